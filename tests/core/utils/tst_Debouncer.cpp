@@ -1,0 +1,58 @@
+#include "core/utils/Debouncer.h"
+#include "core/utils/RequestSequenceTracker.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+class DebouncerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void burstRunsOnceAfterTheLastCall() {
+        Debouncer debouncer(40ms);
+        int runs = 0;
+        int which = 0;
+        QElapsedTimer sinceLast;
+        for (int i = 1; i <= 3; ++i) {
+            debouncer.run([&runs, &which, i] { ++runs; which = i; });
+            sinceLast.start();
+            QTest::qWait(10);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 1000);
+        QVERIFY(sinceLast.elapsed() >= 40);
+        QCOMPARE(which, 3);
+        QTest::qWait(80);
+        QCOMPARE(runs, 1);
+    }
+
+    void cancelStopsThePendingAction() {
+        Debouncer debouncer(20ms);
+        int runs = 0;
+        debouncer.cancel();
+        debouncer.run([&runs] { ++runs; });
+        debouncer.cancel();
+        QTest::qWait(60);
+        QCOMPARE(runs, 0);
+        debouncer.run([&runs] { ++runs; });
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 1000);
+        debouncer.cancel();
+        QCOMPARE(runs, 1);
+    }
+
+    void defaultDelayIs350ms() { QCOMPARE(Debouncer().delay(), 350ms); }
+
+    void onlyTheLatestRequestApplies() {
+        RequestSequenceTracker tracker;
+        QCOMPARE(tracker.current(), 0);
+        const qint64 first = tracker.next();
+        const qint64 second = tracker.next();
+        QCOMPARE(first, 1);
+        QCOMPARE(second, 2);
+        QVERIFY(!tracker.isLatest(first));
+        QVERIFY(tracker.isLatest(second));
+    }
+};
+
+QTEST_GUILESS_MAIN(DebouncerTest)
+#include "tst_Debouncer.moc"

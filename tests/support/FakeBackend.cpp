@@ -1,0 +1,131 @@
+#include "support/FakeBackend.h"
+
+#include <httplib.h>
+
+#include <QUrl>
+
+QString RecordedRequest::queryValue(const QString& name) const {
+    for (const auto& [key, value] : query) {
+        if (key == name)
+            return value;
+    }
+    return {};
+}
+
+FakeBackend::FakeBackend()
+    : m_server(std::make_unique<httplib::Server>()) {
+    start();
+}
+
+FakeBackend::FakeBackend(const TlsFiles& tls)
+    : m_server(std::make_unique<httplib::SSLServer>(tls.certificateChainPem.toLocal8Bit().constData(),
+                                                    tls.privateKeyPem.toLocal8Bit().constData()))
+    , m_tls(true) {
+    start();
+}
+
+FakeBackend::~FakeBackend() {
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void FakeBackend::start() {
+    auto handle = [this](const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest recorded;
+        recorded.method = QString::fromStdString(req.method);
+        recorded.path = QString::fromStdString(req.path);
+        const std::string target = req.target;
+        const auto question = target.find('?');
+        recorded.rawQuery = question == std::string::npos ? QString()
+                                                           : QString::fromStdString(target.substr(question + 1));
+        // The raw query is decoded here, not through httplib, so "+" keeps its meaning as sent.
+        for (const QString& pair : recorded.rawQuery.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+            const qsizetype eq = pair.indexOf(QLatin1Char('='));
+            const QString key = eq < 0 ? pair : pair.left(eq);
+            const QString value = eq < 0 ? QString() : pair.mid(eq + 1);
+            recorded.query.append({QUrl::fromPercentEncoding(key.toUtf8()), QUrl::fromPercentEncoding(value.toUtf8())});
+        }
+        for (const auto& [name, value] : req.headers)
+            recorded.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
+        recorded.body = QByteArray::fromStdString(req.body);
+
+        {
+            std::lock_guard lock(m_mutex);
+            m_requests.append(recorded);
+        }
+        const FakeResponse response = dispatch(recorded);
+        if (response.delay.count() > 0)
+            std::this_thread::sleep_for(response.delay);
+        res.status = response.status;
+        for (auto it = response.headers.begin(); it != response.headers.end(); ++it)
+            res.set_header(it.key().toStdString(), it.value().toStdString());
+        res.set_content(response.body.toStdString(), response.contentType.toStdString());
+    };
+    const std::string any = R"(.*)";
+    m_server->Get(any, handle);
+    m_server->Post(any, handle);
+    m_server->Put(any, handle);
+    m_server->Patch(any, handle);
+    m_server->Delete(any, handle);
+    m_server->Options(any, handle);
+    m_server->set_keep_alive_max_count(1000);
+
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        qFatal("FakeBackend: could not bind a port on 127.0.0.1");
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+}
+
+FakeResponse FakeBackend::dispatch(const RecordedRequest& request) {
+    Handler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_routes.rbegin(); it != m_routes.rend(); ++it) {
+            if (it->method.compare(request.method, Qt::CaseInsensitive) == 0 && it->path == request.path) {
+                handler = it->handler;
+                break;
+            }
+        }
+    }
+    if (!handler)
+        return FakeResponse::json(404, R"({"detail":"Not found."})");
+    return handler(request);
+}
+
+void FakeBackend::on(const QString& method, const QString& path, Handler handler) {
+    std::lock_guard lock(m_mutex);
+    m_routes.append({method, path, std::move(handler)});
+}
+
+void FakeBackend::on(const QString& method, const QString& path, FakeResponse response) {
+    on(method, path, [response](const RecordedRequest&) { return response; });
+}
+
+void FakeBackend::clearRoutes() {
+    std::lock_guard lock(m_mutex);
+    m_routes.clear();
+}
+
+QString FakeBackend::origin() const {
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+}
+
+QList<RecordedRequest> FakeBackend::requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+QList<RecordedRequest> FakeBackend::requestsTo(const QString& method, const QString& path) const {
+    QList<RecordedRequest> matching;
+    for (const RecordedRequest& r : requests()) {
+        if (r.method.compare(method, Qt::CaseInsensitive) == 0 && r.path == path)
+            matching.append(r);
+    }
+    return matching;
+}
+
+void FakeBackend::clearRequests() {
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}

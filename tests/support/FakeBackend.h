@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrlQuery>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+// One request as the fake backend received it.
+struct RecordedRequest {
+    QString method;
+    QString path;                           // decoded path, without the query
+    QString rawQuery;                       // the query text exactly as sent, without "?"
+    QList<QPair<QString, QString>> query;   // decoded query parameters in order
+    QMap<QString, QString> headers;         // header names in lower case
+    QByteArray body;
+
+    QString header(const QString& name) const { return headers.value(name.toLower()); }
+    QString queryValue(const QString& name) const;
+};
+
+struct FakeResponse {
+    int status = 200;
+    QByteArray body;
+    QString contentType = QStringLiteral("application/json");
+    QMap<QString, QString> headers;
+    std::chrono::milliseconds delay{0};   // held back this long before answering
+
+    static FakeResponse json(int status, const QByteArray& body) { return {status, body}; }
+};
+
+// A real HTTP server on 127.0.0.1 with a free port, answering from its own threads. Routes are
+// set per test; a request without a route answers 404. Every request is recorded.
+class FakeBackend final {
+public:
+    struct TlsFiles {
+        QString certificateChainPem;  // server certificate followed by its intermediates
+        QString privateKeyPem;
+    };
+
+    FakeBackend();
+    explicit FakeBackend(const TlsFiles& tls);
+    ~FakeBackend();
+    FakeBackend(const FakeBackend&) = delete;
+    FakeBackend& operator=(const FakeBackend&) = delete;
+
+    using Handler = std::function<FakeResponse(const RecordedRequest&)>;
+
+    // `path` is matched exactly against the decoded path (query excluded); later routes win.
+    void on(const QString& method, const QString& path, Handler handler);
+    void on(const QString& method, const QString& path, FakeResponse response);
+    void clearRoutes();
+
+    int port() const { return m_port; }
+    QString origin() const;             // "http://127.0.0.1:PORT" (https for the TLS variant)
+    QString url(const QString& path) const { return origin() + path; }
+
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
+    int count(const QString& method, const QString& path) const { return requestsTo(method, path).size(); }
+    void clearRequests();
+
+private:
+    struct Route {
+        QString method;
+        QString path;
+        Handler handler;
+    };
+    void start();
+    FakeResponse dispatch(const RecordedRequest& request);
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    bool m_tls = false;
+    mutable std::mutex m_mutex;
+    QList<Route> m_routes;
+    QList<RecordedRequest> m_requests;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// A fresh per-user data and configuration folder for one test: QStandardPaths answers inside a
+// temporary folder while the object lives, and the previous environment comes back afterwards.
+class TestAppDir final {
+public:
+    TestAppDir();
+    ~TestAppDir();
+    TestAppDir(const TestAppDir&) = delete;
+    TestAppDir& operator=(const TestAppDir&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    QString appDataPath() const;   // QStandardPaths::AppDataLocation inside the temporary folder
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldData;
+    QByteArray m_oldConfig;
+    QByteArray m_oldCache;
+};

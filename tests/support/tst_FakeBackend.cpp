@@ -1,0 +1,58 @@
+#include "support/AwaitTask.h"
+#include "support/FakeBackend.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+
+namespace {
+struct Reply {
+    int status = 0;
+    QByteArray body;
+};
+
+QCoro::Task<Reply> send(QNetworkAccessManager* nam, QNetworkRequest request, QByteArray verb, QByteArray body) {
+    std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, verb, body));
+    co_await reply.get();
+    co_return Reply{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+}
+} // namespace
+
+class FakeBackendTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void recordsWhatArrives() {
+        FakeBackend backend;
+        backend.on("POST", "/api/v1/students/", FakeResponse::json(201, R"({"id":7})"));
+        QNetworkAccessManager nam;
+        QNetworkRequest request(QUrl(backend.url("/api/v1/students/?search=C%2B%2B&page=2")));
+        request.setRawHeader("X-Tenant-ID", "school-1");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+
+        const Reply reply = awaitTask(send(&nam, request, "POST", R"({"name":"A"})"));
+
+        QCOMPARE(reply.status, 201);
+        QCOMPARE(reply.body, QByteArray(R"({"id":7})"));
+        QCOMPARE(backend.count("POST", "/api/v1/students/"), 1);
+        const RecordedRequest recorded = backend.requests().first();
+        QCOMPARE(recorded.rawQuery, QStringLiteral("search=C%2B%2B&page=2"));
+        QCOMPARE(recorded.queryValue("search"), QStringLiteral("C++"));
+        QCOMPARE(recorded.queryValue("page"), QStringLiteral("2"));
+        QCOMPARE(recorded.header("x-tenant-id"), QStringLiteral("school-1"));
+        QCOMPARE(recorded.body, QByteArray(R"({"name":"A"})"));
+    }
+
+    void unknownRouteAnswers404AndLaterRoutesWin() {
+        FakeBackend backend;
+        backend.on("GET", "/health/", FakeResponse::json(503, "{}"));
+        backend.on("GET", "/health/", FakeResponse::json(200, "{}"));
+        QNetworkAccessManager nam;
+        QCOMPARE(awaitTask(send(&nam, QNetworkRequest(QUrl(backend.url("/health/"))), "GET", {})).status, 200);
+        QCOMPARE(awaitTask(send(&nam, QNetworkRequest(QUrl(backend.url("/nowhere/"))), "GET", {})).status, 404);
+        QCOMPARE(backend.requests().size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(FakeBackendTest)
+#include "tst_FakeBackend.moc"
