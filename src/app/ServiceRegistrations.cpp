@@ -1,11 +1,27 @@
 #include "app/ServiceRegistrations.h"
 
+#include "features/productivity/services/DocumentPrintingService.h"
+
+#include <memory>
+
+namespace {
+
+Registration documentPrintingService() {
+    return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
+}
+
+} // namespace
+
 RegistrationTable serviceRegistrationTable() {
-    return {};
+    return {
+        documentPrintingService(),
+    };
 }
 
 RegistrationTable fallbackRegistrations() {
-    return {};
+    return {
+        documentPrintingService(),
+    };
 }
 
 Registration scopedReadCacheRegistration() {
