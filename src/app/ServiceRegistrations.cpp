@@ -1,26 +1,30 @@
 #include "app/ServiceRegistrations.h"
 
+#include "core/sync/ConflictResolver.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
 #include <memory>
 
 namespace {
-
-Registration documentPrintingService() {
-    return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
+Registration conflictResolverRegistration() {
+    return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
 }
 
+Registration documentPrintingServiceRegistration() {
+    return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
+}
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
     return {
-        documentPrintingService(),
+        conflictResolverRegistration(),
+        documentPrintingServiceRegistration(),
     };
 }
 
 RegistrationTable fallbackRegistrations() {
     return {
-        documentPrintingService(),
+        documentPrintingServiceRegistration(),
     };
 }
 
