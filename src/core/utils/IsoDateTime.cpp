@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
-std::optional<QDateTime> parseIsoDateTime(const QString& text) {
+std::optional<QDateTime> readIsoDateTime(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
     const QRegularExpressionMatch m = pattern.match(text.trimmed());
@@ -31,6 +31,11 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text) {
         return std::nullopt;
     const QDateTime withOffset(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
     return withOffset.toUTC();
+}
+
+QDateTime parseIsoDateTime(const QString& text) {
+    const std::optional<QDateTime> value = readIsoDateTime(text);
+    return value ? value->toLocalTime() : QDateTime();
 }
 
 QString formatIsoDateTime(const QDateTime& value) {

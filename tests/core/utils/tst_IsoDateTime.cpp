@@ -26,7 +26,7 @@ private slots:
     void parse() {
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
-        const auto parsed = parseIsoDateTime(text);
+        const auto parsed = readIsoDateTime(text);
         QCOMPARE(parsed.has_value(), expected.isValid());
         if (parsed) {
             QCOMPARE(*parsed, expected);

@@ -5,7 +5,7 @@
 namespace notificationjson {
 std::optional<QDateTime> readDateTime(const JsonReader& reader, std::string_view key) {
     const std::optional<QString> text = reader.optionalText(key);
-    return text ? parseIsoDateTime(*text) : std::nullopt;
+    return text ? readIsoDateTime(*text) : std::nullopt;
 }
 
 nlohmann::ordered_json optionalText(const std::optional<QString>& value) {

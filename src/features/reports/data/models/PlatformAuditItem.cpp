@@ -20,7 +20,7 @@ PlatformAuditItem PlatformAuditItem::fromJson(const nlohmann::ordered_json& json
 QString PlatformAuditItem::timeAgoFormatted(const QDateTime& now) const {
     if (createdAt.isEmpty())
         return QStringLiteral("Just now");
-    const std::optional<QDateTime> parsed = parseIsoDateTime(createdAt);
+    const std::optional<QDateTime> parsed = readIsoDateTime(createdAt);
     if (!parsed)
         return QStringLiteral("Recently");
     const qint64 seconds = parsed->toLocalTime().msecsTo(now) / 1000;
