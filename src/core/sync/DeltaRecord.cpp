@@ -1,13 +1,12 @@
 #include "core/sync/DeltaRecord.h"
 
-#include <QRegularExpression>
+#include "core/utils/JsonReader.h"
+
 #include <QUuid>
 
 namespace {
 QString jsonTextForm(const nlohmann::ordered_json& value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
+    return JsonReader::textForm(value);
 }
 } // namespace
 
@@ -92,34 +91,6 @@ QList<nlohmann::ordered_json> extractDeltaResults(const nlohmann::ordered_json& 
     for (const auto& record : *list)
         records.append(record);
     return records;
-}
-
-QDateTime parseIsoDateTime(const QString& text) {
-    // yyyy-MM-dd, then optionally [T or blank]HH:mm[:ss[.fraction]], then optionally Z or ±HH[:]mm.
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^\s*(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?\s*$)"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
-        return {};
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    int milliseconds = 0;
-    if (const QString fraction = match.captured(7); !fraction.isEmpty())
-        milliseconds = (fraction + QStringLiteral("00")).left(3).toInt();
-    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
-                     milliseconds);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    const QString zone = match.captured(8);
-    if (zone.isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
-    int offsetSeconds = 0;
-    if (zone != QLatin1String("Z") && zone != QLatin1String("z")) {
-        const QString digits = QString(zone).remove(QLatin1Char(':'));
-        const int hours = digits.mid(1, 2).toInt();
-        const int minutes = digits.size() > 3 ? digits.mid(3, 2).toInt() : 0;
-        offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
-    }
-    return QDateTime(date, time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
 }
 
 QString watermarkText(const std::optional<QDateTime>& watermark) {

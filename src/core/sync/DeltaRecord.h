@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/IsoDateTime.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -43,10 +45,6 @@ private:
 
 // The records of a delta answer: a bare array, or the "results" or else the "data" array of an object.
 QList<nlohmann::ordered_json> extractDeltaResults(const nlohmann::ordered_json& body);
-
-// An ISO 8601 date-time as local time; invalid when the text is not one. Accepts a zone designator
-// or none (local time), a blank for the "T", and any number of fraction digits.
-QDateTime parseIsoDateTime(const QString& text);
 
 // The "updated_since" text of a watermark: UTC with milliseconds and a "Z", the epoch when there is none.
 QString watermarkText(const std::optional<QDateTime>& watermark);
