@@ -19,8 +19,7 @@ const QString kLocalId = QStringLiteral("local_id");
 // remote_id -> local_id of one table, read once per delta and kept in step with its writes.
 // remote_id has no index, so a lookup per record would scan the table once per record. Like the
 // store's lookup, a remote id that two rows carry is an error.
-template <typename Row>
-class RemoteIdIndex final {
+template <typename Row> class RemoteIdIndex final {
 public:
     explicit RemoteIdIndex(DatabaseSession& session) {
         for (const Row& row : session.select<Row>(Query{col::isNotNull(QStringLiteral("remote_id")), {}, {}}))
@@ -32,10 +31,11 @@ public:
         if (it == m_localIds.cend() || it->isEmpty())
             return std::nullopt;
         if (it->size() > 1)
-            throw StoreException(QStringLiteral("Expected one row or none from %1 with remote_id %2, but found %3")
-                                     .arg(QString::fromUtf8(TableSchema<Row>::tableName))
-                                     .arg(remoteId)
-                                     .arg(it->size()));
+            throw StoreException(
+                QStringLiteral("Expected one row or none from %1 with remote_id %2, but found %3")
+                    .arg(QString::fromUtf8(TableSchema<Row>::tableName))
+                    .arg(remoteId)
+                    .arg(it->size()));
         return it->front();
     }
 
@@ -102,8 +102,8 @@ int applyStudents(DatabaseSession& session, const QList<json>& records, const QD
         // A local change the server has not seen wins unless the server's record is newer.
         if (local && local->syncStatus != kSynced && !(common.serverTime > local->updatedAt))
             continue;
-        auto change = fromServer<StudentsTableCompanion>(local, common.key, common.remoteId, common.serverTime, now,
-                                                         record.isDeleted());
+        auto change = fromServer<StudentsTableCompanion>(local, common.key, common.remoteId,
+                                                         common.serverTime, now, record.isDeleted());
         change.tenantId = record.text("tenant_id");
         change.admissionNumber = record.text("admission_number");
         change.firstName = record.text("first_name");
@@ -138,13 +138,14 @@ int applyAttendance(DatabaseSession& session, const QList<json>& records, const 
         const QDateTime attendanceDate = record.dateTime("attendance_date", now);
         if (action == AttendanceMergeAction::keepLocalWithConflict) {
             AttendanceTableCompanion keep = local->toCompanion();
-            keep.remarks = std::optional<QString>(ConflictResolver::conflictRemarks(serverStatus, local->remarks));
+            keep.remarks =
+                std::optional<QString>(ConflictResolver::conflictRemarks(serverStatus, local->remarks));
             session.insertOrUpdate(keep);
             ++written;
             continue;
         }
-        auto change = fromServer<AttendanceTableCompanion>(local, common.key, common.remoteId, common.serverTime, now,
-                                                           record.isDeleted());
+        auto change = fromServer<AttendanceTableCompanion>(local, common.key, common.remoteId,
+                                                           common.serverTime, now, record.isDeleted());
         change.tenantId = record.text("tenant_id");
         change.studentLocalId = record.text("student_local_id");
         change.attendanceDate = attendanceDate;
@@ -166,8 +167,8 @@ int applyFeeReceipts(DatabaseSession& session, const QList<json>& records, const
         const DeltaRecord record(object);
         const CommonFields common = readCommon(record, now);
         const auto local = findLocalRow(session, index, common.remoteId, common.key);
-        auto change = fromServer<FeeReceiptsTableCompanion>(local, common.key, common.remoteId, common.serverTime, now,
-                                                            record.isDeleted());
+        auto change = fromServer<FeeReceiptsTableCompanion>(local, common.key, common.remoteId,
+                                                            common.serverTime, now, record.isDeleted());
         change.tenantId = record.text("tenant_id");
         change.receiptNumber = record.text("receipt_number");
         change.studentLocalId = record.text("student_local_id");
@@ -248,10 +249,12 @@ QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
             co_return 0;
         const int written = co_await m_database.transaction(
             [this, delta, &records](DatabaseSession& session) { return apply(delta, session, *records); });
-        qCInfo(lcSyncPull) << "Pulled" << written << deltaName(int(delta)) << "of" << records->size() << "records";
+        qCInfo(lcSyncPull) << "Pulled" << written << deltaName(int(delta)) << "of" << records->size()
+                           << "records";
         co_return written;
     } catch (const std::exception& error) {
-        qCWarning(lcSyncPull) << "The" << deltaName(int(delta)) << "delta failed and wrote nothing:" << error.what();
+        qCWarning(lcSyncPull) << "The" << deltaName(int(delta))
+                              << "delta failed and wrote nothing:" << error.what();
         co_return 0;
     }
 }

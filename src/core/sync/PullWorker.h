@@ -3,12 +3,9 @@
 #include "core/network/ApiPath.h"
 
 #include <QCoro/QCoroTask>
-
 #include <QList>
 #include <QString>
-
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 class AppDatabase;
@@ -50,7 +47,8 @@ private:
     enum class Delta { students, attendance, feeReceipts };
     QCoro::Task<int> pullDelta(Delta delta);
     // Every page of the delta; none when the first answer is not a 200 with a body.
-    QCoro::Task<std::optional<QList<nlohmann::ordered_json>>> fetchAllPages(QString path, QString updatedSince);
+    QCoro::Task<std::optional<QList<nlohmann::ordered_json>>> fetchAllPages(QString path,
+                                                                            QString updatedSince);
     int apply(Delta delta, DatabaseSession& session, const QList<nlohmann::ordered_json>& records);
 
     AppDatabase& m_database;

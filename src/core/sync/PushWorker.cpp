@@ -4,6 +4,7 @@
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/SyncLogging.h"
+#include "core/utils/JsonReader.h"
 
 #include <QSet>
 
@@ -28,10 +29,6 @@ QList<SqlValue> asSqlValues(const QSet<QString>& texts) {
     return values;
 }
 
-QString jsonText(const json& value) {
-    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
-}
-
 // The body a stored payload is sent as: its JSON, or the text itself as a JSON string when it is not JSON.
 json bodyOf(const QString& payloadJson) {
     json body = json::parse(payloadJson.toStdString(), nullptr, false);
@@ -54,8 +51,7 @@ Query interruptedRows() {
     return query;
 }
 
-template <typename Companion>
-Companion syncedChange(std::optional<qint64> remoteId, const QDateTime& now) {
+template <typename Companion> Companion syncedChange(std::optional<qint64> remoteId, const QDateTime& now) {
     Companion change;
     change.remoteId = remoteId;
     change.syncStatus = kSynced;
@@ -68,18 +64,20 @@ QSet<QString> attendanceLocalIds(const json& payload) {
     QSet<QString> ids;
     if (!payload.is_object() || !payload.contains("date") || !payload["date"].is_string())
         return ids;
-    const QString date = jsonText(payload["date"]);
+    const QString date = JsonReader::textForm(payload["date"]);
     const auto records = payload.find("records");
     if (records == payload.end() || !records->is_array())
         return ids;
     for (const json& record : *records) {
         if (record.is_object() && record.contains("student") && !record["student"].is_null())
-            ids.insert(QStringLiteral("att-") + jsonText(record["student"]) + QLatin1Char('-') + date);
+            ids.insert(QStringLiteral("att-") + JsonReader::textForm(record["student"]) + QLatin1Char('-') +
+                       date);
     }
     return ids;
 }
 
-void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableData& row, const QDateTime& now) {
+void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableData& row,
+                              const QDateTime& now) {
     const QSet<QString> ids = attendanceLocalIds(bodyOf(row.payloadJson));
     if (ids.isEmpty()) {
         qCWarning(lcSyncPush) << "Delivered attendance register" << row.id << "names no local rows";
@@ -107,17 +105,17 @@ void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& ro
     QSet<QString> students;
     for (const json& mark : *marks) {
         if (mark.is_object() && mark.contains("student_local_id") && !mark["student_local_id"].is_null())
-            students.insert(jsonText(mark["student_local_id"]));
+            students.insert(JsonReader::textForm(mark["student_local_id"]));
     }
     if (students.isEmpty())
         return;
     const QString schedule = payload.contains("exam_schedule_id") && !payload["exam_schedule_id"].is_null()
-                                 ? jsonText(payload["exam_schedule_id"])
+                                 ? JsonReader::textForm(payload["exam_schedule_id"])
                                  : row.entityLocalId;
     Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&
                  col::isIn(QStringLiteral("student_local_id"), asSqlValues(students)) && isPending();
     if (payload.contains("timestamp") && payload["timestamp"].is_string()) {
-        const QDateTime savedAt = parseIsoDateTime(jsonText(payload["timestamp"]));
+        const QDateTime savedAt = parseIsoDateTime(JsonReader::textForm(payload["timestamp"]));
         if (savedAt.isValid())
             where = where && col::eq(QStringLiteral("updated_at"), savedAt);
     }
@@ -125,8 +123,8 @@ void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& ro
 }
 } // namespace
 
-void updateLocalEntity(DatabaseSession& session, const SyncOutboxTableData& row, std::optional<qint64> remoteId,
-                       const QDateTime& now) {
+void updateLocalEntity(DatabaseSession& session, const SyncOutboxTableData& row,
+                       std::optional<qint64> remoteId, const QDateTime& now) {
     const QString& target = row.targetEntity;
     const Expr byLocalId = col::eq(kLocalId, row.entityLocalId);
     if (target == QLatin1String("Attendance"))
@@ -153,7 +151,8 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
     const QList<SyncOutboxTableData> rows = co_await m_database.getQueuedOutboxRows();
     for (const SyncOutboxTableData& row : rows) {
         if (!allowSensitiveReplay && OutboxReplay::isSensitiveTarget(row.targetEntity)) {
-            co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt, OutboxReplay::quarantineNote());
+            co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
+                               OutboxReplay::quarantineNote());
             ++result.setAside;
             continue;
         }
@@ -179,17 +178,20 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
 }
 
 QCoro::Task<int> PushWorker::recoverInterruptedRows() {
-    const QList<SyncOutboxTableData> interrupted = co_await m_database.select<SyncOutboxTableData>(interruptedRows());
+    const QList<SyncOutboxTableData> interrupted =
+        co_await m_database.select<SyncOutboxTableData>(interruptedRows());
     int setAside = 0;
     for (const SyncOutboxTableData& row : interrupted) {
         if (OutboxReplay::isSensitiveTarget(row.targetEntity)) {
-            qCWarning(lcSyncPush) << "Outbox row" << row.id << "was interrupted mid-send; set aside for verification";
+            qCWarning(lcSyncPush) << "Outbox row" << row.id
+                                  << "was interrupted mid-send; set aside for verification";
             co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
                                OutboxReplay::interruptedSensitiveNote());
             ++setAside;
         } else {
             qCInfo(lcSyncPush) << "Outbox row" << row.id << "was interrupted mid-send; queued again";
-            co_await setStatus(row.id, OutboxStatus::queued, row.retryCount + 1, OutboxReplay::interruptedNote());
+            co_await setStatus(row.id, OutboxStatus::queued, row.retryCount + 1,
+                               OutboxReplay::interruptedNote());
         }
     }
     co_return setAside;

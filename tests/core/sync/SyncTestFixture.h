@@ -30,7 +30,8 @@ struct SyncFixture {
     FakeBackend backend;
     DioClient client{storage};
     AppDatabase database{std::make_unique<DatabaseConnection>(
-        StoreKeyAccess{[] { return storage_key_detail::read(); }, [](QString) { return storage_key_detail::write(); }},
+        StoreKeyAccess{[] { return storage_key_detail::read(); },
+                       [](QString) { return storage_key_detail::write(); }},
         dir.path())};
     ConflictResolver resolver;
     PushWorker push{database, client};
@@ -38,17 +39,37 @@ struct SyncFixture {
 
     SyncFixture() {
         client.updateBaseUrl(backend.url("/api/v1"));
-        awaitTask(storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("school-9")));
+        awaitTask(
+            storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("school-9")));
+    }
+
+    // Back to an empty store and a backend without routes, so one fixture serves a whole test class
+    // (opening an encrypted store costs a key derivation).
+    void reset() {
+        backend.clearRoutes();
+        backend.clearRequests();
+        client.setTimeouts({});
+        awaitTask(database.transaction([](DatabaseSession& session) {
+            session.deleteWhere<SyncOutboxTableData>({});
+            session.deleteWhere<StudentsTableData>({});
+            session.deleteWhere<AttendanceTableData>({});
+            session.deleteWhere<FeeReceiptsTableData>({});
+            session.deleteWhere<ExamMarksTableData>({});
+            session.deleteWhere<LibraryCirculationTableData>({});
+        }));
     }
 
     qint64 queue(const QString& target, const QString& endpoint = QStringLiteral("/exams/bulk/"),
-                 const QString& payload = QStringLiteral(R"({"a":1})"), const QString& entityLocalId = QStringLiteral("e-1"),
+                 const QString& payload = QStringLiteral(R"({"a":1})"),
+                 const QString& entityLocalId = QStringLiteral("e-1"),
                  const QString& key = QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-        return awaitTask(database.insert(SyncOutboxTableCompanion::insert(endpoint, entityLocalId, key, payload, target)));
+        return awaitTask(
+            database.insert(SyncOutboxTableCompanion::insert(endpoint, entityLocalId, key, payload, target)));
     }
 
     std::optional<SyncOutboxTableData> outboxRow(qint64 id) {
-        return awaitTask(database.selectSingleOrNone<SyncOutboxTableData>(Query{col::eq(QStringLiteral("id"), id), {}, {}}));
+        return awaitTask(database.selectSingleOrNone<SyncOutboxTableData>(
+            Query{col::eq(QStringLiteral("id"), id), {}, {}}));
     }
 
     QList<SyncOutboxTableData> outbox() {

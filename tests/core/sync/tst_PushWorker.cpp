@@ -10,7 +10,8 @@ const QString kMarksPath = QStringLiteral("/api/v1/exams/bulk/");
 
 AttendanceTableCompanion attendanceRow(const QString& localId, const QString& syncStatus) {
     auto row = AttendanceTableCompanion::insert(localId, QStringLiteral("t1"), QStringLiteral("s"),
-                                                QDateTime(QDate(2026, 3, 15), QTime(9, 0)), QStringLiteral("present"));
+                                                QDateTime(QDate(2026, 3, 15), QTime(9, 0)),
+                                                QStringLiteral("present"));
     row.syncStatus = syncStatus;
     return row;
 }
@@ -32,9 +33,9 @@ StudentsTableCompanion studentRow(const QString& localId) {
 
 ExamMarksTableCompanion marksRow(const QString& localId, const QString& schedule, const QString& student,
                                  const QDateTime& savedAt) {
-    auto row = ExamMarksTableCompanion::insert(localId, QStringLiteral("t1"), schedule, QStringLiteral("Mid"),
-                                               QStringLiteral("Maths"), QStringLiteral("5"), QStringLiteral("A"), student,
-                                               QStringLiteral("Name"), QStringLiteral("1"));
+    auto row = ExamMarksTableCompanion::insert(
+        localId, QStringLiteral("t1"), schedule, QStringLiteral("Mid"), QStringLiteral("Maths"),
+        QStringLiteral("5"), QStringLiteral("A"), student, QStringLiteral("Name"), QStringLiteral("1"));
     row.updatedAt = savedAt;
     return row;
 }
@@ -42,9 +43,16 @@ ExamMarksTableCompanion marksRow(const QString& localId, const QString& schedule
 
 class PushWorkerTest : public QObject {
     Q_OBJECT
+    std::unique_ptr<SyncFixture> m_fixture;
+    SyncFixture& fixture() { return *m_fixture; }
+
 private Q_SLOTS:
+    void initTestCase() { m_fixture = std::make_unique<SyncFixture>(); }
+    void init() { m_fixture->reset(); }
+    void cleanupTestCase() { m_fixture.reset(); }
+
     void emptyOutboxSendsNothing() {
-        SyncFixture f;
+        SyncFixture& f = fixture();
         const PushResult result = awaitTask(f.push.processOutbox(true));
         QVERIFY(!result.stoppedOnError);
         QVERIFY(f.backend.requests().isEmpty());
@@ -74,11 +82,12 @@ private Q_SLOTS:
         QFETCH(QString, lastError);
         QFETCH(bool, secondSent);
         QFETCH(bool, stopped);
-        SyncFixture f;
+        SyncFixture& f = fixture();
         f.client.setTimeouts({1s, 1s, 150ms});
         const qint64 first = f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/first/"));
         f.queue(QStringLiteral("ExamMarksBulk"));
-        FakeResponse answer = FakeResponse::json(status == 0 ? 200 : status, status == 204 ? "" : R"({"detail":"x"})");
+        FakeResponse answer =
+            FakeResponse::json(status == 0 ? 200 : status, status == 204 ? "" : R"({"detail":"x"})");
         if (status == 0)
             answer.delay = 600ms;
         f.backend.on("POST", "/api/v1/exams/first/", answer);
@@ -99,7 +108,7 @@ private Q_SLOTS:
     }
 
     void storedKeyAndEndpointReachTheWire() {
-        SyncFixture f;
+        SyncFixture& f = fixture();
         f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/api/v1/examinations/marks/bulk/"),
                 QStringLiteral(R"({"z":1,"a":2.0})"), QStringLiteral("sched-1"), QStringLiteral("key-1"));
         f.queue(QStringLiteral("FeePayment"), QStringLiteral("/fees/payments/"), QStringLiteral("not json {"),
@@ -125,7 +134,8 @@ private Q_SLOTS:
 
     void reconnectionSetsSensitiveRowsAside() {
         for (const bool reconnection : {true, false}) {
-            SyncFixture f;
+            SyncFixture& f = fixture();
+            f.reset();
             const qint64 receipt = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
             const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"));
             f.backend.on("POST", "/api/v1/fees/receipts/", FakeResponse::json(201, "{}"));
@@ -150,7 +160,7 @@ private Q_SLOTS:
     }
 
     void rowsLeftMidSendAreRecovered() {
-        SyncFixture f;
+        SyncFixture& f = fixture();
         const qint64 receipt = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
         const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/bulk/"),
                                      QStringLiteral("{}"), QStringLiteral("e"), QStringLiteral("same-key"));
@@ -170,25 +180,27 @@ private Q_SLOTS:
         QCOMPARE(requests[0].header("Idempotency-Key"), QStringLiteral("same-key"));
         const auto again = f.outboxRow(marks);
         QCOMPARE(again->status, QStringLiteral("queued"));
-        QCOMPARE(again->retryCount, 2);  // the interrupted attempt and the 500
+        QCOMPARE(again->retryCount, 2); // the interrupted attempt and the 500
     }
 
     void remoteIdOfTheAnswerIsStored_data() {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<qint64>("remoteId");  // -1: NULL
+        QTest::addColumn<qint64>("remoteId"); // -1: NULL
         QTest::newRow("integer id") << QByteArray(R"({"id": 42})") << qint64(42);
-        QTest::newRow("remote_id beside a text id") << QByteArray(R"({"id": "42", "remote_id": 7})") << qint64(7);
+        QTest::newRow("remote_id beside a text id")
+            << QByteArray(R"({"id": "42", "remote_id": 7})") << qint64(7);
         QTest::newRow("text id only") << QByteArray(R"({"id": "42"})") << qint64(-1);
         QTest::newRow("not JSON") << QByteArray("OK") << qint64(-1);
     }
     void remoteIdOfTheAnswerIsStored() {
         QFETCH(QByteArray, answer);
         QFETCH(qint64, remoteId);
-        SyncFixture f;
+        SyncFixture& f = fixture();
         auto student = studentRow(QStringLiteral("st-1"));
         student.remoteId = std::optional<qint64>(99);
         awaitTask(f.database.insert(student));
-        f.queue(QStringLiteral("Student"), QStringLiteral("/students/"), QStringLiteral("{}"), QStringLiteral("st-1"));
+        f.queue(QStringLiteral("Student"), QStringLiteral("/students/"), QStringLiteral("{}"),
+                QStringLiteral("st-1"));
         f.backend.on("POST", "/api/v1/students/", FakeResponse::json(201, answer));
 
         awaitTask(f.push.processOutbox(true));
@@ -202,17 +214,20 @@ private Q_SLOTS:
     }
 
     void bulkDeliveryMarksOnlyTheRowsItCarried() {
-        SyncFixture f;
+        SyncFixture& f = fixture();
         for (const char* id : {"att-57-2026-03-15", "att-58-2026-03-15", "att-57-2026-03-16"})
-            awaitTask(f.database.insert(attendanceRow(QString::fromLatin1(id), QStringLiteral("pending_insert"))));
+            awaitTask(
+                f.database.insert(attendanceRow(QString::fromLatin1(id), QStringLiteral("pending_insert"))));
         f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
-                QStringLiteral(R"({"date":"2026-03-15","records":[{"student":"57","status":"PRESENT","remarks":""},)"
-                               R"({"student":58,"status":"ABSENT","remarks":""}]})"));
-        const qint64 second = f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
-                                      QStringLiteral(R"({"date":"2026-03-16","records":[{"student":"57"}]})"));
+                QStringLiteral(
+                    R"({"date":"2026-03-15","records":[{"student":"57","status":"PRESENT","remarks":""},)"
+                    R"({"student":58,"status":"ABSENT","remarks":""}]})"));
+        const qint64 second =
+            f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
+                    QStringLiteral(R"({"date":"2026-03-16","records":[{"student":"57"}]})"));
         const QDateTime savedAt(QDate(2026, 3, 2), QTime(10, 15, 30));
         awaitTask(f.database.insert(marksRow("m-1", "sched-1", "s1", savedAt)));
-        awaitTask(f.database.insert(marksRow("m-2", "sched-1", "s1", savedAt.addSecs(60))));  // a later save
+        awaitTask(f.database.insert(marksRow("m-2", "sched-1", "s1", savedAt.addSecs(60)))); // a later save
         awaitTask(f.database.insert(marksRow("m-3", "sched-2", "s1", savedAt)));
         f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/bulk/"),
                 QStringLiteral(R"({"exam_schedule_id":"sched-1","timestamp":"2026-03-02T10:15:30.123456",)"
@@ -222,7 +237,7 @@ private Q_SLOTS:
         f.backend.on("POST", "/api/v1/attendance/second/", FakeResponse::json(500, "{}"));
         f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
 
-        awaitTask(f.push.processOutbox(true));  // stops at the second register's 500
+        awaitTask(f.push.processOutbox(true)); // stops at the second register's 500
 
         auto status = [&f](const char* id) {
             return awaitTask(f.database.getAttendanceById(QString::fromLatin1(id)))->syncStatus;
@@ -235,7 +250,8 @@ private Q_SLOTS:
         f.backend.on("POST", "/api/v1/attendance/second/", FakeResponse::json(201, "{}"));
         awaitTask(f.push.processOutbox(true));
         QCOMPARE(status("att-57-2026-03-16"), QStringLiteral("synced"));
-        const auto marks = awaitTask(f.database.select<ExamMarksTableData>(Query{{}, {{QStringLiteral("local_id")}}, {}}));
+        const auto marks =
+            awaitTask(f.database.select<ExamMarksTableData>(Query{{}, {{QStringLiteral("local_id")}}, {}}));
         QCOMPARE(marks.size(), 3);
         QCOMPARE(marks[0].syncStatus, QStringLiteral("synced"));
         QCOMPARE(marks[1].syncStatus, QStringLiteral("pending_insert"));
@@ -244,10 +260,12 @@ private Q_SLOTS:
     }
 
     void otherTargetsChangeNoLocalRow() {
-        SyncFixture f;
+        SyncFixture& f = fixture();
         awaitTask(f.database.insert(attendanceRow(QStringLiteral("p-1"), QStringLiteral("pending_insert"))));
-        f.queue(QStringLiteral("FeePayment"), QStringLiteral("/fees/payments/"), QStringLiteral("{}"), QStringLiteral("p-1"));
-        f.queue(QStringLiteral("Unheard"), QStringLiteral("/x/"), QStringLiteral("{}"), QStringLiteral("p-1"));
+        f.queue(QStringLiteral("FeePayment"), QStringLiteral("/fees/payments/"), QStringLiteral("{}"),
+                QStringLiteral("p-1"));
+        f.queue(QStringLiteral("Unheard"), QStringLiteral("/x/"), QStringLiteral("{}"),
+                QStringLiteral("p-1"));
         f.backend.on("POST", "/api/v1/fees/payments/", FakeResponse::json(201, R"({"id": 5})"));
         f.backend.on("POST", "/api/v1/x/", FakeResponse::json(200, R"({"id": 6})"));
 
