@@ -1,7 +1,17 @@
 #include "app/ServiceRegistrations.h"
 
+#include "core/sync/ConflictResolver.h"
+
+namespace {
+Registration conflictResolverRegistration() {
+    return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
+}
+} // namespace
+
 RegistrationTable serviceRegistrationTable() {
-    return {};
+    return {
+        conflictResolverRegistration(),
+    };
 }
 
 RegistrationTable fallbackRegistrations() {
