@@ -362,7 +362,7 @@ void PrintPreviewDialog::showError(const QString& message) {
     setState(State::Failed);
 }
 
-QCoro::Task<> PrintPreviewDialog::load() {
+QCoro::Task<std::optional<QByteArray>> PrintPreviewDialog::runBuilder() {
     QPointer<PrintPreviewDialog> self(this);
     std::exception_ptr failure;
     QByteArray bytes;
@@ -372,12 +372,20 @@ QCoro::Task<> PrintPreviewDialog::load() {
         failure = std::current_exception();
     }
     if (!self)
-        co_return;
+        co_return std::nullopt;
     if (failure) {
         showError(describe(failure));
-        co_return;
+        co_return std::nullopt;
     }
-    m_bytes = std::move(bytes);
+    co_return bytes;
+}
+
+QCoro::Task<> PrintPreviewDialog::load() {
+    QPointer<PrintPreviewDialog> self(this);
+    std::optional<QByteArray> bytes = co_await runBuilder();
+    if (!self || !bytes)
+        co_return;
+    m_bytes = std::move(*bytes);
     m_buffer.setBuffer(&m_bytes);
     m_buffer.open(QIODevice::ReadOnly);
     m_document->load(&m_buffer);
@@ -407,20 +415,10 @@ void PrintPreviewDialog::onDocumentStatus() {
 
 QCoro::Task<> PrintPreviewDialog::print() {
     QPointer<PrintPreviewDialog> self(this);
-    std::exception_ptr failure;
-    QByteArray bytes;
-    try {
-        bytes = co_await m_builder();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    std::optional<QByteArray> bytes = co_await runBuilder();
+    if (!self || !bytes)
         co_return;
-    if (failure) {
-        showError(describe(failure));
-        co_return;
-    }
-    QBuffer buffer(&bytes);
+    QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPdfDocument;
@@ -78,6 +79,8 @@ private:
     QWidget* buildErrorView();
     QWidget* buildDocumentView();
     void layoutPanel();
+    // Runs the builder; a failure shows the error view. Nothing when it failed or the dialog is gone.
+    QCoro::Task<std::optional<QByteArray>> runBuilder();
     QCoro::Task<> load();
     void onDocumentStatus();
     void showError(const QString& message);
