@@ -3,6 +3,7 @@
 #include "core/network/DioClient.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
+#include "core/sync/ConflictResolver.h"
 
 namespace {
 
@@ -19,11 +20,16 @@ Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
 }
 
+Registration conflictResolverRegistration() {
+    return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
     return {
         secureKeyValueStoreRegistration(),
+        conflictResolverRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
     };
