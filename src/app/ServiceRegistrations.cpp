@@ -4,6 +4,9 @@
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
+#include "features/productivity/services/DocumentPrintingService.h"
+
+#include <memory>
 
 namespace {
 
@@ -24,19 +27,26 @@ Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
 }
 
+Registration documentPrintingServiceRegistration() {
+    return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
     return {
         secureKeyValueStoreRegistration(),
         conflictResolverRegistration(),
+        documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
     };
 }
 
 RegistrationTable fallbackRegistrations() {
-    return {};
+    return {
+        documentPrintingServiceRegistration(),
+    };
 }
 
 Registration scopedReadCacheRegistration() {
