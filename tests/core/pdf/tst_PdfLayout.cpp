@@ -55,9 +55,9 @@ private Q_SLOTS:
         QCOMPARE(words->heightFor(words->naturalWidth() / 2 + 20), 2 * oneLine);
         const ElementPtr word = text(QStringLiteral("Supercalifragilistic"), style);
         QVERIFY(word->heightFor(word->naturalWidth() / 3) >= 3 * oneLine);
-        // A long word after a blank is cut to the width too, on every line.
-        const double narrow = FontMetrics::instance().width(FontFace::Regular, QByteArray("xxxxx"), 10);
-        QCOMPARE(text(QStringLiteral("ab xxxxxxxxxxxxxxx"), style)->heightFor(narrow), 4 * oneLine);
+        // A word carried over after a blank is cut again when it is still too wide ("i W" fits
+        // 15 pt at 10 pt, "WW" does not).
+        QCOMPARE(text(QStringLiteral("i WW"), style)->heightFor(15), 3 * oneLine);
         QCOMPARE(text(QStringLiteral("one\ntwo"), style)->heightFor(1000), 2 * oneLine);
         QCOMPARE(text(QString(), style)->heightFor(1000), oneLine);
 
