@@ -10,17 +10,9 @@
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
 #include "support/TestAppDir.h"
+#include "support/TestStore.h"
 
 #include <QUuid>
-
-namespace storage_key_detail {
-inline QCoro::Task<std::optional<QString>> read() {
-    co_return QString(64, QLatin1Char('7'));
-}
-inline QCoro::Task<> write() {
-    co_return;
-}
-} // namespace storage_key_detail
 
 // A signed-in client pointed at the fake backend, a fresh encrypted store and the two workers.
 struct SyncFixture {
@@ -29,10 +21,9 @@ struct SyncFixture {
     SecureStorageService storage{keyStore};
     FakeBackend backend;
     DioClient client{storage};
-    AppDatabase database{std::make_unique<DatabaseConnection>(
-        StoreKeyAccess{[] { return storage_key_detail::read(); },
-                       [](QString) { return storage_key_detail::write(); }},
-        dir.path())};
+    TestKeyStore keys;
+    std::unique_ptr<AppDatabase> ownedDatabase = makeTestDatabase(keys, dir.path());
+    AppDatabase& database = *ownedDatabase;
     ConflictResolver resolver;
     PushWorker push{database, client};
     PullWorker pull{database, client, resolver};
