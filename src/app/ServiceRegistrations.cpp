@@ -1,6 +1,7 @@
 #include "app/ServiceRegistrations.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/NetworkErrorHandler.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
@@ -12,6 +13,10 @@ namespace {
 
 Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
+}
+
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
 }
 
 Registration secureStorageServiceRegistration() {
@@ -35,17 +40,16 @@ Registration documentPrintingServiceRegistration() {
 
 RegistrationTable serviceRegistrationTable() {
     return {
-        secureKeyValueStoreRegistration(),
-        conflictResolverRegistration(),
-        documentPrintingServiceRegistration(),
-        secureStorageServiceRegistration(),
-        dioClientRegistration(),
+        secureKeyValueStoreRegistration(),  networkErrorHandlerRegistration(),
+        conflictResolverRegistration(),     documentPrintingServiceRegistration(),
+        secureStorageServiceRegistration(), dioClientRegistration(),
     };
 }
 
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        networkErrorHandlerRegistration(),
     };
 }
 
