@@ -2,7 +2,9 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/NetworkErrorHandler.h"
+#include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
+#include "core/platform/QtLinkMonitor.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -10,6 +12,10 @@
 #include <memory>
 
 namespace {
+
+Registration linkMonitorRegistration() {
+    return lazySingleton<LinkMonitor>([] { return std::make_unique<QtLinkMonitor>(); });
+}
 
 Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
@@ -28,6 +34,10 @@ Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
 }
 
+Registration networkInfoRegistration() {
+    return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
+}
+
 Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
 }
@@ -40,9 +50,14 @@ Registration documentPrintingServiceRegistration() {
 
 RegistrationTable serviceRegistrationTable() {
     return {
-        secureKeyValueStoreRegistration(),  networkErrorHandlerRegistration(),
-        conflictResolverRegistration(),     documentPrintingServiceRegistration(),
-        secureStorageServiceRegistration(), dioClientRegistration(),
+        linkMonitorRegistration(),
+        secureKeyValueStoreRegistration(),
+        networkErrorHandlerRegistration(),
+        conflictResolverRegistration(),
+        documentPrintingServiceRegistration(),
+        secureStorageServiceRegistration(),
+        dioClientRegistration(),
+        networkInfoRegistration(),
     };
 }
 
