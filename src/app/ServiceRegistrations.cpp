@@ -1,7 +1,10 @@
 #include "app/ServiceRegistrations.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/NetworkErrorHandler.h"
+#include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
+#include "core/platform/QtLinkMonitor.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -10,8 +13,16 @@
 
 namespace {
 
+Registration linkMonitorRegistration() {
+    return lazySingleton<LinkMonitor>([] { return std::make_unique<QtLinkMonitor>(); });
+}
+
 Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
+}
+
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
 }
 
 Registration secureStorageServiceRegistration() {
@@ -21,6 +32,10 @@ Registration secureStorageServiceRegistration() {
 
 Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+Registration networkInfoRegistration() {
+    return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
 }
 
 Registration conflictResolverRegistration() {
@@ -35,17 +50,21 @@ Registration documentPrintingServiceRegistration() {
 
 RegistrationTable serviceRegistrationTable() {
     return {
+        linkMonitorRegistration(),
         secureKeyValueStoreRegistration(),
+        networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        networkInfoRegistration(),
     };
 }
 
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        networkErrorHandlerRegistration(),
     };
 }
 
