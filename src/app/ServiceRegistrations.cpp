@@ -6,6 +6,7 @@
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
+#include "core/sync/ConflictResolver.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
@@ -13,13 +14,18 @@
 
 namespace {
 
+Registration conflictResolverRegistration() {
+    return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
+}
+
 Registration desktopUpdaterServiceRegistration() {
     return lazySingleton<DesktopUpdaterService>([] { return RegisterModule::updaterService(); });
 }
 
 Registration authRepositoryRegistration() {
     return lazySingleton<AuthRepository>([] {
-        return std::make_unique<AuthRepositoryImpl>(sl<DioClient>(), sl<SecureStorageService>(), sl<NetworkInfo>());
+        return std::make_unique<AuthRepositoryImpl>(sl<DioClient>(), sl<SecureStorageService>(),
+                                                    sl<NetworkInfo>());
     });
 }
 
@@ -32,7 +38,8 @@ Registration deviceSecurityServiceRegistration() {
 
 Registration authBlocRegistration() {
     return lazySingleton<AuthBloc>([] {
-        return std::make_unique<AuthBloc>(sl<AuthRepository>(), sl<ScopedReadCache>(), sl<BiometricAuthService>());
+        return std::make_unique<AuthBloc>(sl<AuthRepository>(), sl<ScopedReadCache>(),
+                                          sl<BiometricAuthService>());
     });
 }
 
@@ -42,7 +49,8 @@ Registration biometricAuthServiceRegistration() {
 }
 
 Registration appUpdateServiceRegistration() {
-    return lazySingleton<AppUpdateService>([] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
+    return lazySingleton<AppUpdateService>(
+        [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
 }
 
 } // namespace
@@ -50,6 +58,7 @@ Registration appUpdateServiceRegistration() {
 RegistrationTable serviceRegistrationTable() {
     return {
         desktopUpdaterServiceRegistration(),
+        conflictResolverRegistration(),
         authRepositoryRegistration(),
         deviceSecurityServiceRegistration(),
         authBlocRegistration(),
