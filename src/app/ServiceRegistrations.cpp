@@ -11,6 +11,9 @@
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
+#include "features/productivity/services/DocumentPrintingService.h"
+
+#include <memory>
 
 namespace {
 
@@ -53,22 +56,23 @@ Registration appUpdateServiceRegistration() {
         [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
 }
 
+Registration documentPrintingServiceRegistration() {
+    return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
+}
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
     return {
-        desktopUpdaterServiceRegistration(),
-        conflictResolverRegistration(),
-        authRepositoryRegistration(),
-        deviceSecurityServiceRegistration(),
-        authBlocRegistration(),
-        biometricAuthServiceRegistration(),
-        appUpdateServiceRegistration(),
+        desktopUpdaterServiceRegistration(),   conflictResolverRegistration(),
+        documentPrintingServiceRegistration(), authRepositoryRegistration(),
+        deviceSecurityServiceRegistration(),   authBlocRegistration(),
+        biometricAuthServiceRegistration(),    appUpdateServiceRegistration(),
     };
 }
 
 RegistrationTable fallbackRegistrations() {
     return {
+        documentPrintingServiceRegistration(),
         appUpdateServiceRegistration(),
     };
 }
