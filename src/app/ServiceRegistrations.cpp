@@ -63,10 +63,14 @@ Registration documentPrintingServiceRegistration() {
 
 RegistrationTable serviceRegistrationTable() {
     return {
-        desktopUpdaterServiceRegistration(),   conflictResolverRegistration(),
-        documentPrintingServiceRegistration(), authRepositoryRegistration(),
-        deviceSecurityServiceRegistration(),   authBlocRegistration(),
-        biometricAuthServiceRegistration(),    appUpdateServiceRegistration(),
+        desktopUpdaterServiceRegistration(),
+        conflictResolverRegistration(),
+        documentPrintingServiceRegistration(),
+        authRepositoryRegistration(),
+        deviceSecurityServiceRegistration(),
+        authBlocRegistration(),
+        biometricAuthServiceRegistration(),
+        appUpdateServiceRegistration(),
     };
 }
 
