@@ -4,6 +4,7 @@
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/network/DioClient.h"
 #include "core/network/NetworkInfo.h"
+#include "core/platform/FileSecureKeyValueStore.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
@@ -16,6 +17,19 @@
 #include <memory>
 
 namespace {
+
+Registration secureKeyValueStoreRegistration() {
+    return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
+}
+
+Registration secureStorageServiceRegistration() {
+    return lazySingleton<SecureStorageService>(
+        [] { return std::make_unique<SecureStorageService>(sl<SecureKeyValueStore>()); });
+}
+
+Registration dioClientRegistration() {
+    return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
 
 Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
@@ -63,9 +77,12 @@ Registration documentPrintingServiceRegistration() {
 
 RegistrationTable serviceRegistrationTable() {
     return {
+        secureKeyValueStoreRegistration(),
         desktopUpdaterServiceRegistration(),
         conflictResolverRegistration(),
         documentPrintingServiceRegistration(),
+        secureStorageServiceRegistration(),
+        dioClientRegistration(),
         authRepositoryRegistration(),
         deviceSecurityServiceRegistration(),
         authBlocRegistration(),
