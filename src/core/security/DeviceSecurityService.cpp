@@ -26,7 +26,7 @@ bool isRevoked(const nlohmann::ordered_json& body) {
 
 } // namespace
 
-QString toString(DeviceStatus status) {
+QString deviceStatusName(DeviceStatus status) {
     switch (status) {
     case DeviceStatus::active:
         return QStringLiteral("DeviceStatus.active");

@@ -13,7 +13,7 @@ class SecureStorageService;
 enum class DeviceStatus { active, revoked, unknown };
 
 // "DeviceStatus.active" and so on.
-QString toString(DeviceStatus status);
+QString deviceStatusName(DeviceStatus status);
 
 // Asks the backend whether this installation was revoked and, when it was, destroys the local data:
 // the secure store, the local store's files (overwritten, then deleted) and the process.

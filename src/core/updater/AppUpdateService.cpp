@@ -29,11 +29,11 @@ QStringList AppUpdateService::fallbackReleaseNotes() {
 
 QCoro::Task<AppUpdateInfo> AppUpdateService::checkForUpdate() {
     bool answeredWithoutBody = false;
+    QueryParams query;
+    query.append({QString::fromLatin1("current_version"), AppVersion::current()});
+    query.append({QString::fromLatin1("platform"), QString::fromLatin1("desktop_windows")});
     try {
-        const ApiResponse response =
-            co_await m_client.get(QStringLiteral("/desktop/update-check/"),
-                                  {{QStringLiteral("current_version"), AppVersion::current()},
-                                   {QStringLiteral("platform"), QStringLiteral("desktop_windows")}});
+        const ApiResponse response = co_await m_client.get(QString::fromLatin1("/desktop/update-check/"), query);
         if (!response.body.isEmpty()) {
             AppUpdateInfo info = AppUpdateInfo::fromJson(response.json());
             // The server's flag alone could offer the running release or an older one.

@@ -15,7 +15,7 @@
 Q_DECLARE_METATYPE(DeviceStatus)
 
 char* toString(DeviceStatus status) {
-    return qstrdup(qPrintable(toString(status)));
+    return qstrdup(qPrintable(deviceStatusName(status)));
 }
 
 namespace {

@@ -80,3 +80,27 @@ inline QString cachedProfile(const QString& tenantId = QStringLiteral("s1")) {
         "is_offline": false})")
         .arg(tenantId);
 }
+
+// PROVISIONAL: probes the health endpoint like the real connectivity monitor until it lands.
+#include "core/network/ApiConstants.h"
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+class HealthProbeNetworkInfo final : public NetworkInfo {
+public:
+    QCoro::Task<bool> isConnected() override { return checkServerReachability(); }
+    QCoro::Task<bool> checkServerReachability() override {
+        std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(ApiConstants::baseUrl() + "/health/"))));
+        co_await reply.get();
+        co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    }
+
+private:
+    QNetworkAccessManager m_network;
+};
+
+inline AuthFixture::AuthFixture() {
+    client.updateBaseUrl(backend.url("/api/v1"));
+    network = std::make_unique<HealthProbeNetworkInfo>();
+    repository = std::make_unique<AuthRepositoryImpl>(client, storage, *network);
+}

@@ -1,5 +1,6 @@
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "features/auth/AuthTestFixture.h"
+#include "features/auth/data/models/AuthSessionModel.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 

@@ -77,9 +77,9 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::login(QString username, QString pas
                         {"username_or_email", trimmed.toStdString()},
                         {"password", password.toStdString()},
                         {"client_type", "desktop_windows"}};
-        const ApiResponse response = co_await m_client.post(QStringLiteral("/auth/login/"), body);
+        const ApiResponse response = co_await m_client.post(QString::fromLatin1("/auth/login/"), body);
         if (response.statusCode != 200 || response.body.isEmpty())
-            throw AuthException(QStringLiteral("Invalid email or password."));
+            throw AuthException(QString::fromLatin1("Invalid email or password."));
 
         const AuthSession session = AuthSessionModel::fromJson(Json::parse(response.body.toStdString()));
         co_await m_storage.saveAuthTokens(session.access, session.refresh, session.tenant.id);
@@ -93,7 +93,7 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::login(QString username, QString pas
     } catch (const AppException&) {
         throw;
     } catch (const std::exception& error) {
-        throw AuthException(QStringLiteral("Unexpected login error: ") + QString::fromUtf8(error.what()));
+        throw AuthException(QString::fromLatin1("Unexpected login error: ") + QString::fromUtf8(error.what()));
     }
 }
 
@@ -114,7 +114,7 @@ QCoro::Task<std::optional<AuthSession>> AuthRepositoryImpl::getCurrentSession() 
     bool refused = false;
     try {
         if (co_await m_networkInfo.isConnected()) {
-            const ApiResponse response = co_await m_client.get(QStringLiteral("/auth/me/"));
+            const ApiResponse response = co_await m_client.get(QString::fromLatin1("/auth/me/"));
             if (response.statusCode == 200 && !response.body.isEmpty()) {
                 const Json body = response.json();
                 AuthSession session;
@@ -130,7 +130,7 @@ QCoro::Task<std::optional<AuthSession>> AuthRepositoryImpl::getCurrentSession() 
         // 401 comes only after the client's own refresh attempt failed: the session is over.
         refused = isUnauthorized(error);
         if (!refused)
-            qCInfo(lcAuth) << "Session check failed; using the cached session:" << toString(error.type());
+            qCInfo(lcAuth) << "Session check failed; using the cached session:" << error.what();
     } catch (const std::exception& error) {
         qCInfo(lcAuth) << "Session check failed; using the cached session:" << error.what();
     }
@@ -162,7 +162,7 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::switchTenant(TenantModel tenant) {
 
     if (!user && !access.isEmpty()) {
         try {
-            const ApiResponse response = co_await m_client.get(QStringLiteral("/auth/me/"));
+            const ApiResponse response = co_await m_client.get(QString::fromLatin1("/auth/me/"));
             if (response.statusCode == 200 && !response.body.isEmpty())
                 user = UserModel::fromJson(response.json());
         } catch (const std::exception& error) {
@@ -199,8 +199,11 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::switchTenant(TenantModel tenant) {
 QCoro::Task<> AuthRepositoryImpl::logout() {
     try {
         const QString refresh = orEmpty(co_await m_storage.getRefreshToken());
-        if (!refresh.isEmpty() && co_await m_networkInfo.isConnected())
-            co_await m_client.post(QStringLiteral("/auth/logout/"), Json{{"refresh", refresh.toStdString()}});
+        if (!refresh.isEmpty() && co_await m_networkInfo.isConnected()) {
+            Json body = Json::object();
+            body["refresh"] = refresh.toStdString();
+            co_await m_client.post(QString::fromLatin1("/auth/logout/"), body);
+        }
     } catch (const std::exception& error) {
         qCInfo(lcAuth) << "Refresh token not revoked at sign-out:" << error.what();
     }
