@@ -90,9 +90,9 @@ private Q_SLOTS:
     }
 
     void credentialsGoOnlyToTheConfiguredOrigin() {
+        FakeBackend elsewhere;   // outlives the client, whose open connection would delay its stop
         Fixture f;
         f.signIn();
-        FakeBackend elsewhere;
         elsewhere.on("POST", "/upload/", FakeResponse::json(200, "{}"));
         awaitTask(f.client.post(elsewhere.url("/upload/"), nlohmann::ordered_json{{"a", 1}}));
         const RecordedRequest r = elsewhere.requests().constFirst();
