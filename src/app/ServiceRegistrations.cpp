@@ -4,6 +4,7 @@
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
 #include <memory>
@@ -31,6 +32,11 @@ Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
 
+Registration branchRemoteRepositoryRegistration() {
+    return lazySingleton<BranchRemoteRepository>(
+        [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -40,12 +46,14 @@ RegistrationTable serviceRegistrationTable() {
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        branchRemoteRepositoryRegistration(),
     };
 }
 
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        branchRemoteRepositoryRegistration(),
     };
 }
 
