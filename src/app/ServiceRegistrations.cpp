@@ -1,7 +1,10 @@
 #include "app/ServiceRegistrations.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/NetworkErrorHandler.h"
+#include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
+#include "core/platform/QtLinkMonitor.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
@@ -11,8 +14,16 @@
 
 namespace {
 
+Registration linkMonitorRegistration() {
+    return lazySingleton<LinkMonitor>([] { return std::make_unique<QtLinkMonitor>(); });
+}
+
 Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
+}
+
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
 }
 
 Registration secureStorageServiceRegistration() {
@@ -22,6 +33,10 @@ Registration secureStorageServiceRegistration() {
 
 Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+Registration networkInfoRegistration() {
+    return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
 }
 
 Registration conflictResolverRegistration() {
@@ -41,11 +56,14 @@ Registration branchRemoteRepositoryRegistration() {
 
 RegistrationTable serviceRegistrationTable() {
     return {
+        linkMonitorRegistration(),
         secureKeyValueStoreRegistration(),
+        networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        networkInfoRegistration(),
         branchRemoteRepositoryRegistration(),
     };
 }
@@ -53,6 +71,7 @@ RegistrationTable serviceRegistrationTable() {
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        networkErrorHandlerRegistration(),
         branchRemoteRepositoryRegistration(),
     };
 }
