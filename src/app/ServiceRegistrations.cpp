@@ -18,6 +18,7 @@
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
 #include <memory>
@@ -109,6 +110,12 @@ Registration syncEngineRegistration() {
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
+
+Registration branchRemoteRepositoryRegistration() {
+    return lazySingleton<BranchRemoteRepository>(
+        [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -127,6 +134,7 @@ RegistrationTable serviceRegistrationTable() {
         authBlocRegistration(),
         biometricAuthServiceRegistration(),
         appUpdateServiceRegistration(),
+        branchRemoteRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),
         syncEngineRegistration(),
@@ -137,6 +145,7 @@ RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
         networkErrorHandlerRegistration(),
+        branchRemoteRepositoryRegistration(),
         appUpdateServiceRegistration(),
     };
 }
