@@ -73,10 +73,10 @@ private Q_SLOTS:
         QCOMPARE(first.queryValue("updated_since"), QStringLiteral("1970-01-01T00:00:00.000Z"));
         QCOMPARE(first.queryValue("page_size"), QStringLiteral("200"));
 
+        const QDateTime watermark = *awaitTask(f.database.getLatestStudentWatermark());
         awaitTask(f.pull.pullStudentsDelta());
         const QString since = f.backend.requestsTo("GET", kStudents).constLast().queryValue("updated_since");
         QVERIFY2(since.endsWith(QLatin1Char('Z')), qPrintable(since));
-        const QDateTime watermark = *awaitTask(f.database.getLatestStudentWatermark());
         QCOMPARE(QDateTime::fromString(since, Qt::ISODateWithMs), watermark.toUTC());
     }
 
