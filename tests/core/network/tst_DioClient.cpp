@@ -234,6 +234,27 @@ private Q_SLOTS:
         QVERIFY(error.message()->contains("150 ms"));
     }
 
+    void silentServerTimesOutInTheRightPhase_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<DioExceptionType>("expected");
+        // Over TLS the handshake never finishes: still connecting. Over plain HTTP the request is
+        // on the wire and the answer never comes.
+        QTest::newRow("https") << "https" << DioExceptionType::connectionTimeout;
+        QTest::newRow("http") << "http" << DioExceptionType::receiveTimeout;
+    }
+    void silentServerTimesOutInTheRightPhase() {
+        QFETCH(QString, scheme);
+        QFETCH(DioExceptionType, expected);
+        Fixture f;
+        QTcpServer silent;   // accepts connections and never says a word
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        f.client.updateBaseUrl(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(silent.serverPort()));
+        f.client.setTimeouts({200ms, 200ms, 200ms});
+        const DioException error = failureOf(f.client.get("x/"));
+        QCOMPARE(error.type(), expected);
+        QVERIFY(error.message()->contains("200 ms"));
+    }
+
     void cancelledRequestIsACancel() {
         Fixture f;
         FakeResponse slow = FakeResponse::json(200, "{}");
