@@ -1,7 +1,19 @@
 #include "app/ServiceRegistrations.h"
 
+#include "app/window/SystemTrayController.h"
+
+namespace {
+
+Registration systemTrayControllerRegistration() {
+    return lazySingleton<SystemTrayController>([] { return std::make_unique<SystemTrayController>(); });
+}
+
+} // namespace
+
 RegistrationTable serviceRegistrationTable() {
-    return {};
+    return {
+        systemTrayControllerRegistration(),
+    };
 }
 
 RegistrationTable fallbackRegistrations() {
