@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
-#include <QWindow>
 
 CustomWindowTitleBar::CustomWindowTitleBar(const QString& title, bool showMaximize, QWidget* parent)
     : QWidget(parent) {
@@ -142,8 +141,7 @@ void CustomWindowTitleBar::hideToTray() {
 void CustomWindowTitleBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    QWindow* handle = window()->windowHandle();
-    m_manualDrag = !(handle && handle->startSystemMove());
+    m_manualDrag = !manager().startDragging();
     if (m_manualDrag)
         m_dragOffset = event->globalPosition().toPoint() - window()->frameGeometry().topLeft();
     event->accept();

@@ -69,9 +69,8 @@ void WidgetWindowManager::leaveFullScreen() {
         setState(m_window->windowState() & ~Qt::WindowFullScreen);
 }
 
-void WidgetWindowManager::startDragging() {
-    if (m_window && m_window->windowHandle())
-        m_window->windowHandle()->startSystemMove();
+bool WidgetWindowManager::startDragging() {
+    return m_window && m_window->windowHandle() && m_window->windowHandle()->startSystemMove();
 }
 
 void WidgetWindowManager::close() {

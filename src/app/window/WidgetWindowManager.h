@@ -23,7 +23,7 @@ public:
     void unmaximize() override;
     bool isFullScreen() const override;
     void leaveFullScreen() override;
-    void startDragging() override;
+    bool startDragging() override;
     void close() override;
     void destroy() override;
 

@@ -22,9 +22,10 @@ public:
     virtual bool isFullScreen() const = 0;
     virtual void leaveFullScreen() = 0;
 
-    virtual void startDragging() = 0; // a system move, as if the caption were dragged
-    virtual void close() = 0;         // ends the application
-    virtual void destroy() = 0;       // ends the application, also while the window is hidden
+    // A system move, as if the caption were dragged; false where the platform offers none.
+    virtual bool startDragging() = 0;
+    virtual void close() = 0;   // ends the application
+    virtual void destroy() = 0; // ends the application, also while the window is hidden
 
     // The main window's manager, set by start-up; null before that.
     static WindowManager* current();

@@ -1,36 +1,11 @@
 #include "app/window/SystemTrayController.h"
 #include "core/window/WindowManager.h"
 #include "support/AwaitTask.h"
+#include "support/RecordingWindowManager.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QtTest>
-
-namespace {
-// Records what the controller asks of the window, and keeps a small window state.
-class RecordingWindowManager final : public WindowManager {
-public:
-    bool isVisible() const override { return visible; }
-    void show() override { calls << "show", visible = true; }
-    void hide() override { calls << "hide", visible = false; }
-    void focus() override { calls << "focus"; }
-    bool isMinimized() const override { return minimized; }
-    void minimize() override { calls << "minimize", minimized = true; }
-    void restore() override { calls << "restore", minimized = false; }
-    bool isMaximized() const override { return false; }
-    void maximize() override { calls << "maximize"; }
-    void unmaximize() override { calls << "unmaximize"; }
-    bool isFullScreen() const override { return false; }
-    void leaveFullScreen() override {}
-    void startDragging() override {}
-    void close() override { calls << "close"; }
-    void destroy() override { calls << "destroy"; }
-
-    bool visible = true;
-    bool minimized = false;
-    QStringList calls;
-};
-} // namespace
 
 class SystemTrayControllerTest : public QObject {
     Q_OBJECT

@@ -67,7 +67,7 @@ ServerSettingsDialog::ServerSettingsDialog(QWidget* anchor, const QString& curre
         label->setStyleSheet(QStringLiteral("font-weight: 700; background: transparent; border: none;"));
         titleRow->addWidget(label);
         const bool recommended = preset.isRecommended();
-        const QColor badgeColor = recommended ? c.success : blue;
+        const QColor badgeColor = recommended ? c.success : c.primary;
         auto* badge =
             new QLabel(recommended ? QStringLiteral("Recommended") : QStringLiteral("Failover"), card);
         badge->setObjectName(QStringLiteral("presetBadge"));
