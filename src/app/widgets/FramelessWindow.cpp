@@ -2,6 +2,7 @@
 
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
+#include "app/theme/AppThemeController.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +20,8 @@ FramelessWindow::FramelessWindow(QWidget* parent)
     setObjectName(QStringLiteral("MainWindow"));
     setMouseTracking(true);
     qApp->installEventFilter(this);
+    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
+            qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowIcon(AppIcons::appIcon());
     auto* layout = new QVBoxLayout(this);
