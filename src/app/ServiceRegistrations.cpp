@@ -1,12 +1,29 @@
 #include "app/ServiceRegistrations.h"
 
 #include "app/window/SystemTrayController.h"
+#include "core/network/DioClient.h"
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
 #include <memory>
 
 namespace {
+
+Registration secureKeyValueStoreRegistration() {
+    return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
+}
+
+Registration secureStorageServiceRegistration() {
+    return lazySingleton<SecureStorageService>(
+        [] { return std::make_unique<SecureStorageService>(sl<SecureKeyValueStore>()); });
+}
+
+Registration dioClientRegistration() {
+    return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
 Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
 }
@@ -18,13 +35,17 @@ Registration systemTrayControllerRegistration() {
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
     return {
+        secureKeyValueStoreRegistration(),
         conflictResolverRegistration(),
         systemTrayControllerRegistration(),
         documentPrintingServiceRegistration(),
+        secureStorageServiceRegistration(),
+        dioClientRegistration(),
     };
 }
 

@@ -75,6 +75,9 @@ void FakeBackend::start() {
     if (m_port <= 0)
         qFatal("FakeBackend: could not bind a port on 127.0.0.1");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() does nothing until the loop runs, so a backend destroyed at once would never be joined.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeResponse FakeBackend::dispatch(const RecordedRequest& request) {
