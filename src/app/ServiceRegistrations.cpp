@@ -2,6 +2,7 @@
 
 #include "app/window/SystemTrayController.h"
 #include "core/network/DioClient.h"
+#include "core/network/NetworkErrorHandler.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
@@ -13,6 +14,10 @@ namespace {
 
 Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
+}
+
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
 }
 
 Registration secureStorageServiceRegistration() {
@@ -41,6 +46,7 @@ Registration documentPrintingServiceRegistration() {
 RegistrationTable serviceRegistrationTable() {
     return {
         secureKeyValueStoreRegistration(),
+        networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
         systemTrayControllerRegistration(),
         documentPrintingServiceRegistration(),
@@ -52,6 +58,7 @@ RegistrationTable serviceRegistrationTable() {
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        networkErrorHandlerRegistration(),
     };
 }
 
