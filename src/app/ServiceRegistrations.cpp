@@ -3,7 +3,9 @@
 #include "app/window/SystemTrayController.h"
 #include "core/network/DioClient.h"
 #include "core/network/NetworkErrorHandler.h"
+#include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
+#include "core/platform/QtLinkMonitor.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -11,6 +13,10 @@
 #include <memory>
 
 namespace {
+
+Registration linkMonitorRegistration() {
+    return lazySingleton<LinkMonitor>([] { return std::make_unique<QtLinkMonitor>(); });
+}
 
 Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
@@ -29,6 +35,10 @@ Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
 }
 
+Registration networkInfoRegistration() {
+    return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
+}
+
 Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
 }
@@ -45,6 +55,7 @@ Registration documentPrintingServiceRegistration() {
 
 RegistrationTable serviceRegistrationTable() {
     return {
+        linkMonitorRegistration(),
         secureKeyValueStoreRegistration(),
         networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
@@ -52,6 +63,7 @@ RegistrationTable serviceRegistrationTable() {
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        networkInfoRegistration(),
     };
 }
 
