@@ -1,13 +1,20 @@
 #include "app/ServiceRegistrations.h"
 
+#include "app/RegisterModule.h"
 #include "app/window/SystemTrayController.h"
+#include "core/cache/ScopedReadCacheImpl.h"
 #include "core/network/DioClient.h"
 #include "core/network/NetworkErrorHandler.h"
 #include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/platform/QtLinkMonitor.h"
+#include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
+#include "core/updater/AppUpdateService.h"
+#include "features/auth/data/repositories/AuthRepositoryImpl.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/services/BiometricAuthService.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
 #include <memory>
@@ -22,10 +29,6 @@ Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
 }
 
-Registration networkErrorHandlerRegistration() {
-    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
-}
-
 Registration secureStorageServiceRegistration() {
     return lazySingleton<SecureStorageService>(
         [] { return std::make_unique<SecureStorageService>(sl<SecureKeyValueStore>()); });
@@ -33,6 +36,10 @@ Registration secureStorageServiceRegistration() {
 
 Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
 }
 
 Registration networkInfoRegistration() {
@@ -47,16 +54,51 @@ Registration systemTrayControllerRegistration() {
     return lazySingleton<SystemTrayController>([] { return std::make_unique<SystemTrayController>(); });
 }
 
+Registration desktopUpdaterServiceRegistration() {
+    return lazySingleton<DesktopUpdaterService>([] { return RegisterModule::updaterService(); });
+}
+
+Registration authRepositoryRegistration() {
+    return lazySingleton<AuthRepository>([] {
+        return std::make_unique<AuthRepositoryImpl>(sl<DioClient>(), sl<SecureStorageService>(),
+                                                    sl<NetworkInfo>());
+    });
+}
+
+Registration deviceSecurityServiceRegistration() {
+    return lazySingleton<DeviceSecurityService>([] {
+        // The default exit routine ends the process at once, as a remote wipe requires.
+        return std::make_unique<DeviceSecurityService>(sl<DioClient>(), sl<SecureStorageService>());
+    });
+}
+
+Registration authBlocRegistration() {
+    return lazySingleton<AuthBloc>([] {
+        return std::make_unique<AuthBloc>(sl<AuthRepository>(), sl<ScopedReadCache>(),
+                                          sl<BiometricAuthService>());
+    });
+}
+
+Registration biometricAuthServiceRegistration() {
+    return lazySingleton<BiometricAuthService>(
+        [] { return std::make_unique<BiometricAuthService>(sl<SecureStorageService>()); });
+}
+
+Registration appUpdateServiceRegistration() {
+    return lazySingleton<AppUpdateService>(
+        [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
+}
+
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
-
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
     return {
         linkMonitorRegistration(),
         secureKeyValueStoreRegistration(),
+        desktopUpdaterServiceRegistration(),
         networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
         systemTrayControllerRegistration(),
@@ -64,6 +106,11 @@ RegistrationTable serviceRegistrationTable() {
         secureStorageServiceRegistration(),
         dioClientRegistration(),
         networkInfoRegistration(),
+        authRepositoryRegistration(),
+        deviceSecurityServiceRegistration(),
+        authBlocRegistration(),
+        biometricAuthServiceRegistration(),
+        appUpdateServiceRegistration(),
     };
 }
 
@@ -71,11 +118,12 @@ RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
         networkErrorHandlerRegistration(),
+        appUpdateServiceRegistration(),
     };
 }
 
 Registration scopedReadCacheRegistration() {
-    return {};
+    return lazySingleton<ScopedReadCache>([] { return std::make_unique<ScopedReadCacheImpl>(); });
 }
 
 void configureDependencies() {
