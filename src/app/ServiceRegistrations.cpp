@@ -15,6 +15,7 @@
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
 #include <memory>
@@ -92,6 +93,12 @@ Registration appUpdateServiceRegistration() {
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
+
+Registration branchRemoteRepositoryRegistration() {
+    return lazySingleton<BranchRemoteRepository>(
+        [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -111,6 +118,7 @@ RegistrationTable serviceRegistrationTable() {
         authBlocRegistration(),
         biometricAuthServiceRegistration(),
         appUpdateServiceRegistration(),
+        branchRemoteRepositoryRegistration(),
     };
 }
 
@@ -118,6 +126,7 @@ RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
         networkErrorHandlerRegistration(),
+        branchRemoteRepositoryRegistration(),
         appUpdateServiceRegistration(),
     };
 }
