@@ -2,6 +2,7 @@
 
 #include "app/router/ModulePlaceholderPage.h"
 #include "features/auth/presentation/LoginPage.h"
+#include "features/sync_center/presentation/SyncCenterPage.h"
 
 namespace {
 
@@ -53,7 +54,9 @@ QList<RouteDefinition> AppRoutes::table() {
         route("/exams", true, guarded("/exams"), placeholder("Examinations"), "Examinations"),
         route("/library", true, guarded("/library"), placeholder("Library"), "Library"),
         route("/notifications", true, {}, placeholder("Notifications"), "Notifications"),
-        route("/sync_center", true, {}, placeholder("Sync Center"), "Sync Center"),
+        route(
+            "/sync_center", true, {}, [](const RouteLocation&) -> QWidget* { return new SyncCenterPage; },
+            "Sync Center"),
     };
 }
 

@@ -1,6 +1,8 @@
 #include "app/window/SystemTrayController.h"
 
 #include "app/theme/AppIcons.h"
+#include "core/di/ServiceLocator.h"
+#include "core/sync/SyncEngine.h"
 #include "core/window/WindowManager.h"
 
 #include <QCursor>
@@ -101,9 +103,12 @@ void SystemTrayController::onTrayIconRightMouseDown() {
 }
 
 QCoro::Task<> SystemTrayController::defaultSyncNow() {
-    // The synchronisation engine wires itself here once it exists (see setSyncNowHandler).
-    qCDebug(lcTray) << "No synchronisation engine is registered; nothing to sync.";
-    co_return;
+    if (!ServiceLocator::instance().isRegistered<SyncEngine>()) {
+        qCDebug(lcTray) << "No synchronisation engine is registered; nothing to sync.";
+        co_return;
+    }
+    // The first choice creates the engine; its status reports the outcome, the tray shows nothing.
+    co_await sl<SyncEngine>().syncNow();
 }
 
 QCoro::Task<> SystemTrayController::onTrayMenuItemClick(QString key) {

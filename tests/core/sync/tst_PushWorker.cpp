@@ -83,13 +83,14 @@ private Q_SLOTS:
         QFETCH(bool, secondSent);
         QFETCH(bool, stopped);
         SyncFixture& f = fixture();
-        f.client.setTimeouts({1s, 1s, 150ms});
         const qint64 first = f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/first/"));
         f.queue(QStringLiteral("ExamMarksBulk"));
         FakeResponse answer =
             FakeResponse::json(status == 0 ? 200 : status, status == 204 ? "" : R"({"detail":"x"})");
-        if (status == 0)
-            answer.delay = 600ms;
+        if (status == 0) {
+            f.client.setTimeouts({5s, 5s, 300ms});
+            answer.delay = 1500ms;
+        }
         f.backend.on("POST", "/api/v1/exams/first/", answer);
         f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
 

@@ -208,9 +208,9 @@ private Q_SLOTS:
         if (situation == "offline")
             m_network.connected = false;
         if (situation == "timeout") {
-            f.client.setTimeouts({1s, 1s, 150ms});
+            f.client.setTimeouts({5s, 5s, 300ms});
             FakeResponse slow = FakeResponse::json(201, "{}");
-            slow.delay = 500ms;
+            slow.delay = 1500ms;
             f.backend.on("POST", "/api/v1/exams/bulk/", slow);
         }
         if (situation == "refused")

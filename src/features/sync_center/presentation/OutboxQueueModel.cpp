@@ -1,0 +1,70 @@
+#include "features/sync_center/presentation/OutboxQueueModel.h"
+
+OutboxQueueModel::OutboxQueueModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+void OutboxQueueModel::setRows(QList<SyncOutboxTableData> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int OutboxQueueModel::attentionCount() const {
+    int count = 0;
+    for (const SyncOutboxTableData& row : m_rows) {
+        if (row.status == OutboxStatus::failed || row.status == OutboxStatus::outcomeUnknown)
+            ++count;
+    }
+    return count;
+}
+
+int OutboxQueueModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QColor OutboxQueueModel::statusColor(const QString& status) {
+    if (status == OutboxStatus::failed)
+        return QColor(0xDA, 0x1E, 0x28);
+    if (status == OutboxStatus::processing)
+        return QColor(0x0F, 0x62, 0xFE);
+    return QColor(0xFF, 0x83, 0x2B);
+}
+
+QString OutboxQueueModel::statusIcon(const QString& status) {
+    if (status == OutboxStatus::failed)
+        return QStringLiteral("error_outline");
+    if (status == OutboxStatus::processing)
+        return QStringLiteral("refresh");
+    return QStringLiteral("schedule");
+}
+
+QVariant OutboxQueueModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const SyncOutboxTableData& row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return row.httpMethod + QLatin1Char(' ') + row.endpoint;
+    case TagRole:
+        return row.status.toUpper();
+    case SubtitleRole:
+        return QStringLiteral("Entity: %1 (%2) · Retries: %3")
+            .arg(row.targetEntity, row.entityLocalId)
+            .arg(row.retryCount);
+    case ErrorRole:
+        return row.lastError && !row.lastError->isEmpty() ? QStringLiteral("Error: ") + *row.lastError
+                                                          : QString();
+    case CreatedAtRole:
+        return row.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case StatusColorRole:
+        return statusColor(row.status);
+    case IconRole:
+        return statusIcon(row.status);
+    case StatusRole:
+        return row.status;
+    case Qt::ToolTipRole:
+        return data(index, ErrorRole);
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/storage/database/SyncOutboxTable.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QList>
+
+// The outbox rows as the synchronisation centre lists them, oldest first.
+class OutboxQueueModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(OutboxQueueModel)
+public:
+    enum Role {
+        TagRole = Qt::UserRole + 1, // the status in capitals
+        SubtitleRole,               // "Entity: … (…) · Retries: n"
+        ErrorRole,                  // "Error: …", empty when there is no error
+        CreatedAtRole,              // "yyyy-MM-dd HH:mm:ss" in local time
+        StatusColorRole,            // the badge and tag colour
+        IconRole,                   // Material icon name of the badge
+        StatusRole,                 // the raw status
+    };
+
+    explicit OutboxQueueModel(QObject* parent = nullptr);
+
+    void setRows(QList<SyncOutboxTableData> rows);
+    const QList<SyncOutboxTableData>& rows() const { return m_rows; }
+    // Rows the server refused or that were set aside: they will not be sent again.
+    int attentionCount() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    static QColor statusColor(const QString& status);
+    static QString statusIcon(const QString& status);
+
+private:
+    QList<SyncOutboxTableData> m_rows;
+};

@@ -1,0 +1,108 @@
+#include "features/sync_center/presentation/OutboxRowDelegate.h"
+
+#include "app/theme/AppIcons.h"
+#include "features/sync_center/presentation/OutboxQueueModel.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int kPadding = 14;
+constexpr int kBadge = 36;
+constexpr int kLineGap = 3;
+
+QFont withSize(QFont font, qreal factor, bool bold = false) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+    font.setBold(bold);
+    return font;
+}
+} // namespace
+
+QSize OutboxRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QFontMetrics title(withSize(option.font, 1.0, true));
+    const QFontMetrics small(withSize(option.font, 0.9));
+    int height = title.height() + kLineGap + small.height();
+    if (!index.data(OutboxQueueModel::ErrorRole).toString().isEmpty())
+        height += kLineGap + small.height();
+    return {option.rect.width(), std::max(height, kBadge) + 2 * kPadding};
+}
+
+void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPalette& palette = option.palette;
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
+
+    const QColor color = index.data(OutboxQueueModel::StatusColorRole).value<QColor>();
+    const QRect content = option.rect.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+
+    // Badge: the status icon in white on a circle of the status colour.
+    const QRect badge(content.left(), content.top() + (content.height() - kBadge) / 2, kBadge, kBadge);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawEllipse(badge);
+    const QString icon = index.data(OutboxQueueModel::IconRole).toString();
+    painter->setFont(AppIcons::iconFont(icon, 20));
+    painter->setPen(Qt::white);
+    painter->drawText(badge, Qt::AlignCenter, AppIcons::glyph(icon));
+
+    // Trailing time.
+    const QFont smallFont = withSize(option.font, 0.9);
+    const QFontMetrics small(smallFont);
+    const QString createdAt = index.data(OutboxQueueModel::CreatedAtRole).toString();
+    const int timeWidth = small.horizontalAdvance(createdAt);
+    painter->setFont(smallFont);
+    painter->setPen(palette.color(QPalette::PlaceholderText));
+    painter->drawText(QRect(content.right() - timeWidth, content.top(), timeWidth, content.height()),
+                      Qt::AlignVCenter | Qt::AlignRight, createdAt);
+
+    const int left = badge.right() + kPadding;
+    const int right = content.right() - timeWidth - kPadding;
+    int y = content.top() + (content.height() - sizeHint(option, index).height() + 2 * kPadding) / 2;
+
+    // Title and status tag.
+    const QFont titleFont = withSize(option.font, 1.0, true);
+    const QFontMetrics title(titleFont);
+    const QString tag = index.data(OutboxQueueModel::TagRole).toString();
+    const QFont tagFont = withSize(option.font, 0.75, true);
+    const QFontMetrics tagMetrics(tagFont);
+    const int tagWidth = tagMetrics.horizontalAdvance(tag) + 12;
+    const QString titleText = title.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
+                                               std::max(0, right - left - tagWidth - 8));
+    painter->setFont(titleFont);
+    painter->setPen(palette.color(QPalette::Text));
+    painter->drawText(QPoint(left, y + title.ascent()), titleText);
+    const QRect tagRect(left + title.horizontalAdvance(titleText) + 8,
+                        y + (title.height() - tagMetrics.height() - 4) / 2, tagWidth,
+                        tagMetrics.height() + 4);
+    QColor tint = color;
+    tint.setAlphaF(0.15);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tint);
+    painter->drawRoundedRect(tagRect, 4, 4);
+    painter->setFont(tagFont);
+    painter->setPen(color);
+    painter->drawText(tagRect, Qt::AlignCenter, tag);
+    y += title.height() + kLineGap;
+
+    // Entity line, then the error line.
+    painter->setFont(smallFont);
+    painter->setPen(palette.color(QPalette::PlaceholderText));
+    painter->drawText(QPoint(left, y + small.ascent()),
+                      small.elidedText(index.data(OutboxQueueModel::SubtitleRole).toString(), Qt::ElideRight,
+                                       right - left));
+    const QString error = index.data(OutboxQueueModel::ErrorRole).toString();
+    if (!error.isEmpty()) {
+        y += small.height() + kLineGap;
+        painter->setPen(QColor(0xDA, 0x1E, 0x28));
+        painter->drawText(QPoint(left, y + small.ascent()),
+                          small.elidedText(error, Qt::ElideRight, right - left));
+    }
+
+    // Thin divider under every row.
+    painter->setPen(QPen(palette.color(QPalette::Mid), 0.5));
+    painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+    painter->restore();
+}

@@ -1,0 +1,318 @@
+#include "features/sync_center/presentation/SyncCenterPage.h"
+
+#include "app/theme/AppIcons.h"
+#include "app/widgets/ProgressRing.h"
+#include "app/widgets/SnackBar.h"
+#include "core/di/ServiceLocator.h"
+#include "core/network/ApiConstants.h"
+#include "core/storage/database/AppDatabase.h"
+#include "core/sync/SyncEngine.h"
+#include "core/sync/SyncLogging.h"
+#include "features/sync_center/presentation/OutboxQueueModel.h"
+#include "features/sync_center/presentation/OutboxRowDelegate.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace {
+struct StatusLook {
+    QColor color;
+    QString icon;
+    QString text;
+};
+
+StatusLook lookOf(SyncStatus status) {
+    switch (status) {
+    case SyncStatus::online:
+        return {QColor(0x19, 0x80, 0x38), QStringLiteral("cloud_done"),
+                QStringLiteral("Online · All synced")};
+    case SyncStatus::syncing:
+        return {QColor(0xF1, 0xC2, 0x1B), QStringLiteral("sync"), QStringLiteral("Syncing data...")};
+    case SyncStatus::offline:
+        return {QColor(0xFF, 0x83, 0x2B), QStringLiteral("cloud_off"), QStringLiteral("Offline Mode")};
+    case SyncStatus::error:
+        return {QColor(0xDA, 0x1E, 0x28), QStringLiteral("error_outline"), QStringLiteral("Sync Error")};
+    }
+    return {};
+}
+
+QString colorName(const QColor& color) {
+    return color.name(QColor::HexRgb);
+}
+
+QString tint(const QColor& color) {
+    return QStringLiteral("rgba(%1, %2, %3, 0.15)").arg(color.red()).arg(color.green()).arg(color.blue());
+}
+
+QLabel* iconLabel(const QString& name, int size, const QColor& color) {
+    auto* label = new QLabel;
+    label->setFont(AppIcons::iconFont(name, size));
+    label->setText(AppIcons::glyph(name));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(color)));
+    return label;
+}
+} // namespace
+
+SyncCenterPage::SyncCenterPage(QWidget* parent)
+    : QWidget(parent) {
+    auto& locator = ServiceLocator::instance();
+    try {
+        if (locator.isRegistered<SyncEngine>() && locator.isRegistered<AppDatabase>()) {
+            m_database = &locator.get<AppDatabase>();
+            m_engine = &locator.get<SyncEngine>();
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncEngine) << "The synchronisation engine could not be created:" << error.what();
+        m_engine = nullptr;
+    }
+    build();
+    if (m_engine)
+        connectEngine();
+}
+
+SyncCenterPage::SyncCenterPage(SyncEngine& engine, AppDatabase& database, QWidget* parent)
+    : QWidget(parent)
+    , m_engine(&engine)
+    , m_database(&database) {
+    build();
+    connectEngine();
+}
+
+SyncCenterPage::~SyncCenterPage() = default;
+
+void SyncCenterPage::build() {
+    setObjectName(QStringLiteral("SyncCenterPage"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(24, 20, 24, 20);
+    root->setSpacing(16);
+
+    // Header: title and explanation on the left, the sync button on the right.
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Sync & Offline Center"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    auto* subtitle =
+        new QLabel(QStringLiteral("Manage local database mutations and cloud server synchronization."));
+    subtitle->setForegroundRole(QPalette::PlaceholderText);
+    titles->addWidget(title);
+    titles->addWidget(subtitle);
+    header->addLayout(titles, 1);
+    m_syncButton = new QPushButton;
+    m_syncButton->setObjectName(QStringLiteral("forceSyncButton"));
+    m_syncButton->setMinimumHeight(38);
+    m_syncButton->setCursor(Qt::PointingHandCursor);
+    m_ring = new ProgressRing(16, palette().color(QPalette::ButtonText), m_syncButton);
+    m_ring->move(12, 11);
+    m_ring->hide();
+    connect(m_syncButton, &QPushButton::clicked, this, [this] { _handleForceSync(); });
+    header->addWidget(m_syncButton, 0, Qt::AlignTop);
+    root->addLayout(header);
+
+    if (!m_engine) {
+        auto* unavailable =
+            new QLabel(QStringLiteral("Synchronisation is not available on this installation."));
+        unavailable->setAlignment(Qt::AlignCenter);
+        unavailable->setForegroundRole(QPalette::PlaceholderText);
+        root->addWidget(unavailable, 1);
+        m_syncButton->setText(QStringLiteral("Force Sync Now (F5)"));
+        m_syncButton->setEnabled(false);
+        return;
+    }
+
+    // Status card.
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("syncStatusCard"));
+    card->setStyleSheet(
+        QStringLiteral("#syncStatusCard { border: 1px solid palette(mid); border-radius: 12px; }"));
+    auto* cardLayout = new QHBoxLayout(card);
+    cardLayout->setContentsMargins(18, 16, 18, 16);
+    cardLayout->setSpacing(14);
+    m_badge = new QLabel;
+    m_badge->setFixedSize(48, 48);
+    m_badge->setAlignment(Qt::AlignCenter);
+    cardLayout->addWidget(m_badge);
+    auto* cardText = new QVBoxLayout;
+    auto* statusRow = new QHBoxLayout;
+    m_statusLabel = new QLabel;
+    QFont bold = m_statusLabel->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.15);
+    m_statusLabel->setFont(bold);
+    m_tag = new QLabel;
+    statusRow->addWidget(m_statusLabel);
+    statusRow->addWidget(m_tag);
+    statusRow->addStretch(1);
+    m_serverLabel = new QLabel;
+    m_serverLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_serverLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    cardText->addLayout(statusRow);
+    cardText->addWidget(m_serverLabel);
+    cardLayout->addLayout(cardText, 1);
+    root->addWidget(card);
+
+    // Queue header and its chip.
+    auto* queueHeader = new QHBoxLayout;
+    auto* queueTitle = new QLabel(QStringLiteral("Durable Outbox Queue"));
+    QFont queueFont = queueTitle->font();
+    queueFont.setBold(true);
+    queueTitle->setFont(queueFont);
+    m_chip = new QLabel;
+    queueHeader->addWidget(queueTitle);
+    queueHeader->addStretch(1);
+    queueHeader->addWidget(m_chip);
+    root->addLayout(queueHeader);
+
+    // The list, or the empty state until the first rows arrive.
+    m_queueStack = new QStackedWidget;
+    auto* empty = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(empty);
+    emptyLayout->addStretch(1);
+    auto* tick = iconLabel(QStringLiteral("check_circle"), 64, QColor(0x19, 0x80, 0x38));
+    tick->setAlignment(Qt::AlignCenter);
+    auto* emptyTitle = new QLabel(QStringLiteral("Outbox Queue Empty"));
+    emptyTitle->setFont(queueFont);
+    emptyTitle->setAlignment(Qt::AlignCenter);
+    auto* emptyText =
+        new QLabel(QStringLiteral("All local mutations are synchronized with the cloud server."));
+    emptyText->setForegroundRole(QPalette::PlaceholderText);
+    emptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(tick);
+    emptyLayout->addWidget(emptyTitle);
+    emptyLayout->addWidget(emptyText);
+    emptyLayout->addStretch(1);
+    m_model = new OutboxQueueModel(this);
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("outboxList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new OutboxRowDelegate(m_list));
+    m_list->setMouseTracking(true);
+    m_list->setUniformItemSizes(false);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_queueStack->addWidget(empty);
+    m_queueStack->addWidget(m_list);
+    root->addWidget(m_queueStack, 1);
+}
+
+void SyncCenterPage::connectEngine() {
+    connect(m_engine, &SyncEngine::syncStatusChanged, this, &SyncCenterPage::showStatus);
+    m_pendingCount = m_engine->pendingOutboxCountStream();
+    connect(m_pendingCount.get(), &QueryWatcher::updated, this, [this] {
+        m_pending = m_pendingCount->value().value_or(0);
+        refresh();
+    });
+    m_outboxRows = m_database->watchOutboxRows();
+    connect(m_outboxRows.get(), &QueryWatcher::updated, this, [this] {
+        m_model->setRows(m_outboxRows->value().value_or(QList<SyncOutboxTableData>()));
+        refresh();
+    });
+    showStatus(m_engine->currentStatus());
+}
+
+void SyncCenterPage::showStatus(SyncStatus status) {
+    m_status = status;
+    refresh();
+}
+
+QString SyncCenterPage::statusText() const {
+    return m_statusLabel ? m_statusLabel->text() : QString();
+}
+
+QString SyncCenterPage::statusTag() const {
+    return m_tag ? m_tag->text() : QString();
+}
+
+QString SyncCenterPage::serverLine() const {
+    return m_serverLabel ? m_serverLabel->text() : QString();
+}
+
+QString SyncCenterPage::pendingChipText() const {
+    return m_chip ? m_chip->text() : QString();
+}
+
+bool SyncCenterPage::isShowingEmptyQueue() const {
+    return m_queueStack && m_queueStack->currentIndex() == 0;
+}
+
+void SyncCenterPage::refresh() {
+    const bool syncing = m_busy || (m_engine && m_engine->currentStatus() == SyncStatus::syncing);
+    m_syncButton->setEnabled(!syncing && m_engine);
+    m_ring->setVisible(syncing);
+    if (syncing) {
+        m_syncButton->setText(QStringLiteral("Syncing..."));
+        m_syncButton->setIcon({});
+        m_syncButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px 0 36px; }"));
+    } else {
+        m_syncButton->setText(QStringLiteral("Force Sync Now (F5)"));
+        m_syncButton->setIcon(AppIcons::icon(QStringLiteral("sync"), palette().color(QPalette::ButtonText)));
+        m_syncButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; }"));
+    }
+    if (!m_engine)
+        return;
+
+    // A pass that left rows refused or set aside is not "All synced": say how many need attention.
+    StatusLook look = lookOf(m_status);
+    const int attention = m_model->attentionCount();
+    if (m_status == SyncStatus::online && attention > 0)
+        look.text = attention == 1 ? QStringLiteral("Online · 1 row needs attention")
+                                   : QStringLiteral("Online · %1 rows need attention").arg(attention);
+    else if (m_status == SyncStatus::online && m_pending > 0)
+        look.text = QStringLiteral("Online · %1 pending").arg(m_pending);
+    m_statusLabel->setText(QStringLiteral("Cloud Connectivity: ") + look.text);
+    m_tag->setText(syncStatusName(m_status).toUpper());
+    m_tag->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 8px; "
+                       "font-weight: bold; font-size: 11px; }")
+            .arg(colorName(look.color), tint(look.color)));
+    m_badge->setFont(AppIcons::iconFont(look.icon, 26));
+    m_badge->setText(AppIcons::glyph(look.icon));
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 24px; }")
+                               .arg(colorName(look.color)));
+    const std::optional<QDateTime> last = m_engine->lastSyncTime();
+    m_serverLabel->setText(QStringLiteral("Server Endpoint: ") + ApiConstants::baseUrl() +
+                           QStringLiteral(" · Last synced: ") +
+                           (last ? last->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                 : QStringLiteral("Never")));
+
+    const QColor chipColor = m_pending == 0 ? QColor(0x19, 0x80, 0x38) : QColor(0xF1, 0xC2, 0x1B);
+    m_chip->setText(QStringLiteral("%1 Pending").arg(m_pending));
+    m_chip->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; "
+                       "font-weight: bold; }")
+            .arg(colorName(chipColor.darker(m_pending == 0 ? 100 : 160)), tint(chipColor)));
+    m_queueStack->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
+}
+
+QCoro::Task<> SyncCenterPage::_handleForceSync() {
+    if (!m_engine || m_busy)
+        co_return;
+    QPointer<SyncCenterPage> self(this);
+    SyncEngine* engine = m_engine;
+    m_busy = true;
+    refresh();
+    bool ok = false;
+    try {
+        ok = co_await engine->syncNow();
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncEngine) << "Force sync failed:" << error.what();
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    refresh();
+    if (ok)
+        SnackBar::show(this, QStringLiteral("Sync completed successfully."), SnackBar::Kind::Success, 3s);
+    else
+        SnackBar::show(this, QStringLiteral("Sync failed or device is offline."), SnackBar::Kind::Error, 3s);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/sync/SyncStatus.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <memory>
+
+class AppDatabase;
+class OutboxQueueModel;
+class ProgressRing;
+class QLabel;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class SyncEngine;
+template <typename T> class WatchedQuery;
+struct SyncOutboxTableData;
+
+// The synchronisation centre: the engine's status, the queued-row count, a button that runs a pass,
+// and the live list of every outbox row with its status and last error.
+class SyncCenterPage final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SyncCenterPage)
+public:
+    // Resolves SyncEngine and AppDatabase from the service locator (creating the engine on first use);
+    // without them it shows that synchronisation is unavailable.
+    explicit SyncCenterPage(QWidget* parent = nullptr);
+    SyncCenterPage(SyncEngine& engine, AppDatabase& database, QWidget* parent = nullptr);
+    ~SyncCenterPage() override;
+
+    // Read back by tests and the shell.
+    QPushButton* syncButton() const { return m_syncButton; }
+    QString statusText() const;
+    QString statusTag() const;
+    QString serverLine() const;
+    QString pendingChipText() const;
+    bool isShowingEmptyQueue() const;
+    OutboxQueueModel* outboxModel() const { return m_model; }
+
+private:
+    void build();
+    void connectEngine();
+    QCoro::Task<> _handleForceSync();
+    void showStatus(SyncStatus status);
+    void refresh();
+
+    SyncEngine* m_engine = nullptr;
+    AppDatabase* m_database = nullptr;
+    bool m_busy = false;
+    SyncStatus m_status = SyncStatus::offline;
+    qint64 m_pending = 0;
+    std::unique_ptr<WatchedQuery<qint64>> m_pendingCount;
+    std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> m_outboxRows;
+
+    QPushButton* m_syncButton = nullptr;
+    ProgressRing* m_ring = nullptr;
+    QLabel* m_badge = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QLabel* m_tag = nullptr;
+    QLabel* m_serverLabel = nullptr;
+    QLabel* m_chip = nullptr;
+    QStackedWidget* m_queueStack = nullptr;
+    QListView* m_list = nullptr;
+    OutboxQueueModel* m_model = nullptr;
+};

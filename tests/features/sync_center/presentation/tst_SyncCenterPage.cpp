@@ -1,0 +1,152 @@
+#include "app/widgets/SnackBar.h"
+#include "core/network/NetworkInfo.h"
+#include "core/security/DeviceSecurityService.h"
+#include "core/sync/SyncEngine.h"
+#include "core/sync/SyncTestFixture.h"
+#include "features/sync_center/presentation/OutboxQueueModel.h"
+#include "features/sync_center/presentation/SyncCenterPage.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+class FakeNetworkInfo final : public NetworkInfo {
+public:
+    NetworkStatus current = NetworkStatus::offline;
+    bool connected = true;
+    NetworkStatus status() const override { return current; }
+    QCoro::Task<bool> isConnected() override { co_return connected; }
+    QCoro::Task<bool> checkServerReachability() override { co_return connected; }
+};
+} // namespace
+
+// The page driven headless over a real engine, store and fake backend.
+class SyncCenterPageTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SyncFixture> m_f;
+    QTemporaryDir m_wipeDir;
+    std::unique_ptr<DeviceSecurityService> m_device;
+    FakeNetworkInfo m_network;
+    std::unique_ptr<SyncEngine> m_engine;
+
+    void answerEverything() {
+        m_f->backend.on("GET", "/api/v1/desktop/device-status/",
+                        FakeResponse::json(200, R"({"status":"active"})"));
+        for (const char* path : {"/api/v1/students/", "/api/v1/attendance/", "/api/v1/fees/receipts/"})
+            m_f->backend.on("GET", path, FakeResponse::json(200, "[]"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_f = std::make_unique<SyncFixture>();
+        m_device = std::make_unique<DeviceSecurityService>(
+            m_f->client, m_f->storage, [](int) {}, m_wipeDir.path());
+    }
+    void init() {
+        m_f->reset();
+        m_network.connected = true;
+        m_engine = std::make_unique<SyncEngine>(m_network, m_f->push, m_f->pull, m_f->database, *m_device);
+    }
+    void cleanup() { m_engine.reset(); }
+    void cleanupTestCase() {
+        m_device.reset();
+        m_f.reset();
+    }
+
+    void freshPageShowsOfflineEmptyQueueAndNever() {
+        SyncCenterPage page(*m_engine, m_f->database);
+        page.show();
+        QCOMPARE(page.statusText(), QStringLiteral("Cloud Connectivity: Offline Mode"));
+        QCOMPARE(page.statusTag(), QStringLiteral("OFFLINE"));
+        QVERIFY(page.serverLine().endsWith(QStringLiteral(" · Last synced: Never")));
+        QVERIFY(
+            page.serverLine().startsWith(QStringLiteral("Server Endpoint: ") + m_f->backend.url("/api/v1")));
+        QTRY_COMPARE(page.pendingChipText(), QStringLiteral("0 Pending"));
+        QVERIFY(page.isShowingEmptyQueue());
+        QCOMPARE(page.syncButton()->text(), QStringLiteral("Force Sync Now (F5)"));
+        QVERIFY(page.syncButton()->isEnabled());
+    }
+
+    void chipCountsQueuedRowsWhileTheListShowsAll() {
+        SyncCenterPage page(*m_engine, m_f->database);
+        m_f->queue(QStringLiteral("ExamMarksBulk"));
+        const qint64 refused = m_f->queue(QStringLiteral("ExamMarksBulk"));
+        m_f->queue(QStringLiteral("ExamMarksBulk"));
+        SyncOutboxTableCompanion change;
+        change.status = QStringLiteral("failed");
+        change.lastError = std::optional<QString>(QStringLiteral("bad marks"));
+        awaitTask(m_f->database.updateOutboxRow(refused, change));
+
+        QTRY_COMPARE(page.pendingChipText(), QStringLiteral("2 Pending"));
+        QTRY_COMPARE(page.outboxModel()->rowCount(), 3);
+        QVERIFY(!page.isShowingEmptyQueue());
+        const QModelIndex failed = page.outboxModel()->index(1);
+        QCOMPARE(failed.data(OutboxQueueModel::TagRole).toString(), QStringLiteral("FAILED"));
+        QCOMPARE(failed.data(OutboxQueueModel::ErrorRole).toString(), QStringLiteral("Error: bad marks"));
+        QCOMPARE(failed.data(OutboxQueueModel::IconRole).toString(), QStringLiteral("error_outline"));
+        const QModelIndex queued = page.outboxModel()->index(0);
+        QCOMPARE(queued.data().toString(), QStringLiteral("POST /exams/bulk/"));
+        QCOMPARE(queued.data(OutboxQueueModel::SubtitleRole).toString(),
+                 QStringLiteral("Entity: ExamMarksBulk (e-1) · Retries: 0"));
+        QVERIFY(queued.data(OutboxQueueModel::ErrorRole).toString().isEmpty());
+        QCOMPARE(queued.data(OutboxQueueModel::IconRole).toString(), QStringLiteral("schedule"));
+    }
+
+    void forceSyncShowsProgressThenTheOutcome() {
+        answerEverything();
+        m_f->queue(QStringLiteral("ExamMarksBulk"));
+        FakeResponse slow = FakeResponse::json(201, "{}");
+        slow.delay = 300ms;
+        m_f->backend.on("POST", "/api/v1/exams/bulk/", slow);
+        SyncCenterPage page(*m_engine, m_f->database);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        QTest::mouseClick(page.syncButton(), Qt::LeftButton);
+        QCOMPARE(page.syncButton()->text(), QStringLiteral("Syncing..."));
+        QVERIFY(!page.syncButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(page.syncButton()->isEnabled(), 10000);
+
+        QCOMPARE(page.syncButton()->text(), QStringLiteral("Force Sync Now (F5)"));
+        QVERIFY(SnackBar::current(&page));
+        QCOMPARE(SnackBar::current(&page)->message(), QStringLiteral("Sync completed successfully."));
+        QCOMPARE(page.statusText(), QStringLiteral("Cloud Connectivity: Online · All synced"));
+        QVERIFY(!page.serverLine().endsWith(QStringLiteral("Never")));
+        QTRY_VERIFY(page.isShowingEmptyQueue());
+    }
+
+    void refusedOrSetAsideRowsAreNotAllSynced() {
+        answerEverything();
+        m_f->backend.on("POST", "/api/v1/exams/bulk/", FakeResponse::json(422, R"({"detail":"no"})"));
+        m_f->queue(QStringLiteral("ExamMarksBulk"));
+        SyncCenterPage page(*m_engine, m_f->database);
+        QVERIFY(awaitTask(m_engine->syncNow()));
+        QTRY_COMPARE(page.statusText(), QStringLiteral("Cloud Connectivity: Online · 1 row needs attention"));
+        QCOMPARE(page.statusTag(), QStringLiteral("ONLINE"));
+    }
+
+    void busyEngineDisablesTheButtonAndARefusedPassFails() {
+        answerEverything();
+        FakeResponse slow = FakeResponse::json(200, R"({"status":"active"})");
+        slow.delay = 400ms;
+        m_f->backend.on("GET", "/api/v1/desktop/device-status/", slow);
+        SyncCenterPage page(*m_engine, m_f->database);
+        page.show();
+        auto running = m_engine->syncNow(true); // a pass the page did not start
+        QCOMPARE(page.syncButton()->text(), QStringLiteral("Syncing..."));
+        QVERIFY(!page.syncButton()->isEnabled());
+        awaitTask(std::move(running));
+        QVERIFY(page.syncButton()->isEnabled());
+
+        m_network.connected = false;
+        QTest::mouseClick(page.syncButton(), Qt::LeftButton);
+        QTRY_VERIFY(SnackBar::current(&page));
+        QCOMPARE(SnackBar::current(&page)->message(), QStringLiteral("Sync failed or device is offline."));
+    }
+};
+
+QTEST_MAIN(SyncCenterPageTest)
+#include "tst_SyncCenterPage.moc"
