@@ -4,7 +4,10 @@
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
+#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
 #include <memory>
 
@@ -31,6 +34,21 @@ Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
 
+Registration notificationsRemoteRepositoryRegistration() {
+    return lazySingleton<NotificationsRemoteRepository>(
+        [] { return std::make_unique<NotificationsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration reportsRemoteRepositoryRegistration() {
+    return lazySingleton<ReportsRemoteRepository>(
+        [] { return std::make_unique<ReportsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration platformTenantRepositoryRegistration() {
+    return lazySingleton<PlatformTenantRepository>(
+        [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -40,12 +58,18 @@ RegistrationTable serviceRegistrationTable() {
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        notificationsRemoteRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        platformTenantRepositoryRegistration(),
     };
 }
 
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        platformTenantRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
     };
 }
 
