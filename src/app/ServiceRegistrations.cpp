@@ -1,7 +1,10 @@
 #include "app/ServiceRegistrations.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/NetworkErrorHandler.h"
+#include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
+#include "core/platform/QtLinkMonitor.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
 #include "features/dashboard/data/repositories/PlatformTenantRepository.h"
@@ -13,8 +16,16 @@
 
 namespace {
 
+Registration linkMonitorRegistration() {
+    return lazySingleton<LinkMonitor>([] { return std::make_unique<QtLinkMonitor>(); });
+}
+
 Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
+}
+
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
 }
 
 Registration secureStorageServiceRegistration() {
@@ -24,6 +35,10 @@ Registration secureStorageServiceRegistration() {
 
 Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+Registration networkInfoRegistration() {
+    return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
 }
 
 Registration conflictResolverRegistration() {
@@ -53,11 +68,14 @@ Registration platformTenantRepositoryRegistration() {
 
 RegistrationTable serviceRegistrationTable() {
     return {
+        linkMonitorRegistration(),
         secureKeyValueStoreRegistration(),
+        networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        networkInfoRegistration(),
         notificationsRemoteRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
@@ -67,6 +85,7 @@ RegistrationTable serviceRegistrationTable() {
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        networkErrorHandlerRegistration(),
         platformTenantRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         notificationsRemoteRepositoryRegistration(),
