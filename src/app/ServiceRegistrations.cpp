@@ -1,12 +1,19 @@
 #include "app/ServiceRegistrations.h"
 
+#include "app/RegisterModule.h"
+#include "core/cache/ScopedReadCacheImpl.h"
 #include "core/network/DioClient.h"
 #include "core/network/NetworkErrorHandler.h"
 #include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/platform/QtLinkMonitor.h"
+#include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
+#include "core/updater/AppUpdateService.h"
+#include "features/auth/data/repositories/AuthRepositoryImpl.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/services/BiometricAuthService.h"
 #include "features/dashboard/data/repositories/PlatformTenantRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -24,10 +31,6 @@ Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
 }
 
-Registration networkErrorHandlerRegistration() {
-    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
-}
-
 Registration secureStorageServiceRegistration() {
     return lazySingleton<SecureStorageService>(
         [] { return std::make_unique<SecureStorageService>(sl<SecureKeyValueStore>()); });
@@ -37,12 +40,51 @@ Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
 }
 
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
+}
+
 Registration networkInfoRegistration() {
     return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
 }
 
 Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
+}
+
+Registration desktopUpdaterServiceRegistration() {
+    return lazySingleton<DesktopUpdaterService>([] { return RegisterModule::updaterService(); });
+}
+
+Registration authRepositoryRegistration() {
+    return lazySingleton<AuthRepository>([] {
+        return std::make_unique<AuthRepositoryImpl>(sl<DioClient>(), sl<SecureStorageService>(),
+                                                    sl<NetworkInfo>());
+    });
+}
+
+Registration deviceSecurityServiceRegistration() {
+    return lazySingleton<DeviceSecurityService>([] {
+        // The default exit routine ends the process at once, as a remote wipe requires.
+        return std::make_unique<DeviceSecurityService>(sl<DioClient>(), sl<SecureStorageService>());
+    });
+}
+
+Registration authBlocRegistration() {
+    return lazySingleton<AuthBloc>([] {
+        return std::make_unique<AuthBloc>(sl<AuthRepository>(), sl<ScopedReadCache>(),
+                                          sl<BiometricAuthService>());
+    });
+}
+
+Registration biometricAuthServiceRegistration() {
+    return lazySingleton<BiometricAuthService>(
+        [] { return std::make_unique<BiometricAuthService>(sl<SecureStorageService>()); });
+}
+
+Registration appUpdateServiceRegistration() {
+    return lazySingleton<AppUpdateService>(
+        [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
 }
 
 Registration documentPrintingServiceRegistration() {
@@ -70,12 +112,18 @@ RegistrationTable serviceRegistrationTable() {
     return {
         linkMonitorRegistration(),
         secureKeyValueStoreRegistration(),
+        desktopUpdaterServiceRegistration(),
         networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
         networkInfoRegistration(),
+        authRepositoryRegistration(),
+        deviceSecurityServiceRegistration(),
+        authBlocRegistration(),
+        biometricAuthServiceRegistration(),
+        appUpdateServiceRegistration(),
         notificationsRemoteRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
@@ -89,11 +137,12 @@ RegistrationTable fallbackRegistrations() {
         platformTenantRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         notificationsRemoteRepositoryRegistration(),
+        appUpdateServiceRegistration(),
     };
 }
 
 Registration scopedReadCacheRegistration() {
-    return {};
+    return lazySingleton<ScopedReadCache>([] { return std::make_unique<ScopedReadCacheImpl>(); });
 }
 
 void configureDependencies() {
