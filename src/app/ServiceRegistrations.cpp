@@ -14,6 +14,7 @@
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/dashboard/data/repositories/PlatformTenantRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -91,6 +92,11 @@ Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
 
+Registration branchRemoteRepositoryRegistration() {
+    return lazySingleton<BranchRemoteRepository>(
+        [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
+}
+
 Registration notificationsRemoteRepositoryRegistration() {
     return lazySingleton<NotificationsRemoteRepository>(
         [] { return std::make_unique<NotificationsRemoteRepository>(sl<DioClient>()); });
@@ -124,6 +130,7 @@ RegistrationTable serviceRegistrationTable() {
         authBlocRegistration(),
         biometricAuthServiceRegistration(),
         appUpdateServiceRegistration(),
+        branchRemoteRepositoryRegistration(),
         notificationsRemoteRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
@@ -137,6 +144,7 @@ RegistrationTable fallbackRegistrations() {
         platformTenantRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         notificationsRemoteRepositoryRegistration(),
+        branchRemoteRepositoryRegistration(),
         appUpdateServiceRegistration(),
     };
 }

@@ -46,40 +46,41 @@ void TestAppUpdateService::check_data() {
     QTest::addColumn<bool>("hasUpdate");
     QTest::addColumn<QString>("latest");
     QTest::addColumn<QStringList>("notes");
-    QTest::addColumn<QString>("downloadUrl");   // empty: the downloads page
+    QTest::addColumn<QString>("downloadUrl"); // empty: the downloads page
 
     const QStringList fixed = AppUpdateService::fallbackReleaseNotes();
     const QString installer = UpdateLinks::installer("1.3.0");
-    QTest::newRow("offered") << 200
-                             << QByteArray(R"({"has_update": true, "latest_version": "1.3.0", "release_notes": ["A", 2],
+    QTest::newRow("offered")
+        << 200 << QByteArray(R"({"has_update": true, "latest_version": "1.3.0", "release_notes": ["A", 2],
                                               "download_url": "https://cdn.test/setup.exe", "is_mandatory": true,
                                               "release_name": "Spring"})")
-                             << 0 << QByteArray() << true << "1.3.0" << QStringList{"A", "2"}
-                             << "https://cdn.test/setup.exe";
-    QTest::newRow("flag without version is no update") << 200 << QByteArray(R"({"has_update": true})") << 0
-                                                       << QByteArray() << false << "1.1.0" << QStringList{} << "";
-    QTest::newRow("flag for the running version") << 200
-                                                  << QByteArray(R"({"has_update": true, "latest_version": "1.2.3"})")
-                                                  << 0 << QByteArray() << false << "1.2.3" << QStringList{} << "";
-    QTest::newRow("no body: no update, no health check") << 204 << QByteArray() << 200
-                                                         << QByteArray(R"({"version": "9.0.0"})") << false << "1.2.3"
-                                                         << QStringList{} << "";
-    QTest::newRow("flag of the wrong kind uses health") << 200 << QByteArray(R"({"has_update": "yes"})") << 200
-                                                        << QByteArray(R"({"version": "1.3.0"})") << true << "1.3.0"
-                                                        << fixed << installer;
-    QTest::newRow("missing endpoint uses health") << 404 << QByteArray("{}") << 200
-                                                  << QByteArray(R"({"version": "1.3.0"})") << true << "1.3.0" << fixed
-                                                  << installer;
-    QTest::newRow("health on the running version") << 404 << QByteArray("{}") << 200
-                                                   << QByteArray(R"({"version": "1.2.3"})") << false << "1.2.3"
-                                                   << fixed << UpdateLinks::installer("1.2.3");
-    QTest::newRow("health version with a path is ignored")
-        << 404 << QByteArray("{}") << 200 << QByteArray(R"({"version": "1.3.0/../../evil"})") << false << "1.2.3"
+        << 0 << QByteArray() << true << "1.3.0" << QStringList{"A", "2"} << "https://cdn.test/setup.exe";
+    QTest::newRow("flag without version is no update")
+        << 200 << QByteArray(R"({"has_update": true})") << 0 << QByteArray() << false << "1.1.0"
         << QStringList{} << "";
-    QTest::newRow("health without version") << 500 << QByteArray("{}") << 200 << QByteArray(R"({"status": "ok"})")
-                                            << false << "1.2.3" << QStringList{} << "";
-    QTest::newRow("health failing too") << 500 << QByteArray("{}") << 503 << QByteArray("{}") << false << "1.2.3"
-                                        << QStringList{} << "";
+    QTest::newRow("flag for the running version")
+        << 200 << QByteArray(R"({"has_update": true, "latest_version": "1.2.3"})") << 0 << QByteArray()
+        << false << "1.2.3" << QStringList{} << "";
+    QTest::newRow("no body: no update, no health check")
+        << 204 << QByteArray() << 200 << QByteArray(R"({"version": "9.0.0"})") << false << "1.2.3"
+        << QStringList{} << "";
+    QTest::newRow("flag of the wrong kind uses health")
+        << 200 << QByteArray(R"({"has_update": "yes"})") << 200 << QByteArray(R"({"version": "1.3.0"})")
+        << true << "1.3.0" << fixed << installer;
+    QTest::newRow("missing endpoint uses health")
+        << 404 << QByteArray("{}") << 200 << QByteArray(R"({"version": "1.3.0"})") << true << "1.3.0" << fixed
+        << installer;
+    QTest::newRow("health on the running version")
+        << 404 << QByteArray("{}") << 200 << QByteArray(R"({"version": "1.2.3"})") << false << "1.2.3"
+        << fixed << UpdateLinks::installer("1.2.3");
+    QTest::newRow("health version with a path is ignored")
+        << 404 << QByteArray("{}") << 200 << QByteArray(R"({"version": "1.3.0/../../evil"})") << false
+        << "1.2.3" << QStringList{} << "";
+    QTest::newRow("health without version")
+        << 500 << QByteArray("{}") << 200 << QByteArray(R"({"status": "ok"})") << false << "1.2.3"
+        << QStringList{} << "";
+    QTest::newRow("health failing too")
+        << 500 << QByteArray("{}") << 503 << QByteArray("{}") << false << "1.2.3" << QStringList{} << "";
 }
 
 void TestAppUpdateService::check() {
@@ -120,7 +121,7 @@ void TestAppUpdateService::launchDownloadOpensOnlyHttps_data() {
     QTest::newRow("script") << "javascript:alert(1)" << false;
     QTest::newRow("no host") << "https:///setup.exe" << false;
     QTest::newRow("user info") << "https://evil@cdn.test/setup.exe" << false;
-    QTest::newRow("shell text") << "https://cdn.test/x.exe; rm -rf ~" << true;   // one argument, never a shell
+    QTest::newRow("shell text") << "https://cdn.test/x.exe; rm -rf ~" << true; // one argument, never a shell
     QTest::newRow("empty") << "" << false;
 }
 

@@ -14,10 +14,11 @@ QMessageBox* showUpdateFeedNotice(const FeedRelease& release) {
             break;
         }
     }
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Update Available"),
-                                QStringLiteral("Vantora School System %1 is available.\n\nDownload it from:\n%2")
-                                    .arg(release.version, address),
-                                QMessageBox::Ok);
+    auto* box =
+        new QMessageBox(QMessageBox::Information, QStringLiteral("Update Available"),
+                        QStringLiteral("Vantora School System %1 is available.\n\nDownload it from:\n%2")
+                            .arg(release.version, address),
+                        QMessageBox::Ok);
     box->setObjectName(QStringLiteral("UpdateFeedNotice"));
     box->setTextFormat(Qt::PlainText);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -23,6 +23,13 @@ struct BlocFixture : AuthFixture {
     }
     void run(AuthEvent event) { awaitTask(bloc.handle(std::move(event))); }
     void fillCache() { cache.write("s1", "b1", "u1", "subjects", 1, 1h); }
+    // Signed in from the cached profile without a server, with one cached entry.
+    void restoreOfflineSession() {
+        setOnline(false);
+        signedInWith(cachedProfile());
+        run(CheckAuthStatusRequested{});
+        fillCache();
+    }
 };
 
 AuthSession cachedSession() {
@@ -119,10 +126,7 @@ void TestAuthBloc::loginSucceeds() {
 
 void TestAuthBloc::switchTenantEmptiesCacheAndPublishes() {
     BlocFixture f;
-    f.setOnline(false);
-    f.signedInWith(cachedProfile());
-    f.run(CheckAuthStatusRequested{});
-    f.fillCache();
+    f.restoreOfflineSession();
     f.states.clear();
 
     const TenantModel other("t2", "South", "SS", QStringLiteral("b9"), QStringLiteral("Ninth"));
@@ -137,10 +141,7 @@ void TestAuthBloc::switchTenantEmptiesCacheAndPublishes() {
 
 void TestAuthBloc::failedSwitchKeepsPreviousTenant() {
     BlocFixture f;
-    f.setOnline(false);
-    f.signedInWith(cachedProfile());
-    f.run(CheckAuthStatusRequested{});
-    f.fillCache();
+    f.restoreOfflineSession();
     const AuthState before = f.bloc.state();
     f.states.clear();
     QSignalSpy failures(&f.bloc, &AuthBloc::tenantSwitchFailed);
@@ -158,10 +159,7 @@ void TestAuthBloc::failedSwitchKeepsPreviousTenant() {
 
 void TestAuthBloc::logoutEndsSignedOutEvenWhenStorageFails() {
     BlocFixture f;
-    f.setOnline(false);
-    f.signedInWith(cachedProfile());
-    f.run(CheckAuthStatusRequested{});
-    f.fillCache();
+    f.restoreOfflineSession();
     f.states.clear();
 
     f.store.failingRemovals.insert(QStringLiteral("orvo_access_token"));
