@@ -1,9 +1,11 @@
 #include "app/ServiceRegistrations.h"
+#include "core/platform/LocalTimeZone.h"
 
 #include <QApplication>
 #include <QMainWindow>
 
 int main(int argc, char* argv[]) {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
     QApplication::setApplicationName(QStringLiteral("Orvo Desktop"));

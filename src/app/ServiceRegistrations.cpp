@@ -6,6 +6,7 @@
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/platform/QtLinkMonitor.h"
 #include "core/storage/SecureStorageService.h"
+#include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
@@ -34,6 +35,12 @@ Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
 }
 
+// Creating the database opens nothing: the store opens at its first statement.
+Registration appDatabaseRegistration() {
+    return lazySingleton<AppDatabase>(
+        [] { return std::make_unique<AppDatabase>(openConnection(sl<SecureStorageService>())); });
+}
+
 Registration networkInfoRegistration() {
     return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
 }
@@ -57,6 +64,7 @@ RegistrationTable serviceRegistrationTable() {
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        appDatabaseRegistration(),
         networkInfoRegistration(),
     };
 }
