@@ -1,13 +1,21 @@
 #include "app/ServiceRegistrations.h"
 
+#include "app/RegisterModule.h"
+#include "core/cache/ScopedReadCacheImpl.h"
 #include "core/network/DioClient.h"
 #include "core/network/NetworkErrorHandler.h"
 #include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/platform/QtLinkMonitor.h"
+#include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
+#include "core/updater/AppUpdateService.h"
+#include "features/auth/data/repositories/AuthRepositoryImpl.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/services/BiometricAuthService.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
 #include <memory>
@@ -20,10 +28,6 @@ Registration linkMonitorRegistration() {
 
 Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
-}
-
-Registration networkErrorHandlerRegistration() {
-    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
 }
 
 Registration secureStorageServiceRegistration() {
@@ -41,6 +45,10 @@ Registration appDatabaseRegistration() {
         [] { return std::make_unique<AppDatabase>(openConnection(sl<SecureStorageService>())); });
 }
 
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
+}
+
 Registration networkInfoRegistration() {
     return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
 }
@@ -49,8 +57,48 @@ Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
 }
 
+Registration desktopUpdaterServiceRegistration() {
+    return lazySingleton<DesktopUpdaterService>([] { return RegisterModule::updaterService(); });
+}
+
+Registration authRepositoryRegistration() {
+    return lazySingleton<AuthRepository>([] {
+        return std::make_unique<AuthRepositoryImpl>(sl<DioClient>(), sl<SecureStorageService>(),
+                                                    sl<NetworkInfo>());
+    });
+}
+
+Registration deviceSecurityServiceRegistration() {
+    return lazySingleton<DeviceSecurityService>([] {
+        // The default exit routine ends the process at once, as a remote wipe requires.
+        return std::make_unique<DeviceSecurityService>(sl<DioClient>(), sl<SecureStorageService>());
+    });
+}
+
+Registration authBlocRegistration() {
+    return lazySingleton<AuthBloc>([] {
+        return std::make_unique<AuthBloc>(sl<AuthRepository>(), sl<ScopedReadCache>(),
+                                          sl<BiometricAuthService>());
+    });
+}
+
+Registration biometricAuthServiceRegistration() {
+    return lazySingleton<BiometricAuthService>(
+        [] { return std::make_unique<BiometricAuthService>(sl<SecureStorageService>()); });
+}
+
+Registration appUpdateServiceRegistration() {
+    return lazySingleton<AppUpdateService>(
+        [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
+}
+
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
+}
+
+Registration branchRemoteRepositoryRegistration() {
+    return lazySingleton<BranchRemoteRepository>(
+        [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
 }
 
 } // namespace
@@ -59,6 +107,7 @@ RegistrationTable serviceRegistrationTable() {
     return {
         linkMonitorRegistration(),
         secureKeyValueStoreRegistration(),
+        desktopUpdaterServiceRegistration(),
         networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
         documentPrintingServiceRegistration(),
@@ -66,6 +115,12 @@ RegistrationTable serviceRegistrationTable() {
         dioClientRegistration(),
         appDatabaseRegistration(),
         networkInfoRegistration(),
+        authRepositoryRegistration(),
+        deviceSecurityServiceRegistration(),
+        authBlocRegistration(),
+        biometricAuthServiceRegistration(),
+        appUpdateServiceRegistration(),
+        branchRemoteRepositoryRegistration(),
     };
 }
 
@@ -73,11 +128,13 @@ RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
         networkErrorHandlerRegistration(),
+        branchRemoteRepositoryRegistration(),
+        appUpdateServiceRegistration(),
     };
 }
 
 Registration scopedReadCacheRegistration() {
-    return {};
+    return lazySingleton<ScopedReadCache>([] { return std::make_unique<ScopedReadCacheImpl>(); });
 }
 
 void configureDependencies() {
