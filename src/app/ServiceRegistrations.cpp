@@ -10,6 +10,7 @@
 #include "core/platform/QtLinkMonitor.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
+#include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
@@ -37,6 +38,12 @@ Registration secureStorageServiceRegistration() {
 
 Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+// Creating the database opens nothing: the store opens at its first statement.
+Registration appDatabaseRegistration() {
+    return lazySingleton<AppDatabase>(
+        [] { return std::make_unique<AppDatabase>(openConnection(sl<SecureStorageService>())); });
 }
 
 Registration networkErrorHandlerRegistration() {
@@ -112,6 +119,7 @@ RegistrationTable serviceRegistrationTable() {
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        appDatabaseRegistration(),
         networkInfoRegistration(),
         authRepositoryRegistration(),
         deviceSecurityServiceRegistration(),
