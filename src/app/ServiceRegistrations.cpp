@@ -17,7 +17,10 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
 #include <memory>
 
@@ -106,6 +109,21 @@ Registration branchRemoteRepositoryRegistration() {
         [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
 }
 
+Registration notificationsRemoteRepositoryRegistration() {
+    return lazySingleton<NotificationsRemoteRepository>(
+        [] { return std::make_unique<NotificationsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration reportsRemoteRepositoryRegistration() {
+    return lazySingleton<ReportsRemoteRepository>(
+        [] { return std::make_unique<ReportsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration platformTenantRepositoryRegistration() {
+    return lazySingleton<PlatformTenantRepository>(
+        [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -127,6 +145,9 @@ RegistrationTable serviceRegistrationTable() {
         biometricAuthServiceRegistration(),
         appUpdateServiceRegistration(),
         branchRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        platformTenantRepositoryRegistration(),
     };
 }
 
@@ -134,6 +155,9 @@ RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
         networkErrorHandlerRegistration(),
+        platformTenantRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
         branchRemoteRepositoryRegistration(),
         appUpdateServiceRegistration(),
     };
