@@ -1,0 +1,100 @@
+#include "core/sync/DeltaRecord.h"
+
+#include "core/utils/JsonReader.h"
+
+#include <QUuid>
+
+namespace {
+QString jsonTextForm(const nlohmann::ordered_json& value) {
+    return JsonReader::textForm(value);
+}
+} // namespace
+
+const nlohmann::ordered_json* DeltaRecord::field(const char* name) const {
+    if (!m_object.is_object())
+        return nullptr;
+    const auto it = m_object.find(name);
+    if (it == m_object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+std::optional<qint64> DeltaRecord::remoteId() const {
+    const auto* value = field("id");
+    if (!value)
+        return std::nullopt;
+    if (!value->is_number_integer())
+        throw DeltaRecordError("the record's \"id\" is not an integer");
+    return value->get<qint64>();
+}
+
+QString DeltaRecord::key() const {
+    if (const auto* uuid = field("uuid"))
+        return jsonTextForm(*uuid);
+    if (const auto* localId = field("local_id"))
+        return jsonTextForm(*localId);
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QDateTime DeltaRecord::dateTime(const char* name, const QDateTime& fallback) const {
+    const auto* value = field(name);
+    if (!value)
+        return fallback;
+    if (!value->is_string())
+        throw DeltaRecordError(std::string("the record's \"") + name + "\" is not text");
+    const QDateTime parsed = parseIsoDateTime(jsonTextForm(*value));
+    return parsed.isValid() ? parsed : fallback;
+}
+
+QString DeltaRecord::text(const char* name) const {
+    return optionalText(name).value_or(QString());
+}
+
+std::optional<QString> DeltaRecord::optionalText(const char* name) const {
+    const auto* value = field(name);
+    if (!value)
+        return std::nullopt;
+    return jsonTextForm(*value);
+}
+
+double DeltaRecord::number(const char* name, double fallback) const {
+    const auto* value = field(name);
+    if (!value)
+        return fallback;
+    if (!value->is_number())
+        throw DeltaRecordError(std::string("the record's \"") + name + "\" is not a number");
+    return value->get<double>();
+}
+
+bool DeltaRecord::isDeleted() const {
+    const auto* value = field("is_deleted");
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+QList<nlohmann::ordered_json> extractDeltaResults(const nlohmann::ordered_json& body) {
+    const nlohmann::ordered_json* list = nullptr;
+    if (body.is_array()) {
+        list = &body;
+    } else if (body.is_object()) {
+        for (const char* key : {"results", "data"}) {
+            const auto it = body.find(key);
+            if (it != body.end() && it->is_array()) {
+                list = &*it;
+                break;
+            }
+        }
+    }
+    QList<nlohmann::ordered_json> records;
+    if (!list)
+        return records;
+    records.reserve(static_cast<qsizetype>(list->size()));
+    for (const auto& record : *list)
+        records.append(record);
+    return records;
+}
+
+QString watermarkText(const std::optional<QDateTime>& watermark) {
+    if (!watermark || !watermark->isValid())
+        return QStringLiteral("1970-01-01T00:00:00.000Z");
+    return watermark->toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}

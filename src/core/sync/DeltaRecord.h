@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/utils/IsoDateTime.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+
+// A record of a delta answer whose field has the wrong type; it fails the whole delta.
+class DeltaRecordError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Typed reads of one server record of a delta pull. A key that is absent or null counts as absent;
+// a present value of the wrong type throws DeltaRecordError.
+class DeltaRecord final {
+public:
+    explicit DeltaRecord(const nlohmann::ordered_json& object)
+        : m_object(object) {}
+
+    // "id": an integer or absent.
+    std::optional<qint64> remoteId() const;
+    // The local key: the text form of "uuid", else of "local_id", else a fresh version-4 UUID.
+    QString key() const;
+    // A date-time field: text or absent; parsed as ISO 8601, `fallback` when absent or unparsable.
+    QDateTime dateTime(const char* name, const QDateTime& fallback) const;
+    // The text form of a field, the empty text when absent.
+    QString text(const char* name) const;
+    // The text form of a field, none when absent.
+    std::optional<QString> optionalText(const char* name) const;
+    // A number or absent; `fallback` when absent.
+    double number(const char* name, double fallback) const;
+    // True only for the JSON value true.
+    bool isDeleted() const;
+
+private:
+    const nlohmann::ordered_json* field(const char* name) const;
+
+    const nlohmann::ordered_json& m_object;
+};
+
+// The records of a delta answer: a bare array, or the "results" or else the "data" array of an object.
+QList<nlohmann::ordered_json> extractDeltaResults(const nlohmann::ordered_json& body);
+
+// The "updated_since" text of a watermark: UTC with milliseconds and a "Z", the epoch when there is none.
+QString watermarkText(const std::optional<QDateTime>& watermark);

@@ -1,0 +1,78 @@
+#include "core/sync/OutboxReplay.h"
+
+#include <QUrl>
+
+namespace OutboxReplay {
+
+const QStringList& sensitiveReplayTargets() {
+    static const QStringList targets{QStringLiteral("FeeReceipt"), QStringLiteral("FeePayment"),
+                                     QStringLiteral("Attendance"), QStringLiteral("AttendanceBulk")};
+    return targets;
+}
+
+bool isSensitiveTarget(const QString& targetEntity) {
+    return sensitiveReplayTargets().contains(targetEntity);
+}
+
+QString quarantineNote() {
+    return QStringLiteral("Quarantined: Automatic reconnection replay blocked for sensitive operations under "
+                          "Phase 13 policy. Manual verification required.");
+}
+
+QString interruptedSensitiveNote() {
+    return QStringLiteral("Interrupted while sending: the server may already have applied this operation. "
+                          "Manual verification required.");
+}
+
+QString interruptedNote() {
+    return QStringLiteral("Interrupted while sending; queued again with the same idempotency key.");
+}
+
+QString resolveEndpoint(const QString& endpoint, const QString& baseUrl) {
+    QString path = endpoint;
+    if (path.startsWith(QLatin1String("api/")))
+        path.prepend(QLatin1Char('/'));
+    if (!path.startsWith(QLatin1String("/api/")))
+        return endpoint;
+    const QUrl base(baseUrl);
+    if (!base.isValid() || base.host().isEmpty())
+        return endpoint;
+    const QString basePath = base.path();
+    const qsizetype apiAt = basePath.indexOf(QLatin1String("/api/"));
+    const QString mount = apiAt > 0 ? basePath.left(apiAt) : QString();
+    const QString origin =
+        base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+            .toString(QUrl::FullyEncoded);
+    return origin + mount + path;
+}
+
+std::optional<qint64> remoteIdFrom(const nlohmann::ordered_json& body) {
+    if (!body.is_object())
+        return std::nullopt;
+    for (const char* key : {"id", "remote_id"}) {
+        const auto it = body.find(key);
+        if (it != body.end() && it->is_number_integer())
+            return it->get<qint64>();
+    }
+    return std::nullopt;
+}
+
+PushOutcome outcomeOfAnswer(int statusCode) {
+    if (statusCode == 200 || statusCode == 201)
+        return {PushOutcome::Kind::delivered, false, {}};
+    return {PushOutcome::Kind::requeued, false,
+            QStringLiteral("Unexpected response code %1").arg(statusCode)};
+}
+
+PushOutcome outcomeOfClientError(int responseStatus, const std::optional<QString>& message) {
+    const QString text = message && !message->isEmpty() ? *message : QStringLiteral("Network error");
+    if (responseStatus == 400 || responseStatus == 422)
+        return {PushOutcome::Kind::refused, false, text};
+    return {PushOutcome::Kind::requeued, true, text};
+}
+
+PushOutcome outcomeOfFailure(const QString& text) {
+    return {PushOutcome::Kind::requeued, true, text};
+}
+
+} // namespace OutboxReplay

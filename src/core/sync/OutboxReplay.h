@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+// The rules by which the push worker replays one outbox row: which targets are never replayed
+// automatically, where a stored endpoint goes, what an answer or a failure does to the row.
+namespace OutboxReplay {
+
+// Targets whose writes are never replayed on a pass started by the network coming back.
+const QStringList& sensitiveReplayTargets();
+bool isSensitiveTarget(const QString& targetEntity);
+
+// last_error of a sensitive row set aside on a reconnection pass.
+QString quarantineNote();
+// last_error of a sensitive row found mid-send when a pass starts: the server may have applied it.
+QString interruptedSensitiveNote();
+// last_error of any other row found mid-send: it goes back to the queue with its idempotency key.
+QString interruptedNote();
+
+// The address to send a stored endpoint to. Endpoints are relative to the API root ("/attendance/bulk/"),
+// but some writers store the full server path ("/api/v1/examinations/marks/bulk/"); joined to the API
+// root that would repeat the prefix, so such a path is resolved against the server's origin (and any
+// path in front of the root's "/api/" part). `baseUrl` is the client's base address.
+QString resolveEndpoint(const QString& endpoint, const QString& baseUrl);
+
+// The server's id of a delivered record: an integer "id", else an integer "remote_id", else none.
+std::optional<qint64> remoteIdFrom(const nlohmann::ordered_json& body);
+
+// What one attempt does to its row.
+struct PushOutcome {
+    enum class Kind {
+        delivered, // local rows marked synced, outbox row deleted
+        requeued,  // back to "queued" with one more retry
+        refused,   // "failed": never sent again
+    };
+    Kind kind = Kind::requeued;
+    bool stopsPass = false;
+    QString lastError; // for requeued and refused rows
+
+    friend bool operator==(const PushOutcome&, const PushOutcome&) = default;
+};
+
+// An answer without a client error (a 2xx status).
+PushOutcome outcomeOfAnswer(int statusCode);
+// An HTTP client error; `responseStatus` is 0 when no answer arrived.
+PushOutcome outcomeOfClientError(int responseStatus, const std::optional<QString>& message);
+// Any other failure (the local store among them), by its text.
+PushOutcome outcomeOfFailure(const QString& text);
+
+} // namespace OutboxReplay

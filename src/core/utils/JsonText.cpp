@@ -1,0 +1,38 @@
+#include "core/utils/JsonText.h"
+
+namespace jsontext {
+
+QString textForm(const Json& value) {
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_null())
+        return QStringLiteral("null");
+    return QString::fromStdString(value.dump());
+}
+
+const Json* find(const Json& object, std::string_view key) {
+    if (!object.is_object())
+        return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+std::optional<QString> text(const Json& object, std::string_view key) {
+    if (const Json* value = find(object, key))
+        return textForm(*value);
+    return std::nullopt;
+}
+
+bool isTrue(const Json& object, std::string_view key) {
+    const Json* value = find(object, key);
+    return value && value->is_boolean() && value->get<bool>();
+}
+
+const Json* findObject(const Json& object, std::string_view key) {
+    const Json* value = find(object, key);
+    return value && value->is_object() ? value : nullptr;
+}
+
+} // namespace jsontext

@@ -1,0 +1,111 @@
+#include "core/utils/Money.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+std::optional<Money> Money::parse(QStringView text) {
+    text = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    qint64 minor = 0;
+    int digits = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
+        if (__builtin_mul_overflow(minor, 10, &minor) ||
+            __builtin_add_overflow(minor, text[i].unicode() - u'0', &minor))
+            return std::nullopt;
+    }
+    if (__builtin_mul_overflow(minor, kMinorPerMajor, &minor))
+        return std::nullopt;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        qint64 scale = kMinorPerMajor / 10;
+        bool roundUp = false;
+        for (int place = 0; i < text.size() && isDigit(text[i]); ++i, ++place, ++digits) {
+            const int digit = text[i].unicode() - u'0';
+            if (place < kMinorDigits) {
+                if (__builtin_add_overflow(minor, digit * scale, &minor))
+                    return std::nullopt;
+                scale /= 10;
+            } else if (place == kMinorDigits) {
+                roundUp = digit >= 5;
+            }
+        }
+        if (roundUp && __builtin_add_overflow(minor, 1, &minor))
+            return std::nullopt;
+    }
+    if (digits == 0 || i != text.size())
+        return std::nullopt;
+    return Money(negative ? -minor : minor);
+}
+
+std::optional<Money> Money::fromNumber(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 9.0e16)
+        return std::nullopt;
+    std::array<char, 400> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    return parse(QString::fromLatin1(buffer.data(), result.ptr - buffer.data()));
+}
+
+std::optional<Money> Money::fromJson(const nlohmann::ordered_json& value) {
+    if (value.is_number_integer()) {
+        const auto whole = value.get<qint64>();
+        qint64 minor = 0;
+        if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        if (__builtin_mul_overflow(whole, kMinorPerMajor, &minor))
+            return std::nullopt;
+        return Money(minor);
+    }
+    if (value.is_number_float())
+        return fromNumber(value.get<double>());
+    if (value.is_string())
+        return parse(QString::fromStdString(value.get<std::string>()));
+    return std::nullopt;
+}
+
+QString Money::format(int decimals, bool grouped) const {
+    decimals = std::clamp(decimals, 0, kMinorDigits);
+    // Unsigned so that the most negative amount has a magnitude too.
+    quint64 magnitude = m_minor < 0 ? quint64(0) - quint64(m_minor) : quint64(m_minor);
+    quint64 divisor = 1;
+    for (int i = decimals; i < kMinorDigits; ++i)
+        divisor *= 10;
+    magnitude = (magnitude + divisor / 2) / divisor;
+    quint64 fractionBase = 1;
+    for (int i = 0; i < decimals; ++i)
+        fractionBase *= 10;
+    const quint64 whole = magnitude / fractionBase;
+    const quint64 fraction = magnitude % fractionBase;
+
+    QString wholeText = QString::number(whole);
+    if (grouped) {
+        for (qsizetype at = wholeText.size() - 3; at > 0; at -= 3)
+            wholeText.insert(at, u',');
+    }
+    QString text;
+    if (m_minor < 0 && magnitude != 0)
+        text += u'-';
+    text += wholeText;
+    if (decimals > 0)
+        text += u'.' + QString::number(fraction).rightJustified(decimals, u'0');
+    return text;
+}

@@ -1,0 +1,48 @@
+#include "features/notifications/data/models/InAppNotificationModel.h"
+
+#include "core/utils/JsonReader.h"
+#include "features/notifications/data/models/NotificationJson.h"
+
+InAppNotificationModel InAppNotificationModel::fromJson(const nlohmann::ordered_json& json) {
+    const JsonReader r(json);
+    InAppNotificationModel model;
+    model.id = r.text("id");
+    model.title = r.string("title");
+    model.message = r.string("message");
+    model.referenceType = r.optionalString("reference_type");
+    model.referenceId = r.optionalText("reference_id");
+    model.priority = r.string("priority", model.priority);
+    model.status = r.text("status", model.status);
+    model.isRead = r.optionalBoolean("is_read").value_or(model.status == QLatin1String("READ"));
+    model.readAt = notificationjson::readDateTime(r, "read_at");
+    model.actionUrl = r.optionalString("action_url");
+    model.createdAt = notificationjson::readDateTime(r, "created_at");
+    return model;
+}
+
+nlohmann::ordered_json InAppNotificationModel::toJson() const {
+    using namespace notificationjson;
+    nlohmann::ordered_json json;
+    json["id"] = id.toStdString();
+    json["title"] = title.toStdString();
+    json["message"] = message.toStdString();
+    json["reference_type"] = optionalText(referenceType);
+    json["reference_id"] = optionalText(referenceId);
+    json["priority"] = priority.toStdString();
+    json["status"] = status.toStdString();
+    json["is_read"] = isRead;
+    json["read_at"] = optionalDateTime(readAt);
+    json["action_url"] = optionalText(actionUrl);
+    json["created_at"] = optionalDateTime(createdAt);
+    return json;
+}
+
+InAppNotificationModel InAppNotificationModel::copyWith(std::optional<bool> newIsRead,
+                                                        std::optional<QString> newStatus) const {
+    InAppNotificationModel copy = *this;
+    if (newIsRead)
+        copy.isRead = *newIsRead;
+    if (newStatus)
+        copy.status = *newStatus;
+    return copy;
+}

@@ -1,0 +1,54 @@
+#include "features/notifications/data/models/SchoolAnnouncementModel.h"
+
+#include "features/notifications/data/models/NotificationJson.h"
+
+SchoolAnnouncementModel SchoolAnnouncementModel::fromJson(const nlohmann::ordered_json& json) {
+    using notificationjson::readDateTime;
+    const JsonReader r(json);
+    SchoolAnnouncementModel model;
+    model.id = r.text("id");
+    model.school = r.optionalText("school");
+    model.branch = r.optionalText("branch");
+    model.branchName = r.optionalString("branch_name");
+    model.title = r.string("title");
+    model.message = r.string("message");
+    model.targetType = r.string("target_type", model.targetType);
+    model.priority = r.string("priority", model.priority);
+    model.publishAt = readDateTime(r, "publish_at");
+    model.expiresAt = readDateTime(r, "expires_at");
+    model.isPublished = r.boolean("is_published", model.isPublished);
+    model.isActive = r.boolean("is_active", model.isActive);
+    model.sendInApp = r.boolean("send_in_app", model.sendInApp);
+    model.sendEmail = r.boolean("send_email", model.sendEmail);
+    model.sendSms = r.boolean("send_sms", model.sendSms);
+    model.sendPush = r.boolean("send_push", model.sendPush);
+    model.createdByName = r.optionalString("created_by_name");
+    model.createdAt = readDateTime(r, "created_at");
+    model.updatedAt = readDateTime(r, "updated_at");
+    return model;
+}
+
+nlohmann::ordered_json SchoolAnnouncementModel::toJson() const {
+    using namespace notificationjson;
+    nlohmann::ordered_json json;
+    json["id"] = id.toStdString();
+    json["school"] = optionalText(school);
+    json["branch"] = optionalText(branch);
+    json["branch_name"] = optionalText(branchName);
+    json["title"] = title.toStdString();
+    json["message"] = message.toStdString();
+    json["target_type"] = targetType.toStdString();
+    json["priority"] = priority.toStdString();
+    json["publish_at"] = optionalDateTime(publishAt);
+    json["expires_at"] = optionalDateTime(expiresAt);
+    json["is_published"] = isPublished;
+    json["is_active"] = isActive;
+    json["send_in_app"] = sendInApp;
+    json["send_email"] = sendEmail;
+    json["send_sms"] = sendSms;
+    json["send_push"] = sendPush;
+    json["created_by_name"] = optionalText(createdByName);
+    json["created_at"] = optionalDateTime(createdAt);
+    json["updated_at"] = optionalDateTime(updatedAt);
+    return json;
+}

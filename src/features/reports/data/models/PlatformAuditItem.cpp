@@ -1,0 +1,36 @@
+#include "features/reports/data/models/PlatformAuditItem.h"
+
+#include "core/utils/IsoDateTime.h"
+#include "core/utils/JsonReader.h"
+
+PlatformAuditItem PlatformAuditItem::fromJson(const nlohmann::ordered_json& json) {
+    const JsonReader r(json);
+    PlatformAuditItem item;
+    item.id = r.text("id");
+    item.action = r.text("action", item.action);
+    item.module = r.text("module");
+    item.userName = r.text(r.firstPresent("user_name", "user_email"), item.userName);
+    item.userEmail = r.text("user_email");
+    item.schoolName = r.text("school_name");
+    item.objectRepr = r.text("object_repr");
+    item.createdAt = r.text("created_at");
+    return item;
+}
+
+QString PlatformAuditItem::timeAgoFormatted(const QDateTime& now) const {
+    if (createdAt.isEmpty())
+        return QStringLiteral("Just now");
+    const std::optional<QDateTime> parsed = readIsoDateTime(createdAt);
+    if (!parsed)
+        return QStringLiteral("Recently");
+    const qint64 seconds = parsed->toLocalTime().msecsTo(now) / 1000;
+    if (seconds < 60)
+        return QStringLiteral("0 minutes ago");
+    const qint64 minutes = seconds / 60;
+    if (minutes < 60)
+        return QStringLiteral("%1 minutes ago").arg(minutes);
+    const qint64 hours = minutes / 60;
+    if (hours >= 24)
+        return QStringLiteral("%1 days ago").arg(hours / 24);
+    return QStringLiteral("%1 hours, %2 minutes ago").arg(hours).arg(minutes % 60);
+}

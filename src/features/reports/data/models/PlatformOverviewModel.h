@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtGlobal>
+#include <nlohmann/json.hpp>
+
+// Platform-wide counters of the service operator's overview.
+struct PlatformOverviewModel {
+    qint64 totalSchools = 0;
+    qint64 activeSchools = 0;
+    qint64 dormantSchools = 0;
+    qint64 inactiveSchools = 0;
+    qint64 suspendedSchools = 0;
+    qint64 supportTickets = 0;
+    qint64 openBugs = 0;        // the backend reports none yet
+    qint64 resolvedTickets = 0; // the backend reports none yet
+    qint64 contactInquiries = 0;
+    qint64 pendingApplications = 0;
+
+    // Throws JsonFormatError on a value of the wrong type.
+    static PlatformOverviewModel fromJson(const nlohmann::ordered_json& json);
+    // The all-zero overview: the initial value of holders and the answer when none could be read.
+    static PlatformOverviewModel zero() { return {}; }
+
+    bool operator==(const PlatformOverviewModel& other) const {
+        return totalSchools == other.totalSchools && activeSchools == other.activeSchools;
+    }
+};
