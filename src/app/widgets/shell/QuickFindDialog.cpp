@@ -5,70 +5,59 @@
 #include "app/widgets/shell/FlowLayout.h"
 #include "app/widgets/shell/QuickFindRules.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 const QColor kIndigo = QColor::fromRgba(0xFF4F46E5);
-}
+constexpr int kContentWidth = 420;
+constexpr int kPanelMargin = 24;
+} // namespace
 
-QuickFindDialog* QuickFindDialog::open(QWidget* parent, std::function<void(const ShellCommand&)> onChosen) {
-    auto* dialog = new QuickFindDialog(parent, std::move(onChosen));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->QDialog::open();
-    dialog->m_search->setFocus();
+QuickFindDialog* QuickFindDialog::open(QWidget* anchor, std::function<void(const ShellCommand&)> onChosen) {
+    auto* dialog = new QuickFindDialog(anchor, std::move(onChosen));
+    dialog->OverlayDialog::open();
+    dialog->m_search->setFocus(Qt::PopupFocusReason);
     return dialog;
 }
 
-QuickFindDialog::QuickFindDialog(QWidget* parent, std::function<void(const ShellCommand&)> onChosen)
-    : QDialog(parent)
+QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const ShellCommand&)> onChosen)
+    : OverlayDialog(anchor, kContentWidth + 2 * kPanelMargin)
     , m_onChosen(std::move(onChosen)) {
-    const ThemeColors& theme = AppTheme::current();
-    const QColor background = theme.dark ? QColor::fromRgba(0xFF1E293B) : QColor(Qt::white);
     setObjectName(QStringLiteral("QuickFindDialog"));
-    setWindowTitle(QStringLiteral("Quick Find"));
-    setStyleSheet(
-        QStringLiteral("#QuickFindDialog { background: %1; border-radius: 16px; }"
-                       "QLineEdit { border-radius: 10px; padding-left: 34px; }"
-                       "QPushButton[chip=\"true\"] { border-radius: 14px; padding: 5px 12px; font-size: 11px;"
-                       " font-weight: 600; }")
-            .arg(background.name()));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 24);
+    const ThemeColors& theme = AppTheme::current();
+    panel()->setStyleSheet(QStringLiteral("#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }"
+                                          "QPushButton[chip=\"true\"] { border-radius: 14px; padding: 5px 12px;"
+                                          " font-size: 11px; font-weight: 600; }"
+                                          "QLineEdit { border-radius: 10px; }")
+                               .arg(theme.dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"),
+                                    theme.divider.name()));
+    QVBoxLayout* layout = panelLayout();
+    layout->setContentsMargins(kPanelMargin, 20, kPanelMargin, 24);
     layout->setSpacing(16);
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto* glyph = new QLabel(this);
-    glyph->setPixmap(AppIcons::pixmap(QStringLiteral("search"), kIndigo, 20, AppIcons::Style::Filled,
-                                      devicePixelRatioF()));
+    auto* glyph = new QLabel(panel());
+    glyph->setPixmap(
+        AppIcons::pixmap(QStringLiteral("search"), kIndigo, 20, AppIcons::Style::Filled, devicePixelRatioF()));
     titleRow->addWidget(glyph);
-    auto* title = new QLabel(QStringLiteral("Quick Find"), this);
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(16);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    auto* title = new QLabel(QStringLiteral("Quick Find"), panel());
+    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
 
-    auto* body = new QWidget(this);
-    body->setFixedWidth(420);
+    auto* body = new QWidget(panel());
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(12);
     m_search = new QLineEdit(body);
     m_search->setObjectName(QStringLiteral("quickFindBox"));
     m_search->setPlaceholderText(QStringLiteral("Search modules, students, classes, settings..."));
-    m_search->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted),
-                        QLineEdit::LeadingPosition);
-    m_search->setStyleSheet(QStringLiteral("padding-left: 6px;"));
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted), QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::returnPressed, this,
             [this] { choose(QuickFindRules::commandForQuery(m_search->text())); });
     bodyLayout->addWidget(m_search);
@@ -91,9 +80,9 @@ QuickFindDialog::QuickFindDialog(QWidget* parent, std::function<void(const Shell
 }
 
 void QuickFindDialog::choose(const ShellCommand& command) {
-    // Close first; the command then runs against the shell, not this dialog.
+    // Close first; the command then acts on the shell, not on this dialog.
     const auto onChosen = m_onChosen;
-    accept(); // deletion is deferred, so the callback may still be run from here
+    accept(); // deletion is deferred, so running the callback from here is safe
     if (onChosen)
         onChosen(command);
 }

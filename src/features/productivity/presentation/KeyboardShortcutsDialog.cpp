@@ -5,7 +5,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,36 +59,28 @@ const QList<KeyboardShortcutsDialog::Section>& KeyboardShortcutsDialog::sections
     return list;
 }
 
-KeyboardShortcutsDialog* KeyboardShortcutsDialog::show(QWidget* parent) {
-    auto* dialog = new KeyboardShortcutsDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::WindowModal);
+KeyboardShortcutsDialog* KeyboardShortcutsDialog::show(QWidget* anchor) {
+    auto* dialog = new KeyboardShortcutsDialog(anchor);
     dialog->open();
     return dialog;
 }
 
-KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* parent)
-    : QDialog(parent) {
+KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
+    : OverlayDialog(anchor, 680) {
     const ThemeColors& theme = AppTheme::current();
     const QColor accent = theme.dark ? QColor::fromRgba(0xFF60A5FA) : QColor::fromRgba(0xFF2563EB);
     const QColor keyFill = theme.dark ? QColor::fromRgba(0xFF334155) : QColor::fromRgba(0xFFF1F5F9);
     const QColor keyBorder = theme.dark ? QColor::fromRgba(0xFF475569) : QColor::fromRgba(0xFFCBD5E1);
     setObjectName(QStringLiteral("KeyboardShortcutsDialog"));
-    setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
-    setStyleSheet(QStringLiteral("#KeyboardShortcutsDialog { background: %1; border-radius: 12px; }")
-                      .arg(theme.surface.name()));
-
-    // At most 680 × 620, and 40 px / 24 px clear of the window's sides.
-    QSize room(680, 620);
-    if (QWidget* window = parent ? parent->window() : nullptr)
-        room = room.boundedTo(window->size() - QSize(80, 48));
-    resize(room.expandedTo(QSize(320, 240)));
-
-    auto* layout = new QVBoxLayout(this);
+    panel()->setStyleSheet(QStringLiteral("#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                               .arg(theme.surface.name(), theme.divider.name()));
+    setMaximumPanelHeight(620);
+    QVBoxLayout* layout = panelLayout();
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    QWidget* const base = panel();
 
-    auto* header = new QWidget(this);
+    auto* header = new QWidget(base);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(20, 14, 12, 14);
     headerRow->setSpacing(10);
@@ -105,14 +96,14 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* parent)
     close->setIcon(AppIcons::icon(QStringLiteral("close"), theme.textMuted));
     close->setIconSize(QSize(18, 18));
     close->setToolTip(QStringLiteral("Close (Esc)"));
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    connect(close, &QToolButton::clicked, this, &OverlayDialog::reject);
     headerRow->addWidget(close);
     layout->addWidget(header);
-    auto* rule = new QFrame(this);
+    auto* rule = new QFrame(base);
     rule->setProperty("role", "divider");
     layout->addWidget(rule);
 
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = new QScrollArea(base);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(
@@ -161,10 +152,10 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* parent)
     scroll->setWidget(list);
     layout->addWidget(scroll, 1);
 
-    auto* rule2 = new QFrame(this);
+    auto* rule2 = new QFrame(base);
     rule2->setProperty("role", "divider");
     layout->addWidget(rule2);
-    auto* footer = new QWidget(this);
+    auto* footer = new QWidget(base);
     auto* footerRow = new QHBoxLayout(footer);
     footerRow->setContentsMargins(20, 10, 20, 12);
     footerRow->setSpacing(8);

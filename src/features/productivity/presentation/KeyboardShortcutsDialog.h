@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "app/widgets/OverlayDialog.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 // The keyboard cheat sheet: a fixed text of the application's key chords in four sections. It does
 // not read the shell's bindings, which are a subset of what it lists.
-class KeyboardShortcutsDialog final : public QDialog {
+class KeyboardShortcutsDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(KeyboardShortcutsDialog)
 
@@ -22,9 +23,9 @@ public:
     };
     static const QList<Section>& sections();
 
-    // Opens window-modal over `parent` without blocking; deleted when closed.
-    static KeyboardShortcutsDialog* show(QWidget* parent);
+    // Opens over `anchor`'s window; Esc, a click outside it and its close button close it.
+    static KeyboardShortcutsDialog* show(QWidget* anchor);
 
 private:
-    explicit KeyboardShortcutsDialog(QWidget* parent);
+    explicit KeyboardShortcutsDialog(QWidget* anchor);
 };
