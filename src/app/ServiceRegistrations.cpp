@@ -1,35 +1,132 @@
 #include "app/ServiceRegistrations.h"
 
+#include "app/RegisterModule.h"
+#include "core/cache/ScopedReadCacheImpl.h"
+#include "core/network/DioClient.h"
+#include "core/network/NetworkErrorHandler.h"
+#include "core/network/NetworkInfoImpl.h"
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/platform/QtLinkMonitor.h"
+#include "core/security/DeviceSecurityService.h"
+#include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
+#include "core/updater/AppUpdateService.h"
+#include "features/auth/data/repositories/AuthRepositoryImpl.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/services/BiometricAuthService.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
 #include <memory>
 
 namespace {
+
+Registration linkMonitorRegistration() {
+    return lazySingleton<LinkMonitor>([] { return std::make_unique<QtLinkMonitor>(); });
+}
+
+Registration secureKeyValueStoreRegistration() {
+    return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
+}
+
+Registration secureStorageServiceRegistration() {
+    return lazySingleton<SecureStorageService>(
+        [] { return std::make_unique<SecureStorageService>(sl<SecureKeyValueStore>()); });
+}
+
+Registration dioClientRegistration() {
+    return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
+}
+
+Registration networkInfoRegistration() {
+    return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
+}
+
 Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
+}
+
+Registration desktopUpdaterServiceRegistration() {
+    return lazySingleton<DesktopUpdaterService>([] { return RegisterModule::updaterService(); });
+}
+
+Registration authRepositoryRegistration() {
+    return lazySingleton<AuthRepository>([] {
+        return std::make_unique<AuthRepositoryImpl>(sl<DioClient>(), sl<SecureStorageService>(),
+                                                    sl<NetworkInfo>());
+    });
+}
+
+Registration deviceSecurityServiceRegistration() {
+    return lazySingleton<DeviceSecurityService>([] {
+        // The default exit routine ends the process at once, as a remote wipe requires.
+        return std::make_unique<DeviceSecurityService>(sl<DioClient>(), sl<SecureStorageService>());
+    });
+}
+
+Registration authBlocRegistration() {
+    return lazySingleton<AuthBloc>([] {
+        return std::make_unique<AuthBloc>(sl<AuthRepository>(), sl<ScopedReadCache>(),
+                                          sl<BiometricAuthService>());
+    });
+}
+
+Registration biometricAuthServiceRegistration() {
+    return lazySingleton<BiometricAuthService>(
+        [] { return std::make_unique<BiometricAuthService>(sl<SecureStorageService>()); });
+}
+
+Registration appUpdateServiceRegistration() {
+    return lazySingleton<AppUpdateService>(
+        [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
 }
 
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
+
+Registration branchRemoteRepositoryRegistration() {
+    return lazySingleton<BranchRemoteRepository>(
+        [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
     return {
+        linkMonitorRegistration(),
+        secureKeyValueStoreRegistration(),
+        desktopUpdaterServiceRegistration(),
+        networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
         documentPrintingServiceRegistration(),
+        secureStorageServiceRegistration(),
+        dioClientRegistration(),
+        networkInfoRegistration(),
+        authRepositoryRegistration(),
+        deviceSecurityServiceRegistration(),
+        authBlocRegistration(),
+        biometricAuthServiceRegistration(),
+        appUpdateServiceRegistration(),
+        branchRemoteRepositoryRegistration(),
     };
 }
 
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        networkErrorHandlerRegistration(),
+        branchRemoteRepositoryRegistration(),
+        appUpdateServiceRegistration(),
     };
 }
 
 Registration scopedReadCacheRegistration() {
-    return {};
+    return lazySingleton<ScopedReadCache>([] { return std::make_unique<ScopedReadCacheImpl>(); });
 }
 
 void configureDependencies() {

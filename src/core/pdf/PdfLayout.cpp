@@ -40,23 +40,24 @@ std::vector<Line> breakLines(const QByteArray& bytes, const TextStyle& style, do
                 lastBlank = i;
                 continue;
             }
-            if (lineWidth <= maxWidth + kTolerance || i == lineStart)
-                continue;
-            qsizetype lineEnd = i;
-            qsizetype next = i;
-            if (lastBlank > lineStart) {
-                lineEnd = lastBlank;
-                next = lastBlank + 1;
+            // After a break at a blank, the carried-over word may itself be too wide: break again.
+            while (lineWidth > maxWidth + kTolerance && i > lineStart) {
+                qsizetype lineEnd = i;
+                qsizetype next = i;
+                if (lastBlank > lineStart) {
+                    lineEnd = lastBlank;
+                    next = lastBlank + 1;
+                }
+                while (lineEnd > lineStart && bytes[lineEnd - 1] == ' ')
+                    --lineEnd;
+                lines.push_back({lineStart, lineEnd - lineStart});
+                while (next < i && bytes[next] == ' ')
+                    ++next;
+                lineStart = next;
+                lastBlank = -1;
+                lineWidth =
+                    metrics.width(style.face(), bytes.constData() + lineStart, i + 1 - lineStart, style.size);
             }
-            while (lineEnd > lineStart && bytes[lineEnd - 1] == ' ')
-                --lineEnd;
-            lines.push_back({lineStart, lineEnd - lineStart});
-            while (next < i && bytes[next] == ' ')
-                ++next;
-            lineStart = next;
-            lastBlank = -1;
-            lineWidth =
-                metrics.width(style.face(), bytes.constData() + lineStart, i + 1 - lineStart, style.size);
         }
         lines.push_back({lineStart, paragraphEnd - lineStart});
         paragraphStart = paragraphEnd + 1;

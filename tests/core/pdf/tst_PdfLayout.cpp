@@ -55,6 +55,9 @@ private Q_SLOTS:
         QCOMPARE(words->heightFor(words->naturalWidth() / 2 + 20), 2 * oneLine);
         const ElementPtr word = text(QStringLiteral("Supercalifragilistic"), style);
         QVERIFY(word->heightFor(word->naturalWidth() / 3) >= 3 * oneLine);
+        // A word carried over after a blank is cut again when it is still too wide ("i W" fits
+        // 15 pt at 10 pt, "WW" does not).
+        QCOMPARE(text(QStringLiteral("i WW"), style)->heightFor(15), 3 * oneLine);
         QCOMPARE(text(QStringLiteral("one\ntwo"), style)->heightFor(1000), 2 * oneLine);
         QCOMPARE(text(QString(), style)->heightFor(1000), oneLine);
 

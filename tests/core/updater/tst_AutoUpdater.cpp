@@ -1,4 +1,7 @@
 #include "core/updater/AutoUpdaterWrapperImpl.h"
+#include "core/updater/DesktopUpdaterService.h"
+#include "core/updater/UpdateLinks.h"
+#include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
 
 #include <QSignalSpy>
@@ -21,6 +24,16 @@ QByteArray item(const QByteArray& version, const QByteArray& url = "https://host
            "\" length=\"10\" type=\"application/octet-stream\"/></item>";
 }
 
+// Records what the updater service asks of the updater.
+struct RecordingUpdater final : AutoUpdaterWrapper {
+    QStringList calls;
+    void setFeedURL(const QString& address) override { calls << "feed " + address; }
+    void setScheduledCheckInterval(int seconds) override { calls << "interval " + QString::number(seconds); }
+    void checkForUpdates(bool inBackground) override {
+        calls << (inBackground ? "check background" : "check");
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(FeedRelease)
@@ -35,6 +48,7 @@ private slots:
     void scheduleFollowsInterval();
     void backgroundCheckAnnouncesOncePerVersion();
     void failedFetchAnnouncesNothing();
+    void initializeUpdaterStartsOneBackgroundCheck();
 };
 
 void TestAutoUpdater::newestRelease_data() {
@@ -123,6 +137,17 @@ void TestAutoUpdater::failedFetchAnnouncesNothing() {
     updater.checkForUpdates(true);
     QVERIFY(finished.wait());
     QCOMPARE(found.size(), 0);
+}
+
+void TestAutoUpdater::initializeUpdaterStartsOneBackgroundCheck() {
+    auto recording = std::make_unique<RecordingUpdater>();
+    RecordingUpdater* updater = recording.get();
+    DesktopUpdaterService service(std::move(recording));
+    awaitTask(service.initializeUpdater());
+    QCOMPARE(updater->calls,
+             (QStringList{"feed " + UpdateLinks::feed(), "interval 7200", "check background"}));
+    QVERIFY(UpdateLinks::feed().startsWith(QLatin1String("https://")));
+    QVERIFY(UpdateLinks::feed().endsWith(QLatin1String("/api/v1/desktop/appcast.xml")));
 }
 
 QTEST_GUILESS_MAIN(TestAutoUpdater)

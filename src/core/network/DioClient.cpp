@@ -1,0 +1,248 @@
+#include "core/network/DioClient.h"
+
+#include "core/network/NetworkLogging.h"
+#include "core/storage/SecureStorageService.h"
+#include "core/utils/DeleteLater.h"
+
+#include <QUuid>
+
+namespace {
+
+// Step 1 of the request step: a base address always ends in "/" and holds "/api/".
+QString adjustedBase(QString base) {
+    if (base.isEmpty())
+        return base;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    if (!base.contains(QLatin1String("/api/")))
+        base = base.chopped(1) + QStringLiteral("/api/v1/");
+    return base;
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    const auto defaultPort = [](const QUrl& url) {
+        return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+bool isWrite(const QString& method) {
+    const QString upper = method.toUpper();
+    return upper == QLatin1String("POST") || upper == QLatin1String("PUT") ||
+           upper == QLatin1String("PATCH") || upper == QLatin1String("DELETE");
+}
+
+bool isSessionPath(const QString& path) {
+    return path.contains(QLatin1String("auth/login")) || path.contains(QLatin1String("auth/refresh"));
+}
+
+QByteArray bearer(const QString& token) {
+    return QByteArrayLiteral("Bearer ") + token.toUtf8();
+}
+
+} // namespace
+
+DioClient::DioClient(SecureStorageService& storage, QObject* parent)
+    : QObject(parent)
+    , m_storage(storage)
+    , m_http(new HttpClient(
+          {ApiConstants::sanitizeBaseUrl(ApiConstants::baseUrl()) + QLatin1Char('/'), defaultHeaders(), {}},
+          this)) {}
+
+DioClient::~DioClient() = default;
+
+HttpHeaders DioClient::defaultHeaders() {
+    return {{"Content-Type", "application/json"},
+            {"Accept", "application/json"},
+            {"X-Client-Type", "desktop_windows"}};
+}
+
+void DioClient::updateBaseUrl(const QString& url) {
+    const QString sanitized = ApiConstants::sanitizeBaseUrl(url);
+    m_http->setBaseUrl(sanitized + QLatin1Char('/'));
+    ApiConstants::setBaseUrl(sanitized);
+}
+
+QString DioClient::baseUrl() const {
+    return m_http->options().baseUrl;
+}
+
+void DioClient::setTimeouts(HttpTimeouts timeouts) {
+    m_http->setTimeouts(timeouts);
+}
+
+HttpTimeouts DioClient::timeouts() const {
+    return m_http->options().timeouts;
+}
+
+QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) {
+    const AsyncMutex::Lock lock = co_await m_requestStep.lock();
+
+    const QString base = adjustedBase(baseUrl());
+    if (!options.path.startsWith(QLatin1String("http")) && options.path.startsWith(QLatin1Char('/')))
+        options.path.remove(0, 1);
+
+    Prepared prepared;
+    prepared.request = m_http->prepare(std::move(options));
+    prepared.request.url =
+        HttpClient::joinAddress(base, prepared.request.options.path, prepared.request.options.query);
+    // The session's credentials go only to the configured API server, never to another host that
+    // a caller names with a whole address.
+    prepared.toApiOrigin = sameOrigin(prepared.request.url, QUrl(base));
+    HttpHeaders& headers = prepared.request.options.headers;
+
+    if (prepared.toApiOrigin) {
+        const std::optional<QString> token = co_await m_storage.getAccessToken();
+        if (token && !token->isEmpty())
+            setHeader(headers, "Authorization", bearer(*token));
+        const std::optional<QString> tenant = co_await m_storage.getTenantId();
+        if (tenant && !tenant->isEmpty()) {
+            if (!hasHeader(headers, "X-Tenant-ID"))
+                headers.append({"X-Tenant-ID", tenant->toUtf8()});
+            if (!hasHeader(headers, "X-School-ID"))
+                headers.append({"X-School-ID", tenant->toUtf8()});
+        }
+    }
+    if (isWrite(prepared.request.options.method) && !hasHeader(headers, "X-Idempotency-Key"))
+        headers.append({"X-Idempotency-Key", QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1()});
+    co_return prepared;
+}
+
+QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<DownloadTarget> download) {
+    Prepared prepared = co_await requestStep(std::move(options));
+    const DownloadTarget* target = download ? &*download : nullptr;
+
+    std::optional<DioException> failure;
+    try {
+        co_return co_await m_http->perform(prepared.request, target);
+    } catch (const DioException& error) {
+        failure = error;
+    }
+
+    const AsyncMutex::Lock lock = co_await m_errorStep.lock();
+    const QString path = prepared.request.options.path;
+    if (failure->statusCode() != 401 || isSessionPath(path))
+        throw *failure;
+
+    qCInfo(lcNetwork) << "401 from" << prepared.request.url.path() << "- refreshing the session";
+    if (!co_await refreshToken()) {
+        try {
+            co_await m_storage.clearAuthTokens();
+        } catch (const std::exception& error) {
+            qCWarning(lcNetwork) << "Could not clear the session after a failed refresh:" << error.what();
+        }
+        throw *failure;
+    }
+
+    if (prepared.toApiOrigin) {
+        std::optional<QString> token;
+        try {
+            token = co_await m_storage.getAccessToken();
+        } catch (const std::exception&) {
+            throw *failure;
+        }
+        if (token && !token->isEmpty())
+            setHeader(prepared.request.options.headers, "Authorization", bearer(*token));
+    }
+    // The repeat bypasses the error step: its own failure is the caller's answer.
+    std::optional<DioException> repeatFailure;
+    try {
+        co_return co_await m_http->perform(prepared.request, target);
+    } catch (const DioException& error) {
+        repeatFailure = error;
+    } catch (...) {
+    }
+    if (repeatFailure)
+        throw *repeatFailure;
+    throw *failure;
+}
+
+QCoro::Task<bool> DioClient::refreshToken() {
+    try {
+        const std::optional<QString> refresh = co_await m_storage.getRefreshToken();
+        if (!refresh || refresh->isEmpty())
+            co_return false;
+
+        // A client of its own: no session headers, no error step.
+        const HttpTimeouts ours = timeouts();
+        const std::unique_ptr<HttpClient, DeleteLater> client(new HttpClient(
+            {baseUrl(), {{"Content-Type", "application/json"}, {"Accept", "application/json"}}, ours}));
+        RequestOptions options;
+        options.method = QStringLiteral("POST");
+        options.path = QStringLiteral("/auth/refresh/");
+        options.body = nlohmann::ordered_json{{"refresh", refresh->toStdString()}};
+        const ApiResponse response = co_await client->send(std::move(options));
+        if (response.statusCode != 200)
+            co_return false;
+        const nlohmann::ordered_json json = response.json();
+        if (!json.is_object() || !json.contains("access") || !json["access"].is_string())
+            co_return false;
+        const QString access = QString::fromStdString(json["access"].get<std::string>());
+        if (access.isEmpty())
+            co_return false;
+        const std::optional<QString> tenant = co_await m_storage.getTenantId();
+        const QString tenantId = tenant.value_or(QString());
+        co_await m_storage.saveAuthTokens(access, *refresh, tenantId);
+        co_return true;
+    } catch (const std::exception& error) {
+        qCInfo(lcNetwork) << "Token refresh failed:" << error.what();
+    }
+    co_return false;
+}
+
+QCoro::Task<ApiResponse> DioClient::request(RequestOptions options) {
+    std::optional<DownloadTarget> noDownload;
+    co_return co_await run(std::move(options), std::move(noDownload));
+}
+
+QCoro::Task<ApiResponse> DioClient::send(QString method, QString path,
+                                         std::optional<nlohmann::ordered_json> body, QueryParams query,
+                                         HttpHeaders headers) {
+    RequestOptions options;
+    options.method = std::move(method);
+    options.path = std::move(path);
+    options.body = std::move(body);
+    options.query = std::move(query);
+    options.headers = std::move(headers);
+    std::optional<DownloadTarget> noDownload;
+    co_return co_await run(std::move(options), std::move(noDownload));
+}
+
+QCoro::Task<ApiResponse> DioClient::get(QString path, QueryParams query, HttpHeaders headers) {
+    return send(QStringLiteral("GET"), std::move(path), std::nullopt, std::move(query), std::move(headers));
+}
+
+QCoro::Task<ApiResponse> DioClient::post(QString path, std::optional<nlohmann::ordered_json> body,
+                                         QueryParams query, HttpHeaders headers) {
+    return send(QStringLiteral("POST"), std::move(path), std::move(body), std::move(query),
+                std::move(headers));
+}
+
+QCoro::Task<ApiResponse> DioClient::put(QString path, std::optional<nlohmann::ordered_json> body,
+                                        QueryParams query, HttpHeaders headers) {
+    return send(QStringLiteral("PUT"), std::move(path), std::move(body), std::move(query),
+                std::move(headers));
+}
+
+QCoro::Task<ApiResponse> DioClient::patch(QString path, std::optional<nlohmann::ordered_json> body,
+                                          QueryParams query, HttpHeaders headers) {
+    return send(QStringLiteral("PATCH"), std::move(path), std::move(body), std::move(query),
+                std::move(headers));
+}
+
+QCoro::Task<ApiResponse> DioClient::del(QString path, std::optional<nlohmann::ordered_json> body,
+                                        QueryParams query, HttpHeaders headers) {
+    return send(QStringLiteral("DELETE"), std::move(path), std::move(body), std::move(query),
+                std::move(headers));
+}
+
+QCoro::Task<> DioClient::download(QString path, QString filePath, QueryParams query,
+                                  std::function<void(qint64, qint64)> onProgress) {
+    RequestOptions options;
+    options.path = std::move(path);
+    options.query = std::move(query);
+    std::optional<DownloadTarget> target = DownloadTarget{std::move(filePath), std::move(onProgress)};
+    co_await run(std::move(options), std::move(target));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/network/ApiConstants.h"
+#include "core/network/ApiResponse.h"
+#include "core/network/DioException.h"
+#include "core/network/HttpClient.h"
+#include "core/network/RequestOptions.h"
+#include "core/utils/AsyncMutex.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class SecureStorageService;
+
+// The one HTTP client of the process. Every request passes the request step (bearer and tenant
+// headers for the configured API origin, an idempotency key on writes), one at a time in arrival
+// order; every failure passes the error step, one at a time, where a 401 leads to one token
+// refresh and one repeat. Transfers themselves run concurrently.
+class DioClient final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DioClient)
+public:
+    explicit DioClient(SecureStorageService& storage, QObject* parent = nullptr);
+    ~DioClient() override;
+
+    // Throws DioException on any failure or a status outside 200..299.
+    QCoro::Task<ApiResponse> request(RequestOptions options);
+    QCoro::Task<ApiResponse> get(QString path, QueryParams query = {}, HttpHeaders headers = {});
+    QCoro::Task<ApiResponse> post(QString path, std::optional<nlohmann::ordered_json> body = std::nullopt,
+                                  QueryParams query = {}, HttpHeaders headers = {});
+    QCoro::Task<ApiResponse> put(QString path, std::optional<nlohmann::ordered_json> body = std::nullopt,
+                                 QueryParams query = {}, HttpHeaders headers = {});
+    QCoro::Task<ApiResponse> patch(QString path, std::optional<nlohmann::ordered_json> body = std::nullopt,
+                                   QueryParams query = {}, HttpHeaders headers = {});
+    QCoro::Task<ApiResponse> del(QString path, std::optional<nlohmann::ordered_json> body = std::nullopt,
+                                 QueryParams query = {}, HttpHeaders headers = {});
+    // Writes the body to `filePath` (which appears only once complete); throws like request().
+    QCoro::Task<> download(QString path, QString filePath, QueryParams query = {},
+                           std::function<void(qint64 received, qint64 total)> onProgress = {});
+
+    // Sanitises `url`, makes it the base address of later requests and ApiConstants::baseUrl.
+    void updateBaseUrl(const QString& url);
+    QString baseUrl() const; // with a trailing "/"
+
+    // Exchanges the stored refresh token for a new access token through a separate client.
+    QCoro::Task<bool> refreshToken();
+
+    void setTimeouts(HttpTimeouts timeouts);
+    HttpTimeouts timeouts() const;
+
+    static HttpHeaders defaultHeaders();
+
+private:
+    struct Prepared {
+        PreparedRequest request;
+        bool toApiOrigin = false;
+    };
+    QCoro::Task<Prepared> requestStep(RequestOptions options);
+    QCoro::Task<ApiResponse> run(RequestOptions options, std::optional<DownloadTarget> download);
+    QCoro::Task<ApiResponse> send(QString method, QString path, std::optional<nlohmann::ordered_json> body,
+                                  QueryParams query, HttpHeaders headers);
+
+    SecureStorageService& m_storage;
+    HttpClient* m_http;
+    AsyncMutex m_requestStep;
+    AsyncMutex m_errorStep;
+};

@@ -1,0 +1,306 @@
+#include "core/network/HttpClient.h"
+
+#include "core/network/CertificatePinning.h"
+#include "core/network/NetworkLogging.h"
+#include "core/utils/DeleteLater.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+bool isSuccess(int status) {
+    return status >= 200 && status <= 299;
+}
+
+enum class Phase { connecting, sending, receiving, done };
+
+// Watches one reply with three timers: connecting until the connection shows life (TLS done or
+// first bytes written), sending until the request is on the wire, receiving from then on,
+// restarted by every chunk of the answer. Qt reports no separate "TCP connected" step for plain
+// HTTP, so there the connect time-out also covers sending the request. A timer that fires aborts
+// the reply and remembers which phase ran late.
+class TransferWatch final : public QObject {
+public:
+    TransferWatch(QNetworkReply* reply, const HttpTimeouts& timeouts, CancelToken* cancelToken)
+        : QObject(reply)
+        , m_reply(reply)
+        , m_timeouts(timeouts) {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &TransferWatch::expired);
+        connect(reply, &QNetworkReply::encrypted, this, [this] { enter(Phase::sending); });
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
+            if (sent > 0)
+                enter(Phase::sending, true);
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { enter(Phase::receiving); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::receiving, true); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this] { enter(Phase::receiving, true); });
+        connect(reply, &QNetworkReply::finished, this, [this] {
+            m_phase = Phase::done;
+            m_timer.stop();
+        });
+        if (cancelToken) {
+            connect(cancelToken, &CancelToken::cancelled, this, &TransferWatch::cancel);
+            if (cancelToken->isCancelled())
+                QTimer::singleShot(0, this, &TransferWatch::cancel);
+        }
+        m_timer.start(m_timeouts.connect);
+    }
+
+    std::optional<Phase> timedOutIn() const { return m_timedOutIn; }
+    bool cancelled() const { return m_cancelled; }
+
+    // A successful answer's body goes to `file` as it arrives; an error answer's body is kept.
+    void streamTo(QSaveFile* file, std::function<void(qint64, qint64)> onProgress) {
+        m_file = file;
+        m_onProgress = std::move(onProgress);
+        connect(m_reply, &QNetworkReply::readyRead, this, &TransferWatch::drain);
+        connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            if (m_onProgress && succeeded())
+                m_onProgress(received, total);
+        });
+    }
+
+    // Whatever of the body was not streamed to a file.
+    QByteArray takeBody() {
+        drain();
+        return std::move(m_body);
+    }
+
+private:
+    void enter(Phase phase, bool restartSame = false) {
+        if (m_phase == Phase::done || phase < m_phase || (phase == m_phase && !restartSame))
+            return;
+        m_phase = phase;
+        m_timer.start(phase == Phase::sending ? m_timeouts.send : m_timeouts.receive);
+    }
+    void expired() {
+        if (m_phase == Phase::done)
+            return;
+        m_timedOutIn = m_phase;
+        m_reply->abort();
+    }
+    void cancel() {
+        if (m_phase == Phase::done)
+            return;
+        m_cancelled = true;
+        m_reply->abort();
+    }
+
+    bool succeeded() const {
+        return isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+    }
+    void drain() {
+        if (m_file && succeeded())
+            m_file->write(m_reply->readAll());
+        else
+            m_body += m_reply->readAll();
+    }
+
+    QNetworkReply* m_reply;
+    QSaveFile* m_file = nullptr;
+    std::function<void(qint64, qint64)> m_onProgress;
+    QByteArray m_body;
+    HttpTimeouts m_timeouts;
+    QTimer m_timer;
+    Phase m_phase = Phase::connecting;
+    std::optional<Phase> m_timedOutIn;
+    bool m_cancelled = false;
+};
+
+QString durationText(std::chrono::milliseconds duration) {
+    return QString::number(duration.count()) + QStringLiteral(" ms");
+}
+
+DioException timeoutError(Phase phase, const HttpTimeouts& timeouts, const RequestOptions& options) {
+    switch (phase) {
+    case Phase::connecting:
+        return {DioExceptionType::connectionTimeout,
+                QStringLiteral("The request connection took longer than %1 and it was aborted.")
+                    .arg(durationText(timeouts.connect)),
+                options};
+    case Phase::sending:
+        return {DioExceptionType::sendTimeout,
+                QStringLiteral("The request took longer than %1 to send data. It was aborted.")
+                    .arg(durationText(timeouts.send)),
+                options};
+    default:
+        return {DioExceptionType::receiveTimeout,
+                QStringLiteral("The request took longer than %1 to receive data. It was aborted.")
+                    .arg(durationText(timeouts.receive)),
+                options};
+    }
+}
+
+bool isConnectionFailure(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError:
+    case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DioException networkError(QNetworkReply::NetworkError error, const QString& systemText,
+                          const RequestOptions& options) {
+    if (error == QNetworkReply::OperationCanceledError)
+        return {DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options, std::nullopt,
+                systemText};
+    if (isConnectionFailure(error)) {
+        if (systemText.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
+            return {DioExceptionType::connectionTimeout,
+                    QStringLiteral("The connection timed out: ") + systemText, options, std::nullopt,
+                    systemText};
+        return {
+            DioExceptionType::connectionError,
+            QStringLiteral("The connection errored: ") + systemText +
+                QStringLiteral(" This indicates an error which most likely cannot be solved by the library."),
+            options, std::nullopt, systemText};
+    }
+    // A failed secure handshake and everything else: type unknown, no message.
+    return {DioExceptionType::unknown, std::nullopt, options, std::nullopt, systemText};
+}
+
+ApiResponse responseOf(QNetworkReply& reply, QByteArray body) {
+    ApiResponse response;
+    response.statusCode = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.statusMessage = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    for (const auto& [name, value] : reply.rawHeaderPairs())
+        response.headers.insert(QString::fromLatin1(name).toLower(), QString::fromUtf8(value));
+    response.body = std::move(body);
+    return response;
+}
+
+} // namespace
+
+HttpClient::HttpClient(Options options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_manager(new QNetworkAccessManager(this)) {}
+
+HttpClient::~HttpClient() = default;
+
+QUrl HttpClient::joinAddress(const QString& base, const QString& path, const QueryParams& query) {
+    QString address;
+    if (path.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
+        address = path;
+    } else {
+        address = base + path;
+        const qsizetype schemeEnd = address.indexOf(QLatin1String("://"));
+        const qsizetype from = schemeEnd < 0 ? 0 : schemeEnd + 3;
+        qsizetype queryStart = address.indexOf(QLatin1Char('?'), from);
+        if (queryStart < 0)
+            queryStart = address.size();
+        QString rest = address.mid(from, queryStart - from);
+        while (rest.contains(QLatin1String("//")))
+            rest.replace(QLatin1String("//"), QLatin1String("/"));
+        address = address.left(from) + rest + address.mid(queryStart);
+    }
+    const QString encodedQuery = encodeQuery(query);
+    if (!encodedQuery.isEmpty())
+        address += (address.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + encodedQuery;
+    return QUrl(address).adjusted(QUrl::NormalizePathSegments);
+}
+
+PreparedRequest HttpClient::prepare(RequestOptions options) const {
+    HttpHeaders headers = m_options.headers;
+    for (const auto& [name, value] : options.headers)
+        setHeader(headers, name, value);
+    options.headers = headers;
+    PreparedRequest prepared;
+    prepared.url = joinAddress(m_options.baseUrl, options.path, options.query);
+    prepared.options = std::move(options);
+    return prepared;
+}
+
+QCoro::Task<ApiResponse> HttpClient::send(RequestOptions options) {
+    PreparedRequest prepared = prepare(std::move(options));
+    co_return co_await perform(std::move(prepared));
+}
+
+QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const DownloadTarget* download) {
+    const RequestOptions& options = prepared.options;
+    if (!prepared.url.isValid() || prepared.url.scheme().isEmpty() || prepared.url.host().isEmpty())
+        throw DioException(DioExceptionType::unknown, QStringLiteral("The request address is not valid."),
+                           options);
+
+    QNetworkRequest request(prepared.url);
+    for (const auto& [name, value] : options.headers)
+        request.setRawHeader(name, value);
+    // Following a redirect to another origin would hand it the session headers.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    configureCertificatePinning(request);
+
+    std::unique_ptr<QSaveFile> file;
+    if (download) {
+        file = std::make_unique<QSaveFile>(download->filePath);
+        if (!file->open(QIODevice::WriteOnly))
+            throw DioException(DioExceptionType::unknown,
+                               QStringLiteral("The download cannot be written: ") + file->errorString(),
+                               options);
+    }
+
+    const QByteArray body = options.body
+                                ? QByteArray::fromStdString(options.body->dump(
+                                      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
+                                : QByteArray();
+    const QByteArray method = options.method.toUpper().toLatin1();
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        body.isEmpty() && (method == "GET" || method == "DELETE" || method == "HEAD")
+            ? m_manager->sendCustomRequest(request, method)
+            : m_manager->sendCustomRequest(request, method, body));
+    auto* watch = new TransferWatch(reply.get(), m_options.timeouts, options.cancelToken.get());
+
+    QNetworkReply* raw = reply.get();
+    if (download)
+        watch->streamTo(file.get(), download->onProgress);
+
+    co_await raw;
+
+    if (const auto phase = watch->timedOutIn())
+        throw timeoutError(*phase, m_options.timeouts, options);
+    if (watch->cancelled())
+        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options);
+
+    const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = raw->error();
+    // Qt reports a 400 answer as ProtocolInvalidOperationError; with a status it is an answer, not a
+    // broken connection.
+    const bool answered400 = error == QNetworkReply::ProtocolInvalidOperationError && statusAttribute.toInt() == 400;
+    if (!statusAttribute.isValid() ||
+        (error != QNetworkReply::NoError && isConnectionFailure(error) && !answered400))
+        throw networkError(error, raw->errorString(), options);
+
+    ApiResponse response = responseOf(*raw, watch->takeBody());
+    if (!isSuccess(response.statusCode)) {
+        const int status = response.statusCode;
+        throw DioException(DioExceptionType::badResponse,
+                           QStringLiteral("The request failed with status code %1.").arg(status), options,
+                           std::move(response));
+    }
+    if (file && !file->commit())
+        throw DioException(DioExceptionType::unknown,
+                           QStringLiteral("The download cannot be written: ") + file->errorString(), options);
+    co_return response;
+}

@@ -1,0 +1,27 @@
+#include "core/network/RequestOptions.h"
+
+std::optional<QByteArray> headerValue(const HttpHeaders& headers, const QByteArray& name) {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+bool hasHeader(const HttpHeaders& headers, const QByteArray& name) {
+    return headerValue(headers, name).has_value();
+}
+
+void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value) {
+    headers.removeIf([&name](const QPair<QByteArray, QByteArray>& h) {
+        return h.first.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    headers.append({name, value});
+}
+
+void CancelToken::cancel() {
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    emit cancelled();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/network/ApiPath.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// Header lists compare names without regard to letter case.
+std::optional<QByteArray> headerValue(const HttpHeaders& headers, const QByteArray& name);
+bool hasHeader(const HttpHeaders& headers, const QByteArray& name);
+// Replaces every value of `name` with one entry.
+void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value);
+
+// Cancels the requests that carry it; cancelling twice or after the end changes nothing.
+class CancelToken final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CancelToken)
+public:
+    CancelToken() = default;
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+
+signals:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
+// One HTTP request as a value. `path` is relative to the client's base address unless it starts
+// with "http".
+struct RequestOptions {
+    QString method = QStringLiteral("GET");
+    QString path;
+    QueryParams query;
+    HttpHeaders headers;
+    std::optional<nlohmann::ordered_json> body;
+    std::shared_ptr<CancelToken> cancelToken;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/storage/database/Statement.h"
+
+#include <QString>
+
+struct sqlite3;
+
+// One open SQLite database handle. Move-only; closed on destruction.
+class Connection final {
+public:
+    // Opens (creating when missing) the file for reading and writing. Throws SqliteException.
+    static Connection open(const QString& path);
+
+    Connection() = default;
+    ~Connection();
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool isOpen() const { return m_db != nullptr; }
+    void close() noexcept;
+
+    // Runs one or more statements that take no values and return no rows.
+    void execute(const QString& sql);
+    void executeUtf8(const QByteArray& utf8Sql);
+    Statement prepare(const QString& sql);
+    // The first column of the first row, or a null string when there is no row.
+    QString queryText(const QString& sql);
+    qint64 queryInt64(const QString& sql);
+
+    int changes() const;
+    qint64 lastInsertRowId() const;
+    bool inTransaction() const;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    explicit Connection(sqlite3* db)
+        : m_db(db) {}
+    [[noreturn]] void fail(int code) const;
+
+    sqlite3* m_db = nullptr;
+
+    friend class Transaction;
+    int m_transactionDepth = 0;
+};

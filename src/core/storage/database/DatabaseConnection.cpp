@@ -1,0 +1,136 @@
+#include "core/storage/database/DatabaseConnection.h"
+
+#include "core/storage/database/StorageLog.h"
+#include "core/storage/database/StoreException.h"
+
+#include <QCoro/QCoroSignal>
+#include <QDir>
+#include <QStandardPaths>
+
+DatabaseConnection::DatabaseConnection(StoreKeyAccess keyAccess, QString folder, QObject* parent)
+    : QObject(parent)
+    , m_keyAccess(std::move(keyAccess))
+    , m_folder(std::move(folder)) {}
+
+DatabaseConnection::~DatabaseConnection() {
+    m_key.fill(QLatin1Char('0'));
+}
+
+QCoro::Task<Connection*> DatabaseConnection::open() {
+    switch (m_state) {
+    case State::open:
+        co_return &m_connection;
+    case State::failed:
+        std::rethrow_exception(m_lastError);
+    case State::opening:
+        co_await qCoro(this, &DatabaseConnection::openingFinished);
+        if (m_state == State::open)
+            co_return &m_connection;
+        std::rethrow_exception(m_lastError);
+    case State::closed:
+        break;
+    }
+    co_await runOpening();
+    co_return &m_connection;
+}
+
+QCoro::Task<> DatabaseConnection::runOpening() {
+    m_state = State::opening;
+    ++m_attempts;
+    std::exception_ptr error;
+    bool remember = false;
+
+    // Folder and key are settled once; a later retry starts from the file.
+    if (m_path.isEmpty()) {
+        try {
+            QString folder = m_folder;
+            if (folder.isEmpty())
+                folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+            if (folder.isEmpty())
+                throw StoreException(QStringLiteral("The application data folder is unknown"));
+            m_key = co_await obtainStoreKey(m_keyAccess);
+            m_folder = folder;
+            m_path = QDir(folder).filePath(fileName);
+        } catch (...) {
+            error = std::current_exception();
+            remember = true;
+        }
+    }
+    if (!error) {
+        try {
+            openFile();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    if (!error && m_schemaStep) {
+        try {
+            m_schemaStep(m_connection);
+        } catch (...) {
+            error = std::current_exception();
+            remember = true;
+            m_connection.close();
+        }
+    }
+    finishOpening(error, remember);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void DatabaseConnection::openFile() {
+    if (!QDir().mkpath(m_folder))
+        throw StoreException(QStringLiteral("Could not create the folder %1").arg(m_folder));
+    Connection connection = Connection::open(m_path);
+
+    QByteArray keyStatement =
+        "PRAGMA key = '" + QString(m_key).replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8() + "';";
+    try {
+        connection.executeUtf8(keyStatement);
+    } catch (const SqliteException& failure) {
+        keyStatement.fill('\0');
+        // SQLite's message could quote the statement, and with it the key.
+        throw SqliteException(failure.code(), QStringLiteral("The store key could not be applied"));
+    }
+    keyStatement.fill('\0');
+
+    // Without the encryption extension the key statement is silently ignored and the file would be
+    // written in the clear; refuse rather than do that.
+    if (connection.queryText(QStringLiteral("PRAGMA cipher_version;")).isEmpty())
+        throw StoreException(
+            QStringLiteral("The SQLite library has no encryption support; the store stays closed"));
+
+    try {
+        connection.execute(QStringLiteral("PRAGMA cipher_compatibility = 4;"));
+    } catch (const SqliteException& failure) {
+        qCWarning(lcStorage) << "cipher_compatibility was refused:" << failure.what();
+    }
+    connection.execute(QStringLiteral("PRAGMA foreign_keys = ON;"));
+    m_connection = std::move(connection);
+}
+
+namespace {
+QString describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+} // namespace
+
+void DatabaseConnection::finishOpening(std::exception_ptr error, bool remember) {
+    m_lastError = error;
+    if (!error) {
+        m_state = State::open;
+        m_key.fill(QLatin1Char('0'));
+        m_key.clear();
+    } else {
+        m_state = remember ? State::failed : State::closed;
+        m_connection.close();
+        qCWarning(lcStorage).noquote() << "Opening the local store failed"
+                                       << (remember ? "for this run:" : "(will retry):") << describe(error);
+    }
+    emit openingFinished();
+}

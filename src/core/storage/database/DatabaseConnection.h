@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/storage/database/Connection.h"
+#include "core/storage/database/StoreKey.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <exception>
+#include <functional>
+
+// The store's connection, opened at its first statement and not before. Opening: resolve the
+// folder and obtain the key (a failure here is remembered for the rest of the process), create the
+// folder, open and key the file, check the encryption extension answers, run the per-connection
+// statements (a failure here closes the file, and the next statement tries again), then the schema
+// step (a failure, a wrong key among them, is remembered). One opening runs at a time; statements
+// issued meanwhile wait for it and share its outcome.
+class DatabaseConnection final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DatabaseConnection)
+
+public:
+    static inline const QString fileName = QStringLiteral("orvo_offline_encrypted.sqlite");
+    using SchemaStep = std::function<void(Connection&)>;
+
+    // `folder` empty: the per-user application data folder, resolved at the first opening.
+    explicit DatabaseConnection(StoreKeyAccess keyAccess, QString folder = {}, QObject* parent = nullptr);
+    ~DatabaseConnection() override;
+
+    void setSchemaStep(SchemaStep step) { m_schemaStep = std::move(step); }
+
+    // Opens when needed and hands back the open connection; throws the opening's error.
+    QCoro::Task<Connection*> open();
+    bool isOpen() const { return m_state == State::open; }
+    int openingAttempts() const { return m_attempts; }
+    // The store file, once the first opening resolved it.
+    QString filePath() const { return m_path; }
+
+Q_SIGNALS:
+    void openingFinished();
+
+private:
+    enum class State { closed, opening, open, failed };
+
+    QCoro::Task<> runOpening();
+    void openFile();
+    void finishOpening(std::exception_ptr error, bool remember);
+
+    StoreKeyAccess m_keyAccess;
+    QString m_folder;
+    QString m_path;
+    QString m_key;
+    SchemaStep m_schemaStep;
+    Connection m_connection;
+    State m_state = State::closed;
+    std::exception_ptr m_lastError;
+    int m_attempts = 0;
+};

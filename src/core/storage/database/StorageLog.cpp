@@ -1,0 +1,3 @@
+#include "core/storage/database/StorageLog.h"
+
+Q_LOGGING_CATEGORY(lcStorage, "app.storage")

@@ -1,0 +1,86 @@
+#include "features/updater/presentation/AppUpdatePrompt.h"
+
+#include "core/updater/AppUpdateService.h"
+#include "features/updater/presentation/AppUpdateDialog.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcUpdatePrompt, "app.updater.prompt")
+
+using namespace std::chrono_literals;
+
+namespace AppUpdatePrompt {
+
+namespace {
+
+NoticePresenter& presenter() {
+    static NoticePresenter instance;
+    return instance;
+}
+
+void notify(QWidget* context, const QString& text, NoticeKind kind,
+            std::chrono::milliseconds duration = defaultNoticeDuration) {
+    if (!context)
+        return;
+    if (presenter())
+        presenter()(context, text, kind, duration);
+    else
+        qCInfo(lcUpdatePrompt).noquote() << text;
+}
+
+} // namespace
+
+void setNoticePresenter(NoticePresenter replacement) {
+    presenter() = std::move(replacement);
+}
+
+QCoro::Task<> promptUpdateIfAvailable(AppUpdateService& service, QWidget* context, bool isManualCheck) {
+    QPointer<QWidget> page(context);
+    try {
+        if (isManualCheck)
+            notify(page, QString::fromLatin1("Checking for updates from Vantora cloud..."), NoticeKind::info,
+                   1s);
+
+        const AppUpdateInfo info = co_await service.checkForUpdate();
+        if (!page)
+            co_return;
+
+        if (!info.hasUpdate) {
+            if (isManualCheck)
+                notify(page,
+                       QString::fromLatin1("You are on the latest version (Vantora ERP v%1).")
+                           .arg(info.currentVersion),
+                       NoticeKind::success, 3s);
+            co_return;
+        }
+        if (!isManualCheck && service.postponedVersion() == info.latestVersion)
+            co_return;
+
+        const AppUpdateChoice choice = co_await AppUpdateDialog::show(page, info);
+        if (choice == AppUpdateChoice::later) {
+            service.postpone(info.latestVersion);
+            if (isManualCheck)
+                notify(
+                    page,
+                    QString::fromLatin1("Update postponed. You can update anytime from Settings or About."),
+                    NoticeKind::info, 2s);
+        } else if (choice == AppUpdateChoice::updateNow) {
+            if (!AppUpdateService::isAcceptableDownloadUrl(info.downloadUrl)) {
+                notify(
+                    page,
+                    QString::fromLatin1("The update address was not opened because it is not a secure https "
+                                        "address."),
+                    NoticeKind::error);
+                co_return;
+            }
+            service.launchDownload(info.downloadUrl);
+            notify(page, QString::fromLatin1("Opening update download: ") + info.downloadUrl,
+                   NoticeKind::accent);
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcUpdatePrompt) << "Update prompt failed:" << error.what();
+    }
+}
+
+} // namespace AppUpdatePrompt

@@ -1,0 +1,375 @@
+#include "core/network/DioClient.h"
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "support/AwaitTask.h"
+#include "support/FakeBackend.h"
+#include "support/TestAppDir.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTcpServer>
+#include <QTimer>
+#include <QUuid>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+// Readable comparisons of the error type.
+char* toString(DioExceptionType type) {
+    return qstrdup(qPrintable(dioExceptionTypeName(type)));
+}
+
+namespace {
+
+struct Fixture {
+    TestAppDir dir;
+    FileSecureKeyValueStore store{dir.path()};
+    SecureStorageService storage{store};
+    FakeBackend backend;
+    DioClient client{storage};
+
+    Fixture() { client.updateBaseUrl(backend.url("/api/v1")); }
+    // The refresh client is deleted later; its idle connection would hold up the backend's stop.
+    ~Fixture() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void signIn(const QString& tenant = "school-9") {
+        awaitTask(storage.saveAuthTokens("acc", "ref", tenant));
+    }
+};
+
+DioException failureOf(QCoro::Task<ApiResponse> task) {
+    try {
+        awaitTask(std::move(task));
+    } catch (const DioException& error) {
+        return error;
+    }
+    qFatal("the request was expected to fail");
+}
+
+// Starts both requests before awaiting either, so their transfers and 401s overlap.
+QCoro::Task<QList<int>> twoAtOnce(DioClient* client, QString first, QString second) {
+    QCoro::Task<ApiResponse> a = client->get(first);
+    QCoro::Task<ApiResponse> b = client->get(second);
+    const ApiResponse ra = co_await std::move(a);
+    const ApiResponse rb = co_await std::move(b);
+    co_return QList<int>{ra.statusCode, rb.statusCode};
+}
+
+// Accepts only the bearer of the last token the refresh route handed out.
+struct TokenServer {
+    std::shared_ptr<std::atomic<int>> issued = std::make_shared<std::atomic<int>>(0);
+
+    void install(FakeBackend& backend, const QStringList& guardedPaths, bool refreshSucceeds = true) {
+        auto counter = issued;
+        backend.on("POST", "/api/v1/auth/refresh/", [counter, refreshSucceeds](const RecordedRequest&) {
+            if (!refreshSucceeds)
+                return FakeResponse::json(200, R"({"detail":"no access here"})");
+            const int n = ++*counter;
+            return FakeResponse::json(
+                200, QStringLiteral(R"({"access":"new%1","refresh":"rotated"})").arg(n).toUtf8());
+        });
+        for (const QString& path : guardedPaths) {
+            for (const char* method : {"GET", "POST"}) {
+                backend.on(method, path, [counter](const RecordedRequest& r) {
+                    const QString expected = QStringLiteral("Bearer new%1").arg(counter->load());
+                    return r.header("Authorization") == expected
+                               ? FakeResponse::json(200, "{}")
+                               : FakeResponse::json(401, R"({"detail":"expired"})");
+                });
+            }
+        }
+    }
+};
+
+QStringList pathsOf(const QList<RecordedRequest>& requests) {
+    QStringList paths;
+    for (const RecordedRequest& r : requests)
+        paths.append(r.path);
+    return paths;
+}
+
+} // namespace
+
+class DioClientTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void requestCarriesSessionHeadersAndEncodedQuery() {
+        Fixture f;
+        f.signIn();
+        f.backend.on("GET", "/api/v1/students/", FakeResponse::json(200, R"({"results":[]})"));
+
+        const ApiResponse response = awaitTask(f.client.get("/students/", {{"search", "C++"}, {"page", "2"}},
+                                                            {{"Authorization", "Bearer caller"}}));
+
+        QCOMPARE(response.statusCode, 200);
+        QCOMPARE(response.headers.value("content-type"), QStringLiteral("application/json"));
+        QCOMPARE(QString::fromStdString(response.json().dump()), QStringLiteral(R"({"results":[]})"));
+        const RecordedRequest r = f.backend.requests().constFirst();
+        QCOMPARE(r.path, QStringLiteral("/api/v1/students/"));
+        QCOMPARE(r.queryValue("search"), QStringLiteral("C++"));
+        QCOMPARE(r.header("Authorization"), QStringLiteral("Bearer acc")); // the session's token wins
+        QCOMPARE(r.header("X-Tenant-ID"), QStringLiteral("school-9"));
+        QCOMPARE(r.header("X-School-ID"), QStringLiteral("school-9"));
+        QCOMPARE(r.header("Content-Type"), QStringLiteral("application/json"));
+        QCOMPARE(r.header("Accept"), QStringLiteral("application/json"));
+        QCOMPARE(r.header("X-Client-Type"), QStringLiteral("desktop_windows"));
+        QVERIFY(!r.headers.contains("x-idempotency-key"));
+        QCOMPARE(f.client.baseUrl(), f.backend.url("/api/v1/"));
+    }
+
+    void tenantHeadersFollowTheCallerAndTheStore() {
+        Fixture f;
+        f.signIn();
+        f.backend.on("GET", "/api/v1/x/", FakeResponse::json(200, "{}"));
+        awaitTask(f.client.get("x/", {}, {{"X-Tenant-ID", "other-school"}}));
+        QCOMPARE(f.backend.requests().last().header("X-Tenant-ID"), QStringLiteral("other-school"));
+        QCOMPARE(f.backend.requests().last().header("X-School-ID"), QStringLiteral("school-9"));
+
+        f.signIn("");
+        awaitTask(f.client.get("x/"));
+        QVERIFY(!f.backend.requests().last().headers.contains("x-tenant-id"));
+        QVERIFY(!f.backend.requests().last().headers.contains("x-school-id"));
+
+        awaitTask(f.storage.clearAuthTokens());
+        awaitTask(f.client.get("x/"));
+        QVERIFY(!f.backend.requests().last().headers.contains("authorization"));
+    }
+
+    void credentialsGoOnlyToTheConfiguredOrigin() {
+        FakeBackend elsewhere; // outlives the client, whose open connection would delay its stop
+        Fixture f;
+        f.signIn();
+        elsewhere.on("POST", "/upload/", FakeResponse::json(200, "{}"));
+        awaitTask(f.client.post(elsewhere.url("/upload/"), nlohmann::ordered_json{{"a", 1}}));
+        const RecordedRequest r = elsewhere.requests().constFirst();
+        QVERIFY(!r.headers.contains("authorization"));
+        QVERIFY(!r.headers.contains("x-tenant-id"));
+        QVERIFY(!r.headers.contains("x-school-id"));
+        QVERIFY(r.headers.contains("x-idempotency-key"));
+    }
+
+    void idempotencyKeyOnWrites_data() {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("callerKey");
+        QTest::addColumn<bool>("expectKey");
+        QTest::newRow("GET") << "GET"
+                             << "" << false;
+        QTest::newRow("POST") << "POST"
+                              << "" << true;
+        QTest::newRow("PUT") << "PUT"
+                             << "" << true;
+        QTest::newRow("PATCH") << "patch"
+                               << "" << true;
+        QTest::newRow("DELETE") << "DELETE"
+                                << "" << true;
+        QTest::newRow("POST with caller's key") << "POST"
+                                                << "replay-7" << true;
+    }
+    void idempotencyKeyOnWrites() {
+        QFETCH(QString, method);
+        QFETCH(QString, callerKey);
+        QFETCH(bool, expectKey);
+        Fixture f;
+        f.backend.on(method.toUpper(), "/api/v1/items/1/", FakeResponse::json(200, "{}"));
+        RequestOptions options;
+        options.method = method;
+        options.path = "/items/1/";
+        if (!callerKey.isEmpty())
+            options.headers.append({"X-Idempotency-Key", callerKey.toUtf8()});
+        awaitTask(f.client.request(options));
+        const RecordedRequest r = f.backend.requests().constFirst();
+        QCOMPARE(r.headers.contains("x-idempotency-key"), expectKey);
+        if (!callerKey.isEmpty())
+            QCOMPARE(r.header("X-Idempotency-Key"), callerKey);
+        else if (expectKey)
+            QCOMPARE(QUuid::fromString(r.header("X-Idempotency-Key")).version(), QUuid::Random);
+    }
+
+    void bodyIsSentAsBuilt() {
+        Fixture f;
+        f.backend.on("POST", "/api/v1/fees/", FakeResponse::json(201, "{}"));
+        const auto body = nlohmann::ordered_json::parse(R"({"z":1,"amount":7.0,"a":"ü"})");
+        awaitTask(f.client.post("/fees/", body));
+        QCOMPARE(f.backend.requests().constFirst().body, QByteArray(R"({"z":1,"amount":7.0,"a":"ü"})"));
+    }
+
+    void errorStatusCarriesTheResponse() {
+        Fixture f;
+        f.backend.on("GET", "/api/v1/missing/",
+                     FakeResponse{404, R"({"detail":"Not here"})", "application/json", {{"X-Trace", "t1"}}});
+        const DioException error = failureOf(f.client.get("missing/"));
+        QCOMPARE(error.type(), DioExceptionType::badResponse);
+        QVERIFY(error.response().has_value());
+        QCOMPARE(error.response()->statusCode, 404);
+        QCOMPARE(error.response()->statusMessage, QStringLiteral("Not Found"));
+        QCOMPARE(error.response()->headers.value("x-trace"), QStringLiteral("t1"));
+        QCOMPARE(error.response()->body, QByteArray(R"({"detail":"Not here"})"));
+        QCOMPARE(error.request().path, QStringLiteral("missing/"));
+    }
+
+    void refusedConnectionIsAConnectionError() {
+        Fixture f;
+        quint16 port = 0;
+        {
+            QTcpServer gone; // a port that was free a moment ago and has no listener now
+            QVERIFY(gone.listen(QHostAddress::LocalHost));
+            port = gone.serverPort();
+        }
+        f.client.updateBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        const DioException error = failureOf(f.client.get("x/"));
+        QCOMPARE(error.type(), DioExceptionType::connectionError);
+        QVERIFY(error.message()->startsWith("The connection errored: "));
+        QVERIFY(error.message()->endsWith(
+            " This indicates an error which most likely cannot be solved by the library."));
+        QVERIFY(!error.response());
+    }
+
+    void slowAnswerIsAReceiveTimeout() {
+        Fixture f;
+        f.client.setTimeouts({1s, 1s, 150ms});
+        FakeResponse slow = FakeResponse::json(200, "{}");
+        slow.delay = 600ms;
+        f.backend.on("GET", "/api/v1/slow/", slow);
+        const DioException error = failureOf(f.client.get("slow/"));
+        QCOMPARE(error.type(), DioExceptionType::receiveTimeout);
+        QVERIFY(error.message()->contains("150 ms"));
+    }
+
+    void cancelledRequestIsACancel() {
+        Fixture f;
+        FakeResponse slow = FakeResponse::json(200, "{}");
+        slow.delay = 400ms;
+        f.backend.on("GET", "/api/v1/slow/", slow);
+        RequestOptions options;
+        options.path = "slow/";
+        options.cancelToken = std::make_shared<CancelToken>();
+        QTimer::singleShot(50, options.cancelToken.get(), &CancelToken::cancel);
+        const DioException error = failureOf(f.client.request(options));
+        QCOMPARE(error.type(), DioExceptionType::cancel);
+    }
+
+    void expiredTokenIsRefreshedAndTheRequestRepeatedOnce() {
+        Fixture f;
+        f.signIn();
+        TokenServer tokens;
+        tokens.install(f.backend, {"/api/v1/fees/collect/"});
+
+        const ApiResponse response =
+            awaitTask(f.client.post("/fees/collect/", nlohmann::ordered_json{{"amount", 5}}));
+
+        QCOMPARE(response.statusCode, 200);
+        const auto attempts = f.backend.requestsTo("POST", "/api/v1/fees/collect/");
+        QCOMPARE(attempts.size(), 2);
+        QCOMPARE(attempts[1].header("Authorization"), QStringLiteral("Bearer new1"));
+        QCOMPARE(attempts[1].header("X-Idempotency-Key"), attempts[0].header("X-Idempotency-Key"));
+        QCOMPARE(attempts[1].body, attempts[0].body);
+
+        const RecordedRequest refresh = f.backend.requestsTo("POST", "/api/v1/auth/refresh/").constFirst();
+        QCOMPARE(refresh.body, QByteArray(R"({"refresh":"ref"})"));
+        QCOMPARE(refresh.header("Content-Type"), QStringLiteral("application/json"));
+        for (const char* absent :
+             {"authorization", "x-tenant-id", "x-school-id", "x-idempotency-key", "x-client-type"})
+            QVERIFY2(!refresh.headers.contains(absent), absent);
+
+        // The new access token is kept with the old refresh token and tenant.
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("new1"));
+        QCOMPARE(awaitTask(f.storage.getRefreshToken()), QStringLiteral("ref"));
+        QCOMPARE(awaitTask(f.storage.getTenantId()), QStringLiteral("school-9"));
+    }
+
+    void concurrentExpiredRequestsRefreshOneAfterTheOther() {
+        Fixture f;
+        f.signIn();
+        TokenServer tokens;
+        tokens.install(f.backend, {"/api/v1/a/", "/api/v1/b/"});
+
+        QCOMPARE(awaitTask(twoAtOnce(&f.client, "a/", "b/")), (QList<int>{200, 200}));
+
+        const QStringList paths = pathsOf(f.backend.requests());
+        QCOMPARE(paths.size(), 6);
+        // Each refresh is followed by its own repeat before the next refresh starts.
+        QCOMPARE(paths.mid(2),
+                 (QStringList{"/api/v1/auth/refresh/", paths[2 + 1], "/api/v1/auth/refresh/", paths[4 + 1]}));
+        QCOMPARE(QSet<QString>({paths[3], paths[5]}), QSet<QString>({"/api/v1/a/", "/api/v1/b/"}));
+        for (const RecordedRequest& r : f.backend.requestsTo("POST", "/api/v1/auth/refresh/"))
+            QCOMPARE(r.body, QByteArray(R"({"refresh":"ref"})"));
+    }
+
+    void failedRefreshClearsTheSessionAndPassesTheFirst401On() {
+        Fixture f;
+        f.signIn();
+        awaitTask(f.storage.saveOfflineCredentials("hash", "{}", "teacher"));
+        TokenServer tokens;
+        tokens.install(f.backend, {"/api/v1/students/"}, false);
+
+        const DioException error = failureOf(f.client.get("students/"));
+
+        QCOMPARE(error.statusCode(), 401);
+        QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 1);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), std::nullopt);
+        QCOMPARE(awaitTask(f.storage.getRefreshToken()), std::nullopt);
+        QCOMPARE(awaitTask(f.storage.getTenantId()), std::nullopt);
+        QCOMPARE(awaitTask(f.storage.getOfflineUsername()), QStringLiteral("teacher"));
+    }
+
+    void repeatThatFailsAgainIsTheAnswer() {
+        Fixture f;
+        f.signIn();
+        f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(200, R"({"access":"new1"})"));
+        f.backend.on("GET", "/api/v1/students/", FakeResponse::json(401, R"({"detail":"still no"})"));
+
+        const DioException error = failureOf(f.client.get("students/"));
+
+        QCOMPARE(error.statusCode(), 401);
+        QCOMPARE(error.request().headers.contains({"Authorization", "Bearer new1"}), true);
+        QCOMPARE(f.backend.count("POST", "/api/v1/auth/refresh/"), 1);
+        QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 2);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("new1"));
+    }
+
+    void signInAndRefreshPathsAreNotRefreshed_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("login") << "/auth/login/";
+        QTest::newRow("refresh") << "/auth/refresh/";
+    }
+    void signInAndRefreshPathsAreNotRefreshed() {
+        QFETCH(QString, path);
+        Fixture f;
+        f.signIn();
+        f.backend.on("POST", "/api/v1" + path, FakeResponse::json(401, R"({"detail":"bad credentials"})"));
+        const DioException error = failureOf(f.client.post(path, nlohmann::ordered_json{{"username", "u"}}));
+        QCOMPARE(error.statusCode(), 401);
+        QCOMPARE(f.backend.requests().size(), 1);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("acc"));
+    }
+
+    void refreshWithoutStoredTokenSendsNothing() {
+        Fixture f;
+        QCOMPARE(awaitTask(f.client.refreshToken()), false);
+        QCOMPARE(f.backend.requests().size(), 0);
+    }
+
+    void downloadWritesTheWholeFileAndReportsProgress() {
+        Fixture f;
+        const QByteArray pdf = QByteArray(200000, 'p');
+        f.backend.on("GET", "/api/v1/reports/1/pdf/", FakeResponse{200, pdf, "application/pdf", {}});
+        const QString target = f.dir.path() + "/report.pdf";
+        qint64 lastReceived = -1;
+        qint64 lastTotal = -1;
+        awaitTask(f.client.download("/reports/1/pdf/", target, {}, [&](qint64 received, qint64 total) {
+            lastReceived = received;
+            lastTotal = total;
+        }));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), pdf);
+        QCOMPARE(lastReceived, pdf.size());
+        QCOMPARE(lastTotal, pdf.size());
+
+        const QString missing = f.dir.path() + "/missing.pdf";
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.client.download("/reports/2/pdf/", missing)));
+        QVERIFY(!QFile::exists(missing));
+    }
+};
+
+QTEST_GUILESS_MAIN(DioClientTest)
+#include "tst_DioClient.moc"

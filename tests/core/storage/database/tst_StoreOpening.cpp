@@ -1,0 +1,260 @@
+#include "support/AwaitTask.h"
+#include "support/TestAppDir.h"
+#include "support/TestStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+QStringList tableNames(Connection& connection) {
+    QStringList names;
+    Statement statement =
+        connection.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                          "name NOT LIKE 'sqlite_%' ORDER BY rowid"));
+    while (statement.step())
+        names << statement.columnText(0);
+    return names;
+}
+
+const QStringList kAllTables = {"sync_outbox_table",        "students_table",   "attendance_table",
+                                "fee_receipts_table",       "exam_marks_table", "library_books_table",
+                                "library_circulation_table"};
+
+StudentsTableCompanion student(const QString& localId) {
+    StudentsTableCompanion c;
+    c.localId = localId;
+    c.tenantId = QStringLiteral("t1");
+    c.admissionNumber = QStringLiteral("A-") + localId;
+    c.firstName = QStringLiteral("Asha");
+    c.lastName = QStringLiteral("Rao");
+    c.gender = QStringLiteral("female");
+    c.className = QStringLiteral("5");
+    c.sectionName = QStringLiteral("B");
+    c.parentContact = QStringLiteral("+911234567");
+    return c;
+}
+} // namespace
+
+class StoreOpeningTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString storePath(const TestAppDir& dir) const {
+        return dir.appDataPath() + "/orvo_offline_encrypted.sqlite";
+    }
+
+    // A store at user_version 1 with the first four tables and one student, or with some of the
+    // version-2 tables already made by an upgrade that stopped halfway.
+    void writeVersionOneStore(const QString& path, const QString& key, const QStringList& extraTables) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        TestKeyStore scratchKeys;
+        auto scratch = makeTestDatabase(scratchKeys); // only for its table definitions
+        Connection raw = openRawStore(path, key);
+        for (const TableInfo* table : scratch->allSchemaEntities()) {
+            const int order = kAllTables.indexOf(table->actualTableName());
+            if (order < 4 || extraTables.contains(table->actualTableName()))
+                raw.execute(table->createTableStatement());
+        }
+        raw.execute(
+            QStringLiteral("INSERT INTO students_table (local_id, tenant_id, admission_number, first_name, "
+                           "last_name, gender, class_name, section_name, parent_contact) VALUES "
+                           "('s1', 't1', 'A1', 'Asha', 'Rao', 'f', '5', 'B', '123');"));
+        raw.execute(QStringLiteral("PRAGMA user_version = 1;"));
+    }
+
+private Q_SLOTS:
+    void newStoreGetsSevenTablesVersionTwoAndAKeptKey() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        auto db = makeTestDatabase(keys);
+        QVERIFY(!QFile::exists(storePath(dir))); // nothing happens before the first statement
+        QCOMPARE(keys.reads, 0);
+
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 0);
+
+        QVERIFY(keys.key.has_value());
+        QVERIFY(QRegularExpression("^[0-9a-f]{64}$").match(*keys.key).hasMatch());
+        QCOMPARE(keys.writes, 1);
+        Connection raw = openRawStore(storePath(dir), keys.key);
+        QCOMPARE(tableNames(raw), kAllTables);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 2);
+        QCOMPARE(raw.queryText("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
+                               "'sqlite_autoindex%'"),
+                 QString());
+
+        // The same key is used at every later opening.
+        auto again = makeTestDatabase(keys);
+        awaitTask(again->insert(student("s1")));
+        QCOMPARE(keys.writes, 1);
+        QCOMPARE(awaitTask(again->getAllStudents()).size(), 1);
+    }
+
+    void tableStatementsFollowTheColumnRules() {
+        TestKeyStore keys;
+        auto db = makeTestDatabase(keys);
+        QCOMPARE(
+            db->syncOutboxTable().createTableStatement(),
+            QStringLiteral(
+                R"(CREATE TABLE IF NOT EXISTS "sync_outbox_table" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, )"
+                R"("idempotency_key" TEXT NOT NULL UNIQUE, "endpoint" TEXT NOT NULL, "http_method" TEXT NOT NULL, )"
+                R"("entity_name" TEXT NOT NULL, "entity_local_id" TEXT NOT NULL, "payload_json" TEXT NOT NULL, )"
+                R"("status" TEXT NOT NULL DEFAULT 'queued', "retry_count" INTEGER NOT NULL DEFAULT 0, )"
+                R"("last_error" TEXT NULL, "created_at" INTEGER NOT NULL DEFAULT )"
+                R"((CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER)));)"));
+        const QString marks = db->examMarksTable().createTableStatement();
+        QVERIFY(marks.contains(R"("max_marks" REAL NOT NULL DEFAULT 100.0, "marks_obtained" REAL NULL, )"
+                               R"("grade" TEXT NOT NULL DEFAULT '-')"));
+        QVERIFY(marks.endsWith(R"("is_deleted" INTEGER NOT NULL DEFAULT 0 CHECK ("is_deleted" IN (0, 1)), )"
+                               R"(PRIMARY KEY ("local_id"));)"));
+        QVERIFY(db->libraryBooksTable().createTableStatement().contains(R"("barcode" TEXT NOT NULL UNIQUE)"));
+        QCOMPARE(db->studentsTable().entityName(), QStringLiteral("students_table"));
+        QCOMPARE(db->studentsTable().createAlias("excluded").aliasedName(), QStringLiteral("excluded"));
+        QVERIFY(!(db->studentsTable().createAlias("excluded") == db->studentsTable()));
+    }
+
+    void versionStepOnExistingStores_data() {
+        QTest::addColumn<QStringList>("alreadyUpgraded");
+        QTest::newRow("version 1") << QStringList();
+        QTest::newRow("upgrade stopped after two of three tables")
+            << QStringList{"exam_marks_table", "library_books_table"};
+    }
+    void versionStepOnExistingStores() {
+        QFETCH(QStringList, alreadyUpgraded);
+        TestAppDir dir;
+        TestKeyStore keys;
+        keys.key = QStringLiteral("k'ey with quote");
+        writeVersionOneStore(storePath(dir), *keys.key, alreadyUpgraded);
+
+        auto db = makeTestDatabase(keys);
+        const QList<StudentsTableData> students = awaitTask(db->getAllStudents());
+        QCOMPARE(students.size(), 1);
+        QCOMPARE(students.front().localId, QStringLiteral("s1"));
+        QCOMPARE(awaitTask(db->count<LibraryCirculationTableData>()), 0);
+
+        Connection raw = openRawStore(storePath(dir), keys.key);
+        QCOMPARE(tableNames(raw).size(), 7);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 2);
+    }
+
+    void versionTwoAndNewerStoresAreLeftAsTheyAre() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->getAllStudents());
+        {
+            Connection raw = openRawStore(storePath(dir), keys.key);
+            raw.execute("DROP TABLE library_books_table;");
+        }
+        awaitTask(makeTestDatabase(keys)->getAllStudents());
+        {
+            Connection raw = openRawStore(storePath(dir), keys.key);
+            QVERIFY(!tableNames(raw).contains("library_books_table")); // version 2 runs no table statement
+            raw.execute("PRAGMA user_version = 3;");
+        }
+        awaitTask(makeTestDatabase(keys)->getAllStudents());
+        Connection raw = openRawStore(storePath(dir), keys.key);
+        QVERIFY(!tableNames(raw).contains("library_books_table"));
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 3); // a newer client's version is kept
+    }
+
+    void wrongKeyFailsAndStaysFailed() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->insert(student("s1")));
+        const QByteArray before = [&] {
+            QFile f(storePath(dir));
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+
+        TestKeyStore otherKeys;
+        otherKeys.key = QStringLiteral("not the key");
+        auto db = makeTestDatabase(otherKeys);
+        QString first;
+        try {
+            awaitTask(db->getAllStudents());
+            QFAIL("a wrong key opened the store");
+        } catch (const SqliteException& error) {
+            QCOMPARE(error.primaryCode(), 26); // SQLITE_NOTADB
+            first = error.message();
+        }
+        try {
+            awaitTask(db->insert(student("s2")));
+            QFAIL("the second statement ran");
+        } catch (const SqliteException& error) {
+            QCOMPARE(error.message(), first);
+        }
+        QCOMPARE(db->connection().openingAttempts(), 1);
+        QCOMPARE(otherKeys.reads, 1);
+        QFile f(storePath(dir));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+
+    void fileFailureIsRetriedAtTheNextStatement() {
+        TestAppDir dir;
+        const QString blocked = dir.path() + "/blocked";
+        QFile blocker(blocked);
+        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+        blocker.close();
+        TestKeyStore keys;
+        auto db = makeTestDatabase(keys, blocked + "/store");
+
+        QVERIFY_THROWS_EXCEPTION(StoreException, awaitTask(db->getAllStudents()));
+        QVERIFY(!db->connection().isOpen());
+        QVERIFY(QFile::remove(blocked));
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 0);
+        QCOMPARE(db->connection().openingAttempts(), 2);
+        QCOMPARE(keys.reads, 1); // the key is obtained once
+    }
+
+    void keyThatCannotBeKeptIsRememberedAndNoFileIsWritten() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        keys.failWrites = true;
+        auto db = makeTestDatabase(keys);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(db->getAllStudents()));
+        keys.failWrites = false;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(db->getAllStudents()));
+        QCOMPARE(db->connection().openingAttempts(), 1);
+        QVERIFY(!QFile::exists(storePath(dir)));
+    }
+
+    void queriesIssuedTogetherShareOneOpening() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        keys.delayMs = 20;
+        auto db = makeTestDatabase(keys);
+        auto first = db->getAllStudents();
+        auto second = db->count<SyncOutboxTableData>();
+        QCOMPARE(awaitTask(std::move(first)).size(), 0);
+        QCOMPARE(awaitTask(std::move(second)), 0);
+        QCOMPARE(db->connection().openingAttempts(), 1);
+        QCOMPARE(keys.reads, 1);
+    }
+
+    void fileIsUnreadableWithoutTheKey() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        auto db = makeTestDatabase(keys);
+        StudentsTableCompanion c = student("s1");
+        c.firstName = QStringLiteral("PlaintextMarker");
+        awaitTask(db->insert(c));
+
+        Connection unkeyed = openRawStore(storePath(dir), std::nullopt);
+        try {
+            unkeyed.queryInt64("SELECT count(*) FROM sqlite_master;");
+            QFAIL("read without the key");
+        } catch (const SqliteException& error) {
+            QCOMPARE(error.primaryCode(), 26);
+        }
+        QFile f(storePath(dir));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(!bytes.contains("PlaintextMarker"));
+        QVERIFY(!bytes.startsWith("SQLite format 3"));
+    }
+};
+
+QTEST_GUILESS_MAIN(StoreOpeningTest)
+#include "tst_StoreOpening.moc"

@@ -1,0 +1,136 @@
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "support/AwaitTask.h"
+#include "support/TestAppDir.h"
+
+#include <QFile>
+#include <QtTest>
+#include <sys/stat.h>
+
+namespace {
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void overwrite(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+unsigned modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777u) : 0u;
+}
+} // namespace
+
+class SecureStorageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void namedKeysRoundTripAndStayApart() {
+        TestAppDir dir;
+        FileSecureKeyValueStore store(dir.path());
+        SecureStorageService storage(store);
+
+        QCOMPARE(awaitTask(storage.getAccessToken()), std::nullopt);
+        awaitTask(storage.saveAuthTokens("access-1", "refresh-1", ""));
+        awaitTask(storage.saveOfflineCredentials("hash", R"({"user":"ü"})", "teacher"));
+        awaitTask(storage.saveServerUrl("https://school.example/api/v1"));
+        awaitTask(storage.saveThemeMode("dark"));
+        awaitTask(storage.write("orvo_local_store_key", "k"));
+
+        // A second store over the same folder sees everything: nothing lives only in memory.
+        FileSecureKeyValueStore reopened(dir.path());
+        SecureStorageService again(reopened);
+        QCOMPARE(awaitTask(again.getAccessToken()), QStringLiteral("access-1"));
+        QCOMPARE(awaitTask(again.getRefreshToken()), QStringLiteral("refresh-1"));
+        QCOMPARE(awaitTask(again.getTenantId()), QString("")); // empty, not absent
+        QCOMPARE(awaitTask(again.getOfflineProfile()), QStringLiteral(R"({"user":"ü"})"));
+        QCOMPARE(awaitTask(again.read("orvo_local_store_key")), QStringLiteral("k"));
+
+        awaitTask(again.clearAuthTokens());
+        QCOMPARE(awaitTask(storage.getAccessToken()), std::nullopt);
+        QCOMPARE(awaitTask(storage.getRefreshToken()), std::nullopt);
+        QCOMPARE(awaitTask(storage.getTenantId()), std::nullopt);
+        QCOMPARE(awaitTask(storage.getOfflineUsername()), QStringLiteral("teacher"));
+        QCOMPARE(awaitTask(storage.getOfflinePinHash()), QStringLiteral("hash"));
+        QCOMPARE(awaitTask(storage.getServerUrl()), QStringLiteral("https://school.example/api/v1"));
+        QCOMPARE(awaitTask(storage.getThemeMode()), QStringLiteral("dark"));
+
+        awaitTask(storage.saveThemeMode("light"));
+        QCOMPARE(awaitTask(storage.getThemeMode()), QStringLiteral("light"));
+
+        awaitTask(storage.clearAll());
+        QCOMPARE(awaitTask(storage.getServerUrl()), std::nullopt);
+        QCOMPARE(awaitTask(storage.getThemeMode()), std::nullopt);
+        QCOMPARE(awaitTask(storage.getOfflineProfile()), std::nullopt);
+        QCOMPARE(awaitTask(storage.read("orvo_local_store_key")), std::nullopt);
+    }
+
+    void filesAreOwnerOnlyAndHoldNoPlainText() {
+        TestAppDir dir;
+        FileSecureKeyValueStore store(dir.path());
+        store.write("orvo_access_token", "very-secret-token");
+        QCOMPARE(modeOf(store.dataFilePath()), 0600u);
+        QCOMPARE(modeOf(store.keyFilePath()), 0600u);
+        QVERIFY(!contents(store.dataFilePath()).contains("very-secret-token"));
+        QVERIFY(!contents(store.dataFilePath()).contains("orvo_access_token"));
+        // No temporary file is left beside the store.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void removingAnAbsentKeyLeavesTheFileAlone() {
+        TestAppDir dir;
+        FileSecureKeyValueStore store(dir.path());
+        store.write("a", "1");
+        const QByteArray before = contents(store.dataFilePath());
+        store.remove("b");
+        QCOMPARE(contents(store.dataFilePath()), before);
+        store.remove("a");
+        QCOMPARE(store.read("a"), std::nullopt);
+    }
+
+    void unreadableStoreIsAnErrorNotAnEmptyValue_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("flipped byte") << "flip";
+        QTest::newRow("truncated") << "truncate";
+        QTest::newRow("other key") << "otherKey";
+        QTest::newRow("key missing") << "noKey";
+        QTest::newRow("short key") << "shortKey";
+    }
+    void unreadableStoreIsAnErrorNotAnEmptyValue() {
+        QFETCH(QString, damage);
+        TestAppDir dir;
+        FileSecureKeyValueStore store(dir.path());
+        SecureStorageService storage(store);
+        awaitTask(storage.saveAuthTokens("a", "r", "t"));
+        QByteArray data = contents(store.dataFilePath());
+        if (damage == "flip") {
+            data[data.size() / 2] = static_cast<char>(data[data.size() / 2] ^ 0x01);
+            overwrite(store.dataFilePath(), data);
+        } else if (damage == "truncate") {
+            overwrite(store.dataFilePath(), data.left(10));
+        } else if (damage == "otherKey") {
+            overwrite(store.keyFilePath(), QByteArray(32, 'x'));
+        } else if (damage == "noKey") {
+            QVERIFY(QFile::remove(store.keyFilePath()));
+        } else {
+            overwrite(store.keyFilePath(), QByteArray(5, 'x'));
+        }
+        const QByteArray damaged = contents(store.dataFilePath());
+
+        QVERIFY_THROWS_EXCEPTION(SecureStorageException, awaitTask(storage.getAccessToken()));
+        // A write must not replace the unreadable entries with a fresh, nearly empty store.
+        QVERIFY_THROWS_EXCEPTION(SecureStorageException, awaitTask(storage.saveThemeMode("dark")));
+        QCOMPARE(contents(store.dataFilePath()), damaged);
+
+        // Clearing still works, and the store is usable afterwards.
+        awaitTask(storage.clearAll());
+        QCOMPARE(awaitTask(storage.getAccessToken()), std::nullopt);
+        awaitTask(storage.saveThemeMode("dark"));
+        QCOMPARE(awaitTask(storage.getThemeMode()), QStringLiteral("dark"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SecureStorageTest)
+#include "tst_SecureStorage.moc"
