@@ -13,6 +13,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/platform/UrlOpener.h"
+#include "core/updater/AppUpdateService.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/dashboard/data/repositories/PlatformTenantRepository.h"
@@ -20,6 +21,7 @@
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/updater/presentation/AppUpdatePrompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -154,13 +156,10 @@ void DesktopShell::showEvent(QShowEvent* event) {
 }
 
 void DesktopShell::runAutomaticUpdateCheck() {
-    if (automaticUpdateCheck())
-        automaticUpdateCheck()(this);
-}
-
-std::function<void(QWidget*)>& DesktopShell::automaticUpdateCheck() {
-    static std::function<void(QWidget*)> check;
-    return check;
+    auto& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<AppUpdateService>())
+        return;
+    AppUpdatePrompt::promptUpdateIfAvailable(locator.get<AppUpdateService>(), this, false);
 }
 
 void DesktopShell::onAuthState() {

@@ -13,7 +13,6 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <functional>
 #include <optional>
 
 class QBoxLayout;
@@ -41,9 +40,6 @@ public:
 
     explicit DesktopShell(QWidget* parent = nullptr);
 
-    // Runs once per shell after its first frame, with the shell as context: the updater's automatic
-    // check (it asks nothing when no update service is registered). Set once at start-up.
-    static std::function<void(QWidget*)>& automaticUpdateCheck();
     ~DesktopShell() override;
 
     // The router's page and where it lives; the school sidebar follows the location.

@@ -12,6 +12,7 @@
 #include "core/network/DioClient.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
+#include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepository.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
@@ -167,6 +168,20 @@ private Q_SLOTS:
         QCOMPARE(shell->schoolSidebar()->isVisible(), !narrow);
         shell->resize(narrow ? 600 : 599, 700);
         QTRY_COMPARE(shell->isNarrow(), !narrow);
+    }
+
+    void oneAutomaticUpdateCheckAfterTheFirstFrame() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        f.backend.on("GET", "/api/v1/desktop/update-check/",
+                     FakeResponse::json(200, R"({"has_update":false,"latest_version":"0.0.1"})"));
+        ServiceLocator::instance().registerLazySingleton<AppUpdateService>(
+            [&f] { return std::make_unique<AppUpdateService>(f.client); });
+        auto shell = showShell();
+        QTRY_COMPARE(f.backend.count("GET", "/api/v1/desktop/update-check/"), 1);
+        shell->hide();
+        shell->show();
+        settle();
+        QCOMPARE(f.backend.count("GET", "/api/v1/desktop/update-check/"), 1);
     }
 
     void wideFrameStatusTexts() {
