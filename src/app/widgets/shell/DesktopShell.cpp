@@ -9,6 +9,7 @@
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
 #include "app/widgets/shell/ShellHeaderStrip.h"
+#include "app/widgets/shell/ShellPlatformDialogs.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
@@ -17,7 +18,6 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/dashboard/data/repositories/PlatformTenantRepository.h"
-#include "features/dashboard/presentation/PlatformDialogs.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
@@ -594,8 +594,7 @@ QWidget* DesktopShell::buildAppBar(QWidget* parent) {
     row->addWidget(settings);
     auto* more = button(QStringLiteral("more"), QStringLiteral("more_vert"), QStringLiteral("More options"));
     auto* moreMenu = new QMenu(more);
-    moreMenu->addAction(QStringLiteral("About"), this,
-                        [this] { PlatformDialogs::showAboutProductDialog(this); });
+    moreMenu->addAction(QStringLiteral("About"), this, [this] { ShellPlatformDialogs::showAbout(this); });
     moreMenu->addAction(QStringLiteral("Sign out"), this, &DesktopShell::signOut);
     more->setMenu(moreMenu);
     more->setPopupMode(QToolButton::InstantPopup);
@@ -799,34 +798,9 @@ void DesktopShell::execute(const ShellCommand& command) {
 }
 
 void DesktopShell::openDialog(const ShellCommand& command) {
+    if (ShellPlatformDialogs::open(this, command.kind, m_platformOverview, m_platformTenants))
+        return;
     switch (command.kind) {
-    case Kind::Applications:
-        PlatformDialogs::showApplicationsDialog(this);
-        break;
-    case Kind::SchoolsLifecycle:
-        PlatformDialogs::showSchoolsLifecycleDialog(this, m_platformOverview);
-        break;
-    case Kind::CmsPages:
-        PlatformDialogs::showCmsPagesDialog(this);
-        break;
-    case Kind::Announcement:
-        PlatformDialogs::showAnnouncementDialog(this);
-        break;
-    case Kind::SupportTickets:
-        PlatformDialogs::showSupportTicketsDialog(this, m_platformOverview);
-        break;
-    case Kind::ErrorReports:
-        PlatformDialogs::showErrorReportDialog(this);
-        break;
-    case Kind::Inquiries:
-        PlatformDialogs::showInquiriesDialog(this, m_platformOverview);
-        break;
-    case Kind::Analytics:
-        PlatformDialogs::showAnalyticsDialog(this, m_platformOverview);
-        break;
-    case Kind::AuditLogs:
-        PlatformDialogs::showAuditLogsDialog(this);
-        break;
     case Kind::TenantsDirectory:
         showUnavailable(QStringLiteral("The tenants directory"));
         break;
