@@ -1,6 +1,7 @@
 #include "app/ServiceRegistrations.h"
 
 #include "app/RegisterModule.h"
+#include "app/window/SystemTrayController.h"
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/network/DioClient.h"
 #include "core/network/NetworkErrorHandler.h"
@@ -48,6 +49,10 @@ Registration networkInfoRegistration() {
 
 Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
+}
+
+Registration systemTrayControllerRegistration() {
+    return lazySingleton<SystemTrayController>([] { return std::make_unique<SystemTrayController>(); });
 }
 
 Registration desktopUpdaterServiceRegistration() {
@@ -103,6 +108,7 @@ RegistrationTable serviceRegistrationTable() {
         desktopUpdaterServiceRegistration(),
         networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
+        systemTrayControllerRegistration(),
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <stdexcept>
 
 // Runs a coroutine to its end inside a nested event loop and hands back its result, rethrowing
 // its exception. QCoro::waitFor drops exceptions, which would hide the very failures tests check.
@@ -66,4 +67,16 @@ inline void awaitTask(QCoro::Task<> task, std::chrono::milliseconds timeout = st
     testing_detail::runLoop(loop, done, timeout);
     if (error)
         std::rethrow_exception(error);
+}
+
+// Awaits a task that must fail with E and hands back the exception; a success or another kind of
+// failure throws, which QtTest reports as a failure of the test.
+template <typename E, typename T>
+E awaitFailure(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    try {
+        awaitTask(std::move(task), timeout);
+    } catch (const E& error) {
+        return error;
+    }
+    throw std::logic_error("the awaited task was expected to fail but succeeded");
 }

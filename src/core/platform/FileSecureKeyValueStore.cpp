@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -77,75 +78,63 @@ QByteArray readWholeFile(const QString& path) {
     return file.readAll();
 }
 
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+const unsigned char* bytes(const QByteArray& data) {
+    return reinterpret_cast<const unsigned char*>(data.constData());
+}
 
-CipherContext newContext() {
-    CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+// AES-256-GCM over `input` with the format marker as authenticated data. Encrypting fills `tag`;
+// decrypting checks it. Empty when OpenSSL refuses, which for decryption means a damaged file or
+// the wrong key.
+std::optional<QByteArray> gcm(bool encrypting, const QByteArray& key, const QByteArray& nonce,
+                              const QByteArray& input, QByteArray& tag) {
+    const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                                  &EVP_CIPHER_CTX_free);
     if (!context)
-        fail(QStringLiteral("The cipher of the secure store is not available."));
-    return context;
+        return std::nullopt;
+    EVP_CIPHER_CTX* c = context.get();
+    const int mode = encrypting ? 1 : 0;
+    QByteArray output(input.size() + 16, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(output.data());
+    int length = 0;
+    int finalLength = 0;
+    const bool ok =
+        EVP_CipherInit_ex(c, EVP_aes_256_gcm(), nullptr, nullptr, nullptr, mode) == 1 &&
+        EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
+        EVP_CipherInit_ex(c, nullptr, nullptr, bytes(key), bytes(nonce), mode) == 1 &&
+        EVP_CipherUpdate(c, nullptr, &length, bytes(magic), static_cast<int>(magic.size())) == 1 &&
+        EVP_CipherUpdate(c, out, &length, bytes(input), static_cast<int>(input.size())) == 1 &&
+        (encrypting || EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_TAG, tagSize, tag.data()) == 1) &&
+        EVP_CipherFinal_ex(c, out + length, &finalLength) == 1 &&
+        (!encrypting || EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_GET_TAG, tagSize, tag.data()) == 1);
+    if (!ok)
+        return std::nullopt;
+    output.truncate(length + finalLength);
+    return output;
 }
 
 QByteArray encrypt(const QByteArray& key, const QByteArray& plain) {
     QByteArray nonce(nonceSize, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), nonceSize) != 1)
         fail(QStringLiteral("No random bytes for the secure store."));
-    CipherContext context = newContext();
-    QByteArray cipher(plain.size() + 16, Qt::Uninitialized);
     QByteArray tag(tagSize, Qt::Uninitialized);
-    int length = 0;
-    int finalLength = 0;
-    const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
-    const auto* n = reinterpret_cast<const unsigned char*>(nonce.constData());
-    auto* out = reinterpret_cast<unsigned char*>(cipher.data());
-    const bool ok = EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-                    EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
-                    EVP_EncryptInit_ex(context.get(), nullptr, nullptr, k, n) == 1 &&
-                    EVP_EncryptUpdate(context.get(), nullptr, &length,
-                                      reinterpret_cast<const unsigned char*>(magic.constData()),
-                                      static_cast<int>(magic.size())) == 1 &&
-                    EVP_EncryptUpdate(context.get(), out, &length,
-                                      reinterpret_cast<const unsigned char*>(plain.constData()),
-                                      static_cast<int>(plain.size())) == 1 &&
-                    EVP_EncryptFinal_ex(context.get(), out + length, &finalLength) == 1 &&
-                    EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagSize, tag.data()) == 1;
-    if (!ok)
+    const std::optional<QByteArray> cipher = gcm(true, key, nonce, plain, tag);
+    if (!cipher)
         fail(QStringLiteral("The secure store could not be encrypted."));
-    cipher.truncate(length + finalLength);
-    return magic + nonce + cipher + tag;
+    return magic + nonce + *cipher + tag;
 }
 
 QByteArray decrypt(const QByteArray& key, const QByteArray& sealed) {
     if (sealed.size() < magic.size() + nonceSize + tagSize || !sealed.startsWith(magic))
         fail(QStringLiteral("The secure store file is damaged."));
     const QByteArray nonce = sealed.mid(magic.size(), nonceSize);
-    const QByteArray tag = sealed.right(tagSize);
+    QByteArray tag = sealed.right(tagSize);
     const QByteArray cipher =
         sealed.mid(magic.size() + nonceSize, sealed.size() - magic.size() - nonceSize - tagSize);
-    CipherContext context = newContext();
-    QByteArray plain(cipher.size() + 16, Qt::Uninitialized);
-    int length = 0;
-    int finalLength = 0;
-    const auto* k = reinterpret_cast<const unsigned char*>(key.constData());
-    const auto* n = reinterpret_cast<const unsigned char*>(nonce.constData());
-    auto* out = reinterpret_cast<unsigned char*>(plain.data());
-    const bool ok = EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-                    EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1 &&
-                    EVP_DecryptInit_ex(context.get(), nullptr, nullptr, k, n) == 1 &&
-                    EVP_DecryptUpdate(context.get(), nullptr, &length,
-                                      reinterpret_cast<const unsigned char*>(magic.constData()),
-                                      static_cast<int>(magic.size())) == 1 &&
-                    EVP_DecryptUpdate(context.get(), out, &length,
-                                      reinterpret_cast<const unsigned char*>(cipher.constData()),
-                                      static_cast<int>(cipher.size())) == 1 &&
-                    EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagSize,
-                                        const_cast<char*>(tag.constData())) == 1 &&
-                    EVP_DecryptFinal_ex(context.get(), out + length, &finalLength) == 1;
-    if (!ok)
+    const std::optional<QByteArray> plain = gcm(false, key, nonce, cipher, tag);
+    if (!plain)
         fail(QStringLiteral(
             "The secure store could not be decrypted: the file is damaged or its key does not match."));
-    plain.truncate(length + finalLength);
-    return plain;
+    return *plain;
 }
 
 } // namespace

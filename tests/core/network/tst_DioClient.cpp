@@ -36,15 +36,6 @@ struct Fixture {
     }
 };
 
-DioException failureOf(QCoro::Task<ApiResponse> task) {
-    try {
-        awaitTask(std::move(task));
-    } catch (const DioException& error) {
-        return error;
-    }
-    qFatal("the request was expected to fail");
-}
-
 // Starts both requests before awaiting either, so their transfers and 401s overlap.
 QCoro::Task<QList<int>> twoAtOnce(DioClient* client, QString first, QString second) {
     QCoro::Task<ApiResponse> a = client->get(first);
@@ -145,6 +136,12 @@ private Q_SLOTS:
         QVERIFY(!r.headers.contains("x-tenant-id"));
         QVERIFY(!r.headers.contains("x-school-id"));
         QVERIFY(r.headers.contains("x-idempotency-key"));
+
+        // Its 401 is passed on without touching this session.
+        elsewhere.on("GET", "/file/", FakeResponse::json(401, "{}"));
+        QCOMPARE(awaitFailure<DioException>(f.client.get(elsewhere.url("/file/"))).statusCode(), 401);
+        QCOMPARE(f.backend.requests().size(), 0);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("acc"));
     }
 
     void idempotencyKeyOnWrites_data() {
@@ -196,7 +193,7 @@ private Q_SLOTS:
         Fixture f;
         f.backend.on("GET", "/api/v1/missing/",
                      FakeResponse{404, R"({"detail":"Not here"})", "application/json", {{"X-Trace", "t1"}}});
-        const DioException error = failureOf(f.client.get("missing/"));
+        const DioException error = awaitFailure<DioException>(f.client.get("missing/"));
         QCOMPARE(error.type(), DioExceptionType::badResponse);
         QVERIFY(error.response().has_value());
         QCOMPARE(error.response()->statusCode, 404);
@@ -215,7 +212,7 @@ private Q_SLOTS:
             port = gone.serverPort();
         }
         f.client.updateBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
-        const DioException error = failureOf(f.client.get("x/"));
+        const DioException error = awaitFailure<DioException>(f.client.get("x/"));
         QCOMPARE(error.type(), DioExceptionType::connectionError);
         QVERIFY(error.message()->startsWith("The connection errored: "));
         QVERIFY(error.message()->endsWith(
@@ -229,9 +226,30 @@ private Q_SLOTS:
         FakeResponse slow = FakeResponse::json(200, "{}");
         slow.delay = 600ms;
         f.backend.on("GET", "/api/v1/slow/", slow);
-        const DioException error = failureOf(f.client.get("slow/"));
+        const DioException error = awaitFailure<DioException>(f.client.get("slow/"));
         QCOMPARE(error.type(), DioExceptionType::receiveTimeout);
         QVERIFY(error.message()->contains("150 ms"));
+    }
+
+    void silentServerTimesOutInTheRightPhase_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<DioExceptionType>("expected");
+        // Over TLS the handshake never finishes: still connecting. Over plain HTTP the request is
+        // on the wire and the answer never comes.
+        QTest::newRow("https") << "https" << DioExceptionType::connectionTimeout;
+        QTest::newRow("http") << "http" << DioExceptionType::receiveTimeout;
+    }
+    void silentServerTimesOutInTheRightPhase() {
+        QFETCH(QString, scheme);
+        QFETCH(DioExceptionType, expected);
+        Fixture f;
+        QTcpServer silent; // accepts connections and never says a word
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        f.client.updateBaseUrl(QStringLiteral("%1://127.0.0.1:%2").arg(scheme).arg(silent.serverPort()));
+        f.client.setTimeouts({200ms, 200ms, 200ms});
+        const DioException error = awaitFailure<DioException>(f.client.get("x/"));
+        QCOMPARE(error.type(), expected);
+        QVERIFY(error.message()->contains("200 ms"));
     }
 
     void cancelledRequestIsACancel() {
@@ -243,7 +261,7 @@ private Q_SLOTS:
         options.path = "slow/";
         options.cancelToken = std::make_shared<CancelToken>();
         QTimer::singleShot(50, options.cancelToken.get(), &CancelToken::cancel);
-        const DioException error = failureOf(f.client.request(options));
+        const DioException error = awaitFailure<DioException>(f.client.request(options));
         QCOMPARE(error.type(), DioExceptionType::cancel);
     }
 
@@ -301,7 +319,7 @@ private Q_SLOTS:
         TokenServer tokens;
         tokens.install(f.backend, {"/api/v1/students/"}, false);
 
-        const DioException error = failureOf(f.client.get("students/"));
+        const DioException error = awaitFailure<DioException>(f.client.get("students/"));
 
         QCOMPARE(error.statusCode(), 401);
         QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 1);
@@ -317,7 +335,7 @@ private Q_SLOTS:
         f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(200, R"({"access":"new1"})"));
         f.backend.on("GET", "/api/v1/students/", FakeResponse::json(401, R"({"detail":"still no"})"));
 
-        const DioException error = failureOf(f.client.get("students/"));
+        const DioException error = awaitFailure<DioException>(f.client.get("students/"));
 
         QCOMPARE(error.statusCode(), 401);
         QCOMPARE(error.request().headers.contains({"Authorization", "Bearer new1"}), true);
@@ -336,7 +354,8 @@ private Q_SLOTS:
         Fixture f;
         f.signIn();
         f.backend.on("POST", "/api/v1" + path, FakeResponse::json(401, R"({"detail":"bad credentials"})"));
-        const DioException error = failureOf(f.client.post(path, nlohmann::ordered_json{{"username", "u"}}));
+        const DioException error =
+            awaitFailure<DioException>(f.client.post(path, nlohmann::ordered_json{{"username", "u"}}));
         QCOMPARE(error.statusCode(), 401);
         QCOMPARE(f.backend.requests().size(), 1);
         QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("acc"));
