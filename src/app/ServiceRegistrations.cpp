@@ -12,6 +12,9 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
+#include "core/sync/PullWorker.h"
+#include "core/sync/PushWorker.h"
+#include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
@@ -100,6 +103,24 @@ Registration appUpdateServiceRegistration() {
         [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
 }
 
+Registration pullWorkerRegistration() {
+    return lazySingleton<PullWorker>([] {
+        return std::make_unique<PullWorker>(sl<AppDatabase>(), sl<DioClient>(), sl<ConflictResolver>());
+    });
+}
+
+Registration pushWorkerRegistration() {
+    return lazySingleton<PushWorker>(
+        [] { return std::make_unique<PushWorker>(sl<AppDatabase>(), sl<DioClient>()); });
+}
+
+Registration syncEngineRegistration() {
+    return lazySingleton<SyncEngine>([] {
+        return std::make_unique<SyncEngine>(sl<NetworkInfo>(), sl<PushWorker>(), sl<PullWorker>(),
+                                            sl<AppDatabase>(), sl<DeviceSecurityService>());
+    });
+}
+
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
@@ -148,6 +169,9 @@ RegistrationTable serviceRegistrationTable() {
         notificationsRemoteRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
+        pullWorkerRegistration(),
+        pushWorkerRegistration(),
+        syncEngineRegistration(),
     };
 }
 
