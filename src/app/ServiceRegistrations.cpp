@@ -1,10 +1,18 @@
 #include "app/ServiceRegistrations.h"
 
 #include "app/window/SystemTrayController.h"
+#include "app/RegisterModule.h"
+#include "core/cache/ScopedReadCacheImpl.h"
 #include "core/network/DioClient.h"
+#include "core/network/NetworkInfo.h"
 #include "core/platform/FileSecureKeyValueStore.h"
+#include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
+#include "core/updater/AppUpdateService.h"
+#include "features/auth/data/repositories/AuthRepositoryImpl.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/services/BiometricAuthService.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 
 #include <memory>
@@ -32,31 +40,72 @@ Registration systemTrayControllerRegistration() {
     return lazySingleton<SystemTrayController>([] { return std::make_unique<SystemTrayController>(); });
 }
 
+Registration desktopUpdaterServiceRegistration() {
+    return lazySingleton<DesktopUpdaterService>([] { return RegisterModule::updaterService(); });
+}
+
+Registration authRepositoryRegistration() {
+    return lazySingleton<AuthRepository>([] {
+        return std::make_unique<AuthRepositoryImpl>(sl<DioClient>(), sl<SecureStorageService>(),
+                                                    sl<NetworkInfo>());
+    });
+}
+
+Registration deviceSecurityServiceRegistration() {
+    return lazySingleton<DeviceSecurityService>([] {
+        // The default exit routine ends the process at once, as a remote wipe requires.
+        return std::make_unique<DeviceSecurityService>(sl<DioClient>(), sl<SecureStorageService>());
+    });
+}
+
+Registration authBlocRegistration() {
+    return lazySingleton<AuthBloc>([] {
+        return std::make_unique<AuthBloc>(sl<AuthRepository>(), sl<ScopedReadCache>(),
+                                          sl<BiometricAuthService>());
+    });
+}
+
+Registration biometricAuthServiceRegistration() {
+    return lazySingleton<BiometricAuthService>(
+        [] { return std::make_unique<BiometricAuthService>(sl<SecureStorageService>()); });
+}
+
+Registration appUpdateServiceRegistration() {
+    return lazySingleton<AppUpdateService>(
+        [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
+}
+
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
-
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
     return {
         secureKeyValueStoreRegistration(),
+        desktopUpdaterServiceRegistration(),
         conflictResolverRegistration(),
         systemTrayControllerRegistration(),
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        authRepositoryRegistration(),
+        deviceSecurityServiceRegistration(),
+        authBlocRegistration(),
+        biometricAuthServiceRegistration(),
+        appUpdateServiceRegistration(),
     };
 }
 
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        appUpdateServiceRegistration(),
     };
 }
 
 Registration scopedReadCacheRegistration() {
-    return {};
+    return lazySingleton<ScopedReadCache>([] { return std::make_unique<ScopedReadCacheImpl>(); });
 }
 
 void configureDependencies() {

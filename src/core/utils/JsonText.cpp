@@ -1,13 +1,11 @@
 #include "core/utils/JsonText.h"
 
+#include "core/utils/JsonReader.h"
+
 namespace jsontext {
 
 QString textForm(const Json& value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_null())
-        return QStringLiteral("null");
-    return QString::fromStdString(value.dump());
+    return JsonReader::textForm(value);
 }
 
 const Json* find(const Json& object, std::string_view key) {

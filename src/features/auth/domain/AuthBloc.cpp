@@ -1,0 +1,166 @@
+#include "features/auth/domain/AuthBloc.h"
+
+#include "core/cache/ScopedReadCache.h"
+#include "core/errors/AppException.h"
+#include "features/auth/data/repositories/AuthRepository.h"
+#include "features/auth/services/BiometricAuthService.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcAuthBloc, "app.auth.bloc")
+
+namespace {
+
+QString describe(const std::exception& error) {
+    if (const auto* app = dynamic_cast<const AppException*>(&error))
+        return app->detail();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+QString describe(const AuthState& state) {
+    struct Describer {
+        QString operator()(const AuthInitial&) const { return QStringLiteral("AuthInitial"); }
+        QString operator()(const AuthLoading& s) const { return QStringLiteral("AuthLoading(%1)").arg(s.message); }
+        QString operator()(const AuthAuthenticated& s) const {
+            return QStringLiteral("AuthAuthenticated(user %1, tenant %2, branch %3)")
+                .arg(s.session.user.id, s.session.tenant.id, s.session.tenant.branchId.value_or(QStringLiteral("-")));
+        }
+        QString operator()(const AuthUnauthenticated& s) const {
+            return QStringLiteral("AuthUnauthenticated(%1, %2)")
+                .arg(s.hasOfflineCredentials ? QStringLiteral("true") : QStringLiteral("false"),
+                     s.cachedUsername.value_or(QStringLiteral("null")));
+        }
+        QString operator()(const AuthFailureState& s) const {
+            return QStringLiteral("AuthFailureState(%1, %2)")
+                .arg(s.message, s.isNetworkError ? QStringLiteral("network") : QStringLiteral("auth"));
+        }
+    };
+    return std::visit(Describer{}, state);
+}
+
+AuthBloc::AuthBloc(AuthRepository& repository, ScopedReadCache& cache, BiometricAuthService& biometrics,
+                   QObject* parent)
+    : QObject(parent), m_repository(repository), m_cache(cache), m_biometrics(biometrics) {
+    qRegisterMetaType<AuthState>();
+}
+
+AuthBloc::~AuthBloc() = default;
+
+const AuthSession* AuthBloc::session() const {
+    const auto* authenticated = std::get_if<AuthAuthenticated>(&m_state);
+    return authenticated ? &authenticated->session : nullptr;
+}
+
+void AuthBloc::add(AuthEvent event) {
+    QTimer::singleShot(0, this, [this, event = std::move(event)] { handle(event); });
+}
+
+QCoro::Task<> AuthBloc::handle(AuthEvent event) {
+    if (std::holds_alternative<CheckAuthStatusRequested>(event))
+        co_await onCheckAuthStatus();
+    else if (const auto* login = std::get_if<LoginSubmitted>(&event))
+        co_await onLogin(*login);
+    else if (const auto* switchTenant = std::get_if<SwitchTenantRequested>(&event))
+        co_await onSwitchTenant(*switchTenant);
+    else
+        co_await onLogout();
+}
+
+void AuthBloc::emitState(AuthState state) {
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    emit stateChanged(m_state);
+}
+
+QCoro::Task<AuthUnauthenticated> AuthBloc::signedOutState() {
+    AuthUnauthenticated state;
+    state.hasOfflineCredentials = co_await m_repository.hasOfflineCredentials();
+    state.cachedUsername = co_await m_repository.getCachedOfflineUsername();
+    co_return state;
+}
+
+QCoro::Task<> AuthBloc::onCheckAuthStatus() {
+    QPointer<AuthBloc> self(this);
+    emitState(AuthLoading{QStringLiteral("Checking active session...")});
+    AuthState next = AuthUnauthenticated{};
+    try {
+        const std::optional<AuthSession> session = co_await m_repository.getCurrentSession();
+        if (!self)
+            co_return;
+        if (!session) {
+            next = co_await signedOutState();
+        } else if (co_await m_biometrics.isEnabled() && !co_await m_biometrics.authenticate()) {
+            next = AuthUnauthenticated{};
+        } else {
+            next = AuthAuthenticated{*session};
+        }
+    } catch (const std::exception& error) {
+        qCWarning(lcAuthBloc) << "Session check failed:" << error.what();
+    }
+    if (self)
+        emitState(std::move(next));
+}
+
+QCoro::Task<> AuthBloc::onLogin(LoginSubmitted event) {
+    QPointer<AuthBloc> self(this);
+    emitState(AuthLoading{QStringLiteral("Authenticating with server...")});
+    AuthState next;
+    try {
+        next = AuthAuthenticated{co_await m_repository.login(event.username, event.password)};
+    } catch (const NetworkException& error) {
+        next = AuthFailureState{error.detail(), true};
+    } catch (const AuthException& error) {
+        next = AuthFailureState{error.detail(), false};
+    } catch (const std::exception& error) {
+        next = AuthFailureState{QStringLiteral("Login failed: ") + describe(error), false};
+    }
+    if (self)
+        emitState(std::move(next));
+}
+
+QCoro::Task<> AuthBloc::onSwitchTenant(SwitchTenantRequested event) {
+    QPointer<AuthBloc> self(this);
+    std::optional<AuthSession> switched;
+    QString failure;
+    try {
+        switched = co_await m_repository.switchTenant(event.tenant);
+    } catch (const std::exception& error) {
+        failure = describe(error);
+    }
+    if (!self)
+        co_return;
+    if (!switched) {
+        // Requests still carry the previous school, so the previous school stays on screen.
+        qCWarning(lcAuthBloc) << "School switch failed:" << failure;
+        emit tenantSwitchFailed(failure);
+        co_return;
+    }
+    m_cache.invalidateAll();
+    emitState(AuthAuthenticated{*switched});
+}
+
+QCoro::Task<> AuthBloc::onLogout() {
+    QPointer<AuthBloc> self(this);
+    emitState(AuthLoading{QStringLiteral("Logging out...")});
+    m_cache.invalidateAll();
+    try {
+        co_await m_repository.logout();
+    } catch (const std::exception& error) {
+        qCWarning(lcAuthBloc) << "Sign-out could not finish cleanly:" << error.what();
+    }
+    if (!self)
+        co_return;
+    AuthState next = AuthUnauthenticated{};
+    try {
+        next = co_await signedOutState();
+    } catch (const std::exception& error) {
+        qCWarning(lcAuthBloc) << "Offline record unreadable after sign-out:" << error.what();
+    }
+    if (self)
+        emitState(std::move(next));
+}

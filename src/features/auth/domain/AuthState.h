@@ -1,0 +1,47 @@
+#pragma once
+
+#include "features/auth/data/models/AuthSession.h"
+
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+// Before the first event.
+struct AuthInitial {
+    bool operator==(const AuthInitial&) const = default;
+};
+
+// An operation is under way; `message` names it.
+struct AuthLoading {
+    QString message;
+    bool operator==(const AuthLoading&) const = default;
+};
+
+// Signed in.
+struct AuthAuthenticated {
+    AuthSession session;
+    bool operator==(const AuthAuthenticated&) const = default;
+};
+
+// Signed out; tells whether a record of the last online sign-in exists and whose it is.
+struct AuthUnauthenticated {
+    bool hasOfflineCredentials = false;
+    std::optional<QString> cachedUsername;
+    bool operator==(const AuthUnauthenticated&) const = default;
+};
+
+// The last sign-in failed; the login page shows `message`.
+struct AuthFailureState {
+    QString message;
+    bool isNetworkError = false;
+    bool operator==(const AuthFailureState&) const = default;
+};
+
+using AuthState = std::variant<AuthInitial, AuthLoading, AuthAuthenticated, AuthUnauthenticated, AuthFailureState>;
+
+Q_DECLARE_METATYPE(AuthState)
+
+// "AuthLoading(Logging out...)" and so on, for diagnostics; never includes a token.
+QString describe(const AuthState& state);

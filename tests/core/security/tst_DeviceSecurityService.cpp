@@ -1,0 +1,140 @@
+#include "core/network/DioClient.h"
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/security/DeviceSecurityService.h"
+#include "core/storage/SecureStorageService.h"
+#include "support/AwaitTask.h"
+#include "support/FakeBackend.h"
+#include "support/TestAppDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(DeviceStatus)
+
+char* toString(DeviceStatus status) {
+    return qstrdup(qPrintable(deviceStatusName(status)));
+}
+
+namespace {
+
+struct DeviceFixture {
+    TestAppDir dir;
+    FakeBackend backend;
+    FileSecureKeyValueStore store{dir.path()};
+    SecureStorageService storage{store};
+    DioClient client{storage};
+    QList<int> exitCodes;
+    QString storeDirectory = dir.path() + QStringLiteral("/data");
+    DeviceSecurityService service{client, storage, [this](int code) { exitCodes << code; }, storeDirectory};
+
+    DeviceFixture() {
+        client.updateBaseUrl(backend.url("/api/v1"));
+        QDir().mkpath(storeDirectory);
+        awaitTask(storage.saveAuthTokens("acc", "ref", "s1"));
+        awaitTask(storage.saveServerUrl("https://school.test/api/v1"));
+    }
+
+    QString storeFile(const char* suffix = "") const { return service.storeFilePath() + QLatin1String(suffix); }
+
+    void writeFile(const QString& path, const QByteArray& content) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+};
+
+} // namespace
+
+class TestDeviceSecurityService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answers_data();
+    void answers();
+    void transportFailureIsUnknown();
+    void wipeShredsStoreFilesAndEnds();
+    void undeletableFileIsLeftAsZeros();
+};
+
+void TestDeviceSecurityService::answers_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<DeviceStatus>("expected");
+
+    QTest::newRow("revoked in capitals") << 200 << QByteArray(R"({"status": "REVOKED"})") << DeviceStatus::revoked;
+    QTest::newRow("flag with any status") << 200 << QByteArray(R"({"status": "active", "is_revoked": true})")
+                                          << DeviceStatus::revoked;
+    QTest::newRow("active") << 200 << QByteArray(R"({"status": "active", "is_revoked": false})")
+                            << DeviceStatus::active;
+    QTest::newRow("flag as text") << 200 << QByteArray(R"({"is_revoked": "true"})") << DeviceStatus::active;
+    QTest::newRow("array body") << 200 << QByteArray(R"(["revoked"])") << DeviceStatus::active;
+    QTest::newRow("not found") << 404 << QByteArray(R"({"status": "revoked"})") << DeviceStatus::unknown;
+    QTest::newRow("empty body") << 200 << QByteArray() << DeviceStatus::unknown;
+    QTest::newRow("not json") << 200 << QByteArray("revoked") << DeviceStatus::unknown;
+}
+
+void TestDeviceSecurityService::answers() {
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(DeviceStatus, expected);
+    DeviceFixture f;
+    f.backend.on("GET", "/api/v1/desktop/device-status/", FakeResponse::json(status, body));
+
+    QCOMPARE(awaitTask(f.service.checkDeviceStatus()), expected);
+    const bool wiped = expected == DeviceStatus::revoked;
+    QCOMPARE(f.exitCodes, wiped ? QList<int>{0} : QList<int>{});
+    QCOMPARE(!awaitTask(f.storage.getServerUrl()), wiped);
+    const RecordedRequest request = f.backend.requests().constFirst();
+    QCOMPARE(request.header("authorization"), QStringLiteral("Bearer acc"));
+    QCOMPARE(request.header("x-tenant-id"), QStringLiteral("s1"));
+}
+
+void TestDeviceSecurityService::transportFailureIsUnknown() {
+    DeviceFixture f;
+    f.client.updateBaseUrl(QStringLiteral("http://127.0.0.1:1/api/v1"));
+    QCOMPARE(awaitTask(f.service.checkDeviceStatus()), DeviceStatus::unknown);
+    QVERIFY(f.exitCodes.isEmpty());
+    QVERIFY(awaitTask(f.storage.getAccessToken()));
+}
+
+void TestDeviceSecurityService::wipeShredsStoreFilesAndEnds() {
+    DeviceFixture f;
+    f.writeFile(f.storeFile(), QByteArray(200 * 1024 + 17, 'S'));
+    f.writeFile(f.storeFile("-wal"), QByteArray("wal"));
+    f.writeFile(f.storeFile("-shm"), QByteArray());
+    // No "-journal" file: it is skipped and the wipe still ends the process.
+    const QString unrelated = f.storeDirectory + QStringLiteral("/other.txt");
+    f.writeFile(unrelated, "keep");
+
+    awaitTask(f.service.executeRemoteDeviceWipe());
+
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QVERIFY2(!QFile::exists(f.storeFile(suffix)), suffix);
+    QVERIFY(QFile::exists(unrelated));
+    QVERIFY(!awaitTask(f.storage.getAccessToken()));
+    QVERIFY(!awaitTask(f.storage.getServerUrl()));
+    QCOMPARE(f.exitCodes, QList<int>{0});
+}
+
+void TestDeviceSecurityService::undeletableFileIsLeftAsZeros() {
+    if (::geteuid() == 0)
+        QSKIP("a read-only folder does not stop the superuser from deleting");
+    DeviceFixture f;
+    const QByteArray original(70 * 1024, 'x');
+    f.writeFile(f.storeFile(), original);
+    QFile::setPermissions(f.storeDirectory, QFile::ReadOwner | QFile::ExeOwner);
+
+    awaitTask(f.service.executeRemoteDeviceWipe());
+    QFile::setPermissions(f.storeDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QFile file(f.storeFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(original.size(), '\0'));
+    QCOMPARE(f.exitCodes, QList<int>{0});
+}
+
+QTEST_GUILESS_MAIN(TestDeviceSecurityService)
+#include "tst_DeviceSecurityService.moc"
