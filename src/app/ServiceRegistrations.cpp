@@ -4,8 +4,10 @@
 #include "app/RegisterModule.h"
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/network/DioClient.h"
-#include "core/network/NetworkInfo.h"
+#include "core/network/NetworkErrorHandler.h"
+#include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
+#include "core/platform/QtLinkMonitor.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/sync/ConflictResolver.h"
@@ -19,6 +21,10 @@
 
 namespace {
 
+Registration linkMonitorRegistration() {
+    return lazySingleton<LinkMonitor>([] { return std::make_unique<QtLinkMonitor>(); });
+}
+
 Registration secureKeyValueStoreRegistration() {
     return lazySingleton<SecureKeyValueStore>([] { return std::make_unique<FileSecureKeyValueStore>(); });
 }
@@ -30,6 +36,14 @@ Registration secureStorageServiceRegistration() {
 
 Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+Registration networkErrorHandlerRegistration() {
+    return lazySingleton<NetworkErrorHandler>([] { return std::make_unique<NetworkErrorHandler>(); });
+}
+
+Registration networkInfoRegistration() {
+    return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
 }
 
 Registration conflictResolverRegistration() {
@@ -82,13 +96,16 @@ Registration documentPrintingServiceRegistration() {
 
 RegistrationTable serviceRegistrationTable() {
     return {
+        linkMonitorRegistration(),
         secureKeyValueStoreRegistration(),
         desktopUpdaterServiceRegistration(),
+        networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
         systemTrayControllerRegistration(),
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        networkInfoRegistration(),
         authRepositoryRegistration(),
         deviceSecurityServiceRegistration(),
         authBlocRegistration(),
@@ -100,6 +117,7 @@ RegistrationTable serviceRegistrationTable() {
 RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
+        networkErrorHandlerRegistration(),
         appUpdateServiceRegistration(),
     };
 }

@@ -1,8 +1,7 @@
 #include "support/FakeBackend.h"
 
-#include <httplib.h>
-
 #include <QUrl>
+#include <httplib.h>
 
 QString RecordedRequest::queryValue(const QString& name) const {
     for (const auto& [key, value] : query) {
@@ -37,14 +36,15 @@ void FakeBackend::start() {
         recorded.path = QString::fromStdString(req.path);
         const std::string target = req.target;
         const auto question = target.find('?');
-        recorded.rawQuery = question == std::string::npos ? QString()
-                                                           : QString::fromStdString(target.substr(question + 1));
+        recorded.rawQuery =
+            question == std::string::npos ? QString() : QString::fromStdString(target.substr(question + 1));
         // The raw query is decoded here, not through httplib, so "+" keeps its meaning as sent.
         for (const QString& pair : recorded.rawQuery.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
             const qsizetype eq = pair.indexOf(QLatin1Char('='));
             const QString key = eq < 0 ? pair : pair.left(eq);
             const QString value = eq < 0 ? QString() : pair.mid(eq + 1);
-            recorded.query.append({QUrl::fromPercentEncoding(key.toUtf8()), QUrl::fromPercentEncoding(value.toUtf8())});
+            recorded.query.append(
+                {QUrl::fromPercentEncoding(key.toUtf8()), QUrl::fromPercentEncoding(value.toUtf8())});
         }
         for (const auto& [name, value] : req.headers)
             recorded.headers.insert(QString::fromStdString(name).toLower(), QString::fromStdString(value));
@@ -111,7 +111,9 @@ void FakeBackend::clearRoutes() {
 }
 
 QString FakeBackend::origin() const {
-    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_port);
 }
 
 QList<RecordedRequest> FakeBackend::requests() const {

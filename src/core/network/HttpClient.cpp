@@ -285,7 +285,11 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
-    if (!statusAttribute.isValid() || (error != QNetworkReply::NoError && isConnectionFailure(error)))
+    // Qt reports a 400 answer as ProtocolInvalidOperationError; with a status it is an answer, not a
+    // broken connection.
+    const bool answered400 = error == QNetworkReply::ProtocolInvalidOperationError && statusAttribute.toInt() == 400;
+    if (!statusAttribute.isValid() ||
+        (error != QNetworkReply::NoError && isConnectionFailure(error) && !answered400))
         throw networkError(error, raw->errorString(), options);
 
     ApiResponse response = responseOf(*raw, watch->takeBody());

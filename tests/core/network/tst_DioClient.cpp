@@ -6,6 +6,7 @@
 #include "support/TestAppDir.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUuid>
@@ -28,6 +29,8 @@ struct Fixture {
     DioClient client{storage};
 
     Fixture() { client.updateBaseUrl(backend.url("/api/v1")); }
+    // The refresh client is deleted later; its idle connection would hold up the backend's stop.
+    ~Fixture() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void signIn(const QString& tenant = "school-9") {
         awaitTask(storage.saveAuthTokens("acc", "ref", tenant));
     }
@@ -40,6 +43,48 @@ DioException failureOf(QCoro::Task<ApiResponse> task) {
         return error;
     }
     qFatal("the request was expected to fail");
+}
+
+// Starts both requests before awaiting either, so their transfers and 401s overlap.
+QCoro::Task<QList<int>> twoAtOnce(DioClient* client, QString first, QString second) {
+    QCoro::Task<ApiResponse> a = client->get(first);
+    QCoro::Task<ApiResponse> b = client->get(second);
+    const ApiResponse ra = co_await std::move(a);
+    const ApiResponse rb = co_await std::move(b);
+    co_return QList<int>{ra.statusCode, rb.statusCode};
+}
+
+// Accepts only the bearer of the last token the refresh route handed out.
+struct TokenServer {
+    std::shared_ptr<std::atomic<int>> issued = std::make_shared<std::atomic<int>>(0);
+
+    void install(FakeBackend& backend, const QStringList& guardedPaths, bool refreshSucceeds = true) {
+        auto counter = issued;
+        backend.on("POST", "/api/v1/auth/refresh/", [counter, refreshSucceeds](const RecordedRequest&) {
+            if (!refreshSucceeds)
+                return FakeResponse::json(200, R"({"detail":"no access here"})");
+            const int n = ++*counter;
+            return FakeResponse::json(
+                200, QStringLiteral(R"({"access":"new%1","refresh":"rotated"})").arg(n).toUtf8());
+        });
+        for (const QString& path : guardedPaths) {
+            for (const char* method : {"GET", "POST"}) {
+                backend.on(method, path, [counter](const RecordedRequest& r) {
+                    const QString expected = QStringLiteral("Bearer new%1").arg(counter->load());
+                    return r.header("Authorization") == expected
+                               ? FakeResponse::json(200, "{}")
+                               : FakeResponse::json(401, R"({"detail":"expired"})");
+                });
+            }
+        }
+    }
+};
+
+QStringList pathsOf(const QList<RecordedRequest>& requests) {
+    QStringList paths;
+    for (const RecordedRequest& r : requests)
+        paths.append(r.path);
+    return paths;
 }
 
 } // namespace
@@ -90,7 +135,7 @@ private Q_SLOTS:
     }
 
     void credentialsGoOnlyToTheConfiguredOrigin() {
-        FakeBackend elsewhere;   // outlives the client, whose open connection would delay its stop
+        FakeBackend elsewhere; // outlives the client, whose open connection would delay its stop
         Fixture f;
         f.signIn();
         elsewhere.on("POST", "/upload/", FakeResponse::json(200, "{}"));
@@ -200,6 +245,107 @@ private Q_SLOTS:
         QTimer::singleShot(50, options.cancelToken.get(), &CancelToken::cancel);
         const DioException error = failureOf(f.client.request(options));
         QCOMPARE(error.type(), DioExceptionType::cancel);
+    }
+
+    void expiredTokenIsRefreshedAndTheRequestRepeatedOnce() {
+        Fixture f;
+        f.signIn();
+        TokenServer tokens;
+        tokens.install(f.backend, {"/api/v1/fees/collect/"});
+
+        const ApiResponse response =
+            awaitTask(f.client.post("/fees/collect/", nlohmann::ordered_json{{"amount", 5}}));
+
+        QCOMPARE(response.statusCode, 200);
+        const auto attempts = f.backend.requestsTo("POST", "/api/v1/fees/collect/");
+        QCOMPARE(attempts.size(), 2);
+        QCOMPARE(attempts[1].header("Authorization"), QStringLiteral("Bearer new1"));
+        QCOMPARE(attempts[1].header("X-Idempotency-Key"), attempts[0].header("X-Idempotency-Key"));
+        QCOMPARE(attempts[1].body, attempts[0].body);
+
+        const RecordedRequest refresh = f.backend.requestsTo("POST", "/api/v1/auth/refresh/").constFirst();
+        QCOMPARE(refresh.body, QByteArray(R"({"refresh":"ref"})"));
+        QCOMPARE(refresh.header("Content-Type"), QStringLiteral("application/json"));
+        for (const char* absent :
+             {"authorization", "x-tenant-id", "x-school-id", "x-idempotency-key", "x-client-type"})
+            QVERIFY2(!refresh.headers.contains(absent), absent);
+
+        // The new access token is kept with the old refresh token and tenant.
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("new1"));
+        QCOMPARE(awaitTask(f.storage.getRefreshToken()), QStringLiteral("ref"));
+        QCOMPARE(awaitTask(f.storage.getTenantId()), QStringLiteral("school-9"));
+    }
+
+    void concurrentExpiredRequestsRefreshOneAfterTheOther() {
+        Fixture f;
+        f.signIn();
+        TokenServer tokens;
+        tokens.install(f.backend, {"/api/v1/a/", "/api/v1/b/"});
+
+        QCOMPARE(awaitTask(twoAtOnce(&f.client, "a/", "b/")), (QList<int>{200, 200}));
+
+        const QStringList paths = pathsOf(f.backend.requests());
+        QCOMPARE(paths.size(), 6);
+        // Each refresh is followed by its own repeat before the next refresh starts.
+        QCOMPARE(paths.mid(2),
+                 (QStringList{"/api/v1/auth/refresh/", paths[2 + 1], "/api/v1/auth/refresh/", paths[4 + 1]}));
+        QCOMPARE(QSet<QString>({paths[3], paths[5]}), QSet<QString>({"/api/v1/a/", "/api/v1/b/"}));
+        for (const RecordedRequest& r : f.backend.requestsTo("POST", "/api/v1/auth/refresh/"))
+            QCOMPARE(r.body, QByteArray(R"({"refresh":"ref"})"));
+    }
+
+    void failedRefreshClearsTheSessionAndPassesTheFirst401On() {
+        Fixture f;
+        f.signIn();
+        awaitTask(f.storage.saveOfflineCredentials("hash", "{}", "teacher"));
+        TokenServer tokens;
+        tokens.install(f.backend, {"/api/v1/students/"}, false);
+
+        const DioException error = failureOf(f.client.get("students/"));
+
+        QCOMPARE(error.statusCode(), 401);
+        QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 1);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), std::nullopt);
+        QCOMPARE(awaitTask(f.storage.getRefreshToken()), std::nullopt);
+        QCOMPARE(awaitTask(f.storage.getTenantId()), std::nullopt);
+        QCOMPARE(awaitTask(f.storage.getOfflineUsername()), QStringLiteral("teacher"));
+    }
+
+    void repeatThatFailsAgainIsTheAnswer() {
+        Fixture f;
+        f.signIn();
+        f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(200, R"({"access":"new1"})"));
+        f.backend.on("GET", "/api/v1/students/", FakeResponse::json(401, R"({"detail":"still no"})"));
+
+        const DioException error = failureOf(f.client.get("students/"));
+
+        QCOMPARE(error.statusCode(), 401);
+        QCOMPARE(error.request().headers.contains({"Authorization", "Bearer new1"}), true);
+        QCOMPARE(f.backend.count("POST", "/api/v1/auth/refresh/"), 1);
+        QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 2);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("new1"));
+    }
+
+    void signInAndRefreshPathsAreNotRefreshed_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("login") << "/auth/login/";
+        QTest::newRow("refresh") << "/auth/refresh/";
+    }
+    void signInAndRefreshPathsAreNotRefreshed() {
+        QFETCH(QString, path);
+        Fixture f;
+        f.signIn();
+        f.backend.on("POST", "/api/v1" + path, FakeResponse::json(401, R"({"detail":"bad credentials"})"));
+        const DioException error = failureOf(f.client.post(path, nlohmann::ordered_json{{"username", "u"}}));
+        QCOMPARE(error.statusCode(), 401);
+        QCOMPARE(f.backend.requests().size(), 1);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("acc"));
+    }
+
+    void refreshWithoutStoredTokenSendsNothing() {
+        Fixture f;
+        QCOMPARE(awaitTask(f.client.refreshToken()), false);
+        QCOMPARE(f.backend.requests().size(), 0);
     }
 
     void downloadWritesTheWholeFileAndReportsProgress() {

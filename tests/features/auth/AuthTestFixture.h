@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/DioClient.h"
-#include "core/network/NetworkInfo.h"
+#include "core/network/NetworkInfoImpl.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
@@ -38,6 +38,13 @@ private:
     FileSecureKeyValueStore m_inner;
 };
 
+// A machine that always has a network link; whether the server answers is up to the fake backend's
+// health route.
+class ConnectedLinkMonitor final : public LinkMonitor {
+public:
+    QList<LinkKind> currentLinks() const override { return {LinkKind::ethernet}; }
+};
+
 // The identity stack over the fake backend: real secure store, real HTTP client, real
 // connectivity check whose health probe goes to the fake backend.
 struct AuthFixture {
@@ -46,6 +53,7 @@ struct AuthFixture {
     FlakySecureStore store{dir.path()};
     SecureStorageService storage{store};
     DioClient client{storage};
+    ConnectedLinkMonitor links;
     std::unique_ptr<NetworkInfo> network;
     std::unique_ptr<AuthRepositoryImpl> repository;
 
@@ -81,26 +89,8 @@ inline QString cachedProfile(const QString& tenantId = QStringLiteral("s1")) {
         .arg(tenantId);
 }
 
-// PROVISIONAL: probes the health endpoint like the real connectivity monitor until it lands.
-#include "core/network/ApiConstants.h"
-#include <QCoro/QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-class HealthProbeNetworkInfo final : public NetworkInfo {
-public:
-    QCoro::Task<bool> isConnected() override { return checkServerReachability(); }
-    QCoro::Task<bool> checkServerReachability() override {
-        std::unique_ptr<QNetworkReply> reply(m_network.get(QNetworkRequest(QUrl(ApiConstants::baseUrl() + "/health/"))));
-        co_await reply.get();
-        co_return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-    }
-
-private:
-    QNetworkAccessManager m_network;
-};
-
 inline AuthFixture::AuthFixture() {
     client.updateBaseUrl(backend.url("/api/v1"));
-    network = std::make_unique<HealthProbeNetworkInfo>();
+    network = std::make_unique<NetworkInfoImpl>(links);
     repository = std::make_unique<AuthRepositoryImpl>(client, storage, *network);
 }

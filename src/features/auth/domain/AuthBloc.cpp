@@ -78,10 +78,9 @@ void AuthBloc::emitState(AuthState state) {
 }
 
 QCoro::Task<AuthUnauthenticated> AuthBloc::signedOutState() {
-    AuthUnauthenticated state;
-    state.hasOfflineCredentials = co_await m_repository.hasOfflineCredentials();
-    state.cachedUsername = co_await m_repository.getCachedOfflineUsername();
-    co_return state;
+    const bool hasOfflineCredentials = co_await m_repository.hasOfflineCredentials();
+    std::optional<QString> cachedUsername = co_await m_repository.getCachedOfflineUsername();
+    co_return AuthUnauthenticated{hasOfflineCredentials, std::move(cachedUsername)};
 }
 
 QCoro::Task<> AuthBloc::onCheckAuthStatus() {
@@ -94,10 +93,13 @@ QCoro::Task<> AuthBloc::onCheckAuthStatus() {
             co_return;
         if (!session) {
             next = co_await signedOutState();
-        } else if (co_await m_biometrics.isEnabled() && !co_await m_biometrics.authenticate()) {
-            next = AuthUnauthenticated{};
         } else {
-            next = AuthAuthenticated{*session};
+            bool unlocked = true;
+            const bool biometricsEnabled = co_await m_biometrics.isEnabled();
+            if (biometricsEnabled)
+                unlocked = co_await m_biometrics.authenticate();
+            if (unlocked)
+                next = AuthAuthenticated{*session};
         }
     } catch (const std::exception& error) {
         qCWarning(lcAuthBloc) << "Session check failed:" << error.what();
@@ -111,7 +113,8 @@ QCoro::Task<> AuthBloc::onLogin(LoginSubmitted event) {
     emitState(AuthLoading{QStringLiteral("Authenticating with server...")});
     AuthState next;
     try {
-        next = AuthAuthenticated{co_await m_repository.login(event.username, event.password)};
+        AuthSession session = co_await m_repository.login(event.username, event.password);
+        next = AuthAuthenticated{std::move(session)};
     } catch (const NetworkException& error) {
         next = AuthFailureState{error.detail(), true};
     } catch (const AuthException& error) {

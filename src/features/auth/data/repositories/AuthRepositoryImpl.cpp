@@ -84,8 +84,10 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::login(QString username, QString pas
         const AuthSession session = AuthSessionModel::fromJson(Json::parse(response.body.toStdString()));
         co_await m_storage.saveAuthTokens(session.access, session.refresh, session.tenant.id);
         QString pinHash;
-        if (!password.isEmpty())
-            pinHash = CryptoUtils::hashPin(password, co_await installationSalt());
+        if (!password.isEmpty()) {
+            const QByteArray salt = co_await installationSalt();
+            pinHash = CryptoUtils::hashPin(password, salt);
+        }
         co_await saveOfflineRecord(session, pinHash, trimmed);
         co_return session;
     } catch (const DioException& error) {
@@ -199,7 +201,10 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::switchTenant(TenantModel tenant) {
 QCoro::Task<> AuthRepositoryImpl::logout() {
     try {
         const QString refresh = orEmpty(co_await m_storage.getRefreshToken());
-        if (!refresh.isEmpty() && co_await m_networkInfo.isConnected()) {
+        bool online = false;
+        if (!refresh.isEmpty())
+            online = co_await m_networkInfo.isConnected();
+        if (online) {
             Json body = Json::object();
             body["refresh"] = refresh.toStdString();
             co_await m_client.post(QString::fromLatin1("/auth/logout/"), body);

@@ -1,0 +1,44 @@
+#include "app/ServiceRegistrations.h"
+#include "core/network/DioClient.h"
+#include "core/network/NetworkErrorHandler.h"
+#include "core/network/NetworkInfo.h"
+#include "core/platform/LinkMonitor.h"
+#include "core/platform/SecureKeyValueStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "support/AwaitTask.h"
+#include "support/TestAppDir.h"
+
+#include <QtTest>
+
+class NetworkRegistrationsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { ServiceLocator::instance().reset(); }
+
+    void networkAndStorageServicesResolveToSharedInstances() {
+        TestAppDir dir;
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.reset();
+        configureDependencies();
+        QVERIFY(locator.isRegistered<LinkMonitor>());
+        QVERIFY(locator.isRegistered<SecureKeyValueStore>());
+        QVERIFY(locator.isRegistered<NetworkErrorHandler>());
+        QVERIFY(locator.isRegistered<SecureStorageService>());
+        QVERIFY(locator.isRegistered<DioClient>());
+        QVERIFY(locator.isRegistered<NetworkInfo>());
+        QVERIFY(!locator.hasInstance<SecureStorageService>());
+
+        DioClient& client = sl<DioClient>();
+        QVERIFY(locator.hasInstance<SecureStorageService>());
+        QCOMPARE(&sl<DioClient>(), &client);
+
+        // The registered store is the real encrypted file store in the application data folder.
+        awaitTask(sl<SecureStorageService>().saveThemeMode("dark"));
+        QVERIFY(QFile::exists(dir.appDataPath() + "/secure_storage.dat"));
+
+        QCOMPARE(sl<NetworkInfo>().status(), NetworkStatus::checking);
+    }
+};
+
+QTEST_GUILESS_MAIN(NetworkRegistrationsTest)
+#include "tst_NetworkRegistrations.moc"
