@@ -1,7 +1,7 @@
 #include "app/ServiceRegistrations.h"
 
-#include "app/window/SystemTrayController.h"
 #include "app/RegisterModule.h"
+#include "app/window/SystemTrayController.h"
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/network/DioClient.h"
 #include "core/network/NetworkErrorHandler.h"
