@@ -29,12 +29,10 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     , m_onChosen(std::move(onChosen)) {
     setObjectName(QStringLiteral("QuickFindDialog"));
     const ThemeColors& theme = AppTheme::current();
-    panel()->setStyleSheet(QStringLiteral("#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }"
-                                          "QPushButton[chip=\"true\"] { border-radius: 14px; padding: 5px 12px;"
-                                          " font-size: 11px; font-weight: 600; }"
-                                          "QLineEdit { border-radius: 10px; }")
-                               .arg(theme.dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"),
-                                    theme.divider.name()));
+    panel()->setStyleSheet(
+        QStringLiteral("#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }"
+                       "QLineEdit { border-radius: 10px; }")
+            .arg(theme.dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"), theme.divider.name()));
     QVBoxLayout* layout = panelLayout();
     layout->setContentsMargins(kPanelMargin, 20, kPanelMargin, 24);
     layout->setSpacing(16);
@@ -42,8 +40,8 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     auto* glyph = new QLabel(panel());
-    glyph->setPixmap(
-        AppIcons::pixmap(QStringLiteral("search"), kIndigo, 20, AppIcons::Style::Filled, devicePixelRatioF()));
+    glyph->setPixmap(AppIcons::pixmap(QStringLiteral("search"), kIndigo, 20, AppIcons::Style::Filled,
+                                      devicePixelRatioF()));
     titleRow->addWidget(glyph);
     auto* title = new QLabel(QStringLiteral("Quick Find"), panel());
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
@@ -51,13 +49,15 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     layout->addLayout(titleRow);
 
     auto* body = new QWidget(panel());
+    body->setFixedWidth(kContentWidth);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(12);
     m_search = new QLineEdit(body);
     m_search->setObjectName(QStringLiteral("quickFindBox"));
     m_search->setPlaceholderText(QStringLiteral("Search modules, students, classes, settings..."));
-    m_search->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted), QLineEdit::LeadingPosition);
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted),
+                        QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::returnPressed, this,
             [this] { choose(QuickFindRules::commandForQuery(m_search->text())); });
     bodyLayout->addWidget(m_search);
@@ -65,8 +65,14 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     auto* chips = new QWidget(body);
     auto* flow = new FlowLayout(chips, 8);
     for (const QuickFindRules::Chip& chip : QuickFindRules::chips()) {
-        auto* button = new QPushButton(AppIcons::icon(chip.glyph, theme.primary), chip.label, chips);
-        button->setProperty("chip", true);
+        // "&" would mark a shortcut letter in a button's text.
+        QString label = chip.label;
+        auto* button = new QPushButton(AppIcons::icon(chip.glyph, theme.primary),
+                                       label.replace(QLatin1Char('&'), QStringLiteral("&&")), chips);
+        button->setObjectName(QStringLiteral("chip"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { border-radius: 13px; padding: 4px 12px; font-size: 11px;"
+                           " font-weight: 600; }"));
         button->setIconSize(QSize(14, 14));
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
@@ -75,6 +81,9 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
         flow->addWidget(button);
         m_chips.append(button);
     }
+    // The chips wrap at the content width; their height follows from it.
+    chips->setFixedWidth(kContentWidth);
+    chips->setFixedHeight(flow->heightForWidth(kContentWidth));
     bodyLayout->addWidget(chips);
     layout->addWidget(body);
 }

@@ -136,19 +136,16 @@ QWidget* SchoolErpSidebar::buildHeader(QWidget* parent) {
     block->setToolTip(QStringLiteral("Switch school"));
     auto* text = new QVBoxLayout(block);
     text->setContentsMargins(0, 0, 0, 0);
-    text->setSpacing(1);
+    text->setSpacing(2);
+    text->addStretch(1);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(2);
-    auto* titleLabel = textLabel(title, 13, QFont::Bold, c.text, block);
-    titleLabel->setMinimumWidth(0);
-    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    titleRow->addWidget(titleLabel, 1);
+    titleRow->addWidget(elidedLabel(title, 13, QFont::Bold, c.text, block), 1);
     titleRow->addWidget(glyphLabel(QStringLiteral("arrow_drop_down"), 16, c.muted, block));
     text->addLayout(titleRow);
-    auto* subtitle =
-        textLabel(QStringLiteral("Official Portal · Click to switch"), 10, QFont::Normal, c.muted, block);
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    text->addWidget(subtitle);
+    text->addWidget(
+        elidedLabel(QStringLiteral("Official Portal · Click to switch"), 10, QFont::Normal, c.muted, block));
+    text->addStretch(1);
     connect(block, &ClickableFrame::clicked, this,
             [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::TenantsDirectory)); });
     remember(QStringLiteral("header"), block);
@@ -183,7 +180,7 @@ QWidget* SchoolErpSidebar::buildContext(QWidget* parent) {
         const QColor ink = c.dark ? kPlatformIndigo.lighter(150) : kPlatformIndigo;
         row->addWidget(glyphLabel(QStringLiteral("arrow_back"), 15, ink, platform));
         row->addWidget(
-            textLabel(QStringLiteral("Main Menu (Platform Admin)"), 12, QFont::Bold, ink, platform), 1);
+            elidedLabel(QStringLiteral("Main Menu (Platform Admin)"), 11.5, QFont::Bold, ink, platform), 1);
         row->addWidget(glyphLabel(QStringLiteral("shield"), 15, ink, platform));
         connect(platform, &ClickableFrame::clicked, this,
                 [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::EnterPlatformView)); });
@@ -221,10 +218,9 @@ QWidget* SchoolErpSidebar::buildContext(QWidget* parent) {
     campusRow->setContentsMargins(2, 0, 0, 0);
     campusRow->setSpacing(6);
     campusRow->addWidget(glyphLabel(QStringLiteral("apartment"), 15, c.accent, campus));
-    auto* campusLabel =
-        textLabel(SchoolSidebarModel::campusTitle(m_inputs.campusName), 12, QFont::DemiBold, c.text, campus);
-    campusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    campusRow->addWidget(campusLabel, 1);
+    campusRow->addWidget(elidedLabel(SchoolSidebarModel::campusTitle(m_inputs.campusName), 12,
+                                     QFont::DemiBold, c.text, campus),
+                         1);
     campusRow->addWidget(glyphLabel(QStringLiteral("arrow_drop_down"), 16, c.muted, campus));
     connect(campus, &ClickableFrame::clicked, this,
             [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::CampusPicker)); });
@@ -241,12 +237,7 @@ QWidget* SchoolErpSidebar::buildContext(QWidget* parent) {
     findRow->addWidget(glyphLabel(QStringLiteral("search"), 16, c.muted, find));
     findRow->addWidget(textLabel(QStringLiteral("Quick find option..."), 12, QFont::Normal, c.muted, find),
                        1);
-    auto* keycap = textLabel(QStringLiteral("Ctrl+K"), 10, QFont::DemiBold, c.muted, find);
-    keycap->setStyleSheet(
-        keycap->styleSheet() +
-        QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 1px 5px; background: %2;")
-            .arg(c.border.name(QColor::HexArgb), c.background.name(QColor::HexArgb)));
-    findRow->addWidget(keycap);
+    findRow->addWidget(keyCap(QStringLiteral("Ctrl+K"), c.muted, c.border, find));
     connect(find, &ClickableFrame::clicked, this,
             [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::QuickFind)); });
     remember(QStringLiteral("quickFind"), find);
@@ -339,12 +330,8 @@ QWidget* SchoolErpSidebar::buildFooter(QWidget* parent) {
     row->addWidget(new InitialsTile(initials, 32, 11, true, kInitialsFill, Qt::white, footer));
     auto* text = new QVBoxLayout;
     text->setSpacing(0);
-    auto* nameLabel = textLabel(name, 12, QFont::DemiBold, c.text, footer);
-    nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* emailLabel = textLabel(email, 10, QFont::Normal, c.muted, footer);
-    emailLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    text->addWidget(nameLabel);
-    text->addWidget(emailLabel);
+    text->addWidget(elidedLabel(name, 12, QFont::DemiBold, c.text, footer));
+    text->addWidget(elidedLabel(email, 10, QFont::Normal, c.muted, footer));
     row->addLayout(text, 1);
     auto* settings = iconButton(QStringLiteral("settings"), 17, c.muted, QStringLiteral("Settings"), footer);
     connect(settings, &QToolButton::clicked, this,

@@ -323,6 +323,32 @@ void AnimatedSidebarFrame::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(width() - 1, 0, 1, height()), m_colors.border);
 }
 
+// ---- ElidedLabel
+
+ElidedLabel::ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_color(color) {
+    setFont(font);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    setToolTip(text);
+}
+
+QSize ElidedLabel::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    return {0, fontMetrics().height()};
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(m_color);
+    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+               fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
+}
+
 // ---- parts
 
 namespace SidebarParts {
@@ -356,6 +382,21 @@ QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& 
     label->setPalette(palette);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
     return label;
+}
+
+ElidedLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
+                         QWidget* parent) {
+    return new ElidedLabel(text, uiFont(pixelSize, weight), color, parent);
+}
+
+QLabel* keyCap(const QString& text, const QColor& ink, const QColor& border, QWidget* parent) {
+    auto* cap = new QLabel(text, parent);
+    cap->setAlignment(Qt::AlignCenter);
+    cap->setFixedHeight(18);
+    cap->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 600; border: 1px solid %2;"
+                                      " border-radius: 4px; padding: 0 5px; background: transparent;")
+                           .arg(ink.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+    return cap;
 }
 
 QLabel* sectionLabel(const QString& text, qreal pixelSize, const QColor& color, QWidget* parent) {

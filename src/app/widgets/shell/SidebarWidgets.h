@@ -161,12 +161,35 @@ private:
     SidebarColors m_colors;
 };
 
+// A one-line label that cuts its text with an ellipsis instead of clipping it.
+class ElidedLabel final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ElidedLabel)
+
+public:
+    ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+    QString text() const { return m_text; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    QColor m_color;
+};
+
 namespace SidebarParts {
 QLabel* glyphLabel(const QString& glyph, int size, const QColor& color, QWidget* parent,
                    bool outlined = false);
 QToolButton* iconButton(const QString& glyph, int size, const QColor& color, const QString& tooltip,
                         QWidget* parent);
 QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent);
+ElidedLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
+                         QWidget* parent);
+// A small boxed key name such as "Ctrl+K".
+QLabel* keyCap(const QString& text, const QColor& ink, const QColor& border, QWidget* parent);
 // Small spaced capitals for section titles.
 QLabel* sectionLabel(const QString& text, qreal pixelSize, const QColor& color, QWidget* parent);
 QWidget* horizontalRule(const QColor& color, QWidget* parent);

@@ -126,11 +126,12 @@ QWidget* SuperAdminSidebar::buildHeader(QWidget* parent) {
     shield->move(8, 8);
     row->addWidget(tile);
     auto* text = new QVBoxLayout;
-    text->setSpacing(1);
-    text->addWidget(textLabel(QStringLiteral("Vantora"), 14, QFont::Bold, c.text, header));
-    auto* subtitle = textLabel(QStringLiteral("Platform Administration"), 10, QFont::Normal, c.muted, header);
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    text->addWidget(subtitle);
+    text->setSpacing(2);
+    text->addStretch(1);
+    text->addWidget(elidedLabel(QStringLiteral("Vantora"), 14, QFont::Bold, c.text, header));
+    text->addWidget(
+        elidedLabel(QStringLiteral("Platform Administration"), 10.5, QFont::Normal, c.muted, header));
+    text->addStretch(1);
     row->addLayout(text, 1);
     if (m_inputs.canToggleCollapse) {
         auto* collapse = iconButton(QStringLiteral("chevron_left"), 18, c.muted,
@@ -200,9 +201,7 @@ QWidget* SuperAdminSidebar::buildEntries(QWidget* parent) {
         row->setContentsMargins(2, 0, 0, 0);
         row->setSpacing(6);
         row->addWidget(glyphLabel(QStringLiteral("apartment"), 15, accent(), tenantRow));
-        auto* name = textLabel(school, 11, QFont::DemiBold, c.text, tenantRow);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(name, 1);
+        row->addWidget(elidedLabel(school, 11.5, QFont::DemiBold, c.text, tenantRow), 1);
         row->addWidget(glyphLabel(QStringLiteral("arrow_drop_down"), 16, c.muted, tenantRow));
         connect(tenantRow, &ClickableFrame::clicked, this, openTenants);
         remember(QStringLiteral("tenantRow"), tenantRow);
@@ -309,8 +308,7 @@ QWidget* SuperAdminSidebar::buildFooter(QWidget* parent) {
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     auto* name =
-        textLabel(PlatformSidebarModel::userName(m_inputs.user), 12, QFont::DemiBold, c.text, footer);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        elidedLabel(PlatformSidebarModel::userName(m_inputs.user), 12, QFont::DemiBold, c.text, footer);
     remember(QStringLiteral("userName"), name);
     text->addWidget(name);
     auto* pill = textLabel(QStringLiteral("Super Admin"), 9, QFont::Bold, accent(), footer);

@@ -72,8 +72,9 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
     const QColor keyFill = theme.dark ? QColor::fromRgba(0xFF334155) : QColor::fromRgba(0xFFF1F5F9);
     const QColor keyBorder = theme.dark ? QColor::fromRgba(0xFF475569) : QColor::fromRgba(0xFFCBD5E1);
     setObjectName(QStringLiteral("KeyboardShortcutsDialog"));
-    panel()->setStyleSheet(QStringLiteral("#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                               .arg(theme.surface.name(), theme.divider.name()));
+    panel()->setStyleSheet(
+        QStringLiteral("#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(theme.surface.name(), theme.divider.name()));
     setMaximumPanelHeight(620);
     QVBoxLayout* layout = panelLayout();
     layout->setContentsMargins(0, 0, 0, 0);
@@ -150,6 +151,8 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
     }
     listLayout->addStretch(1);
     scroll->setWidget(list);
+    // A scroll area asks for little height of its own; let the sheet open tall (620 px at most).
+    scroll->setMinimumHeight(qMin(list->sizeHint().height(), 500));
     layout->addWidget(scroll, 1);
 
     auto* rule2 = new QFrame(base);
