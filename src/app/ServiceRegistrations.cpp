@@ -15,7 +15,10 @@
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
+#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
 #include <memory>
 
@@ -92,6 +95,22 @@ Registration appUpdateServiceRegistration() {
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
+
+Registration notificationsRemoteRepositoryRegistration() {
+    return lazySingleton<NotificationsRemoteRepository>(
+        [] { return std::make_unique<NotificationsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration reportsRemoteRepositoryRegistration() {
+    return lazySingleton<ReportsRemoteRepository>(
+        [] { return std::make_unique<ReportsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration platformTenantRepositoryRegistration() {
+    return lazySingleton<PlatformTenantRepository>(
+        [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -111,6 +130,9 @@ RegistrationTable serviceRegistrationTable() {
         authBlocRegistration(),
         biometricAuthServiceRegistration(),
         appUpdateServiceRegistration(),
+        notificationsRemoteRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        platformTenantRepositoryRegistration(),
     };
 }
 
@@ -118,6 +140,9 @@ RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
         networkErrorHandlerRegistration(),
+        platformTenantRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
         appUpdateServiceRegistration(),
     };
 }
