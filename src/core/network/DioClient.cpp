@@ -122,8 +122,8 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     }
 
     const AsyncMutex::Lock lock = co_await m_errorStep.lock();
-    const QString path = prepared.request.options.path;
-    if (failure->statusCode() != 401 || isSessionPath(path))
+    // Another host's 401 says nothing about this session, so it never costs the session its tokens.
+    if (failure->statusCode() != 401 || isSessionPath(prepared.request.options.path) || !prepared.toApiOrigin)
         throw *failure;
 
     qCInfo(lcNetwork) << "401 from" << prepared.request.url.path() << "- refreshing the session";
@@ -136,16 +136,14 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
         throw *failure;
     }
 
-    if (prepared.toApiOrigin) {
-        std::optional<QString> token;
-        try {
-            token = co_await m_storage.getAccessToken();
-        } catch (const std::exception&) {
-            throw *failure;
-        }
-        if (token && !token->isEmpty())
-            setHeader(prepared.request.options.headers, "Authorization", bearer(*token));
+    std::optional<QString> token;
+    try {
+        token = co_await m_storage.getAccessToken();
+    } catch (const std::exception&) {
+        throw *failure;
     }
+    if (token && !token->isEmpty())
+        setHeader(prepared.request.options.headers, "Authorization", bearer(*token));
     // The repeat bypasses the error step: its own failure is the caller's answer.
     std::optional<DioException> repeatFailure;
     try {

@@ -1,14 +1,12 @@
 #include "core/network/HttpClient.h"
 
 #include "core/network/CertificatePinning.h"
-#include "core/network/NetworkLogging.h"
 #include "core/utils/DeleteLater.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 #include <memory>

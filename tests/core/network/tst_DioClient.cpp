@@ -136,6 +136,12 @@ private Q_SLOTS:
         QVERIFY(!r.headers.contains("x-tenant-id"));
         QVERIFY(!r.headers.contains("x-school-id"));
         QVERIFY(r.headers.contains("x-idempotency-key"));
+
+        // Its 401 is passed on without touching this session.
+        elsewhere.on("GET", "/file/", FakeResponse::json(401, "{}"));
+        QCOMPARE(awaitFailure<DioException>(f.client.get(elsewhere.url("/file/"))).statusCode(), 401);
+        QCOMPARE(f.backend.requests().size(), 0);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("acc"));
     }
 
     void idempotencyKeyOnWrites_data() {
