@@ -10,7 +10,11 @@
 #include "core/platform/QtLinkMonitor.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
+#include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
+#include "core/sync/PullWorker.h"
+#include "core/sync/PushWorker.h"
+#include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
@@ -40,6 +44,12 @@ Registration secureStorageServiceRegistration() {
 
 Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+// Creating the database opens nothing: the store opens at its first statement.
+Registration appDatabaseRegistration() {
+    return lazySingleton<AppDatabase>(
+        [] { return std::make_unique<AppDatabase>(openConnection(sl<SecureStorageService>())); });
 }
 
 Registration networkErrorHandlerRegistration() {
@@ -93,6 +103,24 @@ Registration appUpdateServiceRegistration() {
         [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
 }
 
+Registration pullWorkerRegistration() {
+    return lazySingleton<PullWorker>([] {
+        return std::make_unique<PullWorker>(sl<AppDatabase>(), sl<DioClient>(), sl<ConflictResolver>());
+    });
+}
+
+Registration pushWorkerRegistration() {
+    return lazySingleton<PushWorker>(
+        [] { return std::make_unique<PushWorker>(sl<AppDatabase>(), sl<DioClient>()); });
+}
+
+Registration syncEngineRegistration() {
+    return lazySingleton<SyncEngine>([] {
+        return std::make_unique<SyncEngine>(sl<NetworkInfo>(), sl<PushWorker>(), sl<PullWorker>(),
+                                            sl<AppDatabase>(), sl<DeviceSecurityService>());
+    });
+}
+
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
@@ -130,6 +158,7 @@ RegistrationTable serviceRegistrationTable() {
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        appDatabaseRegistration(),
         networkInfoRegistration(),
         authRepositoryRegistration(),
         deviceSecurityServiceRegistration(),
@@ -140,6 +169,9 @@ RegistrationTable serviceRegistrationTable() {
         notificationsRemoteRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
+        pullWorkerRegistration(),
+        pushWorkerRegistration(),
+        syncEngineRegistration(),
     };
 }
 
