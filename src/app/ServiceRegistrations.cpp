@@ -20,7 +20,10 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
 #include <memory>
 
@@ -41,6 +44,12 @@ Registration secureStorageServiceRegistration() {
 
 Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+// Creating the database opens nothing: the store opens at its first statement.
+Registration appDatabaseRegistration() {
+    return lazySingleton<AppDatabase>(
+        [] { return std::make_unique<AppDatabase>(openConnection(sl<SecureStorageService>())); });
 }
 
 Registration networkErrorHandlerRegistration() {
@@ -121,6 +130,21 @@ Registration branchRemoteRepositoryRegistration() {
         [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
 }
 
+Registration notificationsRemoteRepositoryRegistration() {
+    return lazySingleton<NotificationsRemoteRepository>(
+        [] { return std::make_unique<NotificationsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration reportsRemoteRepositoryRegistration() {
+    return lazySingleton<ReportsRemoteRepository>(
+        [] { return std::make_unique<ReportsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration platformTenantRepositoryRegistration() {
+    return lazySingleton<PlatformTenantRepository>(
+        [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -134,6 +158,7 @@ RegistrationTable serviceRegistrationTable() {
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        appDatabaseRegistration(),
         networkInfoRegistration(),
         authRepositoryRegistration(),
         deviceSecurityServiceRegistration(),
@@ -141,6 +166,9 @@ RegistrationTable serviceRegistrationTable() {
         biometricAuthServiceRegistration(),
         appUpdateServiceRegistration(),
         branchRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        platformTenantRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),
         syncEngineRegistration(),
@@ -151,6 +179,9 @@ RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
         networkErrorHandlerRegistration(),
+        platformTenantRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
         branchRemoteRepositoryRegistration(),
         appUpdateServiceRegistration(),
     };
