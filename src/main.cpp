@@ -1,22 +1,42 @@
 #include "app/ServiceRegistrations.h"
+#include "app/Startup.h"
+#include "app/theme/AppThemeController.h"
+#include "core/di/ServiceLocator.h"
 #include "core/platform/LocalTimeZone.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMain, "app.main")
+
+namespace {
+
+// The start sequence runs on the event loop; a failure of an unguarded step ends the process with a
+// message rather than leaving a half-started application without a window.
+QCoro::Task<> start() {
+    try {
+        co_await runStartSequence();
+    } catch (const std::exception& e) {
+        qCCritical(lcMain) << "Start-up failed:" << e.what();
+        QCoreApplication::exit(1);
+    }
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     pinLocalTimeZone();
     QApplication app(argc, argv);
+    // The desktop's own brightness, read before the application replaces the palette with its theme.
+    AppThemeController::capturePlatformBrightness();
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
     QApplication::setApplicationName(QStringLiteral("Orvo Desktop"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vantora School System"));
     QApplication::setApplicationVersion(QStringLiteral(ORVO_VERSION));
+    QApplication::setStyle(QStringLiteral("Fusion"));
 
     configureDependencies();
-
-    QMainWindow window;
-    window.resize(1280, 800);
-    window.setMinimumSize(1024, 680);
-    window.show();
+    start();
 
     const int code = QApplication::exec();
     // Services own Qt objects, so they go before the application object does.

@@ -1,6 +1,7 @@
 #include "app/ServiceRegistrations.h"
 
 #include "app/RegisterModule.h"
+#include "app/window/SystemTrayController.h"
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/network/DioClient.h"
 #include "core/network/NetworkErrorHandler.h"
@@ -11,12 +12,18 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
+#include "core/sync/PullWorker.h"
+#include "core/sync/PushWorker.h"
+#include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
 #include <memory>
 
@@ -57,6 +64,10 @@ Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
 }
 
+Registration systemTrayControllerRegistration() {
+    return lazySingleton<SystemTrayController>([] { return std::make_unique<SystemTrayController>(); });
+}
+
 Registration desktopUpdaterServiceRegistration() {
     return lazySingleton<DesktopUpdaterService>([] { return RegisterModule::updaterService(); });
 }
@@ -92,6 +103,24 @@ Registration appUpdateServiceRegistration() {
         [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
 }
 
+Registration pullWorkerRegistration() {
+    return lazySingleton<PullWorker>([] {
+        return std::make_unique<PullWorker>(sl<AppDatabase>(), sl<DioClient>(), sl<ConflictResolver>());
+    });
+}
+
+Registration pushWorkerRegistration() {
+    return lazySingleton<PushWorker>(
+        [] { return std::make_unique<PushWorker>(sl<AppDatabase>(), sl<DioClient>()); });
+}
+
+Registration syncEngineRegistration() {
+    return lazySingleton<SyncEngine>([] {
+        return std::make_unique<SyncEngine>(sl<NetworkInfo>(), sl<PushWorker>(), sl<PullWorker>(),
+                                            sl<AppDatabase>(), sl<DeviceSecurityService>());
+    });
+}
+
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
@@ -99,6 +128,21 @@ Registration documentPrintingServiceRegistration() {
 Registration branchRemoteRepositoryRegistration() {
     return lazySingleton<BranchRemoteRepository>(
         [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration notificationsRemoteRepositoryRegistration() {
+    return lazySingleton<NotificationsRemoteRepository>(
+        [] { return std::make_unique<NotificationsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration reportsRemoteRepositoryRegistration() {
+    return lazySingleton<ReportsRemoteRepository>(
+        [] { return std::make_unique<ReportsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration platformTenantRepositoryRegistration() {
+    return lazySingleton<PlatformTenantRepository>(
+        [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
 }
 
 } // namespace
@@ -110,6 +154,7 @@ RegistrationTable serviceRegistrationTable() {
         desktopUpdaterServiceRegistration(),
         networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
+        systemTrayControllerRegistration(),
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
@@ -121,6 +166,12 @@ RegistrationTable serviceRegistrationTable() {
         biometricAuthServiceRegistration(),
         appUpdateServiceRegistration(),
         branchRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        platformTenantRepositoryRegistration(),
+        pullWorkerRegistration(),
+        pushWorkerRegistration(),
+        syncEngineRegistration(),
     };
 }
 
@@ -128,6 +179,9 @@ RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
         networkErrorHandlerRegistration(),
+        platformTenantRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
         branchRemoteRepositoryRegistration(),
         appUpdateServiceRegistration(),
     };

@@ -1,0 +1,79 @@
+#include "app/Startup.h"
+
+#include "app/OrvoDesktopApp.h"
+#include "app/theme/AppThemeController.h"
+#include "app/widgets/FramelessWindow.h"
+#include "app/window/SystemTrayController.h"
+#include "app/window/WidgetWindowManager.h"
+#include "core/di/ServiceLocator.h"
+#include "core/network/ApiConstants.h"
+#include "core/network/DioClient.h"
+#include "core/storage/SecureStorageService.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcStartup, "app.startup")
+
+QCoro::Task<> applyStoredServerAddress(ServiceLocator& locator) {
+    if (!locator.isRegistered<SecureStorageService>())
+        co_return;
+    try {
+        SecureStorageService& storage = locator.get<SecureStorageService>();
+        const std::optional<QString> stored = co_await storage.getServerUrl();
+        if (!stored || stored->isEmpty() || !locator.isRegistered<DioClient>())
+            co_return;
+        // A development address left behind must not keep a release build away from the service.
+        const bool loopback =
+            stored->contains(QLatin1String("127.0.0.1")) || stored->contains(QLatin1String("localhost"));
+        const QString address =
+            loopback ? ApiConstants::cloudApiRoot() : ApiConstants::sanitizeBaseUrl(*stored);
+        co_await storage.saveServerUrl(address);
+        locator.get<DioClient>().updateBaseUrl(address);
+    } catch (const std::exception& e) {
+        qCDebug(lcStartup) << "Applying the stored server address failed:" << e.what();
+    } catch (...) {
+        qCDebug(lcStartup) << "Applying the stored server address failed";
+    }
+}
+
+namespace {
+
+struct MainWindowParts {
+    FramelessWindow* window = nullptr;
+    WidgetWindowManager* manager = nullptr;
+};
+
+MainWindowParts& mainWindow() {
+    static MainWindowParts parts;
+    return parts;
+}
+
+} // namespace
+
+QCoro::Task<> runStartSequence() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    // Theme first, so the very first frame is drawn in the stored mode.
+    AppThemeController::capturePlatformBrightness();
+    co_await AppThemeController::loadSavedThemeMode();
+    co_await applyStoredServerAddress(locator);
+
+    // The window: normal state, size, centred on the pointer's screen, then shown and focused on the
+    // next turn of the event loop, beside the remaining steps.
+    MainWindowParts& parts = mainWindow();
+    parts.window = new FramelessWindow;
+    parts.manager = new WidgetWindowManager(parts.window);
+    WindowManager::setCurrent(parts.manager);
+    parts.window->prepareForShow(QString::fromLatin1(OrvoDesktopApp::kTitle));
+    QTimer::singleShot(0, parts.window, [] {
+        mainWindow().manager->show();
+        mainWindow().manager->focus();
+    });
+
+    if (locator.isRegistered<SystemTrayController>())
+        co_await locator.get<SystemTrayController>().initializeTray();
+
+    static OrvoDesktopApp* app = nullptr;
+    app = new OrvoDesktopApp(*parts.window);
+    Q_UNUSED(app);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+class ServiceLocator;
+
+// Puts the stored server address into effect at start: a loopback address is replaced by the
+// cloud API root, any other is sanitised; either is stored back and applied to the shared client.
+// Does nothing without a stored address; every error is swallowed so start-up goes on.
+QCoro::Task<> applyStoredServerAddress(ServiceLocator& locator);
+
+// The ordered start sequence after the locator is filled: theme, server address, session check,
+// window, tray, updater, root object. Runs on the event loop; main() starts it and enters exec().
+QCoro::Task<> runStartSequence();

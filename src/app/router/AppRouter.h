@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrlQuery>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// A location the router was asked for, split into path and query.
+struct RouteLocation {
+    QString location; // as given, e.g. "/students?tab=1"
+    QString path;     // "/students"
+    QUrlQuery query;
+
+    static RouteLocation parse(const QString& location);
+    // The decoded value of a query parameter; absent when the parameter is missing.
+    std::optional<QString> queryValue(const QString& name) const;
+};
+
+using PageFactory = std::function<QWidget*(const RouteLocation&)>;
+// Answers the path to go to instead, or nothing to open the route.
+using RouteRedirect = std::function<std::optional<QString>()>;
+
+struct RouteDefinition {
+    QString path;
+    bool insideShell = true;
+    RouteRedirect redirect; // may be empty
+    PageFactory build;
+    QString title; // the module's name, for placeholders and window titles
+};
+
+// Maps paths to pages. go() resolves redirects and announces the page to show; the view that hosts
+// the pages (RouterView) listens. Paths match exactly; the query is handed to the page factory.
+class AppRouter final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppRouter)
+
+public:
+    AppRouter(QList<RouteDefinition> routes, QString initialLocation, QObject* parent = nullptr);
+
+    void go(const QString& location);
+    // The location shown now (after redirects).
+    const RouteLocation& location() const { return m_location; }
+    const RouteDefinition* currentRoute() const { return m_current; }
+    const RouteDefinition* routeFor(const QString& path) const;
+    const QList<RouteDefinition>& routes() const { return m_routes; }
+    const QString& initialLocation() const { return m_initial; }
+
+signals:
+    // `route` is null when no route matches the path.
+    void navigated(const RouteLocation& location, const RouteDefinition* route);
+
+private:
+    QList<RouteDefinition> m_routes;
+    QString m_initial;
+    RouteLocation m_location;
+    const RouteDefinition* m_current = nullptr;
+};

@@ -1,0 +1,104 @@
+#include "app/router/AppRoutes.h"
+
+#include "app/router/ModulePlaceholderPage.h"
+#include "features/auth/presentation/LoginPage.h"
+
+namespace {
+
+std::function<std::optional<GuardedUser>()>& userProvider() {
+    static std::function<std::optional<GuardedUser>()> provider;
+    return provider;
+}
+
+RouteRedirect guarded(const QString& path) {
+    return [path] { return AppRoutes::_rbacRedirect(path); };
+}
+
+// A module whose page is not built yet.
+PageFactory placeholder(const QString& title) {
+    return [title](const RouteLocation& location) -> QWidget* {
+        return new ModulePlaceholderPage(title, location.path);
+    };
+}
+
+PageFactory placeholderWithTab(const QString& title, int (*tabMap)(const std::optional<QString>&)) {
+    return [title, tabMap](const RouteLocation& location) -> QWidget* {
+        auto* page = new ModulePlaceholderPage(title, location.path);
+        page->setInitialTab(tabMap(location.queryValue(QStringLiteral("tab"))));
+        return page;
+    };
+}
+
+} // namespace
+
+QList<RouteDefinition> AppRoutes::table() {
+    const auto route = [](QString path, bool insideShell, RouteRedirect redirect, PageFactory build,
+                          QString title) {
+        return RouteDefinition{std::move(path), insideShell, std::move(redirect), std::move(build),
+                               std::move(title)};
+    };
+    return {
+        route(
+            "/auth", false, {}, [](const RouteLocation&) -> QWidget* { return new LoginPage; }, "Sign In"),
+        route("/", true, {}, placeholder("Dashboard"), "Dashboard"),
+        route("/students", true, guarded("/students"),
+              placeholderWithTab("Students & Parents", &AppRoutes::studentsInitialTab), "Students & Parents"),
+        route("/attendance", true, guarded("/attendance"), placeholder("Attendance"), "Attendance"),
+        route("/staff", true, guarded("/staff"), placeholder("Staff Directory"), "Staff Directory"),
+        route("/classes", true, guarded("/classes"),
+              placeholderWithTab("Classes & Academics", &AppRoutes::classesInitialTab),
+              "Classes & Academics"),
+        route("/timetable", true, guarded("/timetable"), placeholder("Timetable"), "Timetable"),
+        route("/fees", true, guarded("/fees"), placeholder("Fees & Finance"), "Fees & Finance"),
+        route("/exams", true, guarded("/exams"), placeholder("Examinations"), "Examinations"),
+        route("/library", true, guarded("/library"), placeholder("Library"), "Library"),
+        route("/notifications", true, {}, placeholder("Notifications"), "Notifications"),
+        route("/sync_center", true, {}, placeholder("Sync Center"), "Sync Center"),
+    };
+}
+
+std::optional<QString> AppRoutes::_rbacRedirect(const QString& path) {
+    if (PermissionGuard::canAccessRoute(path, currentUser()))
+        return std::nullopt;
+    return QStringLiteral("/");
+}
+
+std::optional<GuardedUser> AppRoutes::currentUser() {
+    if (userProvider())
+        return userProvider()();
+    return std::nullopt;
+}
+
+void AppRoutes::setCurrentUserProvider(std::function<std::optional<GuardedUser>()> provider) {
+    userProvider() = std::move(provider);
+}
+
+int AppRoutes::studentsInitialTab(const std::optional<QString>& tab) {
+    if (!tab)
+        return 0;
+    if (*tab == QLatin1String("1") || *tab == QLatin1String("enrollments") || *tab == QLatin1String("roster"))
+        return 1;
+    if (*tab == QLatin1String("2") || *tab == QLatin1String("parents") || *tab == QLatin1String("guardians"))
+        return 2;
+    return 0;
+}
+
+int AppRoutes::classesInitialTab(const std::optional<QString>& tab) {
+    if (!tab)
+        return 0;
+    static const QList<QPair<QStringList, int>> map = {{{"syllabus", "class_subjects"}, 1},
+                                                       {{"approvals"}, 2},
+                                                       {{"subjects"}, 3},
+                                                       {{"periods"}, 4},
+                                                       {{"terms"}, 5}};
+    for (const auto& [values, index] : map) {
+        if (values.contains(*tab))
+            return index;
+    }
+    return 0;
+}
+
+AppRouter& appRouter() {
+    static AppRouter* router = new AppRouter(AppRoutes::table(), QStringLiteral("/auth"));
+    return *router;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/router/AppRouter.h"
+#include "app/router/ShellFrame.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QStackedLayout;
+
+// Hosts what the router shows: a top-level page (the login page) or the shell with its page.
+class RouterView final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RouterView)
+
+public:
+    RouterView(AppRouter& router, ShellFactory shellFactory, QWidget* parent = nullptr);
+
+    QWidget* topLevelPage() const { return m_topPage; }
+    ShellFrame* shell() const { return m_shell; }
+    // The page shown now, inside the shell or not.
+    QWidget* currentPage() const { return m_currentPage; }
+
+private:
+    void show(const RouteLocation& location, const RouteDefinition* route);
+    void clearTopPage();
+
+    AppRouter& m_router;
+    ShellFactory m_shellFactory;
+    QStackedLayout* m_stack = nullptr;
+    QPointer<QWidget> m_topPage;
+    QPointer<ShellFrame> m_shell;
+    QPointer<QWidget> m_currentPage;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/router/AppRouter.h"
+
+#include <QWidget>
+#include <functional>
+
+// The frame around every page except the login page. One instance lives while the user moves between
+// shell routes; it is destroyed when the router leaves the shell (for example for "/auth").
+class ShellFrame : public QWidget {
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    // Takes ownership of `page` and shows it in place of the previous page, which it deletes.
+    virtual void setPage(QWidget* page, const RouteLocation& location) = 0;
+};
+
+using ShellFactory = std::function<ShellFrame*(QWidget* parent)>;
+
+// The application's shell. The desktop shell replaces the body of this one function.
+ShellFrame* createDesktopShell(QWidget* parent);

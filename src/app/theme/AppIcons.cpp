@@ -1,0 +1,211 @@
+#include "app/theme/AppIcons.h"
+
+#include "app/theme/AppIconCodepoints.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace {
+
+// Material names whose outline glyph carries another name in the second font.
+const QHash<QString, QString>& outlineAliases() {
+    static const QHash<QString, QString> aliases{
+        {QStringLiteral("person"), QStringLiteral("account-outline")},
+        {QStringLiteral("people"), QStringLiteral("account-multiple-outline")},
+        {QStringLiteral("notifications"), QStringLiteral("bell-outline")},
+        {QStringLiteral("cloud"), QStringLiteral("cloud-outline")},
+        {QStringLiteral("lock"), QStringLiteral("lock-outline")},
+        {QStringLiteral("dark_mode"), QStringLiteral("weather-night")},
+        {QStringLiteral("light_mode"), QStringLiteral("white-balance-sunny")},
+        {QStringLiteral("info"), QStringLiteral("information-outline")},
+        {QStringLiteral("help"), QStringLiteral("help-circle-outline")},
+        {QStringLiteral("settings"), QStringLiteral("settings")},
+        {QStringLiteral("dashboard"), QStringLiteral("view-dashboard")},
+        {QStringLiteral("delete"), QStringLiteral("delete-outline")},
+        {QStringLiteral("favorite"), QStringLiteral("heart-outline")},
+        {QStringLiteral("star"), QStringLiteral("star-outline")},
+        {QStringLiteral("email"), QStringLiteral("email-outline")},
+        {QStringLiteral("mail"), QStringLiteral("email-outline")},
+        {QStringLiteral("check_circle"), QStringLiteral("checkbox-marked-circle-outline")},
+        {QStringLiteral("error"), QStringLiteral("alert-circle-outline")},
+        {QStringLiteral("warning"), QStringLiteral("alert-outline")},
+        {QStringLiteral("school"), QStringLiteral("school")},
+        {QStringLiteral("calendar_today"), QStringLiteral("calendar-blank")},
+        {QStringLiteral("event"), QStringLiteral("calendar-blank")},
+        {QStringLiteral("folder"), QStringLiteral("folder-outline")},
+        {QStringLiteral("label"), QStringLiteral("label-outline")},
+        {QStringLiteral("bookmark"), QStringLiteral("bookmark-outline")},
+        {QStringLiteral("bar_chart"), QStringLiteral("chart-bar")},
+    };
+    return aliases;
+}
+
+char32_t codepointFor(const QString& name, AppIcons::Style style, bool* fromDesignFont) {
+    *fromDesignFont = false;
+    if (style == AppIcons::Style::Outlined) {
+        QString alias = outlineAliases().value(name);
+        QString candidates[] = {alias,
+                                QString(name).replace(QLatin1Char('_'), QLatin1Char('-')) + "-outline"};
+        for (const QString& candidate : candidates) {
+            if (candidate.isEmpty())
+                continue;
+            if (char32_t cp = materialDesignIconCodepoint(candidate.toLatin1().constData())) {
+                *fromDesignFont = true;
+                return cp;
+            }
+        }
+    }
+    return materialIconCodepoint(name.toLatin1().constData());
+}
+
+QString families[2];
+
+QString loadFamily(const QString& wanted, const QStringList& files) {
+    if (QFontDatabase::families().contains(wanted))
+        return wanted;
+    for (const QString& file : files) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        if (id >= 0) {
+            const QStringList found = QFontDatabase::applicationFontFamilies(id);
+            if (!found.isEmpty())
+                return found.first();
+        }
+    }
+    return wanted;
+}
+
+class GlyphIconEngine final : public QIconEngine {
+public:
+    GlyphIconEngine(QString name, QColor color, AppIcons::Style style)
+        : m_name(std::move(name))
+        , m_color(std::move(color))
+        , m_style(style) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(0.45);
+        painter->setPen(m_color);
+        painter->setFont(AppIcons::iconFont(m_name, qMin(rect.width(), rect.height()), m_style));
+        painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(m_name, m_style));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+
+    QIconEngine* clone() const override { return new GlyphIconEngine(m_name, m_color, m_style); }
+
+private:
+    QString m_name;
+    QColor m_color;
+    AppIcons::Style m_style;
+};
+
+} // namespace
+
+// Outside any namespace, as the resource initialiser requires; it also keeps the linker from
+// dropping the resources of this static library.
+static void initAppResources() {
+    Q_INIT_RESOURCE(app);
+}
+
+QString AppIcons::appIconResource() {
+    return QStringLiteral(":/icons/app_icon.svg");
+}
+
+QPixmap AppIcons::appPixmap(int size, qreal devicePixelRatio) {
+    static bool initialised = false;
+    if (!initialised) {
+        initAppResources();
+        initialised = true;
+    }
+    const int px = qMax(1, qRound(size * devicePixelRatio));
+    QPixmap pm(px, px);
+    pm.fill(Qt::transparent);
+    QSvgRenderer renderer(appIconResource());
+    QPainter painter(&pm);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    painter.end();
+    pm.setDevicePixelRatio(devicePixelRatio);
+    return pm;
+}
+
+QIcon AppIcons::appIcon() {
+    QIcon icon;
+    for (int size : {16, 20, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(appPixmap(size));
+    return icon;
+}
+
+void AppIcons::ensureFontsLoaded() {
+    if (!families[0].isEmpty())
+        return;
+    families[0] = loadFamily(QStringLiteral("Material Icons"),
+                             {QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
+                                             "MaterialIcons-Regular.ttf")});
+    families[1] = loadFamily(
+        QStringLiteral("Material Design Icons"),
+        {QStringLiteral(
+             "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"),
+         QStringLiteral(
+             "/usr/share/fonts-materialdesignicons-webfont/fonts/materialdesignicons-webfont.ttf")});
+}
+
+QString AppIcons::materialIconsFamily() {
+    ensureFontsLoaded();
+    return families[0];
+}
+
+QString AppIcons::materialDesignIconsFamily() {
+    ensureFontsLoaded();
+    return families[1];
+}
+
+bool AppIcons::hasGlyph(const QString& name, Style style) {
+    bool design = false;
+    return codepointFor(name, style, &design) != 0;
+}
+
+QString AppIcons::glyph(const QString& name, Style style) {
+    bool design = false;
+    const char32_t cp = codepointFor(name, style, &design);
+    return cp ? QString::fromUcs4(&cp, 1) : QString();
+}
+
+AppIcons::Style AppIcons::effectiveStyle(const QString& name, Style style) {
+    bool design = false;
+    codepointFor(name, style, &design);
+    return design ? Style::Outlined : Style::Filled;
+}
+
+QFont AppIcons::iconFont(const QString& name, int pixelSize, Style style) {
+    QFont font(effectiveStyle(name, style) == Style::Outlined ? materialDesignIconsFamily()
+                                                              : materialIconsFamily());
+    font.setPixelSize(qMax(1, pixelSize));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QIcon AppIcons::icon(const QString& name, const QColor& color, Style style) {
+    return QIcon(new GlyphIconEngine(name, color, style));
+}
+
+QPixmap AppIcons::pixmap(const QString& name, const QColor& color, int size, Style style,
+                         qreal devicePixelRatio) {
+    QPixmap pm = icon(name, color, style).pixmap(QSize(size, size) * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    return pm;
+}

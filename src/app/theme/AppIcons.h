@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QString>
+
+// Icons drawn from the Material icon fonts, named as in the Material icon set ("home", "dark_mode",
+// "person"). Filled glyphs come from "Material Icons"; outlined ones from the "-outline" glyphs of
+// "Material Design Icons" where that font has one, else the filled glyph stands in.
+class AppIcons final {
+public:
+    enum class Style { Filled, Outlined };
+
+    // The glyph as text (one character) for a label in iconFont(); empty when the name is unknown.
+    static QString glyph(const QString& name, Style style = Style::Filled);
+    // The font that draws glyph(name, style), at the given pixel size.
+    static QFont iconFont(const QString& name, int pixelSize, Style style = Style::Filled);
+    // Outlined falls back to Filled for a name that has no outline glyph.
+    static Style effectiveStyle(const QString& name, Style style);
+    static bool hasGlyph(const QString& name, Style style = Style::Filled);
+
+    // A crisp icon of the glyph in one colour; disabled mode is drawn at half opacity.
+    static QIcon icon(const QString& name, const QColor& color, Style style = Style::Filled);
+    static QPixmap pixmap(const QString& name, const QColor& color, int size, Style style = Style::Filled,
+                          qreal devicePixelRatio = 1.0);
+
+    // The application's own icon (resources/icons/app_icon.svg) at the usual sizes, and one
+    // rounded pixmap of it for title bars and headers.
+    static QIcon appIcon();
+    static QPixmap appPixmap(int size, qreal devicePixelRatio = 1.0);
+    static QString appIconResource();
+
+    // Font families, loaded once from the Debian font folders when fontconfig does not know them.
+    static QString materialIconsFamily();
+    static QString materialDesignIconsFamily();
+
+private:
+    static void ensureFontsLoaded();
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+enum class ThemeMode { System, Light, Dark };
+
+// The process-wide theme mode ("system" at start), restored from and stored in secure storage.
+// All operations are static; notifier() carries the change signals for whatever shows the theme.
+class AppThemeController final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppThemeController)
+
+public:
+    static AppThemeController& notifier();
+
+    static ThemeMode themeMode();
+    static QCoro::Task<> loadSavedThemeMode();
+    // Takes effect at once; the store write runs in the background and its failure is ignored.
+    static void setThemeMode(ThemeMode mode);
+    static void toggleTheme();
+    static bool isDarkMode();
+    static QString currentThemeLabel();
+    static QString currentThemeIconName(); // Material glyph name
+    static QIcon currentThemeIcon(const QColor& color);
+
+    static QString modeName(ThemeMode mode); // "system" | "light" | "dark"
+    static ThemeMode modeFromStored(const QString& stored);
+
+    // Whether the desktop prefers a dark look. Read once from the platform palette before the
+    // application paints its own; tests and the settings can replace the probe.
+    static bool platformIsDark();
+    static void capturePlatformBrightness();
+    static void setPlatformBrightnessProbe(std::function<bool()> probe);
+
+    // Applies the effective theme (light or dark) to the application now and on every change.
+    static void bindToApplication();
+
+    // Back to "system" without storing; for tests.
+    static void resetForTests();
+
+signals:
+    void themeModeChanged(ThemeMode mode);
+    void effectiveThemeChanged(bool dark);
+
+private:
+    AppThemeController() = default;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QTimer;
+
+// An indeterminate spinning arc, for buttons and rows that are waiting.
+class ProgressRing final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ProgressRing)
+
+public:
+    explicit ProgressRing(int diameter, QColor color, QWidget* parent = nullptr);
+    void setColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QColor m_color;
+    int m_angle = 0;
+    QTimer* m_timer = nullptr;
+};

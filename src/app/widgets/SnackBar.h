@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <chrono>
+
+// Transient feedback at the bottom of a window: a rounded strip that fades after its duration.
+class SnackBar final : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SnackBar)
+
+public:
+    enum class Kind { Info, Success, Error };
+    static constexpr std::chrono::milliseconds kDefaultDuration{4000};
+
+    // Shows the message over `anchor`'s window, replacing a snack bar already shown there.
+    static SnackBar* show(QWidget* anchor, const QString& message, Kind kind = Kind::Info,
+                          std::chrono::milliseconds duration = kDefaultDuration,
+                          const QString& iconName = {});
+    // The snack bar currently shown over the window of `anchor`, if any.
+    static SnackBar* current(QWidget* anchor);
+
+    QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    SnackBar(QWidget* window, const QString& message, Kind kind, const QString& iconName);
+    void place();
+
+    QString m_message;
+    Kind m_kind;
+};

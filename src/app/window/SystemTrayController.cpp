@@ -1,0 +1,128 @@
+#include "app/window/SystemTrayController.h"
+
+#include "app/theme/AppIcons.h"
+#include "core/window/WindowManager.h"
+
+#include <QCursor>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+Q_LOGGING_CATEGORY(lcTray, "app.tray")
+
+namespace {
+int g_nextItemId = 1;
+}
+
+SystemTrayController::SystemTrayController(QObject* parent)
+    : QObject(parent) {}
+
+SystemTrayController::~SystemTrayController() = default;
+
+WindowManager* SystemTrayController::manager() const {
+    return m_manager ? m_manager : WindowManager::current();
+}
+
+QAction* SystemTrayController::addItem(const QString& key, const QString& label) {
+    QAction* action = m_menu->addAction(label);
+    action->setObjectName(key);
+    action->setData(key);
+    // A process-unique number identifies the item, as the tray reports choices by number.
+    action->setProperty("itemId", g_nextItemId++);
+    connect(action, &QAction::triggered, this, [this, key] { onTrayMenuItemClick(key); });
+    return action;
+}
+
+QCoro::Task<> SystemTrayController::initializeTray() {
+    try {
+        const bool available = m_trayAvailable ? m_trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+        m_icon = std::make_unique<QSystemTrayIcon>();
+        m_icon->setIcon(AppIcons::appIcon());
+        m_menu = std::make_unique<QMenu>();
+        addItem(kShowWindow, QStringLiteral("Open ORVO Desktop"));
+        addItem(kSyncNow, QStringLiteral("Sync Now with Cloud"));
+        m_menu->addSeparator()->setEnabled(false);
+        addItem(kMinimizeTray, QStringLiteral("Hide to System Tray"));
+        m_menu->addSeparator()->setEnabled(false);
+        addItem(kExitApp, QStringLiteral("Exit Application"));
+        m_icon->setContextMenu(m_menu.get());
+        connect(m_icon.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger)
+                        onTrayIconMouseDown();
+                });
+        if (available) {
+            m_icon->show();
+            m_trayShown = true;
+        } else if (!m_reportedNoTray) {
+            m_reportedNoTray = true;
+            qCInfo(lcTray)
+                << "This desktop offers no system tray; hiding to the tray minimises the window instead.";
+        }
+    } catch (const std::exception& e) {
+        qCDebug(lcTray).noquote() << "Failed to initialize system tray: " + QString::fromUtf8(e.what());
+    }
+    co_return;
+}
+
+void SystemTrayController::hideToTray() {
+    WindowManager* wm = manager();
+    if (!wm)
+        return;
+    if (m_trayShown) {
+        wm->hide();
+        return;
+    }
+    // Without a tray icon a hidden window could never come back.
+    if (!m_reportedNoTray) {
+        m_reportedNoTray = true;
+        qCInfo(lcTray) << "No system tray icon is shown; hiding to the tray minimises the window instead.";
+    }
+    wm->minimize();
+}
+
+void SystemTrayController::restoreWindow() {
+    WindowManager* wm = manager();
+    if (!wm)
+        return;
+    if (!wm->isVisible())
+        wm->show();
+    wm->restore();
+    wm->focus();
+}
+
+void SystemTrayController::onTrayIconMouseDown() {
+    restoreWindow();
+}
+
+void SystemTrayController::onTrayIconRightMouseDown() {
+    if (m_menu)
+        m_menu->popup(QCursor::pos());
+}
+
+QCoro::Task<> SystemTrayController::defaultSyncNow() {
+    // The synchronisation engine wires itself here once it exists (see setSyncNowHandler).
+    qCDebug(lcTray) << "No synchronisation engine is registered; nothing to sync.";
+    co_return;
+}
+
+QCoro::Task<> SystemTrayController::onTrayMenuItemClick(QString key) {
+    try {
+        if (key == kShowWindow) {
+            restoreWindow();
+        } else if (key == kSyncNow) {
+            // Two plain awaits: GCC 12 mishandles a conditional operator of tasks under co_await.
+            if (m_syncNow)
+                co_await m_syncNow();
+            else
+                co_await defaultSyncNow();
+        } else if (key == kMinimizeTray) {
+            hideToTray();
+        } else if (key == kExitApp) {
+            if (WindowManager* wm = manager())
+                wm->destroy();
+        }
+    } catch (const std::exception& e) {
+        qCDebug(lcTray) << "Tray action" << key << "failed:" << e.what();
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/widgets/OverlayDialog.h"
+
+class QLineEdit;
+
+// The two read-only onboarding dialogs the login page opens. They send nothing and store nothing.
+class LoginInfoDialogs final {
+public:
+    static constexpr const char* kSampleApplicationNumber = "VA-REG-2026-000001";
+
+    // Each opens its dialog over `anchor`'s window and completes when it closes.
+    static QCoro::Task<> showTrackApplicationDialog(QWidget* anchor);
+    static QCoro::Task<> showRegistrationInfoDialog(QWidget* anchor);
+
+    static OverlayDialog* createTrackApplicationDialog(QWidget* anchor);
+    static OverlayDialog* createRegistrationInfoDialog(QWidget* anchor);
+
+    // One legend row: a 125 px chip with the status code on a 15 % tint, then the description.
+    static QWidget* _buildStatusRow(const QString& status, const QString& description, const QColor& color,
+                                    bool isDark, QWidget* parent);
+};

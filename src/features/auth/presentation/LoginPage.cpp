@@ -1,0 +1,441 @@
+#include "features/auth/presentation/LoginPage.h"
+
+#include "app/theme/AppIcons.h"
+#include "app/theme/AppTheme.h"
+#include "app/theme/AppThemeController.h"
+#include "app/widgets/CustomWindowTitleBar.h"
+#include "app/widgets/ProgressRing.h"
+#include "app/widgets/SnackBar.h"
+#include "core/di/ServiceLocator.h"
+#include "core/network/ApiConstants.h"
+#include "core/network/DioClient.h"
+#include "core/storage/SecureStorageService.h"
+#include "features/auth/data/ServerPresets.h"
+#include "features/auth/presentation/LoginInfoDialogs.h"
+#include "features/auth/presentation/ServerSettingsDialog.h"
+
+#include <QAction>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcLogin, "app.auth.login")
+
+namespace {
+
+QString css(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QColor withAlpha(QColor c, int a) {
+    c.setAlpha(a);
+    return c;
+}
+
+QPixmap roundedLogo(int size, int radius, qreal dpr) {
+    const QPixmap source = AppIcons::appPixmap(size, dpr);
+    QPixmap out(source.size());
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(0, 0, size, size), radius, radius);
+    p.setClipPath(clip);
+    p.drawPixmap(0, 0, source);
+    return out;
+}
+
+void repolish(QWidget* widget) {
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+QLabel* fieldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
+    return label;
+}
+
+QLabel* fieldError(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setProperty("role", "fieldError");
+    label->hide();
+    return label;
+}
+
+void setFieldInvalid(QLineEdit* field, QLabel* error, const QString& message) {
+    error->setText(message);
+    error->setVisible(!message.isEmpty());
+    field->setProperty("invalid", !message.isEmpty());
+    repolish(field);
+}
+
+} // namespace
+
+LoginPage::LoginPage(QWidget* parent)
+    : QWidget(parent)
+    , m_currentServerUrl(ApiConstants::baseUrl()) {
+    setObjectName(QStringLiteral("LoginPage"));
+    setProperty("role", "page");
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_titleBar = new CustomWindowTitleBar(QStringLiteral("Vantora ERP — Desktop Client"), false, this);
+    layout->addWidget(m_titleBar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setProperty("role", "page");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("loginArea"));
+    area->setProperty("role", "page");
+    area->setAttribute(Qt::WA_StyledBackground);
+    auto* centre = new QVBoxLayout(area);
+    centre->setContentsMargins(24, 24, 24, 24);
+    centre->addStretch(1);
+    centre->addWidget(buildCard(), 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    scroll->setWidget(area);
+    layout->addWidget(scroll, 1);
+
+    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
+            &LoginPage::applyTheme);
+    applyTheme();
+    loadSavedServerUrl();
+}
+
+LoginPage::~LoginPage() = default;
+
+QWidget* LoginPage::buildCard() {
+    m_card = new QFrame;
+    m_card->setObjectName(QStringLiteral("loginCard"));
+    m_card->setProperty("card", true);
+    m_card->setProperty("elevated", true);
+    m_card->setMaximumWidth(440);
+    m_card->setMinimumWidth(380);
+    m_card->installEventFilter(this);
+    auto* shadow = new QGraphicsDropShadowEffect(m_card);
+    shadow->setBlurRadius(28);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(15, 30, 60, 40));
+    m_card->setGraphicsEffect(shadow);
+
+    auto* layout = new QVBoxLayout(m_card);
+    layout->setContentsMargins(32, 32, 32, 28);
+    layout->setSpacing(0);
+
+    // Header
+    m_logo = new QLabel(m_card);
+    m_logo->setFixedSize(44, 44);
+    auto* logoGlow = new QGraphicsDropShadowEffect(m_logo);
+    logoGlow->setBlurRadius(18);
+    logoGlow->setOffset(0, 4);
+    logoGlow->setColor(withAlpha(QColor::fromRgba(AppTheme::kSeed), 90));
+    m_logo->setGraphicsEffect(logoGlow);
+    layout->addWidget(m_logo, 0, Qt::AlignHCenter);
+    layout->addSpacing(14);
+    auto* name = new QLabel(QStringLiteral("Vantora ERP"), m_card);
+    name->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 800;"));
+    layout->addWidget(name, 0, Qt::AlignHCenter);
+    layout->addSpacing(2);
+    auto* subtitle = new QLabel(QStringLiteral("Desktop Client"), m_card);
+    subtitle->setProperty("role", "muted");
+    subtitle->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    layout->addWidget(subtitle, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+
+    // Server chip
+    m_serverChip = new QPushButton(m_card);
+    m_serverChip->setObjectName(QStringLiteral("serverChip"));
+    m_serverChip->setCursor(Qt::PointingHandCursor);
+    m_serverChip->setToolTip(QStringLiteral("Click to test connection or switch backend server"));
+    auto* chipRow = new QHBoxLayout(m_serverChip);
+    chipRow->setContentsMargins(12, 5, 10, 5);
+    chipRow->setSpacing(6);
+    m_serverChipCloud = new QLabel(m_serverChip);
+    m_serverChipText = new QLabel(m_serverChip);
+    m_serverChipText->setObjectName(QStringLiteral("serverChipText"));
+    m_serverChipTune = new QLabel(m_serverChip);
+    for (QLabel* part : {m_serverChipCloud, m_serverChipText, m_serverChipTune}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chipRow->addWidget(part);
+    }
+    layout->addWidget(m_serverChip, 0, Qt::AlignHCenter);
+    layout->addSpacing(22);
+
+    // Error box
+    m_errorBox = new QFrame(m_card);
+    m_errorBox->setObjectName(QStringLiteral("loginErrorBox"));
+    m_errorBox->setProperty("role", "errorBox");
+    auto* errorRow = new QHBoxLayout(m_errorBox);
+    errorRow->setContentsMargins(12, 10, 12, 10);
+    errorRow->setSpacing(10);
+    m_errorIcon = new QLabel(m_errorBox);
+    errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
+    m_errorText = new QLabel(m_errorBox);
+    m_errorText->setObjectName(QStringLiteral("loginErrorText"));
+    m_errorText->setWordWrap(true);
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setStyleSheet(QStringLiteral("color: #DA1E28; font-size: 13px;"));
+    errorRow->addWidget(m_errorText, 1);
+    m_errorBox->hide();
+    layout->addWidget(m_errorBox);
+    layout->addSpacing(4);
+
+    // User name
+    layout->addWidget(fieldLabel(QStringLiteral("Email or Username"), m_card));
+    layout->addSpacing(6);
+    m_username = new QLineEdit(m_card);
+    m_username->setObjectName(QStringLiteral("usernameField"));
+    m_username->setPlaceholderText(QStringLiteral("Enter your email or username"));
+    layout->addWidget(m_username);
+    m_usernameError = fieldError(m_card);
+    layout->addWidget(m_usernameError);
+    layout->addSpacing(14);
+
+    // Password
+    layout->addWidget(fieldLabel(QStringLiteral("Password"), m_card));
+    layout->addSpacing(6);
+    m_password = new QLineEdit(m_card);
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    m_password->setEchoMode(QLineEdit::Password);
+    layout->addWidget(m_password);
+    m_passwordError = fieldError(m_card);
+    layout->addWidget(m_passwordError);
+    layout->addSpacing(22);
+
+    // Sign in
+    m_signIn = new QPushButton(QStringLiteral("Sign In"), m_card);
+    m_signIn->setObjectName(QStringLiteral("signInButton"));
+    m_signIn->setProperty("variant", "filled");
+    m_signIn->setCursor(Qt::PointingHandCursor);
+    m_signIn->setMinimumHeight(44);
+    m_signInRing = new ProgressRing(18, Qt::white, m_signIn);
+    m_signInRing->hide();
+    layout->addWidget(m_signIn);
+    layout->addSpacing(20);
+
+    auto* line = new QFrame(m_card);
+    line->setProperty("role", "divider");
+    layout->addWidget(line);
+    layout->addSpacing(10);
+
+    auto* links = new QHBoxLayout;
+    links->setContentsMargins(0, 0, 0, 0);
+    m_registerSchool = new QPushButton(QStringLiteral("Register School"), m_card);
+    m_registerSchool->setObjectName(QStringLiteral("registerSchoolButton"));
+    m_trackApplication = new QPushButton(QStringLiteral("Track Application"), m_card);
+    m_trackApplication->setObjectName(QStringLiteral("trackApplicationButton"));
+    for (QPushButton* link : {m_registerSchool, m_trackApplication}) {
+        link->setProperty("variant", "text");
+        link->setCursor(Qt::PointingHandCursor);
+    }
+    links->addWidget(m_registerSchool);
+    links->addStretch(1);
+    links->addWidget(m_trackApplication);
+    layout->addLayout(links);
+    layout->addSpacing(4);
+    m_serverSettings = new QPushButton(QStringLiteral("Server Settings"), m_card);
+    m_serverSettings->setObjectName(QStringLiteral("serverSettingsButton"));
+    m_serverSettings->setProperty("variant", "text");
+    m_serverSettings->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_serverSettings, 0, Qt::AlignLeft);
+
+    // Field actions: person and lock in front, clear and eye at the end.
+    m_username->addAction(
+        AppIcons::icon(QStringLiteral("person"), AppTheme::current().textMuted, AppIcons::Style::Outlined),
+        QLineEdit::LeadingPosition);
+    m_clearUsername = m_username->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_clearUsername->setObjectName(QStringLiteral("clearUsername"));
+    m_password->addAction(
+        AppIcons::icon(QStringLiteral("lock"), AppTheme::current().textMuted, AppIcons::Style::Outlined),
+        QLineEdit::LeadingPosition);
+    m_togglePassword = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
+    m_togglePassword->setObjectName(QStringLiteral("togglePassword"));
+
+    connect(m_clearUsername, &QAction::triggered, this, [this] {
+        m_username->clear();
+        refreshClearButton();
+    });
+    connect(m_togglePassword, &QAction::triggered, this, [this] {
+        m_obscurePassword = !m_obscurePassword;
+        m_password->setEchoMode(m_obscurePassword ? QLineEdit::Password : QLineEdit::Normal);
+        refreshPasswordToggle();
+    });
+    connect(m_username, &QLineEdit::textChanged, this, &LoginPage::refreshClearButton);
+    connect(m_signIn, &QPushButton::clicked, this, &LoginPage::submit);
+    connect(m_serverChip, &QPushButton::clicked, this, [this] { showServerSettingsDialog(); });
+    connect(m_serverSettings, &QPushButton::clicked, this, [this] { showServerSettingsDialog(); });
+    connect(m_registerSchool, &QPushButton::clicked, this,
+            [this] { LoginInfoDialogs::showRegistrationInfoDialog(this); });
+    connect(m_trackApplication, &QPushButton::clicked, this,
+            [this] { LoginInfoDialogs::showTrackApplicationDialog(this); });
+    return m_card;
+}
+
+void LoginPage::applyTheme() {
+    const ThemeColors& c = AppTheme::current();
+    m_logo->setPixmap(roundedLogo(44, 12, devicePixelRatioF()));
+    const QColor blue = QColor::fromRgba(AppTheme::kSeed);
+    m_registerSchool->setIcon(AppIcons::icon(QStringLiteral("app_registration"), c.dark ? c.primary : blue));
+    m_registerSchool->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(css(c.dark ? c.primary : blue)));
+    m_trackApplication->setIcon(AppIcons::icon(QStringLiteral("track_changes"), c.success));
+    m_trackApplication->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(c.success)));
+    m_serverSettings->setIcon(AppIcons::icon(QStringLiteral("settings_ethernet"), c.textMuted));
+    m_serverSettings->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; font-weight: 500;").arg(css(c.textMuted)));
+    m_signIn->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("login"), c.onPrimary));
+    m_signIn->setIconSize(QSize(18, 18));
+    m_errorIcon->setPixmap(AppIcons::pixmap(QStringLiteral("error"), QColor::fromRgba(0xFFDA1E28), 18,
+                                            AppIcons::Style::Filled, devicePixelRatioF()));
+    refreshServerChip();
+    refreshClearButton();
+    refreshPasswordToggle();
+}
+
+void LoginPage::refreshServerChip() {
+    const ThemeColors& c = AppTheme::current();
+    const QColor green = c.success;
+    const QColor ground =
+        isPresetServer(m_currentServerUrl) ? green : QColor::fromRgba(c.dark ? 0xFF4589FF : AppTheme::kSeed);
+    m_serverChip->setProperty("preset", isPresetServer(m_currentServerUrl));
+    m_serverChip->setStyleSheet(
+        QStringLiteral("#serverChip { background: %1; border: 1px solid %2; border-radius: 13px; "
+                       "padding: 0; } #serverChip:hover { background: %3; }")
+            .arg(css(withAlpha(ground, 22)), css(withAlpha(ground, 110)), css(withAlpha(ground, 40))));
+    m_serverChipCloud->setPixmap(
+        AppIcons::pixmap(QStringLiteral("cloud"), green, 16, AppIcons::Style::Filled, devicePixelRatioF()));
+    m_serverChipTune->setPixmap(AppIcons::pixmap(QStringLiteral("tune"), c.textMuted, 14,
+                                                 AppIcons::Style::Filled, devicePixelRatioF()));
+    const QString text = QStringLiteral("Server: ") + serverDisplayLabel();
+    m_serverChipText->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(css(green)));
+    m_serverChipText->setText(QFontMetrics(m_serverChipText->font()).elidedText(text, Qt::ElideRight, 300));
+    m_serverChipText->setToolTip(text);
+    m_serverChip->setFixedSize(m_serverChip->layout()->sizeHint());
+}
+
+void LoginPage::refreshClearButton() {
+    const bool hasText = !m_username->text().isEmpty();
+    m_clearUsername->setIcon(hasText ? AppIcons::icon(QStringLiteral("close"), AppTheme::current().textMuted)
+                                     : QIcon());
+    m_clearUsername->setVisible(hasText);
+}
+
+void LoginPage::refreshPasswordToggle() {
+    // A struck-out eye while the password is hidden, an open eye while it is shown.
+    m_togglePassword->setIcon(
+        AppIcons::icon(m_obscurePassword ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
+                       AppTheme::current().textMuted));
+    m_togglePassword->setToolTip(m_obscurePassword ? QStringLiteral("Show password")
+                                                   : QStringLiteral("Hide password"));
+}
+
+QString LoginPage::serverDisplayLabel() const {
+    return ::serverDisplayLabel(m_currentServerUrl);
+}
+
+void LoginPage::setCurrentServerUrl(const QString& url) {
+    m_currentServerUrl = url;
+    refreshServerChip();
+}
+
+void LoginPage::setLoading(bool loading) {
+    m_loading = loading;
+    m_signIn->setEnabled(!loading);
+    m_signIn->setText(loading ? QString() : QStringLiteral("Sign In"));
+    m_signIn->setIcon(loading ? QIcon()
+                              : AppIcons::icon(QStringLiteral("login"), AppTheme::current().onPrimary));
+    m_signInRing->move((m_signIn->width() - m_signInRing->width()) / 2,
+                       (m_signIn->height() - m_signInRing->height()) / 2);
+    m_signInRing->setVisible(loading);
+}
+
+void LoginPage::setErrorMessage(const std::optional<QString>& message) {
+    m_error = message;
+    m_errorText->setText(message.value_or(QString()));
+    m_errorBox->setVisible(message.has_value());
+}
+
+void LoginPage::submit() {
+    if (m_loading)
+        return;
+    const QString username = m_username->text().trimmed();
+    const QString password = m_password->text();
+    setFieldInvalid(m_username, m_usernameError,
+                    username.isEmpty() ? QStringLiteral("Please enter your username or email") : QString());
+    setFieldInvalid(m_password, m_passwordError,
+                    password.isEmpty() ? QStringLiteral("Please enter your password") : QString());
+    if (username.isEmpty() || password.isEmpty())
+        return;
+    emit loginSubmitted(username, password);
+}
+
+void LoginPage::onUsernameCompleted() {
+    // The user-name field's "next" action: to the password while it is empty, else sign in.
+    if (m_password->text().isEmpty()) {
+        m_password->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    submit();
+}
+
+bool LoginPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_card && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (focusWidget() == m_username)
+                onUsernameCompleted();
+            else
+                submit();
+            return true;
+        }
+    }
+    if (watched == m_card && event->type() == QEvent::Resize && m_signInRing->isVisible())
+        setLoading(m_loading);
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> LoginPage::showServerSettingsDialog() {
+    QPointer<LoginPage> self(this);
+    auto* dialog = new ServerSettingsDialog(this, m_currentServerUrl);
+    connect(dialog, &ServerSettingsDialog::applied, this, [this](const QString& address) {
+        setCurrentServerUrl(address);
+        SnackBar::show(this, QStringLiteral("Server configuration updated successfully."),
+                       SnackBar::Kind::Success, std::chrono::milliseconds(3000));
+    });
+    dialog->open();
+    co_await OverlayDialog::waitFor(QPointer<OverlayDialog>(dialog));
+}
+
+QCoro::Task<> LoginPage::loadSavedServerUrl() {
+    QPointer<LoginPage> self(this);
+    try {
+        if (!ServiceLocator::instance().isRegistered<SecureStorageService>())
+            co_return;
+        const std::optional<QString> stored = co_await sl<SecureStorageService>().getServerUrl();
+        if (!stored || stored->isEmpty())
+            co_return;
+        const QString address = ApiConstants::sanitizeBaseUrl(*stored);
+        if (self)
+            self->setCurrentServerUrl(address);
+        if (ServiceLocator::instance().isRegistered<DioClient>())
+            sl<DioClient>().updateBaseUrl(address);
+    } catch (const std::exception& e) {
+        qCDebug(lcLogin) << "Reading the stored server address failed:" << e.what();
+    }
+}

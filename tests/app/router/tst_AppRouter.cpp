@@ -1,0 +1,165 @@
+#include "app/router/AppRoutes.h"
+#include "app/router/ModulePlaceholderPage.h"
+#include "app/router/PlaceholderShell.h"
+#include "app/router/RouterView.h"
+#include "core/di/ServiceLocator.h"
+#include "features/auth/presentation/LoginPage.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+// Counts the shells made, so the test sees one shell kept around every shell route.
+int g_shellsMade = 0;
+ShellFrame* countingShell(QWidget* parent) {
+    ++g_shellsMade;
+    return new PlaceholderShell(parent);
+}
+
+GuardedUser teacher() {
+    return GuardedUser{false, false, QStringLiteral("teacher"), {}};
+}
+} // namespace
+
+class AppRouterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        ServiceLocator::instance().reset();
+        AppRoutes::setCurrentUserProvider({});
+        g_shellsMade = 0;
+    }
+
+    void studentsTabs_data() {
+        QTest::addColumn<std::optional<QString>>("tab");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << std::optional<QString>() << 0;
+        QTest::newRow("1") << std::optional<QString>("1") << 1;
+        QTest::newRow("enrollments") << std::optional<QString>("enrollments") << 1;
+        QTest::newRow("roster") << std::optional<QString>("roster") << 1;
+        QTest::newRow("2") << std::optional<QString>("2") << 2;
+        QTest::newRow("parents") << std::optional<QString>("parents") << 2;
+        QTest::newRow("guardians") << std::optional<QString>("guardians") << 2;
+        QTest::newRow("Roster is not roster") << std::optional<QString>("Roster") << 0;
+        QTest::newRow("3") << std::optional<QString>("3") << 0;
+    }
+    void studentsTabs() {
+        QFETCH(std::optional<QString>, tab);
+        QFETCH(int, expected);
+        QCOMPARE(AppRoutes::studentsInitialTab(tab), expected);
+    }
+
+    void classesTabs_data() {
+        QTest::addColumn<std::optional<QString>>("tab");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("absent") << std::optional<QString>() << 0;
+        QTest::newRow("syllabus") << std::optional<QString>("syllabus") << 1;
+        QTest::newRow("class_subjects") << std::optional<QString>("class_subjects") << 1;
+        QTest::newRow("approvals") << std::optional<QString>("approvals") << 2;
+        QTest::newRow("subjects") << std::optional<QString>("subjects") << 3;
+        QTest::newRow("periods") << std::optional<QString>("periods") << 4;
+        QTest::newRow("terms") << std::optional<QString>("terms") << 5;
+        QTest::newRow("Terms") << std::optional<QString>("Terms") << 0;
+        QTest::newRow("numeric 5 is not a name") << std::optional<QString>("5") << 0;
+    }
+    void classesTabs() {
+        QFETCH(std::optional<QString>, tab);
+        QFETCH(int, expected);
+        QCOMPARE(AppRoutes::classesInitialTab(tab), expected);
+    }
+
+    void tabComesFromTheLocationQuery() {
+        AppRoutes::setCurrentUserProvider([] { return std::optional<GuardedUser>(teacher()); });
+        AppRouter router(AppRoutes::table(), "/auth");
+        RouterView view(router, &countingShell);
+        router.go("/classes?tab=terms");
+        auto* page = qobject_cast<ModulePlaceholderPage*>(view.currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->initialTab(), 5);
+        router.go("/students?tab=roster");
+        page = qobject_cast<ModulePlaceholderPage*>(view.currentPage());
+        QVERIFY(page);
+        QCOMPARE(page->initialTab(), 1);
+    }
+
+    void guardedRoutesRedirectToTheDashboard_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<QString>("landed");
+        QTest::newRow("signed out library") << false << "/library"
+                                            << "/";
+        QTest::newRow("signed out students") << false << "/students"
+                                             << "/";
+        QTest::newRow("teacher library") << true << "/library"
+                                         << "/library";
+        QTest::newRow("teacher fees") << true << "/fees"
+                                      << "/";
+        QTest::newRow("teacher staff with query") << true << "/staff?x=1"
+                                                  << "/";
+        QTest::newRow("notifications unguarded") << false << "/notifications"
+                                                 << "/notifications";
+    }
+    void guardedRoutesRedirectToTheDashboard() {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, requested);
+        QFETCH(QString, landed);
+        if (signedIn)
+            AppRoutes::setCurrentUserProvider([] { return std::optional<GuardedUser>(teacher()); });
+        AppRouter router(AppRoutes::table(), "/auth");
+        router.go(requested);
+        QCOMPARE(router.location().path, landed);
+        QVERIFY(router.currentRoute());
+        QCOMPARE(router.currentRoute()->path, landed);
+    }
+
+    void oneShellAroundShellRoutesAndNoneForLogin() {
+        AppRoutes::setCurrentUserProvider([] { return std::optional<GuardedUser>(teacher()); });
+        AppRouter router(AppRoutes::table(), "/auth");
+        RouterView view(router, &countingShell);
+        QVERIFY(qobject_cast<LoginPage*>(view.currentPage()));
+        QVERIFY(!view.shell());
+
+        router.go("/");
+        QPointer<ShellFrame> shell = view.shell();
+        QVERIFY(shell);
+        QCOMPARE(qobject_cast<PlaceholderShell*>(shell.data())->page(), view.currentPage());
+        router.go("/library");
+        router.go("/exams");
+        QCOMPARE(view.shell(), shell.data());
+        QCOMPARE(g_shellsMade, 1);
+        QCOMPARE(qobject_cast<ModulePlaceholderPage*>(view.currentPage())->title(),
+                 QStringLiteral("Examinations"));
+
+        router.go("/auth");
+        QVERIFY(qobject_cast<LoginPage*>(view.currentPage()));
+        QTRY_VERIFY(!shell);
+        router.go("/");
+        QCOMPARE(g_shellsMade, 2);
+    }
+
+    void unknownPathShowsNotFoundWithAWayHome() {
+        AppRouter router(AppRoutes::table(), "/auth");
+        RouterView view(router, &countingShell);
+        router.go("/nowhere");
+        QVERIFY(!router.currentRoute());
+        auto* page = qobject_cast<RouteNotFoundPage*>(view.currentPage());
+        QVERIFY(page);
+        auto* home = page->findChild<QPushButton*>();
+        QVERIFY(home);
+        home->click();
+        QCOMPARE(router.location().path, QStringLiteral("/"));
+    }
+
+    void locationParsing() {
+        const RouteLocation location = RouteLocation::parse("/fees?tab=a%20b&q=C%2B%2B#x");
+        QCOMPARE(location.path, QStringLiteral("/fees"));
+        QCOMPARE(location.queryValue("tab"), std::optional<QString>("a b"));
+        QCOMPARE(location.queryValue("q"), std::optional<QString>("C++"));
+        QCOMPARE(location.queryValue("missing"), std::optional<QString>());
+    }
+};
+
+QTEST_MAIN(AppRouterTest)
+#include "tst_AppRouter.moc"

@@ -1,0 +1,127 @@
+#include "app/PlatformModeController.h"
+#include "app/theme/AppIcons.h"
+#include "app/theme/AppTheme.h"
+#include "app/theme/AppThemeController.h"
+#include "core/di/ServiceLocator.h"
+#include "core/storage/SecureStorageService.h"
+#include "support/AwaitTask.h"
+#include "support/MemorySecureStore.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+class AppThemeControllerTest : public QObject {
+    Q_OBJECT
+
+    MemorySecureStore* m_store = nullptr;
+
+    void registerStorage() {
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.registerLazySingleton<MemorySecureStore>(
+            [] { return std::make_unique<MemorySecureStore>(); });
+        m_store = &locator.get<MemorySecureStore>();
+        locator.registerLazySingleton<SecureStorageService>(
+            [] { return std::make_unique<SecureStorageService>(sl<MemorySecureStore>()); });
+    }
+
+private Q_SLOTS:
+    void init() {
+        ServiceLocator::instance().reset();
+        AppThemeController::resetForTests();
+        AppThemeController::setPlatformBrightnessProbe([] { return false; });
+        registerStorage();
+    }
+
+    void loadsTheStoredMode_data() {
+        QTest::addColumn<QString>("stored"); // "<none>" for no entry
+        QTest::addColumn<int>("expected");
+        QTest::newRow("dark") << "dark" << int(ThemeMode::Dark);
+        QTest::newRow("light") << "light" << int(ThemeMode::Light);
+        QTest::newRow("system") << "system" << int(ThemeMode::System);
+        QTest::newRow("capitalised is not dark") << "Dark" << int(ThemeMode::System);
+        QTest::newRow("anything else") << "sepia" << int(ThemeMode::System);
+        QTest::newRow("nothing stored") << "<none>" << int(ThemeMode::System);
+        QTest::newRow("empty stored") << "" << int(ThemeMode::System);
+    }
+    void loadsTheStoredMode() {
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        if (stored != "<none>")
+            m_store->values.insert("orvo_theme_mode", stored);
+        const int writesBefore = m_store->writes;
+        awaitTask(AppThemeController::loadSavedThemeMode());
+        QCOMPARE(int(AppThemeController::themeMode()), expected);
+        QCOMPARE(m_store->writes, writesBefore); // loading never writes
+    }
+
+    void unreadableStoreLeavesSystem() {
+        m_store->failReads = true;
+        awaitTask(AppThemeController::loadSavedThemeMode());
+        QCOMPARE(AppThemeController::themeMode(), ThemeMode::System);
+    }
+
+    void setStoresAndToggleGoesOppositeToThePlatform() {
+        AppThemeController::setPlatformBrightnessProbe([] { return true; });
+        QSignalSpy modes(&AppThemeController::notifier(), &AppThemeController::themeModeChanged);
+        QVERIFY(AppThemeController::isDarkMode());
+        QCOMPARE(AppThemeController::currentThemeLabel(), QStringLiteral("System Default (Dark)"));
+        QCOMPARE(AppThemeController::currentThemeIconName(), QStringLiteral("brightness_auto"));
+
+        AppThemeController::toggleTheme();
+        QCOMPARE(AppThemeController::themeMode(), ThemeMode::Light);
+        QTRY_COMPARE(m_store->values.value("orvo_theme_mode"), QStringLiteral("light"));
+        QCOMPARE(AppThemeController::currentThemeLabel(), QStringLiteral("Light Theme"));
+        QCOMPARE(AppThemeController::currentThemeIconName(), QStringLiteral("light_mode"));
+
+        AppThemeController::toggleTheme();
+        QTRY_COMPARE(m_store->values.value("orvo_theme_mode"), QStringLiteral("dark"));
+        QCOMPARE(AppThemeController::currentThemeLabel(), QStringLiteral("Dark Theme"));
+        QCOMPARE(modes.count(), 2);
+
+        AppThemeController::setThemeMode(ThemeMode::System);
+        AppThemeController::setPlatformBrightnessProbe([] { return false; });
+        QCOMPARE(AppThemeController::currentThemeLabel(), QStringLiteral("System Default (Light)"));
+    }
+
+    void failedWriteKeepsTheModeForThisRun() {
+        m_store->failWrites = true;
+        AppThemeController::setThemeMode(ThemeMode::Dark);
+        QCOMPARE(AppThemeController::themeMode(), ThemeMode::Dark);
+        QVERIFY(AppThemeController::isDarkMode());
+    }
+
+    void themeColoursAreTheProductOnes() {
+        const ThemeColors light = AppTheme::lightColors();
+        const ThemeColors dark = AppTheme::darkColors();
+        QCOMPARE(light.scaffold.rgba(), 0xFFF4F6FBu);
+        QCOMPARE(dark.scaffold.rgba(), 0xFF161616u);
+        QCOMPARE(dark.card.rgba(), 0xFF262626u);
+        QCOMPARE(light.appBar.rgba(), 0xFFF0F2F5u);
+        QCOMPARE(dark.inputFocus.rgba(), 0xFF4589FFu);
+        // Tones run from dark to light along the seed's hue.
+        QVERIFY(AppTheme::tone(light.seed, 20).lightness() < AppTheme::tone(light.seed, 90).lightness());
+        QVERIFY(!AppTheme::styleSheetFor(light).contains('@'));
+    }
+
+    void iconsResolveMaterialNames() {
+        QVERIFY(AppIcons::hasGlyph("dark_mode"));
+        QVERIFY(AppIcons::hasGlyph("person", AppIcons::Style::Outlined));
+        QCOMPARE(AppIcons::effectiveStyle("person", AppIcons::Style::Outlined), AppIcons::Style::Outlined);
+        // No outline glyph: the filled one stands in.
+        QCOMPARE(AppIcons::effectiveStyle("login", AppIcons::Style::Outlined), AppIcons::Style::Filled);
+        QVERIFY(!AppIcons::hasGlyph("no_such_icon_name"));
+        QVERIFY(!AppIcons::appIcon().isNull());
+    }
+
+    void platformModeNotifiesOnlyOnChange() {
+        QSignalSpy spy(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged);
+        PlatformModeController::setPlatformMode(true);
+        PlatformModeController::setPlatformMode(true);
+        QCOMPARE(spy.count(), 1);
+        PlatformModeController::setPlatformMode(false);
+        QCOMPARE(spy.count(), 2);
+    }
+};
+
+QTEST_MAIN(AppThemeControllerTest)
+#include "tst_AppThemeController.moc"
