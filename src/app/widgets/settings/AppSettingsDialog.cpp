@@ -194,7 +194,7 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
 QCoro::Task<> AppSettingsDialog::show(QWidget* context) {
     if (!context)
         co_return;
-    auto* dialog = new AppSettingsDialog(context);
+    QPointer<OverlayDialog> dialog = new AppSettingsDialog(context);
     dialog->open();
     co_await OverlayDialog::waitFor(dialog);
 }

@@ -2,13 +2,15 @@
 
 #include "app/PlatformModeController.h"
 #include "app/router/AppRoutes.h"
+#include "app/widgets/header/HeaderStrip.h"
+#include "app/widgets/header/ShellHeaderHost.h"
+#include "app/widgets/settings/AppSettingsDialog.h"
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
 #include "app/widgets/CustomWindowTitleBar.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
-#include "app/widgets/shell/ShellHeaderStrip.h"
 #include "app/widgets/shell/ShellPlatformDialogs.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "core/di/ServiceLocator.h"
@@ -109,7 +111,7 @@ DesktopShell::DesktopShell(QWidget* parent)
     m_headerSlot->setFixedHeight(kHeaderStripHeight);
     auto* headerLayout = new QHBoxLayout(m_headerSlot);
     headerLayout->setContentsMargins(16, 0, 16, 1); // the bottom pixel is the border
-    setHeaderStrip(new ShellHeaderStrip(this));
+    setHeaderStrip(ShellHeaderHost::createStrip(*this));
 
     connect(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged, this,
             [this] { stateUpdated(); });
@@ -811,7 +813,7 @@ void DesktopShell::openDialog(const ShellCommand& command) {
         showUnavailable(QStringLiteral("The change requests dialog"));
         break;
     case Kind::Settings:
-        showUnavailable(QStringLiteral("The settings dialog"));
+        AppSettingsDialog::show(this);
         break;
     default:
         break;

@@ -47,7 +47,9 @@ QCoro::Task<SwitchOutcome> runSwitch(AuthBloc* bloc, TenantModel tenant) {
         failed = true;
         outcome.failure = message;
     });
-    co_await bloc->handle(SwitchTenantRequested{tenant});
+    // A named event: a temporary built inside the co_await expression is not kept safely here.
+    AuthEvent event = SwitchTenantRequested{tenant};
+    co_await bloc->handle(std::move(event));
     if (!guard) {
         outcome.failure = QStringLiteral("the session ended");
         co_return outcome;
@@ -159,7 +161,7 @@ QCoro::Task<> PlatformSwitchDialogs::showCampusPickerDialog(QWidget* context) {
         }
         if (!caller)
             co_return;
-        auto* dialog = new CampusPickerDialog(caller, std::move(values));
+        QPointer<OverlayDialog> dialog = new CampusPickerDialog(caller, std::move(values));
         dialog->open();
         co_await OverlayDialog::waitFor(dialog);
     } catch (const std::exception& error) {
@@ -171,7 +173,7 @@ QCoro::Task<> PlatformSwitchDialogs::showTenantsDirectoryDialog(QWidget* context
                                                                 QList<PlatformTenantItem> initialTenants) {
     if (!context)
         co_return;
-    auto* dialog = new TenantsDirectoryDialog(context, std::move(initialTenants));
+    QPointer<OverlayDialog> dialog = new TenantsDirectoryDialog(context, std::move(initialTenants));
     dialog->open();
     co_await OverlayDialog::waitFor(dialog);
 }

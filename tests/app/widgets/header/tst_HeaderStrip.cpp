@@ -144,6 +144,7 @@ void TestHeaderStrip::breakpoints() {
     host.school = QStringLiteral("A School Whose Name Is Far Too Long To Fit Any Header Strip At All");
     HeaderStrip strip(host, &host.window);
     strip.resize(width, 46);
+    strip.show();
 
     QCOMPARE(strip.part("schoolLabel")->maximumWidth(), schoolMax);
     QCOMPARE(strip.part("campusLabel")->maximumWidth(), campusMax);

@@ -95,11 +95,13 @@ void TestAppSettingsDialog::opensOnTheAddressInUseThenTheStoredOne() {
     QVERIFY(!dialog->resultBox()->isVisibleTo(dialog));
     dialog->reject();
 
-    // An address in use that is no preset selects nothing until the stored one is read.
+    // An address in use that is no preset selects nothing; a stored preset address then wins.
     ApiConstants::setBaseUrl(QStringLiteral("http://127.0.0.1:9/api/v1"));
-    Services services(ApiConstants::failoverApiRoot());
     dialog = open();
     QCOMPARE(selection(dialog->presetCards()), (QList<bool>{false, false}));
+    dialog->reject();
+    Services services(ApiConstants::failoverApiRoot());
+    dialog = open();
     QTRY_COMPARE(selection(dialog->presetCards()), (QList<bool>{false, true}));
     dialog->reject();
 }
@@ -163,12 +165,16 @@ void TestAppSettingsDialog::connectionTestReportsAndSurvivesApply() {
     awaitTask(dialog->applyServerUrl(ApiConstants::failoverApiRoot()));
     QCOMPARE(dialog->pingSuccess(), std::optional<bool>(true));
 
-    backend.on("GET", "/api/v1/health/", FakeResponse::json(503, "{}"));
+    backend.on("GET", "/api/v1/health/", FakeResponse::json(202, "{}"));
     awaitTask(dialog->applyServerUrl(backend.url("/api/v1")));
     awaitTask(dialog->pingServer());
     QCOMPARE(dialog->pingSuccess(), std::optional<bool>(false));
-    QCOMPARE(dialog->pingMessage(), std::optional<QString>("HTTP 503 responded"));
+    QCOMPARE(dialog->pingMessage(), std::optional<QString>("HTTP 202 responded"));
 
+    // Any failure, an error status included, reads as unreachable.
+    backend.on("GET", "/api/v1/health/", FakeResponse::json(503, "{}"));
+    awaitTask(dialog->pingServer());
+    QCOMPARE(dialog->pingMessage(), std::optional<QString>("Connection timed out or server unreachable"));
     dialog->setTestTimeout(300ms);
     awaitTask(dialog->applyServerUrl(QStringLiteral("http://127.0.0.1:1/api/v1")));
     awaitTask(dialog->pingServer());

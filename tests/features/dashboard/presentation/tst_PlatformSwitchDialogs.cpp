@@ -28,6 +28,7 @@ struct SwitchFixture : AuthFixture {
     ScopedReadCacheImpl cache;
     BiometricAuthService biometrics{storage};
     QWidget window;
+    AuthBloc* blocInstance = nullptr;
 
     SwitchFixture() {
         ServiceLocator::instance().reset();
@@ -35,11 +36,16 @@ struct SwitchFixture : AuthFixture {
             [this] { return std::make_unique<AuthBloc>(*repository, cache, biometrics); });
         window.resize(1300, 860);
         window.show();
-        setOnline(false);
-        signedInWith(cachedProfile());
-        awaitTask(bloc().handle(CheckAuthStatusRequested{}));
+        setOnline(true);
+        backend.on("POST", "/api/v1/auth/login/", FakeResponse::json(200, signInAnswer()));
+        awaitTask(bloc().handle(LoginSubmitted{QStringLiteral("asha"), QStringLiteral("pw")}));
     }
-    ~SwitchFixture() { ServiceLocator::instance().reset(); }
+    ~SwitchFixture() {
+        // Snack bars and dialogs go first, then the state machine, then the stack under it.
+        qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ServiceLocator::instance().reset();
+    }
 
     AuthBloc& bloc() { return sl<AuthBloc>(); }
     const Tenant& tenant() { return bloc().session()->tenant; }
