@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "app/theme/AppThemeController.h"
 #include "core/di/ServiceLocator.h"
+#include "core/platform/LocalTimeZone.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -24,6 +25,7 @@ QCoro::Task<> start() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     // The desktop's own brightness, read before the application replaces the palette with its theme.
     AppThemeController::capturePlatformBrightness();

@@ -10,13 +10,20 @@
 #include "core/platform/QtLinkMonitor.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/storage/SecureStorageService.h"
+#include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
+#include "core/sync/PullWorker.h"
+#include "core/sync/PushWorker.h"
+#include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
 #include <memory>
 
@@ -37,6 +44,12 @@ Registration secureStorageServiceRegistration() {
 
 Registration dioClientRegistration() {
     return lazySingleton<DioClient>([] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+}
+
+// Creating the database opens nothing: the store opens at its first statement.
+Registration appDatabaseRegistration() {
+    return lazySingleton<AppDatabase>(
+        [] { return std::make_unique<AppDatabase>(openConnection(sl<SecureStorageService>())); });
 }
 
 Registration networkErrorHandlerRegistration() {
@@ -90,6 +103,24 @@ Registration appUpdateServiceRegistration() {
         [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
 }
 
+Registration pullWorkerRegistration() {
+    return lazySingleton<PullWorker>([] {
+        return std::make_unique<PullWorker>(sl<AppDatabase>(), sl<DioClient>(), sl<ConflictResolver>());
+    });
+}
+
+Registration pushWorkerRegistration() {
+    return lazySingleton<PushWorker>(
+        [] { return std::make_unique<PushWorker>(sl<AppDatabase>(), sl<DioClient>()); });
+}
+
+Registration syncEngineRegistration() {
+    return lazySingleton<SyncEngine>([] {
+        return std::make_unique<SyncEngine>(sl<NetworkInfo>(), sl<PushWorker>(), sl<PullWorker>(),
+                                            sl<AppDatabase>(), sl<DeviceSecurityService>());
+    });
+}
+
 Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
@@ -97,6 +128,21 @@ Registration documentPrintingServiceRegistration() {
 Registration branchRemoteRepositoryRegistration() {
     return lazySingleton<BranchRemoteRepository>(
         [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration notificationsRemoteRepositoryRegistration() {
+    return lazySingleton<NotificationsRemoteRepository>(
+        [] { return std::make_unique<NotificationsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration reportsRemoteRepositoryRegistration() {
+    return lazySingleton<ReportsRemoteRepository>(
+        [] { return std::make_unique<ReportsRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration platformTenantRepositoryRegistration() {
+    return lazySingleton<PlatformTenantRepository>(
+        [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
 }
 
 } // namespace
@@ -112,6 +158,7 @@ RegistrationTable serviceRegistrationTable() {
         documentPrintingServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
+        appDatabaseRegistration(),
         networkInfoRegistration(),
         authRepositoryRegistration(),
         deviceSecurityServiceRegistration(),
@@ -119,6 +166,12 @@ RegistrationTable serviceRegistrationTable() {
         biometricAuthServiceRegistration(),
         appUpdateServiceRegistration(),
         branchRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        platformTenantRepositoryRegistration(),
+        pullWorkerRegistration(),
+        pushWorkerRegistration(),
+        syncEngineRegistration(),
     };
 }
 
@@ -126,6 +179,9 @@ RegistrationTable fallbackRegistrations() {
     return {
         documentPrintingServiceRegistration(),
         networkErrorHandlerRegistration(),
+        platformTenantRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        notificationsRemoteRepositoryRegistration(),
         branchRemoteRepositoryRegistration(),
         appUpdateServiceRegistration(),
     };

@@ -4,6 +4,8 @@
 #include "core/network/NetworkLogging.h"
 #include "core/platform/LinkMonitor.h"
 
+#include <QPointer>
+
 QString networkStatusName(NetworkStatus status) {
     switch (status) {
     case NetworkStatus::checking:
@@ -92,9 +94,12 @@ QCoro::Task<bool> NetworkInfoImpl::checkServerReachability() {
         setStatus(NetworkStatus::offline);
         co_return false;
     }
+    const QPointer<NetworkInfoImpl> self(this);
     const QString base = ApiConstants::baseUrl();
     std::optional<DioException> failure;
     std::optional<ApiResponse> answer = co_await probe(base + QStringLiteral("/health/"), &failure);
+    if (!self)
+        co_return false;
 
     // Servers without a health endpoint under the API root may have one at their root.
     const QUrl parsed(base);
@@ -104,6 +109,8 @@ QCoro::Task<bool> NetworkInfoImpl::checkServerReachability() {
                 .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                 .toString();
         answer = co_await probe(root + QStringLiteral("/health/"), &failure);
+        if (!self)
+            co_return false;
     }
 
     if (answer) {

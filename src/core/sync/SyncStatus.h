@@ -26,6 +26,6 @@ inline QString syncStatusName(SyncStatus status) {
 }
 
 // "SyncStatus.online" and so on.
-inline QString toString(SyncStatus status) {
+inline QString syncStatusToString(SyncStatus status) {
     return QStringLiteral("SyncStatus.") + syncStatusName(status);
 }

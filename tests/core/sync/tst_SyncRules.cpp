@@ -269,7 +269,7 @@ private Q_SLOTS:
     }
 
     void statusTextForm() {
-        QCOMPARE(toString(SyncStatus::online), QStringLiteral("SyncStatus.online"));
+        QCOMPARE(syncStatusToString(SyncStatus::online), QStringLiteral("SyncStatus.online"));
         QCOMPARE(syncStatusName(SyncStatus::error), QStringLiteral("error"));
     }
 };

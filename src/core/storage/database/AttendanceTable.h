@@ -67,3 +67,7 @@ template <> struct TableSchema<AttendanceTableData> {
 };
 
 using AttendanceTable = Table<AttendanceTableData>;
+
+// Every field is a Qt value type or a std::optional of one, so rows may be moved in memory as bytes;
+// a list of rows then grows by reallocation instead of moving each row.
+Q_DECLARE_TYPEINFO(AttendanceTableData, Q_RELOCATABLE_TYPE);

@@ -1,5 +1,6 @@
 #include "core/storage/database/DatabaseConnection.h"
 
+#include "core/storage/SecureStorageService.h"
 #include "core/storage/database/StorageLog.h"
 #include "core/storage/database/StoreException.h"
 
@@ -133,4 +134,11 @@ void DatabaseConnection::finishOpening(std::exception_ptr error, bool remember) 
                                        << (remember ? "for this run:" : "(will retry):") << describe(error);
     }
     emit openingFinished();
+}
+
+std::unique_ptr<DatabaseConnection> openConnection(SecureStorageService& storage) {
+    StoreKeyAccess access{
+        [&storage] { return storage.read(localStoreKeyName); },
+        [&storage](QString key) { return storage.write(localStoreKeyName, std::move(key)); }};
+    return std::make_unique<DatabaseConnection>(std::move(access));
 }

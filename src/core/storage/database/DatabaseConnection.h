@@ -8,6 +8,9 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
+
+class SecureStorageService;
 
 // The store's connection, opened at its first statement and not before. Opening: resolve the
 // folder and obtain the key (a failure here is remembered for the rest of the process), create the
@@ -56,3 +59,7 @@ private:
     std::exception_ptr m_lastError;
     int m_attempts = 0;
 };
+
+// The store's connection, unopened: it keeps its key in `storage` under "orvo_local_store_key" and
+// reads it at the first statement. `storage` must outlive the connection.
+std::unique_ptr<DatabaseConnection> openConnection(SecureStorageService& storage);

@@ -4,10 +4,13 @@ DatabaseSession::DatabaseSession(Connection& connection, WriteListener onCommitt
     : m_connection(connection)
     , m_listener(std::move(onCommittedWrite)) {}
 
-Statement& DatabaseSession::cachedStatement(const QString& sql) {
+DatabaseSession::CachedStatement& DatabaseSession::cachedStatement(const QString& sql) {
     auto it = m_bySql.find(sql);
     if (it == m_bySql.end())
-        it = m_bySql.emplace(sql, std::make_unique<Statement>(m_connection.prepare(sql))).first;
+        it = m_bySql
+                 .emplace(sql,
+                          std::make_unique<CachedStatement>(CachedStatement{m_connection.prepare(sql), 0}))
+                 .first;
     return *it->second;
 }
 

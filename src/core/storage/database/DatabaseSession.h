@@ -46,7 +46,11 @@ public:
 private:
     enum class WriteKind : std::uint64_t { insert = 1, upsert = 2 };
 
-    Statement& cachedStatement(const QString& sql);
+    struct CachedStatement {
+        Statement statement;
+        qsizetype lastRowCount = 0; // the list of the next read starts this large
+    };
+    CachedStatement& cachedStatement(const QString& sql);
     template <typename Row> Statement& writeStatement(WriteKind kind, std::uint64_t mask);
     template <typename Row> static QString writeSql(WriteKind kind, std::uint64_t mask);
     template <typename Row> static const QString& selectPrefix();
@@ -58,7 +62,7 @@ private:
     Connection& m_connection;
     WriteListener m_listener;
     std::uint32_t m_pendingWrites = 0;
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_bySql;
+    std::unordered_map<QString, std::unique_ptr<CachedStatement>> m_bySql;
     std::unordered_map<std::uint64_t, std::unique_ptr<Statement>> m_writes;
 };
 
@@ -76,14 +80,18 @@ template <typename Row> const QString& DatabaseSession::selectPrefix() {
 }
 
 template <typename Row> QList<Row> DatabaseSession::select(const Query& query) {
-    Statement& statement = cachedStatement(selectSql(selectPrefix<Row>(), query));
+    CachedStatement& cached = cachedStatement(selectSql(selectPrefix<Row>(), query));
+    Statement& statement = cached.statement;
     StatementReset resetter(statement);
     bindArgs(statement, query.where.args(), 1);
     if (query.limit)
         statement.bindInt64(static_cast<int>(query.where.args().size()) + 1, *query.limit);
     QList<Row> rows;
+    rows.reserve(cached.lastRowCount);
+    schema::RowReadCache<Row> cache;
     while (statement.step())
-        rows.append(schema::readRow<Row>(statement));
+        schema::readRowInto(rows.emplaceBack(), statement, cache);
+    cached.lastRowCount = rows.size();
     return rows;
 }
 
@@ -103,7 +111,7 @@ template <typename Row> qint64 DatabaseSession::count(const Expr& where) {
                   quoteIdentifier(QString::fromUtf8(TableSchema<Row>::tableName));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql();
-    Statement& statement = cachedStatement(sql);
+    Statement& statement = cachedStatement(sql).statement;
     StatementReset resetter(statement);
     bindArgs(statement, where.args(), 1);
     return statement.step() ? statement.columnInt64(0) : 0;
@@ -194,7 +202,7 @@ template <typename Companion> int DatabaseSession::update(const Companion& compa
                   sets.join(QStringLiteral(", "));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql();
-    Statement& statement = cachedStatement(sql);
+    Statement& statement = cachedStatement(sql).statement;
     StatementReset resetter(statement);
     const int next = schema::bindPresent<Row>(statement, companion);
     bindArgs(statement, where.args(), next);
@@ -210,7 +218,7 @@ template <typename Row> int DatabaseSession::deleteWhere(const Expr& where) {
         QStringLiteral("DELETE FROM ") + quoteIdentifier(QString::fromUtf8(TableSchema<Row>::tableName));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql();
-    Statement& statement = cachedStatement(sql);
+    Statement& statement = cachedStatement(sql).statement;
     StatementReset resetter(statement);
     bindArgs(statement, where.args(), 1);
     statement.step();

@@ -96,3 +96,7 @@ template <> struct TableSchema<ExamMarksTableData> {
 };
 
 using ExamMarksTable = Table<ExamMarksTableData>;
+
+// Every field is a Qt value type or a std::optional of one, so rows may be moved in memory as bytes;
+// a list of rows then grows by reallocation instead of moving each row.
+Q_DECLARE_TYPEINFO(ExamMarksTableData, Q_RELOCATABLE_TYPE);

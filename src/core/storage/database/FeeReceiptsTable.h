@@ -71,3 +71,7 @@ template <> struct TableSchema<FeeReceiptsTableData> {
 };
 
 using FeeReceiptsTable = Table<FeeReceiptsTableData>;
+
+// Every field is a Qt value type or a std::optional of one, so rows may be moved in memory as bytes;
+// a list of rows then grows by reallocation instead of moving each row.
+Q_DECLARE_TYPEINFO(FeeReceiptsTableData, Q_RELOCATABLE_TYPE);

@@ -81,3 +81,7 @@ template <> struct TableSchema<LibraryCirculationTableData> {
 };
 
 using LibraryCirculationTable = Table<LibraryCirculationTableData>;
+
+// Every field is a Qt value type or a std::optional of one, so rows may be moved in memory as bytes;
+// a list of rows then grows by reallocation instead of moving each row.
+Q_DECLARE_TYPEINFO(LibraryCirculationTableData, Q_RELOCATABLE_TYPE);

@@ -103,6 +103,12 @@ double Statement::columnReal(int column) const {
 }
 
 QString Statement::columnText(int column) const {
+    const std::string_view text = columnUtf8(column);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string_view Statement::columnUtf8(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_handle, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(m_handle, column));
+    return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_handle, column)))
+                : std::string_view();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -37,6 +38,8 @@ public:
     qint64 columnInt64(int column) const;
     double columnReal(int column) const;
     QString columnText(int column) const;
+    // The stored UTF-8 bytes, valid until the next step or reset.
+    std::string_view columnUtf8(int column) const;
 
     sqlite3_stmt* handle() const { return m_handle; }
 

@@ -82,3 +82,7 @@ template <> struct TableSchema<StudentsTableData> {
 };
 
 using StudentsTable = Table<StudentsTableData>;
+
+// Every field is a Qt value type or a std::optional of one, so rows may be moved in memory as bytes;
+// a list of rows then grows by reallocation instead of moving each row.
+Q_DECLARE_TYPEINFO(StudentsTableData, Q_RELOCATABLE_TYPE);

@@ -70,6 +70,10 @@ template <> struct TableSchema<SyncOutboxTableData> {
 
 using SyncOutboxTable = Table<SyncOutboxTableData>;
 
+// Every field is a Qt value type or a std::optional of one, so rows may be moved in memory as bytes;
+// a list of rows then grows by reallocation instead of moving each row.
+Q_DECLARE_TYPEINFO(SyncOutboxTableData, Q_RELOCATABLE_TYPE);
+
 // The outbox statuses.
 namespace OutboxStatus {
 inline const QString queued = QStringLiteral("queued");

@@ -14,9 +14,11 @@
 #include <QHashFunctions>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -50,6 +52,17 @@ template <typename Row> struct TableSchema;
 // A result row by column name, as `map` takes it.
 using SqlRow = QHash<QString, SqlValue>;
 
+// The previous value read from one result column. Columns such as tenant, class, status and the
+// sync stamps repeat from row to row; a repeat shares the earlier QString or QDateTime instead of
+// allocating (or asking the time zone database) again.
+struct ColumnReadCache {
+    std::string bytes;
+    QString text;
+    qint64 seconds = 0;
+    QDateTime dateTime;
+    bool filled = false;
+};
+
 // --- per-field conversions, chosen by the field's C++ type ------------------------------------
 
 template <typename T> struct FieldIo;
@@ -57,7 +70,15 @@ template <typename T> struct FieldIo;
 template <> struct FieldIo<QString> {
     static constexpr ColumnType type = ColumnType::text;
     static constexpr bool nullable = false;
-    static QString read(const Statement& s, int i) { return s.columnText(i); }
+    static QString read(const Statement& s, int i, ColumnReadCache& cache) {
+        const std::string_view bytes = s.columnUtf8(i);
+        if (!cache.filled || cache.bytes != bytes) {
+            cache.bytes.assign(bytes);
+            cache.text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            cache.filled = true;
+        }
+        return cache.text;
+    }
     static void bind(Statement& s, int i, const QString& v, const ColumnInfo&) { s.bindText(i, v); }
     static SqlValue toSql(const QString& v) { return v; }
     static QString fromSql(const SqlValue& v);
@@ -69,7 +90,7 @@ template <> struct FieldIo<QString> {
 template <> struct FieldIo<qint64> {
     static constexpr ColumnType type = ColumnType::integer;
     static constexpr bool nullable = false;
-    static qint64 read(const Statement& s, int i) { return s.columnInt64(i); }
+    static qint64 read(const Statement& s, int i, ColumnReadCache&) { return s.columnInt64(i); }
     static void bind(Statement& s, int i, qint64 v, const ColumnInfo&) { s.bindInt64(i, v); }
     static SqlValue toSql(qint64 v) { return v; }
     static qint64 fromSql(const SqlValue& v);
@@ -81,7 +102,7 @@ template <> struct FieldIo<qint64> {
 template <> struct FieldIo<double> {
     static constexpr ColumnType type = ColumnType::real;
     static constexpr bool nullable = false;
-    static double read(const Statement& s, int i) { return s.columnReal(i); }
+    static double read(const Statement& s, int i, ColumnReadCache&) { return s.columnReal(i); }
     static void bind(Statement& s, int i, double v, const ColumnInfo&) { s.bindReal(i, v); }
     static SqlValue toSql(double v) { return v; }
     static double fromSql(const SqlValue& v);
@@ -93,7 +114,15 @@ template <> struct FieldIo<double> {
 template <> struct FieldIo<QDateTime> {
     static constexpr ColumnType type = ColumnType::dateTime;
     static constexpr bool nullable = false;
-    static QDateTime read(const Statement& s, int i) { return dateTimeFromSeconds(s.columnInt64(i)); }
+    static QDateTime read(const Statement& s, int i, ColumnReadCache& cache) {
+        const qint64 seconds = s.columnInt64(i);
+        if (!cache.filled || cache.seconds != seconds) {
+            cache.seconds = seconds;
+            cache.dateTime = dateTimeFromSeconds(seconds);
+            cache.filled = true;
+        }
+        return cache.dateTime;
+    }
     static void bind(Statement& s, int i, const QDateTime& v, const ColumnInfo& column);
     static SqlValue toSql(const QDateTime& v) { return dateTimeToSeconds(v); }
     static QDateTime fromSql(const SqlValue& v) { return dateTimeFromSeconds(FieldIo<qint64>::fromSql(v)); }
@@ -105,7 +134,7 @@ template <> struct FieldIo<QDateTime> {
 template <> struct FieldIo<bool> {
     static constexpr ColumnType type = ColumnType::boolean;
     static constexpr bool nullable = false;
-    static bool read(const Statement& s, int i) { return s.columnInt64(i) != 0; }
+    static bool read(const Statement& s, int i, ColumnReadCache&) { return s.columnInt64(i) != 0; }
     static void bind(Statement& s, int i, bool v, const ColumnInfo&) { s.bindInt64(i, v ? 1 : 0); }
     static SqlValue toSql(bool v) { return qint64(v ? 1 : 0); }
     static bool fromSql(const SqlValue& v) { return FieldIo<qint64>::fromSql(v) != 0; }
@@ -118,8 +147,8 @@ template <typename T> struct FieldIo<std::optional<T>> {
     using Inner = FieldIo<T>;
     static constexpr ColumnType type = Inner::type;
     static constexpr bool nullable = true;
-    static std::optional<T> read(const Statement& s, int i) {
-        return s.isNull(i) ? std::nullopt : std::optional<T>(Inner::read(s, i));
+    static std::optional<T> read(const Statement& s, int i, ColumnReadCache& cache) {
+        return s.isNull(i) ? std::nullopt : std::optional<T>(Inner::read(s, i, cache));
     }
     static void bind(Statement& s, int i, const std::optional<T>& v, const ColumnInfo& column) {
         if (v)
@@ -209,9 +238,12 @@ void validateColumnMap(const std::vector<ColumnInfo>& columns, const ColumnMap& 
 
 // --- rows ----------------------------------------------------------------------------------------
 
-// Reads a row whose columns stand in table order from `first` on.
-template <typename Row> Row readRow(const Statement& statement, int first = 0) {
-    Row row{};
+template <typename Row> using RowReadCache = std::array<ColumnReadCache, columnCount<Row>>;
+
+// Reads a row whose columns stand in table order from `first` on into `row`. One cache serves all
+// the rows of one result.
+template <typename Row>
+void readRowInto(Row& row, const Statement& statement, RowReadCache<Row>& cache, int first = 0) {
     forEachColumn<Row>([&](auto index) {
         constexpr std::size_t I = decltype(index)::value;
         const auto& c = columnAt<Row, I>();
@@ -221,9 +253,8 @@ template <typename Row> Row readRow(const Statement& statement, int first = 0) {
             if (statement.isNull(at))
                 throwNullInNotNullColumn(TableSchema<Row>::tableName, c.name);
         }
-        row.*(c.member) = Io::read(statement, at);
+        row.*(c.member) = Io::read(statement, at, cache[I]);
     });
-    return row;
 }
 
 template <typename Row> Row mapRow(const SqlRow& values, const QString& tablePrefix) {

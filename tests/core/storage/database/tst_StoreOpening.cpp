@@ -1,3 +1,6 @@
+#include "app/ServiceRegistrations.h"
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
 #include "support/TestAppDir.h"
 #include "support/TestStore.h"
@@ -88,6 +91,33 @@ private Q_SLOTS:
         awaitTask(again->insert(student("s1")));
         QCOMPARE(keys.writes, 1);
         QCOMPARE(awaitTask(again->getAllStudents()).size(), 1);
+    }
+
+    void keyIsKeptInSecureStorage() {
+        TestAppDir dir;
+        FileSecureKeyValueStore keyValues(dir.path() + "/secure");
+        SecureStorageService storage(keyValues);
+        {
+            AppDatabase db(openConnection(storage));
+            awaitTask(db.insert(student("s1")));
+        }
+        const std::optional<QString> key = awaitTask(storage.read("orvo_local_store_key"));
+        QVERIFY(key && QRegularExpression("^[0-9a-f]{64}$").match(*key).hasMatch());
+        AppDatabase reopened(openConnection(storage));
+        QCOMPARE(awaitTask(reopened.getAllStudents()).size(), 1);
+        QCOMPARE(awaitTask(storage.read("orvo_local_store_key")), key);
+    }
+
+    void registeredDatabaseOpensNothingUntilItsFirstStatement() {
+        TestAppDir dir;
+        ServiceLocator::instance().reset();
+        configureDependencies();
+        AppDatabase& db = sl<AppDatabase>();
+        QCOMPARE(&sl<AppDatabase>(), &db);
+        QVERIFY(!QFile::exists(storePath(dir)));
+        QCOMPARE(awaitTask(db.getAllStudents()).size(), 0);
+        QVERIFY(QFile::exists(storePath(dir)));
+        ServiceLocator::instance().reset();
     }
 
     void tableStatementsFollowTheColumnRules() {

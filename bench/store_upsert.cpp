@@ -1,0 +1,278 @@
+// Insert-or-update of 10,000 students through AppDatabase against raw SQLCipher (one prepared
+// statement, one transaction) on the same machine, and the UI's queries on 10,000 rows.
+// Run: build/bench/bench_store_upsert
+
+#include "core/platform/LocalTimeZone.h"
+#include "support/AwaitTask.h"
+#include "support/TestAppDir.h"
+#include "support/TestStore.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+constexpr int kRows = 10'000;
+
+QList<StudentsTableCompanion> makeStudents() {
+    QList<StudentsTableCompanion> rows;
+    rows.reserve(kRows);
+    const QDateTime updated = QDateTime::currentDateTime();
+    for (int i = 0; i < kRows; ++i) {
+        StudentsTableCompanion c;
+        c.localId = QStringLiteral("5c1d2b8e-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        c.remoteId = std::optional<qint64>(100000 + i);
+        c.tenantId = QStringLiteral("tenant-1");
+        c.admissionNumber = QStringLiteral("ADM-%1").arg(i);
+        c.firstName = QStringLiteral("First%1").arg(i);
+        c.lastName = QStringLiteral("Last%1").arg(i % 300);
+        c.gender = i % 2 ? QStringLiteral("male") : QStringLiteral("female");
+        c.className = QStringLiteral("Class %1").arg(i % 12 + 1);
+        c.sectionName = QStringLiteral("ABCD").mid(i % 4, 1);
+        c.parentContact = QStringLiteral("+9198%1").arg(i, 8, 10, QLatin1Char('0'));
+        c.photoPath = std::optional<QString>();
+        c.syncStatus = QStringLiteral("synced");
+        c.updatedAt = updated;
+        c.lastSyncedAt = std::optional<QDateTime>(updated);
+        c.isDeleted = false;
+        rows.append(c);
+    }
+    return rows;
+}
+
+const QList<StudentsTableCompanion>& students() {
+    static const QList<StudentsTableCompanion> rows = makeStudents();
+    return rows;
+}
+
+struct StoreFixture {
+    TestAppDir dir;
+    TestKeyStore keys;
+    std::unique_ptr<AppDatabase> db = makeTestDatabase(keys);
+};
+
+// Made on first use and dropped in main() while the application object still exists.
+std::unique_ptr<StoreFixture> g_store;
+
+StoreFixture& store() {
+    if (!g_store)
+        g_store = std::make_unique<StoreFixture>();
+    return *g_store;
+}
+
+void clearStudents(AppDatabase& db) {
+    awaitTask(db.deleteWhere<StudentsTableData>({}));
+}
+
+void upsertThroughAppDatabase(AppDatabase& db) {
+    awaitTask(db.batch([](Batch& batch) { batch.insertAllOnConflictUpdate(students()); }));
+}
+
+// Arg 0: into an empty table; 1: over the same rows already stored.
+void BM_AppDatabaseUpsert(benchmark::State& state) {
+    AppDatabase& db = *store().db;
+    awaitTask(db.getAllStudents()); // the opening is not part of the measure
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            state.PauseTiming();
+            clearStudents(db);
+            state.ResumeTiming();
+        }
+        upsertThroughAppDatabase(db);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_AppDatabaseUpsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- raw SQLCipher --------------------------------------------------------------------------------
+
+void check(int code, sqlite3* db) {
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
+        fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::abort();
+    }
+}
+
+void bindText(sqlite3_stmt* s, int i, const QString& v) {
+    sqlite3_bind_text16(s, i, v.constData(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
+}
+
+struct RawFixture {
+    TestAppDir dir;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+
+    RawFixture() {
+        check(sqlite3_open_v2((dir.path() + "/raw.sqlite").toUtf8().constData(), &db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
+              db);
+        const QByteArray key = "PRAGMA key = '" + generateStoreKey().toUtf8() + "';";
+        check(sqlite3_exec(db, key.constData(), nullptr, nullptr, nullptr), db);
+        check(sqlite3_exec(db, "PRAGMA cipher_compatibility = 4; PRAGMA foreign_keys = ON;", nullptr, nullptr,
+                           nullptr),
+              db);
+        TestKeyStore unused;
+        auto definitions = makeTestDatabase(unused);
+        check(sqlite3_exec(db, definitions->studentsTable().createTableStatement().toUtf8().constData(),
+                           nullptr, nullptr, nullptr),
+              db);
+        const char* sql =
+            "INSERT INTO students_table (local_id, remote_id, tenant_id, admission_number, first_name, "
+            "last_name, "
+            "gender, class_name, section_name, parent_contact, photo_path, sync_status, updated_at, "
+            "last_synced_at, "
+            "is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (local_id) DO "
+            "UPDATE SET "
+            "remote_id = excluded.remote_id, tenant_id = excluded.tenant_id, admission_number = "
+            "excluded.admission_number, first_name = excluded.first_name, last_name = excluded.last_name, "
+            "gender = "
+            "excluded.gender, class_name = excluded.class_name, section_name = excluded.section_name, "
+            "parent_contact "
+            "= excluded.parent_contact, photo_path = excluded.photo_path, sync_status = "
+            "excluded.sync_status, "
+            "updated_at = excluded.updated_at, last_synced_at = excluded.last_synced_at, is_deleted = "
+            "excluded.is_deleted";
+        check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr), db);
+    }
+    ~RawFixture() {
+        sqlite3_finalize(upsert);
+        sqlite3_close_v2(db);
+    }
+
+    void run() {
+        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        for (const StudentsTableCompanion& c : students()) {
+            bindText(upsert, 1, *c.localId);
+            sqlite3_bind_int64(upsert, 2, **c.remoteId);
+            bindText(upsert, 3, *c.tenantId);
+            bindText(upsert, 4, *c.admissionNumber);
+            bindText(upsert, 5, *c.firstName);
+            bindText(upsert, 6, *c.lastName);
+            bindText(upsert, 7, *c.gender);
+            bindText(upsert, 8, *c.className);
+            bindText(upsert, 9, *c.sectionName);
+            bindText(upsert, 10, *c.parentContact);
+            sqlite3_bind_null(upsert, 11);
+            bindText(upsert, 12, *c.syncStatus);
+            sqlite3_bind_int64(upsert, 13, c.updatedAt->toMSecsSinceEpoch() / 1000);
+            sqlite3_bind_int64(upsert, 14, (*c.lastSyncedAt)->toMSecsSinceEpoch() / 1000);
+            sqlite3_bind_int64(upsert, 15, *c.isDeleted ? 1 : 0);
+            check(sqlite3_step(upsert), db);
+            sqlite3_reset(upsert);
+        }
+        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    }
+};
+
+std::unique_ptr<RawFixture> g_raw;
+
+void BM_RawUpsert(benchmark::State& state) {
+    if (!g_raw)
+        g_raw = std::make_unique<RawFixture>();
+    RawFixture& raw = *g_raw;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            state.PauseTiming();
+            check(sqlite3_exec(raw.db, "DELETE FROM students_table", nullptr, nullptr, nullptr), raw.db);
+            state.ResumeTiming();
+        }
+        raw.run();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_RawUpsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// --- queries the UI issues on 10,000 rows ---------------------------------------------------------
+
+void fillForQueries(AppDatabase& db) {
+    clearStudents(db);
+    upsertThroughAppDatabase(db);
+    awaitTask(db.batch([](Batch& batch) {
+        const QDate day(2026, 3, 1);
+        for (int i = 0; i < kRows; ++i) {
+            const QDateTime date(day.addDays(i % 30), QTime(9, 0));
+            batch.insertOrUpdate(AttendanceTableCompanion::insert(QStringLiteral("att-%1").arg(i), "tenant-1",
+                                                                  QStringLiteral("stu-%1").arg(i % 400), date,
+                                                                  QStringLiteral("present")));
+            ExamMarksTableCompanion marks = ExamMarksTableCompanion::insert(
+                QStringLiteral("mark-%1").arg(i), "tenant-1", QStringLiteral("sched-%1").arg(i % 20),
+                "Midterm", "Maths", "5", "B", QStringLiteral("stu-%1").arg(i),
+                QStringLiteral("Student %1").arg(i), QString::number(i % 500));
+            marks.marksObtained = std::optional<double>(i % 100);
+            batch.insertOrUpdate(marks);
+        }
+    }));
+}
+
+void BM_GetAllStudents(benchmark::State& state) {
+    AppDatabase& db = *store().db;
+    fillForQueries(db);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(awaitTask(db.getAllStudents()));
+}
+BENCHMARK(BM_GetAllStudents)->Unit(benchmark::kMillisecond);
+
+void BM_GetAttendanceForDate(benchmark::State& state) {
+    AppDatabase& db = *store().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            awaitTask(db.getAttendanceForDate(QDateTime(QDate(2026, 3, 5), QTime(8, 30)))));
+}
+BENCHMARK(BM_GetAttendanceForDate)->Unit(benchmark::kMillisecond);
+
+void BM_GetExamMarksForSchedule(benchmark::State& state) {
+    AppDatabase& db = *store().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(awaitTask(db.getExamMarksForSchedule("sched-3")));
+}
+BENCHMARK(BM_GetExamMarksForSchedule)->Unit(benchmark::kMillisecond);
+
+void BM_StudentWatermark(benchmark::State& state) {
+    AppDatabase& db = *store().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(awaitTask(db.getLatestStudentWatermark()));
+}
+BENCHMARK(BM_StudentWatermark)->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual and then the AppDatabase / raw ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void printRatios() const {
+        for (const char* arg : {"0", "1"}) {
+            const auto app = m_times.find(std::string("BM_AppDatabaseUpsert/") + arg);
+            const auto raw = m_times.find(std::string("BM_RawUpsert/") + arg);
+            if (app == m_times.end() || raw == m_times.end())
+                continue;
+            std::printf("%s 10,000 students: AppDatabase %.2f ms, raw SQLCipher %.2f ms, ratio %.2fx (target "
+                        "<= 1.5x)\n",
+                        arg[0] == '0' ? "insert" : "update", app->second, raw->second,
+                        app->second / raw->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    pinLocalTimeZone(); // as the application does
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    std::fflush(stdout);
+    benchmark::Shutdown();
+    g_raw.reset();
+    g_store.reset();
+    return 0;
+}

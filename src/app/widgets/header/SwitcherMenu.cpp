@@ -1,0 +1,100 @@
+#include "app/widgets/header/SwitcherMenu.h"
+
+#include "app/theme/AppTheme.h"
+#include "app/widgets/shell/SidebarWidgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+SwitcherMenu::SwitcherMenu(QWidget* parent)
+    : QFrame(parent, Qt::Popup) {
+    setObjectName(QStringLiteral("SwitcherMenu"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    const ThemeColors& theme = AppTheme::current();
+    setStyleSheet(
+        QStringLiteral("#SwitcherMenu { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(theme.surface.name(), theme.divider.name()));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(6, 6, 6, 6);
+    m_layout->setSpacing(0);
+    setMinimumWidth(260);
+}
+
+void SwitcherMenu::addHeading(const QString& text, int height) {
+    auto* label = SidebarParts::sectionLabel(text, 10.5, AppTheme::current().textMuted, this);
+    label->setFixedHeight(height);
+    label->setContentsMargins(10, 0, 10, 0);
+    m_layout->addWidget(label);
+    m_headings.append(text);
+}
+
+void SwitcherMenu::addDivider() {
+    m_layout->addSpacing(4);
+    m_layout->addWidget(SidebarParts::horizontalRule(AppTheme::current().divider, this));
+    m_layout->addSpacing(4);
+}
+
+void SwitcherMenu::addRow(const Row& row) {
+    const ThemeColors& theme = AppTheme::current();
+    const QColor accent = theme.primary;
+    auto* frame = new ClickableFrame(this);
+    frame->setObjectName(QStringLiteral("menuRow"));
+    frame->setProperty("value", row.value);
+    frame->setProperty("current", row.current);
+    frame->setFixedHeight(row.height);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(10, 0, 10, 0);
+    layout->setSpacing(10);
+    if (!row.initial.isEmpty()) {
+        layout->addWidget(new InitialsTile(row.initial, 26, 12, true,
+                                           row.current ? accent : theme.primaryContainer,
+                                           row.current ? theme.onPrimary : theme.onPrimaryContainer, frame));
+    } else if (!row.glyph.isEmpty()) {
+        layout->addWidget(
+            SidebarParts::glyphLabel(row.glyph, 18, row.current ? accent : theme.textMuted, frame));
+    }
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    const QColor titleColor = row.current ? accent : (row.titleColor.isValid() ? row.titleColor : theme.text);
+    auto* title = SidebarParts::textLabel(
+        row.title, 13, row.current || row.bold ? QFont::Bold : QFont::Normal, titleColor, frame);
+    title->setObjectName(QStringLiteral("menuRowTitle"));
+    title->setMaximumWidth(280);
+    title->setText(title->fontMetrics().elidedText(row.title, Qt::ElideRight, 280));
+    texts->addWidget(title);
+    if (!row.subtitle.isEmpty())
+        texts->addWidget(SidebarParts::textLabel(row.subtitle, 11, QFont::Normal, theme.textMuted, frame));
+    layout->addLayout(texts, 1);
+    if (row.current)
+        layout->addWidget(SidebarParts::glyphLabel(QStringLiteral("check"), 16, accent, frame));
+    else if (!row.trailingGlyph.isEmpty())
+        layout->addWidget(SidebarParts::glyphLabel(row.trailingGlyph, 14, theme.textMuted, frame));
+    const QString value = row.value;
+    connect(frame, &ClickableFrame::clicked, this, [this, value] { choose(value); });
+    m_layout->addWidget(frame);
+    m_rows.append(row);
+}
+
+void SwitcherMenu::popupAt(const QPoint& globalPos) {
+    adjustSize();
+    move(globalPos);
+    show();
+}
+
+void SwitcherMenu::choose(const QString& value) {
+    hide();
+    emit chosen(value);
+    close();
+}
+
+QStringList SwitcherMenu::values() const {
+    QStringList values;
+    for (const Row& row : m_rows)
+        values.append(row.value);
+    return values;
+}
+
+bool SwitcherMenu::isHeadingShown(const QString& text) const {
+    return m_headings.contains(text);
+}

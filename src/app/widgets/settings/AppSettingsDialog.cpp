@@ -1,0 +1,566 @@
+#include "app/widgets/settings/AppSettingsDialog.h"
+
+#include "app/theme/AppIcons.h"
+#include "app/theme/AppTheme.h"
+#include "app/theme/AppThemeController.h"
+#include "app/widgets/ProgressRing.h"
+#include "app/widgets/SnackBar.h"
+#include "core/di/ServiceLocator.h"
+#include "core/network/ApiConstants.h"
+#include "core/network/DioClient.h"
+#include "core/storage/SecureStorageService.h"
+#include "core/updater/AppUpdateService.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcSettings, "app.settings")
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QColor kBrandBlue = QColor::fromRgba(0xFF0F62FE);
+const QColor kUpdateBlue = QColor::fromRgba(0xFF2563EB);
+const QColor kGreen = QColor::fromRgb(0x16, 0xA3, 0x4A);
+const QColor kAmber = QColor::fromRgb(0xF5, 0x9E, 0x0B);
+const QColor kPurple = QColor::fromRgb(0x93, 0x33, 0xEA);
+
+QString css(const QColor& c) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QColor withAlpha(QColor c, int a) {
+    c.setAlpha(a);
+    return c;
+}
+
+QLabel* label(const QString& text, const QString& style, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
+    return l;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    return label(text,
+                 QStringLiteral("color: %1; font-size: 11px; font-weight: 700; letter-spacing: 1px;")
+                     .arg(css(AppTheme::current().textMuted)),
+                 parent);
+}
+
+QLabel* muted(const QString& text, QWidget* parent) {
+    auto* l = label(
+        text, QStringLiteral("color: %1; font-size: 12px;").arg(css(AppTheme::current().textMuted)), parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+QLabel* glyph(const QString& name, const QColor& colour, int size, QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setFixedSize(size, size);
+    l->setPixmap(AppIcons::pixmap(name, colour, size, AppIcons::Style::Filled, parent->devicePixelRatioF()));
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+}
+
+struct ThemeTile {
+    QString title;
+    QString badge;
+    QColor badgeColour;
+    QString description;
+    QString glyph;
+    ThemeMode mode;
+};
+
+QList<ThemeTile> themeTilesSpec() {
+    return {
+        {QStringLiteral("System Default (Recommended)"), QStringLiteral("Dynamic OS"), kBrandBlue,
+         QStringLiteral("Automatically synchronizes with Windows operating system appearance settings"),
+         QStringLiteral("brightness_auto"), ThemeMode::System},
+        {QStringLiteral("Light Theme"), QStringLiteral("Webapp Theme"), kAmber,
+         QStringLiteral("High-contrast clean daytime workspace matching the official web platform"),
+         QStringLiteral("light_mode"), ThemeMode::Light},
+        {QStringLiteral("Dark Theme"), QStringLiteral("Night Mode"), kPurple,
+         QStringLiteral("Eye-friendly low-light slate palette designed for low eye strain"),
+         QStringLiteral("dark_mode"), ThemeMode::Dark},
+    };
+}
+
+QString withoutTrailingSlash(QString url) {
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+QScrollArea* scrolling(QWidget* page, QWidget* parent) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+} // namespace
+
+std::function<void(QWidget*)>& AppSettingsDialog::manualUpdateCheck() {
+    static std::function<void(QWidget*)> check;
+    return check;
+}
+
+AppSettingsDialog::AppSettingsDialog(QWidget* context)
+    : OverlayDialog(context, 620)
+    , m_selectedServerUrl(withoutTrailingSlash(ApiConstants::baseUrl()))
+    , m_presets(serverPresets()) {
+    setObjectName(QStringLiteral("AppSettingsDialog"));
+    setMaximumPanelHeight(580);
+    panelLayout()->setContentsMargins(0, 18, 0, 14);
+    panelLayout()->setSpacing(0);
+
+    QWidget* header = buildHeader(
+        QStringLiteral("settings"), kBrandBlue, QStringLiteral("Application Settings"),
+        QStringLiteral("Customize appearance theme, cloud gateway, and desktop environment"), true);
+    header->setContentsMargins(24, 0, 24, 12);
+    if (auto* close = header->findChild<QWidget*>(QStringLiteral("dialogCloseButton")))
+        close->setToolTip(QStringLiteral("Close"));
+    panelLayout()->addWidget(header);
+
+    auto* rule = new QFrame(panel());
+    rule->setFrameShape(QFrame::HLine);
+    panelLayout()->addWidget(rule);
+
+    m_tabs = new QTabBar(panel());
+    m_tabs->setObjectName(QStringLiteral("settingsTabs"));
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    const ThemeColors& theme = AppTheme::current();
+    m_tabs->addTab(AppIcons::icon(QStringLiteral("palette"), theme.textMuted), QStringLiteral("Appearance"));
+    m_tabs->addTab(AppIcons::icon(QStringLiteral("cloud"), theme.textMuted), QStringLiteral("Cloud Gateway"));
+    m_tabs->addTab(AppIcons::icon(QStringLiteral("shield"), theme.textMuted),
+                   QStringLiteral("System & Security"));
+    m_tabs->setStyleSheet(
+        QStringLiteral("QTabBar::tab { color: %1; padding: 10px 16px; border: none; "
+                       "border-bottom: 2.5px solid transparent; background: transparent; }"
+                       "QTabBar::tab:selected { color: %2; border-bottom: 2.5px solid %2; }")
+            .arg(css(theme.textMuted), css(kBrandBlue)));
+    auto* tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(16, 0, 16, 0);
+    tabRow->addWidget(m_tabs);
+    tabRow->addStretch(1);
+    panelLayout()->addLayout(tabRow);
+
+    m_pages = new QStackedWidget(panel());
+    m_pages->addWidget(scrolling(buildAppearancePage(), m_pages));
+    m_pages->addWidget(scrolling(buildCloudPage(), m_pages));
+    m_pages->addWidget(scrolling(buildSystemPage(), m_pages));
+    m_pages->setMinimumHeight(360);
+    panelLayout()->addWidget(m_pages, 1);
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+
+    auto* footerRule = new QFrame(panel());
+    footerRule->setFrameShape(QFrame::HLine);
+    panelLayout()->addWidget(footerRule);
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(24, 12, 24, 0);
+    m_footer = new QLabel(panel());
+    m_footer->setObjectName(QStringLiteral("activeThemeLabel"));
+    m_footer->setProperty("role", "muted");
+    m_footer->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    footer->addWidget(m_footer, 1);
+    m_doneButton = new QPushButton(QStringLiteral("Done"), panel());
+    m_doneButton->setObjectName(QStringLiteral("doneButton"));
+    m_doneButton->setProperty("variant", "filled");
+    m_doneButton->setCursor(Qt::PointingHandCursor);
+    connect(m_doneButton, &QPushButton::clicked, this, &OverlayDialog::accept);
+    footer->addWidget(m_doneButton);
+    panelLayout()->addLayout(footer);
+
+    connect(&AppThemeController::notifier(), &AppThemeController::themeModeChanged, this,
+            [this] { refreshTheme(); });
+    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
+            [this] { refreshTheme(); });
+    refreshTheme();
+    refreshCloud();
+    loadSavedServerUrl();
+}
+
+QCoro::Task<> AppSettingsDialog::show(QWidget* context) {
+    if (!context)
+        co_return;
+    auto* dialog = new AppSettingsDialog(context);
+    dialog->open();
+    co_await OverlayDialog::waitFor(dialog);
+}
+
+QWidget* AppSettingsDialog::buildAppearancePage() {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(10);
+    column->addWidget(caption(QStringLiteral("APPEARANCE THEME"), page));
+    column->addWidget(
+        muted(QStringLiteral("Choose how Vantora School ERP renders on this device. System Default "
+                             "dynamically matches Windows OS dark or light mode."),
+              page));
+    const QList<ThemeTile> tiles = themeTilesSpec();
+    for (int i = 0; i < tiles.size(); ++i) {
+        const ThemeTile& spec = tiles.at(i);
+        auto* tile = new QFrame(page);
+        tile->setObjectName(QStringLiteral("themeTile%1").arg(i));
+        tile->setProperty("themeMode", static_cast<int>(spec.mode));
+        tile->setCursor(Qt::PointingHandCursor);
+        tile->installEventFilter(this);
+        auto* row = new QHBoxLayout(tile);
+        row->setContentsMargins(14, 12, 14, 12);
+        row->setSpacing(12);
+        auto* iconBox = new QLabel(tile);
+        iconBox->setObjectName(QStringLiteral("tileIcon"));
+        iconBox->setFixedSize(36, 36);
+        iconBox->setAlignment(Qt::AlignCenter);
+        row->addWidget(iconBox);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setSpacing(8);
+        auto* title = new QLabel(spec.title, tile);
+        title->setObjectName(QStringLiteral("tileTitle"));
+        titleRow->addWidget(title);
+        titleRow->addWidget(
+            label(spec.badge,
+                  QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
+                                 "font-size: 10px; font-weight: 700;")
+                      .arg(css(spec.badgeColour), css(withAlpha(spec.badgeColour, 38))),
+                  tile));
+        titleRow->addStretch(1);
+        texts->addLayout(titleRow);
+        texts->addWidget(muted(spec.description, tile));
+        row->addLayout(texts, 1);
+        auto* radio = new QLabel(tile);
+        radio->setObjectName(QStringLiteral("tileRadio"));
+        radio->setFixedSize(20, 20);
+        row->addWidget(radio);
+        for (QWidget* child : tile->findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_themeTiles.append(tile);
+        column->addWidget(tile);
+    }
+    auto* info = new QFrame(page);
+    info->setObjectName(QStringLiteral("themeInfo"));
+    info->setStyleSheet(
+        QStringLiteral("#themeInfo { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(css(withAlpha(kBrandBlue, 20)), css(withAlpha(kBrandBlue, 70))));
+    auto* infoRow = new QHBoxLayout(info);
+    infoRow->setContentsMargins(12, 10, 12, 10);
+    infoRow->setSpacing(10);
+    infoRow->addWidget(glyph(QStringLiteral("info"), kBrandBlue, 18, info));
+    infoRow->addWidget(muted(QStringLiteral("Your theme preference is automatically remembered and restored "
+                                            "whenever you open the desktop app."),
+                             info),
+                       1);
+    column->addWidget(info);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* AppSettingsDialog::buildCloudPage() {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(10);
+    column->addWidget(caption(QStringLiteral("ACTIVE CLOUD BACKEND"), page));
+    column->addWidget(
+        muted(QStringLiteral("Select the primary cloud server or failover gateway for optimal connectivity."),
+              page));
+    const ThemeColors& theme = AppTheme::current();
+    for (int i = 0; i < m_presets.size(); ++i) {
+        const ServerPreset& preset = m_presets.at(i);
+        auto* card = new QFrame(page);
+        card->setObjectName(QStringLiteral("presetCard%1").arg(i));
+        card->setProperty("presetIndex", i);
+        card->setCursor(Qt::PointingHandCursor);
+        card->installEventFilter(this);
+        auto* row = new QHBoxLayout(card);
+        row->setContentsMargins(14, 12, 14, 12);
+        row->setSpacing(12);
+        auto* radio = new QLabel(card);
+        radio->setFixedSize(20, 20);
+        m_presetRadios.append(radio);
+        row->addWidget(radio, 0, Qt::AlignTop);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        auto* titleRow = new QHBoxLayout;
+        titleRow->setSpacing(8);
+        titleRow->addWidget(label(preset.label, QStringLiteral("font-weight: 700;"), card));
+        const bool recommended = preset.isRecommended();
+        const QColor badgeColour = recommended ? theme.success : theme.primary;
+        titleRow->addWidget(
+            label(recommended ? QStringLiteral("Recommended") : QStringLiteral("Failover"),
+                  QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
+                                 "font-size: 11px; font-weight: 700;")
+                      .arg(css(badgeColour), css(withAlpha(badgeColour, 34))),
+                  card));
+        titleRow->addStretch(1);
+        texts->addLayout(titleRow);
+        texts->addWidget(muted(preset.description, card));
+        row->addLayout(texts, 1);
+        for (QWidget* child : card->findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_presetCards.append(card);
+        column->addWidget(card);
+    }
+
+    auto* testRow = new QHBoxLayout;
+    testRow->setSpacing(12);
+    m_testButton = new QPushButton(QStringLiteral("Test Connection"), page);
+    m_testButton->setObjectName(QStringLiteral("testConnectionButton"));
+    m_testButton->setProperty("variant", "outlined");
+    m_testButton->setCursor(Qt::PointingHandCursor);
+    m_testRing = new ProgressRing(14, theme.primary, m_testButton);
+    m_testRing->hide();
+    connect(m_testButton, &QPushButton::clicked, this, [this] { pingServer(); });
+    testRow->addWidget(m_testButton);
+    m_resultBox = new QFrame(page);
+    m_resultBox->setObjectName(QStringLiteral("pingResult"));
+    auto* resultRow = new QHBoxLayout(m_resultBox);
+    resultRow->setContentsMargins(10, 6, 10, 6);
+    resultRow->setSpacing(6);
+    m_resultIcon = new QLabel(m_resultBox);
+    resultRow->addWidget(m_resultIcon);
+    m_resultText = new QLabel(m_resultBox);
+    m_resultText->setObjectName(QStringLiteral("pingMessage"));
+    m_resultText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    resultRow->addWidget(m_resultText, 1);
+    testRow->addWidget(m_resultBox, 1);
+    column->addSpacing(4);
+    column->addLayout(testRow);
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* AppSettingsDialog::buildSystemPage() {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(12);
+    column->addWidget(caption(QStringLiteral("SECURITY & LOCAL STORAGE"), page));
+    const ThemeColors& theme = AppTheme::current();
+    struct InfoRow {
+        QString glyph;
+        QColor colour; // invalid: grey icon, normal text
+        QString label;
+        QString value;
+    };
+    const QList<InfoRow> rows{
+        {QStringLiteral("lock"), kGreen, QStringLiteral("Local Database Encryption"),
+         QStringLiteral("SQLite AES-256 (SQLCipher)")},
+        {QStringLiteral("verified_user"), kGreen, QStringLiteral("SSL / TLS Certificate Pinning"),
+         QStringLiteral("Enforced (Let's Encrypt / YE1)")},
+        {QStringLiteral("sync"), kBrandBlue, QStringLiteral("Sync Engine Protocol"),
+         QStringLiteral("Push/Pull FIFO Delta Replication")},
+        {QStringLiteral("computer"), QColor(), QStringLiteral("Client Build Architecture"),
+         QStringLiteral("Vantora ERP v1.2.3 (Production Release)")},
+    };
+    for (const InfoRow& info : rows) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addWidget(glyph(info.glyph, info.colour.isValid() ? info.colour : theme.textMuted, 20, page));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(1);
+        texts->addWidget(
+            label(info.label, QStringLiteral("color: %1; font-size: 11px;").arg(css(theme.textMuted)), page));
+        auto* value = label(info.value,
+                            QStringLiteral("color: %1; font-weight: 600;")
+                                .arg(css(info.colour.isValid() ? info.colour : theme.text)),
+                            page);
+        value->setObjectName(QStringLiteral("infoValue"));
+        texts->addWidget(value);
+        row->addLayout(texts, 1);
+        column->addLayout(row);
+    }
+
+    auto* box = new QFrame(page);
+    box->setObjectName(QStringLiteral("updateBox"));
+    box->setStyleSheet(
+        QStringLiteral("#updateBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(theme.dark ? QStringLiteral("#1E293B") : QStringLiteral("#F8FAFC"),
+                 css(withAlpha(kUpdateBlue, 140))));
+    auto* boxRow = new QHBoxLayout(box);
+    boxRow->setContentsMargins(14, 12, 14, 12);
+    boxRow->setSpacing(12);
+    boxRow->addWidget(glyph(QStringLiteral("system_update"), kUpdateBlue, 24, box));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(label(QStringLiteral("Software Updates"), QStringLiteral("font-weight: 700;"), box));
+    texts->addWidget(muted(QStringLiteral("Check Vantora cloud for new releases & security patches"), box));
+    boxRow->addLayout(texts, 1);
+    m_updateButton = new QPushButton(QStringLiteral("Check for Updates"), box);
+    m_updateButton->setObjectName(QStringLiteral("checkUpdatesButton"));
+    m_updateButton->setIcon(AppIcons::icon(QStringLiteral("refresh"), Qt::white));
+    m_updateButton->setCursor(Qt::PointingHandCursor);
+    m_updateButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
+                                                 "border-radius: 8px; padding: 8px 14px; font-weight: 600; }")
+                                      .arg(css(kUpdateBlue)));
+    connect(m_updateButton, &QPushButton::clicked, this, [this] { checkForUpdates(); });
+    boxRow->addWidget(m_updateButton);
+    column->addSpacing(6);
+    column->addWidget(box);
+    column->addStretch(1);
+    return page;
+}
+
+bool AppSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (const QVariant mode = watched->property("themeMode"); mode.isValid()) {
+            AppThemeController::setThemeMode(static_cast<ThemeMode>(mode.toInt()));
+            return true;
+        }
+        if (const QVariant index = watched->property("presetIndex"); index.isValid()) {
+            applyServerUrl(m_presets.at(index.toInt()).url);
+            return true;
+        }
+    }
+    return OverlayDialog::eventFilter(watched, event);
+}
+
+void AppSettingsDialog::refreshTheme() {
+    const ThemeColors& theme = AppTheme::current();
+    const QColor blue = theme.dark ? QColor::fromRgba(0xFF4589FF) : kBrandBlue;
+    const ThemeMode mode = AppThemeController::themeMode();
+    const QList<ThemeTile> tiles = themeTilesSpec();
+    for (int i = 0; i < m_themeTiles.size(); ++i) {
+        QFrame* tile = m_themeTiles.at(i);
+        const bool selected = tiles.at(i).mode == mode;
+        tile->setProperty("selected", selected);
+        tile->setStyleSheet(
+            QStringLiteral("#%1 { background: %2; border: %3 solid %4; border-radius: 12px; }")
+                .arg(tile->objectName(),
+                     selected ? css(withAlpha(blue, theme.dark ? 36 : 14)) : QStringLiteral("transparent"),
+                     selected ? QStringLiteral("1.8px") : QStringLiteral("1px"),
+                     selected ? css(blue) : css(theme.divider)));
+        const QColor ink = selected ? blue : theme.textMuted;
+        auto* icon = tile->findChild<QLabel*>(QStringLiteral("tileIcon"));
+        icon->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 8px; border: none;").arg(css(withAlpha(ink, 30))));
+        icon->setPixmap(
+            AppIcons::pixmap(tiles.at(i).glyph, ink, 20, AppIcons::Style::Filled, devicePixelRatioF()));
+        tile->findChild<QLabel*>(QStringLiteral("tileTitle"))
+            ->setStyleSheet(
+                QStringLiteral("color: %1; font-weight: 600; background: transparent; border: none;")
+                    .arg(css(selected ? blue : theme.text)));
+        tile->findChild<QLabel*>(QStringLiteral("tileRadio"))
+            ->setPixmap(AppIcons::pixmap(selected ? QStringLiteral("radio_button_checked")
+                                                  : QStringLiteral("radio_button_unchecked"),
+                                         ink, 20, AppIcons::Style::Filled, devicePixelRatioF()));
+    }
+    m_footer->setText(QStringLiteral("Active Theme: ") + AppThemeController::currentThemeLabel());
+}
+
+void AppSettingsDialog::refreshCloud() {
+    const ThemeColors& theme = AppTheme::current();
+    const QColor blue = theme.dark ? QColor::fromRgba(0xFF4589FF) : kBrandBlue;
+    for (int i = 0; i < m_presetCards.size(); ++i) {
+        const bool selected = m_presets.at(i).url == m_selectedServerUrl;
+        QFrame* card = m_presetCards.at(i);
+        card->setProperty("selected", selected);
+        card->setStyleSheet(
+            QStringLiteral("#%1 { background: %2; border: %3 solid %4; border-radius: 12px; }")
+                .arg(card->objectName(),
+                     selected ? css(withAlpha(blue, theme.dark ? 36 : 16)) : QStringLiteral("transparent"),
+                     selected ? QStringLiteral("1.6px") : QStringLiteral("1px"),
+                     selected ? css(blue) : css(theme.divider)));
+        m_presetRadios.at(i)->setPixmap(AppIcons::pixmap(
+            selected ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
+            selected ? blue : theme.textMuted, 20, AppIcons::Style::Filled, devicePixelRatioF()));
+    }
+    m_testButton->setEnabled(!m_isTesting);
+    m_testButton->setText(m_isTesting ? QStringLiteral("Testing...") : QStringLiteral("Test Connection"));
+    m_testButton->setIcon(m_isTesting ? QIcon()
+                                      : AppIcons::icon(QStringLiteral("network_ping"), theme.primary));
+    m_testRing->setVisible(m_isTesting);
+    m_testRing->move(14, (m_testButton->sizeHint().height() - 14) / 2);
+    m_resultBox->setVisible(m_pingMessage.has_value());
+    if (m_pingMessage) {
+        const bool ok = m_pingSuccess.value_or(false);
+        const QColor colour = ok ? theme.success : theme.error;
+        m_resultBox->setStyleSheet(
+            QStringLiteral("#pingResult { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                .arg(css(withAlpha(colour, 26)), css(withAlpha(colour, 120))));
+        m_resultIcon->setPixmap(
+            AppIcons::pixmap(ok ? QStringLiteral("check_circle") : QStringLiteral("error"), colour, 16,
+                             AppIcons::Style::Filled, devicePixelRatioF()));
+        m_resultText->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
+                .arg(css(colour)));
+        m_resultText->setText(*m_pingMessage);
+        m_resultText->setToolTip(*m_pingMessage);
+    }
+}
+
+QCoro::Task<> AppSettingsDialog::loadSavedServerUrl() {
+    auto& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<SecureStorageService>())
+        co_return;
+    QPointer<AppSettingsDialog> self(this);
+    try {
+        const std::optional<QString> stored = co_await locator.get<SecureStorageService>().getServerUrl();
+        if (!self || isFinished() || !stored || stored->isEmpty())
+            co_return;
+        m_selectedServerUrl = *stored;
+        refreshCloud();
+    } catch (const std::exception& error) {
+        qCInfo(lcSettings) << "Stored server address not read:" << error.what();
+    }
+}
+
+QCoro::Task<> AppSettingsDialog::applyServerUrl(QString url) {
+    QPointer<AppSettingsDialog> self(this);
+    const QString address = ApiConstants::sanitizeBaseUrl(url);
+    auto& locator = ServiceLocator::instance();
+    try {
+        if (locator.isRegistered<DioClient>())
+            locator.get<DioClient>().updateBaseUrl(address);
+        if (locator.isRegistered<SecureStorageService>())
+            co_await locator.get<SecureStorageService>().saveServerUrl(address);
+    } catch (const std::exception& error) {
+        // The shared client keeps the new address for this run; the stored one and the selection stay.
+        qCWarning(lcSettings) << "Storing the server address failed:" << error.what();
+        co_return;
+    }
+    if (!self || isFinished())
+        co_return;
+    m_selectedServerUrl = address;
+    refreshCloud();
+    SnackBar::show(this, QStringLiteral("Server configuration updated successfully."),
+                   SnackBar::Kind::Success, 3s);
+}
+
+QCoro::Task<> AppSettingsDialog::pingServer() {
+    if (m_isTesting)
+        co_return;
+    QPointer<AppSettingsDialog> self(this);
+    m_isTesting = true;
+    m_pingMessage.reset();
+    m_pingSuccess.reset();
+    refreshCloud();
+    const ConnectionTestResult result = co_await ConnectionTest::run(m_selectedServerUrl, m_testTimeout);
+    if (!self || isFinished())
+        co_return;
+    m_isTesting = false;
+    m_pingSuccess = result.success;
+    m_pingMessage = result.message;
+    refreshCloud();
+}
+
+void AppSettingsDialog::checkForUpdates() {
+    if (!ServiceLocator::instance().isRegistered<AppUpdateService>())
+        return;
+    if (const auto& check = manualUpdateCheck())
+        check(this);
+}

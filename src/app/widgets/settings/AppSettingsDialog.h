@@ -1,0 +1,86 @@
+#pragma once
+
+#include "app/widgets/OverlayDialog.h"
+#include "features/auth/data/ServerPresets.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class ProgressRing;
+
+// The application's settings: theme mode, backend server with its connection test, and a fixed
+// overview with the update check. Every choice applies and is stored at once; there is nothing to
+// confirm or cancel.
+class AppSettingsDialog final : public OverlayDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppSettingsDialog)
+
+public:
+    explicit AppSettingsDialog(QWidget* context);
+
+    // Opens over `context`'s window; completes when the dialog has closed.
+    static QCoro::Task<> show(QWidget* context);
+
+    // The manual update check that "Check for Updates" runs over the dialog when an update service
+    // is registered; installed at start-up by whoever shows the update prompt.
+    static std::function<void(QWidget*)>& manualUpdateCheck();
+
+    QString selectedServerUrl() const { return m_selectedServerUrl; }
+    bool isTesting() const { return m_isTesting; }
+    std::optional<QString> pingMessage() const { return m_pingMessage; }
+    std::optional<bool> pingSuccess() const { return m_pingSuccess; }
+
+    QCoro::Task<> applyServerUrl(QString url);
+    QCoro::Task<> pingServer();
+    void checkForUpdates();
+    void setTestTimeout(std::chrono::milliseconds timeout) { m_testTimeout = timeout; }
+
+    QTabBar* tabBar() const { return m_tabs; }
+    QList<QFrame*> themeTiles() const { return m_themeTiles; }
+    QList<QFrame*> presetCards() const { return m_presetCards; }
+    QPushButton* testButton() const { return m_testButton; }
+    QPushButton* updateButton() const { return m_updateButton; }
+    QPushButton* doneButton() const { return m_doneButton; }
+    QLabel* footerLabel() const { return m_footer; }
+    QFrame* resultBox() const { return m_resultBox; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildAppearancePage();
+    QWidget* buildCloudPage();
+    QWidget* buildSystemPage();
+    QCoro::Task<> loadSavedServerUrl();
+    void refreshTheme();
+    void refreshCloud();
+
+    QString m_selectedServerUrl;
+    bool m_isTesting = false;
+    std::optional<QString> m_pingMessage;
+    std::optional<bool> m_pingSuccess;
+    std::chrono::milliseconds m_testTimeout = ConnectionTest::kSettingsDialogTimeout;
+    QList<ServerPreset> m_presets;
+
+    QTabBar* m_tabs = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QList<QFrame*> m_themeTiles;
+    QList<QFrame*> m_presetCards;
+    QList<QLabel*> m_presetRadios;
+    QPushButton* m_testButton = nullptr;
+    ProgressRing* m_testRing = nullptr;
+    QFrame* m_resultBox = nullptr;
+    QLabel* m_resultIcon = nullptr;
+    QLabel* m_resultText = nullptr;
+    QPushButton* m_updateButton = nullptr;
+    QPushButton* m_doneButton = nullptr;
+    QLabel* m_footer = nullptr;
+};

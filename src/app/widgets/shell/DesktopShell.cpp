@@ -1,0 +1,819 @@
+#include "app/widgets/shell/DesktopShell.h"
+
+#include "app/PlatformModeController.h"
+#include "app/router/AppRoutes.h"
+#include "app/theme/AppIcons.h"
+#include "app/theme/AppTheme.h"
+#include "app/widgets/CustomWindowTitleBar.h"
+#include "app/widgets/SnackBar.h"
+#include "app/widgets/shell/QuickFindDialog.h"
+#include "app/widgets/shell/SchoolErpSidebar.h"
+#include "app/widgets/shell/ShellHeaderStrip.h"
+#include "app/widgets/shell/ShellPlatformDialogs.h"
+#include "app/widgets/shell/SuperAdminSidebar.h"
+#include "core/di/ServiceLocator.h"
+#include "core/network/ApiConstants.h"
+#include "core/platform/UrlOpener.h"
+#include "core/updater/AppUpdateService.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/productivity/presentation/KeyboardShortcutsDialog.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/updater/presentation/AppUpdatePrompt.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+Q_LOGGING_CATEGORY(lcShell, "app.shell")
+
+using Kind = ShellCommand::Kind;
+using namespace std::chrono_literals;
+
+const QString kWindowTitle = QStringLiteral("Vantora School System — Desktop Client");
+const QString kPlatformStatus = QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration");
+
+AuthBloc* authBloc() {
+    auto& locator = ServiceLocator::instance();
+    return locator.isRegistered<AuthBloc>() ? &locator.get<AuthBloc>() : nullptr;
+}
+
+ShellUser shellUserFrom(const User& user) {
+    ShellUser shellUser;
+    shellUser.email = user.email;
+    shellUser.firstName = user.firstName;
+    shellUser.lastName = user.lastName;
+    shellUser.fullName = user.fullName();
+    shellUser.role = user.role;
+    shellUser.isSuperuser = user.isSuperuser;
+    shellUser.isSuperAdmin = user.isSuperAdmin();
+    shellUser.permissions = user.permissions;
+    return shellUser;
+}
+
+// The school whose campuses the shell lists: the tenant id, else its code.
+QString schoolKeyOf(const Tenant& tenant) {
+    return tenant.id.isEmpty() ? tenant.code : tenant.id;
+}
+
+QLabel* statusLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+// A round badge with a count over the corner of a tool button.
+class CountBadge final : public QLabel {
+public:
+    explicit CountBadge(QWidget* parent)
+        : QLabel(parent) {
+        setAlignment(Qt::AlignCenter);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setStyleSheet(QStringLiteral("background: #E11D48; color: white; border-radius: 8px; font-size: 10px;"
+                                     " font-weight: 700; padding: 0 4px;"));
+        setFixedHeight(16);
+        setMinimumWidth(16);
+        hide();
+    }
+};
+} // namespace
+
+ShellFrame* createDesktopShell(QWidget* parent) {
+    return new DesktopShell(parent);
+}
+
+DesktopShell::DesktopShell(QWidget* parent)
+    : ShellFrame(parent) {
+    setObjectName(QStringLiteral("DesktopShell"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_StyledBackground);
+
+    m_pageHost = new QWidget(this);
+    m_pageHost->setObjectName(QStringLiteral("pageHost"));
+    m_pageLayout = new QVBoxLayout(m_pageHost);
+    m_pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_headerSlot = new QWidget(this);
+    m_headerSlot->setObjectName(QStringLiteral("headerStripSlot"));
+    m_headerSlot->setFixedHeight(kHeaderStripHeight);
+    auto* headerLayout = new QHBoxLayout(m_headerSlot);
+    headerLayout->setContentsMargins(16, 0, 16, 1); // the bottom pixel is the border
+    setHeaderStrip(new ShellHeaderStrip(this));
+
+    connect(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged, this,
+            [this] { stateUpdated(); });
+    bindKeys();
+    start();
+    m_narrow = windowIsNarrow();
+    rebuildFrame();
+}
+
+DesktopShell::~DesktopShell() {
+    disconnect(m_authListener);
+}
+
+// ---- start
+
+void DesktopShell::start() {
+    loadLivePlatformOverview();
+    loadUnreadNotificationsCount();
+    if (AuthBloc* bloc = authBloc()) {
+        if (const AuthSession* current = bloc->session()) {
+            const Tenant& tenant = current->tenant;
+            if (tenant.branchName && !tenant.branchName->isEmpty()) {
+                m_selectedCampusName = *tenant.branchName;
+                m_selectedCampusId = tenant.branchId;
+            }
+            loadLiveBranches(schoolKeyOf(tenant));
+        } else {
+            loadLiveBranches();
+        }
+        m_authListener = connect(bloc, &AuthBloc::stateChanged, this, [this] { onAuthState(); });
+    } else {
+        loadLiveBranches();
+    }
+}
+
+void DesktopShell::showEvent(QShowEvent* event) {
+    ShellFrame::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+    if (m_firstFrameSeen)
+        return;
+    m_firstFrameSeen = true;
+    // After the first frame has been painted.
+    QTimer::singleShot(0, this, &DesktopShell::runAutomaticUpdateCheck);
+}
+
+void DesktopShell::runAutomaticUpdateCheck() {
+    auto& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<AppUpdateService>())
+        return;
+    AppUpdatePrompt::promptUpdateIfAvailable(locator.get<AppUpdateService>(), this, false);
+}
+
+void DesktopShell::onAuthState() {
+    AuthBloc* bloc = authBloc();
+    const AuthSession* current = bloc ? bloc->session() : nullptr;
+    if (!current) {
+        stateUpdated();
+        return;
+    }
+    const Tenant& tenant = current->tenant;
+    if (tenant.branchName && !tenant.branchName->isEmpty() && *tenant.branchName != m_selectedCampusName) {
+        m_selectedCampusName = *tenant.branchName;
+        m_selectedCampusId = tenant.branchId;
+    }
+    stateUpdated();
+    loadLiveBranches(schoolKeyOf(tenant));
+}
+
+// ---- loaders
+
+QCoro::Task<bool> DesktopShell::loadLivePlatformOverview() {
+    QPointer<DesktopShell> self(this);
+    auto& locator = ServiceLocator::instance();
+    try {
+        if (locator.isRegistered<ReportsRemoteRepository>()) {
+            PlatformOverviewModel overview =
+                co_await locator.get<ReportsRemoteRepository>().getPlatformOverview();
+            if (!self)
+                co_return false;
+            m_platformOverview = overview;
+            stateUpdated();
+        }
+        if (locator.isRegistered<PlatformTenantRepository>()) {
+            QList<PlatformTenantItem> tenants =
+                co_await locator.get<PlatformTenantRepository>().getPlatformTenants();
+            if (!self)
+                co_return false;
+            m_platformTenants = tenants;
+            stateUpdated();
+        }
+        co_return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcShell) << "Platform overview not loaded:" << error.what();
+    } catch (...) {
+        qCWarning(lcShell) << "Platform overview not loaded";
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> DesktopShell::loadUnreadNotificationsCount() {
+    QPointer<DesktopShell> self(this);
+    auto& locator = ServiceLocator::instance();
+    try {
+        if (!locator.isRegistered<NotificationsRemoteRepository>())
+            co_return true;
+        const int count = co_await locator.get<NotificationsRemoteRepository>().getUnreadCount();
+        if (!self)
+            co_return false;
+        m_unreadNotificationsCount = count;
+        stateUpdated();
+        co_return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcShell) << "Unread count not loaded:" << error.what();
+    } catch (...) {
+        qCWarning(lcShell) << "Unread count not loaded";
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> DesktopShell::loadLiveBranches(std::optional<QString> schoolId) {
+    QPointer<DesktopShell> self(this);
+    auto& locator = ServiceLocator::instance();
+    try {
+        if (!locator.isRegistered<BranchRemoteRepository>())
+            co_return true;
+        QList<CampusBranchModel> branches =
+            co_await locator.get<BranchRemoteRepository>().getBranches(schoolId);
+        if (!self)
+            co_return false;
+        // An empty answer is how the repository reports that nothing could be read.
+        if (!branches.isEmpty()) {
+            m_liveBranches = branches;
+            stateUpdated();
+        }
+        co_return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcShell) << "Campus list not loaded:" << error.what();
+    } catch (...) {
+        qCWarning(lcShell) << "Campus list not loaded";
+    }
+    co_return false;
+}
+
+// ---- state
+
+void DesktopShell::setSidebarExpanded(bool expanded) {
+    m_isSidebarExpanded = expanded;
+    stateUpdated();
+}
+
+void DesktopShell::setAdminSidebarCollapsed(bool collapsed) {
+    m_isAdminSidebarCollapsed = collapsed;
+    stateUpdated();
+}
+
+void DesktopShell::setSelectedCampus(const QString& name, const std::optional<QString>& id) {
+    m_selectedCampusName = name;
+    m_selectedCampusId = id;
+    stateUpdated();
+}
+
+void DesktopShell::setLiveBranches(const QList<CampusBranchModel>& branches) {
+    m_liveBranches = branches;
+    stateUpdated();
+}
+
+const AuthSession* DesktopShell::session() const {
+    AuthBloc* bloc = authBloc();
+    return bloc ? bloc->session() : nullptr;
+}
+
+OptionalShellUser DesktopShell::user() const {
+    const AuthSession* current = session();
+    return current ? OptionalShellUser(shellUserFrom(current->user)) : std::nullopt;
+}
+
+QString DesktopShell::schoolName() const {
+    const AuthSession* current = session();
+    if (current && !current->tenant.name.isEmpty())
+        return current->tenant.name;
+    return QStringLiteral("Main Campus · Vantora");
+}
+
+QString DesktopShell::userDisplayName() const {
+    const AuthSession* current = session();
+    if (!current)
+        return QStringLiteral("Admin Staff");
+    const QString fullName = current->user.fullName();
+    return fullName.isEmpty() ? current->user.email : fullName;
+}
+
+QString DesktopShell::userInitial() const {
+    const QString name = userDisplayName();
+    return name.isEmpty() ? QStringLiteral("A") : name.left(1).toUpper();
+}
+
+bool DesktopShell::isSuperAdmin() const {
+    const AuthSession* current = session();
+    return current && current->user.isSuperAdmin();
+}
+
+bool DesktopShell::isPlatformView() const {
+    return PlatformModeController::isPlatformMode() && isSuperAdmin();
+}
+
+QStringList DesktopShell::statusTexts() const {
+    QStringList texts;
+    for (const auto& label : m_statusLabels) {
+        if (label)
+            texts << label->text();
+    }
+    return texts;
+}
+
+void DesktopShell::stateUpdated() {
+    if (m_frameBuilt && (windowIsNarrow() != m_narrow || isPlatformView() != m_frameIsPlatformView)) {
+        m_narrow = windowIsNarrow();
+        rebuildFrame();
+    } else {
+        updateSidebarInputs();
+        updateStatusBar();
+        updateAppBar();
+    }
+    emit stateChanged();
+}
+
+bool DesktopShell::windowIsNarrow() const {
+    // The window's width, not this widget's: the breakpoint follows the whole window.
+    const QWidget* topLevel = window();
+    return topLevel->width() < kNarrowBreakpoint;
+}
+
+void DesktopShell::resizeEvent(QResizeEvent* event) {
+    ShellFrame::resizeEvent(event);
+    if (windowIsNarrow() != m_narrow) {
+        m_narrow = windowIsNarrow();
+        rebuildFrame();
+        emit stateChanged();
+    }
+    if (m_drawer && m_drawer->isVisible())
+        m_drawer->setGeometry(rect());
+}
+
+// ---- frame
+
+void DesktopShell::rebuildFrame() {
+    m_frameBuilt = true;
+    m_frameIsPlatformView = isPlatformView();
+    // Keep the page and the header strip; everything else of the old frame goes.
+    m_pageHost->setParent(this);
+    m_headerSlot->setParent(this);
+    m_pageHost->hide();
+    m_headerSlot->hide();
+    if (m_drawer) {
+        m_drawer->hide();
+        m_drawer->deleteLater();
+    }
+    if (m_frame) {
+        m_frame->hide();
+        m_frame->deleteLater();
+    }
+    m_statusLabels.clear();
+    m_appBarParts.clear();
+    m_schoolSidebar = nullptr;
+    m_platformSidebar = nullptr;
+
+    delete layout();
+    auto* root = new QVBoxLayout(this);
+    // The frame's parts must not hold the window above the narrow breakpoint.
+    root->setSizeConstraint(QLayout::SetNoConstraint);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    m_frame = m_narrow ? buildNarrowFrame() : buildWideFrame();
+    root->addWidget(m_frame);
+    m_pageHost->show();
+    updateSidebarInputs();
+    updateStatusBar();
+    updateAppBar();
+}
+
+QWidget* DesktopShell::createSidebar(bool inDrawer) {
+    QWidget* sidebar = nullptr;
+    if (isPlatformView()) {
+        m_platformSidebar = new SuperAdminSidebar;
+        connect(m_platformSidebar, &SuperAdminSidebar::commandRequested, this, &DesktopShell::execute);
+        connect(m_platformSidebar, &SuperAdminSidebar::toggleCollapseRequested, this,
+                [this] { setAdminSidebarCollapsed(!m_isAdminSidebarCollapsed); });
+        sidebar = m_platformSidebar;
+    } else {
+        m_schoolSidebar = new SchoolErpSidebar;
+        connect(m_schoolSidebar, &SchoolErpSidebar::commandRequested, this, &DesktopShell::execute);
+        connect(m_schoolSidebar, &SchoolErpSidebar::toggleCollapseRequested, this,
+                [this] { setSidebarExpanded(!m_isSidebarExpanded); });
+        sidebar = m_schoolSidebar;
+    }
+    sidebar->setProperty("inDrawer", inDrawer);
+    return sidebar;
+}
+
+void DesktopShell::updateSidebarInputs() {
+    const OptionalShellUser currentUser = user();
+    SidebarBadgeCounts badges;
+    if (m_platformOverview)
+        badges = {m_platformOverview->pendingApplications, m_platformOverview->supportTickets,
+                  m_platformOverview->contactInquiries};
+    if (m_schoolSidebar) {
+        const bool inDrawer = m_schoolSidebar->property("inDrawer").toBool();
+        m_schoolSidebar->setInputs({currentUser, inDrawer ? false : !m_isSidebarExpanded, !inDrawer, badges,
+                                    schoolName(), m_selectedCampusName});
+        m_schoolSidebar->syncWithRoute(m_location);
+    }
+    if (m_platformSidebar) {
+        const bool inDrawer = m_platformSidebar->property("inDrawer").toBool();
+        const AuthSession* current = session();
+        m_platformSidebar->setInputs({currentUser, inDrawer ? false : m_isAdminSidebarCollapsed, !inDrawer,
+                                      badges, current ? current->tenant.name : QString()});
+    }
+}
+
+QWidget* DesktopShell::buildWideFrame() {
+    auto* frame = new QWidget(this);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new CustomWindowTitleBar(kWindowTitle, true, frame));
+
+    const ThemeColors& theme = AppTheme::current();
+    m_headerSlot->setParent(frame);
+    m_headerSlot->setStyleSheet(
+        QStringLiteral("#headerStripSlot { background: %1; border-bottom: 1px solid %2; }")
+            .arg(theme.appBar.name(), theme.divider.name()));
+    m_headerSlot->setAttribute(Qt::WA_StyledBackground);
+    m_headerSlot->show();
+    column->addWidget(m_headerSlot);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(createSidebar(false));
+    m_pageHost->setParent(frame);
+    row->addWidget(m_pageHost, 1);
+    column->addLayout(row, 1);
+    column->addWidget(buildStatusBar(frame));
+    return frame;
+}
+
+QWidget* DesktopShell::buildStatusBar(QWidget* parent) {
+    const ThemeColors& theme = AppTheme::current();
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(QStringLiteral("statusBar"));
+    scroll->setFixedHeight(kStatusBarHeight);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("#statusBar { background: %1; border-top: 1px solid %2; }"
+                                         "#statusBar > QWidget > QWidget { background: transparent; }"
+                                         "QScrollBar:horizontal { height: 3px; }")
+                              .arg(theme.appBar.name(), theme.divider.name()));
+    auto* line = new QWidget;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(24);
+    for (int i = 0; i < 4; ++i) {
+        auto* label = statusLabel(line);
+        label->setObjectName(QStringLiteral("statusText%1").arg(i + 1));
+        m_statusLabels.append(label);
+        row->addWidget(label);
+    }
+    row->addStretch(1);
+    scroll->setWidget(line);
+    return scroll;
+}
+
+void DesktopShell::updateStatusBar() {
+    if (m_statusLabels.size() != 4)
+        return;
+    const ThemeColors& theme = AppTheme::current();
+    const auto style = [](QLabel* label, const QColor& color, int weight) {
+        label->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11px; font-weight: %2;").arg(color.name()).arg(weight));
+    };
+    const QColor grey = theme.textMuted;
+    if (isPlatformView()) {
+        QString text = kPlatformStatus;
+        if (!m_platformTenants.isEmpty())
+            text += QStringLiteral(" · Active Tenants: %1").arg(m_platformTenants.size());
+        else if (m_platformOverview)
+            text += QStringLiteral(" · Active Tenants: %1").arg(m_platformOverview->totalSchools);
+        m_statusLabels[0]->setText(text);
+        style(m_statusLabels[0], theme.primary, 600);
+    } else {
+        m_statusLabels[0]->setText(QStringLiteral("Tenant: ") + schoolName());
+        style(m_statusLabels[0], grey, 400);
+    }
+    m_statusLabels[1]->setText(QStringLiteral("Cloud: Online Direct"));
+    style(m_statusLabels[1], theme.success, 500);
+    m_statusLabels[2]->setText(QStringLiteral("API: ") + ApiConstants::baseUrl());
+    style(m_statusLabels[2], grey, 400);
+    m_statusLabels[3]->setText(QStringLiteral("v1.2.3 (Multi-Platform)"));
+    style(m_statusLabels[3], grey, 400);
+}
+
+QWidget* DesktopShell::buildNarrowFrame() {
+    auto* frame = new QWidget(this);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildAppBar(frame));
+    m_pageHost->setParent(frame);
+    column->addWidget(m_pageHost, 1);
+
+    // The drawer: a dimmed backdrop over the shell with the sidebar at the left.
+    auto* drawer = new QWidget(this);
+    drawer->setObjectName(QStringLiteral("drawer"));
+    drawer->setAttribute(Qt::WA_StyledBackground);
+    drawer->setStyleSheet(QStringLiteral("#drawer { background: rgba(0,0,0,110); }"));
+    auto* drawerRow = new QHBoxLayout(drawer);
+    drawerRow->setContentsMargins(0, 0, 0, 0);
+    drawerRow->setSpacing(0);
+    drawerRow->addWidget(createSidebar(true));
+    auto* backdrop = new QToolButton(drawer);
+    backdrop->setObjectName(QStringLiteral("drawerBackdrop"));
+    backdrop->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));
+    backdrop->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    backdrop->setFocusPolicy(Qt::NoFocus);
+    connect(backdrop, &QToolButton::clicked, this, &DesktopShell::closeDrawer);
+    drawerRow->addWidget(backdrop, 1);
+    drawer->hide();
+    m_drawer = drawer;
+    return frame;
+}
+
+QWidget* DesktopShell::buildAppBar(QWidget* parent) {
+    const ThemeColors& theme = AppTheme::current();
+    auto* bar = new QWidget(parent);
+    bar->setObjectName(QStringLiteral("appBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral("#appBar { background: %1; border-bottom: 1px solid %2; }")
+                           .arg(theme.appBar.name(), theme.divider.name()));
+    bar->setFixedHeight(56);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(4);
+    const auto button = [&](const QString& name, const QString& glyph, const QString& tooltip) {
+        auto* b = new QToolButton(bar);
+        b->setObjectName(name);
+        b->setIcon(AppIcons::icon(glyph, theme.text));
+        b->setIconSize(QSize(22, 22));
+        b->setFixedSize(40, 40);
+        b->setToolTip(tooltip);
+        b->setAccessibleName(tooltip.isEmpty() ? name : tooltip);
+        b->setCursor(Qt::PointingHandCursor);
+        m_appBarParts.insert(name, b);
+        return b;
+    };
+    auto* menu =
+        button(QStringLiteral("menu"), QStringLiteral("menu"), QStringLiteral("Open navigation menu"));
+    connect(menu, &QToolButton::clicked, this, &DesktopShell::openDrawer);
+    row->addWidget(menu);
+    auto* title = new QLabel(bar);
+    title->setObjectName(QStringLiteral("title"));
+    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: 600;"));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_appBarParts.insert(QStringLiteral("title"), title);
+    row->addWidget(title, 1);
+
+    auto* bell = button(QStringLiteral("notifications"), QStringLiteral("notifications"),
+                        QStringLiteral("Announcements & Notifications"));
+    auto* badge = new CountBadge(bell);
+    badge->setObjectName(QStringLiteral("badge"));
+    badge->move(22, 2);
+    m_appBarParts.insert(QStringLiteral("badge"), badge);
+    connect(bell, &QToolButton::clicked, this, [this] {
+        navigate(QStringLiteral("/notifications"));
+        loadUnreadNotificationsCount();
+    });
+    row->addWidget(bell);
+    auto* settings = button(QStringLiteral("settings"), QStringLiteral("settings"),
+                            QStringLiteral("Application Settings"));
+    connect(settings, &QToolButton::clicked, this, [this] { execute(ShellCommand::of(Kind::Settings)); });
+    row->addWidget(settings);
+    auto* more = button(QStringLiteral("more"), QStringLiteral("more_vert"), QStringLiteral("More options"));
+    auto* moreMenu = new QMenu(more);
+    moreMenu->addAction(QStringLiteral("About"), this, [this] { ShellPlatformDialogs::showAbout(this); });
+    moreMenu->addAction(QStringLiteral("Sign out"), this, &DesktopShell::signOut);
+    more->setMenu(moreMenu);
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    row->addWidget(more);
+    return bar;
+}
+
+void DesktopShell::updateAppBar() {
+    if (auto* title = qobject_cast<QLabel*>(m_appBarParts.value(QStringLiteral("title")).data())) {
+        const QString text = isPlatformView() ? QStringLiteral("Platform Admin") : schoolName();
+        title->setText(title->fontMetrics().elidedText(text, Qt::ElideRight, qMax(60, title->width())));
+        title->setToolTip(text);
+        title->setProperty("fullText", text);
+    }
+    if (auto* badge = qobject_cast<QLabel*>(m_appBarParts.value(QStringLiteral("badge")).data())) {
+        badge->setText(QString::number(m_unreadNotificationsCount));
+        badge->adjustSize();
+        badge->setVisible(m_unreadNotificationsCount > 0);
+    }
+}
+
+QWidget* DesktopShell::appBarPart(const QString& name) const {
+    return m_appBarParts.value(name);
+}
+
+bool DesktopShell::isDrawerOpen() const {
+    return m_drawer && m_drawer->isVisible();
+}
+
+void DesktopShell::openDrawer() {
+    if (!m_drawer)
+        return;
+    m_drawer->setGeometry(rect());
+    m_drawer->show();
+    m_drawer->raise();
+}
+
+void DesktopShell::closeDrawer() {
+    if (m_drawer)
+        m_drawer->hide();
+}
+
+// ---- page
+
+void DesktopShell::setPage(QWidget* page, const RouteLocation& location) {
+    if (m_page && m_page != page) {
+        m_pageLayout->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_page = page;
+    m_location = location.location;
+    if (page) {
+        page->setParent(m_pageHost);
+        m_pageLayout->addWidget(page);
+        page->show();
+    }
+    if (m_schoolSidebar)
+        m_schoolSidebar->syncWithRoute(m_location);
+}
+
+void DesktopShell::setHeaderStrip(QWidget* strip) {
+    if (m_headerStrip == strip)
+        return;
+    if (m_headerStrip)
+        m_headerStrip->deleteLater();
+    m_headerStrip = strip;
+    if (strip) {
+        strip->setParent(m_headerSlot);
+        m_headerSlot->layout()->addWidget(strip);
+        strip->show();
+    }
+}
+
+// ---- keys and commands
+
+void DesktopShell::bindKeys() {
+    for (const ShellKeyBinding& binding : ShellNavigation::keyBindings()) {
+        auto* shortcut = new QShortcut(binding.keys, this);
+        // Only while the focus is inside the shell, so a dialog drawn over it keeps its own keys.
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        const ShellIntent intent = binding.intent;
+        const int tabIndex = binding.tabIndex;
+        connect(shortcut, &QShortcut::activated, this,
+                [this, intent, tabIndex] { handleIntent(intent, tabIndex); });
+    }
+}
+
+void DesktopShell::handleIntent(ShellIntent intent, int tabIndex) {
+    switch (intent) {
+    case ShellIntent::RefreshSync:
+        refreshOnlineData();
+        break;
+    case ShellIntent::Save:
+        SnackBar::show(this, QStringLiteral("Ctrl + S: Changes are updated directly on the live server."),
+                       SnackBar::Kind::Info, 2s);
+        break;
+    case ShellIntent::GlobalSearch:
+        // The record search dialog is not part of this build yet; Quick Find stands in for it.
+        execute(ShellCommand::of(Kind::QuickFind));
+        break;
+    case ShellIntent::HelpShortcuts:
+        KeyboardShortcutsDialog::show(this);
+        break;
+    case ShellIntent::ToggleSidebar:
+        m_isSidebarExpanded = !m_isSidebarExpanded;
+        m_isAdminSidebarCollapsed = !m_isAdminSidebarCollapsed;
+        stateUpdated();
+        break;
+    case ShellIntent::OpenSettings:
+        execute(ShellCommand::of(Kind::Settings));
+        break;
+    case ShellIntent::NavigateTab:
+        execute(ShellNavigation::destinationFor(tabIndex, user(), isPlatformView()));
+        break;
+    }
+}
+
+QCoro::Task<> DesktopShell::refreshOnlineData() {
+    QPointer<DesktopShell> self(this);
+    SnackBar::show(this, QStringLiteral("Refreshing live server data..."), SnackBar::Kind::Info, 1s);
+    QCoro::Task<bool> overview = loadLivePlatformOverview();
+    QCoro::Task<bool> unread = loadUnreadNotificationsCount();
+    const bool overviewLoaded = co_await std::move(overview);
+    const bool unreadLoaded = co_await std::move(unread);
+    if (!self)
+        co_return;
+    if (overviewLoaded && unreadLoaded) {
+        SnackBar::show(this, QStringLiteral("Live data updated from cloud server."), SnackBar::Kind::Success,
+                       2s);
+        co_return;
+    }
+    QStringList failed;
+    if (!overviewLoaded)
+        failed << QStringLiteral("platform overview");
+    if (!unreadLoaded)
+        failed << QStringLiteral("notification count");
+    SnackBar::show(this,
+                   QStringLiteral("Live data refresh failed (%1); the figures shown are from the last load.")
+                       .arg(failed.join(QStringLiteral(", "))),
+                   SnackBar::Kind::Error, 4s);
+}
+
+void DesktopShell::navigate(const QString& location) {
+    appRouter().go(location);
+}
+
+void DesktopShell::signOut() {
+    if (AuthBloc* bloc = authBloc())
+        bloc->add(LogoutRequested{});
+    navigate(QStringLiteral("/auth"));
+}
+
+void DesktopShell::showUnavailable(const QString& what) {
+    SnackBar::show(this, what + QStringLiteral(" is not available in this version."), SnackBar::Kind::Info);
+}
+
+void DesktopShell::execute(const ShellCommand& command) {
+    if (isDrawerOpen() && command.kind != Kind::Denied)
+        closeDrawer();
+    switch (command.kind) {
+    case Kind::None:
+        return;
+    case Kind::Navigate:
+        navigate(command.route);
+        return;
+    case Kind::EnterPlatformView:
+        PlatformModeController::setPlatformMode(true);
+        navigate(QStringLiteral("/"));
+        return;
+    case Kind::LeavePlatformView:
+        PlatformModeController::setPlatformMode(false);
+        navigate(QStringLiteral("/"));
+        return;
+    case Kind::Denied:
+        SnackBar::show(this, command.message, SnackBar::Kind::Error, command.duration);
+        return;
+    case Kind::QuickFind: {
+        QPointer<DesktopShell> self(this);
+        QuickFindDialog::open(this, [self](const ShellCommand& chosen) {
+            if (self)
+                self->execute(chosen);
+        });
+        return;
+    }
+    case Kind::BackendAdmin:
+        // Handed to the desktop as one address; nothing waits for or reports the outcome.
+        UrlOpener::open(QUrl(QStringLiteral("https://%1/admin/").arg(ApiConstants::cloudHost())));
+        return;
+    case Kind::SignOut:
+        signOut();
+        return;
+    default:
+        openDialog(command);
+        // Opening a dialog re-reads the route, so a dialog entry's highlight gives way to the route's.
+        if (m_schoolSidebar)
+            m_schoolSidebar->syncWithRoute(m_location);
+        return;
+    }
+}
+
+void DesktopShell::openDialog(const ShellCommand& command) {
+    if (ShellPlatformDialogs::open(this, command.kind, m_platformOverview, m_platformTenants))
+        return;
+    switch (command.kind) {
+    case Kind::TenantsDirectory:
+        showUnavailable(QStringLiteral("The tenants directory"));
+        break;
+    case Kind::CampusPicker:
+        showUnavailable(QStringLiteral("The campus picker"));
+        break;
+    case Kind::ChangeRequests:
+        showUnavailable(QStringLiteral("The change requests dialog"));
+        break;
+    case Kind::Settings:
+        showUnavailable(QStringLiteral("The settings dialog"));
+        break;
+    default:
+        break;
+    }
+}

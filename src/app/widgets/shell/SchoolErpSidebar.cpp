@@ -1,0 +1,347 @@
+#include "app/widgets/shell/SchoolErpSidebar.h"
+
+#include "app/theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace SidebarParts;
+
+namespace {
+const QColor kInitialsFill = QColor::fromRgba(0xFF1E3A8A);
+const QColor kApplicationsBadge = QColor::fromRgba(0xFF059669);
+const QColor kPlatformIndigo = QColor::fromRgba(0xFF4F46E5);
+
+QWidget* spacerWidget(int height, QWidget* parent) {
+    auto* spacer = new QWidget(parent);
+    spacer->setFixedHeight(height);
+    return spacer;
+}
+} // namespace
+
+SchoolErpSidebar::SchoolErpSidebar(QWidget* parent)
+    : AnimatedSidebarFrame(true, parent) {
+    setObjectName(QStringLiteral("SchoolErpSidebar"));
+    setInputs({});
+}
+
+void SchoolErpSidebar::setInputs(const SchoolSidebarInputs& inputs) {
+    if (m_built && inputs == m_inputs)
+        return;
+    m_inputs = inputs;
+    rebuild();
+}
+
+void SchoolErpSidebar::syncWithRoute(const QString& route) {
+    const QString key = SchoolSidebarModel::activeKeyForRoute(route, m_activeKey);
+    if (key == m_activeKey)
+        return;
+    m_activeKey = key;
+    refreshActive();
+}
+
+SidebarEntryButton* SchoolErpSidebar::entryButton(const QString& key) const {
+    return m_entries.value(key);
+}
+
+QStringList SchoolErpSidebar::visibleEntryKeys() const {
+    QStringList keys;
+    if (!content())
+        return keys;
+    for (SidebarEntryButton* button : content()->findChildren<SidebarEntryButton*>())
+        keys << button->key();
+    return keys;
+}
+
+QWidget* SchoolErpSidebar::part(const QString& name) const {
+    return m_parts.value(name);
+}
+
+void SchoolErpSidebar::remember(const QString& name, QWidget* widget) {
+    widget->setObjectName(name);
+    m_parts.insert(name, widget);
+}
+
+void SchoolErpSidebar::refreshActive() {
+    for (const auto& button : std::as_const(m_entries)) {
+        if (button)
+            button->setActive(button->key() == m_activeKey);
+    }
+}
+
+void SchoolErpSidebar::tap(const SidebarEntry& entry) {
+    const ShellCommand command = SchoolSidebarModel::tapCommand(entry, m_inputs.user);
+    if (command.kind != ShellCommand::Kind::Denied && entry.marks) {
+        m_activeKey = entry.key;
+        refreshActive();
+    }
+    emit commandRequested(command);
+}
+
+void SchoolErpSidebar::rebuild() {
+    m_built = true;
+    m_entries.clear();
+    m_parts.clear();
+    setColors(SidebarColors::forAccent(AppTheme::current().primary));
+    setTargetWidth(m_inputs.isCollapsed ? SchoolSidebarModel::kCollapsedWidth
+                                        : SchoolSidebarModel::kExpandedWidth);
+
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader(column));
+    layout->addWidget(horizontalRule(colors().border, column));
+    if (!m_inputs.isCollapsed)
+        layout->addWidget(buildContext(column));
+    layout->addWidget(buildEntries(column), 1);
+    layout->addWidget(horizontalRule(colors().border, column));
+    layout->addWidget(buildFooter(column));
+    setContent(column);
+    refreshActive();
+}
+
+QWidget* SchoolErpSidebar::buildHeader(QWidget* parent) {
+    const SidebarColors& c = colors();
+    const QString title = SchoolSidebarModel::schoolTitle(m_inputs.schoolName);
+    const QString initials = SchoolSidebarModel::schoolInitials(title);
+    auto* header = new QWidget(parent);
+    header->setFixedHeight(64);
+    auto* row = new QHBoxLayout(header);
+
+    if (m_inputs.isCollapsed) {
+        row->setContentsMargins(10, 0, 10, 0);
+        auto* button = new ClickableFrame(header);
+        button->setFixedSize(40, 40);
+        button->setToolTip(QStringLiteral("Expand Navigation (Ctrl+B)"));
+        auto* tile = new InitialsTile(initials, 40, 13, false, kInitialsFill, Qt::white, button);
+        tile->setMarker(true);
+        tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(button, &ClickableFrame::clicked, this, [this] {
+            if (m_inputs.canToggleCollapse)
+                emit toggleCollapseRequested();
+        });
+        remember(QStringLiteral("header"), button);
+        row->addWidget(button, 0, Qt::AlignCenter);
+        return header;
+    }
+
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(10);
+    row->addWidget(new InitialsTile(initials, 38, 14, false, kInitialsFill, Qt::white, header));
+    auto* block = new ClickableFrame(header);
+    block->setToolTip(QStringLiteral("Switch school"));
+    auto* text = new QVBoxLayout(block);
+    text->setContentsMargins(0, 0, 0, 0);
+    text->setSpacing(2);
+    text->addStretch(1);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(2);
+    titleRow->addWidget(elidedLabel(title, 13, QFont::Bold, c.text, block), 1);
+    titleRow->addWidget(glyphLabel(QStringLiteral("arrow_drop_down"), 16, c.muted, block));
+    text->addLayout(titleRow);
+    text->addWidget(
+        elidedLabel(QStringLiteral("Official Portal · Click to switch"), 10, QFont::Normal, c.muted, block));
+    text->addStretch(1);
+    connect(block, &ClickableFrame::clicked, this,
+            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::TenantsDirectory)); });
+    remember(QStringLiteral("header"), block);
+    row->addWidget(block, 1);
+    if (m_inputs.canToggleCollapse) {
+        auto* collapse = iconButton(QStringLiteral("chevron_left"), 18, c.muted,
+                                    QStringLiteral("Collapse Navigation"), header);
+        connect(collapse, &QToolButton::clicked, this, &SchoolErpSidebar::toggleCollapseRequested);
+        remember(QStringLiteral("collapse"), collapse);
+        row->addWidget(collapse);
+    }
+    return header;
+}
+
+QWidget* SchoolErpSidebar::buildContext(QWidget* parent) {
+    const SidebarColors& c = colors();
+    auto* block = new QWidget(parent);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(10, 10, 10, 4);
+    layout->setSpacing(8);
+    const bool superAdmin = m_inputs.user && m_inputs.user->isSuperAdmin;
+
+    if (superAdmin) {
+        auto* platform = new ClickableFrame(block);
+        platform->setFill(QColor(kPlatformIndigo.red(), kPlatformIndigo.green(), kPlatformIndigo.blue(), 24),
+                          QColor(kPlatformIndigo.red(), kPlatformIndigo.green(), kPlatformIndigo.blue(), 70),
+                          8);
+        platform->setFixedHeight(34);
+        auto* row = new QHBoxLayout(platform);
+        row->setContentsMargins(10, 0, 10, 0);
+        row->setSpacing(6);
+        const QColor ink = c.dark ? kPlatformIndigo.lighter(150) : kPlatformIndigo;
+        row->addWidget(glyphLabel(QStringLiteral("arrow_back"), 15, ink, platform));
+        row->addWidget(
+            elidedLabel(QStringLiteral("Main Menu (Platform Admin)"), 11.5, QFont::Bold, ink, platform), 1);
+        row->addWidget(glyphLabel(QStringLiteral("shield"), 15, ink, platform));
+        connect(platform, &ClickableFrame::clicked, this,
+                [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::EnterPlatformView)); });
+        remember(QStringLiteral("platformMenu"), platform);
+        layout->addWidget(platform);
+    }
+
+    auto* tenant = new QWidget(block);
+    tenant->setObjectName(QStringLiteral("tenantPanel"));
+    tenant->setAttribute(Qt::WA_StyledBackground);
+    tenant->setStyleSheet(
+        QStringLiteral("#tenantPanel { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(c.panel.name(QColor::HexArgb), c.border.name(QColor::HexArgb)));
+    auto* tenantLayout = new QVBoxLayout(tenant);
+    tenantLayout->setContentsMargins(10, 8, 8, 6);
+    tenantLayout->setSpacing(4);
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(sectionLabel(QStringLiteral("TENANT CONTEXT"), 9, c.muted, tenant), 1);
+    auto* switchLink = new QToolButton(tenant);
+    switchLink->setText(QStringLiteral("Switch School"));
+    switchLink->setCursor(Qt::PointingHandCursor);
+    switchLink->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-size: 10.5px; font-weight: 700; padding: 0 2px; }")
+            .arg(c.accent.name()));
+    connect(switchLink, &QToolButton::clicked, this,
+            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::TenantsDirectory)); });
+    remember(QStringLiteral("switchSchool"), switchLink);
+    labels->addWidget(switchLink);
+    tenantLayout->addLayout(labels);
+
+    auto* campus = new ClickableFrame(tenant);
+    campus->setFixedHeight(26);
+    campus->setToolTip(QStringLiteral("Select campus / branch"));
+    auto* campusRow = new QHBoxLayout(campus);
+    campusRow->setContentsMargins(2, 0, 0, 0);
+    campusRow->setSpacing(6);
+    campusRow->addWidget(glyphLabel(QStringLiteral("apartment"), 15, c.accent, campus));
+    campusRow->addWidget(elidedLabel(SchoolSidebarModel::campusTitle(m_inputs.campusName), 12,
+                                     QFont::DemiBold, c.text, campus),
+                         1);
+    campusRow->addWidget(glyphLabel(QStringLiteral("arrow_drop_down"), 16, c.muted, campus));
+    connect(campus, &ClickableFrame::clicked, this,
+            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::CampusPicker)); });
+    remember(QStringLiteral("campus"), campus);
+    tenantLayout->addWidget(campus);
+    layout->addWidget(tenant);
+
+    auto* find = new ClickableFrame(block);
+    find->setFill(c.panel, c.border, 8);
+    find->setFixedHeight(34);
+    auto* findRow = new QHBoxLayout(find);
+    findRow->setContentsMargins(10, 0, 8, 0);
+    findRow->setSpacing(8);
+    findRow->addWidget(glyphLabel(QStringLiteral("search"), 16, c.muted, find));
+    findRow->addWidget(textLabel(QStringLiteral("Quick find option..."), 12, QFont::Normal, c.muted, find),
+                       1);
+    findRow->addWidget(keyCap(QStringLiteral("Ctrl+K"), c.muted, c.border, find));
+    connect(find, &ClickableFrame::clicked, this,
+            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::QuickFind)); });
+    remember(QStringLiteral("quickFind"), find);
+    layout->addWidget(find);
+    return block;
+}
+
+void SchoolErpSidebar::addEntry(const SidebarEntry& entry, QLayout* layout, QWidget* parent) {
+    auto* button = new SidebarEntryButton(entry, colors(), parent);
+    button->setCollapsed(m_inputs.isCollapsed);
+    button->setLocked(SchoolSidebarModel::isLocked(entry, m_inputs.user));
+    button->setBadge(badgeCount(entry.badge, m_inputs.badges), kApplicationsBadge);
+    connect(button, &SidebarEntryButton::clicked, this, [this, entry] { tap(entry); });
+    m_entries.insert(entry.key, button);
+    layout->addWidget(button);
+}
+
+QWidget* SchoolErpSidebar::buildEntries(QWidget* parent) {
+    const SidebarColors& c = colors();
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto* list = new QWidget;
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(0);
+    const bool collapsed = m_inputs.isCollapsed;
+    const auto section = [&](const QString& title) {
+        if (collapsed)
+            return;
+        layout->addWidget(spacerWidget(10, list));
+        auto* label = sectionLabel(title, 9, c.muted, list);
+        label->setContentsMargins(10, 0, 0, 4);
+        layout->addWidget(label);
+    };
+
+    addEntry(SchoolSidebarModel::dashboardEntry(), layout, list);
+    if (m_inputs.user && m_inputs.user->isSuperAdmin) {
+        if (!collapsed) {
+            auto* header = new ClickableFrame(list);
+            header->setFixedHeight(30);
+            auto* row = new QHBoxLayout(header);
+            row->setContentsMargins(10, 6, 6, 0);
+            row->addWidget(sectionLabel(QStringLiteral("PLATFORM ADMIN"), 9, c.muted, header), 1);
+            row->addWidget(glyphLabel(m_platformSectionExpanded ? QStringLiteral("keyboard_arrow_up")
+                                                                : QStringLiteral("keyboard_arrow_down"),
+                                      16, c.muted, header));
+            connect(header, &ClickableFrame::clicked, this, [this] {
+                m_platformSectionExpanded = !m_platformSectionExpanded;
+                rebuild();
+            });
+            remember(QStringLiteral("platformSection"), header);
+            layout->addWidget(header);
+        }
+        if (collapsed || m_platformSectionExpanded) {
+            for (const SidebarEntry& entry : SchoolSidebarModel::platformEntries())
+                addEntry(entry, layout, list);
+        }
+    }
+    section(QStringLiteral("ACADEMIC OPERATIONS"));
+    for (const SidebarEntry& entry : SchoolSidebarModel::academicEntries())
+        addEntry(entry, layout, list);
+    section(QStringLiteral("CORE MODULES"));
+    for (const SidebarEntry& entry : SchoolSidebarModel::coreEntries())
+        addEntry(entry, layout, list);
+    layout->addStretch(1);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+QWidget* SchoolErpSidebar::buildFooter(QWidget* parent) {
+    const SidebarColors& c = colors();
+    const QString name = SchoolSidebarModel::userName(m_inputs.user);
+    const QString email = m_inputs.user ? m_inputs.user->email : QString();
+    const QString initials = SchoolSidebarModel::userInitials(m_inputs.user);
+    auto* footer = new QWidget(parent);
+    auto* row = new QHBoxLayout(footer);
+    if (m_inputs.isCollapsed) {
+        row->setContentsMargins(8, 10, 8, 10);
+        auto* avatar = new InitialsTile(initials, 34, 11, true, kInitialsFill, Qt::white, footer);
+        avatar->setToolTip(name + QLatin1Char('\n') + email);
+        row->addWidget(avatar, 0, Qt::AlignCenter);
+        return footer;
+    }
+    row->setContentsMargins(12, 10, 8, 10);
+    row->setSpacing(8);
+    row->addWidget(new InitialsTile(initials, 32, 11, true, kInitialsFill, Qt::white, footer));
+    auto* text = new QVBoxLayout;
+    text->setSpacing(0);
+    text->addWidget(elidedLabel(name, 12, QFont::DemiBold, c.text, footer));
+    text->addWidget(elidedLabel(email, 10, QFont::Normal, c.muted, footer));
+    row->addLayout(text, 1);
+    auto* settings = iconButton(QStringLiteral("settings"), 17, c.muted, QStringLiteral("Settings"), footer);
+    connect(settings, &QToolButton::clicked, this,
+            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::Settings)); });
+    remember(QStringLiteral("settings"), settings);
+    auto* signOut = iconButton(QStringLiteral("logout"), 17, c.muted, QStringLiteral("Sign out"), footer);
+    connect(signOut, &QToolButton::clicked, this,
+            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::SignOut)); });
+    remember(QStringLiteral("signOut"), signOut);
+    row->addWidget(settings);
+    row->addWidget(signOut);
+    return footer;
+}

@@ -1,0 +1,257 @@
+#include "core/sync/PushWorker.h"
+
+#include "core/network/DioClient.h"
+#include "core/storage/database/AppDatabase.h"
+#include "core/sync/DeltaRecord.h"
+#include "core/sync/SyncLogging.h"
+#include "core/utils/JsonReader.h"
+
+#include <QSet>
+
+using json = nlohmann::ordered_json;
+using OutboxReplay::PushOutcome;
+
+namespace {
+const QString kSynced = QStringLiteral("synced");
+const QString kLocalId = QStringLiteral("local_id");
+const QString kSyncStatus = QStringLiteral("sync_status");
+
+// Rows whose local change the server has not accepted yet.
+Expr isPending() {
+    return col::isIn(kSyncStatus, {QStringLiteral("pending_insert"), QStringLiteral("pending_update")});
+}
+
+QList<SqlValue> asSqlValues(const QSet<QString>& texts) {
+    QList<SqlValue> values;
+    values.reserve(texts.size());
+    for (const QString& text : texts)
+        values.append(text);
+    return values;
+}
+
+// The body a stored payload is sent as: its JSON, or the text itself as a JSON string when it is not JSON.
+json bodyOf(const QString& payloadJson) {
+    json body = json::parse(payloadJson.toStdString(), nullptr, false);
+    if (body.is_discarded())
+        return json(payloadJson.toStdString());
+    return body;
+}
+
+json answerJson(const QByteArray& body) {
+    if (body.isEmpty())
+        return json();
+    json parsed = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    return parsed.is_discarded() ? json() : parsed;
+}
+
+Query interruptedRows() {
+    Query query;
+    query.where = col::eq(QStringLiteral("status"), OutboxStatus::processing);
+    query.orderBy = {OrderBy{QStringLiteral("created_at")}, OrderBy{QStringLiteral("id")}};
+    return query;
+}
+
+template <typename Companion> Companion syncedChange(std::optional<qint64> remoteId, const QDateTime& now) {
+    Companion change;
+    change.remoteId = remoteId;
+    change.syncStatus = kSynced;
+    change.lastSyncedAt = std::optional<QDateTime>(now);
+    return change;
+}
+
+// An attendance register: the local ids "att-<student>-<yyyy-MM-dd>" of the records it carried.
+QSet<QString> attendanceLocalIds(const json& payload) {
+    QSet<QString> ids;
+    if (!payload.is_object() || !payload.contains("date") || !payload["date"].is_string())
+        return ids;
+    const QString date = JsonReader::textForm(payload["date"]);
+    const auto records = payload.find("records");
+    if (records == payload.end() || !records->is_array())
+        return ids;
+    for (const json& record : *records) {
+        if (record.is_object() && record.contains("student") && !record["student"].is_null())
+            ids.insert(QStringLiteral("att-") + JsonReader::textForm(record["student"]) + QLatin1Char('-') +
+                       date);
+    }
+    return ids;
+}
+
+void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableData& row,
+                              const QDateTime& now) {
+    const QSet<QString> ids = attendanceLocalIds(bodyOf(row.payloadJson));
+    if (ids.isEmpty()) {
+        qCWarning(lcSyncPush) << "Delivered attendance register" << row.id << "names no local rows";
+        return;
+    }
+    AttendanceTableCompanion change;
+    change.syncStatus = kSynced;
+    change.lastSyncedAt = std::optional<QDateTime>(now);
+    session.update(change, col::isIn(kLocalId, asSqlValues(ids)) && isPending());
+}
+
+// A marks sheet: the rows of its schedule and students that were written by this save (same
+// updated_at second as the payload's timestamp, when it has one).
+void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& row, const QDateTime& now) {
+    const json payload = bodyOf(row.payloadJson);
+    ExamMarksTableCompanion change;
+    change.syncStatus = kSynced;
+    change.lastSyncedAt = std::optional<QDateTime>(now);
+    const auto marks = payload.is_object() ? payload.find("marks") : payload.end();
+    if (!payload.is_object() || marks == payload.end() || !marks->is_array()) {
+        // A single mark: the entity local id names the row.
+        session.update(change, col::eq(kLocalId, row.entityLocalId) && isPending());
+        return;
+    }
+    QSet<QString> students;
+    for (const json& mark : *marks) {
+        if (mark.is_object() && mark.contains("student_local_id") && !mark["student_local_id"].is_null())
+            students.insert(JsonReader::textForm(mark["student_local_id"]));
+    }
+    if (students.isEmpty())
+        return;
+    const QString schedule = payload.contains("exam_schedule_id") && !payload["exam_schedule_id"].is_null()
+                                 ? JsonReader::textForm(payload["exam_schedule_id"])
+                                 : row.entityLocalId;
+    Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&
+                 col::isIn(QStringLiteral("student_local_id"), asSqlValues(students)) && isPending();
+    if (payload.contains("timestamp") && payload["timestamp"].is_string()) {
+        const QDateTime savedAt = parseIsoDateTime(JsonReader::textForm(payload["timestamp"]));
+        if (savedAt.isValid())
+            where = where && col::eq(QStringLiteral("updated_at"), savedAt);
+    }
+    session.update(change, where);
+}
+} // namespace
+
+void updateLocalEntity(DatabaseSession& session, const SyncOutboxTableData& row,
+                       std::optional<qint64> remoteId, const QDateTime& now) {
+    const QString& target = row.targetEntity;
+    const Expr byLocalId = col::eq(kLocalId, row.entityLocalId);
+    if (target == QLatin1String("Attendance"))
+        session.update(syncedChange<AttendanceTableCompanion>(remoteId, now), byLocalId);
+    else if (target == QLatin1String("FeeReceipt"))
+        session.update(syncedChange<FeeReceiptsTableCompanion>(remoteId, now), byLocalId);
+    else if (target == QLatin1String("Student"))
+        session.update(syncedChange<StudentsTableCompanion>(remoteId, now), byLocalId);
+    else if (target == QLatin1String("LibraryCirculation"))
+        session.update(syncedChange<LibraryCirculationTableCompanion>(remoteId, now), byLocalId);
+    else if (target == QLatin1String("AttendanceBulk"))
+        markAttendanceBulkSynced(session, row, now);
+    else if (target == QLatin1String("ExamMarksBulk") || target == QLatin1String("ExamMarks"))
+        markExamMarksSynced(session, row, now);
+}
+
+PushWorker::PushWorker(AppDatabase& database, DioClient& client)
+    : m_database(database)
+    , m_client(client) {}
+
+QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
+    PushResult result;
+    result.setAside += co_await recoverInterruptedRows();
+    const QList<SyncOutboxTableData> rows = co_await m_database.getQueuedOutboxRows();
+    for (const SyncOutboxTableData& row : rows) {
+        if (!allowSensitiveReplay && OutboxReplay::isSensitiveTarget(row.targetEntity)) {
+            co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
+                               OutboxReplay::quarantineNote());
+            ++result.setAside;
+            continue;
+        }
+        const PushOutcome outcome = co_await replay(row);
+        co_await record(row, outcome);
+        switch (outcome.kind) {
+        case PushOutcome::Kind::delivered:
+            ++result.delivered;
+            break;
+        case PushOutcome::Kind::refused:
+            ++result.refused;
+            break;
+        case PushOutcome::Kind::requeued:
+            ++result.requeued;
+            break;
+        }
+        if (outcome.stopsPass) {
+            result.stoppedOnError = true;
+            break;
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<int> PushWorker::recoverInterruptedRows() {
+    const QList<SyncOutboxTableData> interrupted =
+        co_await m_database.select<SyncOutboxTableData>(interruptedRows());
+    int setAside = 0;
+    for (const SyncOutboxTableData& row : interrupted) {
+        if (OutboxReplay::isSensitiveTarget(row.targetEntity)) {
+            qCWarning(lcSyncPush) << "Outbox row" << row.id
+                                  << "was interrupted mid-send; set aside for verification";
+            co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
+                               OutboxReplay::interruptedSensitiveNote());
+            ++setAside;
+        } else {
+            qCInfo(lcSyncPush) << "Outbox row" << row.id << "was interrupted mid-send; queued again";
+            co_await setStatus(row.id, OutboxStatus::queued, row.retryCount + 1,
+                               OutboxReplay::interruptedNote());
+        }
+    }
+    co_return setAside;
+}
+
+QCoro::Task<PushOutcome> PushWorker::replay(const SyncOutboxTableData& row) {
+    PushOutcome outcome;
+    try {
+        co_await markProcessing(row.id);
+        RequestOptions request;
+        request.method = row.httpMethod.toUpper();
+        request.path = OutboxReplay::resolveEndpoint(row.endpoint, m_client.baseUrl());
+        request.body = bodyOf(row.payloadJson);
+        request.headers = {{QByteArrayLiteral("Idempotency-Key"), row.idempotencyKey.toUtf8()}};
+        const ApiResponse response = co_await m_client.request(std::move(request));
+        outcome = OutboxReplay::outcomeOfAnswer(response.statusCode);
+        if (outcome.kind == PushOutcome::Kind::delivered)
+            co_await completeDelivery(row, OutboxReplay::remoteIdFrom(answerJson(response.body)));
+    } catch (const DioException& error) {
+        outcome = OutboxReplay::outcomeOfClientError(error.statusCode(), error.message());
+    } catch (const std::exception& error) {
+        outcome = OutboxReplay::outcomeOfFailure(QString::fromUtf8(error.what()));
+    }
+    co_return outcome;
+}
+
+QCoro::Task<> PushWorker::completeDelivery(const SyncOutboxTableData& row, std::optional<qint64> remoteId) {
+    const QDateTime now = QDateTime::currentDateTime();
+    co_await m_database.transaction([&row, remoteId, &now](DatabaseSession& session) {
+        updateLocalEntity(session, row, remoteId, now);
+        session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), row.id));
+    });
+}
+
+QCoro::Task<> PushWorker::record(const SyncOutboxTableData& row, const PushOutcome& outcome) {
+    switch (outcome.kind) {
+    case PushOutcome::Kind::delivered:
+        qCInfo(lcSyncPush) << "Delivered outbox row" << row.id << row.targetEntity;
+        co_return;
+    case PushOutcome::Kind::refused:
+        qCWarning(lcSyncPush) << "Server refused outbox row" << row.id << row.targetEntity;
+        co_await setStatus(row.id, OutboxStatus::failed, row.retryCount + 1, outcome.lastError);
+        co_return;
+    case PushOutcome::Kind::requeued:
+        qCInfo(lcSyncPush) << "Outbox row" << row.id << "stays queued:" << outcome.lastError;
+        co_await setStatus(row.id, OutboxStatus::queued, row.retryCount + 1, outcome.lastError);
+        co_return;
+    }
+}
+
+QCoro::Task<> PushWorker::markProcessing(qint64 id) {
+    return setStatus(id, OutboxStatus::processing, std::nullopt, std::nullopt);
+}
+
+QCoro::Task<> PushWorker::setStatus(qint64 id, QString status, std::optional<qint64> retryCount,
+                                    std::optional<QString> lastError) {
+    SyncOutboxTableCompanion change;
+    change.status = status;
+    change.retryCount = retryCount;
+    if (lastError)
+        change.lastError = std::optional<QString>(*lastError);
+    co_await m_database.updateOutboxRow(id, change);
+}

@@ -1,0 +1,81 @@
+#include "core/sync/SyncEngine.h"
+
+#include "core/network/NetworkInfo.h"
+#include "core/security/DeviceSecurityService.h"
+#include "core/storage/database/AppDatabase.h"
+#include "core/sync/PullWorker.h"
+#include "core/sync/SyncLogging.h"
+
+SyncEngine::SyncEngine(NetworkInfo& networkInfo, PushWorker& pushWorker, PullWorker& pullWorker,
+                       AppDatabase& database, DeviceSecurityService& deviceSecurity, QObject* parent)
+    : QObject(parent)
+    , m_networkInfo(networkInfo)
+    , m_pushWorker(pushWorker)
+    , m_pullWorker(pullWorker)
+    , m_database(database)
+    , m_deviceSecurity(deviceSecurity) {
+    connect(&m_networkInfo, &NetworkInfo::statusChanged, this, &SyncEngine::onNetworkStatus);
+    if (m_networkInfo.status() == NetworkStatus::online)
+        syncNow(); // runs on its own; syncNow reports its failures itself
+    else
+        _updateStatus(SyncStatus::offline);
+}
+
+SyncEngine::~SyncEngine() = default;
+
+void SyncEngine::onNetworkStatus(NetworkStatus status) {
+    if (status != NetworkStatus::online) {
+        _updateStatus(SyncStatus::offline);
+        return;
+    }
+    if (m_currentStatus == SyncStatus::offline)
+        syncNow(true);
+    else
+        _updateStatus(SyncStatus::online);
+}
+
+void SyncEngine::_updateStatus(SyncStatus status) {
+    m_currentStatus = status;
+    emit syncStatusChanged(status);
+}
+
+std::unique_ptr<WatchedQuery<qint64>> SyncEngine::pendingOutboxCountStream() {
+    return m_database.watchQueuedOutboxCount();
+}
+
+QCoro::Task<bool> SyncEngine::syncNow(bool isReconnectionSync) {
+    if (m_isSyncing)
+        co_return false;
+    m_isSyncing = true;
+    bool completed = false;
+    try {
+        if (!co_await m_networkInfo.isConnected()) {
+            _updateStatus(SyncStatus::offline);
+            m_isSyncing = false;
+            co_return false;
+        }
+        _updateStatus(SyncStatus::syncing);
+        if (co_await m_deviceSecurity.checkDeviceStatus() == DeviceStatus::revoked) {
+            // The wipe ends the process; nothing more is published.
+            m_isSyncing = false;
+            co_return false;
+        }
+        m_lastPushResult = co_await m_pushWorker.processOutbox(!isReconnectionSync);
+        if (m_lastPushResult.stoppedOnError) {
+            qCInfo(lcSyncEngine) << "Synchronisation stopped: the push met a transient failure";
+            _updateStatus(SyncStatus::error);
+            m_isSyncing = false;
+            co_return false;
+        }
+        co_await m_pullWorker.pullAllDeltas();
+        m_lastSyncTime = QDateTime::currentDateTime();
+        completed = true;
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncEngine) << "Synchronisation failed:" << error.what();
+    } catch (...) {
+        qCWarning(lcSyncEngine) << "Synchronisation failed";
+    }
+    _updateStatus(completed ? SyncStatus::online : SyncStatus::error);
+    m_isSyncing = false;
+    co_return completed;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "features/dashboard/data/models/PlatformTenantItem.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+class DioClient;
+
+// The tenant schools of the whole service, for the operator. Stateless; never fails (any error
+// gives an empty list).
+class PlatformTenantRepository final {
+public:
+    explicit PlatformTenantRepository(DioClient& client);
+    PlatformTenantRepository(const PlatformTenantRepository&) = delete;
+    PlatformTenantRepository& operator=(const PlatformTenantRepository&) = delete;
+
+    // `query` is sent as "q" exactly as given (untrimmed) when it is not empty.
+    QCoro::Task<QList<PlatformTenantItem>> getPlatformTenants(QString query = {});
+
+private:
+    DioClient& m_client;
+};

@@ -1,0 +1,114 @@
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+
+#include "core/network/ApiConstants.h"
+#include "core/network/DioClient.h"
+#include "core/utils/JsonReader.h"
+
+#include <limits>
+
+namespace {
+// A bare list, or an object's "results" (null: empty); anything else holds no
+// rows. One element that is not an object, or fails its parse, fails the whole
+// read.
+template <typename Model> QList<Model> parseList(const nlohmann::ordered_json& body) {
+    const nlohmann::ordered_json* rows = nullptr;
+    if (body.is_object() && body.contains("results")) {
+        rows = JsonReader(body).list("results");
+    } else if (body.is_array()) {
+        rows = &body;
+    }
+    QList<Model> models;
+    if (!rows)
+        return models;
+    for (const auto& row : *rows) {
+        if (!row.is_object())
+            throw JsonFormatError("every element must be an object");
+        models.append(Model::fromJson(row));
+    }
+    return models;
+}
+
+// The count under `key`; `whenMissing` for an absent body or key. A non-object
+// body or a count that is not a number throws.
+int readCount(const nlohmann::ordered_json& body, std::string_view key, int whenMissing) {
+    if (body.is_null())
+        return whenMissing;
+    const JsonReader reader(body);
+    if (!body.contains(key))
+        return whenMissing;
+    const qint64 count = reader.integer(key, 0);
+    return static_cast<int>(
+        std::clamp<qint64>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+} // namespace
+
+NotificationsRemoteRepository::NotificationsRemoteRepository(DioClient& client)
+    : m_client(client) {}
+
+QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::getNotifications() {
+    try {
+        const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/"));
+        co_return parseList<InAppNotificationModel>(response.json());
+    } catch (...) {
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::getAnnouncements() {
+    try {
+        const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/announcements/"));
+        co_return parseList<SchoolAnnouncementModel>(response.json());
+    } catch (...) {
+    }
+    co_return {};
+}
+
+QCoro::Task<std::optional<SchoolAnnouncementModel>>
+NotificationsRemoteRepository::createAnnouncement(QString title, QString message, QString priority,
+                                                  QString targetType) {
+    nlohmann::ordered_json body;
+    body["title"] = title.toStdString();
+    body["message"] = message.toStdString();
+    body["priority"] = priority.toStdString();
+    body["target_type"] = targetType.toStdString();
+    body["is_published"] = true;
+    body["is_active"] = true;
+    body["send_in_app"] = true;
+    try {
+        const ApiResponse response =
+            co_await m_client.post(QStringLiteral("/notifications/announcements/"), std::move(body));
+        const nlohmann::ordered_json answer = response.json();
+        if (answer.is_null())
+            co_return std::nullopt;
+        co_return SchoolAnnouncementModel::fromJson(answer);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> NotificationsRemoteRepository::markNotificationAsRead(QString id) {
+    try {
+        const ApiResponse response = co_await m_client.post(ApiConstants::notificationMarkReadEndpoint(id));
+        co_return response.statusCode == 200;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QCoro::Task<int> NotificationsRemoteRepository::markAllNotificationsAsRead() {
+    try {
+        const ApiResponse response = co_await m_client.post(QStringLiteral("/notifications/read-all/"));
+        co_return readCount(response.json(), "updated_count", 1);
+    } catch (...) {
+    }
+    co_return 0;
+}
+
+QCoro::Task<int> NotificationsRemoteRepository::getUnreadCount() {
+    try {
+        const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/unread-count/"));
+        co_return readCount(response.json(), "unread_count", 0);
+    } catch (...) {
+    }
+    co_return 0;
+}

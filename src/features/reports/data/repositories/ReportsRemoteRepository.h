@@ -1,0 +1,34 @@
+#pragma once
+
+#include "features/reports/data/models/AdminApplicationItem.h"
+#include "features/reports/data/models/PlatformAuditItem.h"
+#include "features/reports/data/models/PlatformOverviewModel.h"
+#include "features/reports/data/models/ReportMetricsModels.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+
+class DioClient;
+
+// Read access to the backend's report and platform endpoints. Holds no state between calls.
+// The platform reads never fail (an error gives the all-zero overview or an empty list); the
+// three school reports pass every transport or parse error to their caller.
+class ReportsRemoteRepository final {
+public:
+    explicit ReportsRemoteRepository(DioClient& client);
+    ReportsRemoteRepository(const ReportsRemoteRepository&) = delete;
+    ReportsRemoteRepository& operator=(const ReportsRemoteRepository&) = delete;
+
+    QCoro::Task<PlatformOverviewModel> getPlatformOverview();
+    QCoro::Task<QList<AdminApplicationItem>> getRecentApplications(int limit);
+    QCoro::Task<QList<PlatformAuditItem>> getRecentPlatformAuditLogs(int limit);
+
+    QCoro::Task<StudentReportMetricsModel> getStudentReport();
+    QCoro::Task<AttendanceReportMetricsModel> getAttendanceReport();
+    QCoro::Task<FeeReportMetricsModel> getFeeReport();
+
+private:
+    QCoro::Task<nlohmann::ordered_json> getReportObject(QString path);
+
+    DioClient& m_client;
+};

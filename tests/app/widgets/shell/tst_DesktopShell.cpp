@@ -1,0 +1,476 @@
+#include "app/PlatformModeController.h"
+#include "app/router/AppRoutes.h"
+#include "app/theme/AppTheme.h"
+#include "app/widgets/OverlayDialog.h"
+#include "app/widgets/SnackBar.h"
+#include "app/widgets/shell/DesktopShell.h"
+#include "app/widgets/shell/QuickFindDialog.h"
+#include "app/widgets/shell/SchoolErpSidebar.h"
+#include "app/widgets/shell/SuperAdminSidebar.h"
+#include "core/cache/ScopedReadCacheImpl.h"
+#include "core/di/ServiceLocator.h"
+#include "core/network/DioClient.h"
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "core/updater/AppUpdateService.h"
+#include "features/auth/data/repositories/AuthRepository.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/services/BiometricAuthService.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/productivity/presentation/KeyboardShortcutsDialog.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "support/AwaitTask.h"
+#include "support/FakeBackend.h"
+#include "support/TestAppDir.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The session side of sign-in, as the state machine sees it: whatever session the test sets.
+class SessionRepository final : public AuthRepository {
+public:
+    std::optional<AuthSession> session;
+
+    QCoro::Task<AuthSession> login(QString, QString) override { co_return *session; }
+    QCoro::Task<std::optional<AuthSession>> getCurrentSession() override { co_return session; }
+    QCoro::Task<AuthSession> switchTenant(TenantModel tenant) override {
+        session->tenant = std::move(tenant);
+        co_return *session;
+    }
+    QCoro::Task<> logout() override {
+        session.reset();
+        co_return;
+    }
+    QCoro::Task<bool> hasOfflineCredentials() override { co_return false; }
+    QCoro::Task<std::optional<QString>> getCachedOfflineUsername() override { co_return std::nullopt; }
+};
+
+AuthSession sessionFor(const QString& role, bool superuser = false) {
+    AuthSession session;
+    session.user.id = QStringLiteral("u1");
+    session.user.email = QStringLiteral("amina@aspen.test");
+    session.user.firstName = QStringLiteral("Amina");
+    session.user.lastName = QStringLiteral("Raza");
+    session.user.role = role;
+    session.user.isSuperuser = superuser;
+    session.tenant =
+        TenantModel(QStringLiteral("t-42"), QStringLiteral("Aspen School System"), QStringLiteral("SCH-1"));
+    session.access = QStringLiteral("token");
+    return session;
+}
+
+// Everything the shell looks up, against a fake backend.
+struct ShellFixture {
+    TestAppDir dir;
+    FakeBackend backend;
+    FileSecureKeyValueStore store{dir.path()};
+    SecureStorageService storage{store};
+    DioClient client{storage};
+    SessionRepository sessions;
+    ScopedReadCacheImpl cache;
+    BiometricAuthService biometrics{storage};
+
+    explicit ShellFixture(std::optional<AuthSession> session) {
+        sessions.session = std::move(session);
+        client.updateBaseUrl(backend.url("/api/v1"));
+        auto& locator = ServiceLocator::instance();
+        locator.reset();
+        locator.registerLazySingleton<AuthBloc>(
+            [this] { return std::make_unique<AuthBloc>(sessions, cache, biometrics); });
+        locator.registerLazySingleton<ReportsRemoteRepository>(
+            [this] { return std::make_unique<ReportsRemoteRepository>(client); });
+        locator.registerLazySingleton<PlatformTenantRepository>(
+            [this] { return std::make_unique<PlatformTenantRepository>(client); });
+        locator.registerLazySingleton<NotificationsRemoteRepository>(
+            [this] { return std::make_unique<NotificationsRemoteRepository>(client); });
+        locator.registerLazySingleton<BranchRemoteRepository>(
+            [this] { return std::make_unique<BranchRemoteRepository>(client); });
+        awaitTask(locator.get<AuthBloc>().handle(CheckAuthStatusRequested{}));
+        // The router judges guarded routes against the same session.
+        AppRoutes::setCurrentUserProvider([]() -> std::optional<GuardedUser> {
+            const AuthSession* session = ServiceLocator::instance().get<AuthBloc>().session();
+            if (!session)
+                return std::nullopt;
+            return GuardedUser{session->user.isSuperuser, session->user.isSuperAdmin(), session->user.role,
+                               session->user.permissions};
+        });
+    }
+    ~ShellFixture() {
+        AppRoutes::setCurrentUserProvider({});
+        ServiceLocator::instance().reset();
+    }
+
+    AuthBloc& bloc() { return ServiceLocator::instance().get<AuthBloc>(); }
+};
+
+// Lets the loaders started by a new shell finish.
+void settle() {
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+
+std::unique_ptr<DesktopShell> showShell(int width = 1280, int height = 800) {
+    auto shell = std::make_unique<DesktopShell>();
+    shell->resize(width, height);
+    shell->show();
+    QApplication::setActiveWindow(shell.get());
+    if (!QTest::qWaitForWindowActive(shell.get()))
+        qWarning("shell window not active");
+    shell->setFocus();
+    settle();
+    return shell;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QKeyCombination)
+
+class DesktopShellTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        AppTheme::apply(AppTheme::lightTheme());
+        PlatformModeController::setPlatformMode(false);
+        appRouter().go(QStringLiteral("/"));
+    }
+
+    void breakpointFollowsTheWindowWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("599 is narrow") << 599 << true;
+        QTest::newRow("600 is wide") << 600 << false;
+        QTest::newRow("1280 is wide") << 1280 << false;
+    }
+    void breakpointFollowsTheWindowWidth() {
+        QFETCH(int, width);
+        QFETCH(bool, narrow);
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        auto shell = showShell(width, 700);
+        QCOMPARE(shell->isNarrow(), narrow);
+        QCOMPARE(shell->appBarPart(QStringLiteral("title")) != nullptr, narrow);
+        QCOMPARE(shell->statusTexts().size(), narrow ? 0 : 4);
+        QVERIFY(shell->schoolSidebar());
+        // The wide frame's sidebar sits beside the page; the narrow one waits in the drawer.
+        QCOMPARE(shell->schoolSidebar()->isVisible(), !narrow);
+        shell->resize(narrow ? 600 : 599, 700);
+        QTRY_COMPARE(shell->isNarrow(), !narrow);
+    }
+
+    void oneAutomaticUpdateCheckAfterTheFirstFrame() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        f.backend.on("GET", "/api/v1/desktop/update-check/",
+                     FakeResponse::json(200, R"({"has_update":false,"latest_version":"0.0.1"})"));
+        ServiceLocator::instance().registerLazySingleton<AppUpdateService>(
+            [&f] { return std::make_unique<AppUpdateService>(f.client); });
+        auto shell = showShell();
+        QTRY_COMPARE(f.backend.count("GET", "/api/v1/desktop/update-check/"), 1);
+        shell->hide();
+        shell->show();
+        settle();
+        QCOMPARE(f.backend.count("GET", "/api/v1/desktop/update-check/"), 1);
+    }
+
+    void wideFrameStatusTexts() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        auto shell = showShell();
+        const QStringList texts = shell->statusTexts();
+        QCOMPARE(texts.value(0), QStringLiteral("Tenant: Aspen School System"));
+        QCOMPARE(texts.value(1), QStringLiteral("Cloud: Online Direct"));
+        QCOMPARE(texts.value(2), QStringLiteral("API: ") + f.client.baseUrl().chopped(1));
+        QCOMPARE(texts.value(3), QStringLiteral("v1.2.3 (Multi-Platform)"));
+    }
+
+    void signedOutShowsFallbacksAndNeverPlatformView() {
+        ShellFixture f(std::nullopt);
+        PlatformModeController::setPlatformMode(true);
+        auto shell = showShell();
+        QCOMPARE(shell->schoolName(), QStringLiteral("Main Campus · Vantora"));
+        QCOMPARE(shell->userDisplayName(), QStringLiteral("Admin Staff"));
+        QCOMPARE(shell->userInitial(), QStringLiteral("A"));
+        QVERIFY(!shell->isPlatformView());
+        QVERIFY(shell->schoolSidebar());
+        QVERIFY(!shell->platformSidebar());
+    }
+
+    void platformViewCountsTenantsOrSchools() {
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        f.backend.on("GET", "/api/v1/reports/super-admin/",
+                     FakeResponse::json(200, R"({"summary":{"schools":{"total":12}}})"));
+        PlatformModeController::setPlatformMode(true);
+        auto shell = showShell();
+        QTRY_VERIFY(shell->platformOverview().has_value());
+        QVERIFY(shell->platformSidebar());
+        QCOMPARE(shell->statusTexts().value(0),
+                 QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration · Active Tenants: 12"));
+
+        f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
+                     FakeResponse::json(200, R"({"results":[{"id":"1","name":"A"},{"id":"2","name":"B"}]})"));
+        QVERIFY(awaitTask(shell->loadLivePlatformOverview()));
+        QCOMPARE(shell->statusTexts().value(0),
+                 QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration · Active Tenants: 2"));
+
+        // The flag alone is not enough for a school user, and a super administrator without it
+        // sees the school frame.
+        PlatformModeController::setPlatformMode(false);
+        QTRY_VERIFY(shell->schoolSidebar());
+        QCOMPARE(shell->statusTexts().value(0), QStringLiteral("Tenant: Aspen School System"));
+    }
+
+    void branchesKeepEarlierRowsWhenAReloadYieldsNone() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        f.backend.on("GET", "/api/v1/tenants/branches/",
+                     FakeResponse::json(200, R"([{"id":"b1","name":"Harbor Campus"}])"));
+        auto shell = showShell();
+        QTRY_COMPARE(shell->liveBranches().size(), 1);
+        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/tenants/branches/").first().header("X-Tenant-ID"),
+                 QStringLiteral("t-42"));
+        f.backend.clearRoutes();
+        QVERIFY(awaitTask(shell->loadLiveBranches(QStringLiteral("t-42"))));
+        QCOMPARE(shell->liveBranches().size(), 1);
+        QCOMPARE(shell->liveBranches().first().name, QStringLiteral("Harbor Campus"));
+    }
+
+    void failedLoadKeepsValuesAndRefreshSaysWhatFailed() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                     FakeResponse::json(200, R"({"unread_count":3})"));
+        auto shell = showShell();
+        QTRY_COMPARE(shell->unreadNotificationsCount(), 3);
+
+        // F5 with every read answering: success.
+        QTest::keyClick(shell.get(), Qt::Key_F5);
+        QCOMPARE(snackText(shell.get()), QStringLiteral("Refreshing live server data..."));
+        QTRY_COMPARE(snackText(shell.get()), QStringLiteral("Live data updated from cloud server."));
+
+        // A repository that cannot be created is a failed read: the count stays and F5 says so.
+        auto& locator = ServiceLocator::instance();
+        locator.reset();
+        locator.registerLazySingleton<NotificationsRemoteRepository>(
+            []() -> std::unique_ptr<NotificationsRemoteRepository> {
+                throw std::runtime_error("no client");
+            });
+        QVERIFY(!awaitTask(shell->loadUnreadNotificationsCount()));
+        QCOMPARE(shell->unreadNotificationsCount(), 3);
+        QTest::keyClick(shell.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(
+            snackText(shell.get()),
+            QStringLiteral("Live data refresh failed (notification count); the figures shown are from "
+                           "the last load."));
+    }
+
+    void authStateAdoptsCampusAndReloadsBranches() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        auto shell = showShell();
+        QCOMPARE(shell->selectedCampusName(), DesktopShell::kAllCampuses);
+        const int asked = f.backend.count("GET", "/api/v1/tenants/branches/");
+
+        TenantModel campus(QStringLiteral("t-42"), QStringLiteral("Aspen School System"),
+                           QStringLiteral("SCH-1"), QStringLiteral("b7"), QStringLiteral("Harbor Campus"));
+        awaitTask(f.bloc().handle(SwitchTenantRequested{campus}));
+        QCOMPARE(shell->selectedCampusName(), QStringLiteral("Harbor Campus"));
+        QCOMPARE(shell->selectedCampusId(), std::optional<QString>(QStringLiteral("b7")));
+        QTRY_COMPARE(f.backend.count("GET", "/api/v1/tenants/branches/"), asked + 1);
+
+        // An empty branch name keeps the campus but still reloads the list.
+        TenantModel school(QStringLiteral(""), QStringLiteral("Cedar"), QStringLiteral("SCH-2"), std::nullopt,
+                           QStringLiteral(""));
+        awaitTask(f.bloc().handle(SwitchTenantRequested{school}));
+        QCOMPARE(shell->selectedCampusName(), QStringLiteral("Harbor Campus"));
+        QTRY_COMPARE(f.backend.count("GET", "/api/v1/tenants/branches/"), asked + 2);
+        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/tenants/branches/").last().header("X-School-ID"),
+                 QStringLiteral("SCH-2"));
+        QCOMPARE(shell->statusTexts().value(0), QStringLiteral("Tenant: Cedar"));
+    }
+
+    void shortcutLeadsToDestinationOrDenial_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("superuser");
+        QTest::addColumn<bool>("platformMode");
+        QTest::addColumn<QKeyCombination>("keys");
+        QTest::addColumn<QString>("location"); // after the key
+        QTest::addColumn<QString>("snack");    // "" for none
+        const auto ctrl = [](Qt::Key key) { return QKeyCombination(Qt::ControlModifier, key); };
+        const QString denied =
+            QStringLiteral("Access Denied: %1 module is disabled and inaccessible for %2.");
+        QTest::newRow("Ctrl+2 students for a teacher")
+            << "teacher" << false << false << ctrl(Qt::Key_2) << "/students"
+            << "";
+        QTest::newRow("Ctrl+3 attendance for a teacher")
+            << "teacher" << false << false << ctrl(Qt::Key_3) << "/attendance"
+            << "";
+        QTest::newRow("Ctrl+4 fees refused to a teacher")
+            << "teacher" << false << false << ctrl(Qt::Key_4) << "/" << denied.arg("Fees", "teacher");
+        QTest::newRow("Ctrl+4 fees for an accountant")
+            << "accountant" << false << false << ctrl(Qt::Key_4) << "/fees"
+            << "";
+        QTest::newRow("Ctrl+5 exams refused to an accountant")
+            << "accountant" << false << false << ctrl(Qt::Key_5) << "/" << denied.arg("Exams", "accountant");
+        QTest::newRow("Ctrl+6 library for a librarian")
+            << "librarian" << false << false << ctrl(Qt::Key_6) << "/library"
+            << "";
+        QTest::newRow("Ctrl+7 is not bound") << "teacher" << false << false << ctrl(Qt::Key_7) << "/"
+                                             << "";
+        QTest::newRow("Ctrl+Shift+R is not refresh")
+            << "teacher" << false << false
+            << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_R) << "/"
+            << "";
+        QTest::newRow("Ctrl+S only explains") << "teacher" << false << false << ctrl(Qt::Key_S) << "/"
+                                              << "Ctrl + S: Changes are updated directly on the live server.";
+        QTest::newRow("platform Ctrl+1 goes home") << "super_admin" << true << true << ctrl(Qt::Key_1) << "/"
+                                                   << "";
+        QTest::newRow("platform Ctrl+4 is no route")
+            << "super_admin" << true << true << ctrl(Qt::Key_3) << "/"
+            << "";
+    }
+    void shortcutLeadsToDestinationOrDenial() {
+        QFETCH(QString, role);
+        QFETCH(bool, superuser);
+        QFETCH(bool, platformMode);
+        QFETCH(QKeyCombination, keys);
+        ShellFixture f(sessionFor(role, superuser));
+        PlatformModeController::setPlatformMode(platformMode);
+        auto shell = showShell();
+        QTest::keyClick(shell.get(), keys.key(), keys.keyboardModifiers());
+        QTEST(appRouter().location().location, "location");
+        QTEST(snackText(shell.get()), "snack");
+    }
+
+    void shortcutsOpenDialogsAndToggleBothSidebars() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        auto shell = showShell();
+        QTest::keyClick(shell.get(), Qt::Key_F1);
+        auto* sheet = qobject_cast<KeyboardShortcutsDialog*>(OverlayDialog::openDialog(shell.get()));
+        QVERIFY(sheet);
+        QTest::keyClick(sheet, Qt::Key_Escape);
+        QTRY_VERIFY(!OverlayDialog::openDialog(shell.get()));
+        shell->setFocus();
+
+        QVERIFY(shell->isSidebarExpanded());
+        QVERIFY(!shell->isAdminSidebarCollapsed());
+        QTest::keyClick(shell.get(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(!shell->isSidebarExpanded());
+        QVERIFY(shell->isAdminSidebarCollapsed());
+        QCOMPARE(shell->schoolSidebar()->targetWidth(), 68);
+        QTest::keyClick(shell.get(), Qt::Key_B, Qt::ControlModifier);
+        QVERIFY(shell->isSidebarExpanded());
+        QVERIFY(!shell->isAdminSidebarCollapsed());
+        QCOMPARE(shell->schoolSidebar()->targetWidth(), 252);
+    }
+
+    void sidebarFollowsTheRouteAndDeniesLockedEntries() {
+        ShellFixture f(sessionFor(QStringLiteral("accountant")));
+        auto shell = showShell();
+        SchoolErpSidebar* sidebar = shell->schoolSidebar();
+        shell->setPage(new QWidget, RouteLocation::parse(QStringLiteral("/classes?tab=approvals")));
+        QCOMPARE(sidebar->activeKey(), QStringLiteral("academic_structure"));
+        shell->setPage(new QWidget, RouteLocation::parse(QStringLiteral("/sync_center")));
+        QCOMPARE(sidebar->activeKey(), QStringLiteral("academic_structure"));
+
+        SidebarEntryButton* attendance = sidebar->entryButton(QStringLiteral("attendance"));
+        QCOMPARE(attendance->displayLabel(), QStringLiteral("Attendance (Locked)"));
+        QTest::mouseClick(attendance, Qt::LeftButton);
+        QCOMPARE(
+            snackText(shell.get()),
+            QStringLiteral("Access Denied: Attendance module is disabled and inaccessible for accountant."));
+        QCOMPARE(sidebar->activeKey(), QStringLiteral("academic_structure"));
+        QCOMPARE(appRouter().location().location, QStringLiteral("/"));
+
+        QTest::mouseClick(sidebar->entryButton(QStringLiteral("fees")), Qt::LeftButton);
+        QCOMPARE(sidebar->activeKey(), QStringLiteral("fees"));
+        QCOMPARE(appRouter().location().location, QStringLiteral("/fees"));
+    }
+
+    void quickFindRoutesFromTheSidebar() {
+        ShellFixture f(sessionFor(QStringLiteral("accountant")));
+        auto shell = showShell();
+        auto* box = qobject_cast<ClickableFrame*>(shell->schoolSidebar()->part(QStringLiteral("quickFind")));
+        QVERIFY(box);
+        box->click();
+        auto* dialog = qobject_cast<QuickFindDialog*>(OverlayDialog::openDialog(shell.get()));
+        QVERIFY(dialog);
+        QVERIFY(dialog->searchBox()->text().isEmpty());
+        QTest::keyClicks(dialog->searchBox(), QStringLiteral("coffee"));
+        QTest::keyClick(dialog->searchBox(), Qt::Key_Return);
+        QVERIFY(dialog->isFinished());
+        QCOMPARE(appRouter().location().location, QStringLiteral("/fees"));
+
+        // The "Platform Admin" chip sets the flag, but a school user stays in the school frame.
+        box = qobject_cast<ClickableFrame*>(shell->schoolSidebar()->part(QStringLiteral("quickFind")));
+        box->click();
+        dialog = qobject_cast<QuickFindDialog*>(OverlayDialog::openDialog(shell.get()));
+        QTest::mouseClick(dialog->chipButtons().last(), Qt::LeftButton);
+        QVERIFY(PlatformModeController::isPlatformMode());
+        QCOMPARE(appRouter().location().location, QStringLiteral("/"));
+        QVERIFY(shell->schoolSidebar());
+        QVERIFY(!shell->platformSidebar());
+    }
+
+    void platformSidebarBadgesAndWayBack() {
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        f.backend.on("GET", "/api/v1/reports/super-admin/",
+                     FakeResponse::json(200,
+                                        R"({"summary":{"schools":{"total":4},"applications":{"pending":3}},)"
+                                        R"("support_tickets":0,"contact_inquiries":2})"));
+        PlatformModeController::setPlatformMode(true);
+        auto shell = showShell();
+        QTRY_VERIFY(shell->platformOverview().has_value());
+        SuperAdminSidebar* sidebar = shell->platformSidebar();
+        QVERIFY(sidebar);
+        QCOMPARE(sidebar->entryButton(QStringLiteral("applications"))->badgeText(), QStringLiteral("3"));
+        QCOMPARE(sidebar->entryButton(QStringLiteral("tickets"))->badgeText(), QString());
+        QCOMPARE(sidebar->entryButton(QStringLiteral("inquiries"))->badgeText(), QStringLiteral("2"));
+        QCOMPARE(sidebar->categoryTitles(), QStringList({"CORE PLATFORM", "SAAS & BILLING", "CONTENT & CMS",
+                                                         "SUPPORT & DESK", "GOVERNANCE & REPORTS"}));
+
+        auto* back = qobject_cast<ClickableFrame*>(sidebar->part(QStringLiteral("schoolDashboard")));
+        back->click();
+        QVERIFY(!PlatformModeController::isPlatformMode());
+        QTRY_VERIFY(shell->schoolSidebar());
+        QVERIFY(!shell->platformSidebar());
+    }
+
+    void narrowFrameBadgeAndDrawer() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                     FakeResponse::json(200, R"({"unread_count":0})"));
+        auto shell = showShell(480, 700);
+        QWidget* badge = shell->appBarPart(QStringLiteral("badge"));
+        QVERIFY(badge);
+        QVERIFY(!badge->isVisible());
+        f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                     FakeResponse::json(200, R"({"unread_count":3})"));
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(shell->appBarPart(QStringLiteral("notifications"))),
+                          Qt::LeftButton);
+        QCOMPARE(appRouter().location().location, QStringLiteral("/notifications"));
+        QTRY_COMPARE(shell->unreadNotificationsCount(), 3);
+        QVERIFY(badge->isVisible());
+        QCOMPARE(qobject_cast<QLabel*>(badge)->text(), QStringLiteral("3"));
+
+        QTest::mouseClick(qobject_cast<QAbstractButton*>(shell->appBarPart(QStringLiteral("menu"))),
+                          Qt::LeftButton);
+        QVERIFY(shell->isDrawerOpen());
+        SchoolErpSidebar* drawerSidebar = shell->schoolSidebar();
+        QCOMPARE(drawerSidebar->targetWidth(), 252);
+        QVERIFY(!drawerSidebar->part(QStringLiteral("collapse")));
+        QTest::mouseClick(drawerSidebar->entryButton(QStringLiteral("students_parents")), Qt::LeftButton);
+        QCOMPARE(appRouter().location().location, QStringLiteral("/students"));
+        QVERIFY(!shell->isDrawerOpen());
+    }
+};
+
+QTEST_MAIN(DesktopShellTest)
+#include "tst_DesktopShell.moc"

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/network/DioClient.h"
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "core/storage/database/AppDatabase.h"
+#include "core/sync/ConflictResolver.h"
+#include "core/sync/PullWorker.h"
+#include "core/sync/PushWorker.h"
+#include "support/AwaitTask.h"
+#include "support/FakeBackend.h"
+#include "support/TestAppDir.h"
+#include "support/TestStore.h"
+
+#include <QUuid>
+
+// A signed-in client pointed at the fake backend, a fresh encrypted store and the two workers.
+struct SyncFixture {
+    TestAppDir dir;
+    FileSecureKeyValueStore keyStore{dir.path()};
+    SecureStorageService storage{keyStore};
+    FakeBackend backend;
+    DioClient client{storage};
+    TestKeyStore keys;
+    std::unique_ptr<AppDatabase> ownedDatabase = makeTestDatabase(keys, dir.path());
+    AppDatabase& database = *ownedDatabase;
+    ConflictResolver resolver;
+    PushWorker push{database, client};
+    PullWorker pull{database, client, resolver};
+
+    SyncFixture() {
+        client.updateBaseUrl(backend.url("/api/v1"));
+        awaitTask(
+            storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("school-9")));
+    }
+
+    // Back to an empty store and a backend without routes, so one fixture serves a whole test class
+    // (opening an encrypted store costs a key derivation).
+    void reset() {
+        backend.clearRoutes();
+        backend.clearRequests();
+        client.setTimeouts({});
+        awaitTask(database.transaction([](DatabaseSession& session) {
+            session.deleteWhere<SyncOutboxTableData>({});
+            session.deleteWhere<StudentsTableData>({});
+            session.deleteWhere<AttendanceTableData>({});
+            session.deleteWhere<FeeReceiptsTableData>({});
+            session.deleteWhere<ExamMarksTableData>({});
+            session.deleteWhere<LibraryCirculationTableData>({});
+        }));
+    }
+
+    qint64 queue(const QString& target, const QString& endpoint = QStringLiteral("/exams/bulk/"),
+                 const QString& payload = QStringLiteral(R"({"a":1})"),
+                 const QString& entityLocalId = QStringLiteral("e-1"),
+                 const QString& key = QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+        return awaitTask(
+            database.insert(SyncOutboxTableCompanion::insert(endpoint, entityLocalId, key, payload, target)));
+    }
+
+    std::optional<SyncOutboxTableData> outboxRow(qint64 id) {
+        return awaitTask(database.selectSingleOrNone<SyncOutboxTableData>(
+            Query{col::eq(QStringLiteral("id"), id), {}, {}}));
+    }
+
+    QList<SyncOutboxTableData> outbox() {
+        return awaitTask(database.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
+    }
+
+    void setOutboxStatus(qint64 id, const QString& status) {
+        SyncOutboxTableCompanion change;
+        change.status = status;
+        awaitTask(database.updateOutboxRow(id, change));
+    }
+};

@@ -1,0 +1,329 @@
+#include "core/sync/SyncTestFixture.h"
+
+#include <QtTest>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+json student(int id) {
+    return json{{"id", id},
+                {"uuid", "stu-" + std::to_string(id)},
+                {"tenant_id", "t1"},
+                {"admission_number", "A-" + std::to_string(id)},
+                {"first_name", "First"},
+                {"last_name", "Last"},
+                {"gender", "F"},
+                {"class_name", "5"},
+                {"section_name", "A"},
+                {"parent_phone", "0300"},
+                {"updated_at", "2026-03-01T10:00:00Z"}};
+}
+
+json students(int from, int to) {
+    json list = json::array();
+    for (int id = from; id <= to; ++id)
+        list.push_back(student(id));
+    return list;
+}
+
+FakeResponse answer(const json& body) {
+    return FakeResponse::json(200, QByteArray::fromStdString(body.dump()));
+}
+
+const QString kStudents = QStringLiteral("/api/v1/students/");
+
+qint64 count(SyncFixture& f) {
+    return awaitTask(f.database.count<StudentsTableData>());
+}
+
+StudentsTableCompanion localStudent(const QString& localId, const QString& syncStatus,
+                                    const QDateTime& updatedAt) {
+    StudentsTableCompanion row;
+    row.localId = localId;
+    row.tenantId = QStringLiteral("t1");
+    row.admissionNumber = QStringLiteral("A-local");
+    row.firstName = QStringLiteral("Local");
+    row.lastName = QStringLiteral("Name");
+    row.gender = QStringLiteral("F");
+    row.className = QStringLiteral("5");
+    row.sectionName = QStringLiteral("A");
+    row.parentContact = QStringLiteral("0311");
+    row.dateOfBirth = std::optional<QDateTime>(QDateTime(QDate(2015, 1, 2), QTime(0, 0)));
+    row.syncStatus = syncStatus;
+    row.updatedAt = updatedAt;
+    return row;
+}
+} // namespace
+
+class PullWorkerTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SyncFixture> m_fixture;
+    SyncFixture& fixture() { return *m_fixture; }
+
+private Q_SLOTS:
+    void initTestCase() { m_fixture = std::make_unique<SyncFixture>(); }
+    void init() { m_fixture->reset(); }
+    void cleanupTestCase() { m_fixture.reset(); }
+
+    void firstPullAsksFromTheEpochThenFromTheWatermarkInUtc() {
+        SyncFixture& f = fixture();
+        f.backend.on("GET", kStudents, answer(students(1, 2)));
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 2);
+        const RecordedRequest first = f.backend.requestsTo("GET", kStudents).constFirst();
+        QCOMPARE(first.queryValue("updated_since"), QStringLiteral("1970-01-01T00:00:00.000Z"));
+        QCOMPARE(first.queryValue("page_size"), QStringLiteral("200"));
+
+        const QDateTime watermark = *awaitTask(f.database.getLatestStudentWatermark());
+        awaitTask(f.pull.pullStudentsDelta());
+        const QString since = f.backend.requestsTo("GET", kStudents).constLast().queryValue("updated_since");
+        QVERIFY2(since.endsWith(QLatin1Char('Z')), qPrintable(since));
+        QCOMPARE(QDateTime::fromString(since, Qt::ISODateWithMs), watermark.toUTC());
+    }
+
+    // How the pages of a delta are followed.
+    void readsEveryPage_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("next address") << "next" << 450 << 3;
+        QTest::newRow("next address on another host") << "foreign-next" << 450 << 3;
+        QTest::newRow("page numbers, short last page") << "numbers" << 250 << 2;
+        QTest::newRow("page numbers, 404 past the end") << "numbers-404" << 200 << 2;
+        QTest::newRow("server ignoring the page number") << "ignored" << 200 << 2;
+    }
+    void readsEveryPage() {
+        QFETCH(QString, mode);
+        QFETCH(int, stored);
+        QFETCH(int, requests);
+        SyncFixture& f = fixture();
+        const QString origin =
+            mode == "foreign-next" ? QStringLiteral("http://elsewhere.example") : f.backend.origin();
+        f.backend.on("GET", kStudents, [mode, origin](const RecordedRequest& request) {
+            const int page = request.queryValue("page").isEmpty() ? 1 : request.queryValue("page").toInt();
+            if (mode == "next" || mode == "foreign-next") {
+                json body{{"count", 450},
+                          {"results", students((page - 1) * 200 + 1, std::min(page * 200, 450))}};
+                body["next"] = page < 3
+                                   ? json((origin + "/api/v1/students/?page=" + QString::number(page + 1) +
+                                           "&page_size=200&updated_since=x")
+                                              .toStdString())
+                                   : json();
+                return answer(body);
+            }
+            if (mode == "ignored" || page == 1)
+                return answer(students(1, 200));
+            if (mode == "numbers-404")
+                return FakeResponse::json(404, R"({"detail":"Invalid page."})");
+            return answer(students(201, 250));
+        });
+
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), stored);
+
+        QCOMPARE(count(f), stored);
+        const auto sent = f.backend.requestsTo("GET", kStudents);
+        QCOMPARE(sent.size(), requests);
+        QCOMPARE(sent[1].queryValue("page"), QStringLiteral("2"));
+        if (mode.contains("next"))
+            QCOMPARE(sent[1].queryValue("updated_since"), QStringLiteral("x"));
+        else
+            QCOMPARE(sent[1].queryValue("updated_since"), QStringLiteral("1970-01-01T00:00:00.000Z"));
+    }
+
+    void aBadTypeRollsTheWholeDeltaBack_data() {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::newRow("text id") << QByteArray(R"({"id": "17"})");
+        QTest::newRow("numeric updated_at") << QByteArray(R"({"id": 17, "updated_at": 5})");
+    }
+    void aBadTypeRollsTheWholeDeltaBack() {
+        QFETCH(QByteArray, bad);
+        SyncFixture& f = fixture();
+        json page2 = students(201, 210);
+        page2.push_back(json::parse(bad.toStdString()));
+        f.backend.on("GET", kStudents, [page2](const RecordedRequest& request) {
+            return answer(request.queryValue("page") == "2" ? page2 : students(1, 200));
+        });
+        f.backend.on("GET", "/api/v1/attendance/", answer(json::array({{{"id", 1}, {"status", "present"}}})));
+        f.backend.on("GET", "/api/v1/fees/receipts/", FakeResponse::json(500, "{}"));
+
+        const PullSummary summary = awaitTask(f.pull.pullAllDeltas());
+
+        QCOMPARE(summary.students, 0);
+        QCOMPARE(count(f), 0);
+        QCOMPARE(summary.attendance, 1); // the next delta still runs
+        QCOMPARE(summary.feeReceipts, 0);
+    }
+
+    void answersWithoutRecordsWriteNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("204") << 204 << QByteArray();
+        QTest::newRow("object without a list") << 200 << QByteArray(R"({"results": "none"})");
+        QTest::newRow("data list") << 200 << QByteArray(R"({"data": [{"id": 3}]})");
+        QTest::newRow("not an object") << 200 << QByteArray(R"([1, "x", {"id": 4}])");
+    }
+    void answersWithoutRecordsWriteNothing() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        SyncFixture& f = fixture();
+        f.backend.on("GET", kStudents, FakeResponse::json(status, body));
+        const int expected = body.contains("\"id\"") ? 1 : 0;
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), expected);
+        QCOMPARE(count(f), expected);
+    }
+
+    // A local student with a change the server has not seen (updated 10:00).
+    void studentPendingChangeRule_data() {
+        QTest::addColumn<QString>("serverUpdatedAt"); // "" when the record has none
+        QTest::addColumn<QString>("localSyncStatus");
+        QTest::addColumn<bool>("overwritten");
+        QTest::newRow("older") << "2026-03-01T09:59:00"
+                               << "pending_update" << false;
+        QTest::newRow("same time") << "2026-03-01T10:00:00"
+                                   << "pending_update" << false;
+        QTest::newRow("newer") << "2026-03-01T10:01:00"
+                               << "pending_update" << true;
+        QTest::newRow("no time") << ""
+                                 << "pending_update" << true;
+        QTest::newRow("older but local synced") << "2026-03-01T09:59:00"
+                                                << "synced" << true;
+    }
+    void studentPendingChangeRule() {
+        QFETCH(QString, serverUpdatedAt);
+        QFETCH(QString, localSyncStatus);
+        QFETCH(bool, overwritten);
+        SyncFixture& f = fixture();
+        awaitTask(f.database.insert(localStudent(QStringLiteral("stu-1"), localSyncStatus,
+                                                 QDateTime(QDate(2026, 3, 1), QTime(10, 0)))));
+        json record = student(1);
+        record.erase("updated_at");
+        if (!serverUpdatedAt.isEmpty())
+            record["updated_at"] = serverUpdatedAt.toStdString();
+        record.erase("parent_phone");
+        record["parent_contact"] = "0322";
+        f.backend.on("GET", kStudents, answer(json::array({record})));
+
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), overwritten ? 1 : 0);
+
+        const auto row = *awaitTask(f.database.getStudentById(QStringLiteral("stu-1")));
+        QCOMPARE(row.firstName, overwritten ? QStringLiteral("First") : QStringLiteral("Local"));
+        if (overwritten) {
+            QCOMPARE(row.syncStatus, QStringLiteral("synced"));
+            QCOMPARE(row.remoteId, std::optional<qint64>(1));
+            QCOMPARE(row.parentContact, QStringLiteral("0322"));
+            QVERIFY(row.dateOfBirth.has_value()); // never set by the pull
+            QVERIFY(!row.photoPath.has_value());
+        }
+    }
+
+    void recordsFindTheirLocalRow() {
+        SyncFixture& f = fixture();
+        auto byRemote =
+            localStudent(QStringLiteral("local-a"), QStringLiteral("synced"), QDateTime::currentDateTime());
+        byRemote.remoteId = std::optional<qint64>(5);
+        awaitTask(f.database.insert(byRemote));
+        awaitTask(f.database.insert(
+            localStudent(QStringLiteral("local-b"), QStringLiteral("synced"), QDateTime::currentDateTime())));
+        json matchedById = student(5);
+        matchedById["uuid"] = "local-b"; // the remote id wins over the uuid
+        json fresh = student(6);
+        fresh.erase("uuid");
+        json deleted = student(7);
+        deleted["is_deleted"] = "true";
+        json reallyDeleted = student(8);
+        reallyDeleted["is_deleted"] = true;
+        f.backend.on("GET", kStudents, answer(json::array({matchedById, fresh, deleted, reallyDeleted})));
+
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 4);
+
+        QCOMPARE(awaitTask(f.database.getStudentById(QStringLiteral("local-a")))->firstName,
+                 QStringLiteral("First"));
+        QCOMPARE(awaitTask(f.database.getStudentById(QStringLiteral("local-b")))->firstName,
+                 QStringLiteral("Local"));
+        const auto created = *awaitTask(f.database.getStudentByRemoteId(6));
+        QCOMPARE(QUuid(created.localId).version(), QUuid::Random);
+        QVERIFY(!awaitTask(f.database.getStudentByRemoteId(7))->isDeleted);
+        QVERIFY(awaitTask(f.database.getStudentByRemoteId(8))->isDeleted);
+    }
+
+    void attendanceMergeRule_data() {
+        QTest::addColumn<QString>("localStatus");
+        QTest::addColumn<QString>("localSyncStatus");
+        QTest::addColumn<QString>("serverStatus");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("remarks");
+        QTest::addColumn<QString>("syncStatus");
+        QTest::newRow("same ignoring case") << "Present"
+                                            << "pending_insert"
+                                            << "present"
+                                            << "present"
+                                            << "server note"
+                                            << "synced";
+        QTest::newRow("local synced") << "absent"
+                                      << "synced"
+                                      << "late"
+                                      << "late"
+                                      << "server note"
+                                      << "synced";
+        QTest::newRow("pending conflict") << "absent"
+                                          << "pending_insert"
+                                          << "late"
+                                          << "absent"
+                                          << "[Conflict: Server has late] sick"
+                                          << "pending_insert";
+    }
+    void attendanceMergeRule() {
+        QFETCH(QString, localStatus);
+        QFETCH(QString, localSyncStatus);
+        QFETCH(QString, serverStatus);
+        QFETCH(QString, status);
+        QFETCH(QString, remarks);
+        QFETCH(QString, syncStatus);
+        SyncFixture& f = fixture();
+        auto local = AttendanceTableCompanion::insert(
+            QStringLiteral("att-1"), QStringLiteral("t1"), QStringLiteral("s1"),
+            QDateTime(QDate(2026, 3, 15), QTime(0, 0)), localStatus);
+        local.remarks = std::optional<QString>(QStringLiteral("sick"));
+        local.syncStatus = localSyncStatus;
+        awaitTask(f.database.insert(local));
+        const json record{{"id", 9},
+                          {"local_id", "att-1"},
+                          {"status", serverStatus.toStdString()},
+                          {"remarks", "server note"},
+                          {"student_local_id", "s1"},
+                          {"attendance_date", "2026-03-15"}};
+        f.backend.on("GET", "/api/v1/attendance/", answer(json::array({record})));
+
+        // Pulled twice: a kept local mark gets its note once.
+        QCOMPARE(awaitTask(f.pull.pullAttendanceDelta()), 1);
+        QCOMPARE(awaitTask(f.pull.pullAttendanceDelta()), 1);
+
+        const auto row = *awaitTask(f.database.getAttendanceById(QStringLiteral("att-1")));
+        QCOMPARE(row.status, status);
+        QCOMPARE(row.remarks.value_or(QString()), remarks);
+        QCOMPARE(row.syncStatus, syncStatus);
+    }
+
+    void feeReceiptsTakeTheServerRecordWithDefaults() {
+        SyncFixture& f = fixture();
+        f.backend.on("GET", "/api/v1/fees/receipts/",
+                     answer(json::array({{{"id", 1}, {"receipt_number", "R-1"}},
+                                         {{"id", 2}, {"amount_paid", 1500}, {"payment_mode", "bank"}},
+                                         {{"id", 3}, {"amount_paid", "15.00"}}})));
+        QCOMPARE(awaitTask(f.pull.pullFeeReceiptsDelta()), 0); // a text amount fails the delta
+
+        f.backend.on("GET", "/api/v1/fees/receipts/",
+                     answer(json::array({{{"id", 1}, {"receipt_number", "R-1"}},
+                                         {{"id", 2}, {"amount_paid", 1500}, {"payment_mode", "bank"}}})));
+        QCOMPARE(awaitTask(f.pull.pullFeeReceiptsDelta()), 2);
+        const auto first = *awaitTask(f.database.getFeeReceiptByRemoteId(1));
+        QCOMPARE(first.amountPaid, 0.0);
+        QCOMPARE(first.paymentMode, QStringLiteral("cash"));
+        QCOMPARE(first.receiptNumber, QStringLiteral("R-1"));
+        const auto second = *awaitTask(f.database.getFeeReceiptByRemoteId(2));
+        QCOMPARE(second.amountPaid, 1500.0);
+        QCOMPARE(second.paymentMode, QStringLiteral("bank"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PullWorkerTest)
+#include "tst_PullWorker.moc"

@@ -1,0 +1,282 @@
+#include "core/sync/SyncTestFixture.h"
+
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using json = nlohmann::ordered_json;
+
+namespace {
+const QString kMarksPath = QStringLiteral("/api/v1/exams/bulk/");
+
+AttendanceTableCompanion attendanceRow(const QString& localId, const QString& syncStatus) {
+    auto row = AttendanceTableCompanion::insert(localId, QStringLiteral("t1"), QStringLiteral("s"),
+                                                QDateTime(QDate(2026, 3, 15), QTime(9, 0)),
+                                                QStringLiteral("present"));
+    row.syncStatus = syncStatus;
+    return row;
+}
+
+StudentsTableCompanion studentRow(const QString& localId) {
+    StudentsTableCompanion row;
+    row.localId = localId;
+    row.tenantId = QStringLiteral("t1");
+    row.admissionNumber = QStringLiteral("A-1");
+    row.firstName = QStringLiteral("Asha");
+    row.lastName = QStringLiteral("Rao");
+    row.gender = QStringLiteral("F");
+    row.className = QStringLiteral("5");
+    row.sectionName = QStringLiteral("A");
+    row.parentContact = QStringLiteral("0300");
+    row.syncStatus = QStringLiteral("pending_update");
+    return row;
+}
+
+ExamMarksTableCompanion marksRow(const QString& localId, const QString& schedule, const QString& student,
+                                 const QDateTime& savedAt) {
+    auto row = ExamMarksTableCompanion::insert(
+        localId, QStringLiteral("t1"), schedule, QStringLiteral("Mid"), QStringLiteral("Maths"),
+        QStringLiteral("5"), QStringLiteral("A"), student, QStringLiteral("Name"), QStringLiteral("1"));
+    row.updatedAt = savedAt;
+    return row;
+}
+} // namespace
+
+class PushWorkerTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SyncFixture> m_fixture;
+    SyncFixture& fixture() { return *m_fixture; }
+
+private Q_SLOTS:
+    void initTestCase() { m_fixture = std::make_unique<SyncFixture>(); }
+    void init() { m_fixture->reset(); }
+    void cleanupTestCase() { m_fixture.reset(); }
+
+    void emptyOutboxSendsNothing() {
+        SyncFixture& f = fixture();
+        const PushResult result = awaitTask(f.push.processOutbox(true));
+        QVERIFY(!result.stoppedOnError);
+        QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    // Two rows; the first gets the answer under test, the second is answered 201.
+    void outcomeTable_data() {
+        QTest::addColumn<int>("status");        // 0: no answer within the receive time-out
+        QTest::addColumn<QString>("rowStatus"); // "" when the row is gone (delivered)
+        QTest::addColumn<int>("retries");
+        QTest::addColumn<QString>("lastError"); // a prefix
+        QTest::addColumn<bool>("secondSent");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("200") << 200 << "" << 0 << "" << true << false;
+        QTest::newRow("201") << 201 << "" << 0 << "" << true << false;
+        QTest::newRow("204") << 204 << "queued" << 1 << "Unexpected response code 204" << true << false;
+        QTest::newRow("400") << 400 << "failed" << 1 << "" << true << false;
+        QTest::newRow("422") << 422 << "failed" << 1 << "" << true << false;
+        QTest::newRow("404") << 404 << "queued" << 1 << "" << false << true;
+        QTest::newRow("500") << 500 << "queued" << 1 << "" << false << true;
+        QTest::newRow("time-out") << 0 << "queued" << 1 << "" << false << true;
+    }
+    void outcomeTable() {
+        QFETCH(int, status);
+        QFETCH(QString, rowStatus);
+        QFETCH(int, retries);
+        QFETCH(QString, lastError);
+        QFETCH(bool, secondSent);
+        QFETCH(bool, stopped);
+        SyncFixture& f = fixture();
+        f.client.setTimeouts({1s, 1s, 150ms});
+        const qint64 first = f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/first/"));
+        f.queue(QStringLiteral("ExamMarksBulk"));
+        FakeResponse answer =
+            FakeResponse::json(status == 0 ? 200 : status, status == 204 ? "" : R"({"detail":"x"})");
+        if (status == 0)
+            answer.delay = 600ms;
+        f.backend.on("POST", "/api/v1/exams/first/", answer);
+        f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
+
+        const PushResult result = awaitTask(f.push.processOutbox(true));
+
+        QCOMPARE(result.stoppedOnError, stopped);
+        QCOMPARE(f.backend.count("POST", kMarksPath), secondSent ? 1 : 0);
+        const auto row = f.outboxRow(first);
+        QCOMPARE(row.has_value(), !rowStatus.isEmpty());
+        if (row) {
+            QCOMPARE(row->status, rowStatus);
+            QCOMPARE(row->retryCount, retries);
+            QVERIFY(row->lastError && !row->lastError->isEmpty());
+            QVERIFY2(row->lastError->startsWith(lastError), qPrintable(*row->lastError));
+        }
+    }
+
+    void storedKeyAndEndpointReachTheWire() {
+        SyncFixture& f = fixture();
+        f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/api/v1/examinations/marks/bulk/"),
+                QStringLiteral(R"({"z":1,"a":2.0})"), QStringLiteral("sched-1"), QStringLiteral("key-1"));
+        f.queue(QStringLiteral("FeePayment"), QStringLiteral("/fees/payments/"), QStringLiteral("not json {"),
+                QStringLiteral("p-1"), QStringLiteral("key-2"));
+        f.backend.on("POST", "/api/v1/examinations/marks/bulk/", FakeResponse::json(201, "{}"));
+        f.backend.on("POST", "/api/v1/fees/payments/", FakeResponse::json(200, "{}"));
+
+        awaitTask(f.push.processOutbox(true));
+
+        const auto requests = f.backend.requests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0].path, QStringLiteral("/api/v1/examinations/marks/bulk/"));
+        QCOMPARE(requests[0].header("Idempotency-Key"), QStringLiteral("key-1"));
+        QVERIFY(!requests[0].header("X-Idempotency-Key").isEmpty());
+        QVERIFY(requests[0].header("X-Idempotency-Key") != QStringLiteral("key-1"));
+        QCOMPARE(requests[0].header("Authorization"), QStringLiteral("Bearer acc"));
+        QCOMPARE(requests[0].body, QByteArray(R"({"z":1,"a":2.0})"));
+        QCOMPARE(requests[1].path, QStringLiteral("/api/v1/fees/payments/"));
+        QCOMPARE(requests[1].header("Idempotency-Key"), QStringLiteral("key-2"));
+        QCOMPARE(json::parse(requests[1].body.toStdString()), json("not json {"));
+        QVERIFY(f.outbox().isEmpty());
+    }
+
+    void reconnectionSetsSensitiveRowsAside() {
+        for (const bool reconnection : {true, false}) {
+            SyncFixture& f = fixture();
+            f.reset();
+            const qint64 receipt = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
+            const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"));
+            f.backend.on("POST", "/api/v1/fees/receipts/", FakeResponse::json(201, "{}"));
+            f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
+
+            const PushResult result = awaitTask(f.push.processOutbox(!reconnection));
+
+            QVERIFY(!f.outboxRow(marks));
+            QCOMPARE(f.backend.count("POST", "/api/v1/fees/receipts/"), reconnection ? 0 : 1);
+            const auto row = f.outboxRow(receipt);
+            QCOMPARE(row.has_value(), reconnection);
+            QCOMPARE(result.setAside, reconnection ? 1 : 0);
+            if (row) {
+                QCOMPARE(row->status, QStringLiteral("outcome_unknown"));
+                QCOMPARE(row->retryCount, 0);
+                QCOMPARE(*row->lastError, OutboxReplay::quarantineNote());
+                // Set aside for good: a later ordinary pass does not send it either.
+                awaitTask(f.push.processOutbox(true));
+                QCOMPARE(f.backend.count("POST", "/api/v1/fees/receipts/"), 0);
+            }
+        }
+    }
+
+    void rowsLeftMidSendAreRecovered() {
+        SyncFixture& f = fixture();
+        const qint64 receipt = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
+        const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/bulk/"),
+                                     QStringLiteral("{}"), QStringLiteral("e"), QStringLiteral("same-key"));
+        f.setOutboxStatus(receipt, QStringLiteral("processing"));
+        f.setOutboxStatus(marks, QStringLiteral("processing"));
+        f.backend.on("POST", kMarksPath, FakeResponse::json(500, "{}"));
+
+        const PushResult result = awaitTask(f.push.processOutbox(true));
+
+        QCOMPARE(f.backend.count("POST", "/api/v1/fees/receipts/"), 0);
+        const auto setAside = f.outboxRow(receipt);
+        QCOMPARE(setAside->status, QStringLiteral("outcome_unknown"));
+        QVERIFY(setAside->lastError->endsWith(QStringLiteral("Manual verification required.")));
+        QCOMPARE(result.setAside, 1);
+        const auto requests = f.backend.requestsTo("POST", kMarksPath);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].header("Idempotency-Key"), QStringLiteral("same-key"));
+        const auto again = f.outboxRow(marks);
+        QCOMPARE(again->status, QStringLiteral("queued"));
+        QCOMPARE(again->retryCount, 2); // the interrupted attempt and the 500
+    }
+
+    void remoteIdOfTheAnswerIsStored_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<qint64>("remoteId"); // -1: NULL
+        QTest::newRow("integer id") << QByteArray(R"({"id": 42})") << qint64(42);
+        QTest::newRow("remote_id beside a text id")
+            << QByteArray(R"({"id": "42", "remote_id": 7})") << qint64(7);
+        QTest::newRow("text id only") << QByteArray(R"({"id": "42"})") << qint64(-1);
+        QTest::newRow("not JSON") << QByteArray("OK") << qint64(-1);
+    }
+    void remoteIdOfTheAnswerIsStored() {
+        QFETCH(QByteArray, answer);
+        QFETCH(qint64, remoteId);
+        SyncFixture& f = fixture();
+        auto student = studentRow(QStringLiteral("st-1"));
+        student.remoteId = std::optional<qint64>(99);
+        awaitTask(f.database.insert(student));
+        f.queue(QStringLiteral("Student"), QStringLiteral("/students/"), QStringLiteral("{}"),
+                QStringLiteral("st-1"));
+        f.backend.on("POST", "/api/v1/students/", FakeResponse::json(201, answer));
+
+        awaitTask(f.push.processOutbox(true));
+
+        const auto row = awaitTask(f.database.getStudentById(QStringLiteral("st-1")));
+        QCOMPARE(row->remoteId.value_or(-1), remoteId);
+        QCOMPARE(row->syncStatus, QStringLiteral("synced"));
+        QVERIFY(row->lastSyncedAt.has_value());
+        QCOMPARE(row->firstName, QStringLiteral("Asha"));
+        QVERIFY(f.outbox().isEmpty());
+    }
+
+    void bulkDeliveryMarksOnlyTheRowsItCarried() {
+        SyncFixture& f = fixture();
+        for (const char* id : {"att-57-2026-03-15", "att-58-2026-03-15", "att-57-2026-03-16"})
+            awaitTask(
+                f.database.insert(attendanceRow(QString::fromLatin1(id), QStringLiteral("pending_insert"))));
+        f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
+                QStringLiteral(
+                    R"({"date":"2026-03-15","records":[{"student":"57","status":"PRESENT","remarks":""},)"
+                    R"({"student":58,"status":"ABSENT","remarks":""}]})"));
+        const qint64 second =
+            f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
+                    QStringLiteral(R"({"date":"2026-03-16","records":[{"student":"57"}]})"));
+        const QDateTime savedAt(QDate(2026, 3, 2), QTime(10, 15, 30));
+        awaitTask(f.database.insert(marksRow("m-1", "sched-1", "s1", savedAt)));
+        awaitTask(f.database.insert(marksRow("m-2", "sched-1", "s1", savedAt.addSecs(60)))); // a later save
+        awaitTask(f.database.insert(marksRow("m-3", "sched-2", "s1", savedAt)));
+        f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/bulk/"),
+                QStringLiteral(R"({"exam_schedule_id":"sched-1","timestamp":"2026-03-02T10:15:30.123456",)"
+                               R"("marks":[{"student_local_id":"s1"}]})"),
+                QStringLiteral("sched-1"));
+        f.backend.on("POST", "/api/v1/attendance/bulk/", FakeResponse::json(201, "{}"));
+        f.backend.on("POST", "/api/v1/attendance/second/", FakeResponse::json(500, "{}"));
+        f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
+
+        awaitTask(f.push.processOutbox(true)); // stops at the second register's 500
+
+        auto status = [&f](const char* id) {
+            return awaitTask(f.database.getAttendanceById(QString::fromLatin1(id)))->syncStatus;
+        };
+        QCOMPARE(status("att-57-2026-03-15"), QStringLiteral("synced"));
+        QCOMPARE(status("att-58-2026-03-15"), QStringLiteral("synced"));
+        QCOMPARE(status("att-57-2026-03-16"), QStringLiteral("pending_insert"));
+        QCOMPARE(f.outboxRow(second)->status, QStringLiteral("queued"));
+
+        f.backend.on("POST", "/api/v1/attendance/second/", FakeResponse::json(201, "{}"));
+        awaitTask(f.push.processOutbox(true));
+        QCOMPARE(status("att-57-2026-03-16"), QStringLiteral("synced"));
+        const auto marks =
+            awaitTask(f.database.select<ExamMarksTableData>(Query{{}, {{QStringLiteral("local_id")}}, {}}));
+        QCOMPARE(marks.size(), 3);
+        QCOMPARE(marks[0].syncStatus, QStringLiteral("synced"));
+        QCOMPARE(marks[1].syncStatus, QStringLiteral("pending_insert"));
+        QCOMPARE(marks[2].syncStatus, QStringLiteral("pending_insert"));
+        QCOMPARE(marks[0].grade, QStringLiteral("-"));
+    }
+
+    void otherTargetsChangeNoLocalRow() {
+        SyncFixture& f = fixture();
+        awaitTask(f.database.insert(attendanceRow(QStringLiteral("p-1"), QStringLiteral("pending_insert"))));
+        f.queue(QStringLiteral("FeePayment"), QStringLiteral("/fees/payments/"), QStringLiteral("{}"),
+                QStringLiteral("p-1"));
+        f.queue(QStringLiteral("Unheard"), QStringLiteral("/x/"), QStringLiteral("{}"),
+                QStringLiteral("p-1"));
+        f.backend.on("POST", "/api/v1/fees/payments/", FakeResponse::json(201, R"({"id": 5})"));
+        f.backend.on("POST", "/api/v1/x/", FakeResponse::json(200, R"({"id": 6})"));
+
+        const PushResult result = awaitTask(f.push.processOutbox(true));
+
+        QCOMPARE(result.delivered, 2);
+        QVERIFY(f.outbox().isEmpty());
+        QCOMPARE(awaitTask(f.database.getAttendanceById(QStringLiteral("p-1")))->syncStatus,
+                 QStringLiteral("pending_insert"));
+    }
+};
+
+QTEST_GUILESS_MAIN(PushWorkerTest)
+#include "tst_PushWorker.moc"

@@ -1,0 +1,270 @@
+#include "core/network/NetworkInfo.h"
+#include "core/security/DeviceSecurityService.h"
+#include "core/storage/database/WatchedQuery.h"
+#include "core/sync/SyncEngine.h"
+#include "core/sync/SyncTestFixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+// Readable comparisons of statuses.
+char* toString(SyncStatus status) {
+    return qstrdup(qPrintable(syncStatusToString(status)));
+}
+
+namespace {
+// A network status source the test drives: it publishes what the test sets and answers the
+// connection check with the flag the test chose.
+class FakeNetworkInfo final : public NetworkInfo {
+public:
+    NetworkStatus current = NetworkStatus::online;
+    bool connected = true;
+
+    NetworkStatus status() const override { return current; }
+    QCoro::Task<bool> isConnected() override { co_return connected; }
+    QCoro::Task<bool> checkServerReachability() override { co_return connected; }
+
+    void publish(NetworkStatus status) {
+        current = status;
+        emit statusChanged(status);
+    }
+};
+
+QList<SyncStatus> statuses(const QSignalSpy& spy) {
+    QList<SyncStatus> list;
+    for (const auto& arguments : spy)
+        list.append(arguments.at(0).value<SyncStatus>());
+    return list;
+}
+} // namespace
+
+class SyncEngineTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SyncFixture> m_fixture;
+    QTemporaryDir m_wipeDir; // the device wipe shreds files here, never the fixture's store
+    int m_exitCode = -1;
+    std::unique_ptr<DeviceSecurityService> m_device;
+    FakeNetworkInfo m_network;
+
+    SyncFixture& fixture() { return *m_fixture; }
+    std::unique_ptr<SyncEngine> makeEngine() {
+        return std::make_unique<SyncEngine>(m_network, m_fixture->push, m_fixture->pull, m_fixture->database,
+                                            *m_device);
+    }
+    void answerEverything(const QByteArray& device = R"({"status":"active"})") {
+        auto& backend = m_fixture->backend;
+        backend.on("GET", "/api/v1/desktop/device-status/", FakeResponse::json(200, device));
+        for (const char* path : {"/api/v1/students/", "/api/v1/attendance/", "/api/v1/fees/receipts/"})
+            backend.on("GET", path, FakeResponse::json(200, "[]"));
+        backend.on("POST", "/api/v1/fees/receipts/", FakeResponse::json(201, R"({"id": 1})"));
+        backend.on("POST", "/api/v1/exams/bulk/", FakeResponse::json(201, "{}"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_fixture = std::make_unique<SyncFixture>();
+        m_device = std::make_unique<DeviceSecurityService>(
+            m_fixture->client, m_fixture->storage, [this](int code) { m_exitCode = code; }, m_wipeDir.path());
+    }
+    void init() {
+        m_fixture->reset();
+        m_network.current = NetworkStatus::online;
+        m_network.connected = true;
+        m_exitCode = -1;
+        awaitTask(m_fixture->storage.saveAuthTokens("acc", "ref", "school-9"));
+    }
+    void cleanupTestCase() {
+        m_device.reset();
+        m_fixture.reset();
+    }
+
+    void createdOnlineRunsAnOrdinaryPass() {
+        SyncFixture& f = fixture();
+        answerEverything();
+        f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
+        auto engine = makeEngine();
+        QCOMPARE(engine->currentStatus(), SyncStatus::syncing);
+        QSignalSpy spy(engine.get(), &SyncEngine::syncStatusChanged);
+
+        QTRY_VERIFY(!engine->isSyncing());
+        QCOMPARE(statuses(spy), QList<SyncStatus>{SyncStatus::online});
+        QCOMPARE(f.backend.count("POST", "/api/v1/fees/receipts/"), 1); // sensitive rows are sent
+        QVERIFY(engine->lastSyncTime().has_value());
+        const auto order = f.backend.requests();
+        QCOMPARE(order.first().path, QStringLiteral("/api/v1/desktop/device-status/"));
+        QCOMPARE(order.last().path, QStringLiteral("/api/v1/fees/receipts/")); // the pull after the push
+        QCOMPARE(order.last().method, QStringLiteral("GET"));
+    }
+
+    void networkReturnRunsAReconnectionPass() {
+        SyncFixture& f = fixture();
+        answerEverything();
+        m_network.current = NetworkStatus::offline;
+        auto engine = makeEngine();
+        QCOMPARE(engine->currentStatus(), SyncStatus::offline);
+        const qint64 receipt = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
+        const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"));
+        QSignalSpy spy(engine.get(), &SyncEngine::syncStatusChanged);
+
+        m_network.publish(NetworkStatus::online);
+        QTRY_COMPARE(engine->currentStatus(), SyncStatus::online);
+
+        QCOMPARE(statuses(spy), (QList<SyncStatus>{SyncStatus::syncing, SyncStatus::online}));
+        QCOMPARE(f.backend.count("POST", "/api/v1/fees/receipts/"), 0);
+        QCOMPARE(f.outboxRow(receipt)->status, QStringLiteral("outcome_unknown"));
+        QVERIFY(!f.outboxRow(marks));
+        QCOMPARE(engine->lastPushResult().setAside, 1);
+    }
+
+    // What a network change does, by the engine's status before it.
+    void networkTransitions_data() {
+        QTest::addColumn<int>("before");  // SyncStatus
+        QTest::addColumn<int>("network"); // NetworkStatus
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("passStarted");
+        QTest::newRow("error, online")
+            << int(SyncStatus::error) << int(NetworkStatus::online) << int(SyncStatus::online) << false;
+        QTest::newRow("online, online")
+            << int(SyncStatus::online) << int(NetworkStatus::online) << int(SyncStatus::online) << false;
+        QTest::newRow("offline, online")
+            << int(SyncStatus::offline) << int(NetworkStatus::online) << int(SyncStatus::online) << true;
+        QTest::newRow("online, limited") << int(SyncStatus::online) << int(NetworkStatus::connectionLimited)
+                                         << int(SyncStatus::offline) << false;
+        QTest::newRow("online, checking")
+            << int(SyncStatus::online) << int(NetworkStatus::checking) << int(SyncStatus::offline) << false;
+        QTest::newRow("error, session expired")
+            << int(SyncStatus::error) << int(NetworkStatus::sessionExpired) << int(SyncStatus::offline)
+            << false;
+    }
+    void networkTransitions() {
+        QFETCH(int, before);
+        QFETCH(int, network);
+        QFETCH(int, after);
+        QFETCH(bool, passStarted);
+        SyncFixture& f = fixture();
+        answerEverything();
+        m_network.current = NetworkStatus::offline;
+        auto engine = makeEngine();
+        if (before == int(SyncStatus::online)) {
+            QVERIFY(awaitTask(engine->syncNow()));
+        } else if (before == int(SyncStatus::error)) {
+            f.backend.on("GET", "/api/v1/desktop/device-status/", FakeResponse::json(200, "{}"));
+            f.queue(QStringLiteral("ExamMarksBulk"),
+                    QStringLiteral("/exams/down/")); // unrouted: 404 stops the push
+            QVERIFY(!awaitTask(engine->syncNow()));
+            f.reset();
+            answerEverything();
+        }
+        QCOMPARE(int(engine->currentStatus()), before);
+        f.backend.clearRequests();
+
+        m_network.publish(NetworkStatus(network));
+        QTRY_VERIFY(!engine->isSyncing());
+
+        QCOMPARE(int(engine->currentStatus()), after);
+        QCOMPARE(f.backend.count("GET", "/api/v1/desktop/device-status/"), passStarted ? 1 : 0);
+    }
+
+    void aSecondCallWhileRunningReturnsFalseAtOnce() {
+        SyncFixture& f = fixture();
+        answerEverything();
+        FakeResponse slow = FakeResponse::json(200, R"({"status":"active"})");
+        slow.delay = 300ms;
+        f.backend.on("GET", "/api/v1/desktop/device-status/", slow);
+        m_network.current = NetworkStatus::offline;
+        auto engine = makeEngine();
+        QSignalSpy spy(engine.get(), &SyncEngine::syncStatusChanged);
+
+        auto first = engine->syncNow();
+        QVERIFY(engine->isSyncing());
+        QVERIFY(!awaitTask(engine->syncNow()));
+        QCOMPARE(spy.count(), 1); // only the first pass's "syncing"
+        QVERIFY(awaitTask(std::move(first)));
+        QCOMPARE(statuses(spy), (QList<SyncStatus>{SyncStatus::syncing, SyncStatus::online}));
+    }
+
+    void passOutcomes_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<int>("status");
+        QTest::newRow("no connection") << "offline" << false << int(SyncStatus::offline);
+        QTest::newRow("time-out on the first row") << "timeout" << false << int(SyncStatus::error);
+        QTest::newRow("every row refused") << "refused" << true << int(SyncStatus::online);
+        QTest::newRow("device check gives no answer") << "device-unknown" << true << int(SyncStatus::online);
+        QTest::newRow("store failure") << "store" << false << int(SyncStatus::error);
+    }
+    void passOutcomes() {
+        QFETCH(QString, situation);
+        QFETCH(bool, result);
+        QFETCH(int, status);
+        SyncFixture& f = fixture();
+        answerEverything();
+        m_network.current = NetworkStatus::offline;
+        auto engine = makeEngine();
+        f.queue(QStringLiteral("ExamMarksBulk"));
+        if (situation == "offline")
+            m_network.connected = false;
+        if (situation == "timeout") {
+            f.client.setTimeouts({1s, 1s, 150ms});
+            FakeResponse slow = FakeResponse::json(201, "{}");
+            slow.delay = 500ms;
+            f.backend.on("POST", "/api/v1/exams/bulk/", slow);
+        }
+        if (situation == "refused")
+            f.backend.on("POST", "/api/v1/exams/bulk/", FakeResponse::json(422, R"({"detail":"no"})"));
+        if (situation == "device-unknown")
+            f.backend.on("GET", "/api/v1/desktop/device-status/", FakeResponse::json(503, "{}"));
+        if (situation == "store") // the students watermark can no longer be read
+            awaitTask(f.database.transaction([](DatabaseSession& s) {
+                s.connection().execute(QStringLiteral("DROP TABLE \"students_table\""));
+            }));
+
+        QCOMPARE(awaitTask(engine->syncNow()), result);
+        QCOMPARE(int(engine->currentStatus()), status);
+        QCOMPARE(engine->lastSyncTime().has_value(), result);
+        if (situation == "timeout")
+            QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 0); // the pull does not run
+        if (situation == "store") {
+            const QString create = f.database.studentsTable().createTableStatement();
+            awaitTask(
+                f.database.transaction([create](DatabaseSession& s) { s.connection().execute(create); }));
+        }
+    }
+
+    void aRevokedDeviceIsWipedAndNothingMoreIsPublished() {
+        SyncFixture& f = fixture();
+        answerEverything(R"({"status":"REVOKED"})");
+        m_network.current = NetworkStatus::offline;
+        auto engine = makeEngine();
+        f.queue(QStringLiteral("ExamMarksBulk"));
+        QSignalSpy spy(engine.get(), &SyncEngine::syncStatusChanged);
+
+        QVERIFY(!awaitTask(engine->syncNow()));
+
+        QCOMPARE(m_exitCode, 0);
+        QCOMPARE(statuses(spy), QList<SyncStatus>{SyncStatus::syncing});
+        QCOMPARE(f.backend.count("POST", "/api/v1/exams/bulk/"), 0);
+    }
+
+    void pendingCountFollowsTheOutbox() {
+        SyncFixture& f = fixture();
+        answerEverything();
+        f.backend.on("POST", "/api/v1/exams/refused/", FakeResponse::json(422, "{}"));
+        m_network.current = NetworkStatus::offline;
+        auto engine = makeEngine();
+        auto count = engine->pendingOutboxCountStream();
+        QTRY_COMPARE(count->value().value_or(-1), 0);
+        f.queue(QStringLiteral("ExamMarksBulk"));
+        QTRY_COMPARE(count->value().value_or(-1), 1);
+        f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/refused/"));
+        QTRY_COMPARE(count->value().value_or(-1), 2);
+        QVERIFY(awaitTask(engine->syncNow()));
+        QTRY_COMPARE(count->value().value_or(-1), 0); // one delivered, one refused
+    }
+};
+
+QTEST_GUILESS_MAIN(SyncEngineTest)
+#include "tst_SyncEngine.moc"

@@ -1,0 +1,142 @@
+#include "core/network/DioClient.h"
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "support/AwaitTask.h"
+#include "support/FakeBackend.h"
+#include "support/TestAppDir.h"
+
+#include <QtTest>
+
+namespace {
+struct Fixture {
+    TestAppDir dir;
+    FileSecureKeyValueStore store{dir.path()};
+    SecureStorageService storage{store};
+    FakeBackend backend;
+    DioClient client{storage};
+    NotificationsRemoteRepository repository{client};
+
+    Fixture() { client.updateBaseUrl(backend.url("/api/v1")); }
+};
+} // namespace
+
+class TestNotificationsRemoteRepository : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lists_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count");
+        QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":1},{"id":2}])") << 2;
+        QTest::newRow("results") << 200 << QByteArray(R"({"results":[{"id":1}],"count":1})") << 1;
+        QTest::newRow("results null") << 200 << QByteArray(R"({"results":null})") << 0;
+        QTest::newRow("no results") << 200 << QByteArray(R"({"count":0})") << 0;
+        QTest::newRow("results not a list") << 200 << QByteArray(R"({"results":"x"})") << 0;
+        QTest::newRow("element a number") << 200 << QByteArray(R"([{"id":1},7])") << 0;
+        QTest::newRow("title a number") << 200 << QByteArray(R"([{"id":1},{"title":12}])") << 0;
+        QTest::newRow("text body") << 200 << QByteArray(R"("hello")") << 0;
+        QTest::newRow("server error") << 500 << QByteArray(R"([{"id":1}])") << 0;
+    }
+    void lists() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Fixture f;
+        f.backend.on("GET", "/api/v1/notifications/", FakeResponse::json(status, body));
+        f.backend.on("GET", "/api/v1/notifications/announcements/", FakeResponse::json(status, body));
+        QTEST(int(awaitTask(f.repository.getNotifications()).size()), "count");
+        QTEST(int(awaitTask(f.repository.getAnnouncements()).size()), "count");
+        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/notifications/").first().rawQuery, QString());
+    }
+
+    void createAnnouncementSendsFixedFlags() {
+        Fixture f;
+        f.backend.on("POST", "/api/v1/notifications/announcements/",
+                     FakeResponse::json(201, R"({"id":9,"title":"Exam week","priority":"HIGH"})"));
+        const auto created =
+            awaitTask(f.repository.createAnnouncement("Exam week", "Bring cards", "HIGH", "STUDENTS"));
+        QVERIFY(created);
+        QCOMPARE(created->id, QStringLiteral("9"));
+        QVERIFY(created->isPinned());
+        const RecordedRequest request =
+            f.backend.requestsTo("POST", "/api/v1/notifications/announcements/").first();
+        QCOMPARE(request.body, QByteArray(R"({"title":"Exam week","message":"Bring cards","priority":"HIGH",)"
+                                          R"("target_type":"STUDENTS","is_published":true,"is_active":true,)"
+                                          R"("send_in_app":true})"));
+        QVERIFY(!request.header("X-Idempotency-Key").isEmpty());
+    }
+
+    void createAnnouncementFallbacks() {
+        Fixture f;
+        f.backend.on("POST", "/api/v1/notifications/announcements/", FakeResponse::json(201, QByteArray()));
+        QVERIFY(!awaitTask(f.repository.createAnnouncement("t", "m", "NORMAL", "ALL")));
+        f.backend.on("POST", "/api/v1/notifications/announcements/",
+                     FakeResponse::json(400, R"({"title":["x"]})"));
+        QVERIFY(!awaitTask(f.repository.createAnnouncement("t", "m", "NORMAL", "ALL")));
+        f.backend.on("POST", "/api/v1/notifications/announcements/",
+                     FakeResponse::json(201, R"({"is_active":"yes"})"));
+        QVERIFY(!awaitTask(f.repository.createAnnouncement("t", "m", "NORMAL", "ALL")));
+    }
+
+    void markRead_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("204") << 204 << false;
+        QTest::newRow("404") << 404 << false;
+    }
+    void markRead() {
+        QFETCH(int, status);
+        Fixture f;
+        f.backend.on("POST", "/api/v1/notifications/n-1/read/", FakeResponse::json(status, QByteArray()));
+        QTEST(awaitTask(f.repository.markNotificationAsRead("n-1")), "expected");
+        QCOMPARE(f.backend.requestsTo("POST", "/api/v1/notifications/n-1/read/").first().body, QByteArray());
+    }
+
+    void markReadKeepsIdInOneSegment() {
+        Fixture f;
+        f.backend.on("POST", "/api/v1/notifications/read-all/",
+                     FakeResponse::json(200, R"({"updated_count":1})"));
+        QVERIFY(!awaitTask(f.repository.markNotificationAsRead("../read-all")));
+        QCOMPARE(f.backend.count("POST", "/api/v1/notifications/read-all/"), 0);
+        QVERIFY(!awaitTask(f.repository.markNotificationAsRead("")));
+    }
+
+    void markReadUnreachable() {
+        Fixture f;
+        f.client.updateBaseUrl(QStringLiteral("http://127.0.0.1:9/api/v1"));
+        QVERIFY(!awaitTask(f.repository.markNotificationAsRead("1")));
+        QCOMPARE(awaitTask(f.repository.getUnreadCount()), 0);
+    }
+
+    void counts_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("updated");
+        QTest::addColumn<int>("unread");
+        QTest::newRow("empty body") << 200 << QByteArray() << 1 << 0;
+        QTest::newRow("object without key") << 200 << QByteArray("{}") << 1 << 0;
+        QTest::newRow("counts") << 200 << QByteArray(R"({"updated_count":3,"unread_count":5})") << 3 << 5;
+        QTest::newRow("real truncated")
+            << 200 << QByteArray(R"({"updated_count":3.7,"unread_count":5.9})") << 3 << 5;
+        QTest::newRow("null") << 200 << QByteArray(R"({"updated_count":null,"unread_count":null})") << 0 << 0;
+        QTest::newRow("text count") << 200 << QByteArray(R"({"updated_count":"3","unread_count":"5"})") << 0
+                                    << 0;
+        QTest::newRow("list body") << 200 << QByteArray("[]") << 0 << 0;
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"updated_count":3,"unread_count":5})") << 0 << 0;
+    }
+    void counts() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Fixture f;
+        f.backend.on("POST", "/api/v1/notifications/read-all/", FakeResponse::json(status, body));
+        f.backend.on("GET", "/api/v1/notifications/unread-count/", FakeResponse::json(status, body));
+        QTEST(awaitTask(f.repository.markAllNotificationsAsRead()), "updated");
+        QTEST(awaitTask(f.repository.getUnreadCount()), "unread");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotificationsRemoteRepository)
+#include "tst_NotificationsRemoteRepository.moc"

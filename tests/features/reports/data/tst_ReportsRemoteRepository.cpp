@@ -1,0 +1,181 @@
+#include "core/network/DioClient.h"
+#include "core/platform/FileSecureKeyValueStore.h"
+#include "core/storage/SecureStorageService.h"
+#include "core/utils/JsonReader.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "support/AwaitTask.h"
+#include "support/FakeBackend.h"
+#include "support/TestAppDir.h"
+
+#include <QtTest>
+
+namespace {
+struct Fixture {
+    TestAppDir dir;
+    FileSecureKeyValueStore store{dir.path()};
+    SecureStorageService storage{store};
+    FakeBackend backend;
+    DioClient client{storage};
+    ReportsRemoteRepository repository{client};
+
+    Fixture() { client.updateBaseUrl(backend.url("/api/v1")); }
+};
+
+const QString kPrimary = QStringLiteral("/api/v1/reports/super-admin/");
+const QString kFallback = QStringLiteral("/api/v1/reports/dashboard/");
+const QString kRegistrations = QStringLiteral("/api/v1/admin/registrations/");
+const QString kAudit = QStringLiteral("/api/v1/audit/");
+
+QByteArray rows(int count, const QByteArray& extra = {}) {
+    QByteArrayList items;
+    for (int i = 1; i <= count; ++i)
+        items << "{\"id\":" + QByteArray::number(i) + extra + "}";
+    return "[" + items.join(',') + "]";
+}
+} // namespace
+
+class TestReportsRemoteRepository : public QObject {
+    Q_OBJECT
+
+private slots:
+    void overview_data() {
+        QTest::addColumn<int>("primaryStatus");
+        QTest::addColumn<QByteArray>("primaryBody");
+        QTest::addColumn<int>("fallbackStatus");
+        QTest::addColumn<QByteArray>("fallbackBody");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<int>("fallbackCalls");
+        const QByteArray summary =
+            R"({"summary":{"schools":{"total":12,"active":9},"support_tickets":1},"support_tickets":4})";
+        QTest::newRow("primary answers")
+            << 200 << summary << 200 << QByteArray(R"({"total_schools":1})") << qint64(12) << 0;
+        QTest::newRow("refused: fallback")
+            << 403 << QByteArray("{}") << 200 << QByteArray(R"({"total_schools":7})") << qint64(7) << 1;
+        QTest::newRow("no content: zero, no fallback")
+            << 204 << QByteArray() << 200 << summary << qint64(0) << 0;
+        QTest::newRow("other success: zero") << 201 << summary << 200 << summary << qint64(0) << 0;
+        QTest::newRow("schools a list: fallback") << 200 << QByteArray(R"({"schools":[]})") << 200
+                                                  << QByteArray(R"({"total_schools":3})") << qint64(3) << 1;
+        QTest::newRow("list body: fallback")
+            << 200 << QByteArray("[]") << 200 << QByteArray(R"({"total_schools":3})") << qint64(3) << 1;
+        QTest::newRow("fallback fails its parse: zero")
+            << 500 << QByteArray() << 200 << QByteArray(R"({"schools":[1]})") << qint64(0) << 1;
+        QTest::newRow("fallback refused: zero")
+            << 500 << QByteArray() << 404 << QByteArray() << qint64(0) << 1;
+        QTest::newRow("not JSON: fallback")
+            << 200 << QByteArray("<html>") << 200 << QByteArray(R"({"total_schools":2})") << qint64(2) << 1;
+    }
+    void overview() {
+        QFETCH(int, primaryStatus);
+        QFETCH(QByteArray, primaryBody);
+        QFETCH(int, fallbackStatus);
+        QFETCH(QByteArray, fallbackBody);
+        Fixture f;
+        f.backend.on("GET", kPrimary, FakeResponse::json(primaryStatus, primaryBody));
+        f.backend.on("GET", kFallback, FakeResponse::json(fallbackStatus, fallbackBody));
+        const PlatformOverviewModel model = awaitTask(f.repository.getPlatformOverview());
+        QTEST(model.totalSchools, "total");
+        QTEST(f.backend.count("GET", kFallback), "fallbackCalls");
+        QCOMPARE(f.backend.count("GET", kPrimary), 1);
+    }
+
+    void overviewReadsRootCounters() {
+        Fixture f;
+        f.backend.on("GET", kPrimary,
+                     FakeResponse::json(200,
+                                        R"({"summary":{"schools":{"total":12,"active":9},"support_tickets":1},
+                                                  "support_tickets":4})"));
+        const PlatformOverviewModel model = awaitTask(f.repository.getPlatformOverview());
+        QCOMPARE(model.activeSchools, 9);
+        QCOMPARE(model.supportTickets, 4);
+    }
+
+    void applications_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("bare list cut to limit")
+            << 200 << rows(8) << 5 << QStringList{"1", "2", "3", "4", "5"};
+        QTest::newRow("results") << 200 << "{\"results\":" + rows(2) + "}" << 50 << QStringList{"1", "2"};
+        QTest::newRow("results null") << 200 << QByteArray(R"({"results":null})") << 5 << QStringList{};
+        QTest::newRow("results not a list") << 200 << QByteArray(R"({"results":{}})") << 5 << QStringList{};
+        QTest::newRow("object without results") << 200 << QByteArray(R"({"count":2})") << 5 << QStringList{};
+        QTest::newRow("one bad row empties all")
+            << 200 << QByteArray(R"([{"id":1},{"id":2,"has_boarding":"yes"}])") << 5 << QStringList{};
+        QTest::newRow("bad row beyond the limit is not read")
+            << 200 << QByteArray(R"([{"id":1},{"id":2,"has_boarding":"yes"}])") << 1 << QStringList{"1"};
+        QTest::newRow("row not an object") << 200 << QByteArray(R"([{"id":1},3])") << 5 << QStringList{};
+        QTest::newRow("another success status") << 201 << rows(2) << 5 << QStringList{};
+        QTest::newRow("server error") << 500 << rows(2) << 5 << QStringList{};
+    }
+    void applications() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, limit);
+        QFETCH(QStringList, ids);
+        Fixture f;
+        f.backend.on("GET", kRegistrations, FakeResponse::json(status, body));
+        QStringList got;
+        for (const auto& item : awaitTask(f.repository.getRecentApplications(limit)))
+            got << item.id;
+        QCOMPARE(got, ids);
+        QCOMPARE(f.backend.requestsTo("GET", kRegistrations).first().rawQuery, QString());
+    }
+
+    void auditLogs_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count");
+        QTest::newRow("cut to limit") << 200 << "{\"results\":" + rows(20) + "}" << 6;
+        QTest::newRow("bare list") << 200 << rows(3) << 0;
+        QTest::newRow("no results") << 200 << QByteArray("{}") << 0;
+        QTest::newRow("bad row") << 200 << QByteArray(R"({"results":[{"id":1},[]]})") << 0;
+        QTest::newRow("refused") << 403 << QByteArray("{}") << 0;
+    }
+    void auditLogs() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        Fixture f;
+        f.backend.on("GET", kAudit, FakeResponse::json(status, body));
+        const auto logs = awaitTask(f.repository.getRecentPlatformAuditLogs(6));
+        QTEST(int(logs.size()), "count");
+        const RecordedRequest request = f.backend.requestsTo("GET", kAudit).first();
+        QCOMPARE(request.queryValue("ordering"), QStringLiteral("-created_at"));
+        QCOMPARE(request.queryValue("limit"), QStringLiteral("6"));
+    }
+
+    void reportsParseEverySuccess() {
+        Fixture f;
+        f.backend.on(
+            "GET", "/api/v1/reports/students/",
+            FakeResponse::json(201, R"({"total_students":40,"active_students":38,"classes_count":3})"));
+        f.backend.on(
+            "GET", "/api/v1/reports/attendance/",
+            FakeResponse::json(200, R"({"attendance_rate":91.5,"present_today":30,"absent_today":3})"));
+        f.backend.on("GET", "/api/v1/reports/fees/", FakeResponse::json(200, QByteArray()));
+        const auto students = awaitTask(f.repository.getStudentReport());
+        QCOMPARE(students.totalStudents, 40);
+        const auto attendance = awaitTask(f.repository.getAttendanceReport());
+        QCOMPARE(attendance.attendanceRate, 91.5);
+        QCOMPARE(attendance.absentCount, 3);
+        const auto fees = awaitTask(f.repository.getFeeReport());
+        QCOMPARE(fees.totalCollected, 0.0);
+        QCOMPARE(fees.overdueInvoicesCount, 0);
+        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/reports/students/").first().rawQuery, QString());
+    }
+
+    void reportsPassErrorsOn() {
+        Fixture f;
+        f.backend.on("GET", "/api/v1/reports/students/",
+                     FakeResponse::json(200, R"({"total_students":"40"})"));
+        f.backend.on("GET", "/api/v1/reports/attendance/", FakeResponse::json(503, "{}"));
+        f.backend.on("GET", "/api/v1/reports/fees/", FakeResponse::json(200, "[]"));
+        QVERIFY_THROWS_EXCEPTION(JsonFormatError, awaitTask(f.repository.getStudentReport()));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.getAttendanceReport()));
+        QVERIFY_THROWS_EXCEPTION(JsonFormatError, awaitTask(f.repository.getFeeReport()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportsRemoteRepository)
+#include "tst_ReportsRemoteRepository.moc"
