@@ -9,6 +9,8 @@
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
 #include "core/storage/SecureStorageService.h"
+#include "core/updater/DesktopUpdaterService.h"
+#include "features/auth/domain/AuthBloc.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -57,6 +59,9 @@ QCoro::Task<> runStartSequence() {
     AppThemeController::capturePlatformBrightness();
     co_await AppThemeController::loadSavedThemeMode();
     co_await applyStoredServerAddress(locator);
+    // The session check runs beside the remaining steps; pages follow the state it ends in.
+    if (locator.isRegistered<AuthBloc>())
+        locator.get<AuthBloc>().add(CheckAuthStatusRequested{});
 
     // The window: normal state, size, centred on the pointer's screen, then shown and focused on the
     // next turn of the event loop, beside the remaining steps.
@@ -72,6 +77,8 @@ QCoro::Task<> runStartSequence() {
 
     if (locator.isRegistered<SystemTrayController>())
         co_await locator.get<SystemTrayController>().initializeTray();
+    if (locator.isRegistered<DesktopUpdaterService>())
+        co_await locator.get<DesktopUpdaterService>().initializeUpdater();
 
     static OrvoDesktopApp* app = nullptr;
     app = new OrvoDesktopApp(*parts.window);

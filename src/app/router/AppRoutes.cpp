@@ -1,6 +1,8 @@
 #include "app/router/AppRoutes.h"
 
 #include "app/router/ModulePlaceholderPage.h"
+#include "core/di/ServiceLocator.h"
+#include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/LoginPage.h"
 
 namespace {
@@ -66,7 +68,13 @@ std::optional<QString> AppRoutes::_rbacRedirect(const QString& path) {
 std::optional<GuardedUser> AppRoutes::currentUser() {
     if (userProvider())
         return userProvider()();
-    return std::nullopt;
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<AuthBloc>())
+        return std::nullopt;
+    const AuthSession* session = locator.get<AuthBloc>().session();
+    if (!session)
+        return std::nullopt;
+    return PermissionGuard::subjectOf(session->user);
 }
 
 void AppRoutes::setCurrentUserProvider(std::function<std::optional<GuardedUser>()> provider) {

@@ -4,6 +4,8 @@
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
 #include "app/widgets/CustomWindowTitleBar.h"
+#include "core/di/ServiceLocator.h"
+#include "features/auth/domain/AuthBloc.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,6 +86,11 @@ PlaceholderShell::PlaceholderShell(QWidget* parent)
     signOut->setFixedSize(48, 40);
     signOut->setCursor(Qt::PointingHandCursor);
     connect(signOut, &QToolButton::clicked, this, &PlaceholderShell::signOutRequested);
+    connect(signOut, &QToolButton::clicked, this, [] {
+        if (ServiceLocator::instance().isRegistered<AuthBloc>())
+            sl<AuthBloc>().add(LogoutRequested{});
+        appRouter().go(QStringLiteral("/auth"));
+    });
     railLayout->addWidget(signOut, 0, Qt::AlignHCenter);
     row->addWidget(rail);
 

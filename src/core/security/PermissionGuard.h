@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/auth/data/models/User.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -30,6 +32,8 @@ public:
     static bool canUserAccessRoute(const QString& route, const std::optional<GuardedUser>& user);
     static bool hasPermission(const QStringList& permissions, const QString& permission);
     static AccessDenial getAccessDenial(const QString& route, const std::optional<GuardedUser>& user);
+
+    static GuardedUser subjectOf(const User& user);
 
     // The route text without its query ("?...") and fragment ("#...").
     static QString pathOf(const QString& route);

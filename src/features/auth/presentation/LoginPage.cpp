@@ -1,5 +1,6 @@
 #include "features/auth/presentation/LoginPage.h"
 
+#include "app/router/AppRoutes.h"
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
 #include "app/theme/AppThemeController.h"
@@ -11,6 +12,7 @@
 #include "core/network/DioClient.h"
 #include "core/storage/SecureStorageService.h"
 #include "features/auth/data/ServerPresets.h"
+#include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/LoginInfoDialogs.h"
 #include "features/auth/presentation/ServerSettingsDialog.h"
 
@@ -114,7 +116,33 @@ LoginPage::LoginPage(QWidget* parent)
     connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
             &LoginPage::applyTheme);
     applyTheme();
+    if (ServiceLocator::instance().isRegistered<AuthBloc>()) {
+        AuthBloc& bloc = sl<AuthBloc>();
+        connect(&bloc, &AuthBloc::stateChanged, this, &LoginPage::applyAuthState);
+        connect(this, &LoginPage::loginSubmitted, &bloc,
+                [&bloc](const QString& username, const QString& password) {
+                    bloc.add(LoginSubmitted{username, password});
+                });
+        // The start-up session check may already have ended before the page was built.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (ServiceLocator::instance().hasInstance<AuthBloc>())
+                    applyAuthState(sl<AuthBloc>().state());
+            },
+            Qt::QueuedConnection);
+    }
     loadSavedServerUrl();
+}
+
+void LoginPage::applyAuthState(const AuthState& state) {
+    setLoading(std::holds_alternative<AuthLoading>(state));
+    if (const auto* failure = std::get_if<AuthFailureState>(&state))
+        setErrorMessage(failure->message);
+    else
+        setErrorMessage(std::nullopt);
+    if (std::holds_alternative<AuthAuthenticated>(state))
+        appRouter().go(QStringLiteral("/"));
 }
 
 LoginPage::~LoginPage() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/auth/domain/AuthState.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -54,6 +56,9 @@ public:
     CustomWindowTitleBar* titleBar() const { return m_titleBar; }
 
     QCoro::Task<> showServerSettingsDialog();
+
+    // Draws the page for an authentication state; AuthAuthenticated goes to "/".
+    void applyAuthState(const AuthState& state);
 
 signals:
     // A validated sign-in: the user name trimmed, the password as typed.

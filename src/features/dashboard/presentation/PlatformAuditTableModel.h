@@ -1,0 +1,44 @@
+#pragma once
+
+#include "features/reports/data/models/PlatformAuditItem.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+
+// Audit entries as table rows: a coloured action chip, the actor, the school, the object and the
+// relative time.
+class PlatformAuditTableModel final : public QAbstractTableModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PlatformAuditTableModel)
+
+public:
+    enum Column { ActionColumn, ActorColumn, SchoolColumn, ObjectColumn, TimeColumn, ColumnCount };
+    enum class RowClass { Security, Payment, Other };
+
+    explicit PlatformAuditTableModel(QObject* parent = nullptr);
+
+    void setLogs(QList<PlatformAuditItem> logs);
+    const QList<PlatformAuditItem>& logs() const { return m_logs; }
+
+    // Security when the module is "SECURITY" or the action holds "LOGIN", else payment when the
+    // action holds "PAYMENT"; letter case counts.
+    static RowClass rowClass(const PlatformAuditItem& item);
+    static QColor chipForeground(RowClass rowClass);
+    static QColor chipBackground(RowClass rowClass);
+    // The user's name, or the e-mail address when the name is empty.
+    static QString actor(const PlatformAuditItem& item);
+
+    // The clock the relative times are measured from (tests pin it).
+    void setNow(const QDateTime& now);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<PlatformAuditItem> m_logs;
+    QDateTime m_now; // invalid: the current time at each read
+};
