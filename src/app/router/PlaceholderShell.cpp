@@ -13,10 +13,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-ShellFrame* createDesktopShell(QWidget* parent) {
-    return new PlaceholderShell(parent);
-}
-
 namespace {
 struct RailEntry {
     const char* path;

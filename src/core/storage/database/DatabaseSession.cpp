@@ -15,9 +15,7 @@ DatabaseSession::CachedStatement& DatabaseSession::cachedStatement(const QString
 }
 
 QString DatabaseSession::selectSql(const QString& prefix, const Query& query) {
-    QString sql = prefix;
-    if (!query.where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + query.where.sql();
+    QString sql = withWhere(prefix, query.where);
     if (!query.orderBy.isEmpty()) {
         QStringList terms;
         for (const OrderBy& order : query.orderBy)
@@ -28,6 +26,19 @@ QString DatabaseSession::selectSql(const QString& prefix, const Query& query) {
     if (query.limit)
         sql += QStringLiteral(" LIMIT ?");
     return sql;
+}
+
+QString DatabaseSession::withWhere(QString sql, const Expr& where) {
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql();
+    return sql;
+}
+
+int DatabaseSession::changedRows(int tableOrder) {
+    const int changed = m_connection.changes();
+    if (changed > 0)
+        wrote(tableOrder);
+    return changed;
 }
 
 void DatabaseSession::bindArgs(Statement& statement, const QList<SqlValue>& args, int first) {

@@ -55,6 +55,13 @@ private:
     template <typename Row> static QString writeSql(WriteKind kind, std::uint64_t mask);
     template <typename Row> static const QString& selectPrefix();
     static QString selectSql(const QString& prefix, const Query& query);
+    // `sql` followed by " WHERE " and the filter, when there is one.
+    static QString withWhere(QString sql, const Expr& where);
+    template <typename Row> static QString quotedTable() {
+        return quoteIdentifier(QString::fromUtf8(TableSchema<Row>::tableName));
+    }
+    // The rows the last statement changed; a change is reported for the table.
+    int changedRows(int tableOrder);
     static void bindArgs(Statement& statement, const QList<SqlValue>& args, int first);
     void wrote(int tableOrder);
     void flushWrites();
@@ -74,7 +81,7 @@ template <typename Row> const QString& DatabaseSession::selectPrefix() {
         for (const ColumnInfo& column : schema::columnInfos<Row>())
             names << quoteIdentifier(column.name);
         return QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-               quoteIdentifier(QString::fromUtf8(TableSchema<Row>::tableName));
+               quotedTable<Row>();
     }();
     return prefix;
 }
@@ -107,11 +114,9 @@ template <typename Row> std::optional<Row> DatabaseSession::selectSingleOrNone(c
 }
 
 template <typename Row> qint64 DatabaseSession::count(const Expr& where) {
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") +
-                  quoteIdentifier(QString::fromUtf8(TableSchema<Row>::tableName));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.sql();
-    Statement& statement = cachedStatement(sql).statement;
+    Statement& statement =
+        cachedStatement(withWhere(QStringLiteral("SELECT COUNT(*) FROM ") + quotedTable<Row>(), where))
+            .statement;
     StatementReset resetter(statement);
     bindArgs(statement, where.args(), 1);
     return statement.step() ? statement.columnInt64(0) : 0;
@@ -119,7 +124,7 @@ template <typename Row> qint64 DatabaseSession::count(const Expr& where) {
 
 template <typename Row> QString DatabaseSession::writeSql(WriteKind kind, std::uint64_t mask) {
     const auto& infos = schema::columnInfos<Row>();
-    const QString table = quoteIdentifier(QString::fromUtf8(TableSchema<Row>::tableName));
+    const QString table = quotedTable<Row>();
     QStringList names;
     QStringList updates;
     for (std::size_t i = 0; i < infos.size(); ++i) {
@@ -180,8 +185,7 @@ template <typename Companion> void DatabaseSession::insertOrUpdate(const Compani
     StatementReset resetter(statement);
     schema::bindPresent<Row>(statement, companion);
     statement.step();
-    if (m_connection.changes() > 0)
-        wrote(TableSchema<Row>::order);
+    changedRows(TableSchema<Row>::order);
 }
 
 template <typename Companion> int DatabaseSession::update(const Companion& companion, const Expr& where) {
@@ -197,35 +201,23 @@ template <typename Companion> int DatabaseSession::update(const Companion& compa
             sets << quoteIdentifier(infos[i].name) + QStringLiteral(" = ?");
     if (mask & (std::uint64_t(1) << schema::rowidBit<Row>))
         sets << QStringLiteral("\"rowid\" = ?");
-    QString sql = QStringLiteral("UPDATE ") +
-                  quoteIdentifier(QString::fromUtf8(TableSchema<Row>::tableName)) + QStringLiteral(" SET ") +
-                  sets.join(QStringLiteral(", "));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.sql();
-    Statement& statement = cachedStatement(sql).statement;
+    const QString sql = QStringLiteral("UPDATE ") + quotedTable<Row>() + QStringLiteral(" SET ") +
+                        sets.join(QStringLiteral(", "));
+    Statement& statement = cachedStatement(withWhere(sql, where)).statement;
     StatementReset resetter(statement);
     const int next = schema::bindPresent<Row>(statement, companion);
     bindArgs(statement, where.args(), next);
     statement.step();
-    const int changed = m_connection.changes();
-    if (changed > 0)
-        wrote(TableSchema<Row>::order);
-    return changed;
+    return changedRows(TableSchema<Row>::order);
 }
 
 template <typename Row> int DatabaseSession::deleteWhere(const Expr& where) {
-    QString sql =
-        QStringLiteral("DELETE FROM ") + quoteIdentifier(QString::fromUtf8(TableSchema<Row>::tableName));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.sql();
-    Statement& statement = cachedStatement(sql).statement;
+    Statement& statement =
+        cachedStatement(withWhere(QStringLiteral("DELETE FROM ") + quotedTable<Row>(), where)).statement;
     StatementReset resetter(statement);
     bindArgs(statement, where.args(), 1);
     statement.step();
-    const int changed = m_connection.changes();
-    if (changed > 0)
-        wrote(TableSchema<Row>::order);
-    return changed;
+    return changedRows(TableSchema<Row>::order);
 }
 
 template <typename Fn> decltype(auto) DatabaseSession::transaction(Fn&& body) {
