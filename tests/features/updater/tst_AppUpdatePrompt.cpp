@@ -1,3 +1,4 @@
+#include "app/widgets/SnackBar.h"
 #include "core/network/DioClient.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/platform/UrlOpener.h"
@@ -95,6 +96,7 @@ private slots:
     void mandatoryDialogHasNoWayOutButItsButtons();
     void goneContextShowsNothing();
     void feedNoticeNamesOnlyHttpsAddresses();
+    void snackBarShowsNoticesByDefault();
 };
 
 void TestAppUpdatePrompt::noUpdate() {
@@ -203,8 +205,8 @@ void TestAppUpdatePrompt::goneContextShowsNothing() {
 }
 
 void TestAppUpdatePrompt::feedNoticeNamesOnlyHttpsAddresses() {
-    QPointer<QMessageBox> box = showUpdateFeedNotice(
-        FeedRelease{"1.5.0", "Spring", QUrl("http://mirror.test/setup.exe"), QUrl("https://host.test/notes")});
+    QPointer<QMessageBox> box = showUpdateFeedNotice(FeedRelease{
+        "1.5.0", "Spring", QUrl("http://mirror.test/setup.exe"), QUrl("https://host.test/notes")});
     QVERIFY(box->isVisible());
     QVERIFY(!box->isModal());
     QVERIFY(box->text().contains(QLatin1String("1.5.0")));
@@ -212,6 +214,17 @@ void TestAppUpdatePrompt::feedNoticeNamesOnlyHttpsAddresses() {
     QVERIFY(!box->text().contains(QLatin1String("http://mirror.test")));
     box->close();
     QTRY_VERIFY(!box);
+}
+
+void TestAppUpdatePrompt::snackBarShowsNoticesByDefault() {
+    PromptFixture f;
+    AppUpdatePrompt::setNoticePresenter({});
+    f.backend.on("GET", "/api/v1/desktop/update-check/", FakeResponse::json(200, R"({"has_update": false})"));
+    awaitTask(AppUpdatePrompt::promptUpdateIfAvailable(f.service, f.page.get(), true));
+    const SnackBar* bar = SnackBar::current(f.page.get());
+    QVERIFY(bar);
+    QCOMPARE(bar->message(), QStringLiteral("You are on the latest version (Vantora ERP v1.2.3)."));
+    QCOMPARE(bar->kind(), SnackBar::Kind::Success);
 }
 
 QTEST_MAIN(TestAppUpdatePrompt)

@@ -1,5 +1,6 @@
 #include "features/updater/presentation/AppUpdatePrompt.h"
 
+#include "app/widgets/SnackBar.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/updater/presentation/AppUpdateDialog.h"
 
@@ -19,6 +20,15 @@ NoticePresenter& presenter() {
     return instance;
 }
 
+// The application's snack bar; it has no accent colour of its own, so accent shows as info.
+void showSnackBar(QWidget* context, const QString& text, NoticeKind kind,
+                  std::chrono::milliseconds duration) {
+    const SnackBar::Kind snackKind = kind == NoticeKind::success ? SnackBar::Kind::Success
+                                     : kind == NoticeKind::error ? SnackBar::Kind::Error
+                                                                 : SnackBar::Kind::Info;
+    SnackBar::show(context, text, snackKind, duration);
+}
+
 void notify(QWidget* context, const QString& text, NoticeKind kind,
             std::chrono::milliseconds duration = defaultNoticeDuration) {
     if (!context)
@@ -26,7 +36,7 @@ void notify(QWidget* context, const QString& text, NoticeKind kind,
     if (presenter())
         presenter()(context, text, kind, duration);
     else
-        qCInfo(lcUpdatePrompt).noquote() << text;
+        showSnackBar(context, text, kind, duration);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace AppUpdatePrompt {
 enum class NoticeKind { info, success, error, accent };
 inline constexpr std::chrono::milliseconds defaultNoticeDuration{4000};
 
-// Shows transient feedback over `context` (the application's snack bar).
+// Shows transient feedback over `context`; without one set, the application's snack bar does.
 using NoticePresenter = std::function<void(QWidget* context, const QString& text, NoticeKind kind,
                                            std::chrono::milliseconds duration)>;
 void setNoticePresenter(NoticePresenter presenter);
