@@ -9,7 +9,7 @@
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
 #include "core/storage/SecureStorageService.h"
-#include "core/updater/AppUpdateService.h"
+#include "features/updater/presentation/AppUpdatePrompt.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -109,11 +109,6 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent) {
 }
 
 } // namespace
-
-std::function<void(QWidget*)>& AppSettingsDialog::manualUpdateCheck() {
-    static std::function<void(QWidget*)> check;
-    return check;
-}
 
 AppSettingsDialog::AppSettingsDialog(QWidget* context)
     : OverlayDialog(context, 620)
@@ -559,8 +554,5 @@ QCoro::Task<> AppSettingsDialog::pingServer() {
 }
 
 void AppSettingsDialog::checkForUpdates() {
-    if (!ServiceLocator::instance().isRegistered<AppUpdateService>())
-        return;
-    if (const auto& check = manualUpdateCheck())
-        check(this);
+    AppUpdatePrompt::startManualCheck(this);
 }

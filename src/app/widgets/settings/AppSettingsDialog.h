@@ -6,7 +6,6 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <chrono>
-#include <functional>
 #include <optional>
 
 class QFrame;
@@ -28,10 +27,6 @@ public:
 
     // Opens over `context`'s window; completes when the dialog has closed.
     static QCoro::Task<> show(QWidget* context);
-
-    // The manual update check that "Check for Updates" runs over the dialog when an update service
-    // is registered; installed at start-up by whoever shows the update prompt.
-    static std::function<void(QWidget*)>& manualUpdateCheck();
 
     QString selectedServerUrl() const { return m_selectedServerUrl; }
     bool isTesting() const { return m_isTesting; }

@@ -802,20 +802,8 @@ void DesktopShell::execute(const ShellCommand& command) {
 void DesktopShell::openDialog(const ShellCommand& command) {
     if (ShellPlatformDialogs::open(this, command.kind, m_platformOverview, m_platformTenants))
         return;
-    switch (command.kind) {
-    case Kind::TenantsDirectory:
-        showUnavailable(QStringLiteral("The tenants directory"));
-        break;
-    case Kind::CampusPicker:
-        showUnavailable(QStringLiteral("The campus picker"));
-        break;
-    case Kind::ChangeRequests:
-        showUnavailable(QStringLiteral("The change requests dialog"));
-        break;
-    case Kind::Settings:
+    if (command.kind == Kind::Settings)
         AppSettingsDialog::show(this);
-        break;
-    default:
-        break;
-    }
+    else if (command.kind == Kind::ChangeRequests)
+        showUnavailable(QStringLiteral("The change requests dialog"));
 }

@@ -5,7 +5,7 @@
 namespace ShellPlatformDialogs {
 
 bool open(QWidget* context, ShellCommand::Kind kind, const std::optional<PlatformOverviewModel>& overview,
-          const QList<PlatformTenantItem>& /*tenants: for the tenants directory, once it exists*/) {
+          const QList<PlatformTenantItem>& tenants) {
     using Kind = ShellCommand::Kind;
     // The dialogs run on their own; the shell does not wait for them to close.
     switch (kind) {
@@ -35,6 +35,12 @@ bool open(QWidget* context, ShellCommand::Kind kind, const std::optional<Platfor
         return true;
     case Kind::AuditLogs:
         PlatformDialogs::showAuditLogsDialog(context);
+        return true;
+    case Kind::TenantsDirectory:
+        PlatformDialogs::showTenantsDirectoryDialog(context, tenants);
+        return true;
+    case Kind::CampusPicker:
+        PlatformDialogs::showCampusPickerDialog(context);
         return true;
     default:
         return false;

@@ -273,7 +273,7 @@ QDialog* buildAboutDialog(QWidget* parent) {
         dialog->accept();
         // The check belongs to the window that opened About; it outlives this dialog.
         if (context)
-            PlatformDialogs::startManualUpdateCheck(context);
+            AppUpdatePrompt::startManualCheck(context);
     });
 
     scroll->setWidget(page);
@@ -520,15 +520,6 @@ QCoro::Task<> PlatformDialogs::showErrorReportDialog(QWidget* parent) {
                      QStringLiteral("uptime"))));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);
-}
-
-bool PlatformDialogs::startManualUpdateCheck(QWidget* context) {
-    auto& locator = ServiceLocator::instance();
-    if (!context || !locator.isRegistered<AppUpdateService>())
-        return false;
-    // Not awaited: the check's messages and dialog belong to the update flow, which never throws.
-    AppUpdatePrompt::promptUpdateIfAvailable(locator.get<AppUpdateService>(), context, true);
-    return true;
 }
 
 QString PlatformDialogs::approvalNotSentMessage(const QString& schoolName) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/dashboard/presentation/PlatformSwitchDialogs.h"
 #include "features/reports/data/models/AdminApplicationItem.h"
 #include "features/reports/data/models/PlatformAuditItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
@@ -17,8 +18,9 @@ class QWidget;
 // `parent` without blocking and returns a task that completes when the dialog has closed; callers
 // that do not care simply drop the task. Snack bars of these dialogs appear in the application
 // window under them. Dialogs that list server rows take preloaded rows; given none, they load
-// their own through ReportsRemoteRepository from the service locator.
-class PlatformDialogs final {
+// their own through ReportsRemoteRepository from the service locator. The school and campus
+// switches and their two dialogs come from PlatformSwitchDialogs.
+class PlatformDialogs final : public PlatformSwitchDialogs {
 public:
     PlatformDialogs() = delete;
 
@@ -51,10 +53,6 @@ public:
     // The About box; its "Check for Updates" closes it and runs the manual update check over `parent`.
     static QCoro::Task<> showAboutProductDialog(QWidget* parent);
     static QCoro::Task<> showErrorReportDialog(QWidget* parent);
-
-    // Runs the manual update check over `context` when an update service is registered; returns
-    // whether one was started.
-    static bool startManualUpdateCheck(QWidget* context);
 
     // "100" without an overview or schools, else active ÷ total × 100 rounded half up.
     static QString activeRatePercent(const std::optional<PlatformOverviewModel>& overview);

@@ -1,6 +1,7 @@
 #include "features/updater/presentation/AppUpdatePrompt.h"
 
 #include "app/widgets/SnackBar.h"
+#include "core/di/ServiceLocator.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/updater/presentation/AppUpdateDialog.h"
 
@@ -91,6 +92,14 @@ QCoro::Task<> promptUpdateIfAvailable(AppUpdateService& service, QWidget* contex
     } catch (const std::exception& error) {
         qCWarning(lcUpdatePrompt) << "Update prompt failed:" << error.what();
     }
+}
+
+bool startManualCheck(QWidget* context) {
+    auto& locator = ServiceLocator::instance();
+    if (!context || !locator.isRegistered<AppUpdateService>())
+        return false;
+    promptUpdateIfAvailable(locator.get<AppUpdateService>(), context, true);
+    return true;
 }
 
 } // namespace AppUpdatePrompt

@@ -26,4 +26,8 @@ void setNoticePresenter(NoticePresenter presenter);
 QCoro::Task<> promptUpdateIfAvailable(AppUpdateService& service, QWidget* context,
                                       bool isManualCheck = false);
 
+// The "Check for Updates" of Settings and About: runs a manual check over `context` with the
+// registered update service, without waiting for it. False when no update service is registered.
+bool startManualCheck(QWidget* context);
+
 } // namespace AppUpdatePrompt

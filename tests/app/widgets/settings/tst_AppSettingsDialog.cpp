@@ -6,6 +6,7 @@
 #include "core/network/DioClient.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/updater/AppUpdateService.h"
+#include "features/updater/presentation/AppUpdatePrompt.h"
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
 #include "support/MemorySecureStore.h"
@@ -201,7 +202,8 @@ void TestAppSettingsDialog::themeTilesSwitchTheWholeApplication() {
 void TestAppSettingsDialog::checkForUpdatesRunsOnlyWithAnUpdateService() {
     ServiceLocator::instance().reset();
     QList<QWidget*> contexts;
-    AppSettingsDialog::manualUpdateCheck() = [&contexts](QWidget* context) { contexts << context; };
+    AppUpdatePrompt::setNoticePresenter(
+        [&contexts](QWidget* context, const QString&, AppUpdatePrompt::NoticeKind, auto) { contexts << context; });
     AppSettingsDialog* dialog = open();
     QTest::mouseClick(dialog->updateButton(), Qt::LeftButton);
     QVERIFY(contexts.isEmpty());
@@ -210,9 +212,9 @@ void TestAppSettingsDialog::checkForUpdatesRunsOnlyWithAnUpdateService() {
     ServiceLocator::instance().registerLazySingleton<AppUpdateService>(
         [] { return std::make_unique<AppUpdateService>(sl<DioClient>()); });
     QTest::mouseClick(dialog->updateButton(), Qt::LeftButton);
-    QCOMPARE(contexts, QList<QWidget*>{dialog});
+    QCOMPARE(contexts.value(0), dialog);
     QVERIFY(!dialog->isFinished());
-    AppSettingsDialog::manualUpdateCheck() = {};
+    AppUpdatePrompt::setNoticePresenter({});
     dialog->reject();
 }
 
