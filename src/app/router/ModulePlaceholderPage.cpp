@@ -3,6 +3,7 @@
 #include "app/router/AppRouter.h"
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
+#include "app/theme/AppThemeController.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,8 +12,10 @@
 namespace {
 QLabel* iconLabel(const QString& glyph, QWidget* parent) {
     auto* icon = new QLabel(parent);
-    icon->setPixmap(AppIcons::pixmap(glyph, AppTheme::current().primary, 48, AppIcons::Style::Filled,
-                                     parent->devicePixelRatioF()));
+    AppThemeController::follow(icon, [icon, glyph] {
+        icon->setPixmap(AppIcons::pixmap(glyph, AppTheme::current().primary, 48, AppIcons::Style::Filled,
+                                         icon->devicePixelRatioF()));
+    });
     icon->setAlignment(Qt::AlignCenter);
     return icon;
 }

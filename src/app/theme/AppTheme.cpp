@@ -5,16 +5,16 @@
 
 namespace {
 ThemeColors g_current = AppTheme::lightColors();
+} // namespace
 
-QString rgba(const QColor& c) {
+QString AppTheme::css(const QColor& c) {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
 
-QColor withAlpha(QColor c, int alpha) {
-    c.setAlpha(alpha);
-    return c;
+QColor AppTheme::withAlpha(QColor colour, int alpha) {
+    colour.setAlpha(alpha);
+    return colour;
 }
-} // namespace
 
 QColor AppTheme::tone(QColor seed, int t, double chromaScale) {
     float h = 0, s = 0, l = 0;
@@ -48,6 +48,7 @@ ThemeColors AppTheme::lightColors() {
     c.scrollThumb = QColor::fromRgba(0xFFBDBDBD); // grey 400
     c.text = QColor::fromRgba(0xFF161616);
     c.textMuted = QColor::fromRgba(0xFF6F6F6F);
+    c.textSecondary = QColor::fromRgba(0xFF525252);
     c.titleText = QColor::fromRgba(0xFF161616);
     c.titleIcon = QColor::fromRgba(0xFF525252);
     c.error = QColor::fromRgba(0xFFDA1E28);
@@ -80,6 +81,7 @@ ThemeColors AppTheme::darkColors() {
     c.scrollThumb = QColor::fromRgba(0xFF616161); // grey 700
     c.text = QColor::fromRgba(0xFFF4F4F4);
     c.textMuted = QColor::fromRgba(0xFFA8A8A8);
+    c.textSecondary = QColor::fromRgba(0xFFC6C6C6);
     c.titleText = QColor::fromRgba(0xFFF4F4F4);
     c.titleIcon = QColor::fromRgba(0xFFC6C6C6);
     c.error = QColor::fromRgba(0xFFFF8389);
@@ -130,6 +132,7 @@ QWidget[role="page"], QScrollArea[role="page"] > QWidget > QWidget { background:
 QAbstractScrollArea[role="page"] { background: @scaffold; border: none; }
 QLabel { background: transparent; }
 QLabel[role="muted"] { color: @muted; }
+QLabel[role="secondary"] { color: @secondary; }
 QLabel[role="caption"] { color: @muted; font-size: 11px; letter-spacing: 1px; font-weight: 600; }
 QLabel[role="title"] { font-size: 15px; font-weight: 700; }
 QLabel[role="headline"] { font-size: 22px; font-weight: 700; }
@@ -221,6 +224,7 @@ QProgressBar::chunk { background: @primary; border-radius: 3px; }
         {"@thumb", c.scrollThumb},
         {"@text", c.text},
         {"@muted", c.textMuted},
+        {"@secondary", c.textSecondary},
         {"@errorContainer", c.errorContainer},
         {"@error", c.error},
         {"@success", c.success},
@@ -231,7 +235,7 @@ QProgressBar::chunk { background: @primary; border-radius: 3px; }
     };
     // Longer names first, so "@primaryContainer" is not eaten by "@primary".
     for (const auto& [name, colour] : vars)
-        s.replace(name, rgba(colour));
+        s.replace(name, css(colour));
     return s;
 }
 

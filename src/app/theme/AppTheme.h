@@ -26,8 +26,9 @@ struct ThemeColors {
     QColor scrollThumb;
     QColor text;
     QColor textMuted;
-    QColor titleText; // title bar text
-    QColor titleIcon; // title bar glyphs
+    QColor textSecondary; // descriptions and legends: between text and muted
+    QColor titleText;     // title bar text
+    QColor titleIcon;     // title bar glyphs
     QColor error;
     QColor errorContainer;
     QColor success;
@@ -44,7 +45,8 @@ struct AppThemeData {
 
 // The two themes of the application. Widgets pick roles through dynamic properties that the style
 // sheet knows (see styleSheet()): card="true" on a QFrame, variant="filled|outlined|text|tonal|danger"
-// on a QPushButton or QToolButton, role="page|muted|caption|title|headline|error|success" on widgets.
+// on a QPushButton or QToolButton, role="page|muted|secondary|caption|title|headline|error|success" on
+// widgets.
 class AppTheme final {
 public:
     static constexpr QRgb kSeed = 0xFF0F62FE;
@@ -59,6 +61,10 @@ public:
 
     static QPalette paletteFor(const ThemeColors& colors);
     static QString styleSheetFor(const ThemeColors& colors);
+
+    // A colour as a style-sheet value, alpha included: "rgba(r,g,b,a)".
+    static QString css(const QColor& colour);
+    static QColor withAlpha(QColor colour, int alpha);
 
     // Applies a theme to the running application and remembers it as current().
     static void apply(const AppThemeData& theme);

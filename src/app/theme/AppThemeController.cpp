@@ -2,6 +2,7 @@
 
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
+#include "app/theme/ThemeTransition.h"
 #include "core/di/ServiceLocator.h"
 #include "core/storage/SecureStorageService.h"
 
@@ -49,12 +50,18 @@ void publish(ThemeMode previous) {
     if (previous != g_mode)
         emit n.themeModeChanged(g_mode);
     const bool dark = AppThemeController::isDarkMode();
-    if (dark != g_lastDark) {
-        g_lastDark = dark;
-        if (g_bound)
-            AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+    if (dark == g_lastDark)
+        return;
+    g_lastDark = dark;
+    if (!g_bound) {
         emit n.effectiveThemeChanged(dark);
+        return;
     }
+    // Widgets that restyle themselves do so inside the change, so the fade ends on their new look.
+    ThemeTransition::run([&n, dark] {
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        emit n.effectiveThemeChanged(dark);
+    });
 }
 } // namespace
 
@@ -179,8 +186,14 @@ void AppThemeController::bindToApplication() {
     AppTheme::apply(g_lastDark ? AppTheme::darkTheme() : AppTheme::lightTheme());
 }
 
+void AppThemeController::follow(QObject* context, const std::function<void()>& apply) {
+    apply();
+    QObject::connect(&notifier(), &AppThemeController::effectiveThemeChanged, context, apply);
+}
+
 void AppThemeController::resetForTests() {
     g_mode = ThemeMode::System;
+    g_bound = false;
     g_probe = {};
     g_lastDark = platformIsDark();
 }

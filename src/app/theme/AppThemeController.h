@@ -40,7 +40,11 @@ public:
     // Applies the effective theme (light or dark) to the application now and on every change.
     static void bindToApplication();
 
-    // Back to "system" without storing; for tests.
+    // Runs `apply` now and after every change of the effective theme while `context` lives: for
+    // widgets that bake theme colours into their own style sheet or pixmaps.
+    static void follow(QObject* context, const std::function<void()>& apply);
+
+    // Back to "system" and unbound from the application, without storing; for tests.
     static void resetForTests();
 
 signals:

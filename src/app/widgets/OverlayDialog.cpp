@@ -2,6 +2,7 @@
 
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
+#include "app/theme/AppThemeController.h"
 
 #include <QCoro/QCoroSignal>
 #include <QEvent>
@@ -21,10 +22,13 @@ OverlayDialog::OverlayDialog(QWidget* anchor, int panelWidth)
     setFocusPolicy(Qt::StrongFocus);
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("OverlayDialogPanel"));
-    const ThemeColors& c = AppTheme::current();
-    m_panel->setStyleSheet(
-        QStringLiteral("#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }")
-            .arg(c.dark ? QStringLiteral("#1E1E1E") : QStringLiteral("#FFFFFF"), c.divider.name()));
+    AppThemeController::follow(m_panel, [panel = m_panel] {
+        const ThemeColors& c = AppTheme::current();
+        panel->setStyleSheet(
+            QStringLiteral(
+                "#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                .arg(AppTheme::css(c.surface), AppTheme::css(c.divider)));
+    });
     auto* shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setBlurRadius(40);
     shadow->setOffset(0, 12);
@@ -130,13 +134,8 @@ QWidget* OverlayDialog::buildHeader(const QString& iconName, const QColor& iconC
     auto* iconBox = new QLabel(header);
     iconBox->setFixedSize(40, 40);
     iconBox->setAlignment(Qt::AlignCenter);
-    QColor tint = iconColor;
-    tint.setAlpha(38);
-    iconBox->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,%4); border-radius: 10px;")
-                               .arg(tint.red())
-                               .arg(tint.green())
-                               .arg(tint.blue())
-                               .arg(tint.alpha()));
+    iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
+                               .arg(AppTheme::css(AppTheme::withAlpha(iconColor, 38))));
     iconBox->setPixmap(
         AppIcons::pixmap(iconName, iconColor, 22, AppIcons::Style::Filled, devicePixelRatioF()));
     row->addWidget(iconBox, 0, Qt::AlignTop);
@@ -156,7 +155,9 @@ QWidget* OverlayDialog::buildHeader(const QString& iconName, const QColor& iconC
     if (closeButton) {
         auto* close = new QToolButton(header);
         close->setObjectName(QStringLiteral("dialogCloseButton"));
-        close->setIcon(AppIcons::icon(QStringLiteral("close"), AppTheme::current().textMuted));
+        AppThemeController::follow(close, [close] {
+            close->setIcon(AppIcons::icon(QStringLiteral("close"), AppTheme::current().textMuted));
+        });
         close->setIconSize(QSize(20, 20));
         close->setCursor(Qt::PointingHandCursor);
         connect(close, &QToolButton::clicked, this, &OverlayDialog::reject);

@@ -1,9 +1,6 @@
 #include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
 #include <QFile>
 #include <QSet>
@@ -21,16 +18,7 @@ char* toString(DioExceptionType type) {
 
 namespace {
 
-struct Fixture {
-    TestAppDir dir;
-    FileSecureKeyValueStore store{dir.path()};
-    SecureStorageService storage{store};
-    FakeBackend backend;
-    DioClient client{storage};
-
-    Fixture() { client.updateBaseUrl(backend.url("/api/v1")); }
-    // The refresh client is deleted later; its idle connection would hold up the backend's stop.
-    ~Fixture() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+struct Fixture : BackendClient {
     void signIn(const QString& tenant = "school-9") {
         awaitTask(storage.saveAuthTokens("acc", "ref", tenant));
     }

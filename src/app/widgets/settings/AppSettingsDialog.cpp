@@ -34,12 +34,11 @@ const QColor kAmber = QColor::fromRgb(0xF5, 0x9E, 0x0B);
 const QColor kPurple = QColor::fromRgb(0x93, 0x33, 0xEA);
 
 QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return AppTheme::css(c);
 }
 
 QColor withAlpha(QColor c, int a) {
-    c.setAlpha(a);
-    return c;
+    return AppTheme::withAlpha(c, a);
 }
 
 QLabel* label(const QString& text, const QString& style, QWidget* parent) {
@@ -48,25 +47,29 @@ QLabel* label(const QString& text, const QString& style, QWidget* parent) {
     return l;
 }
 
+// Captions and muted texts take their colour from the theme's roles, so they follow a theme change.
 QLabel* caption(const QString& text, QWidget* parent) {
-    return label(text,
-                 QStringLiteral("color: %1; font-size: 11px; font-weight: 700; letter-spacing: 1px;")
-                     .arg(css(AppTheme::current().textMuted)),
-                 parent);
+    auto* l = label(text, QStringLiteral("font-weight: 700;"), parent);
+    l->setProperty("role", "caption");
+    return l;
 }
 
 QLabel* muted(const QString& text, QWidget* parent) {
-    auto* l = label(
-        text, QStringLiteral("color: %1; font-size: 12px;").arg(css(AppTheme::current().textMuted)), parent);
+    auto* l = label(text, QStringLiteral("font-size: 12px;"), parent);
+    l->setProperty("role", "muted");
     l->setWordWrap(true);
     return l;
 }
 
+// An icon label; an invalid colour means the theme's muted ink, redrawn when the theme changes.
 QLabel* glyph(const QString& name, const QColor& colour, int size, QWidget* parent) {
     auto* l = new QLabel(parent);
     l->setFixedSize(size, size);
-    l->setPixmap(AppIcons::pixmap(name, colour, size, AppIcons::Style::Filled, parent->devicePixelRatioF()));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    AppThemeController::follow(l, [l, name, colour, size] {
+        const QColor ink = colour.isValid() ? colour : AppTheme::current().textMuted;
+        l->setPixmap(AppIcons::pixmap(name, ink, size, AppIcons::Style::Filled, l->devicePixelRatioF()));
+    });
     return l;
 }
 
@@ -135,16 +138,21 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
-    const ThemeColors& theme = AppTheme::current();
-    m_tabs->addTab(AppIcons::icon(QStringLiteral("palette"), theme.textMuted), QStringLiteral("Appearance"));
-    m_tabs->addTab(AppIcons::icon(QStringLiteral("cloud"), theme.textMuted), QStringLiteral("Cloud Gateway"));
-    m_tabs->addTab(AppIcons::icon(QStringLiteral("shield"), theme.textMuted),
-                   QStringLiteral("System & Security"));
-    m_tabs->setStyleSheet(
-        QStringLiteral("QTabBar::tab { color: %1; padding: 10px 16px; border: none; "
-                       "border-bottom: 2.5px solid transparent; background: transparent; }"
-                       "QTabBar::tab:selected { color: %2; border-bottom: 2.5px solid %2; }")
-            .arg(css(theme.textMuted), css(kBrandBlue)));
+    m_tabs->addTab(QStringLiteral("Appearance"));
+    m_tabs->addTab(QStringLiteral("Cloud Gateway"));
+    m_tabs->addTab(QStringLiteral("System & Security"));
+    AppThemeController::follow(m_tabs, [tabs = m_tabs] {
+        const ThemeColors& theme = AppTheme::current();
+        const QStringList glyphs{QStringLiteral("palette"), QStringLiteral("cloud"),
+                                 QStringLiteral("shield")};
+        for (int i = 0; i < glyphs.size(); ++i)
+            tabs->setTabIcon(i, AppIcons::icon(glyphs.at(i), theme.textMuted));
+        tabs->setStyleSheet(
+            QStringLiteral("QTabBar::tab { color: %1; padding: 10px 16px; border: none; "
+                           "border-bottom: 2.5px solid transparent; background: transparent; }"
+                           "QTabBar::tab:selected { color: %2; border-bottom: 2.5px solid %2; }")
+                .arg(css(theme.textMuted), css(kBrandBlue)));
+    });
     auto* tabRow = new QHBoxLayout;
     tabRow->setContentsMargins(16, 0, 16, 0);
     tabRow->addWidget(m_tabs);
@@ -179,8 +187,10 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
 
     connect(&AppThemeController::notifier(), &AppThemeController::themeModeChanged, this,
             [this] { refreshTheme(); });
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
-            [this] { refreshTheme(); });
+    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this, [this] {
+        refreshTheme();
+        refreshCloud();
+    });
     refreshTheme();
     refreshCloud();
     loadSavedServerUrl();
@@ -345,7 +355,6 @@ QWidget* AppSettingsDialog::buildSystemPage() {
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(12);
     column->addWidget(caption(QStringLiteral("SECURITY & LOCAL STORAGE"), page));
-    const ThemeColors& theme = AppTheme::current();
     struct InfoRow {
         QString glyph;
         QColor colour; // invalid: grey icon, normal text
@@ -365,15 +374,16 @@ QWidget* AppSettingsDialog::buildSystemPage() {
     for (const InfoRow& info : rows) {
         auto* row = new QHBoxLayout;
         row->setSpacing(12);
-        row->addWidget(glyph(info.glyph, info.colour.isValid() ? info.colour : theme.textMuted, 20, page));
+        row->addWidget(glyph(info.glyph, info.colour, 20, page));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(
-            label(info.label, QStringLiteral("color: %1; font-size: 11px;").arg(css(theme.textMuted)), page));
-        auto* value = label(info.value,
-                            QStringLiteral("color: %1; font-weight: 600;")
-                                .arg(css(info.colour.isValid() ? info.colour : theme.text)),
-                            page);
+        auto* name = label(info.label, QStringLiteral("font-size: 11px;"), page);
+        name->setProperty("role", "muted");
+        texts->addWidget(name);
+        // Without a colour of its own the value takes the theme's text colour.
+        const QString ink =
+            info.colour.isValid() ? QStringLiteral("color: %1; ").arg(css(info.colour)) : QString();
+        auto* value = label(info.value, ink + QStringLiteral("font-weight: 600;"), page);
         value->setObjectName(QStringLiteral("infoValue"));
         texts->addWidget(value);
         row->addLayout(texts, 1);
@@ -382,10 +392,12 @@ QWidget* AppSettingsDialog::buildSystemPage() {
 
     auto* box = new QFrame(page);
     box->setObjectName(QStringLiteral("updateBox"));
-    box->setStyleSheet(
-        QStringLiteral("#updateBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(theme.dark ? QStringLiteral("#1E293B") : QStringLiteral("#F8FAFC"),
-                 css(withAlpha(kUpdateBlue, 140))));
+    AppThemeController::follow(box, [box] {
+        box->setStyleSheet(
+            QStringLiteral("#updateBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+                .arg(AppTheme::current().dark ? QStringLiteral("#1E293B") : QStringLiteral("#F8FAFC"),
+                     css(withAlpha(kUpdateBlue, 140))));
+    });
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(14, 12, 14, 12);
     boxRow->setSpacing(12);

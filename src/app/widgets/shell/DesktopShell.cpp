@@ -2,13 +2,13 @@
 
 #include "app/PlatformModeController.h"
 #include "app/router/AppRoutes.h"
-#include "app/widgets/header/HeaderStrip.h"
-#include "app/widgets/header/ShellHeaderHost.h"
-#include "app/widgets/settings/AppSettingsDialog.h"
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
 #include "app/widgets/CustomWindowTitleBar.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/header/HeaderStrip.h"
+#include "app/widgets/header/ShellHeaderHost.h"
+#include "app/widgets/settings/AppSettingsDialog.h"
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
 #include "app/widgets/shell/ShellPlatformDialogs.h"
@@ -188,7 +188,7 @@ QCoro::Task<bool> DesktopShell::loadLivePlatformOverview() {
     try {
         if (locator.isRegistered<ReportsRemoteRepository>()) {
             PlatformOverviewModel overview =
-                co_await locator.get<ReportsRemoteRepository>().getPlatformOverview();
+                co_await locator.get<ReportsRemoteRepository>().fetchPlatformOverview();
             if (!self)
                 co_return false;
             m_platformOverview = overview;
@@ -196,7 +196,7 @@ QCoro::Task<bool> DesktopShell::loadLivePlatformOverview() {
         }
         if (locator.isRegistered<PlatformTenantRepository>()) {
             QList<PlatformTenantItem> tenants =
-                co_await locator.get<PlatformTenantRepository>().getPlatformTenants();
+                co_await locator.get<PlatformTenantRepository>().fetchPlatformTenants();
             if (!self)
                 co_return false;
             m_platformTenants = tenants;
@@ -217,7 +217,7 @@ QCoro::Task<bool> DesktopShell::loadUnreadNotificationsCount() {
     try {
         if (!locator.isRegistered<NotificationsRemoteRepository>())
             co_return true;
-        const int count = co_await locator.get<NotificationsRemoteRepository>().getUnreadCount();
+        const int count = co_await locator.get<NotificationsRemoteRepository>().fetchUnreadCount();
         if (!self)
             co_return false;
         m_unreadNotificationsCount = count;
@@ -725,13 +725,15 @@ QCoro::Task<> DesktopShell::refreshOnlineData() {
     const bool unreadLoaded = co_await std::move(unread);
     if (!self)
         co_return;
-    if (overviewLoaded && unreadLoaded) {
+    // The platform endpoints refuse school users, who are shown nothing from them.
+    const bool overviewShown = isSuperAdmin();
+    if ((overviewLoaded || !overviewShown) && unreadLoaded) {
         SnackBar::show(this, QStringLiteral("Live data updated from cloud server."), SnackBar::Kind::Success,
                        2s);
         co_return;
     }
     QStringList failed;
-    if (!overviewLoaded)
+    if (!overviewLoaded && overviewShown)
         failed << QStringLiteral("platform overview");
     if (!unreadLoaded)
         failed << QStringLiteral("notification count");

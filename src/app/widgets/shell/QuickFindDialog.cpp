@@ -2,7 +2,7 @@
 
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
-#include "app/widgets/shell/FlowLayout.h"
+#include "app/widgets/FlowLayout.h"
 #include "app/widgets/shell/QuickFindRules.h"
 
 #include <QHBoxLayout>

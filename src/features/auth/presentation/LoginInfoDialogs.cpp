@@ -2,6 +2,7 @@
 
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
+#include "app/theme/AppThemeController.h"
 
 #include <QAction>
 #include <QFrame>
@@ -16,13 +17,9 @@ namespace {
 
 constexpr int kMaxHeight = 520;
 
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-QColor tint(QColor c, double amount) {
-    c.setAlphaF(amount);
-    return c;
+// The 15 % tint behind chips and badges.
+QString tint(const QColor& c) {
+    return AppTheme::css(AppTheme::withAlpha(c, 38));
 }
 
 QFrame* divider(QWidget* parent) {
@@ -50,7 +47,7 @@ QVBoxLayout* scrollingBody(OverlayDialog* dialog) {
 } // namespace
 
 QWidget* LoginInfoDialogs::_buildStatusRow(const QString& status, const QString& description,
-                                           const QColor& color, bool isDark, QWidget* parent) {
+                                           const QColor& color, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
@@ -61,17 +58,17 @@ QWidget* LoginInfoDialogs::_buildStatusRow(const QString& status, const QString&
     chip->setAlignment(Qt::AlignCenter);
     chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 4px 0; "
                                        "font-size: 10px; font-weight: 700;")
-                            .arg(css(color), css(tint(color, 0.15))));
+                            .arg(AppTheme::css(color), tint(color)));
     layout->addWidget(chip, 0, Qt::AlignTop);
     auto* text = new QLabel(description, row);
     text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(isDark ? "#C6C6C6" : "#525252"));
+    text->setProperty("role", "secondary");
+    text->setStyleSheet(QStringLiteral("font-size: 12px;"));
     layout->addWidget(text, 1);
     return row;
 }
 
 OverlayDialog* LoginInfoDialogs::createTrackApplicationDialog(QWidget* anchor) {
-    const bool dark = AppTheme::current().dark;
     auto* dialog = new OverlayDialog(anchor, 540);
     dialog->setObjectName(QStringLiteral("TrackApplicationDialog"));
     dialog->setMaximumPanelHeight(kMaxHeight);
@@ -88,8 +85,10 @@ OverlayDialog* LoginInfoDialogs::createTrackApplicationDialog(QWidget* anchor) {
     auto* field = new QLineEdit;
     field->setObjectName(QStringLiteral("applicationNumberField"));
     field->setPlaceholderText(QStringLiteral("e.g. VA-REG-2026-000001"));
-    field->addAction(AppIcons::icon(QStringLiteral("confirmation_number"), AppTheme::current().textMuted),
-                     QLineEdit::LeadingPosition);
+    QAction* ticket = field->addAction(QIcon(), QLineEdit::LeadingPosition);
+    AppThemeController::follow(ticket, [ticket] {
+        ticket->setIcon(AppIcons::icon(QStringLiteral("confirmation_number"), AppTheme::current().textMuted));
+    });
     body->addWidget(field);
 
     auto* heading = new QLabel(QStringLiteral("Application Status Lifecycle:"));
@@ -109,7 +108,7 @@ OverlayDialog* LoginInfoDialogs::createTrackApplicationDialog(QWidget* anchor) {
     for (const auto& status : statuses)
         body->addWidget(_buildStatusRow(QString::fromLatin1(status.code),
                                         QString::fromUtf8(status.description), QColor::fromRgba(status.color),
-                                        dark, nullptr));
+                                        nullptr));
     body->addStretch(1);
 
     auto* foot = new QHBoxLayout;
@@ -133,8 +132,6 @@ OverlayDialog* LoginInfoDialogs::createTrackApplicationDialog(QWidget* anchor) {
 }
 
 OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
-    const ThemeColors& c = AppTheme::current();
-    const bool dark = c.dark;
     const QColor blue = QColor::fromRgba(0xFF0F62FE);
     auto* dialog = new OverlayDialog(anchor, 580);
     dialog->setObjectName(QStringLiteral("RegistrationInfoDialog"));
@@ -166,7 +163,6 @@ OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
         {"6", "Review & Submission",
          "Confirm accuracy, accept terms, and generate application number (VA-REG-...)."},
     };
-    const QString grey = dark ? QStringLiteral("#C6C6C6") : QStringLiteral("#525252");
     for (const auto& step : steps) {
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("registrationStep"));
@@ -179,25 +175,31 @@ OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
         badge->setStyleSheet(
             QStringLiteral("color: %1; background: %2; border-radius: 11px; font-weight: 700; "
                            "font-size: 11px;")
-                .arg(css(blue), css(tint(blue, 0.15))));
+                .arg(AppTheme::css(blue), tint(blue)));
         layout->addWidget(badge, 0, Qt::AlignTop);
         auto* text = new QLabel(row);
         text->setTextFormat(Qt::RichText);
         text->setWordWrap(true);
-        text->setText(
-            QStringLiteral("<span style=\"font-weight:600;\">%1: </span><span style=\"color:%2;\">%3</span>")
-                .arg(QString::fromUtf8(step.title).toHtmlEscaped(), grey,
-                     QString::fromUtf8(step.description).toHtmlEscaped()));
+        const QString title = QString::fromUtf8(step.title).toHtmlEscaped();
+        const QString description = QString::fromUtf8(step.description).toHtmlEscaped();
+        AppThemeController::follow(text, [text, title, description] {
+            text->setText(QStringLiteral("<span style=\"font-weight:600;\">%1: </span>"
+                                         "<span style=\"color:%2;\">%3</span>")
+                              .arg(title, AppTheme::current().textSecondary.name(), description));
+        });
         layout->addWidget(text, 1);
         body->addWidget(row);
     }
 
     auto* note = new QFrame;
     note->setObjectName(QStringLiteral("registrationNote"));
-    const QColor noteGround = dark ? QColor::fromRgba(0xFF2A2F36) : QColor::fromRgba(0xFFF1F5F9);
-    note->setStyleSheet(
-        QStringLiteral("#registrationNote { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(css(noteGround), css(c.divider)));
+    AppThemeController::follow(note, [note] {
+        const ThemeColors& c = AppTheme::current();
+        const QColor ground = c.dark ? QColor::fromRgba(0xFF2A2F36) : QColor::fromRgba(0xFFF1F5F9);
+        note->setStyleSheet(
+            QStringLiteral("#registrationNote { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                .arg(AppTheme::css(ground), AppTheme::css(c.divider)));
+    });
     auto* noteRow = new QHBoxLayout(note);
     noteRow->setContentsMargins(12, 10, 12, 10);
     noteRow->setSpacing(10);
@@ -219,7 +221,8 @@ OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
     auto* foot = new QHBoxLayout;
     auto* portal =
         new QLabel(QStringLiteral("Admissions & Registration: Use official online portal"), dialog->panel());
-    portal->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(css(blue)));
+    portal->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(AppTheme::css(blue)));
     foot->addWidget(portal);
     foot->addStretch(1);
     auto* gotIt = new QPushButton(QStringLiteral("Got It"), dialog->panel());

@@ -18,5 +18,5 @@ public:
 
     // One legend row: a 125 px chip with the status code on a 15 % tint, then the description.
     static QWidget* _buildStatusRow(const QString& status, const QString& description, const QColor& color,
-                                    bool isDark, QWidget* parent);
+                                    QWidget* parent);
 };

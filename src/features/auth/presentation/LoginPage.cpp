@@ -34,15 +34,6 @@ Q_LOGGING_CATEGORY(lcLogin, "app.auth.login")
 
 namespace {
 
-QString css(const QColor& c) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-QColor withAlpha(QColor c, int a) {
-    c.setAlpha(a);
-    return c;
-}
-
 QPixmap roundedLogo(int size, int radius, qreal dpr) {
     const QPixmap source = AppIcons::appPixmap(size, dpr);
     QPixmap out(source.size());
@@ -171,7 +162,7 @@ QWidget* LoginPage::buildCard() {
     auto* logoGlow = new QGraphicsDropShadowEffect(m_logo);
     logoGlow->setBlurRadius(18);
     logoGlow->setOffset(0, 4);
-    logoGlow->setColor(withAlpha(QColor::fromRgba(AppTheme::kSeed), 90));
+    logoGlow->setColor(AppTheme::withAlpha(QColor::fromRgba(AppTheme::kSeed), 90));
     m_logo->setGraphicsEffect(logoGlow);
     layout->addWidget(m_logo, 0, Qt::AlignHCenter);
     layout->addSpacing(14);
@@ -217,7 +208,7 @@ QWidget* LoginPage::buildCard() {
     m_errorText->setObjectName(QStringLiteral("loginErrorText"));
     m_errorText->setWordWrap(true);
     m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setStyleSheet(QStringLiteral("color: #DA1E28; font-size: 13px;"));
+    m_errorText->setStyleSheet(QStringLiteral("font-size: 13px;"));
     errorRow->addWidget(m_errorText, 1);
     m_errorBox->hide();
     layout->addWidget(m_errorBox);
@@ -283,14 +274,10 @@ QWidget* LoginPage::buildCard() {
     layout->addWidget(m_serverSettings, 0, Qt::AlignLeft);
 
     // Field actions: person and lock in front, clear and eye at the end.
-    m_username->addAction(
-        AppIcons::icon(QStringLiteral("person"), AppTheme::current().textMuted, AppIcons::Style::Outlined),
-        QLineEdit::LeadingPosition);
+    m_usernameIcon = m_username->addAction(QIcon(), QLineEdit::LeadingPosition);
     m_clearUsername = m_username->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_clearUsername->setObjectName(QStringLiteral("clearUsername"));
-    m_password->addAction(
-        AppIcons::icon(QStringLiteral("lock"), AppTheme::current().textMuted, AppIcons::Style::Outlined),
-        QLineEdit::LeadingPosition);
+    m_passwordIcon = m_password->addAction(QIcon(), QLineEdit::LeadingPosition);
     m_togglePassword = m_password->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_togglePassword->setObjectName(QStringLiteral("togglePassword"));
 
@@ -320,16 +307,19 @@ void LoginPage::applyTheme() {
     const QColor blue = QColor::fromRgba(AppTheme::kSeed);
     m_registerSchool->setIcon(AppIcons::icon(QStringLiteral("app_registration"), c.dark ? c.primary : blue));
     m_registerSchool->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(css(c.dark ? c.primary : blue)));
+        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(c.dark ? c.primary : blue)));
     m_trackApplication->setIcon(AppIcons::icon(QStringLiteral("track_changes"), c.success));
-    m_trackApplication->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(css(c.success)));
+    m_trackApplication->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(c.success)));
     m_serverSettings->setIcon(AppIcons::icon(QStringLiteral("settings_ethernet"), c.textMuted));
     m_serverSettings->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; font-weight: 500;").arg(css(c.textMuted)));
+        QStringLiteral("color: %1; font-size: 12px; font-weight: 500;").arg(AppTheme::css(c.textMuted)));
     m_signIn->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("login"), c.onPrimary));
     m_signIn->setIconSize(QSize(18, 18));
-    m_errorIcon->setPixmap(AppIcons::pixmap(QStringLiteral("error"), QColor::fromRgba(0xFFDA1E28), 18,
-                                            AppIcons::Style::Filled, devicePixelRatioF()));
+    m_errorIcon->setPixmap(
+        AppIcons::pixmap(QStringLiteral("error"), c.error, 18, AppIcons::Style::Filled, devicePixelRatioF()));
+    m_usernameIcon->setIcon(AppIcons::icon(QStringLiteral("person"), c.textMuted, AppIcons::Style::Outlined));
+    m_passwordIcon->setIcon(AppIcons::icon(QStringLiteral("lock"), c.textMuted, AppIcons::Style::Outlined));
     refreshServerChip();
     refreshClearButton();
     refreshPasswordToggle();
@@ -344,14 +334,16 @@ void LoginPage::refreshServerChip() {
     m_serverChip->setStyleSheet(
         QStringLiteral("#serverChip { background: %1; border: 1px solid %2; border-radius: 13px; "
                        "padding: 0; } #serverChip:hover { background: %3; }")
-            .arg(css(withAlpha(ground, 22)), css(withAlpha(ground, 110)), css(withAlpha(ground, 40))));
+            .arg(AppTheme::css(AppTheme::withAlpha(ground, 22)),
+                 AppTheme::css(AppTheme::withAlpha(ground, 110)),
+                 AppTheme::css(AppTheme::withAlpha(ground, 40))));
     m_serverChipCloud->setPixmap(
         AppIcons::pixmap(QStringLiteral("cloud"), green, 16, AppIcons::Style::Filled, devicePixelRatioF()));
     m_serverChipTune->setPixmap(AppIcons::pixmap(QStringLiteral("tune"), c.textMuted, 14,
                                                  AppIcons::Style::Filled, devicePixelRatioF()));
     const QString text = QStringLiteral("Server: ") + serverDisplayLabel();
     m_serverChipText->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(css(green)));
+        QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(AppTheme::css(green)));
     m_serverChipText->setText(QFontMetrics(m_serverChipText->font()).elidedText(text, Qt::ElideRight, 300));
     m_serverChipText->setToolTip(text);
     m_serverChip->setFixedSize(m_serverChip->layout()->sizeHint());

@@ -95,6 +95,8 @@ private:
     QLineEdit* m_password = nullptr;
     QLabel* m_usernameError = nullptr;
     QLabel* m_passwordError = nullptr;
+    QAction* m_usernameIcon = nullptr;
+    QAction* m_passwordIcon = nullptr;
     QAction* m_clearUsername = nullptr;
     QAction* m_togglePassword = nullptr;
     QPushButton* m_signIn = nullptr;

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/ApplicationReviewDialog.h"
 
 #include "app/theme/AppIcons.h"
+#include "app/widgets/FlowLayout.h"
 #include "app/widgets/SnackBar.h"
 #include "features/dashboard/presentation/PlatformDialogs.h"
 #include "features/dashboard/presentation/widgets/DialogChrome.h"
@@ -69,9 +70,11 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     const AdminApplicationItem& a = m_application;
     setObjectName(QStringLiteral("ApplicationReviewDialog"));
     setWindowTitle(a.schoolName);
-    setFixedWidth(760);
-    setMaximumHeight(620);
-    resize(760, 620);
+    // 760 px wide where the window allows it; narrower windows get a narrower dialog.
+    setMinimumWidth(360);
+    setMaximumSize(760, 620);
+    const QWidget* window = parent ? parent->window() : nullptr;
+    resize(window ? qBound(360, window->width() - 48, 760) : 760, 620);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -146,17 +149,21 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     footerRow->setSpacing(8);
     auto* submitted = textLabel(submittedLine(a), footer, -1, 400, true);
     submitted->setObjectName(QStringLiteral("submittedLine"));
-    footerRow->addWidget(submitted);
-    footerRow->addStretch(1);
+    footerRow->addWidget(submitted, 0, Qt::AlignTop);
+    // The buttons keep to the right and wrap onto a second line when the dialog is narrow.
+    auto* buttons = new QWidget(footer);
+    buttons->setObjectName(QStringLiteral("footerButtons"));
+    auto* buttonFlow = new FlowLayout(buttons, 8, Qt::AlignRight);
     m_reject = actionButton(QStringLiteral("Reject"), QStringLiteral("cancel"), QColor::fromRgba(0xFFD32F2F),
                             false, footer);
     m_requestInfo = actionButton(QStringLiteral("Request Info"), QStringLiteral("help"),
                                  palette().color(QPalette::WindowText), false, footer);
     m_approve = actionButton(QStringLiteral("Approve && Activate Tenant"), QStringLiteral("check_circle"),
                              QColor::fromRgba(0xFF2E7D32), true, footer);
-    footerRow->addWidget(m_reject);
-    footerRow->addWidget(m_requestInfo);
-    footerRow->addWidget(m_approve);
+    buttonFlow->addWidget(m_reject);
+    buttonFlow->addWidget(m_requestInfo);
+    buttonFlow->addWidget(m_approve);
+    footerRow->addWidget(buttons, 1);
     footerColumn->addLayout(footerRow);
     auto* notice =
         textLabel(QStringLiteral("Application decisions are not available from this client: these actions "

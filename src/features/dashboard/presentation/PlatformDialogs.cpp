@@ -286,10 +286,13 @@ QDialog* buildAboutDialog(QWidget* parent) {
 
 } // namespace
 
-QCoro::Task<> PlatformDialogs::run(QDialog* dialog) {
+QCoro::Task<> PlatformDialogs::run(QDialog* dialog, bool closesOnOutsideClick) {
     const auto notifier = std::make_unique<DialogClosedNotifier>(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->open();
+    if (closesOnOutsideClick)
+        openClosingOnOutsideClick(dialog);
+    else
+        dialog->open();
     co_await qCoro(notifier.get(), &DialogClosedNotifier::closed);
 }
 
@@ -316,7 +319,7 @@ void openNoteDialog(QWidget* parent, const ApplicationNoteDialog::Texts& texts,
         if (host)
             SnackBar::show(host, confirmation, SnackBar::Kind::Info);
     };
-    PlatformDialogs::run(new ApplicationNoteDialog(texts, std::move(onSubmit), parent));
+    PlatformDialogs::run(new ApplicationNoteDialog(texts, std::move(onSubmit), parent), false);
 }
 } // namespace
 
@@ -486,7 +489,7 @@ QCoro::Task<> PlatformDialogs::showAnnouncementDialog(QWidget* parent) {
             SnackBar::show(host, broadcastNotSentMessage(), SnackBar::Kind::Info, std::chrono::seconds(4));
     });
     title->setFocus();
-    return run(dialog);
+    return run(dialog, false);
 }
 
 QCoro::Task<> PlatformDialogs::showCmsPagesDialog(QWidget* parent) {

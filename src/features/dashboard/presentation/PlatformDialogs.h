@@ -63,6 +63,7 @@ public:
     static QString infoRequestNotSentMessage(const QString& applicantName, const QString& applicantEmail);
     static QString broadcastNotSentMessage();
 
-    // Opens `dialog` (deleted when closed) window-modal and completes when it is gone.
-    static QCoro::Task<> run(QDialog* dialog);
+    // Opens `dialog` (deleted when closed) modal and completes when it is gone. A click outside
+    // closes it unless it holds entered text that the click would throw away.
+    static QCoro::Task<> run(QDialog* dialog, bool closesOnOutsideClick = true);
 };

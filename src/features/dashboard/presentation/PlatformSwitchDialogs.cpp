@@ -6,8 +6,8 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/dashboard/presentation/CampusPickerDialog.h"
 #include "features/dashboard/presentation/TenantsDirectoryDialog.h"
+#include "features/dashboard/presentation/widgets/DialogChrome.h"
 
-#include <QDialog>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -18,14 +18,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kAllCampuses = QStringLiteral("All Campuses (HQ)");
-
-// Feedback belongs to the application window, not to a dialog that is about to close.
-QWidget* feedbackWindow(QWidget* context) {
-    QWidget* window = context ? context->window() : nullptr;
-    while (qobject_cast<QDialog*>(window) && window->parentWidget())
-        window = window->parentWidget()->window();
-    return window;
-}
 
 AuthBloc* registeredBloc() {
     auto& locator = ServiceLocator::instance();
@@ -66,7 +58,7 @@ QCoro::Task<SwitchOutcome> runSwitch(AuthBloc* bloc, TenantModel tenant) {
 
 QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString tenantCode, QString tenantId,
                                                       QString tenantName) {
-    QPointer<QWidget> host(feedbackWindow(context));
+    QPointer<QWidget> host(dialogchrome::feedbackHost(context));
     try {
         const TenantModel tenant(tenantId, tenantName, tenantCode, QStringLiteral("ALL"), kAllCampuses);
         SwitchOutcome outcome{true, {}};
@@ -101,7 +93,7 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString 
 
 QCoro::Task<bool> PlatformSwitchDialogs::switchCampus(QWidget* context, std::optional<QString> branchId,
                                                       QString branchName) {
-    QPointer<QWidget> host(feedbackWindow(context));
+    QPointer<QWidget> host(dialogchrome::feedbackHost(context));
     try {
         SwitchOutcome outcome{true, {}};
         AuthBloc* bloc = registeredBloc();

@@ -9,9 +9,6 @@
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/di/ServiceLocator.h"
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepository.h"
 #include "features/auth/domain/AuthBloc.h"
@@ -22,14 +19,13 @@
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-#include <stdexcept>
 
 using namespace std::chrono_literals;
 
@@ -69,19 +65,13 @@ AuthSession sessionFor(const QString& role, bool superuser = false) {
 }
 
 // Everything the shell looks up, against a fake backend.
-struct ShellFixture {
-    TestAppDir dir;
-    FakeBackend backend;
-    FileSecureKeyValueStore store{dir.path()};
-    SecureStorageService storage{store};
-    DioClient client{storage};
+struct ShellFixture : BackendClient {
     SessionRepository sessions;
     ScopedReadCacheImpl cache;
     BiometricAuthService biometrics{storage};
 
     explicit ShellFixture(std::optional<AuthSession> session) {
         sessions.session = std::move(session);
-        client.updateBaseUrl(backend.url("/api/v1"));
         auto& locator = ServiceLocator::instance();
         locator.reset();
         locator.registerLazySingleton<AuthBloc>(
@@ -121,6 +111,27 @@ void settle() {
 QString snackText(QWidget* anchor) {
     SnackBar* bar = SnackBar::current(anchor);
     return bar ? bar->message() : QString();
+}
+
+// The name of the dialog open over `shell` (an in-window sheet or a window-modal dialog); "" for
+// none.
+QString openDialogName(DesktopShell* shell) {
+    if (OverlayDialog* sheet = OverlayDialog::openDialog(shell))
+        return sheet->objectName();
+    for (QDialog* dialog : shell->findChildren<QDialog*>()) {
+        if (dialog->isVisible())
+            return dialog->objectName();
+    }
+    return {};
+}
+
+void closeOpenDialogs(DesktopShell* shell) {
+    while (OverlayDialog* sheet = OverlayDialog::openDialog(shell)) {
+        sheet->reject();
+        QTest::qWaitFor([shell, sheet] { return OverlayDialog::openDialog(shell) != sheet; });
+    }
+    for (QDialog* dialog : shell->findChildren<QDialog*>())
+        dialog->reject();
 }
 
 std::unique_ptr<DesktopShell> showShell(int width = 1280, int height = 800) {
@@ -245,31 +256,55 @@ private Q_SLOTS:
     }
 
     void failedLoadKeepsValuesAndRefreshSaysWhatFailed() {
-        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
         f.backend.on("GET", "/api/v1/notifications/unread-count/",
                      FakeResponse::json(200, R"({"unread_count":3})"));
+        f.backend.on("GET", "/api/v1/reports/super-admin/",
+                     FakeResponse::json(200, R"({"summary":{"schools":{"total":12}}})"));
+        f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
+                     FakeResponse::json(200, R"({"results":[{"id":"1","name":"A"}]})"));
         auto shell = showShell();
         QTRY_COMPARE(shell->unreadNotificationsCount(), 3);
+        QTRY_COMPARE(shell->platformTenants().size(), 1);
 
         // F5 with every read answering: success.
         QTest::keyClick(shell.get(), Qt::Key_F5);
         QCOMPARE(snackText(shell.get()), QStringLiteral("Refreshing live server data..."));
         QTRY_COMPARE(snackText(shell.get()), QStringLiteral("Live data updated from cloud server."));
 
-        // A repository that cannot be created is a failed read: the count stays and F5 says so.
-        auto& locator = ServiceLocator::instance();
-        locator.reset();
-        locator.registerLazySingleton<NotificationsRemoteRepository>(
-            []() -> std::unique_ptr<NotificationsRemoteRepository> {
-                throw std::runtime_error("no client");
-            });
-        QVERIFY(!awaitTask(shell->loadUnreadNotificationsCount()));
-        QCOMPARE(shell->unreadNotificationsCount(), 3);
+        // The server goes away: the repositories would answer zero and empty to their other
+        // callers, but the shell keeps its figures and says which reloads failed.
+        f.makeServerUnreachable();
         QTest::keyClick(shell.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(snackText(shell.get()),
+                     QStringLiteral("Live data refresh failed (platform overview, notification count); the "
+                                    "figures shown are from the last load."));
+        QCOMPARE(shell->unreadNotificationsCount(), 3);
+        QCOMPARE(shell->platformOverview()->totalSchools, 12);
+        QCOMPARE(shell->platformTenants().size(), 1);
+
+        // Only the count failing names only the count.
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.backend.on("GET", "/api/v1/notifications/unread-count/", FakeResponse::json(500, "{}"));
+        QTest::keyClick(shell.get(), Qt::Key_F5);
         QTRY_COMPARE(
             snackText(shell.get()),
             QStringLiteral("Live data refresh failed (notification count); the figures shown are from "
                            "the last load."));
+        QCOMPARE(shell->unreadNotificationsCount(), 3);
+    }
+
+    void refreshJudgesTheOverviewOnlyForSuperAdministrators() {
+        // The platform endpoints refuse a school user; the overview is nothing they are shown.
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                     FakeResponse::json(200, R"({"unread_count":1})"));
+        f.backend.on("GET", "/api/v1/reports/super-admin/", FakeResponse::json(403, "{}"));
+        f.backend.on("GET", "/api/v1/reports/dashboard/", FakeResponse::json(403, "{}"));
+        auto shell = showShell();
+        QTest::keyClick(shell.get(), Qt::Key_F5);
+        QTRY_COMPARE(snackText(shell.get()), QStringLiteral("Live data updated from cloud server."));
+        QVERIFY(!shell->platformOverview());
     }
 
     void authStateAdoptsCampusAndReloadsBranches() {
@@ -332,8 +367,8 @@ private Q_SLOTS:
                                               << "Ctrl + S: Changes are updated directly on the live server.";
         QTest::newRow("platform Ctrl+1 goes home") << "super_admin" << true << true << ctrl(Qt::Key_1) << "/"
                                                    << "";
-        QTest::newRow("platform Ctrl+4 is no route")
-            << "super_admin" << true << true << ctrl(Qt::Key_3) << "/"
+        QTest::newRow("platform Ctrl+4 has no entry")
+            << "super_admin" << true << true << ctrl(Qt::Key_4) << "/"
             << "";
     }
     void shortcutLeadsToDestinationOrDenial() {
@@ -417,6 +452,96 @@ private Q_SLOTS:
         QCOMPARE(appRouter().location().location, QStringLiteral("/"));
         QVERIFY(shell->schoolSidebar());
         QVERIFY(!shell->platformSidebar());
+    }
+
+    void platformSidebarEntriesOpenTheirDialogs_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("snack");
+        QTest::newRow("tenants") << "tenants"
+                                 << "TenantsDirectoryDialog"
+                                 << "";
+        QTest::newRow("applications") << "applications"
+                                      << "ApplicationsDialog"
+                                      << "";
+        QTest::newRow("lifecycle") << "lifecycle"
+                                   << "SchoolsLifecycleDialog"
+                                   << "";
+        QTest::newRow("change requests") << "change_requests"
+                                         << ""
+                                         << "The change requests dialog is not available in this version.";
+        QTest::newRow("cms pages") << "cms_pages"
+                                   << "CmsPagesDialog"
+                                   << "";
+        QTest::newRow("announcements") << "announcements"
+                                       << "AnnouncementDialog"
+                                       << "";
+        QTest::newRow("tickets") << "tickets"
+                                 << "SupportTicketsDialog"
+                                 << "";
+        QTest::newRow("errors") << "errors"
+                                << "ErrorReportDialog"
+                                << "";
+        QTest::newRow("inquiries") << "inquiries"
+                                   << "InquiriesDialog"
+                                   << "";
+        QTest::newRow("analytics") << "analytics"
+                                   << "AnalyticsDialog"
+                                   << "";
+        QTest::newRow("audit") << "audit"
+                               << "AuditLogsDialog"
+                               << "";
+    }
+    void platformSidebarEntriesOpenTheirDialogs() {
+        QFETCH(QString, key);
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        PlatformModeController::setPlatformMode(true);
+        auto shell = showShell();
+        SuperAdminSidebar* sidebar = shell->platformSidebar();
+        QVERIFY(sidebar);
+        QTest::mouseClick(sidebar->entryButton(key), Qt::LeftButton);
+        QCOMPARE(sidebar->activeKey(), key);
+        QFETCH(QString, dialog);
+        QTRY_COMPARE(openDialogName(shell.get()), dialog);
+        QTEST(snackText(shell.get()), "snack");
+        closeOpenDialogs(shell.get());
+        // The highlight stays on the entry after its dialog has closed.
+        QCOMPARE(sidebar->activeKey(), key);
+        QCOMPARE(appRouter().location().location, QStringLiteral("/"));
+    }
+
+    void sidebarContextPartsOpenTheirDialogs_data() {
+        QTest::addColumn<bool>("platformView");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("school header block") << false << "header"
+                                             << "TenantsDirectoryDialog";
+        QTest::newRow("school switch link") << false << "switchSchool"
+                                            << "TenantsDirectoryDialog";
+        QTest::newRow("school campus line") << false << "campus"
+                                            << "CampusPickerDialog";
+        QTest::newRow("school settings") << false << "settings"
+                                         << "AppSettingsDialog";
+        QTest::newRow("platform switch link") << true << "switchSchool"
+                                              << "TenantsDirectoryDialog";
+        QTest::newRow("platform tenant row") << true << "tenantRow"
+                                             << "TenantsDirectoryDialog";
+        QTest::newRow("platform settings") << true << "settings"
+                                           << "AppSettingsDialog";
+    }
+    void sidebarContextPartsOpenTheirDialogs() {
+        QFETCH(bool, platformView);
+        QFETCH(QString, part);
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        PlatformModeController::setPlatformMode(platformView);
+        auto shell = showShell();
+        QWidget* widget =
+            platformView ? shell->platformSidebar()->part(part) : shell->schoolSidebar()->part(part);
+        QVERIFY(widget);
+        QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(8, widget->height() / 2));
+        QFETCH(QString, dialog);
+        QTRY_COMPARE(openDialogName(shell.get()), dialog);
+        closeOpenDialogs(shell.get());
     }
 
     void platformSidebarBadgesAndWayBack() {

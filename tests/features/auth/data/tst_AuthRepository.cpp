@@ -9,8 +9,7 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-template <typename E>
-E failureOf(QCoro::Task<AuthSession> task) {
+template <typename E> E failureOf(QCoro::Task<AuthSession> task) {
     try {
         awaitTask(std::move(task));
     } catch (const E& error) {
@@ -54,7 +53,8 @@ void TestAuthRepository::loginStoresSessionAndOfflineRecord() {
     const AuthSession session = awaitTask(f.repository->login(QStringLiteral("  asha@school.test "), "pw 1"));
 
     QCOMPARE(session.access, QStringLiteral("A1"));
-    QCOMPARE(session.tenant, TenantModel("s1", "North School", "NS", QStringLiteral("b1"), QStringLiteral("East Campus")));
+    QCOMPARE(session.tenant,
+             TenantModel("s1", "North School", "NS", QStringLiteral("b1"), QStringLiteral("East Campus")));
     const RecordedRequest request = f.backend.requestsTo("POST", "/api/v1/auth/login/").constFirst();
     QCOMPARE(Json::parse(request.body.toStdString()),
              Json::parse(R"({"email": "asha@school.test", "username_or_email": "asha@school.test",
@@ -101,16 +101,19 @@ void TestAuthRepository::loginFailures_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("detail");
-    QTest::addColumn<int>("code");   // 0: none
+    QTest::addColumn<int>("code"); // 0: none
 
     QTest::newRow("detail") << 401 << QByteArray(R"({"detail": "No active account found"})")
                             << "No active account found" << 401;
     QTest::newRow("numeric detail") << 403 << QByteArray(R"({"detail": 42})") << "42" << 403;
-    QTest::newRow("non-field errors") << 400 << QByteArray(R"({"non_field_errors": ["Unable to log in", "x"]})")
-                                      << "Unable to log in" << 400;
+    QTest::newRow("non-field errors")
+        << 400 << QByteArray(R"({"non_field_errors": ["Unable to log in", "x"]})") << "Unable to log in"
+        << 400;
     QTest::newRow("no body") << 401 << QByteArray() << "Authentication failed: Unauthorized" << 401;
-    QTest::newRow("plain text") << 500 << QByteArray("oops") << "Authentication failed: Internal Server Error" << 500;
-    QTest::newRow("other success") << 201 << QByteArray(R"({"ok": true})") << "Invalid email or password." << 0;
+    QTest::newRow("plain text") << 500 << QByteArray("oops") << "Authentication failed: Internal Server Error"
+                                << 500;
+    QTest::newRow("other success") << 201 << QByteArray(R"({"ok": true})") << "Invalid email or password."
+                                   << 0;
     QTest::newRow("empty success") << 200 << QByteArray() << "Invalid email or password." << 0;
 }
 
@@ -174,8 +177,8 @@ void TestAuthRepository::restoreFallsBackToCache_data() {
     QTest::newRow("offline with cache") << false << 200 << QByteArray("{}") << true << true;
     QTest::newRow("offline without cache") << false << 200 << QByteArray("{}") << false << false;
     QTest::newRow("server error with cache") << true << 500 << QByteArray("{}") << true << true;
-    QTest::newRow("malformed school without cache") << true << 200 << QByteArray(R"({"school": "North"})") << false
-                                                    << false;
+    QTest::newRow("malformed school without cache")
+        << true << 200 << QByteArray(R"({"school": "North"})") << false << false;
 }
 
 void TestAuthRepository::restoreFallsBackToCache() {
@@ -210,7 +213,8 @@ void TestAuthRepository::restoreRefusedSessionSignsOut() {
     f.setOnline(true);
     f.signedInWith(cachedProfile());
     f.backend.on("GET", "/api/v1/auth/me/", FakeResponse::json(401, R"({"detail": "Token is invalid"})"));
-    f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(401, R"({"detail": "Token is blacklisted"})"));
+    f.backend.on("POST", "/api/v1/auth/refresh/",
+                 FakeResponse::json(401, R"({"detail": "Token is blacklisted"})"));
 
     QVERIFY(!awaitTask(f.repository->getCurrentSession()));
     QVERIFY(!f.read("orvo_access_token"));
@@ -228,7 +232,8 @@ void TestAuthRepository::switchTenantChangesHeadersAndProfile() {
                                             "school": {"id": "own", "name": "Own", "code": "O"}})"));
     awaitTask(f.repository->login("asha", "pw"));
 
-    const TenantModel other("t2", "South School", "SS", QStringLiteral("ALL"), QStringLiteral("All Campuses (HQ)"));
+    const TenantModel other("t2", "South School", "SS", QStringLiteral("ALL"),
+                            QStringLiteral("All Campuses (HQ)"));
     const AuthSession switched = awaitTask(f.repository->switchTenant(other));
     QCOMPARE(switched.tenant, other);
     QCOMPARE(switched.access, QStringLiteral("A1"));
@@ -240,13 +245,15 @@ void TestAuthRepository::switchTenantChangesHeadersAndProfile() {
     f.backend.clearRequests();
     const std::optional<AuthSession> restored = awaitTask(f.repository->getCurrentSession());
     QCOMPARE(restored->tenant, other);
-    QCOMPARE(f.backend.requestsTo("GET", "/api/v1/auth/me/").constFirst().header("x-tenant-id"), QStringLiteral("t2"));
+    QCOMPARE(f.backend.requestsTo("GET", "/api/v1/auth/me/").constFirst().header("x-tenant-id"),
+             QStringLiteral("t2"));
 }
 
 void TestAuthRepository::switchTenantWithoutSessionFails() {
     AuthFixture f;
     f.setOnline(true);
-    const AuthException error = failureOf<AuthException>(f.repository->switchTenant(TenantModel("t2", "S", "C")));
+    const AuthException error =
+        failureOf<AuthException>(f.repository->switchTenant(TenantModel("t2", "S", "C")));
     QCOMPARE(error.detail(), AuthRepositoryImpl::noSessionMessage());
     QVERIFY(!f.read("orvo_tenant_id"));
 }

@@ -1,10 +1,6 @@
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
 #include <QtTest>
 
@@ -26,14 +22,7 @@ QStringList names(const QList<CampusBranchModel>& branches) {
 class BranchRemoteRepositoryTest : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        TestAppDir dir;
-        FakeBackend backend;
-        FileSecureKeyValueStore store{dir.path()};
-        SecureStorageService storage{store};
-        DioClient client{storage};
-        BranchRemoteRepository repository{client};
-        Fixture() { client.updateBaseUrl(backend.url("/api/v1")); }
+    struct Fixture : RepositoryFixture<BranchRemoteRepository> {
         QStringList pathsAsked() const {
             QStringList paths;
             for (const RecordedRequest& request : backend.requests())
@@ -125,7 +114,7 @@ private Q_SLOTS:
 
     void unreachableServerGivesEmptyList() {
         Fixture f;
-        f.client.updateBaseUrl(QStringLiteral("http://127.0.0.1:9/api/v1"));
+        f.makeServerUnreachable();
         QVERIFY(awaitTask(f.repository.getBranches()).isEmpty());
     }
 };

@@ -1,24 +1,11 @@
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "features/dashboard/data/repositories/PlatformTenantRepository.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
 #include <QtTest>
 
 namespace {
-struct Fixture {
-    TestAppDir dir;
-    FileSecureKeyValueStore store{dir.path()};
-    SecureStorageService storage{store};
-    FakeBackend backend;
-    DioClient client{storage};
-    PlatformTenantRepository repository{client};
-
-    Fixture() { client.updateBaseUrl(backend.url("/api/v1")); }
-};
+using Fixture = RepositoryFixture<PlatformTenantRepository>;
 
 const QString kTenants = QStringLiteral("/api/v1/subscriptions/platform/tenants/");
 } // namespace
@@ -54,20 +41,22 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("failed"); // the checked read throws
         QTest::newRow("two rows in order")
             << 200 << QByteArray(R"({"results":[{"name":"B"},{"id":5}],"next":"x"})")
-            << QStringList{"B", "Unnamed School"};
-        QTest::newRow("bare list") << 200 << QByteArray(R"([{"name":"B"}])") << QStringList{};
+            << QStringList{"B", "Unnamed School"} << false;
+        QTest::newRow("bare list") << 200 << QByteArray(R"([{"name":"B"}])") << QStringList{} << true;
         QTest::newRow("results not a list")
-            << 200 << QByteArray(R"({"results":{"name":"B"}})") << QStringList{};
+            << 200 << QByteArray(R"({"results":{"name":"B"}})") << QStringList{} << true;
         QTest::newRow("user_stats a list")
-            << 200 << QByteArray(R"({"results":[{"name":"A"},{"user_stats":[]}]})") << QStringList{};
+            << 200 << QByteArray(R"({"results":[{"name":"A"},{"user_stats":[]}]})") << QStringList{} << true;
         QTest::newRow("row not an object")
-            << 200 << QByteArray(R"({"results":[{"name":"A"},1]})") << QStringList{};
+            << 200 << QByteArray(R"({"results":[{"name":"A"},1]})") << QStringList{} << true;
         QTest::newRow("any success status")
-            << 203 << QByteArray(R"({"results":[{"name":"A"}]})") << QStringList{"A"};
-        QTest::newRow("no body") << 200 << QByteArray() << QStringList{};
-        QTest::newRow("server error") << 500 << QByteArray(R"({"results":[{"name":"A"}]})") << QStringList{};
+            << 203 << QByteArray(R"({"results":[{"name":"A"}]})") << QStringList{"A"} << false;
+        QTest::newRow("no body") << 200 << QByteArray() << QStringList{} << false;
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"results":[{"name":"A"}]})") << QStringList{} << true;
     }
     void answers() {
         QFETCH(int, status);
@@ -78,12 +67,22 @@ private slots:
         for (const auto& tenant : awaitTask(f.repository.getPlatformTenants()))
             names << tenant.name;
         QTEST(names, "names");
+
+        QFETCH(bool, failed);
+        bool threw = false;
+        try {
+            QCOMPARE(awaitTask(f.repository.fetchPlatformTenants()).size(), names.size());
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        QCOMPARE(threw, failed);
     }
 
     void unreachableGivesEmpty() {
         Fixture f;
-        f.client.updateBaseUrl(QStringLiteral("http://127.0.0.1:9/api/v1"));
+        f.makeServerUnreachable();
         QVERIFY(awaitTask(f.repository.getPlatformTenants()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchPlatformTenants()));
     }
 };
 

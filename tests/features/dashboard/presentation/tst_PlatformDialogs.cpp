@@ -258,6 +258,30 @@ private slots:
                  QStringLiteral("Standard Day-School Operations: Boarding & hostel modules deactivated."));
     }
 
+    void reviewFooterButtonsWrapWhenNarrow() {
+        PlatformDialogs::showApplicationReviewDetailDialog(m_window.get(),
+                                                           application("Hill School", "SUBMITTED"));
+        auto* review = openDialog<ApplicationReviewDialog>();
+        QVERIFY(review);
+        QCOMPARE(review->width(), 760);
+        const auto oneLine = [review] {
+            const int y = review->rejectButton()->y();
+            return review->requestInfoButton()->y() == y && review->approveButton()->y() == y;
+        };
+        QTRY_VERIFY(oneLine());
+        // The buttons end at the dialog's right margin, after the submitted line.
+        const QPoint approveRight =
+            review->approveButton()->mapTo(review, QPoint(review->approveButton()->width(), 0));
+        QVERIFY(review->width() - approveRight.x() <= dialogchrome::kMargin + 1);
+
+        review->resize(420, review->height());
+        QTRY_VERIFY(!oneLine());
+        QVERIFY(review->approveButton()->y() > review->rejectButton()->y());
+        const QRect approve(review->approveButton()->mapTo(review, QPoint()),
+                            review->approveButton()->size());
+        QVERIFY(review->rect().contains(approve));
+    }
+
     void reviewOpensFromListRow() {
         PlatformDialogs::showApplicationsDialog(m_window.get(), {application("Hill School", "SUBMITTED")});
         auto* list = openDialog<ApplicationsDialog>();
@@ -378,6 +402,51 @@ private slots:
         auto* dialog = openDialog<AuditLogsDialog>();
         QTRY_VERIFY(!dialog->isLoading());
         QCOMPARE(dialog->currentPage(), dialog->emptyPage());
+    }
+
+    void clickOutsideClosesAllButDialogsWithEnteredText_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("audit logs") << "AuditLogsDialog" << true;
+        QTest::newRow("applications") << "ApplicationsDialog" << true;
+        QTest::newRow("about") << "AboutProductDialog" << true;
+        QTest::newRow("error reports") << "ErrorReportDialog" << true;
+        QTest::newRow("analytics") << "AnalyticsDialog" << true;
+        QTest::newRow("broadcast keeps its text") << "AnnouncementDialog" << false;
+    }
+    void clickOutsideClosesAllButDialogsWithEnteredText() {
+        QFETCH(QString, dialog);
+        QFETCH(bool, closes);
+        QWidget* window = m_window.get();
+        const QHash<QString, std::function<QCoro::Task<>()>> openers{
+            {"AuditLogsDialog",
+             [window] { return PlatformDialogs::showAuditLogsDialog(window, {audit("login")}); }},
+            {"ApplicationsDialog",
+             [window] {
+                 return PlatformDialogs::showApplicationsDialog(window,
+                                                                {application("Hill School", "SUBMITTED")});
+             }},
+            {"AboutProductDialog", [window] { return PlatformDialogs::showAboutProductDialog(window); }},
+            {"ErrorReportDialog", [window] { return PlatformDialogs::showErrorReportDialog(window); }},
+            {"AnalyticsDialog", [window] { return PlatformDialogs::showAnalyticsDialog(window); }},
+            {"AnnouncementDialog", [window] { return PlatformDialogs::showAnnouncementDialog(window); }},
+        };
+        QCoro::Task<> task = openers.value(dialog)();
+        QPointer<QDialog> open = openDialog<QDialog>(dialog.toLatin1().constData());
+        QVERIFY(open);
+
+        // A click at the window's corner, delivered to whatever lies there.
+        QWidget* underPointer = window->childAt(QPoint(4, 4));
+        QTest::mouseClick(underPointer ? underPointer : window, Qt::LeftButton, {},
+                          underPointer ? underPointer->mapFrom(window, QPoint(4, 4)) : QPoint(4, 4));
+        if (closes) {
+            QTRY_VERIFY(!open);
+            QTRY_VERIFY(task.isReady());
+        } else {
+            QVERIFY(open && open->isVisible());
+            open->reject();
+            QTRY_VERIFY(!open);
+        }
     }
 
     void aboutFollowsThemeAtOpening() {

@@ -1,15 +1,11 @@
 #include "core/di/ServiceLocator.h"
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/dashboard/presentation/ApplicationsDialog.h"
 #include "features/dashboard/presentation/AuditLogsDialog.h"
 #include "features/dashboard/presentation/PlatformDialogs.h"
 #include "features/dashboard/presentation/widgets/DialogChrome.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -51,26 +47,17 @@ class TestPlatformDialogsLive : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestAppDir> m_dir;
-    std::unique_ptr<FileSecureKeyValueStore> m_store;
-    std::unique_ptr<SecureStorageService> m_storage;
-    std::unique_ptr<FakeBackend> m_backend;
-    std::unique_ptr<DioClient> m_client;
+    std::unique_ptr<BackendClient> m_net;
     std::unique_ptr<QWidget> m_window;
 
     template <typename Dialog> Dialog* dialog() const { return m_window->findChild<Dialog*>(); }
 
 private slots:
     void init() {
-        m_dir = std::make_unique<TestAppDir>();
-        m_store = std::make_unique<FileSecureKeyValueStore>(m_dir->path());
-        m_storage = std::make_unique<SecureStorageService>(*m_store);
-        m_backend = std::make_unique<FakeBackend>();
-        m_client = std::make_unique<DioClient>(*m_storage);
-        m_client->updateBaseUrl(m_backend->url("/api/v1"));
+        m_net = std::make_unique<BackendClient>();
         auto& locator = ServiceLocator::instance();
         locator.reset();
-        DioClient* client = m_client.get();
+        DioClient* client = &m_net->client;
         locator.registerLazySingleton<ReportsRemoteRepository>(
             [client] { return std::make_unique<ReportsRemoteRepository>(*client); });
         m_window = std::make_unique<QWidget>();
@@ -80,17 +67,13 @@ private slots:
     void cleanup() {
         m_window.reset();
         ServiceLocator::instance().reset();
-        m_client.reset();
-        m_backend.reset();
-        m_storage.reset();
-        m_store.reset();
-        m_dir.reset();
+        m_net.reset();
     }
 
     void applicationsLoadOnOpenWithoutRows() {
         FakeResponse answer = FakeResponse::json(200, rows(60));
         answer.delay = 150ms;
-        m_backend->on("GET", kRegistrations, answer);
+        m_net->backend.on("GET", kRegistrations, answer);
         PlatformDialogs::showApplicationsDialog(m_window.get());
         auto* list = dialog<ApplicationsDialog>();
         QVERIFY(list->isLoading());
@@ -104,12 +87,12 @@ private slots:
     }
 
     void applicationsPreloadedLoadOnlyOnRefresh() {
-        m_backend->on("GET", kRegistrations, FakeResponse::json(200, rows(3)));
+        m_net->backend.on("GET", kRegistrations, FakeResponse::json(200, rows(3)));
         PlatformDialogs::showApplicationsDialog(m_window.get(), {preloadedApplication()});
         auto* list = dialog<ApplicationsDialog>();
         QCOMPARE(list->applications().size(), 1);
         QTest::qWait(50);
-        QCOMPARE(m_backend->count("GET", kRegistrations), 0);
+        QCOMPARE(m_net->backend.count("GET", kRegistrations), 0);
 
         QSignalSpy finished(list, &ApplicationsDialog::loadFinished);
         QTest::mouseClick(list->header()->refreshButton(), Qt::LeftButton);
@@ -119,7 +102,7 @@ private slots:
     }
 
     void applicationsFailedLoadShowsEmptyState() {
-        m_backend->on("GET", kRegistrations, FakeResponse::json(500, "{}"));
+        m_net->backend.on("GET", kRegistrations, FakeResponse::json(500, "{}"));
         PlatformDialogs::showApplicationsDialog(m_window.get(), {preloadedApplication()});
         auto* list = dialog<ApplicationsDialog>();
         QSignalSpy finished(list, &ApplicationsDialog::loadFinished);
@@ -130,13 +113,13 @@ private slots:
     }
 
     void auditLoadsFiftyNewestOnOpen() {
-        m_backend->on("GET", kAudit, FakeResponse::json(200, "{\"results\":" + rows(70) + "}"));
+        m_net->backend.on("GET", kAudit, FakeResponse::json(200, "{\"results\":" + rows(70) + "}"));
         PlatformDialogs::showAuditLogsDialog(m_window.get());
         auto* audit = dialog<AuditLogsDialog>();
         QSignalSpy finished(audit, &AuditLogsDialog::loadFinished);
         QVERIFY(finished.wait(5000));
         QCOMPARE(audit->logs().size(), AuditLogsDialog::kFetchLimit);
-        const RecordedRequest request = m_backend->requestsTo("GET", kAudit).first();
+        const RecordedRequest request = m_net->backend.requestsTo("GET", kAudit).first();
         QCOMPARE(request.queryValue("limit"), QStringLiteral("50"));
         QCOMPARE(request.queryValue("ordering"), QStringLiteral("-created_at"));
     }
@@ -144,11 +127,11 @@ private slots:
     void auditRefreshKeepsRowsWhileLoadingThenEmptiesWhenServerDown() {
         FakeResponse down = FakeResponse::json(503, "{}");
         down.delay = 150ms;
-        m_backend->on("GET", kAudit, down);
+        m_net->backend.on("GET", kAudit, down);
         PlatformDialogs::showAuditLogsDialog(m_window.get(), {preloadedAudit(), preloadedAudit()});
         auto* audit = dialog<AuditLogsDialog>();
         QTest::qWait(50);
-        QCOMPARE(m_backend->count("GET", kAudit), 0);
+        QCOMPARE(m_net->backend.count("GET", kAudit), 0);
 
         QSignalSpy finished(audit, &AuditLogsDialog::loadFinished);
         audit->header()->refreshButton()->click();
@@ -157,23 +140,23 @@ private slots:
                  audit->table());                  // old rows stay visible during a refresh
         audit->header()->refreshButton()->click(); // disabled: no second request
         QVERIFY(finished.wait(5000));
-        QCOMPARE(m_backend->count("GET", kAudit), 1);
+        QCOMPARE(m_net->backend.count("GET", kAudit), 1);
         QVERIFY(audit->logs().isEmpty());
         QCOMPARE(audit->currentPage(), audit->emptyPage());
     }
 
     void checkForUpdatesClosesAboutThenChecks() {
-        m_backend->on("GET", "/api/v1/desktop/update-check/",
-                      FakeResponse::json(200, R"({"has_update":false,"latest_version":"1.2.3"})"));
-        DioClient* client = m_client.get();
+        m_net->backend.on("GET", "/api/v1/desktop/update-check/",
+                          FakeResponse::json(200, R"({"has_update":false,"latest_version":"1.2.3"})"));
+        DioClient* client = &m_net->client;
         ServiceLocator::instance().registerLazySingleton<AppUpdateService>(
             [client] { return std::make_unique<AppUpdateService>(*client); });
         PlatformDialogs::showAboutProductDialog(m_window.get());
         QPointer<QDialog> about = m_window->findChild<QDialog*>("AboutProductDialog");
         QTest::mouseClick(about->findChild<QPushButton*>("checkForUpdatesButton"), Qt::LeftButton);
         QVERIFY(!about || !about->isVisible());
-        QTRY_COMPARE(m_backend->count("GET", "/api/v1/desktop/update-check/"), 1);
-        QCOMPARE(m_backend->requestsTo("GET", "/api/v1/desktop/update-check/")
+        QTRY_COMPARE(m_net->backend.count("GET", "/api/v1/desktop/update-check/"), 1);
+        QCOMPARE(m_net->backend.requestsTo("GET", "/api/v1/desktop/update-check/")
                      .first()
                      .queryValue("current_version"),
                  QStringLiteral("1.2.3"));
@@ -182,12 +165,12 @@ private slots:
     void loadEndingAfterCloseIsDropped() {
         FakeResponse slow = FakeResponse::json(200, "{\"results\":" + rows(2) + "}");
         slow.delay = 200ms;
-        m_backend->on("GET", kAudit, slow);
+        m_net->backend.on("GET", kAudit, slow);
         PlatformDialogs::showAuditLogsDialog(m_window.get());
         QPointer<AuditLogsDialog> audit = dialog<AuditLogsDialog>();
         audit->close();
         QTRY_VERIFY(audit.isNull());
-        QTRY_COMPARE(m_backend->count("GET", kAudit), 1);
+        QTRY_COMPARE(m_net->backend.count("GET", kAudit), 1);
         QTest::qWait(300); // the answer arrives for a closed dialog and is dropped
     }
 };

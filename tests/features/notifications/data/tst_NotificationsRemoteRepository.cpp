@@ -1,24 +1,11 @@
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
 #include <QtTest>
 
 namespace {
-struct Fixture {
-    TestAppDir dir;
-    FileSecureKeyValueStore store{dir.path()};
-    SecureStorageService storage{store};
-    FakeBackend backend;
-    DioClient client{storage};
-    NotificationsRemoteRepository repository{client};
-
-    Fixture() { client.updateBaseUrl(backend.url("/api/v1")); }
-};
+using Fixture = RepositoryFixture<NotificationsRemoteRepository>;
 } // namespace
 
 class TestNotificationsRemoteRepository : public QObject {
@@ -105,9 +92,10 @@ private slots:
 
     void markReadUnreachable() {
         Fixture f;
-        f.client.updateBaseUrl(QStringLiteral("http://127.0.0.1:9/api/v1"));
+        f.makeServerUnreachable();
         QVERIFY(!awaitTask(f.repository.markNotificationAsRead("1")));
         QCOMPARE(awaitTask(f.repository.getUnreadCount()), 0);
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchUnreadCount()));
     }
 
     void counts_data() {
@@ -115,17 +103,20 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("updated");
         QTest::addColumn<int>("unread");
-        QTest::newRow("empty body") << 200 << QByteArray() << 1 << 0;
-        QTest::newRow("object without key") << 200 << QByteArray("{}") << 1 << 0;
-        QTest::newRow("counts") << 200 << QByteArray(R"({"updated_count":3,"unread_count":5})") << 3 << 5;
+        QTest::addColumn<bool>("unreadFailed"); // the checked read throws
+        QTest::newRow("empty body") << 200 << QByteArray() << 1 << 0 << false;
+        QTest::newRow("object without key") << 200 << QByteArray("{}") << 1 << 0 << false;
+        QTest::newRow("counts") << 200 << QByteArray(R"({"updated_count":3,"unread_count":5})") << 3 << 5
+                                << false;
         QTest::newRow("real truncated")
-            << 200 << QByteArray(R"({"updated_count":3.7,"unread_count":5.9})") << 3 << 5;
-        QTest::newRow("null") << 200 << QByteArray(R"({"updated_count":null,"unread_count":null})") << 0 << 0;
+            << 200 << QByteArray(R"({"updated_count":3.7,"unread_count":5.9})") << 3 << 5 << false;
+        QTest::newRow("null") << 200 << QByteArray(R"({"updated_count":null,"unread_count":null})") << 0 << 0
+                              << false;
         QTest::newRow("text count") << 200 << QByteArray(R"({"updated_count":"3","unread_count":"5"})") << 0
-                                    << 0;
-        QTest::newRow("list body") << 200 << QByteArray("[]") << 0 << 0;
+                                    << 0 << true;
+        QTest::newRow("list body") << 200 << QByteArray("[]") << 0 << 0 << true;
         QTest::newRow("server error")
-            << 500 << QByteArray(R"({"updated_count":3,"unread_count":5})") << 0 << 0;
+            << 500 << QByteArray(R"({"updated_count":3,"unread_count":5})") << 0 << 0 << true;
     }
     void counts() {
         QFETCH(int, status);
@@ -135,6 +126,15 @@ private slots:
         f.backend.on("GET", "/api/v1/notifications/unread-count/", FakeResponse::json(status, body));
         QTEST(awaitTask(f.repository.markAllNotificationsAsRead()), "updated");
         QTEST(awaitTask(f.repository.getUnreadCount()), "unread");
+
+        QFETCH(bool, unreadFailed);
+        bool threw = false;
+        try {
+            QTEST(awaitTask(f.repository.fetchUnreadCount()), "unread");
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        QCOMPARE(threw, unreadFailed);
     }
 };
 

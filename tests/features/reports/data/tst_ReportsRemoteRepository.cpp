@@ -1,25 +1,12 @@
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "core/utils/JsonReader.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
 #include <QtTest>
 
 namespace {
-struct Fixture {
-    TestAppDir dir;
-    FileSecureKeyValueStore store{dir.path()};
-    SecureStorageService storage{store};
-    FakeBackend backend;
-    DioClient client{storage};
-    ReportsRemoteRepository repository{client};
-
-    Fixture() { client.updateBaseUrl(backend.url("/api/v1")); }
-};
+using Fixture = RepositoryFixture<ReportsRemoteRepository>;
 
 const QString kPrimary = QStringLiteral("/api/v1/reports/super-admin/");
 const QString kFallback = QStringLiteral("/api/v1/reports/dashboard/");
@@ -45,25 +32,29 @@ private slots:
         QTest::addColumn<QByteArray>("fallbackBody");
         QTest::addColumn<qint64>("total");
         QTest::addColumn<int>("fallbackCalls");
+        QTest::addColumn<bool>("failed"); // nothing read: the checked read throws
         const QByteArray summary =
             R"({"summary":{"schools":{"total":12,"active":9},"support_tickets":1},"support_tickets":4})";
         QTest::newRow("primary answers")
-            << 200 << summary << 200 << QByteArray(R"({"total_schools":1})") << qint64(12) << 0;
-        QTest::newRow("refused: fallback")
-            << 403 << QByteArray("{}") << 200 << QByteArray(R"({"total_schools":7})") << qint64(7) << 1;
+            << 200 << summary << 200 << QByteArray(R"({"total_schools":1})") << qint64(12) << 0 << false;
+        QTest::newRow("refused: fallback") << 403 << QByteArray("{}") << 200
+                                           << QByteArray(R"({"total_schools":7})") << qint64(7) << 1 << false;
         QTest::newRow("no content: zero, no fallback")
-            << 204 << QByteArray() << 200 << summary << qint64(0) << 0;
-        QTest::newRow("other success: zero") << 201 << summary << 200 << summary << qint64(0) << 0;
-        QTest::newRow("schools a list: fallback") << 200 << QByteArray(R"({"schools":[]})") << 200
-                                                  << QByteArray(R"({"total_schools":3})") << qint64(3) << 1;
+            << 204 << QByteArray() << 200 << summary << qint64(0) << 0 << false;
+        QTest::newRow("other success: zero") << 201 << summary << 200 << summary << qint64(0) << 0 << false;
+        QTest::newRow("schools a list: fallback")
+            << 200 << QByteArray(R"({"schools":[]})") << 200 << QByteArray(R"({"total_schools":3})")
+            << qint64(3) << 1 << false;
         QTest::newRow("list body: fallback")
-            << 200 << QByteArray("[]") << 200 << QByteArray(R"({"total_schools":3})") << qint64(3) << 1;
+            << 200 << QByteArray("[]") << 200 << QByteArray(R"({"total_schools":3})") << qint64(3) << 1
+            << false;
         QTest::newRow("fallback fails its parse: zero")
-            << 500 << QByteArray() << 200 << QByteArray(R"({"schools":[1]})") << qint64(0) << 1;
+            << 500 << QByteArray() << 200 << QByteArray(R"({"schools":[1]})") << qint64(0) << 1 << true;
         QTest::newRow("fallback refused: zero")
-            << 500 << QByteArray() << 404 << QByteArray() << qint64(0) << 1;
+            << 500 << QByteArray() << 404 << QByteArray() << qint64(0) << 1 << true;
         QTest::newRow("not JSON: fallback")
-            << 200 << QByteArray("<html>") << 200 << QByteArray(R"({"total_schools":2})") << qint64(2) << 1;
+            << 200 << QByteArray("<html>") << 200 << QByteArray(R"({"total_schools":2})") << qint64(2) << 1
+            << false;
     }
     void overview() {
         QFETCH(int, primaryStatus);
@@ -77,6 +68,15 @@ private slots:
         QTEST(model.totalSchools, "total");
         QTEST(f.backend.count("GET", kFallback), "fallbackCalls");
         QCOMPARE(f.backend.count("GET", kPrimary), 1);
+
+        QFETCH(bool, failed);
+        bool threw = false;
+        try {
+            QCOMPARE(awaitTask(f.repository.fetchPlatformOverview()).totalSchools, model.totalSchools);
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        QCOMPARE(threw, failed);
     }
 
     void overviewReadsRootCounters() {

@@ -7,26 +7,32 @@ PlatformTenantRepository::PlatformTenantRepository(DioClient& client)
     : m_client(client) {}
 
 QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::getPlatformTenants(QString query) {
-    QueryParams params;
-    if (!query.isEmpty())
-        params.append({QStringLiteral("q"), query});
     try {
-        const ApiResponse response =
-            co_await m_client.get(QStringLiteral("/subscriptions/platform/tenants/"), std::move(params));
-        const nlohmann::ordered_json body = response.json();
-        const JsonReader reader(body); // a bare list fails here
-        const auto& results = reader.value("results");
-        if (!results.is_array())
-            co_return {};
-        QList<PlatformTenantItem> tenants;
-        tenants.reserve(static_cast<qsizetype>(results.size()));
-        for (const auto& row : results) {
-            if (!row.is_object())
-                co_return {};
-            tenants.append(PlatformTenantItem::fromJson(row));
-        }
-        co_return tenants;
+        co_return co_await fetchPlatformTenants(std::move(query));
     } catch (...) {
     }
     co_return {};
+}
+
+QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::fetchPlatformTenants(QString query) {
+    QueryParams params;
+    if (!query.isEmpty())
+        params.append({QStringLiteral("q"), query});
+    const ApiResponse response =
+        co_await m_client.get(QStringLiteral("/subscriptions/platform/tenants/"), std::move(params));
+    const nlohmann::ordered_json body = response.json();
+    const JsonReader reader(body); // a bare list fails here
+    const auto& results = reader.value("results");
+    if (results.is_null())
+        co_return {};
+    if (!results.is_array())
+        throw JsonFormatError("\"results\" must be a list");
+    QList<PlatformTenantItem> tenants;
+    tenants.reserve(static_cast<qsizetype>(results.size()));
+    for (const auto& row : results) {
+        if (!row.is_object())
+            throw JsonFormatError("every tenant must be an object");
+        tenants.append(PlatformTenantItem::fromJson(row));
+    }
+    co_return tenants;
 }

@@ -18,6 +18,9 @@ public:
 
     // `query` is sent as "q" exactly as given (untrimmed) when it is not empty.
     QCoro::Task<QList<PlatformTenantItem>> getPlatformTenants(QString query = {});
+    // As getPlatformTenants, but a failed request or an answer of the wrong shape throws, for
+    // callers that must tell a failed read from an empty list.
+    QCoro::Task<QList<PlatformTenantItem>> fetchPlatformTenants(QString query = {});
 
 private:
     DioClient& m_client;

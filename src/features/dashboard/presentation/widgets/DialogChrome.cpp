@@ -6,9 +6,12 @@
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +29,74 @@ QWidget* feedbackHost(QWidget* context) {
     while (window && qobject_cast<QDialog*>(window) && window->parentWidget())
         window = window->parentWidget()->window();
     return window;
+}
+
+namespace {
+// Covers a window while a dialog above it is open; see openClosingOnOutsideClick.
+class DialogBarrier final : public QWidget {
+public:
+    DialogBarrier(QDialog* dialog, QWidget* host)
+        : QWidget(host)
+        , m_dialog(dialog) {
+        setObjectName(QStringLiteral("dialogBarrier"));
+        setFocusPolicy(Qt::StrongFocus);
+        setGeometry(host->rect());
+        host->installEventFilter(this);
+        connect(dialog, &QDialog::finished, this, &QObject::deleteLater);
+        connect(dialog, &QObject::destroyed, this, &QObject::deleteLater);
+        show();
+        raise();
+        setFocus(Qt::OtherFocusReason);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    bool event(QEvent* event) override {
+        // The window's shortcuts stay quiet while the dialog is open.
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0, 0, 0, 60));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        if (m_dialog)
+            m_dialog->reject();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+    void wheelEvent(QWheelEvent* event) override { event->accept(); }
+    void keyPressEvent(QKeyEvent* event) override {
+        event->accept();
+        if (event->key() == Qt::Key_Escape && m_dialog)
+            m_dialog->reject();
+    }
+
+private:
+    QPointer<QDialog> m_dialog;
+};
+} // namespace
+
+void openClosingOnOutsideClick(QDialog* dialog) {
+    QWidget* host = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+    if (!host) {
+        dialog->open();
+        return;
+    }
+    new DialogBarrier(dialog, host);
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent) {

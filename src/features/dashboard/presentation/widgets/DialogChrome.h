@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -28,6 +29,11 @@ bool isDark(const QWidget* widget);
 // The window that hosts snack bars for `context`: the first window up the parent chain that is
 // not a dialog, so feedback appears in the application window below any open dialogs.
 QWidget* feedbackHost(QWidget* context);
+
+// Shows `dialog` modal over its parent's window, where a click outside the dialog closes it as
+// Esc does. Qt drops all input to a window that a window-modal dialog blocks, so the window is
+// covered instead by a dimmed barrier that takes the click and keeps other input from it.
+void openClosingOnOutsideClick(QDialog* dialog);
 
 // A Material glyph as a label of `size` pixels.
 QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent);

@@ -106,9 +106,13 @@ QCoro::Task<int> NotificationsRemoteRepository::markAllNotificationsAsRead() {
 
 QCoro::Task<int> NotificationsRemoteRepository::getUnreadCount() {
     try {
-        const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/unread-count/"));
-        co_return readCount(response.json(), "unread_count", 0);
+        co_return co_await fetchUnreadCount();
     } catch (...) {
     }
     co_return 0;
+}
+
+QCoro::Task<int> NotificationsRemoteRepository::fetchUnreadCount() {
+    const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/unread-count/"));
+    co_return readCount(response.json(), "unread_count", 0);
 }

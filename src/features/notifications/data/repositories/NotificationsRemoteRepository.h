@@ -27,6 +27,8 @@ public:
     QCoro::Task<bool> markNotificationAsRead(QString id);
     QCoro::Task<int> markAllNotificationsAsRead();
     QCoro::Task<int> getUnreadCount();
+    // As getUnreadCount, but a failed read throws instead of giving 0.
+    QCoro::Task<int> fetchUnreadCount();
 
 private:
     DioClient& m_client;

@@ -28,6 +28,14 @@ ReportsRemoteRepository::ReportsRemoteRepository(DioClient& client)
     : m_client(client) {}
 
 QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::getPlatformOverview() {
+    try {
+        co_return co_await fetchPlatformOverview();
+    } catch (...) {
+    }
+    co_return PlatformOverviewModel::zero();
+}
+
+QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::fetchPlatformOverview() {
     bool fallBack = false;
     try {
         const ApiResponse response = co_await m_client.get(kSuperAdminOverviewPath);
@@ -42,14 +50,11 @@ QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::getPlatformOverview(
     }
     if (!fallBack)
         co_return PlatformOverviewModel::zero();
-    try {
-        const ApiResponse response = co_await m_client.get(kDashboardOverviewPath);
-        const nlohmann::ordered_json body = response.json();
-        if (response.statusCode == 200 && body.is_object())
-            co_return PlatformOverviewModel::fromJson(body);
-    } catch (...) {
-    }
-    co_return PlatformOverviewModel::zero();
+    const ApiResponse response = co_await m_client.get(kDashboardOverviewPath);
+    const nlohmann::ordered_json body = response.json();
+    if (response.statusCode != 200 || !body.is_object())
+        throw JsonFormatError("no platform overview in either answer");
+    co_return PlatformOverviewModel::fromJson(body);
 }
 
 QCoro::Task<QList<AdminApplicationItem>> ReportsRemoteRepository::getRecentApplications(int limit) {

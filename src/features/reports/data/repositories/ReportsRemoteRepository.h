@@ -20,6 +20,9 @@ public:
     ReportsRemoteRepository& operator=(const ReportsRemoteRepository&) = delete;
 
     QCoro::Task<PlatformOverviewModel> getPlatformOverview();
+    // As getPlatformOverview, but throws when neither endpoint gave an overview, for callers
+    // that must tell a failed read from an all-zero answer.
+    QCoro::Task<PlatformOverviewModel> fetchPlatformOverview();
     QCoro::Task<QList<AdminApplicationItem>> getRecentApplications(int limit);
     QCoro::Task<QList<PlatformAuditItem>> getRecentPlatformAuditLogs(int limit);
 

@@ -3,10 +3,11 @@
 #include <QLayout>
 #include <QList>
 
-// Lays items out left to right and wraps them onto new rows, `spacing` apart both ways.
+// Lays items out left to right and wraps them onto new rows, `spacing` apart both ways. Rows
+// start at the left, or end at the right with Qt::AlignRight (button rows).
 class FlowLayout final : public QLayout {
 public:
-    explicit FlowLayout(QWidget* parent, int spacing);
+    explicit FlowLayout(QWidget* parent, int spacing, Qt::Alignment rowAlignment = Qt::AlignLeft);
     ~FlowLayout() override;
     FlowLayout(const FlowLayout&) = delete;
     FlowLayout& operator=(const FlowLayout&) = delete;
@@ -27,4 +28,5 @@ private:
 
     QList<QLayoutItem*> m_items;
     int m_gap;
+    bool m_alignRight;
 };

@@ -1,10 +1,11 @@
-#include "app/widgets/shell/FlowLayout.h"
+#include "app/widgets/FlowLayout.h"
 
 #include <QWidget>
 
-FlowLayout::FlowLayout(QWidget* parent, int spacing)
+FlowLayout::FlowLayout(QWidget* parent, int spacing, Qt::Alignment rowAlignment)
     : QLayout(parent)
-    , m_gap(spacing) {
+    , m_gap(spacing)
+    , m_alignRight(rowAlignment.testFlag(Qt::AlignRight)) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -36,20 +37,34 @@ QSize FlowLayout::minimumSize() const {
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    QList<QPair<QLayoutItem*, QSize>> row;
+    int rowWidth = 0;
+    const auto placeRow = [&] {
+        if (apply) {
+            int x = m_alignRight ? area.right() + 1 - rowWidth : area.x();
+            for (const auto& [item, hint] : row) {
+                item->setGeometry(QRect(QPoint(x, y), hint));
+                x += hint.width() + m_gap;
+            }
+        }
+        row.clear();
+        rowWidth = 0;
+    };
     for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
         const QSize hint = item->sizeHint();
-        if (x > area.x() && x + hint.width() > area.right() + 1) {
-            x = area.x();
+        if (!row.isEmpty() && rowWidth + m_gap + hint.width() > area.width()) {
+            placeRow();
             y += rowHeight + m_gap;
             rowHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
-        x += hint.width() + m_gap;
+        rowWidth += (row.isEmpty() ? 0 : m_gap) + hint.width();
+        row.append({item, hint});
         rowHeight = qMax(rowHeight, hint.height());
     }
+    placeRow();
     return y + rowHeight - rect.y() + contentsMargins().bottom();
 }
