@@ -6,7 +6,7 @@
 #include "core/platform/DesktopColorScheme.h"
 #include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
-#include "support/MemorySecureStore.h"
+#include "support/MemoryStorageServices.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -38,21 +38,11 @@ class AppThemeControllerTest : public QObject {
 
     MemorySecureStore* m_store = nullptr;
 
-    void registerStorage() {
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.registerLazySingleton<MemorySecureStore>(
-            [] { return std::make_unique<MemorySecureStore>(); });
-        m_store = &locator.get<MemorySecureStore>();
-        locator.registerLazySingleton<SecureStorageService>(
-            [] { return std::make_unique<SecureStorageService>(sl<MemorySecureStore>()); });
-    }
-
 private Q_SLOTS:
     void init() {
-        ServiceLocator::instance().reset();
         AppThemeController::resetForTests();
         AppThemeController::setPlatformBrightnessProbe([] { return false; });
-        registerStorage();
+        m_store = &registerMemoryStorageServices();
     }
 
     void loadsTheStoredMode_data() {
