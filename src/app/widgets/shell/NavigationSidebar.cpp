@@ -60,8 +60,14 @@ QWidget* NavigationSidebar::scrollingList(const QMargins& margins, QVBoxLayout*&
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A slim bar, so a list that does not fit keeps its width for the entries.
     scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"
+                       "QScrollBar:vertical { width: 6px; background: transparent; margin: 2px 0; }"
+                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+            .arg(colors().border.name(QColor::HexArgb)));
     auto* list = new QWidget;
     rows = new QVBoxLayout(list);
     rows->setContentsMargins(margins);
@@ -101,6 +107,7 @@ void NavigationSidebar::addCollapseButton(const QString& tooltip, bool canToggle
     if (!canToggle)
         return;
     auto* collapse = iconButton(QStringLiteral("chevron_left"), 18, colors().muted, tooltip, parent);
+    collapse->setFixedSize(24, 24); // compact, so the title keeps its room
     connect(collapse, &QToolButton::clicked, this, &NavigationSidebar::toggleCollapseRequested);
     remember(QStringLiteral("collapse"), collapse);
     row->addWidget(collapse);
@@ -126,16 +133,23 @@ QWidget* NavigationSidebar::tenantPanel(const QString& title, qreal titleSize, c
         QStringLiteral("#tenantPanel { background: %1; border: 1px solid %2; border-radius: 10px; }")
             .arg(c.panel.name(QColor::HexArgb), c.border.name(QColor::HexArgb)));
     auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(10, 8, 8, 6);
+    layout->setContentsMargins(8, 8, 6, 6);
     layout->setSpacing(4);
     auto* labels = new QHBoxLayout;
-    labels->addWidget(sectionLabel(QStringLiteral("TENANT CONTEXT"), 9, c.muted, panel), 1);
+    labels->setSpacing(4);
+    QLabel* label = sectionLabel(QStringLiteral("TENANT CONTEXT"), 9, c.muted, panel);
+    QFont tight = label->font();
+    tight.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
+    label->setFont(tight);
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    labels->addWidget(label, 1);
     auto* link = new QToolButton(panel);
     link->setText(QStringLiteral("Switch School"));
     link->setCursor(Qt::PointingHandCursor);
     link->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; font-size: 10.5px; font-weight: 700; padding: 0 2px;"
-                       " border: none; background: transparent; }")
+        QStringLiteral("QToolButton { color: %1; font-size: 10.5px; font-weight: 700; padding: 0;"
+                       " margin: 0; border: none; background: transparent; }")
             .arg(c.accent.name()));
     connect(link, &QToolButton::clicked, this,
             [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::TenantsDirectory)); });

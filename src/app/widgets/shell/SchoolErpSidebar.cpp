@@ -112,7 +112,7 @@ QWidget* SchoolErpSidebar::buildContext() {
     const SidebarColors& c = colors();
     auto* block = new QWidget;
     auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(10, 10, 10, 4);
+    layout->setContentsMargins(8, 10, 8, 4);
     layout->setSpacing(8);
     const bool superAdmin = m_inputs.user && m_inputs.user->isSuperAdmin;
 
@@ -123,12 +123,12 @@ QWidget* SchoolErpSidebar::buildContext() {
                           8);
         platform->setFixedHeight(34);
         auto* row = new QHBoxLayout(platform);
-        row->setContentsMargins(10, 0, 10, 0);
-        row->setSpacing(6);
+        row->setContentsMargins(8, 0, 8, 0);
+        row->setSpacing(5);
         const QColor ink = c.dark ? kPlatformIndigo.lighter(150) : kPlatformIndigo;
         row->addWidget(glyphLabel(QStringLiteral("arrow_back"), 15, ink, platform));
         row->addWidget(
-            elidedLabel(QStringLiteral("Main Menu (Platform Admin)"), 11.5, QFont::Bold, ink, platform), 1);
+            elidedLabel(QStringLiteral("Main Menu (Platform Admin)"), 10.5, QFont::Bold, ink, platform), 1);
         row->addWidget(glyphLabel(QStringLiteral("shield"), 15, ink, platform));
         connect(platform, &ClickableFrame::clicked, this,
                 [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::EnterPlatformView)); });
