@@ -125,7 +125,10 @@ void clearStudents(Bench& b) {
 // Arg 0: into an empty table; 1: over the same rows already stored and synced.
 void BM_Pull(benchmark::State& state) {
     Bench& b = bench();
+    // One untimed pull warms the connection and the statements, as a pass's device check and earlier
+    // deltas do; with arg 1 every timed pull then updates stored rows.
     clearStudents(b);
+    awaitTask(b.sync.pull.pullStudentsDelta());
     for (auto _ : state) {
         if (state.range(0) == 0) {
             state.PauseTiming();
