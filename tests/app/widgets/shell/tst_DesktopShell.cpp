@@ -359,6 +359,10 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+6 library for a librarian")
             << "librarian" << false << false << ctrl(Qt::Key_6) << "/library"
             << "";
+        QTest::newRow("Ctrl with keypad 2 is not bound")
+            << "teacher" << false << false
+            << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_2) << "/"
+            << "";
         QTest::newRow("Ctrl+7 is not bound") << "teacher" << false << false << ctrl(Qt::Key_7) << "/"
                                              << "";
         QTest::newRow("Ctrl+Shift+R is not refresh")
