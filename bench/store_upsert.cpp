@@ -2,6 +2,7 @@
 // statement, one transaction) on the same machine, and the UI's queries on 10,000 rows.
 // Run: build/bench/bench_store_upsert
 
+#include "RawStudentStore.h"
 #include "core/platform/LocalTimeZone.h"
 #include "support/AwaitTask.h"
 #include "support/TestAppDir.h"
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 constexpr int kRows = 10'000;
@@ -88,97 +88,19 @@ BENCHMARK(BM_AppDatabaseUpsert)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // --- raw SQLCipher --------------------------------------------------------------------------------
 
-void check(int code, sqlite3* db) {
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) {
-        fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::abort();
-    }
-}
-
-void bindText(sqlite3_stmt* s, int i, const QString& v) {
-    sqlite3_bind_text16(s, i, v.constData(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
-}
-
-struct RawFixture {
-    TestAppDir dir;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-
-    RawFixture() {
-        check(sqlite3_open_v2((dir.path() + "/raw.sqlite").toUtf8().constData(), &db,
-                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr),
-              db);
-        const QByteArray key = "PRAGMA key = '" + generateStoreKey().toUtf8() + "';";
-        check(sqlite3_exec(db, key.constData(), nullptr, nullptr, nullptr), db);
-        check(sqlite3_exec(db, "PRAGMA cipher_compatibility = 4; PRAGMA foreign_keys = ON;", nullptr, nullptr,
-                           nullptr),
-              db);
-        TestKeyStore unused;
-        auto definitions = makeTestDatabase(unused);
-        check(sqlite3_exec(db, definitions->studentsTable().createTableStatement().toUtf8().constData(),
-                           nullptr, nullptr, nullptr),
-              db);
-        const char* sql =
-            "INSERT INTO students_table (local_id, remote_id, tenant_id, admission_number, first_name, "
-            "last_name, "
-            "gender, class_name, section_name, parent_contact, photo_path, sync_status, updated_at, "
-            "last_synced_at, "
-            "is_deleted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (local_id) DO "
-            "UPDATE SET "
-            "remote_id = excluded.remote_id, tenant_id = excluded.tenant_id, admission_number = "
-            "excluded.admission_number, first_name = excluded.first_name, last_name = excluded.last_name, "
-            "gender = "
-            "excluded.gender, class_name = excluded.class_name, section_name = excluded.section_name, "
-            "parent_contact "
-            "= excluded.parent_contact, photo_path = excluded.photo_path, sync_status = "
-            "excluded.sync_status, "
-            "updated_at = excluded.updated_at, last_synced_at = excluded.last_synced_at, is_deleted = "
-            "excluded.is_deleted";
-        check(sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr), db);
-    }
-    ~RawFixture() {
-        sqlite3_finalize(upsert);
-        sqlite3_close_v2(db);
-    }
-
-    void run() {
-        check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-        for (const StudentsTableCompanion& c : students()) {
-            bindText(upsert, 1, *c.localId);
-            sqlite3_bind_int64(upsert, 2, **c.remoteId);
-            bindText(upsert, 3, *c.tenantId);
-            bindText(upsert, 4, *c.admissionNumber);
-            bindText(upsert, 5, *c.firstName);
-            bindText(upsert, 6, *c.lastName);
-            bindText(upsert, 7, *c.gender);
-            bindText(upsert, 8, *c.className);
-            bindText(upsert, 9, *c.sectionName);
-            bindText(upsert, 10, *c.parentContact);
-            sqlite3_bind_null(upsert, 11);
-            bindText(upsert, 12, *c.syncStatus);
-            sqlite3_bind_int64(upsert, 13, c.updatedAt->toMSecsSinceEpoch() / 1000);
-            sqlite3_bind_int64(upsert, 14, (*c.lastSyncedAt)->toMSecsSinceEpoch() / 1000);
-            sqlite3_bind_int64(upsert, 15, *c.isDeleted ? 1 : 0);
-            check(sqlite3_step(upsert), db);
-            sqlite3_reset(upsert);
-        }
-        check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    }
-};
-
-std::unique_ptr<RawFixture> g_raw;
+std::unique_ptr<rawstore::RawStudentStore> g_raw;
 
 void BM_RawUpsert(benchmark::State& state) {
     if (!g_raw)
-        g_raw = std::make_unique<RawFixture>();
-    RawFixture& raw = *g_raw;
+        g_raw = std::make_unique<rawstore::RawStudentStore>();
+    rawstore::RawStudentStore& raw = *g_raw;
     for (auto _ : state) {
         if (state.range(0) == 0) {
             state.PauseTiming();
-            check(sqlite3_exec(raw.db, "DELETE FROM students_table", nullptr, nullptr, nullptr), raw.db);
+            raw.clear();
             state.ResumeTiming();
         }
-        raw.run();
+        raw.upsertAll(students());
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }

@@ -3,6 +3,7 @@
 #include "app/theme/AppThemeController.h"
 #include "core/di/ServiceLocator.h"
 #include "core/platform/LocalTimeZone.h"
+#include "core/platform/PortalColorScheme.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -29,6 +30,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // The desktop's own brightness, read before the application replaces the palette with its theme.
     AppThemeController::capturePlatformBrightness();
+    // Asked now, so the answer is usually back before the window is built.
+    AppThemeController::setDesktopColorScheme(std::make_unique<PortalColorScheme>());
     QApplication::setOrganizationName(QStringLiteral("Orvo"));
     QApplication::setApplicationName(QStringLiteral("Orvo Desktop"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vantora School System"));
@@ -41,5 +44,6 @@ int main(int argc, char* argv[]) {
     const int code = QApplication::exec();
     // Services own Qt objects, so they go before the application object does.
     ServiceLocator::instance().reset();
+    AppThemeController::setDesktopColorScheme(nullptr);
     return code;
 }

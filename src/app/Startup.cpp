@@ -17,6 +17,11 @@
 
 Q_LOGGING_CATEGORY(lcStartup, "app.startup")
 
+namespace {
+// How long the first frame waits for the desktop's light or dark answer before it takes the palette's.
+constexpr std::chrono::milliseconds kDesktopSchemeWait{300};
+} // namespace
+
 QCoro::Task<> applyStoredServerAddress(ServiceLocator& locator) {
     if (!locator.isRegistered<SecureStorageService>())
         co_return;
@@ -58,6 +63,8 @@ QCoro::Task<> runStartSequence() {
     // Theme first, so the very first frame is drawn in the stored mode.
     AppThemeController::capturePlatformBrightness();
     co_await AppThemeController::loadSavedThemeMode();
+    if (AppThemeController::themeMode() == ThemeMode::System)
+        co_await AppThemeController::awaitDesktopColorScheme(kDesktopSchemeWait);
     co_await applyStoredServerAddress(locator);
     // The session check runs beside the remaining steps; pages follow the state it ends in.
     if (locator.isRegistered<AuthBloc>())

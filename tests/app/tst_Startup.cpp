@@ -4,7 +4,7 @@
 #include "core/network/DioClient.h"
 #include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
-#include "support/MemorySecureStore.h"
+#include "support/MemoryStorageServices.h"
 
 #include <QtTest>
 
@@ -16,15 +16,7 @@ class StartupTest : public QObject {
 private Q_SLOTS:
     void init() {
         ApiConstants::resetToDefaults();
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.reset();
-        locator.registerLazySingleton<MemorySecureStore>(
-            [] { return std::make_unique<MemorySecureStore>(); });
-        m_store = &locator.get<MemorySecureStore>();
-        locator.registerLazySingleton<SecureStorageService>(
-            [] { return std::make_unique<SecureStorageService>(sl<MemorySecureStore>()); });
-        locator.registerLazySingleton<DioClient>(
-            [] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+        m_store = &registerMemoryStorageServices();
     }
 
     void storedAddressIsRewritten_data() {

@@ -70,6 +70,9 @@ void FakeBackend::start() {
     m_server->Delete(any, handle);
     m_server->Options(any, handle);
     m_server->set_keep_alive_max_count(1000);
+    // As real servers do on kept-alive connections: without it the last part of a larger answer waits
+    // for the client's delayed acknowledgement, about 40 ms an answer.
+    m_server->set_tcp_nodelay(true);
 
     m_port = m_server->bind_to_any_port("127.0.0.1");
     if (m_port <= 0)

@@ -4,11 +4,15 @@
 #include "app/theme/AppTheme.h"
 #include "app/theme/ThemeTransition.h"
 #include "core/di/ServiceLocator.h"
+#include "core/platform/DesktopColorScheme.h"
 #include "core/storage/SecureStorageService.h"
 
+#include <QCoro/QCoroSignal>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPalette>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcTheme, "app.theme")
 
@@ -18,8 +22,20 @@ bool g_lastDark = false;
 bool g_bound = false;
 std::optional<bool> g_capturedDark;
 std::function<bool()> g_probe;
+std::unique_ptr<DesktopColorScheme> g_source;
+bool g_recheckQueued = false;
 
 bool desktopPrefersDark() {
+    if (g_source) {
+        switch (g_source->colorScheme()) {
+        case ColorScheme::dark:
+            return true;
+        case ColorScheme::light:
+            return false;
+        case ColorScheme::unknown:
+            break;
+        }
+    }
     // GTK desktops announce a dark variant in the theme name ("Adwaita:dark").
     const QByteArray gtk = qgetenv("GTK_THEME").toLower();
     if (gtk.endsWith(":dark") || gtk.contains("-dark"))
@@ -179,8 +195,47 @@ void AppThemeController::setPlatformBrightnessProbe(std::function<bool()> probe)
     g_probe = std::move(probe);
 }
 
+void AppThemeController::setDesktopColorScheme(std::unique_ptr<DesktopColorScheme> source) {
+    g_source = std::move(source);
+    if (!g_source)
+        return;
+    QObject::connect(g_source.get(), &DesktopColorScheme::colorSchemeChanged, &notifier(),
+                     [] { platformBrightnessChanged(); });
+    platformBrightnessChanged();
+}
+
+DesktopColorScheme* AppThemeController::desktopColorScheme() {
+    return g_source.get();
+}
+
+QCoro::Task<> AppThemeController::awaitDesktopColorScheme(std::chrono::milliseconds timeout) {
+    if (!g_source || g_source->isSettled())
+        co_return;
+    co_await qCoro(g_source.get(), &DesktopColorScheme::settled, timeout);
+}
+
+void AppThemeController::platformBrightnessChanged() {
+    publish(g_mode);
+}
+
+bool AppThemeController::eventFilter(QObject* watched, QEvent* event) {
+    // Every window hears of a platform theme change; one re-check serves them all.
+    if (event->type() == QEvent::ThemeChange && !g_recheckQueued) {
+        g_recheckQueued = true;
+        QTimer::singleShot(0, this, [] {
+            g_recheckQueued = false;
+            if (g_source)
+                g_source->refresh();
+            platformBrightnessChanged();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void AppThemeController::bindToApplication() {
     capturePlatformBrightness();
+    if (!g_bound && qGuiApp)
+        qGuiApp->installEventFilter(&notifier());
     g_bound = true;
     g_lastDark = isDarkMode();
     AppTheme::apply(g_lastDark ? AppTheme::darkTheme() : AppTheme::lightTheme());
@@ -193,7 +248,10 @@ void AppThemeController::follow(QObject* context, const std::function<void()>& a
 
 void AppThemeController::resetForTests() {
     g_mode = ThemeMode::System;
+    if (g_bound && qGuiApp)
+        qGuiApp->removeEventFilter(&notifier());
     g_bound = false;
+    g_source.reset();
     g_probe = {};
     g_lastDark = platformIsDark();
 }

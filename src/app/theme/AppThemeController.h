@@ -5,7 +5,11 @@
 #include <QIcon>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <functional>
+#include <memory>
+
+class DesktopColorScheme;
 
 enum class ThemeMode { System, Light, Dark };
 
@@ -31,11 +35,20 @@ public:
     static QString modeName(ThemeMode mode); // "system" | "light" | "dark"
     static ThemeMode modeFromStored(const QString& stored);
 
-    // Whether the desktop prefers a dark look. Read once from the platform palette before the
-    // application paints its own; tests and the settings can replace the probe.
+    // Whether the desktop prefers a dark look: the desktop's colour scheme source when it has an
+    // answer, else GTK_THEME or the platform palette read before the application paints its own.
+    // Tests can replace all of it with a probe.
     static bool platformIsDark();
     static void capturePlatformBrightness();
     static void setPlatformBrightnessProbe(std::function<bool()> probe);
+
+    // The desktop's colour scheme, followed while the application runs (owned from here on).
+    static void setDesktopColorScheme(std::unique_ptr<DesktopColorScheme> source);
+    static DesktopColorScheme* desktopColorScheme();
+    // Waits for the source's first answer, at most `timeout`, so the first frame already matches.
+    static QCoro::Task<> awaitDesktopColorScheme(std::chrono::milliseconds timeout);
+    // The desktop's brightness may have changed: in the system mode the effective theme follows.
+    static void platformBrightnessChanged();
 
     // Applies the effective theme (light or dark) to the application now and on every change.
     static void bindToApplication();
@@ -50,6 +63,10 @@ public:
 signals:
     void themeModeChanged(ThemeMode mode);
     void effectiveThemeChanged(bool dark);
+
+protected:
+    // The platform's own theme change: ask the desktop again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     AppThemeController() = default;

@@ -6,6 +6,7 @@
 ProgressRing::ProgressRing(int diameter, QColor color, QWidget* parent)
     : QWidget(parent)
     , m_color(std::move(color))
+    , m_strokeWidth(qMax(2.0, diameter / 9.0))
     , m_timer(new QTimer(this)) {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -21,10 +22,15 @@ void ProgressRing::setColor(const QColor& color) {
     update();
 }
 
+void ProgressRing::setStrokeWidth(qreal width) {
+    m_strokeWidth = width;
+    update();
+}
+
 void ProgressRing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal pen = qMax(2.0, width() / 9.0);
+    const qreal pen = m_strokeWidth;
     QPen arc(m_color, pen, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(arc);
     const QRectF box = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);

@@ -13,6 +13,8 @@ class ProgressRing final : public QWidget {
 public:
     explicit ProgressRing(int diameter, QColor color, QWidget* parent = nullptr);
     void setColor(const QColor& color);
+    // The arc's width; by default a ninth of the diameter, at least 2 px.
+    void setStrokeWidth(qreal width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -21,6 +23,7 @@ protected:
 
 private:
     QColor m_color;
+    qreal m_strokeWidth;
     int m_angle = 0;
     QTimer* m_timer = nullptr;
 };

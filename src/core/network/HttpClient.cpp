@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -243,6 +244,13 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         throw DioException(DioExceptionType::unknown, QStringLiteral("The request address is not valid."),
                            options);
 
+    QByteArray body;
+    try {
+        body = encodedBody(options);
+    } catch (const std::invalid_argument& error) {
+        throw DioException(DioExceptionType::unknown, QString::fromUtf8(error.what()), options);
+    }
+
     QNetworkRequest request(prepared.url);
     for (const auto& [name, value] : options.headers)
         request.setRawHeader(name, value);
@@ -259,10 +267,6 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
                                options);
     }
 
-    const QByteArray body = options.body
-                                ? QByteArray::fromStdString(options.body->dump(
-                                      -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
-                                : QByteArray();
     const QByteArray method = options.method.toUpper().toLatin1();
     std::unique_ptr<QNetworkReply, DeleteLater> reply(
         body.isEmpty() && (method == "GET" || method == "DELETE" || method == "HEAD")
@@ -285,7 +289,8 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
     const QNetworkReply::NetworkError error = raw->error();
     // Qt reports a 400 answer as ProtocolInvalidOperationError; with a status it is an answer, not a
     // broken connection.
-    const bool answered400 = error == QNetworkReply::ProtocolInvalidOperationError && statusAttribute.toInt() == 400;
+    const bool answered400 =
+        error == QNetworkReply::ProtocolInvalidOperationError && statusAttribute.toInt() == 400;
     if (!statusAttribute.isValid() ||
         (error != QNetworkReply::NoError && isConnectionFailure(error) && !answered400))
         throw networkError(error, raw->errorString(), options);

@@ -1,5 +1,7 @@
 #include "core/network/RequestOptions.h"
 
+#include <stdexcept>
+
 std::optional<QByteArray> headerValue(const HttpHeaders& headers, const QByteArray& name) {
     for (const auto& [key, value] : headers) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
@@ -24,4 +26,15 @@ void CancelToken::cancel() {
         return;
     m_cancelled = true;
     emit cancelled();
+}
+
+QByteArray encodedBody(const RequestOptions& options) {
+    if (options.rawBody && options.body)
+        throw std::invalid_argument("a request carries either a JSON body or a raw body");
+    if (options.rawBody)
+        return *options.rawBody;
+    if (options.body)
+        return QByteArray::fromStdString(
+            options.body->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    return {};
 }

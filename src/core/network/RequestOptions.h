@@ -43,5 +43,12 @@ struct RequestOptions {
     QueryParams query;
     HttpHeaders headers;
     std::optional<nlohmann::ordered_json> body;
+    // Bytes sent exactly as given, for a body that is not JSON. Its Content-Type is the client's
+    // default unless `headers` names another. A request carries `body` or `rawBody`, never both.
+    std::optional<QByteArray> rawBody;
     std::shared_ptr<CancelToken> cancelToken;
 };
+
+// The bytes a request sends: the raw body as it is, or the JSON body in compact form.
+// Throws std::invalid_argument when both are set.
+QByteArray encodedBody(const RequestOptions& options);

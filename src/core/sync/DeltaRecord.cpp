@@ -42,8 +42,9 @@ QDateTime DeltaRecord::dateTime(const char* name, const QDateTime& fallback) con
         return fallback;
     if (!value->is_string())
         throw DeltaRecordError(std::string("the record's \"") + name + "\" is not text");
-    const QDateTime parsed = parseIsoDateTime(jsonTextForm(*value));
-    return parsed.isValid() ? parsed : fallback;
+    // Kept in the zone it was written in: the store keeps seconds since the epoch, so converting
+    // every record's time to local time would be work for nothing.
+    return readIsoDateTime(jsonTextForm(*value)).value_or(fallback);
 }
 
 QString DeltaRecord::text(const char* name) const {
@@ -71,8 +72,8 @@ bool DeltaRecord::isDeleted() const {
     return value && value->is_boolean() && value->get<bool>();
 }
 
-QList<nlohmann::ordered_json> extractDeltaResults(const nlohmann::ordered_json& body) {
-    const nlohmann::ordered_json* list = nullptr;
+QList<nlohmann::ordered_json> extractDeltaResults(nlohmann::ordered_json body) {
+    nlohmann::ordered_json* list = nullptr;
     if (body.is_array()) {
         list = &body;
     } else if (body.is_object()) {
@@ -88,8 +89,8 @@ QList<nlohmann::ordered_json> extractDeltaResults(const nlohmann::ordered_json& 
     if (!list)
         return records;
     records.reserve(static_cast<qsizetype>(list->size()));
-    for (const auto& record : *list)
-        records.append(record);
+    for (auto& record : *list)
+        records.append(std::move(record));
     return records;
 }
 

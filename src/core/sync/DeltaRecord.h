@@ -26,7 +26,8 @@ public:
     std::optional<qint64> remoteId() const;
     // The local key: the text form of "uuid", else of "local_id", else a fresh version-4 UUID.
     QString key() const;
-    // A date-time field: text or absent; parsed as ISO 8601, `fallback` when absent or unparsable.
+    // A date-time field: text or absent; parsed as ISO 8601 (UTC when the text has a zone),
+    // `fallback` when absent or unparsable.
     QDateTime dateTime(const char* name, const QDateTime& fallback) const;
     // The text form of a field, the empty text when absent.
     QString text(const char* name) const;
@@ -44,7 +45,8 @@ private:
 };
 
 // The records of a delta answer: a bare array, or the "results" or else the "data" array of an object.
-QList<nlohmann::ordered_json> extractDeltaResults(const nlohmann::ordered_json& body);
+// They are moved out of `body`.
+QList<nlohmann::ordered_json> extractDeltaResults(nlohmann::ordered_json body);
 
 // The "updated_since" text of a watermark: UTC with milliseconds and a "Z", the epoch when there is none.
 QString watermarkText(const std::optional<QDateTime>& watermark);

@@ -6,7 +6,8 @@
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/SyncLogging.h"
 
-#include <QHash>
+#include <QMultiHash>
+#include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -16,168 +17,158 @@ namespace {
 const QString kSynced = QStringLiteral("synced");
 const QString kLocalId = QStringLiteral("local_id");
 
-// remote_id -> local_id of one table, read once per delta and kept in step with its writes.
-// remote_id has no index, so a lookup per record would scan the table once per record. Like the
-// store's lookup, a remote id that two rows carry is an error.
-template <typename Row> class RemoteIdIndex final {
+// The keys of one table's rows, read as two columns once per delta and kept in step with its
+// writes: remote_id has no index, so a lookup per record would scan the table once per record, and
+// a record whose row does not exist yet costs no lookup at all. Like the store's lookup, a remote id
+// that two rows carry is an error.
+template <typename Row> class LocalKeys final {
 public:
-    explicit RemoteIdIndex(DatabaseSession& session) {
-        for (const Row& row : session.select<Row>(Query{col::isNotNull(QStringLiteral("remote_id")), {}, {}}))
-            m_localIds[*row.remoteId].append(row.localId);
+    explicit LocalKeys(DatabaseSession& session) {
+        Statement statement =
+            session.connection().prepare(QStringLiteral("SELECT local_id, remote_id FROM ") +
+                                         quoteIdentifier(QString::fromUtf8(TableSchema<Row>::tableName)));
+        while (statement.step()) {
+            const QString localId = statement.columnText(0);
+            m_localIds.insert(localId);
+            if (!statement.isNull(1))
+                m_byRemoteId.insert(statement.columnInt64(1), localId);
+        }
     }
 
-    std::optional<QString> find(qint64 remoteId) const {
-        const auto it = m_localIds.constFind(remoteId);
-        if (it == m_localIds.cend() || it->isEmpty())
-            return std::nullopt;
-        if (it->size() > 1)
-            throw StoreException(
-                QStringLiteral("Expected one row or none from %1 with remote_id %2, but found %3")
-                    .arg(QString::fromUtf8(TableSchema<Row>::tableName))
-                    .arg(remoteId)
-                    .arg(it->size()));
-        return it->front();
+    // The local row a record concerns: by remote id first, then by its key; none when no row has either.
+    std::optional<QString> find(std::optional<qint64> remoteId, const QString& key) const {
+        if (remoteId) {
+            const qsizetype carriers = m_byRemoteId.count(*remoteId);
+            if (carriers > 1)
+                throw StoreException(
+                    QStringLiteral("Expected one row or none from %1 with remote_id %2, but found %3")
+                        .arg(QString::fromUtf8(TableSchema<Row>::tableName))
+                        .arg(*remoteId)
+                        .arg(carriers));
+            if (carriers == 1)
+                return m_byRemoteId.value(*remoteId);
+        }
+        if (m_localIds.contains(key))
+            return key;
+        return std::nullopt;
     }
 
-    void moved(const QString& localId, std::optional<qint64> from, std::optional<qint64> to) {
+    void wrote(const QString& localId, std::optional<qint64> from, std::optional<qint64> to) {
+        m_localIds.insert(localId);
         if (from == to)
             return;
         if (from)
-            m_localIds[*from].removeOne(localId);
+            m_byRemoteId.remove(*from, localId);
         if (to)
-            m_localIds[*to].append(localId);
+            m_byRemoteId.insert(*to, localId);
     }
 
 private:
-    QHash<qint64, QStringList> m_localIds;
+    QSet<QString> m_localIds;
+    QMultiHash<qint64, QString> m_byRemoteId;
 };
 
-// The local row a record concerns: by remote id first, then by its key.
-template <typename Row>
-std::optional<Row> findLocalRow(DatabaseSession& session, const RemoteIdIndex<Row>& index,
-                                std::optional<qint64> remoteId, const QString& key) {
-    std::optional<QString> localId;
-    if (remoteId)
-        localId = index.find(*remoteId);
-    return session.selectSingleOrNone<Row>(Query{col::eq(kLocalId, localId.value_or(key)), {}, {}});
-}
+// What every record of a delta carries, read once.
+struct ServerFields {
+    std::optional<qint64> remoteId;
+    QString key;
+    QDateTime serverTime;
+    QDateTime now;
+};
 
 // The slots every row written from the server's data shares.
 template <typename Companion, typename Row>
-Companion fromServer(const std::optional<Row>& local, const QString& key, std::optional<qint64> remoteId,
-                     const QDateTime& serverTime, const QDateTime& now, bool isDeleted) {
+Companion fromServer(const std::optional<Row>& local, const ServerFields& fields, bool isDeleted) {
     Companion change;
-    change.localId = local ? local->localId : key;
-    change.remoteId = remoteId;
+    change.localId = local ? local->localId : fields.key;
+    change.remoteId = fields.remoteId;
     change.syncStatus = kSynced;
-    change.updatedAt = serverTime;
-    change.lastSyncedAt = std::optional<QDateTime>(now);
+    change.updatedAt = fields.serverTime;
+    change.lastSyncedAt = std::optional<QDateTime>(fields.now);
     change.isDeleted = isDeleted;
     return change;
 }
 
-struct CommonFields {
-    std::optional<qint64> remoteId;
-    QString key;
-    QDateTime serverTime;
-};
-
-CommonFields readCommon(const DeltaRecord& record, const QDateTime& now) {
-    CommonFields fields;
-    fields.remoteId = record.remoteId();
-    fields.key = record.key();
-    fields.serverTime = record.dateTime("updated_at", now);
-    return fields;
+// Students: a local change the server has not seen wins unless the server's record is newer.
+std::optional<StudentsTableCompanion> studentChange(const DeltaRecord& record, const ServerFields& fields,
+                                                    const std::optional<StudentsTableData>& local) {
+    if (local && local->syncStatus != kSynced && !(fields.serverTime > local->updatedAt))
+        return std::nullopt;
+    auto change = fromServer<StudentsTableCompanion>(local, fields, record.isDeleted());
+    change.tenantId = record.text("tenant_id");
+    change.admissionNumber = record.text("admission_number");
+    change.firstName = record.text("first_name");
+    change.lastName = record.text("last_name");
+    change.gender = record.text("gender");
+    change.className = record.text("class_name");
+    change.sectionName = record.text("section_name");
+    change.parentContact = record.optionalText("parent_phone").value_or(record.text("parent_contact"));
+    change.photoPath = record.optionalText("photo_path");
+    return change;
 }
 
-int applyStudents(DatabaseSession& session, const QList<json>& records, const QDateTime& now) {
-    RemoteIdIndex<StudentsTableData> index(session);
-    int written = 0;
-    for (const json& object : records) {
-        if (!object.is_object())
-            continue;
-        const DeltaRecord record(object);
-        const CommonFields common = readCommon(record, now);
-        const auto local = findLocalRow(session, index, common.remoteId, common.key);
-        // A local change the server has not seen wins unless the server's record is newer.
-        if (local && local->syncStatus != kSynced && !(common.serverTime > local->updatedAt))
-            continue;
-        auto change = fromServer<StudentsTableCompanion>(local, common.key, common.remoteId,
-                                                         common.serverTime, now, record.isDeleted());
-        change.tenantId = record.text("tenant_id");
-        change.admissionNumber = record.text("admission_number");
-        change.firstName = record.text("first_name");
-        change.lastName = record.text("last_name");
-        change.gender = record.text("gender");
-        change.className = record.text("class_name");
-        change.sectionName = record.text("section_name");
-        change.parentContact = record.optionalText("parent_phone").value_or(record.text("parent_contact"));
-        change.photoPath = record.optionalText("photo_path");
-        session.insertOrUpdate(change);
-        index.moved(*change.localId, local ? local->remoteId : std::nullopt, common.remoteId);
-        ++written;
+// Attendance: merged by status; a pending local mark that differs is kept with the server's in its remarks.
+std::optional<AttendanceTableCompanion> attendanceChange(const DeltaRecord& record,
+                                                         const ServerFields& fields,
+                                                         const std::optional<AttendanceTableData>& local,
+                                                         const ConflictResolver& resolver) {
+    const QString serverStatus = record.optionalText("status").value_or(QStringLiteral("present"));
+    std::optional<LocalAttendanceMark> mark;
+    if (local)
+        mark = LocalAttendanceMark{local->status, local->syncStatus};
+    const AttendanceMergeAction action = resolver.resolveAttendanceConflict(mark, serverStatus);
+    const QDateTime attendanceDate = record.dateTime("attendance_date", fields.now);
+    if (action == AttendanceMergeAction::keepLocalWithConflict) {
+        AttendanceTableCompanion keep = local->toCompanion();
+        keep.remarks =
+            std::optional<QString>(ConflictResolver::conflictRemarks(serverStatus, local->remarks));
+        return keep;
     }
-    return written;
+    auto change = fromServer<AttendanceTableCompanion>(local, fields, record.isDeleted());
+    change.tenantId = record.text("tenant_id");
+    change.studentLocalId = record.text("student_local_id");
+    change.attendanceDate = attendanceDate;
+    change.status = serverStatus;
+    change.remarks = record.optionalText("remarks");
+    return change;
 }
 
-int applyAttendance(DatabaseSession& session, const QList<json>& records, const QDateTime& now,
-                    const ConflictResolver& resolver) {
-    RemoteIdIndex<AttendanceTableData> index(session);
+// Fee receipts: the server's record always wins.
+std::optional<FeeReceiptsTableCompanion> feeReceiptChange(const DeltaRecord& record,
+                                                          const ServerFields& fields,
+                                                          const std::optional<FeeReceiptsTableData>& local) {
+    auto change = fromServer<FeeReceiptsTableCompanion>(local, fields, record.isDeleted());
+    change.tenantId = record.text("tenant_id");
+    change.receiptNumber = record.text("receipt_number");
+    change.studentLocalId = record.text("student_local_id");
+    change.cashierUsername = record.text("cashier_username");
+    change.paymentMode = record.optionalText("payment_mode").value_or(QStringLiteral("cash"));
+    change.amountPaid = record.number("amount_paid", 0.0);
+    change.paymentDate = record.dateTime("payment_date", fields.now);
+    return change;
+}
+
+// One delta's records written into their table: each finds its local row and writes the change
+// that `changeOf(record, fields, local row)` makes of it; none leaves the row alone.
+template <typename Row, typename ChangeOf>
+int applyDelta(DatabaseSession& session, const QList<json>& records, const QDateTime& now,
+               ChangeOf changeOf) {
+    LocalKeys<Row> keys(session);
     int written = 0;
     for (const json& object : records) {
         if (!object.is_object())
             continue;
         const DeltaRecord record(object);
-        const CommonFields common = readCommon(record, now);
-        const auto local = findLocalRow(session, index, common.remoteId, common.key);
-        const QString serverStatus = record.optionalText("status").value_or(QStringLiteral("present"));
-        std::optional<LocalAttendanceMark> mark;
-        if (local)
-            mark = LocalAttendanceMark{local->status, local->syncStatus};
-        const AttendanceMergeAction action = resolver.resolveAttendanceConflict(mark, serverStatus);
-        const QDateTime attendanceDate = record.dateTime("attendance_date", now);
-        if (action == AttendanceMergeAction::keepLocalWithConflict) {
-            AttendanceTableCompanion keep = local->toCompanion();
-            keep.remarks =
-                std::optional<QString>(ConflictResolver::conflictRemarks(serverStatus, local->remarks));
-            session.insertOrUpdate(keep);
-            ++written;
+        const ServerFields fields{record.remoteId(), record.key(), record.dateTime("updated_at", now), now};
+        std::optional<Row> local;
+        if (const std::optional<QString> localId = keys.find(fields.remoteId, fields.key))
+            local = session.selectSingleOrNone<Row>(Query{col::eq(kLocalId, *localId), {}, {}});
+        const auto change = changeOf(record, fields, local);
+        if (!change)
             continue;
-        }
-        auto change = fromServer<AttendanceTableCompanion>(local, common.key, common.remoteId,
-                                                           common.serverTime, now, record.isDeleted());
-        change.tenantId = record.text("tenant_id");
-        change.studentLocalId = record.text("student_local_id");
-        change.attendanceDate = attendanceDate;
-        change.status = serverStatus;
-        change.remarks = record.optionalText("remarks");
-        session.insertOrUpdate(change);
-        index.moved(*change.localId, local ? local->remoteId : std::nullopt, common.remoteId);
-        ++written;
-    }
-    return written;
-}
-
-int applyFeeReceipts(DatabaseSession& session, const QList<json>& records, const QDateTime& now) {
-    RemoteIdIndex<FeeReceiptsTableData> index(session);
-    int written = 0;
-    for (const json& object : records) {
-        if (!object.is_object())
-            continue;
-        const DeltaRecord record(object);
-        const CommonFields common = readCommon(record, now);
-        const auto local = findLocalRow(session, index, common.remoteId, common.key);
-        auto change = fromServer<FeeReceiptsTableCompanion>(local, common.key, common.remoteId,
-                                                            common.serverTime, now, record.isDeleted());
-        change.tenantId = record.text("tenant_id");
-        change.receiptNumber = record.text("receipt_number");
-        change.studentLocalId = record.text("student_local_id");
-        change.cashierUsername = record.text("cashier_username");
-        change.paymentMode = record.optionalText("payment_mode").value_or(QStringLiteral("cash"));
-        change.amountPaid = record.number("amount_paid", 0.0);
-        change.paymentDate = record.dateTime("payment_date", now);
-        session.insertOrUpdate(change);
-        index.moved(*change.localId, local ? local->remoteId : std::nullopt, common.remoteId);
+        session.insertOrUpdate(*change);
+        keys.wrote(*change->localId, local ? local->remoteId : std::nullopt,
+                   change->remoteId.value_or(local ? local->remoteId : std::nullopt));
         ++written;
     }
     return written;
@@ -263,11 +254,15 @@ int PullWorker::apply(Delta delta, DatabaseSession& session, const QList<json>& 
     const QDateTime now = QDateTime::currentDateTime();
     switch (delta) {
     case Delta::students:
-        return applyStudents(session, records, now);
+        return applyDelta<StudentsTableData>(session, records, now, studentChange);
     case Delta::attendance:
-        return applyAttendance(session, records, now, m_resolver);
+        return applyDelta<AttendanceTableData>(session, records, now,
+                                               [this](const DeltaRecord& record, const ServerFields& fields,
+                                                      const std::optional<AttendanceTableData>& local) {
+                                                   return attendanceChange(record, fields, local, m_resolver);
+                                               });
     case Delta::feeReceipts:
-        return applyFeeReceipts(session, records, now);
+        return applyDelta<FeeReceiptsTableData>(session, records, now, feeReceiptChange);
     }
     return 0;
 }
@@ -296,8 +291,11 @@ QCoro::Task<std::optional<QList<json>>> PullWorker::fetchAllPages(QString path, 
                 co_return std::nullopt;
             throw DeltaRecordError("page " + std::to_string(page) + " of the delta gave no records");
         }
-        const json body = response->json();
-        QList<json> records = extractDeltaResults(body);
+        json body = response->json();
+        std::optional<json> next; // read before the records are moved out of the body
+        if (body.is_object() && body.contains("next"))
+            next = body["next"];
+        QList<json> records = extractDeltaResults(std::move(body));
         // A server that ignores the page number answers the first page again: that is the end.
         if (page > 1 && seenNext.isEmpty() && !records.isEmpty() && records.front() == previousFirst)
             break;
@@ -306,11 +304,10 @@ QCoro::Task<std::optional<QList<json>>> PullWorker::fetchAllPages(QString path, 
         const qsizetype received = records.size();
         all.append(std::move(records));
 
-        if (body.is_object() && body.contains("next")) {
-            const json& next = body["next"];
-            if (!next.is_string() || next.get<std::string>().empty())
+        if (next) {
+            if (!next->is_string() || next->get<std::string>().empty())
                 break;
-            const QString address = QString::fromStdString(next.get<std::string>());
+            const QString address = QString::fromStdString(next->get<std::string>());
             if (seenNext.contains(address))
                 throw DeltaRecordError("the delta's next page repeats an earlier one");
             seenNext.insert(address);

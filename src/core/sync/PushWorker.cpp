@@ -29,12 +29,19 @@ QList<SqlValue> asSqlValues(const QSet<QString>& texts) {
     return values;
 }
 
-// The body a stored payload is sent as: its JSON, or the text itself as a JSON string when it is not JSON.
-json bodyOf(const QString& payloadJson) {
-    json body = json::parse(payloadJson.toStdString(), nullptr, false);
-    if (body.is_discarded())
-        return json(payloadJson.toStdString());
-    return body;
+// A stored payload as JSON; discarded when the text is not JSON.
+json parsedPayload(const QString& payloadJson) {
+    return json::parse(payloadJson.toStdString(), nullptr, false);
+}
+
+// A payload that is JSON goes as JSON; any other text goes byte for byte, so the server receives
+// what the writer stored and can refuse it with its own message.
+void setBody(RequestOptions& request, const QString& payloadJson) {
+    json payload = parsedPayload(payloadJson);
+    if (payload.is_discarded())
+        request.rawBody = payloadJson.toUtf8();
+    else
+        request.body = std::move(payload);
 }
 
 json answerJson(const QByteArray& body) {
@@ -76,13 +83,36 @@ QSet<QString> attendanceLocalIds(const json& payload) {
     return ids;
 }
 
+// Attendance rows that an outbox row other than `delivered` still has to send. Saving the same day
+// again reuses the day's local ids, so a later register may carry newer values of the same rows.
+QSet<QString> attendanceStillToSend(DatabaseSession& session, qint64 delivered) {
+    Query query;
+    query.where = col::isIn(QStringLiteral("status"), {OutboxStatus::queued, OutboxStatus::processing}) &&
+                  col::isIn(QStringLiteral("entity_name"),
+                            {QStringLiteral("AttendanceBulk"), QStringLiteral("Attendance")}) &&
+                  col::ne(QStringLiteral("id"), delivered);
+    QSet<QString> ids;
+    for (const SyncOutboxTableData& other : session.select<SyncOutboxTableData>(query)) {
+        if (other.targetEntity == QLatin1String("Attendance"))
+            ids.insert(other.entityLocalId);
+        else
+            ids.unite(attendanceLocalIds(parsedPayload(other.payloadJson)));
+    }
+    return ids;
+}
+
 void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableData& row,
                               const QDateTime& now) {
-    const QSet<QString> ids = attendanceLocalIds(bodyOf(row.payloadJson));
+    QSet<QString> ids = attendanceLocalIds(parsedPayload(row.payloadJson));
     if (ids.isEmpty()) {
         qCWarning(lcSyncPush) << "Delivered attendance register" << row.id << "names no local rows";
         return;
     }
+    // A row whose newer values are still queued stays pending: marked synced, a pull would
+    // overwrite those values with the server's older ones.
+    ids.subtract(attendanceStillToSend(session, row.id));
+    if (ids.isEmpty())
+        return;
     AttendanceTableCompanion change;
     change.syncStatus = kSynced;
     change.lastSyncedAt = std::optional<QDateTime>(now);
@@ -92,7 +122,7 @@ void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableDat
 // A marks sheet: the rows of its schedule and students that were written by this save (same
 // updated_at second as the payload's timestamp, when it has one).
 void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& row, const QDateTime& now) {
-    const json payload = bodyOf(row.payloadJson);
+    const json payload = parsedPayload(row.payloadJson);
     ExamMarksTableCompanion change;
     change.syncStatus = kSynced;
     change.lastSyncedAt = std::optional<QDateTime>(now);
@@ -204,7 +234,7 @@ QCoro::Task<PushOutcome> PushWorker::replay(const SyncOutboxTableData& row) {
         RequestOptions request;
         request.method = row.httpMethod.toUpper();
         request.path = OutboxReplay::resolveEndpoint(row.endpoint, m_client.baseUrl());
-        request.body = bodyOf(row.payloadJson);
+        setBody(request, row.payloadJson);
         request.headers = {{QByteArrayLiteral("Idempotency-Key"), row.idempotencyKey.toUtf8()}};
         const ApiResponse response = co_await m_client.request(std::move(request));
         outcome = OutboxReplay::outcomeOfAnswer(response.statusCode);

@@ -3,33 +3,46 @@
 #include "app/theme/AppTheme.h"
 #include "app/theme/AppThemeController.h"
 #include "core/di/ServiceLocator.h"
+#include "core/platform/DesktopColorScheme.h"
 #include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
-#include "support/MemorySecureStore.h"
+#include "support/MemoryStorageServices.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+
+using namespace std::chrono_literals;
+
+// The desktop's scheme as a test sets it.
+class FakeColorScheme final : public DesktopColorScheme {
+public:
+    ColorScheme scheme = ColorScheme::unknown;
+    bool settledFlag = true;
+    int refreshes = 0;
+
+    ColorScheme colorScheme() const override { return scheme; }
+    bool isSettled() const override { return settledFlag; }
+    void refresh() override { ++refreshes; }
+    void change(ColorScheme next) {
+        scheme = next;
+        emit colorSchemeChanged(next);
+    }
+    void settleNow() {
+        settledFlag = true;
+        emit settled();
+    }
+};
 
 class AppThemeControllerTest : public QObject {
     Q_OBJECT
 
     MemorySecureStore* m_store = nullptr;
 
-    void registerStorage() {
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.registerLazySingleton<MemorySecureStore>(
-            [] { return std::make_unique<MemorySecureStore>(); });
-        m_store = &locator.get<MemorySecureStore>();
-        locator.registerLazySingleton<SecureStorageService>(
-            [] { return std::make_unique<SecureStorageService>(sl<MemorySecureStore>()); });
-    }
-
 private Q_SLOTS:
     void init() {
-        ServiceLocator::instance().reset();
         AppThemeController::resetForTests();
         AppThemeController::setPlatformBrightnessProbe([] { return false; });
-        registerStorage();
+        m_store = &registerMemoryStorageServices();
     }
 
     void loadsTheStoredMode_data() {
@@ -111,6 +124,84 @@ private Q_SLOTS:
         QCOMPARE(AppIcons::effectiveStyle("login", AppIcons::Style::Outlined), AppIcons::Style::Filled);
         QVERIFY(!AppIcons::hasGlyph("no_such_icon_name"));
         QVERIFY(!AppIcons::appIcon().isNull());
+    }
+
+    FakeColorScheme* installDesktop(ColorScheme initial) {
+        AppThemeController::setPlatformBrightnessProbe({});
+        auto source = std::make_unique<FakeColorScheme>();
+        source->scheme = initial;
+        FakeColorScheme* raw = source.get();
+        AppThemeController::setDesktopColorScheme(std::move(source));
+        return raw;
+    }
+
+    void systemModeFollowsTheDesktopWhileRunning() {
+        FakeColorScheme* desktop = installDesktop(ColorScheme::light);
+        QVERIFY(!AppThemeController::isDarkMode());
+        QSignalSpy effective(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged);
+        const int writes = m_store->writes;
+
+        desktop->change(ColorScheme::dark);
+        QCOMPARE(effective.count(), 1);
+        QCOMPARE(effective.last().first().toBool(), true);
+        QCOMPARE(AppThemeController::currentThemeLabel(), QStringLiteral("System Default (Dark)"));
+        QCOMPARE(AppThemeController::themeMode(), ThemeMode::System);
+        QCOMPARE(m_store->writes, writes); // the stored mode stays "system"
+
+        // An explicit mode ignores the desktop.
+        AppThemeController::setThemeMode(ThemeMode::Light);
+        effective.clear();
+        desktop->change(ColorScheme::light);
+        desktop->change(ColorScheme::dark);
+        QCOMPARE(effective.count(), 0);
+        QVERIFY(!AppThemeController::isDarkMode());
+    }
+
+    void noDesktopPreferenceFallsBackToGtkTheme() {
+        const QByteArray saved = qgetenv("GTK_THEME");
+        qputenv("GTK_THEME", "Adwaita:dark");
+        installDesktop(ColorScheme::unknown);
+        const bool dark = AppThemeController::isDarkMode();
+        installDesktop(ColorScheme::light);
+        const bool desktopWins = !AppThemeController::isDarkMode();
+        if (saved.isNull())
+            qunsetenv("GTK_THEME");
+        else
+            qputenv("GTK_THEME", saved);
+        QVERIFY(dark);
+        QVERIFY(desktopWins);
+    }
+
+    void platformThemeChangeAsksTheDesktopOnce() {
+        FakeColorScheme* desktop = installDesktop(ColorScheme::light);
+        AppThemeController::bindToApplication();
+        QWidget a, b;
+        QEvent change(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(&a, &change);
+        QCoreApplication::sendEvent(&b, &change);
+        QTRY_COMPARE(desktop->refreshes, 1);
+        QTest::qWait(20);
+        QCOMPARE(desktop->refreshes, 1);
+        AppThemeController::resetForTests();
+    }
+
+    void startWaitsForTheDesktopAtMostTheTimeout() {
+        FakeColorScheme* desktop = installDesktop(ColorScheme::unknown);
+        desktop->settledFlag = false;
+        QTimer::singleShot(10ms, desktop, [desktop] {
+            desktop->scheme = ColorScheme::dark;
+            desktop->settleNow();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        awaitTask(AppThemeController::awaitDesktopColorScheme(5s));
+        QVERIFY(clock.elapsed() < 4000);
+        QVERIFY(AppThemeController::isDarkMode());
+
+        desktop->settledFlag = false; // a desktop that never answers
+        clock.restart();
+        awaitTask(AppThemeController::awaitDesktopColorScheme(30ms));
+        QVERIFY(clock.elapsed() < 4000);
     }
 
     void platformModeNotifiesOnlyOnChange() {

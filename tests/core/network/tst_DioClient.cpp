@@ -177,6 +177,43 @@ private Q_SLOTS:
         QCOMPARE(f.backend.requests().constFirst().body, QByteArray(R"({"z":1,"amount":7.0,"a":"ü"})"));
     }
 
+    void rawBodyIsSentByteForByte_data() {
+        QTest::addColumn<QByteArray>("contentType"); // empty: the client's default
+        QTest::addColumn<QString>("expectedType");
+        QTest::newRow("default type") << QByteArray() << QStringLiteral("application/json");
+        QTest::newRow("caller's type")
+            << QByteArray("text/plain; charset=utf-8") << QStringLiteral("text/plain; charset=utf-8");
+    }
+    void rawBodyIsSentByteForByte() {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, expectedType);
+        Fixture f;
+        f.backend.on("PUT", "/api/v1/notes/", FakeResponse::json(200, "{}"));
+        const QByteArray text("not json { \"quoted\"\n\tü ");
+        RequestOptions options;
+        options.method = QStringLiteral("PUT");
+        options.path = QStringLiteral("/notes/");
+        options.rawBody = text;
+        if (!contentType.isEmpty())
+            options.headers = {{"content-type", contentType}};
+        awaitTask(f.client.request(options));
+        const RecordedRequest r = f.backend.requests().constFirst();
+        QCOMPARE(r.body, text);
+        QCOMPARE(r.header("Content-Type"), expectedType);
+    }
+
+    void aRequestWithBothBodiesIsNotSent() {
+        Fixture f;
+        RequestOptions options;
+        options.method = QStringLiteral("POST");
+        options.path = QStringLiteral("/notes/");
+        options.body = nlohmann::ordered_json::object();
+        options.rawBody = QByteArray("x");
+        const DioException error = awaitFailure<DioException>(f.client.request(options));
+        QCOMPARE(error.type(), DioExceptionType::unknown);
+        QVERIFY(f.backend.requests().isEmpty());
+    }
+
     void errorStatusCarriesTheResponse() {
         Fixture f;
         f.backend.on("GET", "/api/v1/missing/",

@@ -1,4 +1,4 @@
-#include "core/sync/SyncTestFixture.h"
+#include "support/SyncFixture.h"
 
 #include <QtTest>
 
@@ -34,24 +34,6 @@ const QString kStudents = QStringLiteral("/api/v1/students/");
 
 qint64 count(SyncFixture& f) {
     return awaitTask(f.database.count<StudentsTableData>());
-}
-
-StudentsTableCompanion localStudent(const QString& localId, const QString& syncStatus,
-                                    const QDateTime& updatedAt) {
-    StudentsTableCompanion row;
-    row.localId = localId;
-    row.tenantId = QStringLiteral("t1");
-    row.admissionNumber = QStringLiteral("A-local");
-    row.firstName = QStringLiteral("Local");
-    row.lastName = QStringLiteral("Name");
-    row.gender = QStringLiteral("F");
-    row.className = QStringLiteral("5");
-    row.sectionName = QStringLiteral("A");
-    row.parentContact = QStringLiteral("0311");
-    row.dateOfBirth = std::optional<QDateTime>(QDateTime(QDate(2015, 1, 2), QTime(0, 0)));
-    row.syncStatus = syncStatus;
-    row.updatedAt = updatedAt;
-    return row;
 }
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "core/sync/SyncTestFixture.h"
+#include "support/SyncFixture.h"
 
 #include <QtTest>
 
@@ -13,21 +13,6 @@ AttendanceTableCompanion attendanceRow(const QString& localId, const QString& sy
                                                 QDateTime(QDate(2026, 3, 15), QTime(9, 0)),
                                                 QStringLiteral("present"));
     row.syncStatus = syncStatus;
-    return row;
-}
-
-StudentsTableCompanion studentRow(const QString& localId) {
-    StudentsTableCompanion row;
-    row.localId = localId;
-    row.tenantId = QStringLiteral("t1");
-    row.admissionNumber = QStringLiteral("A-1");
-    row.firstName = QStringLiteral("Asha");
-    row.lastName = QStringLiteral("Rao");
-    row.gender = QStringLiteral("F");
-    row.className = QStringLiteral("5");
-    row.sectionName = QStringLiteral("A");
-    row.parentContact = QStringLiteral("0300");
-    row.syncStatus = QStringLiteral("pending_update");
     return row;
 }
 
@@ -112,8 +97,8 @@ private Q_SLOTS:
         SyncFixture& f = fixture();
         f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/api/v1/examinations/marks/bulk/"),
                 QStringLiteral(R"({"z":1,"a":2.0})"), QStringLiteral("sched-1"), QStringLiteral("key-1"));
-        f.queue(QStringLiteral("FeePayment"), QStringLiteral("/fees/payments/"), QStringLiteral("not json {"),
-                QStringLiteral("p-1"), QStringLiteral("key-2"));
+        f.queue(QStringLiteral("FeePayment"), QStringLiteral("/fees/payments/"),
+                QStringLiteral(R"(not json {"a":)"), QStringLiteral("p-1"), QStringLiteral("key-2"));
         f.backend.on("POST", "/api/v1/examinations/marks/bulk/", FakeResponse::json(201, "{}"));
         f.backend.on("POST", "/api/v1/fees/payments/", FakeResponse::json(200, "{}"));
 
@@ -129,7 +114,9 @@ private Q_SLOTS:
         QCOMPARE(requests[0].body, QByteArray(R"({"z":1,"a":2.0})"));
         QCOMPARE(requests[1].path, QStringLiteral("/api/v1/fees/payments/"));
         QCOMPARE(requests[1].header("Idempotency-Key"), QStringLiteral("key-2"));
-        QCOMPARE(json::parse(requests[1].body.toStdString()), json("not json {"));
+        // A payload that is not JSON reaches the server as the stored text itself.
+        QCOMPARE(requests[1].body, QByteArray(R"(not json {"a":)"));
+        QCOMPARE(requests[1].header("Content-Type"), QStringLiteral("application/json"));
         QVERIFY(f.outbox().isEmpty());
     }
 
@@ -197,7 +184,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(qint64, remoteId);
         SyncFixture& f = fixture();
-        auto student = studentRow(QStringLiteral("st-1"));
+        auto student = localStudent(QStringLiteral("st-1"), QStringLiteral("pending_update"));
         student.remoteId = std::optional<qint64>(99);
         awaitTask(f.database.insert(student));
         f.queue(QStringLiteral("Student"), QStringLiteral("/students/"), QStringLiteral("{}"),
@@ -210,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(row->remoteId.value_or(-1), remoteId);
         QCOMPARE(row->syncStatus, QStringLiteral("synced"));
         QVERIFY(row->lastSyncedAt.has_value());
-        QCOMPARE(row->firstName, QStringLiteral("Asha"));
+        QCOMPARE(row->firstName, QStringLiteral("Local"));
         QVERIFY(f.outbox().isEmpty());
     }
 
@@ -258,6 +245,48 @@ private Q_SLOTS:
         QCOMPARE(marks[1].syncStatus, QStringLiteral("pending_insert"));
         QCOMPARE(marks[2].syncStatus, QStringLiteral("pending_insert"));
         QCOMPARE(marks[0].grade, QStringLiteral("-"));
+    }
+
+    // Saving a day again reuses the day's local ids. Delivering the first register must leave the
+    // rows that the second still carries pending, or a pull would overwrite their newer marks.
+    void aLaterRegisterOfTheSameDayKeepsItsRowsPending() {
+        SyncFixture& f = fixture();
+        auto changed = attendanceRow(QStringLiteral("att-57-2026-03-15"), QStringLiteral("pending_insert"));
+        changed.status = QStringLiteral("absent"); // as the second save left it
+        awaitTask(f.database.insert(changed));
+        awaitTask(f.database.insert(
+            attendanceRow(QStringLiteral("att-58-2026-03-15"), QStringLiteral("pending_insert"))));
+        f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
+                QStringLiteral(R"({"date":"2026-03-15","records":[{"student":57,"status":"PRESENT"},)"
+                               R"({"student":58,"status":"PRESENT"}]})"));
+        f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
+                QStringLiteral(R"({"date":"2026-03-15","records":[{"student":57,"status":"ABSENT"}]})"));
+        f.backend.on("POST", "/api/v1/attendance/bulk/", FakeResponse::json(201, "{}"));
+        f.backend.on("POST", "/api/v1/attendance/second/", FakeResponse::json(500, "{}"));
+        auto row = [&f](const char* id) {
+            return *awaitTask(f.database.getAttendanceById(QString::fromLatin1(id)));
+        };
+
+        awaitTask(f.push.processOutbox(true)); // the second register stays queued
+
+        QCOMPARE(row("att-58-2026-03-15").syncStatus, QStringLiteral("synced"));
+        QCOMPARE(row("att-57-2026-03-15").syncStatus, QStringLiteral("pending_insert"));
+
+        // The server holds the first register's mark; the newer local one survives a pull.
+        f.backend.on("GET", "/api/v1/attendance/",
+                     FakeResponse::json(200, R"([{"id": 1, "local_id": "att-57-2026-03-15",
+                                                  "status": "present", "student_local_id": "57",
+                                                  "attendance_date": "2026-03-15"}])"));
+        awaitTask(f.pull.pullAttendanceDelta());
+        QCOMPARE(row("att-57-2026-03-15").status, QStringLiteral("absent"));
+        QVERIFY(row("att-57-2026-03-15")
+                    .remarks.value_or(QString())
+                    .startsWith("[Conflict: Server has present]"));
+
+        f.backend.on("POST", "/api/v1/attendance/second/", FakeResponse::json(201, "{}"));
+        awaitTask(f.push.processOutbox(true));
+        QCOMPARE(row("att-57-2026-03-15").syncStatus, QStringLiteral("synced"));
+        QVERIFY(f.outbox().isEmpty());
     }
 
     void otherTargetsChangeNoLocalRow() {

@@ -1,9 +1,11 @@
+#include "app/ServiceRegistrations.h"
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/storage/database/WatchedQuery.h"
 #include "core/sync/SyncEngine.h"
-#include "core/sync/SyncTestFixture.h"
+#include "support/SyncFixture.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -79,6 +81,25 @@ private Q_SLOTS:
     void cleanupTestCase() {
         m_device.reset();
         m_fixture.reset();
+    }
+
+    // The application's own table: the engine and what it is built from resolve once, and the
+    // store file waits for its first statement.
+    void registrationTableResolvesTheEngine() {
+        TestAppDir dir;
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.reset();
+        configureDependencies();
+        QVERIFY(!locator.hasInstance<AppDatabase>());
+
+        SyncEngine& engine = sl<SyncEngine>();
+
+        QCOMPARE(&sl<SyncEngine>(), &engine);
+        QVERIFY(locator.hasInstance<AppDatabase>());
+        QVERIFY(locator.hasInstance<PushWorker>());
+        QVERIFY(locator.hasInstance<PullWorker>());
+        QVERIFY(!QFile::exists(dir.appDataPath() + QStringLiteral("/orvo_offline_encrypted.sqlite")));
+        locator.reset();
     }
 
     void createdOnlineRunsAnOrdinaryPass() {

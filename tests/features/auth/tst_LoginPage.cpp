@@ -10,7 +10,7 @@
 #include "features/auth/presentation/ServerSettingsDialog.h"
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
-#include "support/MemorySecureStore.h"
+#include "support/MemoryStorageServices.h"
 
 #include <QAction>
 #include <QLabel>
@@ -43,15 +43,7 @@ class LoginPageTest : public QObject {
 private Q_SLOTS:
     void init() {
         ApiConstants::resetToDefaults();
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.reset();
-        locator.registerLazySingleton<MemorySecureStore>(
-            [] { return std::make_unique<MemorySecureStore>(); });
-        m_store = &locator.get<MemorySecureStore>();
-        locator.registerLazySingleton<SecureStorageService>(
-            [] { return std::make_unique<SecureStorageService>(sl<MemorySecureStore>()); });
-        locator.registerLazySingleton<DioClient>(
-            [] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
+        m_store = &registerMemoryStorageServices();
     }
 
     void validation_data() {

@@ -3,12 +3,13 @@
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
 #include "app/theme/AppThemeController.h"
-#include "app/widgets/ProgressRing.h"
 #include "app/widgets/SnackBar.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
 #include "core/storage/SecureStorageService.h"
+#include "features/auth/presentation/ConnectionTestRow.h"
+#include "features/auth/presentation/ServerPresetList.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
 
 #include <QEvent>
@@ -115,8 +116,7 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent) {
 
 AppSettingsDialog::AppSettingsDialog(QWidget* context)
     : OverlayDialog(context, 620)
-    , m_selectedServerUrl(withoutTrailingSlash(ApiConstants::baseUrl()))
-    , m_presets(serverPresets()) {
+    , m_selectedServerUrl(withoutTrailingSlash(ApiConstants::baseUrl())) {
     setObjectName(QStringLiteral("AppSettingsDialog"));
     setMaximumPanelHeight(580);
     panelLayout()->setContentsMargins(0, 18, 0, 14);
@@ -187,12 +187,10 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
 
     connect(&AppThemeController::notifier(), &AppThemeController::themeModeChanged, this,
             [this] { refreshTheme(); });
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this, [this] {
-        refreshTheme();
-        refreshCloud();
-    });
+    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
+            [this] { refreshTheme(); });
     refreshTheme();
-    refreshCloud();
+    m_presetList->setSelectedUrl(m_selectedServerUrl);
     loadSavedServerUrl();
 }
 
@@ -283,68 +281,14 @@ QWidget* AppSettingsDialog::buildCloudPage() {
     column->addWidget(
         muted(QStringLiteral("Select the primary cloud server or failover gateway for optimal connectivity."),
               page));
-    const ThemeColors& theme = AppTheme::current();
-    for (int i = 0; i < m_presets.size(); ++i) {
-        const ServerPreset& preset = m_presets.at(i);
-        auto* card = new QFrame(page);
-        card->setObjectName(QStringLiteral("presetCard%1").arg(i));
-        card->setProperty("presetIndex", i);
-        card->setCursor(Qt::PointingHandCursor);
-        card->installEventFilter(this);
-        auto* row = new QHBoxLayout(card);
-        row->setContentsMargins(14, 12, 14, 12);
-        row->setSpacing(12);
-        auto* radio = new QLabel(card);
-        radio->setFixedSize(20, 20);
-        m_presetRadios.append(radio);
-        row->addWidget(radio, 0, Qt::AlignTop);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(3);
-        auto* titleRow = new QHBoxLayout;
-        titleRow->setSpacing(8);
-        titleRow->addWidget(label(preset.label, QStringLiteral("font-weight: 700;"), card));
-        const bool recommended = preset.isRecommended();
-        const QColor badgeColour = recommended ? theme.success : theme.primary;
-        titleRow->addWidget(
-            label(recommended ? QStringLiteral("Recommended") : QStringLiteral("Failover"),
-                  QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
-                                 "font-size: 11px; font-weight: 700;")
-                      .arg(css(badgeColour), css(withAlpha(badgeColour, 34))),
-                  card));
-        titleRow->addStretch(1);
-        texts->addLayout(titleRow);
-        texts->addWidget(muted(preset.description, card));
-        row->addLayout(texts, 1);
-        for (QWidget* child : card->findChildren<QWidget*>())
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_presetCards.append(card);
-        column->addWidget(card);
-    }
-
-    auto* testRow = new QHBoxLayout;
-    testRow->setSpacing(12);
-    m_testButton = new QPushButton(QStringLiteral("Test Connection"), page);
-    m_testButton->setObjectName(QStringLiteral("testConnectionButton"));
-    m_testButton->setProperty("variant", "outlined");
-    m_testButton->setCursor(Qt::PointingHandCursor);
-    m_testRing = new ProgressRing(14, theme.primary, m_testButton);
-    m_testRing->hide();
-    connect(m_testButton, &QPushButton::clicked, this, [this] { pingServer(); });
-    testRow->addWidget(m_testButton);
-    m_resultBox = new QFrame(page);
-    m_resultBox->setObjectName(QStringLiteral("pingResult"));
-    auto* resultRow = new QHBoxLayout(m_resultBox);
-    resultRow->setContentsMargins(10, 6, 10, 6);
-    resultRow->setSpacing(6);
-    m_resultIcon = new QLabel(m_resultBox);
-    resultRow->addWidget(m_resultIcon);
-    m_resultText = new QLabel(m_resultBox);
-    m_resultText->setObjectName(QStringLiteral("pingMessage"));
-    m_resultText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    resultRow->addWidget(m_resultText, 1);
-    testRow->addWidget(m_resultBox, 1);
+    m_presetList = new ServerPresetList(serverPresets(), QStringLiteral("1.6px"), page);
+    connect(m_presetList, &ServerPresetList::presetClicked, this,
+            [this](int index) { applyServerUrl(m_presetList->presets().at(index).url); });
+    column->addWidget(m_presetList);
+    m_test = new ConnectionTestRow(0, page);
+    connect(m_test, &ConnectionTestRow::testRequested, this, [this] { pingServer(); });
     column->addSpacing(4);
-    column->addLayout(testRow);
+    column->addWidget(m_test);
     column->addStretch(1);
     return page;
 }
@@ -428,10 +372,6 @@ bool AppSettingsDialog::eventFilter(QObject* watched, QEvent* event) {
             AppThemeController::setThemeMode(static_cast<ThemeMode>(mode.toInt()));
             return true;
         }
-        if (const QVariant index = watched->property("presetIndex"); index.isValid()) {
-            applyServerUrl(m_presets.at(index.toInt()).url);
-            return true;
-        }
     }
     return OverlayDialog::eventFilter(watched, event);
 }
@@ -469,45 +409,28 @@ void AppSettingsDialog::refreshTheme() {
     m_footer->setText(QStringLiteral("Active Theme: ") + AppThemeController::currentThemeLabel());
 }
 
-void AppSettingsDialog::refreshCloud() {
-    const ThemeColors& theme = AppTheme::current();
-    const QColor blue = theme.dark ? QColor::fromRgba(0xFF4589FF) : kBrandBlue;
-    for (int i = 0; i < m_presetCards.size(); ++i) {
-        const bool selected = m_presets.at(i).url == m_selectedServerUrl;
-        QFrame* card = m_presetCards.at(i);
-        card->setProperty("selected", selected);
-        card->setStyleSheet(
-            QStringLiteral("#%1 { background: %2; border: %3 solid %4; border-radius: 12px; }")
-                .arg(card->objectName(),
-                     selected ? css(withAlpha(blue, theme.dark ? 36 : 16)) : QStringLiteral("transparent"),
-                     selected ? QStringLiteral("1.6px") : QStringLiteral("1px"),
-                     selected ? css(blue) : css(theme.divider)));
-        m_presetRadios.at(i)->setPixmap(AppIcons::pixmap(
-            selected ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
-            selected ? blue : theme.textMuted, 20, AppIcons::Style::Filled, devicePixelRatioF()));
-    }
-    m_testButton->setEnabled(!m_isTesting);
-    m_testButton->setText(m_isTesting ? QStringLiteral("Testing...") : QStringLiteral("Test Connection"));
-    m_testButton->setIcon(m_isTesting ? QIcon()
-                                      : AppIcons::icon(QStringLiteral("network_ping"), theme.primary));
-    m_testRing->setVisible(m_isTesting);
-    m_testRing->move(14, (m_testButton->sizeHint().height() - 14) / 2);
-    m_resultBox->setVisible(m_pingMessage.has_value());
-    if (m_pingMessage) {
-        const bool ok = m_pingSuccess.value_or(false);
-        const QColor colour = ok ? theme.success : theme.error;
-        m_resultBox->setStyleSheet(
-            QStringLiteral("#pingResult { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                .arg(css(withAlpha(colour, 26)), css(withAlpha(colour, 120))));
-        m_resultIcon->setPixmap(
-            AppIcons::pixmap(ok ? QStringLiteral("check_circle") : QStringLiteral("error"), colour, 16,
-                             AppIcons::Style::Filled, devicePixelRatioF()));
-        m_resultText->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
-                .arg(css(colour)));
-        m_resultText->setText(*m_pingMessage);
-        m_resultText->setToolTip(*m_pingMessage);
-    }
+bool AppSettingsDialog::isTesting() const {
+    return m_test->isTesting();
+}
+
+std::optional<QString> AppSettingsDialog::pingMessage() const {
+    return m_test->message();
+}
+
+std::optional<bool> AppSettingsDialog::pingSuccess() const {
+    return m_test->success();
+}
+
+QList<QFrame*> AppSettingsDialog::presetCards() const {
+    return m_presetList->cards();
+}
+
+QPushButton* AppSettingsDialog::testButton() const {
+    return m_test->button();
+}
+
+QFrame* AppSettingsDialog::resultBox() const {
+    return m_test->resultBox();
 }
 
 QCoro::Task<> AppSettingsDialog::loadSavedServerUrl() {
@@ -520,7 +443,7 @@ QCoro::Task<> AppSettingsDialog::loadSavedServerUrl() {
         if (!self || isFinished() || !stored || stored->isEmpty())
             co_return;
         m_selectedServerUrl = *stored;
-        refreshCloud();
+        m_presetList->setSelectedUrl(m_selectedServerUrl);
     } catch (const std::exception& error) {
         qCInfo(lcSettings) << "Stored server address not read:" << error.what();
     }
@@ -543,26 +466,13 @@ QCoro::Task<> AppSettingsDialog::applyServerUrl(QString url) {
     if (!self || isFinished())
         co_return;
     m_selectedServerUrl = address;
-    refreshCloud();
+    m_presetList->setSelectedUrl(m_selectedServerUrl);
     SnackBar::show(this, QStringLiteral("Server configuration updated successfully."),
                    SnackBar::Kind::Success, 3s);
 }
 
 QCoro::Task<> AppSettingsDialog::pingServer() {
-    if (m_isTesting)
-        co_return;
-    QPointer<AppSettingsDialog> self(this);
-    m_isTesting = true;
-    m_pingMessage.reset();
-    m_pingSuccess.reset();
-    refreshCloud();
-    const ConnectionTestResult result = co_await ConnectionTest::run(m_selectedServerUrl, m_testTimeout);
-    if (!self || isFinished())
-        co_return;
-    m_isTesting = false;
-    m_pingSuccess = result.success;
-    m_pingMessage = result.message;
-    refreshCloud();
+    return m_test->run(m_selectedServerUrl, m_testTimeout);
 }
 
 void AppSettingsDialog::checkForUpdates() {

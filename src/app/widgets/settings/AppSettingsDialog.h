@@ -13,7 +13,8 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
-class ProgressRing;
+class ConnectionTestRow;
+class ServerPresetList;
 
 // The application's settings: theme mode, backend server with its connection test, and a fixed
 // overview with the update check. Every choice applies and is stored at once; there is nothing to
@@ -29,9 +30,9 @@ public:
     static QCoro::Task<> show(QWidget* context);
 
     QString selectedServerUrl() const { return m_selectedServerUrl; }
-    bool isTesting() const { return m_isTesting; }
-    std::optional<QString> pingMessage() const { return m_pingMessage; }
-    std::optional<bool> pingSuccess() const { return m_pingSuccess; }
+    bool isTesting() const;
+    std::optional<QString> pingMessage() const;
+    std::optional<bool> pingSuccess() const;
 
     QCoro::Task<> applyServerUrl(QString url);
     QCoro::Task<> pingServer();
@@ -40,12 +41,12 @@ public:
 
     QTabBar* tabBar() const { return m_tabs; }
     QList<QFrame*> themeTiles() const { return m_themeTiles; }
-    QList<QFrame*> presetCards() const { return m_presetCards; }
-    QPushButton* testButton() const { return m_testButton; }
+    QList<QFrame*> presetCards() const;
+    QPushButton* testButton() const;
     QPushButton* updateButton() const { return m_updateButton; }
     QPushButton* doneButton() const { return m_doneButton; }
     QLabel* footerLabel() const { return m_footer; }
-    QFrame* resultBox() const { return m_resultBox; }
+    QFrame* resultBox() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,25 +57,15 @@ private:
     QWidget* buildSystemPage();
     QCoro::Task<> loadSavedServerUrl();
     void refreshTheme();
-    void refreshCloud();
 
     QString m_selectedServerUrl;
-    bool m_isTesting = false;
-    std::optional<QString> m_pingMessage;
-    std::optional<bool> m_pingSuccess;
     std::chrono::milliseconds m_testTimeout = ConnectionTest::kSettingsDialogTimeout;
-    QList<ServerPreset> m_presets;
 
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
     QList<QFrame*> m_themeTiles;
-    QList<QFrame*> m_presetCards;
-    QList<QLabel*> m_presetRadios;
-    QPushButton* m_testButton = nullptr;
-    ProgressRing* m_testRing = nullptr;
-    QFrame* m_resultBox = nullptr;
-    QLabel* m_resultIcon = nullptr;
-    QLabel* m_resultText = nullptr;
+    ServerPresetList* m_presetList = nullptr;
+    ConnectionTestRow* m_test = nullptr;
     QPushButton* m_updateButton = nullptr;
     QPushButton* m_doneButton = nullptr;
     QLabel* m_footer = nullptr;

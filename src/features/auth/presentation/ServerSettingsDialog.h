@@ -7,10 +7,10 @@
 #include <chrono>
 #include <optional>
 
-class QLabel;
 class QPushButton;
 class QFrame;
-class ProgressRing;
+class ConnectionTestRow;
+class ServerPresetList;
 
 // The login page's choice of backend server: the presets, a connection test and "Apply & Connect",
 // which points the shared client at the address and stores it.
@@ -22,9 +22,9 @@ public:
     ServerSettingsDialog(QWidget* anchor, const QString& currentServerUrl);
 
     QString selectedServerUrl() const { return m_selectedServerUrl; }
-    bool isTesting() const { return m_isTesting; }
-    std::optional<QString> pingMessage() const { return m_pingMessage; }
-    std::optional<bool> pingSuccess() const { return m_pingSuccess; }
+    bool isTesting() const;
+    std::optional<QString> pingMessage() const;
+    std::optional<bool> pingSuccess() const;
 
     void selectPreset(int index);
     QCoro::Task<> testConnection();
@@ -32,35 +32,21 @@ public:
 
     void setTestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
-    QPushButton* testButton() const { return m_testButton; }
+    QPushButton* testButton() const;
     QPushButton* applyButton() const { return m_applyButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
-    QList<QFrame*> presetCards() const { return m_cards; }
+    QList<QFrame*> presetCards() const;
 
 signals:
     // The address was applied and stored; the page takes it as its current server.
     void applied(const QString& address);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void refresh();
-
     QString m_selectedServerUrl;
-    bool m_isTesting = false;
-    std::optional<QString> m_pingMessage;
-    std::optional<bool> m_pingSuccess;
     std::chrono::milliseconds m_timeout = ConnectionTest::kLoginDialogTimeout;
 
-    QList<ServerPreset> m_presets;
-    QList<QFrame*> m_cards;
-    QList<QLabel*> m_radios;
-    QPushButton* m_testButton = nullptr;
-    ProgressRing* m_testRing = nullptr;
-    QFrame* m_resultBox = nullptr;
-    QLabel* m_resultIcon = nullptr;
-    QLabel* m_resultText = nullptr;
+    ServerPresetList* m_presetList = nullptr;
+    ConnectionTestRow* m_test = nullptr;
     QPushButton* m_applyButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
 };

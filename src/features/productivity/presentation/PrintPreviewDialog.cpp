@@ -1,6 +1,6 @@
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 
-#include "features/productivity/presentation/BusyRing.h"
+#include "app/widgets/ProgressRing.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
@@ -223,8 +223,8 @@ QWidget* PrintPreviewDialog::buildLoadingView() {
     auto* view = new QWidget;
     auto* column = new QVBoxLayout(view);
     column->addStretch(1);
-    auto* ring = new BusyRing(36, 2, view);
-    ring->setColor(kAccent);
+    auto* ring = new ProgressRing(36, kAccent, view);
+    ring->setStrokeWidth(2);
     column->addWidget(ring, 0, Qt::AlignHCenter);
     column->addSpacing(12);
     auto* label = new QLabel(QStringLiteral("Preparing printable document layout..."), view);

@@ -9,7 +9,7 @@
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
-#include "support/MemorySecureStore.h"
+#include "support/MemoryStorageServices.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -25,16 +25,7 @@ struct Services {
     MemorySecureStore* store = nullptr;
 
     explicit Services(std::optional<QString> storedServer = std::nullopt) {
-        auto& locator = ServiceLocator::instance();
-        locator.reset();
-        auto memory = std::make_unique<MemorySecureStore>();
-        store = memory.get();
-        locator.registerLazySingleton<SecureKeyValueStore>([&memory] { return std::move(memory); });
-        locator.registerLazySingleton<SecureStorageService>(
-            [] { return std::make_unique<SecureStorageService>(sl<SecureKeyValueStore>()); });
-        locator.registerLazySingleton<DioClient>(
-            [] { return std::make_unique<DioClient>(sl<SecureStorageService>()); });
-        sl<SecureKeyValueStore>();
+        store = &registerMemoryStorageServices();
         if (storedServer)
             awaitTask(sl<SecureStorageService>().saveServerUrl(*storedServer));
     }
@@ -202,8 +193,9 @@ void TestAppSettingsDialog::themeTilesSwitchTheWholeApplication() {
 void TestAppSettingsDialog::checkForUpdatesRunsOnlyWithAnUpdateService() {
     ServiceLocator::instance().reset();
     QList<QWidget*> contexts;
-    AppUpdatePrompt::setNoticePresenter(
-        [&contexts](QWidget* context, const QString&, AppUpdatePrompt::NoticeKind, auto) { contexts << context; });
+    AppUpdatePrompt::setNoticePresenter([&contexts](QWidget* context, const QString&,
+                                                    AppUpdatePrompt::NoticeKind,
+                                                    auto) { contexts << context; });
     AppSettingsDialog* dialog = open();
     QTest::mouseClick(dialog->updateButton(), Qt::LeftButton);
     QVERIFY(contexts.isEmpty());

@@ -2,7 +2,7 @@
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/sync/SyncEngine.h"
-#include "core/sync/SyncTestFixture.h"
+#include "support/SyncFixture.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
 

@@ -73,3 +73,23 @@ struct SyncFixture {
         awaitTask(database.updateOutboxRow(id, change));
     }
 };
+
+// A local student with every required slot filled; `updatedAt` is left to the store when invalid.
+inline StudentsTableCompanion localStudent(const QString& localId, const QString& syncStatus,
+                                           const QDateTime& updatedAt = {}) {
+    StudentsTableCompanion row;
+    row.localId = localId;
+    row.tenantId = QStringLiteral("t1");
+    row.admissionNumber = QStringLiteral("A-local");
+    row.firstName = QStringLiteral("Local");
+    row.lastName = QStringLiteral("Name");
+    row.gender = QStringLiteral("F");
+    row.className = QStringLiteral("5");
+    row.sectionName = QStringLiteral("A");
+    row.parentContact = QStringLiteral("0311");
+    row.dateOfBirth = std::optional<QDateTime>(QDateTime(QDate(2015, 1, 2), QTime(0, 0)));
+    row.syncStatus = syncStatus;
+    if (updatedAt.isValid())
+        row.updatedAt = updatedAt;
+    return row;
+}

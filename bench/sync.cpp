@@ -1,0 +1,245 @@
+// Synchronisation over loopback against the fake backend, into an encrypted store in a temporary
+// folder: a pull of 10,000 students (50 pages of 200), beside the two things it cannot beat (the raw
+// SQLCipher insert of the same rows and the bare transfer of the same pages), and a push of 1,000
+// queued outbox rows.
+// Run: build/bench/bench_sync
+
+#include "RawStudentStore.h"
+#include "core/platform/LocalTimeZone.h"
+#include "support/SyncFixture.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+using json = nlohmann::ordered_json;
+
+constexpr int kStudents = 10'000;
+constexpr int kPageSize = PullWorker::pageSize;
+constexpr int kPages = kStudents / kPageSize;
+constexpr int kOutboxRows = 1'000;
+const QDateTime kServerTime(QDate(2026, 3, 1), QTime(10, 0), Qt::UTC);
+
+// Every record changed at its own second, as a server's records are.
+QDateTime changedAt(int i) {
+    return kServerTime.addSecs(i);
+}
+
+json studentRecord(int i) {
+    const std::string n = std::to_string(i);
+    return json{{"id", 100000 + i},
+                {"uuid", "5c1d2b8e-0000-4000-8000-" + std::string(12 - n.size(), '0') + n},
+                {"tenant_id", "tenant-1"},
+                {"admission_number", "ADM-" + n},
+                {"first_name", "First" + n},
+                {"last_name", "Last" + std::to_string(i % 300)},
+                {"gender", i % 2 ? "male" : "female"},
+                {"class_name", "Class " + std::to_string(i % 12 + 1)},
+                {"section_name", std::string(1, "ABCD"[i % 4])},
+                {"parent_phone", "+9198" + n},
+                {"updated_at", changedAt(i).toString(Qt::ISODate).toStdString()}};
+}
+
+// The pages as the server sends them, made once: page n links to page n + 1.
+QList<QByteArray> makePages(const QString& origin) {
+    QList<QByteArray> pages;
+    for (int page = 1; page <= kPages; ++page) {
+        json results = json::array();
+        for (int i = (page - 1) * kPageSize; i < page * kPageSize; ++i)
+            results.push_back(studentRecord(i));
+        json body{{"count", kStudents}, {"results", std::move(results)}};
+        body["next"] =
+            page < kPages
+                ? json((origin +
+                        QStringLiteral("/api/v1/students/?page=%1&page_size=%2").arg(page + 1).arg(kPageSize))
+                           .toStdString())
+                : json();
+        pages.append(QByteArray::fromStdString(body.dump()));
+    }
+    return pages;
+}
+
+// The rows the pull writes, for the raw insert to write the same.
+QList<StudentsTableCompanion> pulledRows() {
+    QList<StudentsTableCompanion> rows;
+    rows.reserve(kStudents);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < kStudents; ++i) {
+        const json record = studentRecord(i);
+        StudentsTableCompanion c;
+        c.localId = QString::fromStdString(record["uuid"].get<std::string>());
+        c.remoteId = std::optional<qint64>(record["id"].get<qint64>());
+        c.tenantId = QStringLiteral("tenant-1");
+        c.admissionNumber = QString::fromStdString(record["admission_number"].get<std::string>());
+        c.firstName = QString::fromStdString(record["first_name"].get<std::string>());
+        c.lastName = QString::fromStdString(record["last_name"].get<std::string>());
+        c.gender = QString::fromStdString(record["gender"].get<std::string>());
+        c.className = QString::fromStdString(record["class_name"].get<std::string>());
+        c.sectionName = QString::fromStdString(record["section_name"].get<std::string>());
+        c.parentContact = QString::fromStdString(record["parent_phone"].get<std::string>());
+        c.photoPath = std::optional<QString>();
+        c.syncStatus = QStringLiteral("synced");
+        c.updatedAt = changedAt(i);
+        c.lastSyncedAt = std::optional<QDateTime>(now);
+        c.isDeleted = false;
+        rows.append(c);
+    }
+    return rows;
+}
+
+struct Bench {
+    SyncFixture sync;
+    QList<QByteArray> pages = makePages(sync.backend.origin());
+
+    Bench() {
+        const QList<QByteArray> served = pages;
+        sync.backend.on("GET", "/api/v1/students/", [served](const RecordedRequest& request) {
+            const int page = request.queryValue("page").isEmpty() ? 1 : request.queryValue("page").toInt();
+            // Sent uncompressed: the fake backend would otherwise compress every page with brotli at
+            // its top quality (about 0.1 s a page here), a cost of the test server, not of the client.
+            FakeResponse response = FakeResponse::json(200, served.value(page - 1));
+            response.contentType = QStringLiteral("application/octet-stream");
+            return response;
+        });
+        sync.backend.on("POST", "/api/v1/students/",
+                        [](const RecordedRequest&) { return FakeResponse::json(201, R"({"id": 7})"); });
+        awaitTask(sync.database.getAllStudents()); // the opening is not part of any measure
+    }
+};
+
+// Made on first use and dropped in main() while the application object still exists.
+std::unique_ptr<Bench> g_bench;
+std::unique_ptr<rawstore::RawStudentStore> g_raw;
+
+Bench& bench() {
+    if (!g_bench)
+        g_bench = std::make_unique<Bench>();
+    return *g_bench;
+}
+
+void clearStudents(Bench& b) {
+    awaitTask(b.sync.database.deleteWhere<StudentsTableData>({}));
+}
+
+// Arg 0: into an empty table; 1: over the same rows already stored and synced.
+void BM_Pull(benchmark::State& state) {
+    Bench& b = bench();
+    clearStudents(b);
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            state.PauseTiming();
+            clearStudents(b);
+            state.ResumeTiming();
+        }
+        if (awaitTask(b.sync.pull.pullStudentsDelta()) != kStudents)
+            state.SkipWithError("the pull did not write every student");
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(double(state.iterations()) * kStudents, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Pull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same rows through one prepared statement in one transaction, into an empty table.
+void BM_RawInsert(benchmark::State& state) {
+    if (!g_raw)
+        g_raw = std::make_unique<rawstore::RawStudentStore>();
+    static const QList<StudentsTableCompanion> rows = pulledRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_raw->clear();
+        state.ResumeTiming();
+        g_raw->upsertAll(rows);
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(double(state.iterations()) * kStudents, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pull's requests and answers alone: same client, same pages, nothing parsed or written.
+void BM_Transfer(benchmark::State& state) {
+    Bench& b = bench();
+    for (auto _ : state) {
+        qint64 bytes = 0;
+        for (int page = 1; page <= kPages; ++page) {
+            QueryParams query{{QStringLiteral("page_size"), QString::number(kPageSize)}};
+            if (page > 1)
+                query.append({QStringLiteral("page"), QString::number(page)});
+            bytes += awaitTask(b.sync.client.get(QStringLiteral("/students/"), query)).body.size();
+        }
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_Transfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 queued student writes, each answered 201: the row marked synced, the outbox row deleted.
+void BM_Push(benchmark::State& state) {
+    Bench& b = bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearStudents(b);
+        awaitTask(b.sync.database.batch([](Batch& batch) {
+            for (int i = 0; i < kOutboxRows; ++i) {
+                const QString id = QStringLiteral("push-%1").arg(i);
+                batch.insert(localStudent(id, QStringLiteral("pending_insert")));
+                batch.insert(SyncOutboxTableCompanion::insert(
+                    QStringLiteral("/students/"), id, QStringLiteral("key-%1").arg(i),
+                    QStringLiteral(R"({"first_name":"Local","last_name":"Name","admission_number":"A-%1"})")
+                        .arg(i),
+                    QStringLiteral("Student")));
+            }
+        }));
+        state.ResumeTiming();
+        const PushResult result = awaitTask(b.sync.push.processOutbox(true), std::chrono::minutes(5));
+        if (result.delivered != kOutboxRows)
+            state.SkipWithError("the push did not deliver every row");
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(double(state.iterations()) * kOutboxRows, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Push)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints the runs as usual, then the pull against what bounds it.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void printRatios() const {
+        const auto pull = m_ms.find("BM_Pull/0/real_time");
+        const auto raw = m_ms.find("BM_RawInsert/real_time");
+        const auto transfer = m_ms.find("BM_Transfer/real_time");
+        if (pull == m_ms.end() || raw == m_ms.end() || transfer == m_ms.end())
+            return;
+        const double bound = raw->second + transfer->second;
+        std::printf("pull of 10,000 students: %.1f ms (%.0f rows/s); raw insert %.1f ms (%.0f rows/s) + "
+                    "transfer %.1f ms = %.1f ms; pull / (raw insert + transfer) = %.2fx (target <= 2x)\n",
+                    pull->second, kStudents * 1000.0 / pull->second, raw->second,
+                    kStudents * 1000.0 / raw->second, transfer->second, bound, pull->second / bound);
+    }
+
+private:
+    std::map<std::string, double> m_ms;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    pinLocalTimeZone(); // as the application does
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("app.*.info=false")); // a line per row would be measured too
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    std::fflush(stdout);
+    benchmark::Shutdown();
+    g_raw.reset();
+    g_bench.reset();
+    return 0;
+}

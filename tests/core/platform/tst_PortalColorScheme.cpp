@@ -1,0 +1,153 @@
+#include "core/platform/PortalColorScheme.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
+} // namespace
+
+// The settings interface of a desktop portal, with either both read calls or only the older one.
+class FakeOldPortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    uint value = 0;
+
+public slots:
+    // The older call wraps the value in one more variant.
+    QDBusVariant Read(const QString& group, const QString& key) {
+        if (group != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme"))
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(QString())));
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(value)));
+    }
+};
+
+class FakePortal final : public FakeOldPortal {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public slots:
+    QDBusVariant ReadOne(const QString& group, const QString& key) {
+        if (group != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme"))
+            return QDBusVariant(QString());
+        return QDBusVariant(value);
+    }
+};
+
+// A private message bus for the test, so no desktop session is needed.
+class PortalColorSchemeTest : public QObject {
+    Q_OBJECT
+
+    QProcess m_daemon;
+    QString m_address;
+    int m_connections = 0;
+
+    QDBusConnection connect(const QString& role) {
+        return QDBusConnection::connectToBus(m_address, role + QString::number(++m_connections));
+    }
+
+    static void emitChange(QDBusConnection& bus, const QString& group, const QString& key, uint value) {
+        QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("SettingChanged"));
+        signal << group << key << QVariant::fromValue(QDBusVariant(value));
+        bus.send(signal);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address=1")});
+        QVERIFY(m_daemon.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 5000);
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        QVERIFY(!m_address.isEmpty());
+    }
+    void cleanupTestCase() {
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            m_daemon.waitForFinished(3000);
+        }
+    }
+
+    void fromPortalValue_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("dark") << QVariant(uint(1)) << int(ColorScheme::dark);
+        QTest::newRow("light") << QVariant(uint(2)) << int(ColorScheme::light);
+        QTest::newRow("no preference") << QVariant(uint(0)) << int(ColorScheme::unknown);
+        QTest::newRow("out of range") << QVariant(uint(7)) << int(ColorScheme::unknown);
+        QTest::newRow("not a number") << QVariant(QStringLiteral("dark")) << int(ColorScheme::unknown);
+        QTest::newRow("wrapped twice")
+            << QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(uint(1)))))
+            << int(ColorScheme::dark);
+    }
+    void fromPortalValue() {
+        QFETCH(QVariant, value);
+        QFETCH(int, expected);
+        QCOMPARE(int(PortalColorScheme::fromPortalValue(value)), expected);
+    }
+
+    void readsAtStartAndFollowsChanges() {
+        QDBusConnection server = connect(QStringLiteral("server"));
+        FakePortal portal;
+        portal.value = 1;
+        QVERIFY(server.registerObject(kPath, &portal, QDBusConnection::ExportAllSlots));
+        QVERIFY(server.registerService(kService));
+
+        PortalColorScheme scheme(connect(QStringLiteral("client")));
+        QSignalSpy changes(&scheme, &DesktopColorScheme::colorSchemeChanged);
+        QTRY_VERIFY(scheme.isSettled());
+        QCOMPARE(scheme.colorScheme(), ColorScheme::dark);
+
+        emitChange(server, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
+        QTRY_COMPARE(scheme.colorScheme(), ColorScheme::light);
+        // Other settings and a repeat of the same value change nothing.
+        emitChange(server, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 1);
+        emitChange(server, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
+        emitChange(server, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 0);
+        QTRY_COMPARE(scheme.colorScheme(), ColorScheme::unknown);
+        QCOMPARE(changes.count(), 3); // dark, light, no preference
+
+        server.unregisterService(kService);
+        server.unregisterObject(kPath);
+    }
+
+    void olderPortalIsReadThroughRead() {
+        QDBusConnection server = connect(QStringLiteral("server"));
+        FakeOldPortal portal;
+        portal.value = 2;
+        QVERIFY(server.registerObject(kPath, &portal, QDBusConnection::ExportAllSlots));
+        QVERIFY(server.registerService(kService));
+        PortalColorScheme scheme(connect(QStringLiteral("client")));
+        QTRY_VERIFY(scheme.isSettled());
+        QCOMPARE(scheme.colorScheme(), ColorScheme::light);
+        server.unregisterService(kService);
+        server.unregisterObject(kPath);
+    }
+
+    void noPortalOrNoBusSettlesUnknown() {
+        PortalColorScheme withoutPortal(connect(QStringLiteral("client")));
+        QTRY_VERIFY(withoutPortal.isSettled());
+        QCOMPARE(withoutPortal.colorScheme(), ColorScheme::unknown);
+
+        QElapsedTimer clock;
+        clock.start();
+        PortalColorScheme withoutBus(QDBusConnection(QStringLiteral("never-connected")));
+        QVERIFY(withoutBus.isSettled());
+        QCOMPARE(withoutBus.colorScheme(), ColorScheme::unknown);
+        withoutBus.refresh();
+        QVERIFY(clock.elapsed() < 1000);
+    }
+};
+
+QTEST_GUILESS_MAIN(PortalColorSchemeTest)
+#include "tst_PortalColorScheme.moc"
