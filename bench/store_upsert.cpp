@@ -3,14 +3,12 @@
 // Run: build/bench/bench_store_upsert
 
 #include "RawStudentStore.h"
-#include "core/platform/LocalTimeZone.h"
+#include "TimedRuns.h"
 #include "support/AwaitTask.h"
 #include "support/TestAppDir.h"
 #include "support/TestStore.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 
 namespace {
@@ -158,43 +156,23 @@ void BM_StudentWatermark(benchmark::State& state) {
 }
 BENCHMARK(BM_StudentWatermark)->Unit(benchmark::kMillisecond);
 
-// Prints the runs as usual and then the AppDatabase / raw ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+// The AppDatabase / raw ratio of each upsert.
+void printRatios(const TimedRuns& runs) {
+    for (const char* arg : {"0", "1"}) {
+        const auto app = runs.time(std::string("BM_AppDatabaseUpsert/") + arg);
+        const auto raw = runs.time(std::string("BM_RawUpsert/") + arg);
+        if (!app || !raw)
+            continue;
+        std::printf("%s 10,000 students: AppDatabase %.2f ms, raw SQLCipher %.2f ms, ratio %.2fx (target "
+                    "<= 1.5x)\n",
+                    arg[0] == '0' ? "insert" : "update", *app, *raw, *app / *raw);
     }
-    void printRatios() const {
-        for (const char* arg : {"0", "1"}) {
-            const auto app = m_times.find(std::string("BM_AppDatabaseUpsert/") + arg);
-            const auto raw = m_times.find(std::string("BM_RawUpsert/") + arg);
-            if (app == m_times.end() || raw == m_times.end())
-                continue;
-            std::printf("%s 10,000 students: AppDatabase %.2f ms, raw SQLCipher %.2f ms, ratio %.2fx (target "
-                        "<= 1.5x)\n",
-                        arg[0] == '0' ? "insert" : "update", app->second, raw->second,
-                        app->second / raw->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    pinLocalTimeZone(); // as the application does
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    std::fflush(stdout);
-    benchmark::Shutdown();
-    g_raw.reset();
-    g_store.reset();
-    return 0;
+    return runTimedBenchmarks(argc, argv, printRatios, [] {
+        g_raw.reset();
+        g_store.reset();
+    });
 }

@@ -5,13 +5,11 @@
 // Run: build/bench/bench_sync
 
 #include "RawStudentStore.h"
-#include "core/platform/LocalTimeZone.h"
+#include "TimedRuns.h"
 #include "support/SyncFixture.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 
 namespace {
@@ -127,7 +125,10 @@ void clearStudents(Bench& b) {
 // Arg 0: into an empty table; 1: over the same rows already stored and synced.
 void BM_Pull(benchmark::State& state) {
     Bench& b = bench();
+    // One untimed pull warms the connection and the statements, as a pass's device check and earlier
+    // deltas do; with arg 1 every timed pull then updates stored rows.
     clearStudents(b);
+    awaitTask(b.sync.pull.pullStudentsDelta());
     for (auto _ : state) {
         if (state.range(0) == 0) {
             state.PauseTiming();
@@ -201,45 +202,26 @@ void BM_Push(benchmark::State& state) {
 }
 BENCHMARK(BM_Push)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the runs as usual, then the pull against what bounds it.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void printRatios() const {
-        const auto pull = m_ms.find("BM_Pull/0/real_time");
-        const auto raw = m_ms.find("BM_RawInsert/real_time");
-        const auto transfer = m_ms.find("BM_Transfer/real_time");
-        if (pull == m_ms.end() || raw == m_ms.end() || transfer == m_ms.end())
-            return;
-        const double bound = raw->second + transfer->second;
-        std::printf("pull of 10,000 students: %.1f ms (%.0f rows/s); raw insert %.1f ms (%.0f rows/s) + "
-                    "transfer %.1f ms = %.1f ms; pull / (raw insert + transfer) = %.2fx (target <= 2x)\n",
-                    pull->second, kStudents * 1000.0 / pull->second, raw->second,
-                    kStudents * 1000.0 / raw->second, transfer->second, bound, pull->second / bound);
-    }
-
-private:
-    std::map<std::string, double> m_ms;
-};
+// The pull against what bounds it.
+void printRatios(const TimedRuns& runs) {
+    const auto pull = runs.time("BM_Pull/0/real_time");
+    const auto raw = runs.time("BM_RawInsert/real_time");
+    const auto transfer = runs.time("BM_Transfer/real_time");
+    if (!pull || !raw || !transfer)
+        return;
+    const double bound = *raw + *transfer;
+    std::printf("pull of 10,000 students: %.1f ms (%.0f rows/s); raw insert %.1f ms (%.0f rows/s) + "
+                "transfer %.1f ms = %.1f ms; pull / (raw insert + transfer) = %.2fx (target <= 2x)\n",
+                *pull, kStudents * 1000.0 / *pull, *raw, kStudents * 1000.0 / *raw, *transfer, bound,
+                *pull / bound);
+}
 } // namespace
 
 int main(int argc, char** argv) {
-    pinLocalTimeZone(); // as the application does
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(
-        QStringLiteral("app.*.info=false")); // a line per row would be measured too
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    std::fflush(stdout);
-    benchmark::Shutdown();
-    g_raw.reset();
-    g_bench.reset();
-    return 0;
+    // A log line per row would be measured too.
+    QLoggingCategory::setFilterRules(QStringLiteral("app.*.info=false"));
+    return runTimedBenchmarks(argc, argv, printRatios, [] {
+        g_raw.reset();
+        g_bench.reset();
+    });
 }

@@ -9,10 +9,13 @@
 #include "core/sync/PushWorker.h"
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
+#include "support/StoreRows.h"
 #include "support/TestAppDir.h"
 #include "support/TestStore.h"
 
+#include <QObject>
 #include <QUuid>
+#include <memory>
 
 // A signed-in client pointed at the fake backend, a fresh encrypted store and the two workers.
 struct SyncFixture {
@@ -74,19 +77,27 @@ struct SyncFixture {
     }
 };
 
-// A local student with every required slot filled; `updatedAt` is left to the store when invalid.
+// A test class over one SyncFixture for all its tests, emptied before each test: opening an
+// encrypted store costs a key derivation.
+class SyncFixtureTest : public QObject {
+    Q_OBJECT
+
+protected:
+    SyncFixture& fixture() { return *m_fixture; }
+
+private Q_SLOTS:
+    void initTestCase() { m_fixture = std::make_unique<SyncFixture>(); }
+    void init() { m_fixture->reset(); }
+    void cleanupTestCase() { m_fixture.reset(); }
+
+private:
+    std::unique_ptr<SyncFixture> m_fixture;
+};
+
+// A local student in the given sync state; `updatedAt` is left to the store when invalid.
 inline StudentsTableCompanion localStudent(const QString& localId, const QString& syncStatus,
                                            const QDateTime& updatedAt = {}) {
-    StudentsTableCompanion row;
-    row.localId = localId;
-    row.tenantId = QStringLiteral("t1");
-    row.admissionNumber = QStringLiteral("A-local");
-    row.firstName = QStringLiteral("Local");
-    row.lastName = QStringLiteral("Name");
-    row.gender = QStringLiteral("F");
-    row.className = QStringLiteral("5");
-    row.sectionName = QStringLiteral("A");
-    row.parentContact = QStringLiteral("0311");
+    StudentsTableCompanion row = sampleStudent(localId);
     row.dateOfBirth = std::optional<QDateTime>(QDateTime(QDate(2015, 1, 2), QTime(0, 0)));
     row.syncStatus = syncStatus;
     if (updatedAt.isValid())

@@ -6,6 +6,11 @@
 
 namespace {
 QString jsonTextForm(const nlohmann::ordered_json& value) {
+    // A text is read in place: a delta reads some ten texts of every record.
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     return JsonReader::textForm(value);
 }
 } // namespace

@@ -37,16 +37,10 @@ qint64 count(SyncFixture& f) {
 }
 } // namespace
 
-class PullWorkerTest : public QObject {
+class PullWorkerTest : public SyncFixtureTest {
     Q_OBJECT
-    std::unique_ptr<SyncFixture> m_fixture;
-    SyncFixture& fixture() { return *m_fixture; }
 
 private Q_SLOTS:
-    void initTestCase() { m_fixture = std::make_unique<SyncFixture>(); }
-    void init() { m_fixture->reset(); }
-    void cleanupTestCase() { m_fixture.reset(); }
-
     void firstPullAsksFromTheEpochThenFromTheWatermarkInUtc() {
         SyncFixture& f = fixture();
         f.backend.on("GET", kStudents, answer(students(1, 2)));
@@ -187,7 +181,7 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), overwritten ? 1 : 0);
 
         const auto row = *awaitTask(f.database.getStudentById(QStringLiteral("stu-1")));
-        QCOMPARE(row.firstName, overwritten ? QStringLiteral("First") : QStringLiteral("Local"));
+        QCOMPARE(row.firstName, overwritten ? QStringLiteral("First") : QStringLiteral("Asha"));
         if (overwritten) {
             QCOMPARE(row.syncStatus, QStringLiteral("synced"));
             QCOMPARE(row.remoteId, std::optional<qint64>(1));
@@ -220,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(f.database.getStudentById(QStringLiteral("local-a")))->firstName,
                  QStringLiteral("First"));
         QCOMPARE(awaitTask(f.database.getStudentById(QStringLiteral("local-b")))->firstName,
-                 QStringLiteral("Local"));
+                 QStringLiteral("Asha"));
         const auto created = *awaitTask(f.database.getStudentByRemoteId(6));
         QCOMPARE(QUuid(created.localId).version(), QUuid::Random);
         QVERIFY(!awaitTask(f.database.getStudentByRemoteId(7))->isDeleted);

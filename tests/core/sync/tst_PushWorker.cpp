@@ -26,16 +26,10 @@ ExamMarksTableCompanion marksRow(const QString& localId, const QString& schedule
 }
 } // namespace
 
-class PushWorkerTest : public QObject {
+class PushWorkerTest : public SyncFixtureTest {
     Q_OBJECT
-    std::unique_ptr<SyncFixture> m_fixture;
-    SyncFixture& fixture() { return *m_fixture; }
 
 private Q_SLOTS:
-    void initTestCase() { m_fixture = std::make_unique<SyncFixture>(); }
-    void init() { m_fixture->reset(); }
-    void cleanupTestCase() { m_fixture.reset(); }
-
     void emptyOutboxSendsNothing() {
         SyncFixture& f = fixture();
         const PushResult result = awaitTask(f.push.processOutbox(true));
@@ -197,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(row->remoteId.value_or(-1), remoteId);
         QCOMPARE(row->syncStatus, QStringLiteral("synced"));
         QVERIFY(row->lastSyncedAt.has_value());
-        QCOMPARE(row->firstName, QStringLiteral("Local"));
+        QCOMPARE(row->firstName, QStringLiteral("Asha"));
         QVERIFY(f.outbox().isEmpty());
     }
 

@@ -248,8 +248,10 @@ void HeaderStrip::build() {
         QStringLiteral("color: %1; background: %2; border-radius: 5px; padding: 1px 6px; "
                        "font-size: 10px; font-weight: 700;")
             .arg(kAmber.name(), QColor(0xF5, 0x9E, 0x0B, 40).name(QColor::HexArgb)));
+    superBadge->setFixedHeight(18);
+    superBadge->setAlignment(Qt::AlignCenter);
     m_parts.insert(QStringLiteral("superBadge"), superBadge);
-    row->addWidget(superBadge);
+    row->addWidget(superBadge, 0, Qt::AlignVCenter);
     row->addSpacing(6);
     QToolButton* signOut =
         iconButton(QStringLiteral("signOut"), QStringLiteral("logout"), QStringLiteral("Sign out"));

@@ -23,7 +23,7 @@ QWidget* spacerWidget(int height, QWidget* parent) {
 } // namespace
 
 SchoolErpSidebar::SchoolErpSidebar(QWidget* parent)
-    : AnimatedSidebarFrame(true, parent) {
+    : NavigationSidebar(true, QStringLiteral("dashboard"), parent) {
     setObjectName(QStringLiteral("SchoolErpSidebar"));
     setInputs({});
 }
@@ -36,15 +36,9 @@ void SchoolErpSidebar::setInputs(const SchoolSidebarInputs& inputs) {
 }
 
 void SchoolErpSidebar::syncWithRoute(const QString& route) {
-    const QString key = SchoolSidebarModel::activeKeyForRoute(route, m_activeKey);
-    if (key == m_activeKey)
-        return;
-    m_activeKey = key;
-    refreshActive();
-}
-
-SidebarEntryButton* SchoolErpSidebar::entryButton(const QString& key) const {
-    return m_entries.value(key);
+    const QString key = SchoolSidebarModel::activeKeyForRoute(route, activeKey());
+    if (key != activeKey())
+        setActiveKey(key);
 }
 
 QStringList SchoolErpSidebar::visibleEntryKeys() const {
@@ -56,76 +50,36 @@ QStringList SchoolErpSidebar::visibleEntryKeys() const {
     return keys;
 }
 
-QWidget* SchoolErpSidebar::part(const QString& name) const {
-    return m_parts.value(name);
-}
-
-void SchoolErpSidebar::remember(const QString& name, QWidget* widget) {
-    widget->setObjectName(name);
-    m_parts.insert(name, widget);
-}
-
-void SchoolErpSidebar::refreshActive() {
-    for (const auto& button : std::as_const(m_entries)) {
-        if (button)
-            button->setActive(button->key() == m_activeKey);
-    }
-}
-
 void SchoolErpSidebar::tap(const SidebarEntry& entry) {
     const ShellCommand command = SchoolSidebarModel::tapCommand(entry, m_inputs.user);
-    if (command.kind != ShellCommand::Kind::Denied && entry.marks) {
-        m_activeKey = entry.key;
-        refreshActive();
-    }
+    if (command.kind != ShellCommand::Kind::Denied && entry.marks)
+        setActiveKey(entry.key);
     emit commandRequested(command);
 }
 
 void SchoolErpSidebar::rebuild() {
     m_built = true;
-    m_entries.clear();
-    m_parts.clear();
+    beginRebuild();
     setColors(SidebarColors::forAccent(AppTheme::current().primary));
     setTargetWidth(m_inputs.isCollapsed ? SchoolSidebarModel::kCollapsedWidth
                                         : SchoolSidebarModel::kExpandedWidth);
-
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildHeader(column));
-    layout->addWidget(horizontalRule(colors().border, column));
-    if (!m_inputs.isCollapsed)
-        layout->addWidget(buildContext(column));
-    layout->addWidget(buildEntries(column), 1);
-    layout->addWidget(horizontalRule(colors().border, column));
-    layout->addWidget(buildFooter(column));
-    setContent(column);
-    refreshActive();
+    setColumn(buildHeader(), m_inputs.isCollapsed ? nullptr : buildContext(), buildEntries(), buildFooter());
 }
 
-QWidget* SchoolErpSidebar::buildHeader(QWidget* parent) {
+QWidget* SchoolErpSidebar::buildHeader() {
     const SidebarColors& c = colors();
     const QString title = SchoolSidebarModel::schoolTitle(m_inputs.schoolName);
     const QString initials = SchoolSidebarModel::schoolInitials(title);
-    auto* header = new QWidget(parent);
+    auto* header = new QWidget;
     header->setFixedHeight(64);
     auto* row = new QHBoxLayout(header);
 
     if (m_inputs.isCollapsed) {
         row->setContentsMargins(10, 0, 10, 0);
-        auto* button = new ClickableFrame(header);
-        button->setFixedSize(40, 40);
-        button->setToolTip(QStringLiteral("Expand Navigation (Ctrl+B)"));
-        auto* tile = new InitialsTile(initials, 40, 13, false, kInitialsFill, Qt::white, button);
-        tile->setMarker(true);
-        tile->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(button, &ClickableFrame::clicked, this, [this] {
-            if (m_inputs.canToggleCollapse)
-                emit toggleCollapseRequested();
-        });
-        remember(QStringLiteral("header"), button);
-        row->addWidget(button, 0, Qt::AlignCenter);
+        row->addWidget(expandButton(initials, 40, 13, kInitialsFill,
+                                    QStringLiteral("Expand Navigation (Ctrl+B)"), m_inputs.canToggleCollapse,
+                                    header),
+                       0, Qt::AlignCenter);
         return header;
     }
 
@@ -150,21 +104,15 @@ QWidget* SchoolErpSidebar::buildHeader(QWidget* parent) {
             [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::TenantsDirectory)); });
     remember(QStringLiteral("header"), block);
     row->addWidget(block, 1);
-    if (m_inputs.canToggleCollapse) {
-        auto* collapse = iconButton(QStringLiteral("chevron_left"), 18, c.muted,
-                                    QStringLiteral("Collapse Navigation"), header);
-        connect(collapse, &QToolButton::clicked, this, &SchoolErpSidebar::toggleCollapseRequested);
-        remember(QStringLiteral("collapse"), collapse);
-        row->addWidget(collapse);
-    }
+    addCollapseButton(QStringLiteral("Collapse Navigation"), m_inputs.canToggleCollapse, row, header);
     return header;
 }
 
-QWidget* SchoolErpSidebar::buildContext(QWidget* parent) {
+QWidget* SchoolErpSidebar::buildContext() {
     const SidebarColors& c = colors();
-    auto* block = new QWidget(parent);
+    auto* block = new QWidget;
     auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(10, 10, 10, 4);
+    layout->setContentsMargins(8, 10, 8, 4);
     layout->setSpacing(8);
     const bool superAdmin = m_inputs.user && m_inputs.user->isSuperAdmin;
 
@@ -175,12 +123,12 @@ QWidget* SchoolErpSidebar::buildContext(QWidget* parent) {
                           8);
         platform->setFixedHeight(34);
         auto* row = new QHBoxLayout(platform);
-        row->setContentsMargins(10, 0, 10, 0);
-        row->setSpacing(6);
+        row->setContentsMargins(8, 0, 8, 0);
+        row->setSpacing(5);
         const QColor ink = c.dark ? kPlatformIndigo.lighter(150) : kPlatformIndigo;
         row->addWidget(glyphLabel(QStringLiteral("arrow_back"), 15, ink, platform));
         row->addWidget(
-            elidedLabel(QStringLiteral("Main Menu (Platform Admin)"), 11.5, QFont::Bold, ink, platform), 1);
+            elidedLabel(QStringLiteral("Main Menu (Platform Admin)"), 10.5, QFont::Bold, ink, platform), 1);
         row->addWidget(glyphLabel(QStringLiteral("shield"), 15, ink, platform));
         connect(platform, &ClickableFrame::clicked, this,
                 [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::EnterPlatformView)); });
@@ -188,45 +136,9 @@ QWidget* SchoolErpSidebar::buildContext(QWidget* parent) {
         layout->addWidget(platform);
     }
 
-    auto* tenant = new QWidget(block);
-    tenant->setObjectName(QStringLiteral("tenantPanel"));
-    tenant->setAttribute(Qt::WA_StyledBackground);
-    tenant->setStyleSheet(
-        QStringLiteral("#tenantPanel { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(c.panel.name(QColor::HexArgb), c.border.name(QColor::HexArgb)));
-    auto* tenantLayout = new QVBoxLayout(tenant);
-    tenantLayout->setContentsMargins(10, 8, 8, 6);
-    tenantLayout->setSpacing(4);
-    auto* labels = new QHBoxLayout;
-    labels->addWidget(sectionLabel(QStringLiteral("TENANT CONTEXT"), 9, c.muted, tenant), 1);
-    auto* switchLink = new QToolButton(tenant);
-    switchLink->setText(QStringLiteral("Switch School"));
-    switchLink->setCursor(Qt::PointingHandCursor);
-    switchLink->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; font-size: 10.5px; font-weight: 700; padding: 0 2px; }")
-            .arg(c.accent.name()));
-    connect(switchLink, &QToolButton::clicked, this,
-            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::TenantsDirectory)); });
-    remember(QStringLiteral("switchSchool"), switchLink);
-    labels->addWidget(switchLink);
-    tenantLayout->addLayout(labels);
-
-    auto* campus = new ClickableFrame(tenant);
-    campus->setFixedHeight(26);
-    campus->setToolTip(QStringLiteral("Select campus / branch"));
-    auto* campusRow = new QHBoxLayout(campus);
-    campusRow->setContentsMargins(2, 0, 0, 0);
-    campusRow->setSpacing(6);
-    campusRow->addWidget(glyphLabel(QStringLiteral("apartment"), 15, c.accent, campus));
-    campusRow->addWidget(elidedLabel(SchoolSidebarModel::campusTitle(m_inputs.campusName), 12,
-                                     QFont::DemiBold, c.text, campus),
-                         1);
-    campusRow->addWidget(glyphLabel(QStringLiteral("arrow_drop_down"), 16, c.muted, campus));
-    connect(campus, &ClickableFrame::clicked, this,
-            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::CampusPicker)); });
-    remember(QStringLiteral("campus"), campus);
-    tenantLayout->addWidget(campus);
-    layout->addWidget(tenant);
+    layout->addWidget(tenantPanel(SchoolSidebarModel::campusTitle(m_inputs.campusName), 12,
+                                  QStringLiteral("campus"), ShellCommand::Kind::CampusPicker,
+                                  QStringLiteral("Select campus / branch"), block));
 
     auto* find = new ClickableFrame(block);
     find->setFill(c.panel, c.border, 8);
@@ -245,28 +157,18 @@ QWidget* SchoolErpSidebar::buildContext(QWidget* parent) {
     return block;
 }
 
-void SchoolErpSidebar::addEntry(const SidebarEntry& entry, QLayout* layout, QWidget* parent) {
-    auto* button = new SidebarEntryButton(entry, colors(), parent);
-    button->setCollapsed(m_inputs.isCollapsed);
+void SchoolErpSidebar::addEntry(const SidebarEntry& entry, QBoxLayout* layout, QWidget* parent) {
+    SidebarEntryButton* button = addEntryButton(entry, m_inputs.isCollapsed, layout, parent);
     button->setLocked(SchoolSidebarModel::isLocked(entry, m_inputs.user));
     button->setBadge(badgeCount(entry.badge, m_inputs.badges), kApplicationsBadge);
     connect(button, &SidebarEntryButton::clicked, this, [this, entry] { tap(entry); });
-    m_entries.insert(entry.key, button);
-    layout->addWidget(button);
 }
 
-QWidget* SchoolErpSidebar::buildEntries(QWidget* parent) {
+QWidget* SchoolErpSidebar::buildEntries() {
     const SidebarColors& c = colors();
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* list = new QWidget;
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = nullptr;
+    QWidget* scroll = scrollingList(QMargins(8, 4, 8, 4), layout);
+    QWidget* list = layout->parentWidget();
     const bool collapsed = m_inputs.isCollapsed;
     const auto section = [&](const QString& title) {
         if (collapsed)
@@ -307,16 +209,15 @@ QWidget* SchoolErpSidebar::buildEntries(QWidget* parent) {
     for (const SidebarEntry& entry : SchoolSidebarModel::coreEntries())
         addEntry(entry, layout, list);
     layout->addStretch(1);
-    scroll->setWidget(list);
     return scroll;
 }
 
-QWidget* SchoolErpSidebar::buildFooter(QWidget* parent) {
+QWidget* SchoolErpSidebar::buildFooter() {
     const SidebarColors& c = colors();
     const QString name = SchoolSidebarModel::userName(m_inputs.user);
     const QString email = m_inputs.user ? m_inputs.user->email : QString();
     const QString initials = SchoolSidebarModel::userInitials(m_inputs.user);
-    auto* footer = new QWidget(parent);
+    auto* footer = new QWidget;
     auto* row = new QHBoxLayout(footer);
     if (m_inputs.isCollapsed) {
         row->setContentsMargins(8, 10, 8, 10);
@@ -333,14 +234,10 @@ QWidget* SchoolErpSidebar::buildFooter(QWidget* parent) {
     text->addWidget(elidedLabel(name, 12, QFont::DemiBold, c.text, footer));
     text->addWidget(elidedLabel(email, 10, QFont::Normal, c.muted, footer));
     row->addLayout(text, 1);
-    auto* settings = iconButton(QStringLiteral("settings"), 17, c.muted, QStringLiteral("Settings"), footer);
-    connect(settings, &QToolButton::clicked, this,
-            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::Settings)); });
-    remember(QStringLiteral("settings"), settings);
-    auto* signOut = iconButton(QStringLiteral("logout"), 17, c.muted, QStringLiteral("Sign out"), footer);
-    connect(signOut, &QToolButton::clicked, this,
-            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::SignOut)); });
-    remember(QStringLiteral("signOut"), signOut);
+    auto* settings = commandButton(QStringLiteral("settings"), 17, QStringLiteral("Settings"),
+                                   QStringLiteral("settings"), ShellCommand::Kind::Settings, footer);
+    auto* signOut = commandButton(QStringLiteral("logout"), 17, QStringLiteral("Sign out"),
+                                  QStringLiteral("signOut"), ShellCommand::Kind::SignOut, footer);
     row->addWidget(settings);
     row->addWidget(signOut);
     return footer;

@@ -1,13 +1,7 @@
 #pragma once
 
-#include "app/widgets/shell/ShellCommand.h"
+#include "app/widgets/shell/NavigationSidebar.h"
 #include "app/widgets/shell/SidebarModel.h"
-#include "app/widgets/shell/SidebarWidgets.h"
-
-#include <QHash>
-#include <QPointer>
-
-class QAbstractButton;
 
 // What the shell hands the school sidebar at every rebuild.
 struct SchoolSidebarInputs {
@@ -24,7 +18,7 @@ struct SchoolSidebarInputs {
 // The school view's navigation column: school and campus context, quick find, module entries
 // (locked where the guard refuses the user), the super administrator's platform section, and the
 // signed-in user. It acts only by asking the shell through commandRequested.
-class SchoolErpSidebar final : public AnimatedSidebarFrame {
+class SchoolErpSidebar final : public NavigationSidebar {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchoolErpSidebar)
 
@@ -36,34 +30,21 @@ public:
     // Highlights the entry that the route names; a route that names none keeps the highlight.
     void syncWithRoute(const QString& route);
 
-    QString activeKey() const { return m_activeKey; }
     bool isPlatformSectionExpanded() const { return m_platformSectionExpanded; }
-    // The entry as shown now; null when it is not shown.
-    SidebarEntryButton* entryButton(const QString& key) const;
     QStringList visibleEntryKeys() const;
-    // Named parts, for the shell's tests and keyboard users: "header", "collapse", "platformMenu",
-    // "switchSchool", "campus", "quickFind", "platformSection", "settings", "signOut".
-    QWidget* part(const QString& name) const;
-
-signals:
-    void commandRequested(const ShellCommand& command);
-    void toggleCollapseRequested();
+    // Named parts (part()): "header", "collapse", "platformMenu", "switchSchool", "campus",
+    // "quickFind", "platformSection", "settings", "signOut".
 
 private:
     void rebuild();
-    void refreshActive();
     void tap(const SidebarEntry& entry);
-    QWidget* buildHeader(QWidget* parent);
-    QWidget* buildContext(QWidget* parent);
-    QWidget* buildEntries(QWidget* parent);
-    QWidget* buildFooter(QWidget* parent);
-    void addEntry(const SidebarEntry& entry, QLayout* layout, QWidget* parent);
-    void remember(const QString& name, QWidget* widget);
+    QWidget* buildHeader();
+    QWidget* buildContext();
+    QWidget* buildEntries();
+    QWidget* buildFooter();
+    void addEntry(const SidebarEntry& entry, QBoxLayout* layout, QWidget* parent);
 
     SchoolSidebarInputs m_inputs;
     bool m_built = false;
-    QString m_activeKey = QStringLiteral("dashboard");
     bool m_platformSectionExpanded = true;
-    QHash<QString, QPointer<SidebarEntryButton>> m_entries;
-    QHash<QString, QPointer<QWidget>> m_parts;
 };

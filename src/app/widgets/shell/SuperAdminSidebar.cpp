@@ -38,7 +38,7 @@ const QColor& SuperAdminSidebar::accent() {
 }
 
 SuperAdminSidebar::SuperAdminSidebar(QWidget* parent)
-    : AnimatedSidebarFrame(false, parent) {
+    : NavigationSidebar(false, QStringLiteral("overview"), parent) {
     setObjectName(QStringLiteral("SuperAdminSidebar"));
     setInputs({});
 }
@@ -50,72 +50,28 @@ void SuperAdminSidebar::setInputs(const PlatformSidebarInputs& inputs) {
     rebuild();
 }
 
-SidebarEntryButton* SuperAdminSidebar::entryButton(const QString& key) const {
-    return m_entries.value(key);
-}
-
-QStringList SuperAdminSidebar::categoryTitles() const {
-    return m_categoryTitles;
-}
-
-QWidget* SuperAdminSidebar::part(const QString& name) const {
-    return m_parts.value(name);
-}
-
-void SuperAdminSidebar::remember(const QString& name, QWidget* widget) {
-    widget->setObjectName(name);
-    m_parts.insert(name, widget);
-}
-
-void SuperAdminSidebar::refreshActive() {
-    for (const auto& button : std::as_const(m_entries)) {
-        if (button)
-            button->setActive(button->key() == m_activeKey);
-    }
-}
-
 void SuperAdminSidebar::rebuild() {
     m_built = true;
-    m_entries.clear();
-    m_parts.clear();
+    beginRebuild();
     m_categoryTitles.clear();
     setColors(SidebarColors::forAccent(accent()));
     setTargetWidth(m_inputs.isCollapsed ? PlatformSidebarModel::kCollapsedWidth
                                         : PlatformSidebarModel::kExpandedWidth);
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildHeader(column));
-    layout->addWidget(horizontalRule(colors().border, column));
-    layout->addWidget(buildEntries(column), 1);
-    layout->addWidget(horizontalRule(colors().border, column));
-    layout->addWidget(buildFooter(column));
-    setContent(column);
-    refreshActive();
+    setColumn(buildHeader(), nullptr, buildEntries(), buildFooter());
 }
 
-QWidget* SuperAdminSidebar::buildHeader(QWidget* parent) {
+QWidget* SuperAdminSidebar::buildHeader() {
     const SidebarColors& c = colors();
-    auto* header = new QWidget(parent);
+    auto* header = new QWidget;
     header->setFixedHeight(64);
     auto* row = new QHBoxLayout(header);
     if (m_inputs.isCollapsed) {
         row->setContentsMargins(10, 0, 10, 0);
-        auto* button = new ClickableFrame(header);
-        button->setFixedSize(38, 38);
-        button->setToolTip(QStringLiteral("Expand Sidebar"));
-        auto* tile = new InitialsTile(QString(), 38, 12, false, accent(), Qt::white, button);
-        tile->setMarker(true);
-        tile->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ClickableFrame* button = expandButton(QString(), 38, 12, accent(), QStringLiteral("Expand Sidebar"),
+                                              m_inputs.canToggleCollapse, header);
         auto* shield = glyphLabel(QStringLiteral("shield"), 20, Qt::white, button);
         shield->move(9, 9);
         shield->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(button, &ClickableFrame::clicked, this, [this] {
-            if (m_inputs.canToggleCollapse)
-                emit toggleCollapseRequested();
-        });
-        remember(QStringLiteral("header"), button);
         row->addWidget(button, 0, Qt::AlignCenter);
         return header;
     }
@@ -133,30 +89,17 @@ QWidget* SuperAdminSidebar::buildHeader(QWidget* parent) {
         elidedLabel(QStringLiteral("Platform Administration"), 10.5, QFont::Normal, c.muted, header));
     text->addStretch(1);
     row->addLayout(text, 1);
-    if (m_inputs.canToggleCollapse) {
-        auto* collapse = iconButton(QStringLiteral("chevron_left"), 18, c.muted,
-                                    QStringLiteral("Collapse Sidebar"), header);
-        connect(collapse, &QToolButton::clicked, this, &SuperAdminSidebar::toggleCollapseRequested);
-        remember(QStringLiteral("collapse"), collapse);
-        row->addWidget(collapse);
-    }
+    addCollapseButton(QStringLiteral("Collapse Sidebar"), m_inputs.canToggleCollapse, row, header);
     return header;
 }
 
-QWidget* SuperAdminSidebar::buildEntries(QWidget* parent) {
+QWidget* SuperAdminSidebar::buildEntries() {
     const SidebarColors& c = colors();
     const bool collapsed = m_inputs.isCollapsed;
     const QString school = PlatformSidebarModel::schoolTitle(m_inputs.sessionTenantName);
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* list = new QWidget;
-    auto* layout = new QVBoxLayout(list);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = nullptr;
+    QWidget* scroll = scrollingList(QMargins(8, 8, 8, 8), layout);
+    QWidget* list = layout->parentWidget();
     const auto openTenants = [this] {
         emit commandRequested(ShellCommand::of(ShellCommand::Kind::TenantsDirectory));
     };
@@ -174,39 +117,8 @@ QWidget* SuperAdminSidebar::buildEntries(QWidget* parent) {
         remember(QStringLiteral("switchSchool"), swap);
         layout->addWidget(swap);
     } else {
-        auto* panel = new QWidget(list);
-        panel->setObjectName(QStringLiteral("tenantPanel"));
-        panel->setAttribute(Qt::WA_StyledBackground);
-        panel->setStyleSheet(
-            QStringLiteral("#tenantPanel { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                .arg(c.panel.name(QColor::HexArgb), c.border.name(QColor::HexArgb)));
-        auto* panelLayout = new QVBoxLayout(panel);
-        panelLayout->setContentsMargins(10, 8, 8, 6);
-        panelLayout->setSpacing(4);
-        auto* labels = new QHBoxLayout;
-        labels->addWidget(sectionLabel(QStringLiteral("TENANT CONTEXT"), 9, c.muted, panel), 1);
-        auto* link = new QToolButton(panel);
-        link->setText(QStringLiteral("Switch School"));
-        link->setCursor(Qt::PointingHandCursor);
-        link->setStyleSheet(
-            QStringLiteral("QToolButton { color: %1; font-size: 10.5px; font-weight: 700; padding: 0 2px; }")
-                .arg(accent().name()));
-        connect(link, &QToolButton::clicked, this, openTenants);
-        remember(QStringLiteral("switchSchool"), link);
-        labels->addWidget(link);
-        panelLayout->addLayout(labels);
-        auto* tenantRow = new ClickableFrame(panel);
-        tenantRow->setFixedHeight(26);
-        auto* row = new QHBoxLayout(tenantRow);
-        row->setContentsMargins(2, 0, 0, 0);
-        row->setSpacing(6);
-        row->addWidget(glyphLabel(QStringLiteral("apartment"), 15, accent(), tenantRow));
-        row->addWidget(elidedLabel(school, 11.5, QFont::DemiBold, c.text, tenantRow), 1);
-        row->addWidget(glyphLabel(QStringLiteral("arrow_drop_down"), 16, c.muted, tenantRow));
-        connect(tenantRow, &ClickableFrame::clicked, this, openTenants);
-        remember(QStringLiteral("tenantRow"), tenantRow);
-        panelLayout->addWidget(tenantRow);
-        layout->addWidget(panel);
+        layout->addWidget(tenantPanel(school, 11.5, QStringLiteral("tenantRow"),
+                                      ShellCommand::Kind::TenantsDirectory, QString(), list));
     }
     auto* gap = new QWidget(list);
     gap->setFixedHeight(8);
@@ -255,16 +167,12 @@ QWidget* SuperAdminSidebar::buildEntries(QWidget* parent) {
             layout->addWidget(label);
         }
         for (const SidebarEntry& entry : category.entries) {
-            auto* button = new SidebarEntryButton(entry, c, list);
-            button->setCollapsed(collapsed);
+            SidebarEntryButton* button = addEntryButton(entry, collapsed, layout, list);
             button->setBadge(badgeCount(entry.badge, m_inputs.badges), badgeColor(entry.badge));
             connect(button, &SidebarEntryButton::clicked, this, [this, entry] {
-                m_activeKey = entry.key;
-                refreshActive();
+                setActiveKey(entry.key);
                 emit commandRequested(entry.command);
             });
-            m_entries.insert(entry.key, button);
-            layout->addWidget(button);
         }
         if (i + 1 < categories.size()) {
             auto* spacer = new QWidget(list);
@@ -273,23 +181,17 @@ QWidget* SuperAdminSidebar::buildEntries(QWidget* parent) {
         }
     }
     layout->addStretch(1);
-    scroll->setWidget(list);
     return scroll;
 }
 
-QWidget* SuperAdminSidebar::buildFooter(QWidget* parent) {
+QWidget* SuperAdminSidebar::buildFooter() {
     const SidebarColors& c = colors();
-    auto* footer = new QWidget(parent);
-    auto* settings = iconButton(QStringLiteral("settings"), m_inputs.isCollapsed ? 18 : 17, c.muted,
-                                QStringLiteral("App Settings (Ctrl+,)"), footer);
-    connect(settings, &QToolButton::clicked, this,
-            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::Settings)); });
-    remember(QStringLiteral("settings"), settings);
-    auto* signOut = iconButton(QStringLiteral("logout"), m_inputs.isCollapsed ? 18 : 17, c.muted,
-                               QStringLiteral("Sign out"), footer);
-    connect(signOut, &QToolButton::clicked, this,
-            [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::SignOut)); });
-    remember(QStringLiteral("signOut"), signOut);
+    auto* footer = new QWidget;
+    const int size = m_inputs.isCollapsed ? 18 : 17;
+    auto* settings = commandButton(QStringLiteral("settings"), size, QStringLiteral("App Settings (Ctrl+,)"),
+                                   QStringLiteral("settings"), ShellCommand::Kind::Settings, footer);
+    auto* signOut = commandButton(QStringLiteral("logout"), size, QStringLiteral("Sign out"),
+                                  QStringLiteral("signOut"), ShellCommand::Kind::SignOut, footer);
     if (m_inputs.isCollapsed) {
         auto* column = new QVBoxLayout(footer);
         column->setContentsMargins(10, 10, 10, 10);

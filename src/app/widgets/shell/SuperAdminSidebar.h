@@ -1,11 +1,7 @@
 #pragma once
 
-#include "app/widgets/shell/ShellCommand.h"
+#include "app/widgets/shell/NavigationSidebar.h"
 #include "app/widgets/shell/SidebarModel.h"
-#include "app/widgets/shell/SidebarWidgets.h"
-
-#include <QHash>
-#include <QPointer>
 
 // What the shell hands the platform sidebar at every rebuild.
 struct PlatformSidebarInputs {
@@ -20,7 +16,7 @@ struct PlatformSidebarInputs {
 
 // The platform view's navigation column: the tenant context, the way back to the school view and
 // five categories of platform entries. The highlight follows taps only, never the route.
-class SuperAdminSidebar final : public AnimatedSidebarFrame {
+class SuperAdminSidebar final : public NavigationSidebar {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SuperAdminSidebar)
 
@@ -32,30 +28,18 @@ public:
     void setInputs(const PlatformSidebarInputs& inputs);
     const PlatformSidebarInputs& inputs() const { return m_inputs; }
 
-    QString activeKey() const { return m_activeKey; }
-    SidebarEntryButton* entryButton(const QString& key) const;
     // Category titles as shown (upper case); empty when collapsed.
-    QStringList categoryTitles() const;
-    // "header", "collapse", "switchSchool", "tenantRow", "schoolDashboard", "settings", "signOut",
-    // "userName", "userInitials".
-    QWidget* part(const QString& name) const;
-
-signals:
-    void commandRequested(const ShellCommand& command);
-    void toggleCollapseRequested();
+    QStringList categoryTitles() const { return m_categoryTitles; }
+    // Named parts (part()): "header", "collapse", "switchSchool", "tenantRow", "schoolDashboard",
+    // "settings", "signOut", "userName", "userInitials".
 
 private:
     void rebuild();
-    void refreshActive();
-    QWidget* buildHeader(QWidget* parent);
-    QWidget* buildEntries(QWidget* parent);
-    QWidget* buildFooter(QWidget* parent);
-    void remember(const QString& name, QWidget* widget);
+    QWidget* buildHeader();
+    QWidget* buildEntries();
+    QWidget* buildFooter();
 
     PlatformSidebarInputs m_inputs;
     bool m_built = false;
-    QString m_activeKey = QStringLiteral("overview");
-    QHash<QString, QPointer<SidebarEntryButton>> m_entries;
-    QHash<QString, QPointer<QWidget>> m_parts;
     QStringList m_categoryTitles;
 };

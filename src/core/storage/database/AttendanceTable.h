@@ -3,35 +3,22 @@
 #include "core/storage/database/Table.h"
 
 // One attendance mark: a student's status on one day.
-struct AttendanceTableData : RowMethods<AttendanceTableData> {
-    QString localId;
-    std::optional<qint64> remoteId;
-    QString tenantId;
+struct AttendanceTableData : RowMethods<AttendanceTableData>, SyncedRowFields {
     QString studentLocalId;
     QDateTime attendanceDate;
     QString status;
     std::optional<QString> remarks;
-    QString syncStatus;
-    QDateTime updatedAt;
-    std::optional<QDateTime> lastSyncedAt;
-    bool isDeleted = false;
 
     bool operator==(const AttendanceTableData&) const = default;
 };
 
-struct AttendanceTableCompanion : CompanionMethods<AttendanceTableCompanion, AttendanceTableData> {
+struct AttendanceTableCompanion : CompanionMethods<AttendanceTableCompanion, AttendanceTableData>,
+                                  SyncedCompanionFields {
     using Row = AttendanceTableData;
-    std::optional<QString> localId;
-    std::optional<std::optional<qint64>> remoteId;
-    std::optional<QString> tenantId;
     std::optional<QString> studentLocalId;
     std::optional<QDateTime> attendanceDate;
     std::optional<QString> status;
     std::optional<std::optional<QString>> remarks;
-    std::optional<QString> syncStatus;
-    std::optional<QDateTime> updatedAt;
-    std::optional<std::optional<QDateTime>> lastSyncedAt;
-    std::optional<bool> isDeleted;
     std::optional<qint64> rowid;
 
     // A new mark; the optional slots stay absent until the caller sets them.

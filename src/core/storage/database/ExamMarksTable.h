@@ -3,10 +3,7 @@
 #include "core/storage/database/Table.h"
 
 // One student's marks on one saved marks sheet.
-struct ExamMarksTableData : RowMethods<ExamMarksTableData> {
-    QString localId;
-    std::optional<qint64> remoteId;
-    QString tenantId;
+struct ExamMarksTableData : RowMethods<ExamMarksTableData>, SyncedRowFields {
     QString examScheduleId;
     QString examTitle;
     QString subjectName;
@@ -19,19 +16,13 @@ struct ExamMarksTableData : RowMethods<ExamMarksTableData> {
     std::optional<double> marksObtained;
     QString grade;
     std::optional<QString> remarks;
-    QString syncStatus;
-    QDateTime updatedAt;
-    std::optional<QDateTime> lastSyncedAt;
-    bool isDeleted = false;
 
     bool operator==(const ExamMarksTableData&) const = default;
 };
 
-struct ExamMarksTableCompanion : CompanionMethods<ExamMarksTableCompanion, ExamMarksTableData> {
+struct ExamMarksTableCompanion : CompanionMethods<ExamMarksTableCompanion, ExamMarksTableData>,
+                                 SyncedCompanionFields {
     using Row = ExamMarksTableData;
-    std::optional<QString> localId;
-    std::optional<std::optional<qint64>> remoteId;
-    std::optional<QString> tenantId;
     std::optional<QString> examScheduleId;
     std::optional<QString> examTitle;
     std::optional<QString> subjectName;
@@ -44,10 +35,6 @@ struct ExamMarksTableCompanion : CompanionMethods<ExamMarksTableCompanion, ExamM
     std::optional<std::optional<double>> marksObtained;
     std::optional<QString> grade;
     std::optional<std::optional<QString>> remarks;
-    std::optional<QString> syncStatus;
-    std::optional<QDateTime> updatedAt;
-    std::optional<std::optional<QDateTime>> lastSyncedAt;
-    std::optional<bool> isDeleted;
     std::optional<qint64> rowid;
 
     // A new row of a saved sheet, pending for the server, under the signed-in tenant the caller

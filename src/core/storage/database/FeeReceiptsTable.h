@@ -3,39 +3,26 @@
 #include "core/storage/database/Table.h"
 
 // A copy of one fee receipt the server issued.
-struct FeeReceiptsTableData : RowMethods<FeeReceiptsTableData> {
-    QString localId;
-    std::optional<qint64> remoteId;
-    QString tenantId;
+struct FeeReceiptsTableData : RowMethods<FeeReceiptsTableData>, SyncedRowFields {
     QString receiptNumber;
     QString studentLocalId;
     double amountPaid = 0;
     QString paymentMode;
     QDateTime paymentDate;
     QString cashierUsername;
-    QString syncStatus;
-    QDateTime updatedAt;
-    std::optional<QDateTime> lastSyncedAt;
-    bool isDeleted = false;
 
     bool operator==(const FeeReceiptsTableData&) const = default;
 };
 
-struct FeeReceiptsTableCompanion : CompanionMethods<FeeReceiptsTableCompanion, FeeReceiptsTableData> {
+struct FeeReceiptsTableCompanion : CompanionMethods<FeeReceiptsTableCompanion, FeeReceiptsTableData>,
+                                   SyncedCompanionFields {
     using Row = FeeReceiptsTableData;
-    std::optional<QString> localId;
-    std::optional<std::optional<qint64>> remoteId;
-    std::optional<QString> tenantId;
     std::optional<QString> receiptNumber;
     std::optional<QString> studentLocalId;
     std::optional<double> amountPaid;
     std::optional<QString> paymentMode;
     std::optional<QDateTime> paymentDate;
     std::optional<QString> cashierUsername;
-    std::optional<QString> syncStatus;
-    std::optional<QDateTime> updatedAt;
-    std::optional<std::optional<QDateTime>> lastSyncedAt;
-    std::optional<bool> isDeleted;
     std::optional<qint64> rowid;
 
     bool operator==(const FeeReceiptsTableCompanion&) const = default;

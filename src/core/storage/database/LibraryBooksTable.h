@@ -3,10 +3,7 @@
 #include "core/storage/database/Table.h"
 
 // A catalogue entry by barcode. The table has no change-set type.
-struct LibraryBooksTableData : RowMethods<LibraryBooksTableData> {
-    QString localId;
-    std::optional<qint64> remoteId;
-    QString tenantId;
+struct LibraryBooksTableData : RowMethods<LibraryBooksTableData>, SyncedRowFields {
     QString barcode;
     QString title;
     QString author;
@@ -14,10 +11,6 @@ struct LibraryBooksTableData : RowMethods<LibraryBooksTableData> {
     std::optional<QString> category;
     qint64 totalCopies = 0;
     qint64 availableCopies = 0;
-    QString syncStatus;
-    QDateTime updatedAt;
-    std::optional<QDateTime> lastSyncedAt;
-    bool isDeleted = false;
 
     bool operator==(const LibraryBooksTableData&) const = default;
 };

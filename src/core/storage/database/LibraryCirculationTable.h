@@ -3,10 +3,7 @@
 #include "core/storage/database/Table.h"
 
 // One loan of a book to a student.
-struct LibraryCirculationTableData : RowMethods<LibraryCirculationTableData> {
-    QString localId;
-    std::optional<qint64> remoteId;
-    QString tenantId;
+struct LibraryCirculationTableData : RowMethods<LibraryCirculationTableData>, SyncedRowFields {
     QString bookBarcode;
     QString bookTitle;
     QString studentLocalId;
@@ -16,20 +13,14 @@ struct LibraryCirculationTableData : RowMethods<LibraryCirculationTableData> {
     QDateTime dueDate;
     std::optional<QDateTime> returnDate;
     QString status;
-    QString syncStatus;
-    QDateTime updatedAt;
-    std::optional<QDateTime> lastSyncedAt;
-    bool isDeleted = false;
 
     bool operator==(const LibraryCirculationTableData&) const = default;
 };
 
 struct LibraryCirculationTableCompanion
-    : CompanionMethods<LibraryCirculationTableCompanion, LibraryCirculationTableData> {
+    : CompanionMethods<LibraryCirculationTableCompanion, LibraryCirculationTableData>,
+      SyncedCompanionFields {
     using Row = LibraryCirculationTableData;
-    std::optional<QString> localId;
-    std::optional<std::optional<qint64>> remoteId;
-    std::optional<QString> tenantId;
     std::optional<QString> bookBarcode;
     std::optional<QString> bookTitle;
     std::optional<QString> studentLocalId;
@@ -39,10 +30,6 @@ struct LibraryCirculationTableCompanion
     std::optional<QDateTime> dueDate;
     std::optional<std::optional<QDateTime>> returnDate;
     std::optional<QString> status;
-    std::optional<QString> syncStatus;
-    std::optional<QDateTime> updatedAt;
-    std::optional<std::optional<QDateTime>> lastSyncedAt;
-    std::optional<bool> isDeleted;
     std::optional<qint64> rowid;
 
     bool operator==(const LibraryCirculationTableCompanion&) const = default;

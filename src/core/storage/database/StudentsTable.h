@@ -5,10 +5,7 @@
 struct StudentsTableCompanion;
 
 // One student known to this device; rows come from the server only.
-struct StudentsTableData : RowMethods<StudentsTableData> {
-    QString localId;
-    std::optional<qint64> remoteId;
-    QString tenantId;
+struct StudentsTableData : RowMethods<StudentsTableData>, SyncedRowFields {
     QString admissionNumber;
     QString firstName;
     QString lastName;
@@ -18,21 +15,15 @@ struct StudentsTableData : RowMethods<StudentsTableData> {
     QString sectionName;
     QString parentContact;
     std::optional<QString> photoPath;
-    QString syncStatus;
-    QDateTime updatedAt;
-    std::optional<QDateTime> lastSyncedAt;
-    bool isDeleted = false;
 
     bool operator==(const StudentsTableData&) const = default;
 };
 
 // A write to students_table: each slot absent (std::nullopt) or present; nullable columns hold
 // std::optional values, so `remoteId = std::optional<qint64>()` is a present null.
-struct StudentsTableCompanion : CompanionMethods<StudentsTableCompanion, StudentsTableData> {
+struct StudentsTableCompanion : CompanionMethods<StudentsTableCompanion, StudentsTableData>,
+                                SyncedCompanionFields {
     using Row = StudentsTableData;
-    std::optional<QString> localId;
-    std::optional<std::optional<qint64>> remoteId;
-    std::optional<QString> tenantId;
     std::optional<QString> admissionNumber;
     std::optional<QString> firstName;
     std::optional<QString> lastName;
@@ -42,10 +33,6 @@ struct StudentsTableCompanion : CompanionMethods<StudentsTableCompanion, Student
     std::optional<QString> sectionName;
     std::optional<QString> parentContact;
     std::optional<std::optional<QString>> photoPath;
-    std::optional<QString> syncStatus;
-    std::optional<QDateTime> updatedAt;
-    std::optional<std::optional<QDateTime>> lastSyncedAt;
-    std::optional<bool> isDeleted;
     std::optional<qint64> rowid;
 
     bool operator==(const StudentsTableCompanion&) const = default;

@@ -438,6 +438,33 @@ template <typename Row> void validateCompanion(const CompanionOf<Row>& companion
 
 } // namespace schema
 
+// The bookkeeping columns that every domain table (all but the outbox) carries. Their place in
+// the struct does not matter: each table's column list sets the column order.
+struct SyncedRowFields {
+    QString localId;
+    std::optional<qint64> remoteId;
+    QString tenantId;
+    QString syncStatus;
+    QDateTime updatedAt;
+    std::optional<QDateTime> lastSyncedAt;
+    bool isDeleted = false;
+
+    bool operator==(const SyncedRowFields&) const = default;
+};
+
+// The change-set slots of the same columns.
+struct SyncedCompanionFields {
+    std::optional<QString> localId;
+    std::optional<std::optional<qint64>> remoteId;
+    std::optional<QString> tenantId;
+    std::optional<QString> syncStatus;
+    std::optional<QDateTime> updatedAt;
+    std::optional<std::optional<QDateTime>> lastSyncedAt;
+    std::optional<bool> isDeleted;
+
+    bool operator==(const SyncedCompanionFields&) const = default;
+};
+
 // Members every row type shares; Row derives from RowMethods<Row>.
 template <typename Row> struct RowMethods {
     ColumnMap toColumns() const { return schema::rowToColumns(self()); }

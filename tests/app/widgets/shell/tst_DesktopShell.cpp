@@ -128,7 +128,8 @@ QString openDialogName(DesktopShell* shell) {
 void closeOpenDialogs(DesktopShell* shell) {
     while (OverlayDialog* sheet = OverlayDialog::openDialog(shell)) {
         sheet->reject();
-        QTest::qWaitFor([shell, sheet] { return OverlayDialog::openDialog(shell) != sheet; });
+        if (!QTest::qWaitFor([shell, sheet] { return OverlayDialog::openDialog(shell) != sheet; }))
+            break;
     }
     for (QDialog* dialog : shell->findChildren<QDialog*>())
         dialog->reject();

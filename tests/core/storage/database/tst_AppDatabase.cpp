@@ -1,4 +1,5 @@
 #include "support/AwaitTask.h"
+#include "support/StoreRows.h"
 #include "support/TestAppDir.h"
 #include "support/TestStore.h"
 
@@ -6,22 +7,6 @@
 #include <QtTest>
 
 namespace {
-StudentsTableCompanion student(const QString& localId, std::optional<qint64> remoteId = std::nullopt) {
-    StudentsTableCompanion c;
-    c.localId = localId;
-    c.remoteId = remoteId;
-    c.tenantId = QStringLiteral("t1");
-    c.admissionNumber = QStringLiteral("A-") + localId;
-    c.firstName = QStringLiteral("Asha");
-    c.lastName = QStringLiteral("Rao");
-    c.gender = QStringLiteral("female");
-    c.className = QStringLiteral("5");
-    c.sectionName = QStringLiteral("B");
-    c.parentContact = QStringLiteral("+911234567");
-    c.syncStatus = QStringLiteral("synced");
-    return c;
-}
-
 AttendanceTableCompanion mark(const QString& localId, const QDateTime& date) {
     return AttendanceTableCompanion::insert(localId, QStringLiteral("t1"), QStringLiteral("s1"), date,
                                             QStringLiteral("present"));
@@ -85,7 +70,7 @@ private Q_SLOTS:
     }
 
     void dateTimesAreWholeSecondsReadBackAsLocalTime() {
-        StudentsTableCompanion c = student("s1");
+        StudentsTableCompanion c = sampleStudent("s1");
         c.updatedAt = at(10, 0, 0, 750);
         c.lastSyncedAt = std::optional<QDateTime>(QDateTime::fromMSecsSinceEpoch(-1500));
         awaitTask(db().insert(c));
@@ -143,7 +128,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedLine);
         try {
             if (variant == 0) {
-                StudentsTableCompanion c = student("s1");
+                StudentsTableCompanion c = sampleStudent("s1");
                 c.tenantId.reset();
                 awaitTask(db().insert(c));
             } else if (variant == 1) {
@@ -190,12 +175,12 @@ private Q_SLOTS:
     }
 
     void insertOrUpdateWritesOnlyPresentColumns() {
-        StudentsTableCompanion original = student("s1", 5);
+        StudentsTableCompanion original = sampleStudent("s1", 5);
         original.photoPath = std::optional<QString>(QStringLiteral("/p.png"));
         original.dateOfBirth = std::optional<QDateTime>(at(0, 0, 0));
         awaitTask(db().insert(original));
         // Validated as an insert, so the required slots are there; remote id and date of birth are absent.
-        StudentsTableCompanion change = student("s1");
+        StudentsTableCompanion change = sampleStudent("s1");
         change.remoteId.reset();
         change.firstName = QStringLiteral("Meera");
         change.photoPath = std::optional<QString>(); // present null
@@ -224,8 +209,8 @@ private Q_SLOTS:
     }
 
     void updateTouchesOnlyMatchingRowsAndPresentSlots() {
-        awaitTask(db().insert(student("s1")));
-        awaitTask(db().insert(student("s2")));
+        awaitTask(db().insert(sampleStudent("s1")));
+        awaitTask(db().insert(sampleStudent("s2")));
         StudentsTableCompanion synced;
         synced.remoteId = std::optional<qint64>(42);
         synced.syncStatus = QStringLiteral("synced");
@@ -290,11 +275,11 @@ private Q_SLOTS:
 
     void watermarksTakeTheNewestLastSyncedAt() {
         QVERIFY(!awaitTask(db().getLatestStudentWatermark()));
-        awaitTask(db().insert(student("never")));
+        awaitTask(db().insert(sampleStudent("never")));
         QVERIFY(!awaitTask(db().getLatestStudentWatermark())); // only NULLs: none
-        StudentsTableCompanion older = student("older");
+        StudentsTableCompanion older = sampleStudent("older");
         older.lastSyncedAt = std::optional<QDateTime>(at(9, 0, 0));
-        StudentsTableCompanion newest = student("newest-deleted");
+        StudentsTableCompanion newest = sampleStudent("newest-deleted");
         newest.lastSyncedAt = std::optional<QDateTime>(at(11, 0, 0));
         newest.isDeleted = true;
         awaitTask(db().insert(older));
@@ -310,11 +295,11 @@ private Q_SLOTS:
     }
 
     void lookupsByRemoteIdFailOnDuplicates() {
-        awaitTask(db().insert(student("a", 7)));
+        awaitTask(db().insert(sampleStudent("a", 7)));
         QCOMPARE(awaitTask(db().getStudentByRemoteId(7))->localId, QStringLiteral("a"));
         QVERIFY(!awaitTask(db().getStudentByRemoteId(8)));
         QVERIFY(!awaitTask(db().getStudentById("missing")));
-        awaitTask(db().insert(student("b", 7)));
+        awaitTask(db().insert(sampleStudent("b", 7)));
         QVERIFY_THROWS_EXCEPTION(StoreException, awaitTask(db().getStudentByRemoteId(7)));
 
         FeeReceiptsTableCompanion receipt;
@@ -414,8 +399,8 @@ private Q_SLOTS:
                                  })));
         QCOMPARE(written.count(), writesBefore);
         awaitTask(db().transaction([](DatabaseSession& s) {
-            s.insert(student("s1"));
-            s.insert(student("s2"));
+            s.insert(sampleStudent("s1"));
+            s.insert(sampleStudent("s2"));
             s.insert(outbox("w3"));
         }));
         QCOMPARE(written.count(), writesBefore + 1);
@@ -500,7 +485,7 @@ private Q_SLOTS:
         QVERIFY(
             outbox("k").toString().startsWith("SyncOutboxTableCompanion(id: <absent>, idempotencyKey: k"));
         QVERIFY(!outbox("k").toString().contains("rowid"));
-        QVERIFY(student("s").toString().endsWith("rowid: <absent>)"));
+        QVERIFY(sampleStudent("s").toString().endsWith("rowid: <absent>)"));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
+#include "support/StoreRows.h"
 #include "support/TestAppDir.h"
 #include "support/TestStore.h"
 
@@ -24,19 +25,6 @@ const QStringList kAllTables = {"sync_outbox_table",        "students_table",   
                                 "fee_receipts_table",       "exam_marks_table", "library_books_table",
                                 "library_circulation_table"};
 
-StudentsTableCompanion student(const QString& localId) {
-    StudentsTableCompanion c;
-    c.localId = localId;
-    c.tenantId = QStringLiteral("t1");
-    c.admissionNumber = QStringLiteral("A-") + localId;
-    c.firstName = QStringLiteral("Asha");
-    c.lastName = QStringLiteral("Rao");
-    c.gender = QStringLiteral("female");
-    c.className = QStringLiteral("5");
-    c.sectionName = QStringLiteral("B");
-    c.parentContact = QStringLiteral("+911234567");
-    return c;
-}
 } // namespace
 
 class StoreOpeningTest : public QObject {
@@ -88,7 +76,7 @@ private Q_SLOTS:
 
         // The same key is used at every later opening.
         auto again = makeTestDatabase(keys);
-        awaitTask(again->insert(student("s1")));
+        awaitTask(again->insert(sampleStudent("s1")));
         QCOMPARE(keys.writes, 1);
         QCOMPARE(awaitTask(again->getAllStudents()).size(), 1);
     }
@@ -99,7 +87,7 @@ private Q_SLOTS:
         SecureStorageService storage(keyValues);
         {
             AppDatabase db(openConnection(storage));
-            awaitTask(db.insert(student("s1")));
+            awaitTask(db.insert(sampleStudent("s1")));
         }
         const std::optional<QString> key = awaitTask(storage.read("orvo_local_store_key"));
         QVERIFY(key && QRegularExpression("^[0-9a-f]{64}$").match(*key).hasMatch());
@@ -190,7 +178,7 @@ private Q_SLOTS:
     void wrongKeyFailsAndStaysFailed() {
         TestAppDir dir;
         TestKeyStore keys;
-        awaitTask(makeTestDatabase(keys)->insert(student("s1")));
+        awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
         const QByteArray before = [&] {
             QFile f(storePath(dir));
             f.open(QIODevice::ReadOnly);
@@ -209,7 +197,7 @@ private Q_SLOTS:
             first = error.message();
         }
         try {
-            awaitTask(db->insert(student("s2")));
+            awaitTask(db->insert(sampleStudent("s2")));
             QFAIL("the second statement ran");
         } catch (const SqliteException& error) {
             QCOMPARE(error.message(), first);
@@ -267,7 +255,7 @@ private Q_SLOTS:
         TestAppDir dir;
         TestKeyStore keys;
         auto db = makeTestDatabase(keys);
-        StudentsTableCompanion c = student("s1");
+        StudentsTableCompanion c = sampleStudent("s1");
         c.firstName = QStringLiteral("PlaintextMarker");
         awaitTask(db->insert(c));
 
