@@ -683,6 +683,15 @@ void DesktopShell::bindKeys() {
         const int tabIndex = binding.tabIndex;
         connect(shortcut, &QShortcut::activated, this,
                 [this, intent, tabIndex] { handleIntent(intent, tabIndex); });
+        if (intent == ShellIntent::NavigateTab) {
+            // Only the main-row digits move between modules. Without a binding of its own, Ctrl with a
+            // keypad digit would fall back to the main-row shortcut, so it gets one that does nothing.
+            const QKeyCombination main = binding.keys[0];
+            auto* keypad = new QShortcut(
+                QKeySequence(QKeyCombination(main.keyboardModifiers() | Qt::KeypadModifier, main.key())),
+                this);
+            keypad->setContext(Qt::WidgetWithChildrenShortcut);
+        }
     }
 }
 

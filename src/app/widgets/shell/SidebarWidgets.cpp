@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace {
 QColor alpha(QColor color, int value) {
@@ -61,6 +63,10 @@ SidebarEntryButton::SidebarEntryButton(const SidebarEntry& entry, const SidebarC
     setText(displayLabel());
     setAccessibleName(displayLabel());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_tooltipTimer = new QTimer(this);
+    m_tooltipTimer->setSingleShot(true);
+    m_tooltipTimer->setInterval(kLabelTipDelayMs);
+    connect(m_tooltipTimer, &QTimer::timeout, this, &SidebarEntryButton::showLabelTip);
 }
 
 QString SidebarEntryButton::displayLabel() const {
@@ -103,13 +109,29 @@ QSize SidebarEntryButton::sizeHint() const {
 void SidebarEntryButton::enterEvent(QEnterEvent* event) {
     m_hovered = true;
     update();
+    if (m_collapsed)
+        m_tooltipTimer->start();
     QAbstractButton::enterEvent(event);
 }
 
 void SidebarEntryButton::leaveEvent(QEvent* event) {
     m_hovered = false;
     update();
+    m_tooltipTimer->stop();
+    QToolTip::hideText();
     QAbstractButton::leaveEvent(event);
+}
+
+bool SidebarEntryButton::event(QEvent* event) {
+    // The collapsed label shows after its own short rest, not after the platform's tooltip delay.
+    if (event->type() == QEvent::ToolTip && m_collapsed)
+        return true;
+    return QAbstractButton::event(event);
+}
+
+void SidebarEntryButton::showLabelTip() {
+    if (m_collapsed && underMouse())
+        QToolTip::showText(mapToGlobal(QPoint(width(), height() / 2)), displayLabel(), this);
 }
 
 void SidebarEntryButton::paintEvent(QPaintEvent*) {

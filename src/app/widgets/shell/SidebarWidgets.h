@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QPropertyAnimation;
+class QTimer;
 class QLabel;
 class QToolButton;
 
@@ -35,6 +36,9 @@ class SidebarEntryButton final : public QAbstractButton {
     Q_DISABLE_COPY_MOVE(SidebarEntryButton)
 
 public:
+    // How long the pointer rests on a collapsed entry before its label shows.
+    static constexpr int kLabelTipDelayMs = 300;
+
     SidebarEntryButton(const SidebarEntry& entry, const SidebarColors& colors, QWidget* parent = nullptr);
 
     const QString& key() const { return m_key; }
@@ -55,11 +59,15 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    void showLabelTip();
+
+    QTimer* m_tooltipTimer = nullptr;
     QString m_key;
     QString m_label;
     QString m_glyph;

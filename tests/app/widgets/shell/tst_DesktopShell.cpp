@@ -3,6 +3,7 @@
 #include "app/theme/AppTheme.h"
 #include "app/widgets/OverlayDialog.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/shell/DesktopShell.h"
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
@@ -358,6 +359,10 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+6 library for a librarian")
             << "librarian" << false << false << ctrl(Qt::Key_6) << "/library"
             << "";
+        QTest::newRow("Ctrl with keypad 2 is not bound")
+            << "teacher" << false << false
+            << QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_2) << "/"
+            << "";
         QTest::newRow("Ctrl+7 is not bound") << "teacher" << false << false << ctrl(Qt::Key_7) << "/"
                                              << "";
         QTest::newRow("Ctrl+Shift+R is not refresh")
@@ -543,6 +548,50 @@ private Q_SLOTS:
         QFETCH(QString, dialog);
         QTRY_COMPARE(openDialogName(shell.get()), dialog);
         closeOpenDialogs(shell.get());
+    }
+
+    void headerStripButtonsReachTheShell_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("search") << "searchIcon"
+                                << "QuickFindDialog";
+        QTest::newRow("help") << "help"
+                              << "KeyboardShortcutsDialog";
+        QTest::newRow("settings") << "settings"
+                                  << "AppSettingsDialog";
+        QTest::newRow("about") << "about"
+                               << "AboutProductDialog";
+    }
+    void headerStripButtonsReachTheShell() {
+        QFETCH(QString, part);
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        auto shell = showShell();
+        auto* strip = qobject_cast<HeaderStrip*>(shell->headerStrip());
+        QVERIFY(strip);
+        QWidget* button = strip->part(part);
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() / 2));
+        QFETCH(QString, dialog);
+        QTRY_COMPARE(openDialogName(shell.get()), dialog);
+        closeOpenDialogs(shell.get());
+    }
+
+    void headerBellPushesNotificationsAndRecountsAfterLeaving() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                     FakeResponse::json(200, R"({"unread_count":2})"));
+        auto shell = showShell();
+        QTRY_COMPARE(shell->unreadNotificationsCount(), 2);
+        auto* strip = qobject_cast<HeaderStrip*>(shell->headerStrip());
+        f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                     FakeResponse::json(200, R"({"unread_count":0})"));
+        const int asked = f.backend.count("GET", "/api/v1/notifications/unread-count/");
+        QTest::mouseClick(strip->part(QStringLiteral("bell")), Qt::LeftButton);
+        QCOMPARE(appRouter().location().location, QStringLiteral("/notifications"));
+        QTest::qWait(100);
+        QCOMPARE(f.backend.count("GET", "/api/v1/notifications/unread-count/"), asked);
+        appRouter().go(QStringLiteral("/"));
+        QTRY_COMPARE(shell->unreadNotificationsCount(), 0);
     }
 
     void platformSidebarBadgesAndWayBack() {
