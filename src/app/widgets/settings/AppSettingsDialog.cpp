@@ -285,7 +285,7 @@ QWidget* AppSettingsDialog::buildCloudPage() {
     connect(m_presetList, &ServerPresetList::presetClicked, this,
             [this](int index) { applyServerUrl(m_presetList->presets().at(index).url); });
     column->addWidget(m_presetList);
-    m_test = new ConnectionTestRow(0, page);
+    m_test = new ConnectionTestRow(page);
     connect(m_test, &ConnectionTestRow::testRequested, this, [this] { pingServer(); });
     column->addSpacing(4);
     column->addWidget(m_test);
