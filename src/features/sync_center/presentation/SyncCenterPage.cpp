@@ -1,6 +1,7 @@
 #include "features/sync_center/presentation/SyncCenterPage.h"
 
 #include "app/theme/AppIcons.h"
+#include "app/theme/AppTheme.h"
 #include "app/widgets/ProgressRing.h"
 #include "app/widgets/SnackBar.h"
 #include "core/di/ServiceLocator.h"
@@ -48,7 +49,7 @@ QString colorName(const QColor& color) {
 }
 
 QString tint(const QColor& color) {
-    return QStringLiteral("rgba(%1, %2, %3, 0.15)").arg(color.red()).arg(color.green()).arg(color.blue());
+    return AppTheme::css(AppTheme::withAlpha(color, 38));
 }
 
 QLabel* iconLabel(const QString& name, int size, const QColor& color) {
