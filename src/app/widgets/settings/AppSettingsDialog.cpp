@@ -108,6 +108,9 @@ QScrollArea* scrolling(QWidget* page, QWidget* parent) {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The pages lie on the sheet's own surface, not on the window's ground.
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->setWidget(page);
     return scroll;
 }
@@ -131,7 +134,7 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
     panelLayout()->addWidget(header);
 
     auto* rule = new QFrame(panel());
-    rule->setFrameShape(QFrame::HLine);
+    rule->setProperty("role", "divider");
     panelLayout()->addWidget(rule);
 
     m_tabs = new QTabBar(panel());
@@ -140,7 +143,8 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
     m_tabs->setDrawBase(false);
     m_tabs->addTab(QStringLiteral("Appearance"));
     m_tabs->addTab(QStringLiteral("Cloud Gateway"));
-    m_tabs->addTab(QStringLiteral("System & Security"));
+    // "&&" shows one ampersand; a single one would become a mnemonic.
+    m_tabs->addTab(QStringLiteral("System && Security"));
     AppThemeController::follow(m_tabs, [tabs = m_tabs] {
         const ThemeColors& theme = AppTheme::current();
         const QStringList glyphs{QStringLiteral("palette"), QStringLiteral("cloud"),
@@ -168,7 +172,7 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 
     auto* footerRule = new QFrame(panel());
-    footerRule->setFrameShape(QFrame::HLine);
+    footerRule->setProperty("role", "divider");
     panelLayout()->addWidget(footerRule);
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(24, 12, 24, 0);
@@ -285,7 +289,7 @@ QWidget* AppSettingsDialog::buildCloudPage() {
     connect(m_presetList, &ServerPresetList::presetClicked, this,
             [this](int index) { applyServerUrl(m_presetList->presets().at(index).url); });
     column->addWidget(m_presetList);
-    m_test = new ConnectionTestRow(0, page);
+    m_test = new ConnectionTestRow(page);
     connect(m_test, &ConnectionTestRow::testRequested, this, [this] { pingServer(); });
     column->addSpacing(4);
     column->addWidget(m_test);

@@ -16,9 +16,8 @@ namespace {
 constexpr int kRingSize = 14;
 } // namespace
 
-ConnectionTestRow::ConnectionTestRow(int elideWidth, QWidget* parent)
-    : QWidget(parent)
-    , m_elideWidth(elideWidth) {
+ConnectionTestRow::ConnectionTestRow(QWidget* parent)
+    : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
@@ -26,6 +25,8 @@ ConnectionTestRow::ConnectionTestRow(int elideWidth, QWidget* parent)
     m_button->setObjectName(QStringLiteral("testConnectionButton"));
     m_button->setProperty("variant", "outlined");
     m_button->setCursor(Qt::PointingHandCursor);
+    // The button keeps its own width; the result takes the rest of the row.
+    m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_ring = new ProgressRing(kRingSize, AppTheme::current().primary, m_button);
     m_ring->hide();
     row->addWidget(m_button);
@@ -39,9 +40,12 @@ ConnectionTestRow::ConnectionTestRow(int elideWidth, QWidget* parent)
     m_resultText = new QLabel(m_resultBox);
     m_resultText->setObjectName(QStringLiteral("pingMessage"));
     m_resultText->setMinimumWidth(0);
+    // A long message wraps inside the box rather than being cut off.
+    m_resultText->setWordWrap(true);
     m_resultText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     resultRow->addWidget(m_resultText, 1);
     row->addWidget(m_resultBox, 1);
+    row->addStretch(0);
 
     connect(m_button, &QPushButton::clicked, this, &ConnectionTestRow::testRequested);
     connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
@@ -95,9 +99,5 @@ void ConnectionTestRow::refresh() {
     m_resultText->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px; font-weight: 600; background: transparent;")
             .arg(AppTheme::css(colour)));
-    m_resultText->setText(
-        m_elideWidth > 0
-            ? QFontMetrics(m_resultText->font()).elidedText(*m_message, Qt::ElideRight, m_elideWidth)
-            : *m_message);
-    m_resultText->setToolTip(*m_message);
+    m_resultText->setText(*m_message);
 }

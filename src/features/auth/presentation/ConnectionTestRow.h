@@ -17,8 +17,7 @@ class ConnectionTestRow final : public QWidget {
     Q_DISABLE_COPY_MOVE(ConnectionTestRow)
 
 public:
-    // `elideWidth`: the result text is cut to this many pixels (0: never cut).
-    explicit ConnectionTestRow(int elideWidth, QWidget* parent = nullptr);
+    explicit ConnectionTestRow(QWidget* parent = nullptr);
 
     bool isTesting() const { return m_isTesting; }
     std::optional<QString> message() const { return m_message; }
@@ -37,7 +36,6 @@ signals:
 private:
     void refresh();
 
-    int m_elideWidth;
     bool m_isTesting = false;
     std::optional<QString> m_message;
     std::optional<bool> m_success;

@@ -92,7 +92,8 @@ OverlayDialog* LoginInfoDialogs::createTrackApplicationDialog(QWidget* anchor) {
     body->addWidget(field);
 
     auto* heading = new QLabel(QStringLiteral("Application Status Lifecycle:"));
-    heading->setStyleSheet(QStringLiteral("font-weight: 700; margin-top: 6px;"));
+    heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
+    body->addSpacing(6);
     body->addWidget(heading);
     const struct {
         const char* code;

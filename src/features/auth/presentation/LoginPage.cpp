@@ -98,8 +98,14 @@ LoginPage::LoginPage(QWidget* parent)
     area->setAttribute(Qt::WA_StyledBackground);
     auto* centre = new QVBoxLayout(area);
     centre->setContentsMargins(24, 24, 24, 24);
+    // Stretches either side rather than an alignment: only then does the layout measure the card's
+    // wrapped texts (the error box) at the card's own width.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(buildCard());
+    row->addStretch(1);
     centre->addStretch(1);
-    centre->addWidget(buildCard(), 0, Qt::AlignHCenter);
+    centre->addLayout(row);
     centre->addStretch(1);
     scroll->setWidget(area);
     layout->addWidget(scroll, 1);
@@ -193,7 +199,7 @@ QWidget* LoginPage::buildCard() {
         chipRow->addWidget(part);
     }
     layout->addWidget(m_serverChip, 0, Qt::AlignHCenter);
-    layout->addSpacing(22);
+    layout->addSpacing(24);
 
     // Error box
     m_errorBox = new QFrame(m_card);
@@ -212,7 +218,11 @@ QWidget* LoginPage::buildCard() {
     errorRow->addWidget(m_errorText, 1);
     m_errorBox->hide();
     layout->addWidget(m_errorBox);
-    layout->addSpacing(4);
+    // The gap under the box comes and goes with it.
+    m_errorGap = new QWidget(m_card);
+    m_errorGap->setFixedHeight(14);
+    m_errorGap->hide();
+    layout->addWidget(m_errorGap);
 
     // User name
     layout->addWidget(fieldLabel(QStringLiteral("Email or Username"), m_card));
@@ -389,6 +399,7 @@ void LoginPage::setErrorMessage(const std::optional<QString>& message) {
     m_error = message;
     m_errorText->setText(message.value_or(QString()));
     m_errorBox->setVisible(message.has_value());
+    m_errorGap->setVisible(message.has_value());
 }
 
 void LoginPage::submit() {

@@ -91,6 +91,7 @@ private:
     QFrame* m_errorBox = nullptr;
     QLabel* m_errorText = nullptr;
     QLabel* m_errorIcon = nullptr;
+    QWidget* m_errorGap = nullptr;
     QLineEdit* m_username = nullptr;
     QLineEdit* m_password = nullptr;
     QLabel* m_usernameError = nullptr;

@@ -35,7 +35,7 @@ ServerSettingsDialog::ServerSettingsDialog(QWidget* anchor, const QString& curre
     m_presetList->setSelectedUrl(m_selectedServerUrl);
     panelLayout()->addWidget(m_presetList);
 
-    m_test = new ConnectionTestRow(260, panel());
+    m_test = new ConnectionTestRow(panel());
     panelLayout()->addSpacing(2);
     panelLayout()->addWidget(m_test);
 
