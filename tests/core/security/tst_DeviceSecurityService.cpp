@@ -1,15 +1,10 @@
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
 #include "core/security/DeviceSecurityService.h"
-#include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(DeviceStatus)
@@ -20,24 +15,20 @@ char* toString(DeviceStatus status) {
 
 namespace {
 
-struct DeviceFixture {
-    TestAppDir dir;
-    FakeBackend backend;
-    FileSecureKeyValueStore store{dir.path()};
-    SecureStorageService storage{store};
-    DioClient client{storage};
+struct DeviceFixture : BackendClient {
     QList<int> exitCodes;
     QString storeDirectory = dir.path() + QStringLiteral("/data");
     DeviceSecurityService service{client, storage, [this](int code) { exitCodes << code; }, storeDirectory};
 
     DeviceFixture() {
-        client.updateBaseUrl(backend.url("/api/v1"));
         QDir().mkpath(storeDirectory);
         awaitTask(storage.saveAuthTokens("acc", "ref", "s1"));
         awaitTask(storage.saveServerUrl("https://school.test/api/v1"));
     }
 
-    QString storeFile(const char* suffix = "") const { return service.storeFilePath() + QLatin1String(suffix); }
+    QString storeFile(const char* suffix = "") const {
+        return service.storeFilePath() + QLatin1String(suffix);
+    }
 
     void writeFile(const QString& path, const QByteArray& content) {
         QFile file(path);
@@ -64,9 +55,10 @@ void TestDeviceSecurityService::answers_data() {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<DeviceStatus>("expected");
 
-    QTest::newRow("revoked in capitals") << 200 << QByteArray(R"({"status": "REVOKED"})") << DeviceStatus::revoked;
-    QTest::newRow("flag with any status") << 200 << QByteArray(R"({"status": "active", "is_revoked": true})")
-                                          << DeviceStatus::revoked;
+    QTest::newRow("revoked in capitals")
+        << 200 << QByteArray(R"({"status": "REVOKED"})") << DeviceStatus::revoked;
+    QTest::newRow("flag with any status")
+        << 200 << QByteArray(R"({"status": "active", "is_revoked": true})") << DeviceStatus::revoked;
     QTest::newRow("active") << 200 << QByteArray(R"({"status": "active", "is_revoked": false})")
                             << DeviceStatus::active;
     QTest::newRow("flag as text") << 200 << QByteArray(R"({"is_revoked": "true"})") << DeviceStatus::active;

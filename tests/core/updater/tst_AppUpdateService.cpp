@@ -1,27 +1,16 @@
 #include "core/network/ApiConstants.h"
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
 #include "core/platform/UrlOpener.h"
-#include "core/storage/SecureStorageService.h"
 #include "core/updater/AppUpdateService.h"
 #include "core/updater/UpdateLinks.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
 #include <QtTest>
 
 namespace {
 
-struct UpdateFixture {
-    TestAppDir dir;
-    FakeBackend backend;
-    FileSecureKeyValueStore store{dir.path()};
-    SecureStorageService storage{store};
-    DioClient client{storage};
+struct UpdateFixture : BackendClient {
     AppUpdateService service{client};
-
-    UpdateFixture() { client.updateBaseUrl(backend.url("/api/v1")); }
 };
 
 } // namespace

@@ -1,15 +1,11 @@
 #include "app/widgets/SnackBar.h"
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
 #include "core/platform/UrlOpener.h"
-#include "core/storage/SecureStorageService.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/updater/presentation/AppUpdateDialog.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "features/updater/presentation/UpdateFeedNotice.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
-#include "support/TestAppDir.h"
+#include "support/BackendClient.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -27,19 +23,13 @@ struct Notice {
     AppUpdatePrompt::NoticeKind kind;
 };
 
-struct PromptFixture {
-    TestAppDir dir;
-    FakeBackend backend;
-    FileSecureKeyValueStore store{dir.path()};
-    SecureStorageService storage{store};
-    DioClient client{storage};
+struct PromptFixture : BackendClient {
     AppUpdateService service{client};
     std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
     QList<QUrl> opened;
     QList<Notice> notices;
 
     PromptFixture() {
-        client.updateBaseUrl(backend.url("/api/v1"));
         page->resize(800, 600);
         page->show();
         UrlOpener::setHandler([this](const QUrl& url) {
