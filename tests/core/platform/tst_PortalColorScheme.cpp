@@ -41,6 +41,22 @@ public slots:
     }
 };
 
+// Serves `portal` as the desktop portal on `bus` for as long as it lives.
+struct ServedPortal {
+    QDBusConnection bus;
+    bool registered;
+
+    ServedPortal(const QDBusConnection& connection, QObject* portal)
+        : bus(connection)
+        , registered(bus.registerObject(kPath, portal, QDBusConnection::ExportAllSlots) &&
+                     bus.registerService(kService)) {}
+    ~ServedPortal() {
+        bus.unregisterService(kService);
+        bus.unregisterObject(kPath);
+    }
+    Q_DISABLE_COPY_MOVE(ServedPortal)
+};
+
 // A private message bus for the test, so no desktop session is needed.
 class PortalColorSchemeTest : public QObject {
     Q_OBJECT
@@ -97,41 +113,38 @@ private Q_SLOTS:
     }
 
     void readsAtStartAndFollowsChanges() {
-        QDBusConnection server = connect(QStringLiteral("server"));
         FakePortal portal;
         portal.value = 1;
-        QVERIFY(server.registerObject(kPath, &portal, QDBusConnection::ExportAllSlots));
-        QVERIFY(server.registerService(kService));
+        ServedPortal served(connect(QStringLiteral("server")), &portal);
+        QVERIFY(served.registered);
 
         PortalColorScheme scheme(connect(QStringLiteral("client")));
         QSignalSpy changes(&scheme, &DesktopColorScheme::colorSchemeChanged);
         QTRY_VERIFY(scheme.isSettled());
         QCOMPARE(scheme.colorScheme(), ColorScheme::dark);
 
-        emitChange(server, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
+        emitChange(served.bus, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                   2);
         QTRY_COMPARE(scheme.colorScheme(), ColorScheme::light);
         // Other settings and a repeat of the same value change nothing.
-        emitChange(server, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 1);
-        emitChange(server, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
-        emitChange(server, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 0);
+        emitChange(served.bus, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"),
+                   1);
+        emitChange(served.bus, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                   2);
+        emitChange(served.bus, QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+                   0);
         QTRY_COMPARE(scheme.colorScheme(), ColorScheme::unknown);
         QCOMPARE(changes.count(), 3); // dark, light, no preference
-
-        server.unregisterService(kService);
-        server.unregisterObject(kPath);
     }
 
     void olderPortalIsReadThroughRead() {
-        QDBusConnection server = connect(QStringLiteral("server"));
         FakeOldPortal portal;
         portal.value = 2;
-        QVERIFY(server.registerObject(kPath, &portal, QDBusConnection::ExportAllSlots));
-        QVERIFY(server.registerService(kService));
+        ServedPortal served(connect(QStringLiteral("server")), &portal);
+        QVERIFY(served.registered);
         PortalColorScheme scheme(connect(QStringLiteral("client")));
         QTRY_VERIFY(scheme.isSettled());
         QCOMPARE(scheme.colorScheme(), ColorScheme::light);
-        server.unregisterService(kService);
-        server.unregisterObject(kPath);
     }
 
     void noPortalOrNoBusSettlesUnknown() {

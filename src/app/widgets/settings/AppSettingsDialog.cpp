@@ -34,14 +34,6 @@ const QColor kGreen = QColor::fromRgb(0x16, 0xA3, 0x4A);
 const QColor kAmber = QColor::fromRgb(0xF5, 0x9E, 0x0B);
 const QColor kPurple = QColor::fromRgb(0x93, 0x33, 0xEA);
 
-QString css(const QColor& c) {
-    return AppTheme::css(c);
-}
-
-QColor withAlpha(QColor c, int a) {
-    return AppTheme::withAlpha(c, a);
-}
-
 QLabel* label(const QString& text, const QString& style, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     l->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
@@ -155,7 +147,7 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
             QStringLiteral("QTabBar::tab { color: %1; padding: 10px 16px; border: none; "
                            "border-bottom: 2.5px solid transparent; background: transparent; }"
                            "QTabBar::tab:selected { color: %2; border-bottom: 2.5px solid %2; }")
-                .arg(css(theme.textMuted), css(kBrandBlue)));
+                .arg(AppTheme::css(theme.textMuted), AppTheme::css(kBrandBlue)));
     });
     auto* tabRow = new QHBoxLayout;
     tabRow->setContentsMargins(16, 0, 16, 0);
@@ -243,7 +235,8 @@ QWidget* AppSettingsDialog::buildAppearancePage() {
             label(spec.badge,
                   QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
                                  "font-size: 10px; font-weight: 700;")
-                      .arg(css(spec.badgeColour), css(withAlpha(spec.badgeColour, 38))),
+                      .arg(AppTheme::css(spec.badgeColour),
+                           AppTheme::css(AppTheme::withAlpha(spec.badgeColour, 38))),
                   tile));
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
@@ -262,7 +255,8 @@ QWidget* AppSettingsDialog::buildAppearancePage() {
     info->setObjectName(QStringLiteral("themeInfo"));
     info->setStyleSheet(
         QStringLiteral("#themeInfo { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(css(withAlpha(kBrandBlue, 20)), css(withAlpha(kBrandBlue, 70))));
+            .arg(AppTheme::css(AppTheme::withAlpha(kBrandBlue, 20)),
+                 AppTheme::css(AppTheme::withAlpha(kBrandBlue, 70))));
     auto* infoRow = new QHBoxLayout(info);
     infoRow->setContentsMargins(12, 10, 12, 10);
     infoRow->setSpacing(10);
@@ -330,7 +324,7 @@ QWidget* AppSettingsDialog::buildSystemPage() {
         texts->addWidget(name);
         // Without a colour of its own the value takes the theme's text colour.
         const QString ink =
-            info.colour.isValid() ? QStringLiteral("color: %1; ").arg(css(info.colour)) : QString();
+            info.colour.isValid() ? QStringLiteral("color: %1; ").arg(AppTheme::css(info.colour)) : QString();
         auto* value = label(info.value, ink + QStringLiteral("font-weight: 600;"), page);
         value->setObjectName(QStringLiteral("infoValue"));
         texts->addWidget(value);
@@ -344,7 +338,7 @@ QWidget* AppSettingsDialog::buildSystemPage() {
         box->setStyleSheet(
             QStringLiteral("#updateBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
                 .arg(AppTheme::current().dark ? QStringLiteral("#1E293B") : QStringLiteral("#F8FAFC"),
-                     css(withAlpha(kUpdateBlue, 140))));
+                     AppTheme::css(AppTheme::withAlpha(kUpdateBlue, 140))));
     });
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(14, 12, 14, 12);
@@ -361,7 +355,7 @@ QWidget* AppSettingsDialog::buildSystemPage() {
     m_updateButton->setCursor(Qt::PointingHandCursor);
     m_updateButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
                                                  "border-radius: 8px; padding: 8px 14px; font-weight: 600; }")
-                                      .arg(css(kUpdateBlue)));
+                                      .arg(AppTheme::css(kUpdateBlue)));
     connect(m_updateButton, &QPushButton::clicked, this, [this] { checkForUpdates(); });
     boxRow->addWidget(m_updateButton);
     column->addSpacing(6);
@@ -392,19 +386,20 @@ void AppSettingsDialog::refreshTheme() {
         tile->setStyleSheet(
             QStringLiteral("#%1 { background: %2; border: %3 solid %4; border-radius: 12px; }")
                 .arg(tile->objectName(),
-                     selected ? css(withAlpha(blue, theme.dark ? 36 : 14)) : QStringLiteral("transparent"),
+                     selected ? AppTheme::css(AppTheme::withAlpha(blue, theme.dark ? 36 : 14))
+                              : QStringLiteral("transparent"),
                      selected ? QStringLiteral("1.8px") : QStringLiteral("1px"),
-                     selected ? css(blue) : css(theme.divider)));
+                     selected ? AppTheme::css(blue) : AppTheme::css(theme.divider)));
         const QColor ink = selected ? blue : theme.textMuted;
         auto* icon = tile->findChild<QLabel*>(QStringLiteral("tileIcon"));
-        icon->setStyleSheet(
-            QStringLiteral("background: %1; border-radius: 8px; border: none;").arg(css(withAlpha(ink, 30))));
+        icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; border: none;")
+                                .arg(AppTheme::css(AppTheme::withAlpha(ink, 30))));
         icon->setPixmap(
             AppIcons::pixmap(tiles.at(i).glyph, ink, 20, AppIcons::Style::Filled, devicePixelRatioF()));
         tile->findChild<QLabel*>(QStringLiteral("tileTitle"))
             ->setStyleSheet(
                 QStringLiteral("color: %1; font-weight: 600; background: transparent; border: none;")
-                    .arg(css(selected ? blue : theme.text)));
+                    .arg(AppTheme::css(selected ? blue : theme.text)));
         tile->findChild<QLabel*>(QStringLiteral("tileRadio"))
             ->setPixmap(AppIcons::pixmap(selected ? QStringLiteral("radio_button_checked")
                                                   : QStringLiteral("radio_button_unchecked"),
