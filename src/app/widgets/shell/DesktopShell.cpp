@@ -4,6 +4,7 @@
 #include "app/router/AppRoutes.h"
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
+#include "app/theme/AppThemeController.h"
 #include "app/widgets/CustomWindowTitleBar.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/header/HeaderStrip.h"
@@ -119,6 +120,10 @@ DesktopShell::DesktopShell(QWidget* parent)
     start();
     m_narrow = windowIsNarrow();
     rebuildFrame();
+    // The frame's parts bake theme colours into their style; a new frame (page and header strip
+    // kept) is how they take a new theme.
+    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
+            [this] { rebuildFrame(); });
 }
 
 DesktopShell::~DesktopShell() {

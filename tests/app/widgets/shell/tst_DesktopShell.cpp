@@ -1,6 +1,8 @@
 #include "app/PlatformModeController.h"
 #include "app/router/AppRoutes.h"
 #include "app/theme/AppTheme.h"
+#include "app/theme/AppThemeController.h"
+#include "app/theme/ThemeTransition.h"
 #include "app/widgets/OverlayDialog.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/header/HeaderStrip.h"
@@ -205,6 +207,30 @@ private Q_SLOTS:
         QCOMPARE(texts.value(1), QStringLiteral("Cloud: Online Direct"));
         QCOMPARE(texts.value(2), QStringLiteral("API: ") + f.client.baseUrl().chopped(1));
         QCOMPARE(texts.value(3), QStringLiteral("v1.2.3 (Multi-Platform)"));
+    }
+
+    void frameTakesANewTheme() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        AppThemeController::resetForTests();
+        AppThemeController::setPlatformBrightnessProbe([] { return false; });
+        ThemeTransition::setDuration(std::chrono::milliseconds(0));
+        AppThemeController::bindToApplication();
+        auto shell = showShell();
+        const auto statusBarStyle = [&shell] {
+            QWidget* bar = shell->findChild<QWidget*>(QStringLiteral("statusBar"));
+            return bar ? bar->styleSheet() : QString();
+        };
+        QVERIFY(statusBarStyle().contains(AppTheme::lightColors().appBar.name()));
+
+        AppThemeController::setThemeMode(ThemeMode::Dark);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(statusBarStyle().contains(AppTheme::darkColors().appBar.name()));
+        QCOMPARE(shell->statusTexts().value(0), QStringLiteral("Tenant: Aspen School System"));
+        QVERIFY(shell->findChild<HeaderStrip*>());
+
+        AppThemeController::resetForTests();
+        ThemeTransition::setDuration(ThemeTransition::kDuration);
+        AppTheme::apply(AppTheme::lightTheme());
     }
 
     void signedOutShowsFallbacksAndNeverPlatformView() {
