@@ -431,6 +431,13 @@ private slots:
             {"AnalyticsDialog", [window] { return PlatformDialogs::showAnalyticsDialog(window); }},
             {"AnnouncementDialog", [window] { return PlatformDialogs::showAnnouncementDialog(window); }},
         };
+        // Two fields, the second focused: closing must not simply move on to the first.
+        new QLineEdit(window);
+        auto* field = new QLineEdit(window);
+        field->move(0, 40);
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+            edit->show();
+        field->setFocus();
         QCoro::Task<> task = openers.value(dialog)();
         QPointer<QDialog> open = openDialog<QDialog>(dialog.toLatin1().constData());
         QVERIFY(open);
@@ -442,6 +449,8 @@ private slots:
         if (closes) {
             QTRY_VERIFY(!open);
             QTRY_VERIFY(task.isReady());
+            // The keyboard goes back to where it was in the window.
+            QCOMPARE(window->focusWidget(), field);
         } else {
             QVERIFY(open && open->isVisible());
             open->reject();

@@ -37,13 +37,14 @@ class DialogBarrier final : public QWidget {
 public:
     DialogBarrier(QDialog* dialog, QWidget* host)
         : QWidget(host)
-        , m_dialog(dialog) {
+        , m_dialog(dialog)
+        , m_previousFocus(host->focusWidget()) {
         setObjectName(QStringLiteral("dialogBarrier"));
         setFocusPolicy(Qt::StrongFocus);
         setGeometry(host->rect());
         host->installEventFilter(this);
-        connect(dialog, &QDialog::finished, this, &QObject::deleteLater);
-        connect(dialog, &QObject::destroyed, this, &QObject::deleteLater);
+        connect(dialog, &QDialog::finished, this, &DialogBarrier::release);
+        connect(dialog, &QObject::destroyed, this, &DialogBarrier::release);
         show();
         raise();
         setFocus(Qt::OtherFocusReason);
@@ -82,7 +83,16 @@ protected:
     }
 
 private:
+    // Gives the keyboard back to where it was, so the window's keys work again at once.
+    void release() {
+        hide();
+        if (m_previousFocus)
+            m_previousFocus->setFocus(Qt::OtherFocusReason);
+        deleteLater();
+    }
+
     QPointer<QDialog> m_dialog;
+    QPointer<QWidget> m_previousFocus;
 };
 } // namespace
 
