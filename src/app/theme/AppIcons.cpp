@@ -2,13 +2,26 @@
 
 #include "app/theme/AppIconCodepoints.h"
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 #include <QSvgRenderer>
+
+// Outside any namespace, as the resource initialiser requires; it also keeps the linker from
+// dropping the resources of this static library.
+static void initAppResources() {
+    static const bool initialised = [] {
+        Q_INIT_RESOURCE(app);
+        Q_INIT_RESOURCE(fonts);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
 
 namespace {
 
@@ -45,25 +58,47 @@ const QHash<QString, QString>& outlineAliases() {
     return aliases;
 }
 
-char32_t codepointFor(const QString& name, AppIcons::Style style, bool* fromDesignFont) {
-    *fromDesignFont = false;
+const QString kOutlinedFontResource = QStringLiteral(":/fonts/material-icons-outlined.woff2");
+
+// The outlined Material font shares the filled one's codepoints; this says which of them it draws.
+const QRawFont& outlinedRawFont() {
+    static const QRawFont font = [] {
+        initAppResources();
+        QFile file(kOutlinedFontResource);
+        return file.open(QIODevice::ReadOnly) ? QRawFont(file.readAll(), 16) : QRawFont();
+    }();
+    return font;
+}
+
+enum class GlyphSource { Material, DesignIcons, MaterialOutlined };
+
+struct Glyph {
+    char32_t codepoint = 0;
+    GlyphSource source = GlyphSource::Material;
+};
+
+// Outlined: the outlined Material glyph, else an "-outline" glyph of Material Design Icons, else the
+// filled one.
+Glyph glyphFor(const QString& name, AppIcons::Style style) {
+    const char32_t filled = materialIconCodepoint(name.toLatin1().constData());
     if (style == AppIcons::Style::Outlined) {
+        if (filled && outlinedRawFont().isValid() && outlinedRawFont().supportsCharacter(filled))
+            return {filled, GlyphSource::MaterialOutlined};
         QString alias = outlineAliases().value(name);
         QString candidates[] = {alias,
                                 QString(name).replace(QLatin1Char('_'), QLatin1Char('-')) + "-outline"};
         for (const QString& candidate : candidates) {
             if (candidate.isEmpty())
                 continue;
-            if (char32_t cp = materialDesignIconCodepoint(candidate.toLatin1().constData())) {
-                *fromDesignFont = true;
-                return cp;
-            }
+            if (char32_t cp = materialDesignIconCodepoint(candidate.toLatin1().constData()))
+                return {cp, GlyphSource::DesignIcons};
         }
     }
-    return materialIconCodepoint(name.toLatin1().constData());
+    return {filled, GlyphSource::Material};
 }
 
-QString families[2];
+// Indexed by GlyphSource.
+QString families[3];
 
 QString loadFamily(const QString& wanted, const QStringList& files) {
     if (QFontDatabase::families().contains(wanted))
@@ -115,22 +150,12 @@ private:
 
 } // namespace
 
-// Outside any namespace, as the resource initialiser requires; it also keeps the linker from
-// dropping the resources of this static library.
-static void initAppResources() {
-    Q_INIT_RESOURCE(app);
-}
-
 QString AppIcons::appIconResource() {
     return QStringLiteral(":/icons/app_icon.svg");
 }
 
 QPixmap AppIcons::appPixmap(int size, qreal devicePixelRatio) {
-    static bool initialised = false;
-    if (!initialised) {
-        initAppResources();
-        initialised = true;
-    }
+    initAppResources();
     const int px = qMax(1, qRound(size * devicePixelRatio));
     QPixmap pm(px, px);
     pm.fill(Qt::transparent);
@@ -153,6 +178,8 @@ QIcon AppIcons::appIcon() {
 void AppIcons::ensureFontsLoaded() {
     if (!families[0].isEmpty())
         return;
+    initAppResources();
+    families[2] = loadFamily(QStringLiteral("Material Icons Outlined"), {kOutlinedFontResource});
     families[0] = loadFamily(QStringLiteral("Material Icons"),
                              {QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
                                              "MaterialIcons-Regular.ttf")});
@@ -175,25 +202,21 @@ QString AppIcons::materialDesignIconsFamily() {
 }
 
 bool AppIcons::hasGlyph(const QString& name, Style style) {
-    bool design = false;
-    return codepointFor(name, style, &design) != 0;
+    return glyphFor(name, style).codepoint != 0;
 }
 
 QString AppIcons::glyph(const QString& name, Style style) {
-    bool design = false;
-    const char32_t cp = codepointFor(name, style, &design);
+    const char32_t cp = glyphFor(name, style).codepoint;
     return cp ? QString::fromUcs4(&cp, 1) : QString();
 }
 
 AppIcons::Style AppIcons::effectiveStyle(const QString& name, Style style) {
-    bool design = false;
-    codepointFor(name, style, &design);
-    return design ? Style::Outlined : Style::Filled;
+    return glyphFor(name, style).source == GlyphSource::Material ? Style::Filled : Style::Outlined;
 }
 
 QFont AppIcons::iconFont(const QString& name, int pixelSize, Style style) {
-    QFont font(effectiveStyle(name, style) == Style::Outlined ? materialDesignIconsFamily()
-                                                              : materialIconsFamily());
+    ensureFontsLoaded();
+    QFont font(families[static_cast<int>(glyphFor(name, style).source)]);
     font.setPixelSize(qMax(1, pixelSize));
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;

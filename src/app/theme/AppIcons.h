@@ -6,8 +6,8 @@
 #include <QString>
 
 // Icons drawn from the Material icon fonts, named as in the Material icon set ("home", "dark_mode",
-// "person"). Filled glyphs come from "Material Icons"; outlined ones from the "-outline" glyphs of
-// "Material Design Icons" where that font has one, else the filled glyph stands in.
+// "person"). Filled glyphs come from "Material Icons"; outlined ones from "Material Icons Outlined",
+// else from the "-outline" glyphs of "Material Design Icons", else the filled glyph stands in.
 class AppIcons final {
 public:
     enum class Style { Filled, Outlined };
@@ -31,7 +31,8 @@ public:
     static QPixmap appPixmap(int size, qreal devicePixelRatio = 1.0);
     static QString appIconResource();
 
-    // Font families, loaded once from the Debian font folders when fontconfig does not know them.
+    // Font families, loaded once from the Debian font folders (the outlined one from the
+    // application's resources) when fontconfig does not know them.
     static QString materialIconsFamily();
     static QString materialDesignIconsFamily();
 

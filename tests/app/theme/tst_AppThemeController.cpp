@@ -120,8 +120,16 @@ private Q_SLOTS:
         QVERIFY(AppIcons::hasGlyph("dark_mode"));
         QVERIFY(AppIcons::hasGlyph("person", AppIcons::Style::Outlined));
         QCOMPARE(AppIcons::effectiveStyle("person", AppIcons::Style::Outlined), AppIcons::Style::Outlined);
-        // No outline glyph: the filled one stands in.
-        QCOMPARE(AppIcons::effectiveStyle("login", AppIcons::Style::Outlined), AppIcons::Style::Filled);
+        // The sidebars' module glyphs have outlined forms drawn by their own font.
+        for (const char* name : {"dashboard", "school", "receipt_long", "fact_check", "local_library"}) {
+            QCOMPARE(AppIcons::effectiveStyle(name, AppIcons::Style::Outlined), AppIcons::Style::Outlined);
+            QCOMPARE(AppIcons::glyph(name, AppIcons::Style::Outlined), AppIcons::glyph(name));
+            QCOMPARE(AppIcons::iconFont(name, 20, AppIcons::Style::Outlined).family(),
+                     QStringLiteral("Material Icons Outlined"));
+        }
+        // Filled and outlined draw differently.
+        QVERIFY(AppIcons::pixmap("dashboard", Qt::black, 32).toImage() !=
+                AppIcons::pixmap("dashboard", Qt::black, 32, AppIcons::Style::Outlined).toImage());
         QVERIFY(!AppIcons::hasGlyph("no_such_icon_name"));
         QVERIFY(!AppIcons::appIcon().isNull());
     }
