@@ -4,17 +4,6 @@
 
 #include <QUuid>
 
-namespace {
-QString jsonTextForm(const nlohmann::ordered_json& value) {
-    // A text is read in place: a delta reads some ten texts of every record.
-    if (value.is_string()) {
-        const std::string& text = value.get_ref<const std::string&>();
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
-    return JsonReader::textForm(value);
-}
-} // namespace
-
 const nlohmann::ordered_json* DeltaRecord::field(const char* name) const {
     if (!m_object.is_object())
         return nullptr;
@@ -35,9 +24,9 @@ std::optional<qint64> DeltaRecord::remoteId() const {
 
 QString DeltaRecord::key() const {
     if (const auto* uuid = field("uuid"))
-        return jsonTextForm(*uuid);
+        return JsonReader::textForm(*uuid);
     if (const auto* localId = field("local_id"))
-        return jsonTextForm(*localId);
+        return JsonReader::textForm(*localId);
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
@@ -49,7 +38,7 @@ QDateTime DeltaRecord::dateTime(const char* name, const QDateTime& fallback) con
         throw DeltaRecordError(std::string("the record's \"") + name + "\" is not text");
     // Kept in the zone it was written in: the store keeps seconds since the epoch, so converting
     // every record's time to local time would be work for nothing.
-    return readIsoDateTime(jsonTextForm(*value)).value_or(fallback);
+    return readIsoDateTime(JsonReader::textForm(*value)).value_or(fallback);
 }
 
 QString DeltaRecord::text(const char* name) const {
@@ -60,7 +49,7 @@ std::optional<QString> DeltaRecord::optionalText(const char* name) const {
     const auto* value = field(name);
     if (!value)
         return std::nullopt;
-    return jsonTextForm(*value);
+    return JsonReader::textForm(*value);
 }
 
 double DeltaRecord::number(const char* name, double fallback) const {

@@ -33,8 +33,11 @@ const JsonReader::Json& JsonReader::value(std::string_view key) const {
 }
 
 QString JsonReader::textForm(const Json& value) {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
+    // A text is read in place, without a copy of its bytes: record mapping reads many per record.
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
     return QString::fromStdString(value.dump());
 }
 
