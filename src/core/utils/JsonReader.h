@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -61,3 +64,20 @@ private:
 
     const Json* m_object;
 };
+
+// The models that Model::fromJson reads from the elements of `list`, the first `limit` of them. One
+// element among those that is not an object, or that fromJson refuses, fails the whole list.
+template <typename Model>
+QList<Model> modelsOfList(const nlohmann::ordered_json& list,
+                          qsizetype limit = std::numeric_limits<qsizetype>::max()) {
+    QList<Model> models;
+    models.reserve(std::clamp<qsizetype>(limit, 0, static_cast<qsizetype>(list.size())));
+    for (const auto& element : list) {
+        if (models.size() >= limit)
+            break;
+        if (!element.is_object())
+            throw JsonFormatError("every element of the list must be an object");
+        models.append(Model::fromJson(element));
+    }
+    return models;
+}

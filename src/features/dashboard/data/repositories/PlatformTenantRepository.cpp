@@ -27,12 +27,5 @@ QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::fetchPlatformTe
         co_return {};
     if (!results.is_array())
         throw JsonFormatError("\"results\" must be a list");
-    QList<PlatformTenantItem> tenants;
-    tenants.reserve(static_cast<qsizetype>(results.size()));
-    for (const auto& row : results) {
-        if (!row.is_object())
-            throw JsonFormatError("every tenant must be an object");
-        tenants.append(PlatformTenantItem::fromJson(row));
-    }
-    co_return tenants;
+    co_return modelsOfList<PlatformTenantItem>(results);
 }

@@ -17,15 +17,7 @@ template <typename Model> QList<Model> parseList(const nlohmann::ordered_json& b
     } else if (body.is_array()) {
         rows = &body;
     }
-    QList<Model> models;
-    if (!rows)
-        return models;
-    for (const auto& row : *rows) {
-        if (!row.is_object())
-            throw JsonFormatError("every element must be an object");
-        models.append(Model::fromJson(row));
-    }
-    return models;
+    return rows ? modelsOfList<Model>(*rows) : QList<Model>();
 }
 
 // The count under `key`; `whenMissing` for an absent body or key. A non-object

@@ -8,20 +8,6 @@ const QString kSuperAdminOverviewPath = QStringLiteral("/reports/super-admin/");
 const QString kDashboardOverviewPath = QStringLiteral("/reports/dashboard/");
 const QString kRegistrationsPath = QStringLiteral("/admin/registrations/");
 const QString kAuditPath = QStringLiteral("/audit/");
-
-// The first `limit` rows, each of which must be an object; one bad row fails
-// them all.
-template <typename Item> QList<Item> parseRows(const nlohmann::ordered_json& rows, int limit) {
-    QList<Item> items;
-    for (const auto& row : rows) {
-        if (items.size() >= limit)
-            break;
-        if (!row.is_object())
-            throw JsonFormatError("every row must be an object");
-        items.append(Item::fromJson(row));
-    }
-    return items;
-}
 } // namespace
 
 ReportsRemoteRepository::ReportsRemoteRepository(DioClient& client)
@@ -69,10 +55,10 @@ QCoro::Task<QList<AdminApplicationItem>> ReportsRemoteRepository::getRecentAppli
                 co_return {};
             if (!results.is_array())
                 co_return {};
-            co_return parseRows<AdminApplicationItem>(results, limit);
+            co_return modelsOfList<AdminApplicationItem>(results, limit);
         }
         if (body.is_array())
-            co_return parseRows<AdminApplicationItem>(body, limit);
+            co_return modelsOfList<AdminApplicationItem>(body, limit);
     } catch (...) {
     }
     co_return {};
@@ -91,7 +77,7 @@ QCoro::Task<QList<PlatformAuditItem>> ReportsRemoteRepository::getRecentPlatform
         const nlohmann::ordered_json* results = reader.list("results");
         if (!results)
             co_return {};
-        co_return parseRows<PlatformAuditItem>(*results, limit);
+        co_return modelsOfList<PlatformAuditItem>(*results, limit);
     } catch (...) {
     }
     co_return {};
