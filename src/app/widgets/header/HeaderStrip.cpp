@@ -34,8 +34,9 @@ HeaderStrip::HeaderStrip(HeaderStripHost& host, QWidget* parent)
     setObjectName(QStringLiteral("HeaderStrip"));
     setFixedHeight(46);
     build();
+    // A new mode alone changes only the theme button; new colours come with effectiveThemeChanged.
     connect(&AppThemeController::notifier(), &AppThemeController::themeModeChanged, this,
-            [this] { refresh(); });
+            [this] { refreshTheme(); });
     connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
             [this] { refresh(); });
     refresh();
