@@ -1,16 +1,12 @@
 #pragma once
 
-#include "core/network/DioClient.h"
-#include "core/platform/FileSecureKeyValueStore.h"
-#include "core/storage/SecureStorageService.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/PullWorker.h"
 #include "core/sync/PushWorker.h"
 #include "support/AwaitTask.h"
-#include "support/FakeBackend.h"
+#include "support/BackendClient.h"
 #include "support/StoreRows.h"
-#include "support/TestAppDir.h"
 #include "support/TestStore.h"
 
 #include <QObject>
@@ -18,12 +14,7 @@
 #include <memory>
 
 // A signed-in client pointed at the fake backend, a fresh encrypted store and the two workers.
-struct SyncFixture {
-    TestAppDir dir;
-    FileSecureKeyValueStore keyStore{dir.path()};
-    SecureStorageService storage{keyStore};
-    FakeBackend backend;
-    DioClient client{storage};
+struct SyncFixture : BackendClient {
     TestKeyStore keys;
     std::unique_ptr<AppDatabase> ownedDatabase = makeTestDatabase(keys, dir.path());
     AppDatabase& database = *ownedDatabase;
@@ -32,7 +23,6 @@ struct SyncFixture {
     PullWorker pull{database, client, resolver};
 
     SyncFixture() {
-        client.updateBaseUrl(backend.url("/api/v1"));
         awaitTask(
             storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("school-9")));
     }
