@@ -60,11 +60,8 @@ const QList<AdminApplicationItem>& ApplicationsDialog::applications() const {
 
 QCoro::Task<> ApplicationsDialog::fetchRows() {
     QPointer<ApplicationsDialog> self(this);
-    auto& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<ReportsRemoteRepository>())
-        throw ServiceLocatorError("ReportsRemoteRepository is not registered");
     QList<AdminApplicationItem> rows =
-        co_await locator.get<ReportsRemoteRepository>().getRecentApplications(kFetchLimit);
+        co_await sl<ReportsRemoteRepository>().getRecentApplications(kFetchLimit);
     if (!self)
         co_return;
     m_model->setApplications(std::move(rows));

@@ -48,11 +48,8 @@ const QList<PlatformAuditItem>& AuditLogsDialog::logs() const {
 
 QCoro::Task<> AuditLogsDialog::fetchRows() {
     QPointer<AuditLogsDialog> self(this);
-    auto& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<ReportsRemoteRepository>())
-        throw ServiceLocatorError("ReportsRemoteRepository is not registered");
     QList<PlatformAuditItem> rows =
-        co_await locator.get<ReportsRemoteRepository>().getRecentPlatformAuditLogs(kFetchLimit);
+        co_await sl<ReportsRemoteRepository>().getRecentPlatformAuditLogs(kFetchLimit);
     if (!self)
         co_return;
     m_model->setLogs(std::move(rows));

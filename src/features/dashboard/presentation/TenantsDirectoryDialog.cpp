@@ -33,6 +33,13 @@ std::optional<Tenant> activeTenant() {
     return std::nullopt;
 }
 
+bool isTenantOf(const std::optional<Tenant>& tenant, const PlatformTenantItem& row) {
+    if (!tenant)
+        return false;
+    return tenant->id == row.id || tenant->code.toUpper() == row.tenantCode.toUpper() ||
+           tenant->name.trimmed().toLower() == row.name.trimmed().toLower();
+}
+
 QString initialOf(const QString& name) {
     return name.isEmpty() ? QStringLiteral("S") : name.left(1).toUpper();
 }
@@ -197,11 +204,7 @@ QString TenantsDirectoryDialog::emptyText() const {
 }
 
 bool TenantsDirectoryDialog::isActive(const PlatformTenantItem& row) const {
-    const std::optional<Tenant> tenant = activeTenant();
-    if (!tenant)
-        return false;
-    return tenant->id == row.id || tenant->code.toUpper() == row.tenantCode.toUpper() ||
-           tenant->name.trimmed().toLower() == row.name.trimmed().toLower();
+    return isTenantOf(activeTenant(), row);
 }
 
 void TenantsDirectoryDialog::switchTo(const PlatformTenantItem& row) {
@@ -244,17 +247,18 @@ void TenantsDirectoryDialog::rebuild() {
         m_bodyLayout->addWidget(holder, 1);
         return;
     }
+    // The session's school is looked up once, not for every row.
+    const std::optional<Tenant> tenant = activeTenant();
     for (const PlatformTenantItem& row : rows) {
-        QWidget* widget = buildRow(row);
+        QWidget* widget = buildRow(row, isTenantOf(tenant, row));
         m_rowWidgets.append(widget);
         m_bodyLayout->addWidget(widget);
     }
     m_bodyLayout->addStretch(1);
 }
 
-QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row) {
+QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool active) {
     const ThemeColors& theme = AppTheme::current();
-    const bool active = isActive(row);
     auto* frame = new ClickableFrame(m_body);
     frame->setObjectName(QStringLiteral("tenantRow"));
     frame->setProperty("active", active);

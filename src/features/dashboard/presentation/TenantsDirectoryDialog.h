@@ -47,7 +47,7 @@ public:
 
 private:
     void rebuild();
-    QWidget* buildRow(const PlatformTenantItem& row);
+    QWidget* buildRow(const PlatformTenantItem& row, bool active);
 
     QPointer<QWidget> m_context;
     QList<PlatformTenantItem> m_tenants;
