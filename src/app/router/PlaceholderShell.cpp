@@ -127,11 +127,9 @@ void PlaceholderShell::setPage(QWidget* page, const RouteLocation& location) {
         button->setIcon(AppIcons::icon(button->property("glyph").toString(),
                                        active ? c.navSelected : c.navUnselected,
                                        active ? AppIcons::Style::Filled : AppIcons::Style::Outlined));
-        button->setStyleSheet(
-            active ? QStringLiteral("QToolButton { background: %1; border-radius: 10px; }")
-                         .arg(QColor(c.navSelected.red(), c.navSelected.green(), c.navSelected.blue(), 30)
-                                  .name(QColor::HexArgb))
-                   : QString());
+        button->setStyleSheet(active ? QStringLiteral("QToolButton { background: %1; border-radius: 10px; }")
+                                           .arg(AppTheme::withAlpha(c.navSelected, 30).name(QColor::HexArgb))
+                                     : QString());
         if (active)
             m_heading->setText(button->toolTip());
     }

@@ -79,7 +79,7 @@ struct Glyph {
 
 // Outlined: the outlined Material glyph, else an "-outline" glyph of Material Design Icons, else the
 // filled one.
-Glyph glyphFor(const QString& name, AppIcons::Style style) {
+Glyph resolveGlyph(const QString& name, AppIcons::Style style) {
     const char32_t filled = materialIconCodepoint(name.toLatin1().constData());
     if (style == AppIcons::Style::Outlined) {
         if (filled && outlinedRawFont().isValid() && outlinedRawFont().supportsCharacter(filled))
@@ -95,6 +95,17 @@ Glyph glyphFor(const QString& name, AppIcons::Style style) {
         }
     }
     return {filled, GlyphSource::Material};
+}
+
+// Icons are painted over and over (every paint asks for the font and the glyph), so each name is
+// resolved once per style; the answer never changes while the process runs.
+Glyph glyphFor(const QString& name, AppIcons::Style style) {
+    thread_local QHash<QString, Glyph> resolved[2];
+    QHash<QString, Glyph>& cache = resolved[style == AppIcons::Style::Outlined ? 1 : 0];
+    const auto found = cache.constFind(name);
+    if (found != cache.constEnd())
+        return *found;
+    return *cache.insert(name, resolveGlyph(name, style));
 }
 
 // Indexed by GlyphSource.

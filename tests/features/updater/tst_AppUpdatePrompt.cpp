@@ -85,6 +85,7 @@ private slots:
     void updateNowRefusesOtherAddresses();
     void mandatoryDialogHasNoWayOutButItsButtons();
     void goneContextShowsNothing();
+    void dialogGoneWithItsParentCountsAsDismissed();
     void feedNoticeNamesOnlyHttpsAddresses();
     void snackBarShowsNoticesByDefault();
 };
@@ -192,6 +193,17 @@ void TestAppUpdatePrompt::goneContextShowsNothing() {
     awaitTask(std::move(task));
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(f.notices.size(), 1); // only the progress notice, shown before the page went
+}
+
+void TestAppUpdatePrompt::dialogGoneWithItsParentCountsAsDismissed() {
+    PromptFixture f;
+    AppUpdateInfo info;
+    info.hasUpdate = true;
+    info.latestVersion = QStringLiteral("1.3.0");
+    auto shown = AppUpdateDialog::show(f.page.get(), info);
+    QTRY_VERIFY(f.page->findChild<AppUpdateDialog*>());
+    f.page.reset();
+    QCOMPARE(awaitTask(std::move(shown)), AppUpdateChoice::dismissed);
 }
 
 void TestAppUpdatePrompt::feedNoticeNamesOnlyHttpsAddresses() {

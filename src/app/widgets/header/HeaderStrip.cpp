@@ -34,8 +34,9 @@ HeaderStrip::HeaderStrip(HeaderStripHost& host, QWidget* parent)
     setObjectName(QStringLiteral("HeaderStrip"));
     setFixedHeight(46);
     build();
+    // A new mode alone changes only the theme button; new colours come with effectiveThemeChanged.
     connect(&AppThemeController::notifier(), &AppThemeController::themeModeChanged, this,
-            [this] { refresh(); });
+            [this] { refreshTheme(); });
     connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
             [this] { refresh(); });
     refresh();
@@ -247,7 +248,7 @@ void HeaderStrip::build() {
     superBadge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 5px; padding: 1px 6px; "
                        "font-size: 10px; font-weight: 700;")
-            .arg(kAmber.name(), QColor(0xF5, 0x9E, 0x0B, 40).name(QColor::HexArgb)));
+            .arg(kAmber.name(), AppTheme::withAlpha(kAmber, 40).name(QColor::HexArgb)));
     superBadge->setFixedHeight(18);
     superBadge->setAlignment(Qt::AlignCenter);
     m_parts.insert(QStringLiteral("superBadge"), superBadge);

@@ -480,12 +480,28 @@ QWidget* DesktopShell::buildStatusBar(QWidget* parent) {
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(24);
+    // Colours and weights depend only on the theme and the platform view, and a change of either
+    // builds a new frame, so they are set here once; updateStatusBar() only sets the texts.
+    const QColor grey = theme.textMuted;
+    const bool platformView = isPlatformView();
+    const struct {
+        QColor color;
+        int weight;
+    } looks[] = {{platformView ? theme.primary : grey, platformView ? 600 : 400},
+                 {theme.success, 500},
+                 {grey, 400},
+                 {grey, 400}};
     for (int i = 0; i < 4; ++i) {
         auto* label = statusLabel(line);
         label->setObjectName(QStringLiteral("statusText%1").arg(i + 1));
+        label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: %2;")
+                                 .arg(looks[i].color.name())
+                                 .arg(looks[i].weight));
         m_statusLabels.append(label);
         row->addWidget(label);
     }
+    m_statusLabels[1]->setText(QStringLiteral("Cloud: Online Direct"));
+    m_statusLabels[3]->setText(QStringLiteral("v1.2.3 (Multi-Platform)"));
     row->addStretch(1);
     scroll->setWidget(line);
     return scroll;
@@ -494,12 +510,6 @@ QWidget* DesktopShell::buildStatusBar(QWidget* parent) {
 void DesktopShell::updateStatusBar() {
     if (m_statusLabels.size() != 4)
         return;
-    const ThemeColors& theme = AppTheme::current();
-    const auto style = [](QLabel* label, const QColor& color, int weight) {
-        label->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 11px; font-weight: %2;").arg(color.name()).arg(weight));
-    };
-    const QColor grey = theme.textMuted;
     if (isPlatformView()) {
         QString text = kPlatformStatus;
         if (!m_platformTenants.isEmpty())
@@ -507,17 +517,10 @@ void DesktopShell::updateStatusBar() {
         else if (m_platformOverview)
             text += QStringLiteral(" · Active Tenants: %1").arg(m_platformOverview->totalSchools);
         m_statusLabels[0]->setText(text);
-        style(m_statusLabels[0], theme.primary, 600);
     } else {
         m_statusLabels[0]->setText(QStringLiteral("Tenant: ") + schoolName());
-        style(m_statusLabels[0], grey, 400);
     }
-    m_statusLabels[1]->setText(QStringLiteral("Cloud: Online Direct"));
-    style(m_statusLabels[1], theme.success, 500);
     m_statusLabels[2]->setText(QStringLiteral("API: ") + ApiConstants::baseUrl());
-    style(m_statusLabels[2], grey, 400);
-    m_statusLabels[3]->setText(QStringLiteral("v1.2.3 (Multi-Platform)"));
-    style(m_statusLabels[3], grey, 400);
 }
 
 QWidget* DesktopShell::buildNarrowFrame() {

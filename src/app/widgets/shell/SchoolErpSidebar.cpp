@@ -118,8 +118,7 @@ QWidget* SchoolErpSidebar::buildContext() {
 
     if (superAdmin) {
         auto* platform = new ClickableFrame(block);
-        platform->setFill(QColor(kPlatformIndigo.red(), kPlatformIndigo.green(), kPlatformIndigo.blue(), 24),
-                          QColor(kPlatformIndigo.red(), kPlatformIndigo.green(), kPlatformIndigo.blue(), 70),
+        platform->setFill(AppTheme::withAlpha(kPlatformIndigo, 24), AppTheme::withAlpha(kPlatformIndigo, 70),
                           8);
         platform->setFixedHeight(34);
         auto* row = new QHBoxLayout(platform);

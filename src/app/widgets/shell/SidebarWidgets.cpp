@@ -14,11 +14,6 @@
 #include <QToolTip>
 
 namespace {
-QColor alpha(QColor color, int value) {
-    color.setAlpha(value);
-    return color;
-}
-
 QFont uiFont(qreal pixelSize, int weight) {
     QFont font;
     font.setPixelSize(qRound(pixelSize));
@@ -40,8 +35,8 @@ SidebarColors SidebarColors::forAccent(const QColor& accent) {
     c.text = theme.dark ? QColor::fromRgba(0xFFE2E8F0) : QColor::fromRgba(0xFF334155);
     c.muted = theme.dark ? QColor::fromRgba(0xFF94A3B8) : QColor::fromRgba(0xFF64748B);
     c.accent = accent;
-    c.activeTint = alpha(accent, theme.dark ? 46 : 22);
-    c.activeBorder = alpha(accent, theme.dark ? 110 : 70);
+    c.activeTint = AppTheme::withAlpha(accent, theme.dark ? 46 : 22);
+    c.activeBorder = AppTheme::withAlpha(accent, theme.dark ? 110 : 70);
     c.hover = theme.dark ? QColor(255, 255, 255, 14) : QColor(15, 23, 42, 10);
     c.locked = theme.dark ? kGrey600 : kGrey400;
     c.panel = theme.dark ? QColor(255, 255, 255, 10) : QColor::fromRgba(0xFFF5F7FB);

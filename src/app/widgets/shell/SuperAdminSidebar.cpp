@@ -1,5 +1,7 @@
 #include "app/widgets/shell/SuperAdminSidebar.h"
 
+#include "app/theme/AppTheme.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -25,11 +27,6 @@ QColor badgeColor(SidebarBadge badge) {
     return {};
 }
 
-QColor tint(const QColor& color, int alpha) {
-    QColor c = color;
-    c.setAlpha(alpha);
-    return c;
-}
 } // namespace
 
 const QColor& SuperAdminSidebar::accent() {
@@ -126,7 +123,7 @@ QWidget* SuperAdminSidebar::buildEntries() {
 
     // The way back to the school view.
     auto* back = new ClickableFrame(list);
-    back->setFill(tint(kGreen, 26), tint(kGreen, 80), 8);
+    back->setFill(AppTheme::withAlpha(kGreen, 26), AppTheme::withAlpha(kGreen, 80), 8);
     back->setFixedHeight(collapsed ? 38 : 36);
     auto* backRow = new QHBoxLayout(back);
     const QColor green = c.dark ? kGreen.lighter(150) : kGreen;
@@ -204,7 +201,7 @@ QWidget* SuperAdminSidebar::buildFooter() {
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
     auto* avatar = new InitialsTile(SchoolSidebarModel::userInitials(m_inputs.user), 32, 11, true,
-                                    tint(accent(), 36), accent(), footer);
+                                    AppTheme::withAlpha(accent(), 36), accent(), footer);
     remember(QStringLiteral("userInitials"), avatar);
     row->addWidget(avatar);
     auto* text = new QVBoxLayout;
@@ -216,7 +213,7 @@ QWidget* SuperAdminSidebar::buildFooter() {
     auto* pill = textLabel(QStringLiteral("Super Admin"), 9, QFont::Bold, accent(), footer);
     pill->setStyleSheet(pill->styleSheet() +
                         QStringLiteral("background: %1; border-radius: 6px; padding: 1px 6px;")
-                            .arg(tint(accent(), 30).name(QColor::HexArgb)));
+                            .arg(AppTheme::withAlpha(accent(), 30).name(QColor::HexArgb)));
     text->addWidget(pill, 0, Qt::AlignLeft);
     row->addLayout(text, 1);
     row->addWidget(settings);

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/PlatformDialogs.h"
 
 #include "app/theme/AppIcons.h"
+#include "app/widgets/DialogClosedNotifier.h"
 #include "app/widgets/SnackBar.h"
 #include "core/di/ServiceLocator.h"
 #include "core/updater/AppUpdateService.h"

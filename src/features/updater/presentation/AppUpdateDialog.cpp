@@ -1,11 +1,14 @@
 #include "features/updater/presentation/AppUpdateDialog.h"
 
+#include "app/widgets/DialogClosedNotifier.h"
+
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -115,11 +118,16 @@ void AppUpdateDialog::reject() {
 }
 
 QCoro::Task<AppUpdateChoice> AppUpdateDialog::show(QWidget* parent, AppUpdateInfo info) {
-    // Deleted with its parent if that goes first; then nothing resumes here.
+    // Deleted with its parent if that goes first: the notifier still resumes this task, and the
+    // release counts as dismissed.
     auto* dialog = new AppUpdateDialog(info, parent);
+    const auto choice = std::make_shared<AppUpdateChoice>(AppUpdateChoice::dismissed);
+    connect(dialog, &QDialog::finished, dialog, [dialog, choice] {
+        *choice = dialog->choice();
+        dialog->deleteLater();
+    });
+    const auto notifier = std::make_unique<DialogClosedNotifier>(dialog);
     dialog->open();
-    co_await qCoro(dialog, &QDialog::finished);
-    const AppUpdateChoice choice = dialog->choice();
-    dialog->deleteLater();
-    co_return choice;
+    co_await qCoro(notifier.get(), &DialogClosedNotifier::closed);
+    co_return *choice;
 }

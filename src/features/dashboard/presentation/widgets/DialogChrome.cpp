@@ -237,10 +237,6 @@ QWidget* loadingState(QWidget* parent) {
     return page;
 }
 
-DialogClosedNotifier::DialogClosedNotifier(QObject* dialog) {
-    connect(dialog, &QObject::destroyed, this, &DialogClosedNotifier::closed);
-}
-
 namespace {
 // The chip's own font: the cell's font, bold and a little smaller.
 QFont chipFont(const QFont& cellFont) {

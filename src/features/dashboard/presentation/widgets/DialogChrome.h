@@ -80,19 +80,6 @@ QWidget* emptyState(const QString& glyph, const QString& title, const QString& d
 // A centred progress ring, for the first load of a list.
 QWidget* loadingState(QWidget* parent);
 
-// Emits `closed` once the watched dialog is gone, however it went (closed by the user, or
-// destroyed with its parent). It lives apart from the dialog, so an awaiting task still resumes.
-class DialogClosedNotifier final : public QObject {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(DialogClosedNotifier)
-
-public:
-    explicit DialogClosedNotifier(QObject* dialog);
-
-signals:
-    void closed();
-};
-
 // Item roles the chip delegate reads.
 enum ChipRole { ChipForegroundRole = Qt::UserRole + 100, ChipBackgroundRole };
 
