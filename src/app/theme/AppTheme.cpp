@@ -16,6 +16,10 @@ QColor AppTheme::withAlpha(QColor colour, int alpha) {
     return colour;
 }
 
+QString AppTheme::tint(const QColor& colour) {
+    return css(withAlpha(colour, 38));
+}
+
 QColor AppTheme::tone(QColor seed, int t, double chromaScale) {
     float h = 0, s = 0, l = 0;
     seed.getHslF(&h, &s, &l);

@@ -65,6 +65,8 @@ public:
     // A colour as a style-sheet value, alpha included: "rgba(r,g,b,a)".
     static QString css(const QColor& colour);
     static QColor withAlpha(QColor colour, int alpha);
+    // The 15 % tint of a colour behind chips, badges and icons, as a style-sheet value.
+    static QString tint(const QColor& colour);
 
     // Applies a theme to the running application and remembers it as current().
     static void apply(const AppThemeData& theme);

@@ -135,7 +135,7 @@ QWidget* OverlayDialog::buildHeader(const QString& iconName, const QColor& iconC
     iconBox->setFixedSize(40, 40);
     iconBox->setAlignment(Qt::AlignCenter);
     iconBox->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
-                               .arg(AppTheme::css(AppTheme::withAlpha(iconColor, 38))));
+                               .arg(AppTheme::tint(iconColor)));
     iconBox->setPixmap(
         AppIcons::pixmap(iconName, iconColor, 22, AppIcons::Style::Filled, devicePixelRatioF()));
     row->addWidget(iconBox, 0, Qt::AlignTop);

@@ -236,7 +236,7 @@ QWidget* AppSettingsDialog::buildAppearancePage() {
                   QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
                                  "font-size: 10px; font-weight: 700;")
                       .arg(AppTheme::css(spec.badgeColour),
-                           AppTheme::css(AppTheme::withAlpha(spec.badgeColour, 38))),
+                           AppTheme::tint(spec.badgeColour)),
                   tile));
         titleRow->addStretch(1);
         texts->addLayout(titleRow);

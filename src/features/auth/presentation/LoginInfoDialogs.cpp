@@ -17,11 +17,6 @@ namespace {
 
 constexpr int kMaxHeight = 520;
 
-// The 15 % tint behind chips and badges.
-QString tint(const QColor& c) {
-    return AppTheme::css(AppTheme::withAlpha(c, 38));
-}
-
 QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setProperty("role", "divider");
@@ -58,7 +53,7 @@ QWidget* LoginInfoDialogs::_buildStatusRow(const QString& status, const QString&
     chip->setAlignment(Qt::AlignCenter);
     chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 4px 0; "
                                        "font-size: 10px; font-weight: 700;")
-                            .arg(AppTheme::css(color), tint(color)));
+                            .arg(AppTheme::css(color), AppTheme::tint(color)));
     layout->addWidget(chip, 0, Qt::AlignTop);
     auto* text = new QLabel(description, row);
     text->setWordWrap(true);
@@ -176,7 +171,7 @@ OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
         badge->setStyleSheet(
             QStringLiteral("color: %1; background: %2; border-radius: 11px; font-weight: 700; "
                            "font-size: 11px;")
-                .arg(AppTheme::css(blue), tint(blue)));
+                .arg(AppTheme::css(blue), AppTheme::tint(blue)));
         layout->addWidget(badge, 0, Qt::AlignTop);
         auto* text = new QLabel(row);
         text->setTextFormat(Qt::RichText);

@@ -48,10 +48,6 @@ QString colorName(const QColor& color) {
     return color.name(QColor::HexRgb);
 }
 
-QString tint(const QColor& color) {
-    return AppTheme::css(AppTheme::withAlpha(color, 38));
-}
-
 QLabel* iconLabel(const QString& name, int size, const QColor& color) {
     auto* label = new QLabel;
     label->setFont(AppIcons::iconFont(name, size));
@@ -275,7 +271,7 @@ void SyncCenterPage::refresh() {
     m_tag->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 8px; "
                        "font-weight: bold; font-size: 11px; }")
-            .arg(colorName(look.color), tint(look.color)));
+            .arg(colorName(look.color), AppTheme::tint(look.color)));
     m_badge->setFont(AppIcons::iconFont(look.icon, 26));
     m_badge->setText(AppIcons::glyph(look.icon));
     m_badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 24px; }")
@@ -291,7 +287,7 @@ void SyncCenterPage::refresh() {
     m_chip->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; "
                        "font-weight: bold; }")
-            .arg(colorName(chipColor.darker(m_pending == 0 ? 100 : 160)), tint(chipColor)));
+            .arg(colorName(chipColor.darker(m_pending == 0 ? 100 : 160)), AppTheme::tint(chipColor)));
     m_queueStack->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
 }
 
