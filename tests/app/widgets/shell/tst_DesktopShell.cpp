@@ -1,4 +1,3 @@
-#include "app/PlatformModeController.h"
 #include "app/router/AppRoutes.h"
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/shell/DesktopShell.h"
@@ -7,6 +6,7 @@
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/di/ServiceLocator.h"
+#include "core/navigation/PlatformModeController.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepository.h"
 #include "features/auth/domain/AuthBloc.h"
