@@ -83,6 +83,8 @@ NotificationsPage::NotificationsPage(QWidget* parent)
     m_announcementList = feedList(m_tabs);
     m_announcementList->setModel(m_announcements);
     m_announcementList->setItemDelegate(new AnnouncementCardDelegate(m_announcementList));
+    // Card heights follow the wrapped message, so they are measured again when the width changes.
+    m_announcementList->setResizeMode(QListView::Adjust);
     m_announcementsPane = buildPane(
         m_announcementList, QStringLiteral("campaign"), QStringLiteral("No active announcements published"),
         QStringLiteral("Official circulars dispatched by school leadership will appear here."));

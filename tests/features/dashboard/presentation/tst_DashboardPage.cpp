@@ -338,8 +338,10 @@ private slots:
                 inFirstRow += layout->itemAt(i)->geometry().y() == firstRowY ? 1 : 0;
             QCOMPARE(inFirstRow, std::min(columns, layout->count()));
         } else {
-            platform.activityColumns()->resize(width, 600);
-            QCOMPARE(platform.activityColumns()->isTwoColumns(), columns == 2);
+            ActivityColumns activity(new QWidget, new QWidget, new QWidget, new QWidget);
+            activity.show();
+            activity.resize(width, 600);
+            QTRY_COMPARE(activity.isTwoColumns(), columns == 2);
         }
     }
 

@@ -63,6 +63,7 @@ struct PageFixture : BackendClient {
 // Presses the read toggle of a notification row as the user would.
 void clickToggle(NotificationsPage& page, int row) {
     page.tabBar()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
     QListView* list = page.notificationList();
     const QRect rowRect = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
