@@ -1,6 +1,5 @@
 #include "app/widgets/shell/DesktopShell.h"
 
-#include "app/PlatformModeController.h"
 #include "app/router/AppRoutes.h"
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/header/ShellHeaderHost.h"
@@ -11,6 +10,7 @@
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "app/window/SystemTrayController.h"
 #include "core/di/ServiceLocator.h"
+#include "core/navigation/PlatformModeController.h"
 #include "core/network/ApiConstants.h"
 #include "core/platform/UrlOpener.h"
 #include "core/updater/AppUpdateService.h"
