@@ -82,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(again->getAllStudents()).size(), 1);
     }
 
-    void keyIsKeptInSecureStorage() {
+    void keyIsKeptInSecureStorageAndLostWithADamagedOne() {
         TestAppDir dir;
         FileSecureKeyValueStore keyValues(dir.path() + "/secure");
         SecureStorageService storage(keyValues);
@@ -92,9 +92,19 @@ private Q_SLOTS:
         }
         const std::optional<QString> key = awaitTask(storage.read("orvo_local_store_key"));
         QVERIFY(key && QRegularExpression("^[0-9a-f]{64}$").match(*key).hasMatch());
-        AppDatabase reopened(openConnection(storage));
-        QCOMPARE(awaitTask(reopened.getAllStudents()).size(), 1);
-        QCOMPARE(awaitTask(storage.read("orvo_local_store_key")), key);
+        {
+            AppDatabase reopened(openConnection(storage));
+            QCOMPARE(awaitTask(reopened.getAllStudents()).size(), 1);
+            QCOMPARE(awaitTask(storage.read("orvo_local_store_key")), key);
+        }
+
+        // The secure store's own key is lost: both stores are set aside, and a fresh one works.
+        QVERIFY(QFile::remove(keyValues.keyFilePath()));
+        AppDatabase fresh(openConnection(storage));
+        QCOMPARE(awaitTask(fresh.getAllStudents()).size(), 0);
+        awaitTask(fresh.insert(sampleStudent("s2")));
+        QVERIFY(QFile::exists(fresh.connection().setAsideStorePath()));
+        QCOMPARE(QDir(dir.path() + "/secure").entryList({"secure_storage.dat.unreadable-*"}).size(), 1);
     }
 
     void registeredDatabaseOpensNothingUntilItsFirstStatement() {
@@ -241,24 +251,6 @@ private Q_SLOTS:
         auto again = makeTestDatabase(lostKeys);
         QCOMPARE(awaitTask(again->getQueuedOutboxRows()).size(), 0);
         QVERIFY(again->connection().setAsideStorePath().isEmpty());
-    }
-
-    void damagedSecureStoreLeavesAFreshStoreAndKeepsTheOldFiles() {
-        TestAppDir dir;
-        FileSecureKeyValueStore keyValues(dir.path() + "/secure");
-        SecureStorageService storage(keyValues);
-        {
-            AppDatabase db(openConnection(storage));
-            awaitTask(db.insert(sampleStudent("s1")));
-        }
-        QVERIFY(QFile::remove(keyValues.keyFilePath())); // the secure store's own key is lost
-
-        AppDatabase db(openConnection(storage));
-        QCOMPARE(awaitTask(db.getAllStudents()).size(), 0);
-        awaitTask(db.insert(sampleStudent("s2")));
-        QVERIFY(!db.connection().setAsideStorePath().isEmpty());
-        QVERIFY(QFile::exists(db.connection().setAsideStorePath()));
-        QCOMPARE(QDir(dir.path() + "/secure").entryList({"secure_storage.dat.unreadable-*"}).size(), 1);
     }
 
     void fileFailureIsRetriedAtTheNextStatement() {
