@@ -89,8 +89,11 @@ Registration deviceSecurityServiceRegistration() {
 
 Registration authBlocRegistration() {
     return lazySingleton<AuthBloc>([] {
-        return std::make_unique<AuthBloc>(sl<AuthRepository>(), sl<ScopedReadCache>(),
-                                          sl<BiometricAuthService>());
+        auto bloc = std::make_unique<AuthBloc>(sl<AuthRepository>(), sl<ScopedReadCache>(),
+                                               sl<BiometricAuthService>());
+        // A session the server ended signs the user out, wherever the refused request came from.
+        QObject::connect(&sl<DioClient>(), &DioClient::sessionEnded, bloc.get(), &AuthBloc::sessionEnded);
+        return bloc;
     });
 }
 

@@ -20,10 +20,15 @@ public:
         ++writes;
     }
     void remove(const QString& key) override { values.remove(key); }
-    void removeAll() override { values.clear(); }
+    void removeAll() override {
+        if (failClear)
+            throw SecureStorageException("store not cleared");
+        values.clear();
+    }
 
     QMap<QString, QString> values;
     bool failReads = false;
     bool failWrites = false;
+    bool failClear = false;
     int writes = 0;
 };

@@ -40,6 +40,7 @@ struct SyncFixture : BackendClient {
             session.deleteWhere<FeeReceiptsTableData>({});
             session.deleteWhere<ExamMarksTableData>({});
             session.deleteWhere<LibraryCirculationTableData>({});
+            session.connection().execute(QStringLiteral("DELETE FROM sync_watermarks_table;"));
         }));
     }
 

@@ -126,13 +126,18 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     if (failure->statusCode() != 401 || isSessionPath(prepared.request.options.path) || !prepared.toApiOrigin)
         throw *failure;
 
-    qCInfo(lcNetwork) << "401 from" << prepared.request.url.path() << "- refreshing the session";
-    if (!co_await refreshToken()) {
+    bool refreshed = false;
+    if (co_await hasRefreshToken()) {
+        qCInfo(lcNetwork) << "401 from" << prepared.request.url.path() << "- refreshing the session";
+        refreshed = co_await refreshToken();
+    }
+    if (!refreshed) {
         try {
             co_await m_storage.clearAuthTokens();
         } catch (const std::exception& error) {
             qCWarning(lcNetwork) << "Could not clear the session after a failed refresh:" << error.what();
         }
+        emit sessionEnded();
         throw *failure;
     }
 
@@ -155,6 +160,16 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     if (repeatFailure)
         throw *repeatFailure;
     throw *failure;
+}
+
+QCoro::Task<bool> DioClient::hasRefreshToken() {
+    try {
+        const std::optional<QString> refresh = co_await m_storage.getRefreshToken();
+        co_return refresh && !refresh->isEmpty();
+    } catch (const std::exception& error) {
+        qCInfo(lcNetwork) << "Refresh token unreadable:" << error.what();
+    }
+    co_return false;
 }
 
 QCoro::Task<bool> DioClient::refreshToken() {

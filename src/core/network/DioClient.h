@@ -53,7 +53,13 @@ public:
 
     static HttpHeaders defaultHeaders();
 
+Q_SIGNALS:
+    // A 401 of the API that no refresh could cure (refused, or no refresh token to try): the stored
+    // session tokens are gone.
+    void sessionEnded();
+
 private:
+    QCoro::Task<bool> hasRefreshToken();
     struct Prepared {
         PreparedRequest request;
         bool toApiOrigin = false;

@@ -1,6 +1,7 @@
 #include "core/network/NetworkErrorHandler.h"
 
 #include "core/errors/AppException.h"
+#include "core/errors/StateError.h"
 #include "core/network/DioException.h"
 
 #include <QRegularExpression>
@@ -41,7 +42,7 @@ NetworkFailure NetworkErrorHandler::handle(const std::exception& error) const {
     if (const auto* dio = dynamic_cast<const DioException*>(&error))
         return classify(*dio);
     // An operation called in the wrong state: its own text is meant for the user.
-    if (dynamic_cast<const std::logic_error*>(&error))
+    if (dynamic_cast<const StateError*>(&error))
         return failure(FailureCategory::validationError, QString::fromUtf8(error.what()), std::nullopt,
                        std::nullopt);
     if (const auto* app = dynamic_cast<const AppException*>(&error))

@@ -1,8 +1,11 @@
 #include "core/platform/FileSecureKeyValueStore.h"
 
+#include "core/utils/SetAsideFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -14,7 +17,20 @@
 #include <optional>
 #include <unistd.h>
 
+Q_LOGGING_CATEGORY(lcSecureStore, "app.storage.secure")
+
 namespace {
+
+// The files are there but can never be read again (damaged, or the key lost or not theirs), as
+// opposed to a read that failed this time.
+class DamagedSecureStore final : public SecureStorageException {
+public:
+    using SecureStorageException::SecureStorageException;
+};
+
+[[noreturn]] void damaged(const QString& message) {
+    throw DamagedSecureStore(message);
+}
 
 constexpr int keySize = 32;
 constexpr int nonceSize = 12;
@@ -125,14 +141,14 @@ QByteArray encrypt(const QByteArray& key, const QByteArray& plain) {
 
 QByteArray decrypt(const QByteArray& key, const QByteArray& sealed) {
     if (sealed.size() < magic.size() + nonceSize + tagSize || !sealed.startsWith(magic))
-        fail(QStringLiteral("The secure store file is damaged."));
+        damaged(QStringLiteral("The secure store file is damaged."));
     const QByteArray nonce = sealed.mid(magic.size(), nonceSize);
     QByteArray tag = sealed.right(tagSize);
     const QByteArray cipher =
         sealed.mid(magic.size() + nonceSize, sealed.size() - magic.size() - nonceSize - tagSize);
     const std::optional<QByteArray> plain = gcm(false, key, nonce, cipher, tag);
     if (!plain)
-        fail(QStringLiteral(
+        damaged(QStringLiteral(
             "The secure store could not be decrypted: the file is damaged or its key does not match."));
     return *plain;
 }
@@ -160,7 +176,7 @@ QByteArray FileSecureKeyValueStore::readKey(bool createWhenMissing) {
     if (!QFile::exists(path)) {
         // A data file without its key is unreadable; a fresh key would silently drop its entries.
         if (!createWhenMissing || QFile::exists(dataFilePath()))
-            fail(QStringLiteral("The key of the secure store is missing."));
+            damaged(QStringLiteral("The key of the secure store is missing."));
         QByteArray key(keySize, Qt::Uninitialized);
         if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), keySize) != 1)
             fail(QStringLiteral("No random bytes for the secure store."));
@@ -169,24 +185,47 @@ QByteArray FileSecureKeyValueStore::readKey(bool createWhenMissing) {
     }
     const QByteArray key = readWholeFile(path);
     if (key.size() != keySize)
-        fail(QStringLiteral("The key of the secure store is damaged."));
+        damaged(QStringLiteral("The key of the secure store is damaged."));
     return key;
 }
 
 QMap<QString, QString> FileSecureKeyValueStore::load() {
-    QMap<QString, QString> entries;
     if (!QFile::exists(dataFilePath()))
-        return entries;
+        return {};
+    try {
+        return decode();
+    } catch (const DamagedSecureStore& error) {
+        // Unreadable for good: throwing on every read would lock the user out. The files are kept
+        // aside for whoever wants to look at them, and the store starts empty (sign-in again).
+        setAsideDamagedFiles(error.message());
+        return {};
+    }
+}
+
+QMap<QString, QString> FileSecureKeyValueStore::decode() {
     const QByteArray plain = decrypt(readKey(false), readWholeFile(dataFilePath()));
     const auto json = nlohmann::json::parse(plain.constBegin(), plain.constEnd(), nullptr, false);
     if (!json.is_object())
-        fail(QStringLiteral("The secure store file is damaged."));
+        damaged(QStringLiteral("The secure store file is damaged."));
+    QMap<QString, QString> entries;
     for (const auto& [key, value] : json.items()) {
         if (!value.is_string())
-            fail(QStringLiteral("The secure store file is damaged."));
+            damaged(QStringLiteral("The secure store file is damaged."));
         entries.insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
     }
     return entries;
+}
+
+void FileSecureKeyValueStore::setAsideDamagedFiles(const QString& reason) {
+    QStringList moved;
+    try {
+        moved = setAsideFiles({dataFilePath(), keyFilePath()});
+    } catch (const std::exception& error) {
+        fail(reason + QStringLiteral(" ") + QString::fromUtf8(error.what()));
+    }
+    qCWarning(lcSecureStore).noquote()
+        << reason << "The files were moved aside as" << moved.join(QStringLiteral(", "))
+        << "and the secure store starts empty.";
 }
 
 void FileSecureKeyValueStore::save(const QMap<QString, QString>& entries) {

@@ -11,7 +11,9 @@
 // atomically, so a crash leaves either the old or the new content.
 //
 // It keeps the values away from other user accounts and from someone who copies the data file
-// alone; anyone who can read both files as the same user can decrypt them.
+// alone; anyone who can read both files as the same user can decrypt them. Files that can never be
+// read again (damaged, undecryptable, or the key lost) are renamed aside, never deleted, and the
+// store starts empty; a read that merely failed is reported as an error.
 class FileSecureKeyValueStore final : public SecureKeyValueStore {
 public:
     // An empty directory means the per-user application data folder.
@@ -30,7 +32,10 @@ public:
 
 private:
     QString directory() const;
+    // The entries; a store that can never be read again is moved aside and reads as empty.
     QMap<QString, QString> load();
+    QMap<QString, QString> decode();
+    void setAsideDamagedFiles(const QString& reason);
     void save(const QMap<QString, QString>& entries);
     QByteArray readKey(bool createWhenMissing);
 

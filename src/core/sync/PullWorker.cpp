@@ -2,6 +2,7 @@
 
 #include "core/network/DioClient.h"
 #include "core/storage/database/AppDatabase.h"
+#include "core/storage/database/PullWatermarks.h"
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/SyncLogging.h"
@@ -174,6 +175,20 @@ int applyDelta(DatabaseSession& session, const QList<json>& records, const QDate
     return written;
 }
 
+// The newest "updated_at" the server sent. A record that a conflict rule left alone counts too: once
+// the local change reaches the server, the record comes back with a newer time.
+std::optional<QDateTime> newestServerTime(const QList<json>& records) {
+    std::optional<QDateTime> newest;
+    for (const json& object : records) {
+        if (!object.is_object())
+            continue;
+        const QDateTime time = DeltaRecord(object).dateTime("updated_at", QDateTime());
+        if (time.isValid() && (!newest || time > *newest))
+            newest = time;
+    }
+    return newest;
+}
+
 QueryParams queryOf(const QUrl& address) {
     QueryParams params;
     const auto items = QUrlQuery(address).queryItems(QUrl::FullyDecoded);
@@ -218,28 +233,39 @@ QCoro::Task<int> PullWorker::pullFeeReceiptsDelta() {
 }
 
 QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
-    std::optional<QDateTime> watermark;
+    QString table;
     QString path;
     switch (delta) {
     case Delta::students:
-        watermark = co_await m_database.getLatestStudentWatermark();
+        table = QString::fromUtf8(TableSchema<StudentsTableData>::tableName);
         path = QStringLiteral("/students/");
         break;
     case Delta::attendance:
-        watermark = co_await m_database.getLatestAttendanceWatermark();
+        table = QString::fromUtf8(TableSchema<AttendanceTableData>::tableName);
         path = QStringLiteral("/attendance/");
         break;
     case Delta::feeReceipts:
-        watermark = co_await m_database.getLatestFeeReceiptWatermark();
+        table = QString::fromUtf8(TableSchema<FeeReceiptsTableData>::tableName);
         path = QStringLiteral("/fees/receipts/");
         break;
     }
+    std::optional<QDateTime> watermark = co_await m_database.getPullWatermark(table);
+    // Records of the watermark's own second (and any written a moment out of order) come again;
+    // the conflict rules make a second read harmless.
+    if (watermark)
+        watermark = watermark->addSecs(-watermarkOverlapSeconds);
     try {
         const std::optional<QList<json>> records = co_await fetchAllPages(path, watermarkText(watermark));
         if (!records)
             co_return 0;
+        const std::optional<QDateTime> newest = newestServerTime(*records);
         const int written = co_await m_database.transaction(
-            [this, delta, &records](DatabaseSession& session) { return apply(delta, session, *records); });
+            [this, delta, &records, &table, &newest](DatabaseSession& session) {
+                const int applied = apply(delta, session, *records);
+                if (newest)
+                    PullWatermarks::advance(session.connection(), table, *newest);
+                return applied;
+            });
         qCInfo(lcSyncPull) << "Pulled" << written << deltaName(int(delta)) << "of" << records->size()
                            << "records";
         co_return written;

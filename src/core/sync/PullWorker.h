@@ -21,13 +21,16 @@ struct PullSummary {
 };
 
 // Brings the server's changes to students, attendance and fee receipts into the local store. Each
-// delta reads every page changed since its table's watermark, then writes them in one local
-// transaction under the table's rule; any failure of a delta writes none of its records.
+// delta reads every page changed since its table's pull watermark (less a small overlap), then writes
+// them and the newest server time among them in one local transaction under the table's rule; any
+// failure of a delta writes none of its records and keeps its watermark.
 class PullWorker final {
 public:
     static constexpr int pageSize = 200;
     // A guard against a server whose pages never end.
     static constexpr int maxPages = 10000;
+    // How far before its watermark a delta asks again.
+    static constexpr int watermarkOverlapSeconds = 1;
 
     PullWorker(AppDatabase& database, DioClient& client, ConflictResolver& resolver);
     PullWorker(const PullWorker&) = delete;

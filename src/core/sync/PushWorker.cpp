@@ -60,7 +60,9 @@ Query interruptedRows() {
 
 template <typename Companion> Companion syncedChange(std::optional<qint64> remoteId, const QDateTime& now) {
     Companion change;
-    change.remoteId = remoteId;
+    // An answer without an id says nothing about the row's server id: the known one stays.
+    if (remoteId)
+        change.remoteId = remoteId;
     change.syncStatus = kSynced;
     change.lastSyncedAt = std::optional<QDateTime>(now);
     return change;

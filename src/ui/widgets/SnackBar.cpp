@@ -43,6 +43,8 @@ SnackBar::SnackBar(QWidget* window, const QString& message, Kind kind, const QSt
         ground = QColor::fromRgba(0xFF198038);
     else if (kind == Kind::Error)
         ground = QColor::fromRgba(0xFFDA1E28);
+    else if (kind == Kind::Warning)
+        ground = QColor::fromRgba(0xFFFF832B);
     setStyleSheet(
         QStringLiteral("#SnackBar { background: %1; border-radius: 8px; }"
                        "#SnackBar QLabel { color: white; font-weight: 500; background: transparent; }")
@@ -53,6 +55,7 @@ SnackBar::SnackBar(QWidget* window, const QString& message, Kind kind, const QSt
     const QString glyph = !iconName.isEmpty()     ? iconName
                           : kind == Kind::Success ? QStringLiteral("check_circle")
                           : kind == Kind::Error   ? QStringLiteral("error")
+                          : kind == Kind::Warning ? QStringLiteral("warning")
                                                   : QStringLiteral("info");
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcons::pixmap(glyph, Qt::white, 18, AppIcons::Style::Filled, devicePixelRatioF()));

@@ -10,7 +10,8 @@ class SnackBar final : public QFrame {
     Q_DISABLE_COPY_MOVE(SnackBar)
 
 public:
-    enum class Kind { Info, Success, Error };
+    // Warning: orange, for work that finished with parts the user has to look at.
+    enum class Kind { Info, Success, Error, Warning };
     static constexpr std::chrono::milliseconds kDefaultDuration{4000};
 
     // Shows the message over `anchor`'s window, replacing a snack bar already shown there.

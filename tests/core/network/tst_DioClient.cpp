@@ -3,7 +3,9 @@
 #include "support/BackendClient.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUuid>
@@ -384,6 +386,42 @@ private Q_SLOTS:
         QCOMPARE(error.statusCode(), 401);
         QCOMPARE(f.backend.requests().size(), 1);
         QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("acc"));
+    }
+
+    // Only a 401 that no refresh cures ends the session, and only an attempted refresh is logged
+    // as one.
+    void sessionEndsOnlyWhenNoRefreshCuresA401_data() {
+        QTest::addColumn<QString>("refresh"); // "refused", "none" (no refresh token), "renewed"
+        QTest::addColumn<int>("ended");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("refresh refused") << "refused" << 1 << true;
+        QTest::newRow("no refresh token") << "none" << 1 << false;
+        QTest::newRow("refresh renews the session") << "renewed" << 0 << true;
+    }
+    void sessionEndsOnlyWhenNoRefreshCuresA401() {
+        QFETCH(QString, refresh);
+        QFETCH(int, ended);
+        QFETCH(bool, logged);
+        Fixture f;
+        awaitTask(f.storage.saveAuthTokens("acc", refresh == "none" ? "" : "ref", "school-9"));
+        TokenServer tokens;
+        tokens.install(f.backend, {"/api/v1/students/"}, refresh == "renewed");
+        QSignalSpy sessionEnded(&f.client, &DioClient::sessionEnded);
+        static QStringList messages;
+        messages.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("app.network.info=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { messages << message; });
+
+        try {
+            awaitTask(f.client.get("students/"));
+        } catch (const DioException&) {
+        }
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(sessionEnded.size(), ended);
+        QCOMPARE(messages.filter(QStringLiteral("refreshing the session")).size(), logged ? 1 : 0);
+        QCOMPARE(f.backend.count("POST", "/api/v1/auth/refresh/"), refresh == "none" ? 0 : 1);
     }
 
     void refreshWithoutStoredTokenSendsNothing() {

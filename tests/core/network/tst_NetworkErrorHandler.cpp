@@ -1,4 +1,6 @@
+#include "core/di/ServiceLocator.h"
 #include "core/errors/AppException.h"
+#include "core/errors/StateError.h"
 #include "core/network/DioException.h"
 #include "core/network/NetworkErrorHandler.h"
 
@@ -30,7 +32,11 @@ std::exception_ptr makeError(const QString& kind, int status, const QString& mes
     if (kind == "cancel")
         return std::make_exception_ptr(DioException(DioExceptionType::cancel, text, {}, response));
     if (kind == "state")
-        return std::make_exception_ptr(std::logic_error(message.toStdString()));
+        return std::make_exception_ptr(StateError(message));
+    if (kind == "invalidArgument")
+        return std::make_exception_ptr(std::invalid_argument(message.toStdString()));
+    if (kind == "locator")
+        return std::make_exception_ptr(ServiceLocatorError(message.toStdString()));
     if (kind == "app")
         return std::make_exception_ptr(AuthException(message));
     if (kind == "runtime")
@@ -143,6 +149,13 @@ private Q_SLOTS:
         QTest::newRow("state error") << "state" << 0 << "Select a term first." << QByteArray()
                                      << "validationError"
                                      << "Select a term first." << none << false << false;
+        // Developer texts of other logic errors stay in the detail.
+        QTest::newRow("invalid argument")
+            << "invalidArgument" << 0 << "path segment must not be empty" << QByteArray() << "unknown"
+            << unexpectedText << "path segment must not be empty" << false << false;
+        QTest::newRow("service locator error")
+            << "locator" << 0 << "AppDatabase is not registered" << QByteArray() << "unknown"
+            << unexpectedText << "AppDatabase is not registered" << false << false;
         QTest::newRow("app exception")
             << "app" << 0 << "token Bearer xyz" << QByteArray() << "unknown" << unexpectedText
             << "AuthException: token Bearer [REDACTED] (code: null)" << false << false;

@@ -1,6 +1,7 @@
 #include "core/security/DeviceSecurityService.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/MemorySecureStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +48,8 @@ private slots:
     void answers();
     void transportFailureIsUnknown();
     void wipeShredsStoreFilesAndEnds();
-    void undeletableFileIsLeftAsZeros();
+    void shreddedFileHoldsZerosBeforeItIsDeleted();
+    void wipeGoesOnWhenTheSecureStoreCannotBeCleared();
 };
 
 void TestDeviceSecurityService::answers_data() {
@@ -111,21 +113,39 @@ void TestDeviceSecurityService::wipeShredsStoreFilesAndEnds() {
     QCOMPARE(f.exitCodes, QList<int>{0});
 }
 
-void TestDeviceSecurityService::undeletableFileIsLeftAsZeros() {
-    if (::geteuid() == 0)
-        QSKIP("a read-only folder does not stop the superuser from deleting");
+void TestDeviceSecurityService::shreddedFileHoldsZerosBeforeItIsDeleted() {
     DeviceFixture f;
-    const QByteArray original(70 * 1024, 'x');
+    const QByteArray original(70 * 1024 + 3, 'x');
     f.writeFile(f.storeFile(), original);
-    QFile::setPermissions(f.storeDirectory, QFile::ReadOwner | QFile::ExeOwner);
+    // A second name for the same file outlives the delete and shows what was written before it.
+    const QString witness = f.storeDirectory + QStringLiteral("/witness");
+    QCOMPARE(::link(QFile::encodeName(f.storeFile()).constData(), QFile::encodeName(witness).constData()), 0);
 
     awaitTask(f.service.executeRemoteDeviceWipe());
-    QFile::setPermissions(f.storeDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QFile file(f.storeFile());
+    QVERIFY(!QFile::exists(f.storeFile()));
+    QFile file(witness);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray(original.size(), '\0'));
     QCOMPARE(f.exitCodes, QList<int>{0});
+}
+
+void TestDeviceSecurityService::wipeGoesOnWhenTheSecureStoreCannotBeCleared() {
+    DeviceFixture f;
+    MemorySecureStore brokenStore;
+    brokenStore.failClear = true;
+    SecureStorageService brokenStorage(brokenStore);
+    QList<int> exitCodes;
+    DeviceSecurityService service(
+        f.client, brokenStorage, [&exitCodes](int code) { exitCodes << code; }, f.storeDirectory);
+    f.writeFile(f.storeFile(), QByteArray(1024, 'S'));
+    f.writeFile(f.storeFile("-wal"), QByteArray("wal"));
+
+    awaitTask(service.executeRemoteDeviceWipe());
+
+    QVERIFY(!QFile::exists(f.storeFile()));
+    QVERIFY(!QFile::exists(f.storeFile("-wal")));
+    QCOMPARE(exitCodes, QList<int>{0});
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSecurityService)

@@ -3,6 +3,7 @@
 #include "support/AwaitTask.h"
 #include "support/TestAppDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 #include <sys/stat.h>
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(store.read("a"), std::nullopt);
     }
 
-    void unreadableStoreIsAnErrorNotAnEmptyValue_data() {
+    void unreadableStoreIsMovedAsideAndStartsEmpty_data() {
         QTest::addColumn<QString>("damage");
         QTest::newRow("flipped byte") << "flip";
         QTest::newRow("truncated") << "truncate";
@@ -98,7 +99,7 @@ private Q_SLOTS:
         QTest::newRow("key missing") << "noKey";
         QTest::newRow("short key") << "shortKey";
     }
-    void unreadableStoreIsAnErrorNotAnEmptyValue() {
+    void unreadableStoreIsMovedAsideAndStartsEmpty() {
         QFETCH(QString, damage);
         TestAppDir dir;
         FileSecureKeyValueStore store(dir.path());
@@ -117,18 +118,25 @@ private Q_SLOTS:
         } else {
             overwrite(store.keyFilePath(), QByteArray(5, 'x'));
         }
-        const QByteArray damaged = contents(store.dataFilePath());
+        const QByteArray damagedData = contents(store.dataFilePath());
+        const QByteArray damagedKey = contents(store.keyFilePath());
 
-        QVERIFY_THROWS_EXCEPTION(SecureStorageException, awaitTask(storage.getAccessToken()));
-        // A write must not replace the unreadable entries with a fresh, nearly empty store.
-        QVERIFY_THROWS_EXCEPTION(SecureStorageException, awaitTask(storage.saveThemeMode("dark")));
-        QCOMPARE(contents(store.dataFilePath()), damaged);
-
-        // Clearing still works, and the store is usable afterwards.
-        awaitTask(storage.clearAll());
+        // Nothing to read any more, but no lock-out: the store reads as empty and takes new values.
         QCOMPARE(awaitTask(storage.getAccessToken()), std::nullopt);
-        awaitTask(storage.saveThemeMode("dark"));
-        QCOMPARE(awaitTask(storage.getThemeMode()), QStringLiteral("dark"));
+        awaitTask(storage.saveAuthTokens("a2", "r2", "t2"));
+        QCOMPARE(awaitTask(storage.getAccessToken()), QStringLiteral("a2"));
+        QCOMPARE(modeOf(store.dataFilePath()), 0600u);
+
+        // The unreadable files are kept beside the new ones, under a time-stamped name.
+        const QStringList dataAside =
+            QDir(dir.path()).entryList({QStringLiteral("secure_storage.dat.unreadable-*")}, QDir::Files);
+        QCOMPARE(dataAside.size(), 1);
+        QCOMPARE(contents(dir.path() + QLatin1Char('/') + dataAside.front()), damagedData);
+        const QStringList keyAside =
+            QDir(dir.path()).entryList({QStringLiteral("secure_storage.key.unreadable-*")}, QDir::Files);
+        QCOMPARE(keyAside.size(), damage == "noKey" ? 0 : 1);
+        if (!keyAside.isEmpty())
+            QCOMPARE(contents(dir.path() + QLatin1Char('/') + keyAside.front()), damagedKey);
     }
 };
 

@@ -43,17 +43,57 @@ class PullWorkerTest : public SyncFixtureTest {
 private Q_SLOTS:
     void firstPullAsksFromTheEpochThenFromTheWatermarkInUtc() {
         SyncFixture& f = fixture();
-        f.backend.on("GET", kStudents, answer(students(1, 2)));
+        json later = students(1, 2);
+        later[1]["updated_at"] = "2026-03-01T15:30:07.800+05:00"; // 10:30:07 UTC, the newest
+        f.backend.on("GET", kStudents, answer(later));
         QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 2);
         const RecordedRequest first = f.backend.requestsTo("GET", kStudents).constFirst();
         QCOMPARE(first.queryValue("updated_since"), QStringLiteral("1970-01-01T00:00:00.000Z"));
         QCOMPARE(first.queryValue("page_size"), QStringLiteral("200"));
 
-        const QDateTime watermark = *awaitTask(f.database.getLatestStudentWatermark());
+        // The server's newest time, in whole seconds, less the one-second overlap.
         awaitTask(f.pull.pullStudentsDelta());
-        const QString since = f.backend.requestsTo("GET", kStudents).constLast().queryValue("updated_since");
-        QVERIFY2(since.endsWith(QLatin1Char('Z')), qPrintable(since));
-        QCOMPARE(QDateTime::fromString(since, Qt::ISODateWithMs), watermark.toUTC());
+        QCOMPARE(f.backend.requestsTo("GET", kStudents).constLast().queryValue("updated_since"),
+                 QStringLiteral("2026-03-01T10:30:06.000Z"));
+    }
+
+    void deliveredWritesDoNotMoveThePullWatermark() {
+        SyncFixture& f = fixture();
+        const json attendance = json::array({{{"id", 1},
+                                              {"local_id", "att-1"},
+                                              {"status", "present"},
+                                              {"attendance_date", "2026-03-01T00:00:00Z"},
+                                              {"updated_at", "2026-03-01T10:00:00Z"}},
+                                             {{"id", 2},
+                                              {"local_id", "att-2"},
+                                              {"status", "absent"},
+                                              {"attendance_date", "2026-03-01T00:00:00Z"},
+                                              {"updated_at", "2026-03-01T10:00:00Z"}}});
+        const QString path = QStringLiteral("/api/v1/attendance/");
+        f.backend.on("GET", path, answer(attendance));
+        QCOMPARE(awaitTask(f.pull.pullAttendanceDelta()), 2);
+
+        // A local mark delivered now: its row is synced with today's time.
+        auto local = AttendanceTableCompanion::insert(QStringLiteral("att-local"), QStringLiteral("t1"),
+                                                      QStringLiteral("s9"), QDateTime::currentDateTime(),
+                                                      QStringLiteral("late"));
+        awaitTask(f.database.insert(local));
+        f.queue(QStringLiteral("Attendance"), QStringLiteral("/attendance/"), QStringLiteral("{}"),
+                QStringLiteral("att-local"));
+        f.backend.on("POST", "/api/v1/attendance/", FakeResponse::json(201, R"({"id": 9})"));
+        QCOMPARE(awaitTask(f.push.processOutbox(true)).delivered, 1);
+
+        // The next pull still asks from the server's time, and the records of that second come
+        // again without conflict notes.
+        QCOMPARE(awaitTask(f.pull.pullAttendanceDelta()), 2);
+        QCOMPARE(f.backend.requestsTo("GET", path).constLast().queryValue("updated_since"),
+                 QStringLiteral("2026-03-01T09:59:59.000Z"));
+        for (const char* id : {"att-1", "att-2"}) {
+            const auto row = awaitTask(f.database.getAttendanceById(QString::fromLatin1(id)));
+            QVERIFY(row);
+            QCOMPARE(row->syncStatus, QStringLiteral("synced"));
+            QVERIFY2(!row->remarks.value_or(QString()).contains(QLatin1String("Conflict")), id);
+        }
     }
 
     // How the pages of a delta are followed.

@@ -167,12 +167,14 @@ private Q_SLOTS:
 
     void remoteIdOfTheAnswerIsStored_data() {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<qint64>("remoteId"); // -1: NULL
+        QTest::addColumn<qint64>("remoteId");
         QTest::newRow("integer id") << QByteArray(R"({"id": 42})") << qint64(42);
         QTest::newRow("remote_id beside a text id")
             << QByteArray(R"({"id": "42", "remote_id": 7})") << qint64(7);
-        QTest::newRow("text id only") << QByteArray(R"({"id": "42"})") << qint64(-1);
-        QTest::newRow("not JSON") << QByteArray("OK") << qint64(-1);
+        // No usable id in the answer: the row keeps the server id it already had.
+        QTest::newRow("text id only") << QByteArray(R"({"id": "42"})") << qint64(99);
+        QTest::newRow("not JSON") << QByteArray("OK") << qint64(99);
+        QTest::newRow("empty body") << QByteArray() << qint64(99);
     }
     void remoteIdOfTheAnswerIsStored() {
         QFETCH(QByteArray, answer);

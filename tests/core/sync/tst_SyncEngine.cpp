@@ -1,6 +1,7 @@
 #include "app/ServiceRegistrations.h"
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
+#include "core/storage/database/PullWatermarks.h"
 #include "core/storage/database/WatchedQuery.h"
 #include "core/sync/SyncEngine.h"
 #include "support/SyncFixture.h"
@@ -238,9 +239,9 @@ private Q_SLOTS:
             f.backend.on("POST", "/api/v1/exams/bulk/", FakeResponse::json(422, R"({"detail":"no"})"));
         if (situation == "device-unknown")
             f.backend.on("GET", "/api/v1/desktop/device-status/", FakeResponse::json(503, "{}"));
-        if (situation == "store") // the students watermark can no longer be read
+        if (situation == "store") // the pull watermarks can no longer be read
             awaitTask(f.database.transaction([](DatabaseSession& s) {
-                s.connection().execute(QStringLiteral("DROP TABLE \"students_table\""));
+                s.connection().execute(QStringLiteral("DROP TABLE \"sync_watermarks_table\""));
             }));
 
         QCOMPARE(awaitTask(engine->syncNow()), result);
@@ -248,11 +249,10 @@ private Q_SLOTS:
         QCOMPARE(engine->lastSyncTime().has_value(), result);
         if (situation == "timeout")
             QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 0); // the pull does not run
-        if (situation == "store") {
-            const QString create = f.database.studentsTable().createTableStatement();
-            awaitTask(
-                f.database.transaction([create](DatabaseSession& s) { s.connection().execute(create); }));
-        }
+        if (situation == "store")
+            awaitTask(f.database.transaction([](DatabaseSession& s) {
+                s.connection().execute(PullWatermarks::createTableStatement());
+            }));
     }
 
     void aRevokedDeviceIsWipedAndNothingMoreIsPublished() {

@@ -13,14 +13,23 @@ private Q_SLOTS:
         Debouncer debouncer(40ms);
         int runs = 0;
         int which = 0;
-        QElapsedTimer sinceLast;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastCallAt = 0;
+        qint64 ranAt = -1;
         for (int i = 1; i <= 3; ++i) {
-            debouncer.run([&runs, &which, i] { ++runs; which = i; });
-            sinceLast.start();
+            lastCallAt = clock.elapsed();
+            // The action records when it ran, not when the test next looked.
+            debouncer.run([&runs, &which, &ranAt, &clock, i] {
+                ++runs;
+                which = i;
+                ranAt = clock.elapsed();
+            });
             QTest::qWait(10);
         }
         QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 1000);
-        QVERIFY(sinceLast.elapsed() >= 40);
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY2(ranAt - lastCallAt >= 38, qPrintable(QString::number(ranAt - lastCallAt)));
         QCOMPARE(which, 3);
         QTest::qWait(80);
         QCOMPARE(runs, 1);

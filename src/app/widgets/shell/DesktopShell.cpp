@@ -13,6 +13,7 @@
 #include "core/navigation/PlatformModeController.h"
 #include "core/network/ApiConstants.h"
 #include "core/platform/UrlOpener.h"
+#include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
@@ -174,6 +175,11 @@ void DesktopShell::onAuthState() {
     AuthBloc* bloc = authBloc();
     const AuthSession* current = bloc ? bloc->session() : nullptr;
     if (!current) {
+        // Signed out from elsewhere (the server ended the session): the login page says why.
+        if (bloc && std::holds_alternative<AuthUnauthenticated>(bloc->state())) {
+            navigate(QStringLiteral("/auth"));
+            return;
+        }
         stateUpdated();
         return;
     }
@@ -738,6 +744,33 @@ void DesktopShell::handleIntent(ShellIntent intent, int tabIndex) {
 }
 
 QCoro::Task<> DesktopShell::refreshOnlineData() {
+    QPointer<DesktopShell> self(this);
+    co_await reloadLiveData();
+    if (self)
+        co_await synchroniseOutbox();
+}
+
+QCoro::Task<> DesktopShell::synchroniseOutbox() {
+    auto& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<SyncEngine>())
+        co_return;
+    QPointer<DesktopShell> self(this);
+    bool completed = false;
+    try {
+        SyncEngine& engine = locator.get<SyncEngine>();
+        // A pass already on its way (its own, or one the engine started when it was created) is
+        // not stacked with another.
+        if (engine.isSyncing())
+            co_return;
+        completed = co_await engine.syncNow();
+    } catch (const std::exception& error) {
+        qCWarning(lcShell) << "Synchronisation could not start:" << error.what();
+    }
+    if (self && !completed)
+        SnackBar::show(this, QStringLiteral("Sync failed or device is offline."), SnackBar::Kind::Error, 3s);
+}
+
+QCoro::Task<> DesktopShell::reloadLiveData() {
     QPointer<DesktopShell> self(this);
     SnackBar::show(this, QStringLiteral("Refreshing live server data..."), SnackBar::Kind::Info, 1s);
     QCoro::Task<bool> overview = loadLivePlatformOverview();

@@ -87,7 +87,8 @@ public:
     // ---- actions
     void execute(const ShellCommand& command);
     void handleIntent(ShellIntent intent, int tabIndex = -1);
-    // F5 / Ctrl+R: reloads the overview, tenants and unread count and says how it went.
+    // F5 / Ctrl+R: reloads the overview, tenants and unread count and says how it went, then runs
+    // one synchronisation pass when the engine is registered and not already in one.
     QCoro::Task<> refreshOnlineData();
     void signOut();
 
@@ -108,6 +109,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QCoro::Task<> reloadLiveData();
+    QCoro::Task<> synchroniseOutbox();
     void start();
     void bindKeys();
     void onAuthState();

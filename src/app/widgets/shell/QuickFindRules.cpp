@@ -26,6 +26,9 @@ ShellCommand commandForQuery(const QString& text) {
         return ShellCommand::navigate(QStringLiteral("/attendance"));
     if (containsAny(query, {"fee"}))
         return ShellCommand::navigate(QStringLiteral("/fees"));
+    // The way to the synchronisation centre on desktops without a system tray.
+    if (containsAny(query, {"sync"}))
+        return ShellCommand::navigate(QStringLiteral("/sync_center"));
     return ShellCommand::navigate(QStringLiteral("/"));
 }
 

@@ -1,5 +1,6 @@
 #include "core/storage/database/AppDatabase.h"
 
+#include "core/storage/database/PullWatermarks.h"
 #include "core/storage/database/StorageLog.h"
 
 namespace {
@@ -84,12 +85,14 @@ void AppDatabase::runSchemaVersionStep(Connection& connection) {
     if (version == 0) {
         for (const TableInfo* table : allSchemaEntities())
             connection.execute(table->createTableStatement());
-    } else {
-        // From version 1: the marks and library tables came with version 2.
+    } else if (version == 1) {
+        // The marks and library tables came with version 2.
         connection.execute(examMarksTable().createTableStatement());
         connection.execute(libraryBooksTable().createTableStatement());
         connection.execute(libraryCirculationTable().createTableStatement());
     }
+    // The pull's own watermarks came with version 3.
+    connection.execute(PullWatermarks::createTableStatement());
     connection.execute(QStringLiteral("PRAGMA user_version = %1;").arg(schemaVersion));
 }
 
@@ -123,6 +126,11 @@ QCoro::Task<std::optional<QDateTime>> AppDatabase::getLatestAttendanceWatermark(
 
 QCoro::Task<std::optional<QDateTime>> AppDatabase::getLatestFeeReceiptWatermark() {
     return latestWatermark<FeeReceiptsTableData>();
+}
+
+QCoro::Task<std::optional<QDateTime>> AppDatabase::getPullWatermark(QString tableName) {
+    DatabaseSession* open = co_await session();
+    co_return PullWatermarks::read(open->connection(), tableName);
 }
 
 QCoro::Task<std::optional<StudentsTableData>> AppDatabase::getStudentById(QString localId) {

@@ -25,7 +25,7 @@ class AppDatabase final : public QObject {
     Q_DISABLE_COPY_MOVE(AppDatabase)
 
 public:
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     // No statement runs here; the connection opens at the first one.
     explicit AppDatabase(std::unique_ptr<DatabaseConnection> connection, QObject* parent = nullptr);
@@ -52,6 +52,8 @@ public:
     QCoro::Task<std::optional<QDateTime>> getLatestStudentWatermark();
     QCoro::Task<std::optional<QDateTime>> getLatestAttendanceWatermark();
     QCoro::Task<std::optional<QDateTime>> getLatestFeeReceiptWatermark();
+    // Where the pull of a table resumes (sync_watermarks_table); none before its first pull.
+    QCoro::Task<std::optional<QDateTime>> getPullWatermark(QString tableName);
     QCoro::Task<std::optional<StudentsTableData>> getStudentById(QString localId);
     QCoro::Task<std::optional<AttendanceTableData>> getAttendanceById(QString localId);
     QCoro::Task<std::optional<FeeReceiptsTableData>> getFeeReceiptById(QString localId);

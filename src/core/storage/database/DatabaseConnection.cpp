@@ -3,9 +3,11 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/storage/database/StorageLog.h"
 #include "core/storage/database/StoreException.h"
+#include "core/utils/SetAsideFiles.h"
 
 #include <QCoro/QCoroSignal>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 DatabaseConnection::DatabaseConnection(StoreKeyAccess keyAccess, QString folder, QObject* parent)
@@ -49,9 +51,12 @@ QCoro::Task<> DatabaseConnection::runOpening() {
                 folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
             if (folder.isEmpty())
                 throw StoreException(QStringLiteral("The application data folder is unknown"));
-            m_key = co_await obtainStoreKey(m_keyAccess);
+            const QString path = QDir(folder).filePath(fileName);
+            std::function<void()> setAside = [this, path] { setAsideKeylessStore(path); };
+            QCoro::Task<QString> key = obtainStoreKey(m_keyAccess, std::move(setAside));
+            m_key = co_await std::move(key);
             m_folder = folder;
-            m_path = QDir(folder).filePath(fileName);
+            m_path = path;
         } catch (...) {
             error = std::current_exception();
             remember = true;
@@ -76,6 +81,29 @@ QCoro::Task<> DatabaseConnection::runOpening() {
     finishOpening(error, remember);
     if (error)
         std::rethrow_exception(error);
+}
+
+void DatabaseConnection::setAsideKeylessStore(const QString& path) {
+    // A store file whose key is gone can never be read again, and a new key must not be used on it:
+    // it is moved aside with its journals (its queued writes stay in it) and a new store begins.
+    QStringList files;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        files << path + QLatin1String(suffix);
+    const bool storeExisted = QFile::exists(path);
+    QStringList moved;
+    try {
+        moved = setAsideFiles(files);
+    } catch (const std::exception& error) {
+        throw StoreException(QStringLiteral("The store key is gone and the old store could not be moved "
+                                            "aside: ") +
+                             QString::fromUtf8(error.what()));
+    }
+    if (moved.isEmpty())
+        return;
+    if (storeExisted)
+        m_setAsideStorePath = moved.front();
+    qCWarning(lcStorage).noquote() << "The local store's key is missing; the store was moved aside as"
+                                   << moved.join(QStringLiteral(", ")) << "and a new store begins.";
 }
 
 void DatabaseConnection::openFile() {

@@ -38,6 +38,8 @@ public:
     int openingAttempts() const { return m_attempts; }
     // The store file, once the first opening resolved it.
     QString filePath() const { return m_path; }
+    // Where this run moved a store whose key was gone; empty when nothing was moved.
+    QString setAsideStorePath() const { return m_setAsideStorePath; }
 
 Q_SIGNALS:
     void openingFinished();
@@ -47,12 +49,14 @@ private:
 
     QCoro::Task<> runOpening();
     void openFile();
+    void setAsideKeylessStore(const QString& path);
     void finishOpening(std::exception_ptr error, bool remember);
 
     StoreKeyAccess m_keyAccess;
     QString m_folder;
     QString m_path;
     QString m_key;
+    QString m_setAsideStorePath;
     SchemaStep m_schemaStep;
     Connection m_connection;
     State m_state = State::closed;

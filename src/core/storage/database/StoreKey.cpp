@@ -13,10 +13,12 @@ QString generateStoreKey() {
     return key;
 }
 
-QCoro::Task<QString> obtainStoreKey(StoreKeyAccess access) {
+QCoro::Task<QString> obtainStoreKey(StoreKeyAccess access, std::function<void()> beforeNewKey) {
     const std::optional<QString> kept = co_await access.read();
     if (kept && !kept->isEmpty())
         co_return *kept;
+    if (beforeNewKey)
+        beforeNewKey();
     QString key = generateStoreKey();
     co_await access.write(key);
     co_return key;

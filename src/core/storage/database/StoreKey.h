@@ -18,6 +18,7 @@ inline const QString localStoreKeyName = QStringLiteral("orvo_local_store_key");
 // 32 bytes from the operating system's random generator, hex-encoded (64 characters).
 QString generateStoreKey();
 
-// The kept key; on the first opening (nothing kept yet) a new key is made and kept before it is
-// used, so a store is never encrypted under a key that could be lost. Failures propagate.
-QCoro::Task<QString> obtainStoreKey(StoreKeyAccess access);
+// The kept key; on the first opening (nothing kept yet) `beforeNewKey` runs, then a new key is made
+// and kept before it is used, so a store is never encrypted under a key that could be lost.
+// Failures, `beforeNewKey`'s among them, propagate and make no key.
+QCoro::Task<QString> obtainStoreKey(StoreKeyAccess access, std::function<void()> beforeNewKey = {});

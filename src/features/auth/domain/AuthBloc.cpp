@@ -30,9 +30,10 @@ QString describe(const AuthState& state) {
                 .arg(s.session.user.id, s.session.tenant.id, s.session.tenant.branchId.value_or(QStringLiteral("-")));
         }
         QString operator()(const AuthUnauthenticated& s) const {
-            return QStringLiteral("AuthUnauthenticated(%1, %2)")
+            return QStringLiteral("AuthUnauthenticated(%1, %2%3)")
                 .arg(s.hasOfflineCredentials ? QStringLiteral("true") : QStringLiteral("false"),
-                     s.cachedUsername.value_or(QStringLiteral("null")));
+                     s.cachedUsername.value_or(QStringLiteral("null")),
+                     s.reason ? QStringLiteral(", ") + *s.reason : QString());
         }
         QString operator()(const AuthFailureState& s) const {
             return QStringLiteral("AuthFailureState(%1, %2)")
@@ -83,9 +84,43 @@ QCoro::Task<AuthUnauthenticated> AuthBloc::signedOutState() {
     co_return AuthUnauthenticated{hasOfflineCredentials, std::move(cachedUsername)};
 }
 
+namespace {
+const QString kCheckingSession = QStringLiteral("Checking active session...");
+} // namespace
+
+bool AuthBloc::isCheckingSession() const {
+    const auto* loading = std::get_if<AuthLoading>(&m_state);
+    return loading && loading->message == kCheckingSession;
+}
+
+void AuthBloc::sessionEnded() {
+    if (isCheckingSession()) {
+        m_sessionEndedDuringCheck = true;
+        return;
+    }
+    if (std::holds_alternative<AuthAuthenticated>(m_state))
+        signOutEndedSession();
+}
+
+QCoro::Task<> AuthBloc::signOutEndedSession() {
+    QPointer<AuthBloc> self(this);
+    qCInfo(lcAuthBloc) << "The server ended the session; signing out";
+    m_cache.invalidateAll();
+    AuthUnauthenticated next;
+    try {
+        next = co_await signedOutState();
+    } catch (const std::exception& error) {
+        qCWarning(lcAuthBloc) << "Offline record unreadable after the session ended:" << error.what();
+    }
+    next.reason = sessionExpiredMessage;
+    if (self)
+        emitState(std::move(next));
+}
+
 QCoro::Task<> AuthBloc::onCheckAuthStatus() {
     QPointer<AuthBloc> self(this);
-    emitState(AuthLoading{QStringLiteral("Checking active session...")});
+    m_sessionEndedDuringCheck = false;
+    emitState(AuthLoading{kCheckingSession});
     AuthState next = AuthUnauthenticated{};
     try {
         const std::optional<AuthSession> session = co_await m_repository.getCurrentSession();
@@ -104,8 +139,12 @@ QCoro::Task<> AuthBloc::onCheckAuthStatus() {
     } catch (const std::exception& error) {
         qCWarning(lcAuthBloc) << "Session check failed:" << error.what();
     }
-    if (self)
-        emitState(std::move(next));
+    if (!self)
+        co_return;
+    if (auto* signedOut = std::get_if<AuthUnauthenticated>(&next); signedOut && m_sessionEndedDuringCheck)
+        signedOut->reason = sessionExpiredMessage;
+    m_sessionEndedDuringCheck = false;
+    emitState(std::move(next));
 }
 
 QCoro::Task<> AuthBloc::onLogin(LoginSubmitted event) {

@@ -33,6 +33,14 @@ public:
     // Runs the event's handler now and completes when it has finished. Never throws.
     QCoro::Task<> handle(AuthEvent event);
 
+    static inline const QString sessionExpiredMessage =
+        QStringLiteral("Your session has expired. Please sign in again.");
+
+public slots:
+    // The server refused the session and no refresh could renew it: a signed-in user is signed out
+    // with the reason; during the start-up check the check's signed-out state carries it.
+    void sessionEnded();
+
 signals:
     void stateChanged(const AuthState& state);
     // A school or campus switch failed: the previous school stays selected.
@@ -44,10 +52,13 @@ private:
     QCoro::Task<> onSwitchTenant(SwitchTenantRequested event);
     QCoro::Task<> onLogout();
     QCoro::Task<AuthUnauthenticated> signedOutState();
+    QCoro::Task<> signOutEndedSession();
+    bool isCheckingSession() const;
     void emitState(AuthState state);
 
     AuthRepository& m_repository;
     ScopedReadCache& m_cache;
     BiometricAuthService& m_biometrics;
     AuthState m_state = AuthInitial{};
+    bool m_sessionEndedDuringCheck = false;
 };

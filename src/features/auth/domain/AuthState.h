@@ -25,10 +25,12 @@ struct AuthAuthenticated {
     bool operator==(const AuthAuthenticated&) const = default;
 };
 
-// Signed out; tells whether a record of the last online sign-in exists and whose it is.
+// Signed out; tells whether a record of the last online sign-in exists and whose it is, and, when
+// the server ended the session, why (the login page shows `reason`).
 struct AuthUnauthenticated {
     bool hasOfflineCredentials = false;
     std::optional<QString> cachedUsername;
+    std::optional<QString> reason;
     bool operator==(const AuthUnauthenticated&) const = default;
 };
 

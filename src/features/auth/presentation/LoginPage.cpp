@@ -136,6 +136,8 @@ void LoginPage::applyAuthState(const AuthState& state) {
     setLoading(std::holds_alternative<AuthLoading>(state));
     if (const auto* failure = std::get_if<AuthFailureState>(&state))
         setErrorMessage(failure->message);
+    else if (const auto* signedOut = std::get_if<AuthUnauthenticated>(&state); signedOut && signedOut->reason)
+        setErrorMessage(signedOut->reason);
     else
         setErrorMessage(std::nullopt);
     if (std::holds_alternative<AuthAuthenticated>(state))

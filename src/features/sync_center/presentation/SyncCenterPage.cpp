@@ -157,6 +157,15 @@ void SyncCenterPage::build() {
     cardLayout->addLayout(cardText, 1);
     root->addWidget(card);
 
+    // Shown when this run found the local store's key gone and moved the old store aside.
+    m_setAsideNote = new QLabel;
+    m_setAsideNote->setObjectName(QStringLiteral("setAsideNote"));
+    m_setAsideNote->setWordWrap(true);
+    m_setAsideNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_setAsideNote->setStyleSheet(QStringLiteral("QLabel { color: #FF832B; }"));
+    m_setAsideNote->hide();
+    root->addWidget(m_setAsideNote);
+
     // Queue header and its chip.
     auto* queueHeader = new QHBoxLayout;
     auto* queueTitle = new QLabel(QStringLiteral("Durable Outbox Queue"));
@@ -238,6 +247,10 @@ QString SyncCenterPage::pendingChipText() const {
     return m_chip ? m_chip->text() : QString();
 }
 
+QString SyncCenterPage::setAsideNote() const {
+    return m_setAsideNote && !m_setAsideNote->isHidden() ? m_setAsideNote->text() : QString();
+}
+
 bool SyncCenterPage::isShowingEmptyQueue() const {
     return m_queueStack && m_queueStack->currentIndex() == 0;
 }
@@ -282,6 +295,13 @@ void SyncCenterPage::refresh() {
                            (last ? last->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                  : QStringLiteral("Never")));
 
+    const QString setAside = m_database->connection().setAsideStorePath();
+    m_setAsideNote->setVisible(!setAside.isEmpty());
+    m_setAsideNote->setText(
+        QStringLiteral(
+            "A previous local store could not be opened with the current key and was set aside as ") +
+        setAside + QStringLiteral(". Writes still queued in it were not sent; the file is kept."));
+
     const QColor chipColor = m_pending == 0 ? QColor(0x19, 0x80, 0x38) : QColor(0xF1, 0xC2, 0x1B);
     m_chip->setText(QStringLiteral("%1 Pending").arg(m_pending));
     m_chip->setStyleSheet(
@@ -309,7 +329,26 @@ QCoro::Task<> SyncCenterPage::_handleForceSync() {
     m_busy = false;
     refresh();
     if (ok)
-        SnackBar::show(this, QStringLiteral("Sync completed successfully."), SnackBar::Kind::Success, 3s);
+        showPassOutcome(engine->lastPushResult());
     else
         SnackBar::show(this, QStringLiteral("Sync failed or device is offline."), SnackBar::Kind::Error, 3s);
+}
+
+void SyncCenterPage::showPassOutcome(const PushResult& push) {
+    if (push.refused == 0 && push.setAside == 0 && push.requeued == 0) {
+        SnackBar::show(this, QStringLiteral("Sync completed successfully."), SnackBar::Kind::Success, 3s);
+        return;
+    }
+    // Refused rows are the red "failed" entries of the list; rows set aside or kept in the queue
+    // are its orange ones.
+    QStringList parts{QStringLiteral("%1 delivered").arg(push.delivered)};
+    if (push.refused > 0)
+        parts << QStringLiteral("%1 refused").arg(push.refused);
+    if (push.setAside > 0)
+        parts << QStringLiteral("%1 set aside for verification").arg(push.setAside);
+    if (push.requeued > 0)
+        parts << QStringLiteral("%1 still queued").arg(push.requeued);
+    SnackBar::show(this,
+                   QStringLiteral("Sync completed: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                   push.refused > 0 ? SnackBar::Kind::Error : SnackBar::Kind::Warning, 3s);
 }

@@ -14,6 +14,7 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 class SyncEngine;
+struct PushResult;
 template <typename T> class WatchedQuery;
 struct SyncOutboxTableData;
 
@@ -36,6 +37,8 @@ public:
     QString serverLine() const;
     QString pendingChipText() const;
     bool isShowingEmptyQueue() const;
+    // The note on a previous local store set aside in this run; empty when there is none.
+    QString setAsideNote() const;
     OutboxQueueModel* outboxModel() const { return m_model; }
 
 private:
@@ -44,10 +47,13 @@ private:
     QCoro::Task<> _handleForceSync();
     void showStatus(SyncStatus status);
     void refresh();
+    // The pass completed: all delivered, or how many were delivered, refused and set aside.
+    void showPassOutcome(const PushResult& push);
 
     SyncEngine* m_engine = nullptr;
     AppDatabase* m_database = nullptr;
     bool m_busy = false;
+    QLabel* m_setAsideNote = nullptr;
     SyncStatus m_status = SyncStatus::offline;
     qint64 m_pending = 0;
     std::unique_ptr<WatchedQuery<qint64>> m_pendingCount;

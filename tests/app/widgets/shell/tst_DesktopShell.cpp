@@ -7,10 +7,17 @@
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
+#include "core/network/NetworkInfo.h"
+#include "core/security/DeviceSecurityService.h"
+#include "core/sync/ConflictResolver.h"
+#include "core/sync/PullWorker.h"
+#include "core/sync/PushWorker.h"
+#include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepository.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
+#include "features/auth/presentation/LoginPage.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
@@ -20,6 +27,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/SessionAuthRepository.h"
+#include "support/TestStore.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemeTransition.h"
@@ -87,6 +95,50 @@ struct ShellFixture : BackendClient {
     }
 
     AuthBloc& bloc() { return ServiceLocator::instance().get<AuthBloc>(); }
+};
+
+// A network that is reachable but has not yet reported itself online, so the engine starts no pass
+// of its own when it is created.
+class ReachableNetwork final : public NetworkInfo {
+public:
+    NetworkStatus status() const override { return NetworkStatus::offline; }
+    QCoro::Task<bool> isConnected() override { co_return true; }
+    QCoro::Task<bool> checkServerReachability() override { co_return true; }
+};
+
+// The shell's services plus a registered synchronisation engine over a real store, and a session
+// whose tokens the client sends and refreshes.
+struct SyncedShellFixture : ShellFixture {
+    TestKeyStore keys;
+    std::unique_ptr<AppDatabase> database = makeTestDatabase(keys, dir.path());
+    ConflictResolver resolver;
+    PushWorker push{*database, client};
+    PullWorker pull{*database, client, resolver};
+    ReachableNetwork network;
+    DeviceSecurityService device{client, storage, [](int) {}, dir.path() + QStringLiteral("/wipe")};
+
+    explicit SyncedShellFixture(AuthSession session)
+        : ShellFixture(std::move(session)) {
+        awaitTask(
+            storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("ref"), QStringLiteral("t-42")));
+        QObject::connect(&client, &DioClient::sessionEnded, &bloc(), &AuthBloc::sessionEnded);
+        ServiceLocator::instance().registerLazySingleton<SyncEngine>(
+            [this] { return std::make_unique<SyncEngine>(network, push, pull, *database, device); });
+        backend.on("GET", "/api/v1/desktop/device-status/",
+                   FakeResponse::json(200, R"({"status":"active"})"));
+        for (const char* path : {"/api/v1/students/", "/api/v1/attendance/", "/api/v1/fees/receipts/"})
+            backend.on("GET", path, FakeResponse::json(200, "[]"));
+        backend.on("GET", "/api/v1/notifications/unread-count/",
+                   FakeResponse::json(200, R"({"unread_count":0})"));
+    }
+    qint64 queue() {
+        return awaitTask(database->insert(SyncOutboxTableCompanion::insert(
+            QStringLiteral("/exams/bulk/"), QStringLiteral("e-1"), QStringLiteral("key-1"),
+            QStringLiteral("{}"), QStringLiteral("ExamMarksBulk"))));
+    }
+    QList<SyncOutboxTableData> outbox() {
+        return awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
+    }
 };
 
 // Lets the loaders started by a new shell finish.
@@ -304,6 +356,51 @@ private Q_SLOTS:
             QStringLiteral("Live data refresh failed (notification count); the figures shown are from "
                            "the last load."));
         QCOMPARE(shell->unreadNotificationsCount(), 3);
+    }
+
+    void refreshAlsoRunsOneSynchronisationPass() {
+        SyncedShellFixture f(sessionFor(QStringLiteral("teacher")));
+        FakeResponse slow = FakeResponse::json(201, "{}");
+        slow.delay = 300ms;
+        f.backend.on("POST", "/api/v1/exams/bulk/", slow);
+        f.queue();
+        auto shell = showShell();
+
+        // Two presses while the first pass runs: the second is not stacked on it.
+        QTest::keyClick(shell.get(), Qt::Key_F5);
+        QTest::keyClick(shell.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(f.outbox().isEmpty(), 10000);
+        QTRY_VERIFY(!sl<SyncEngine>().isSyncing());
+        QTest::qWait(100);
+        QCOMPARE(f.backend.count("POST", "/api/v1/exams/bulk/"), 1);
+        QCOMPARE(f.backend.count("GET", "/api/v1/desktop/device-status/"), 1);
+        QCOMPARE(sl<SyncEngine>().currentStatus(), SyncStatus::online);
+    }
+
+    void sessionEndedByTheServerReturnsToTheLoginPage() {
+        SyncedShellFixture f(sessionFor(QStringLiteral("teacher")));
+        f.queue();
+        auto shell = showShell();
+        QCOMPARE(appRouter().location().path, QStringLiteral("/"));
+
+        // The server no longer knows the session and refuses its refresh.
+        f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                     FakeResponse::json(401, R"({"detail":"x"})"));
+        f.backend.on("POST", "/api/v1/exams/bulk/", FakeResponse::json(401, R"({"detail":"x"})"));
+        f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(401, R"({"detail":"x"})"));
+        QTest::keyClick(shell.get(), Qt::Key_F5);
+
+        QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/auth"), 10000);
+        QVERIFY(std::holds_alternative<AuthUnauthenticated>(f.bloc().state()));
+        LoginPage login;
+        QTRY_COMPARE(login.errorMessage(), std::optional<QString>(AuthBloc::sessionExpiredMessage));
+
+        // The queued write is still queued, to be sent after the next sign-in.
+        QTRY_VERIFY(!sl<SyncEngine>().isSyncing());
+        const QList<SyncOutboxTableData> rows = f.outbox();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.front().status, QStringLiteral("queued"));
+        QVERIFY(!awaitTask(f.storage.getAccessToken()));
     }
 
     void refreshJudgesTheOverviewOnlyForSuperAdministrators() {

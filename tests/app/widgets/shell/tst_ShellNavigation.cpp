@@ -104,6 +104,9 @@ private Q_SLOTS:
         QTest::newRow("substring coffee") << "coffee" << ShellCommand::navigate("/fees");
         QTest::newRow("blanks are kept, no match") << "   " << ShellCommand::navigate("/");
         QTest::newRow("unknown") << "library" << ShellCommand::navigate("/");
+        QTest::newRow("sync") << "Sync" << ShellCommand::navigate("/sync_center");
+        QTest::newRow("synchronisation")
+            << "outbox synchronisation" << ShellCommand::navigate("/sync_center");
     }
     void quickFind() {
         QFETCH(QString, query);

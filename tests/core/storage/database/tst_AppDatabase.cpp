@@ -353,28 +353,27 @@ private Q_SLOTS:
     }
 
     void outboxIsReadOldestFirstThenById() {
-        // Same-second rows keep their insertion order; an older created_at still comes first.
-        SyncOutboxTableCompanion older = outbox("old");
-        older.createdAt = at(8, 0, 0);
-        auto sameSecond = [](const QString& key) {
+        // Ids run against the times: only created_at first, then id, gives this order.
+        auto createdAt = [](const QString& key, const QDateTime& time) {
             SyncOutboxTableCompanion c = outbox(key);
-            c.createdAt = at(9, 0, 0);
+            c.createdAt = time;
             return c;
         };
-        const qint64 first = awaitTask(db().insert(sameSecond("a")));
-        const qint64 second = awaitTask(db().insert(sameSecond("b")));
-        const qint64 third = awaitTask(db().insert(sameSecond("c")));
-        const qint64 oldest = awaitTask(db().insert(older));
+        const qint64 newest = awaitTask(db().insert(createdAt("newest", at(10, 0, 0))));
+        const qint64 sameSecondFirst = awaitTask(db().insert(createdAt("a", at(9, 0, 0))));
+        const qint64 sameSecondProcessing = awaitTask(db().insert(createdAt("b", at(9, 0, 0))));
+        const qint64 sameSecondLast = awaitTask(db().insert(createdAt("c", at(9, 0, 0))));
+        const qint64 oldest = awaitTask(db().insert(createdAt("oldest", at(8, 0, 0))));
         SyncOutboxTableCompanion processing;
         processing.status = OutboxStatus::processing;
-        QCOMPARE(awaitTask(db().updateOutboxRow(second, processing)), 1);
+        QCOMPARE(awaitTask(db().updateOutboxRow(sameSecondProcessing, processing)), 1);
 
         QList<qint64> ids;
         for (const SyncOutboxTableData& row : awaitTask(db().getQueuedOutboxRows()))
             ids << row.id;
-        QCOMPARE(ids, (QList<qint64>{oldest, first, third}));
-        QCOMPARE(awaitTask(db().deleteOutboxRow(first)), 1);
-        QCOMPARE(awaitTask(db().getQueuedOutboxRows()).size(), 2);
+        QCOMPARE(ids, (QList<qint64>{oldest, sameSecondFirst, sameSecondLast, newest}));
+        QCOMPARE(awaitTask(db().deleteOutboxRow(sameSecondFirst)), 1);
+        QCOMPARE(awaitTask(db().getQueuedOutboxRows()).size(), 3);
     }
 
     void watchedQueriesFollowCommittedWrites() {

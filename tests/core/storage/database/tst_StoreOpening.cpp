@@ -21,9 +21,9 @@ QStringList tableNames(Connection& connection) {
     return names;
 }
 
-const QStringList kAllTables = {"sync_outbox_table",        "students_table",   "attendance_table",
-                                "fee_receipts_table",       "exam_marks_table", "library_books_table",
-                                "library_circulation_table"};
+const QStringList kAllTables = {"sync_outbox_table",         "students_table",       "attendance_table",
+                                "fee_receipts_table",        "exam_marks_table",     "library_books_table",
+                                "library_circulation_table", "sync_watermarks_table"};
 
 } // namespace
 
@@ -36,7 +36,8 @@ private:
     }
 
     // A store at user_version 1 with the first four tables and one student, or with some of the
-    // version-2 tables already made by an upgrade that stopped halfway.
+    // version-2 tables already made by an upgrade that stopped halfway; "*" makes a version-2 store
+    // with all seven.
     void writeVersionOneStore(const QString& path, const QString& key, const QStringList& extraTables) {
         QDir().mkpath(QFileInfo(path).absolutePath());
         TestKeyStore scratchKeys;
@@ -44,18 +45,18 @@ private:
         Connection raw = openRawStore(path, key);
         for (const TableInfo* table : scratch->allSchemaEntities()) {
             const int order = kAllTables.indexOf(table->actualTableName());
-            if (order < 4 || extraTables.contains(table->actualTableName()))
+            if (order < 4 || extraTables.contains(table->actualTableName()) || extraTables.contains("*"))
                 raw.execute(table->createTableStatement());
         }
         raw.execute(
             QStringLiteral("INSERT INTO students_table (local_id, tenant_id, admission_number, first_name, "
                            "last_name, gender, class_name, section_name, parent_contact) VALUES "
                            "('s1', 't1', 'A1', 'Asha', 'Rao', 'f', '5', 'B', '123');"));
-        raw.execute(QStringLiteral("PRAGMA user_version = 1;"));
+        raw.execute(QStringLiteral("PRAGMA user_version = %1;").arg(extraTables.contains("*") ? 2 : 1));
     }
 
 private Q_SLOTS:
-    void newStoreGetsSevenTablesVersionTwoAndAKeptKey() {
+    void newStoreGetsEveryTableTheCurrentVersionAndAKeptKey() {
         TestAppDir dir;
         TestKeyStore keys;
         auto db = makeTestDatabase(keys);
@@ -69,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(keys.writes, 1);
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 2);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 3);
         QCOMPARE(raw.queryText("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                                "'sqlite_autoindex%'"),
                  QString());
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(again->getAllStudents()).size(), 1);
     }
 
-    void keyIsKeptInSecureStorage() {
+    void keyIsKeptInSecureStorageAndLostWithADamagedOne() {
         TestAppDir dir;
         FileSecureKeyValueStore keyValues(dir.path() + "/secure");
         SecureStorageService storage(keyValues);
@@ -91,9 +92,19 @@ private Q_SLOTS:
         }
         const std::optional<QString> key = awaitTask(storage.read("orvo_local_store_key"));
         QVERIFY(key && QRegularExpression("^[0-9a-f]{64}$").match(*key).hasMatch());
-        AppDatabase reopened(openConnection(storage));
-        QCOMPARE(awaitTask(reopened.getAllStudents()).size(), 1);
-        QCOMPARE(awaitTask(storage.read("orvo_local_store_key")), key);
+        {
+            AppDatabase reopened(openConnection(storage));
+            QCOMPARE(awaitTask(reopened.getAllStudents()).size(), 1);
+            QCOMPARE(awaitTask(storage.read("orvo_local_store_key")), key);
+        }
+
+        // The secure store's own key is lost: both stores are set aside, and a fresh one works.
+        QVERIFY(QFile::remove(keyValues.keyFilePath()));
+        AppDatabase fresh(openConnection(storage));
+        QCOMPARE(awaitTask(fresh.getAllStudents()).size(), 0);
+        awaitTask(fresh.insert(sampleStudent("s2")));
+        QVERIFY(QFile::exists(fresh.connection().setAsideStorePath()));
+        QCOMPARE(QDir(dir.path() + "/secure").entryList({"secure_storage.dat.unreadable-*"}).size(), 1);
     }
 
     void registeredDatabaseOpensNothingUntilItsFirstStatement() {
@@ -136,6 +147,7 @@ private Q_SLOTS:
         QTest::newRow("version 1") << QStringList();
         QTest::newRow("upgrade stopped after two of three tables")
             << QStringList{"exam_marks_table", "library_books_table"};
+        QTest::newRow("version 2") << QStringList{"*"};
     }
     void versionStepOnExistingStores() {
         QFETCH(QStringList, alreadyUpgraded);
@@ -151,11 +163,11 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(db->count<LibraryCirculationTableData>()), 0);
 
         Connection raw = openRawStore(storePath(dir), keys.key);
-        QCOMPARE(tableNames(raw).size(), 7);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 2);
+        QCOMPARE(tableNames(raw), kAllTables);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 3);
     }
 
-    void versionTwoAndNewerStoresAreLeftAsTheyAre() {
+    void currentAndNewerStoresAreLeftAsTheyAre() {
         TestAppDir dir;
         TestKeyStore keys;
         awaitTask(makeTestDatabase(keys)->getAllStudents());
@@ -166,13 +178,13 @@ private Q_SLOTS:
         awaitTask(makeTestDatabase(keys)->getAllStudents());
         {
             Connection raw = openRawStore(storePath(dir), keys.key);
-            QVERIFY(!tableNames(raw).contains("library_books_table")); // version 2 runs no table statement
-            raw.execute("PRAGMA user_version = 3;");
+            QVERIFY(!tableNames(raw).contains("library_books_table")); // version 3 runs no table statement
+            raw.execute("PRAGMA user_version = 4;");
         }
         awaitTask(makeTestDatabase(keys)->getAllStudents());
         Connection raw = openRawStore(storePath(dir), keys.key);
         QVERIFY(!tableNames(raw).contains("library_books_table"));
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 3); // a newer client's version is kept
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 4); // a newer client's version is kept
     }
 
     void wrongKeyFailsAndStaysFailed() {
@@ -207,6 +219,38 @@ private Q_SLOTS:
         QFile f(storePath(dir));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), before);
+    }
+
+    void storeWhoseKeyIsGoneIsMovedAsideBeforeANewKeyIsMade() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        {
+            auto db = makeTestDatabase(keys);
+            awaitTask(
+                db->insert(SyncOutboxTableCompanion::insert("/students/", "s1", "key-1", "{}", "Student")));
+        }
+        const QString oldKey = *keys.key;
+        QFile wal(storePath(dir) + "-wal");
+        QVERIFY(wal.open(QIODevice::WriteOnly)); // a journal of the old store must not meet the new one
+        wal.close();
+
+        TestKeyStore lostKeys; // the secure store was reset: no key kept
+        auto db = makeTestDatabase(lostKeys);
+        QCOMPARE(awaitTask(db->getQueuedOutboxRows()).size(), 0);
+        QVERIFY(lostKeys.key && *lostKeys.key != oldKey);
+
+        // The old store is kept, whole, under a time-stamped name, and still opens with its own key.
+        const QString aside = db->connection().setAsideStorePath();
+        QVERIFY2(aside.startsWith(storePath(dir) + ".unreadable-"), qPrintable(aside));
+        QCOMPARE(QDir(dir.appDataPath()).entryList({"orvo_offline_encrypted.sqlite-wal.unreadable-*"}).size(),
+                 1);
+        Connection raw = openRawStore(aside, oldKey);
+        QCOMPARE(raw.queryInt64("SELECT COUNT(*) FROM sync_outbox_table;"), 1);
+
+        // A later run with the new key opens the new store and moves nothing.
+        auto again = makeTestDatabase(lostKeys);
+        QCOMPARE(awaitTask(again->getQueuedOutboxRows()).size(), 0);
+        QVERIFY(again->connection().setAsideStorePath().isEmpty());
     }
 
     void fileFailureIsRetriedAtTheNextStatement() {

@@ -20,6 +20,7 @@ struct BlocFixture : AuthFixture {
 
     BlocFixture() {
         QObject::connect(&bloc, &AuthBloc::stateChanged, &bloc, [this](const AuthState& state) { states << state; });
+        QObject::connect(&client, &DioClient::sessionEnded, &bloc, &AuthBloc::sessionEnded);
     }
     void run(AuthEvent event) { awaitTask(bloc.handle(std::move(event))); }
     void fillCache() { cache.write("s1", "b1", "u1", "subjects", 1, 1h); }
@@ -53,6 +54,8 @@ private slots:
     void startupWithoutTokenReportsOfflineRecord();
     void startupOfflineRestoresCachedSession();
     void startupWithRefusedSessionSignsOut();
+    void sessionEndedByTheServerSignsOut_data();
+    void sessionEndedByTheServerSignsOut();
     void loginFailures();
     void loginSucceeds();
     void switchTenantEmptiesCacheAndPublishes();
@@ -98,7 +101,45 @@ void TestAuthBloc::startupWithRefusedSessionSignsOut() {
     f.signedInWith(cachedProfile());
     f.backend.on("GET", "/api/v1/auth/me/", FakeResponse::json(401, R"({"detail": "expired"})"));
     f.run(CheckAuthStatusRequested{});
+    // The login page says why instead of dropping the user there without a word.
+    QCOMPARE(f.bloc.state(),
+             AuthState(AuthUnauthenticated{true, QStringLiteral("asha"), AuthBloc::sessionExpiredMessage}));
+    QVERIFY(!f.read("orvo_access_token"));
+
+    // A start-up without a session to check gives no reason.
+    f.run(CheckAuthStatusRequested{});
     QCOMPARE(f.bloc.state(), AuthState(AuthUnauthenticated{true, QStringLiteral("asha")}));
+}
+
+void TestAuthBloc::sessionEndedByTheServerSignsOut_data() {
+    QTest::addColumn<bool>("hasRefreshToken");
+    QTest::newRow("refresh refused") << true;
+    QTest::newRow("no refresh token") << false;
+}
+
+void TestAuthBloc::sessionEndedByTheServerSignsOut() {
+    QFETCH(bool, hasRefreshToken);
+    BlocFixture f;
+    f.restoreOfflineSession();
+    QVERIFY(f.bloc.session());
+    if (!hasRefreshToken)
+        awaitTask(f.storage.saveAuthTokens("acc", "", "s1"));
+    f.backend.on("GET", "/api/v1/students/", FakeResponse::json(401, R"({"detail": "expired"})"));
+    f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(401, R"({"detail": "expired"})"));
+
+    QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.client.get("/students/")));
+
+    QTRY_COMPARE(f.bloc.state(), AuthState(AuthUnauthenticated{true, QStringLiteral("asha"),
+                                                               AuthBloc::sessionExpiredMessage}));
+    QVERIFY(!f.bloc.session());
+    QCOMPARE(f.cache.size(), 0);
+    QCOMPARE(f.backend.requestsTo("POST", "/api/v1/auth/refresh/").size(), hasRefreshToken ? 1 : 0);
+
+    // Further refusals while signed out change nothing.
+    const qsizetype published = f.states.size();
+    QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.client.get("/students/")));
+    QCoreApplication::processEvents();
+    QCOMPARE(f.states.size(), published);
 }
 
 void TestAuthBloc::loginFailures() {

@@ -12,6 +12,8 @@
 
 using namespace std::chrono_literals;
 
+Q_DECLARE_METATYPE(SnackBar::Kind)
+
 namespace {
 class FakeNetworkInfo final : public NetworkInfo {
 public:
@@ -126,6 +128,70 @@ private Q_SLOTS:
         QVERIFY(awaitTask(m_engine->syncNow()));
         QTRY_COMPARE(page.statusText(), QStringLiteral("Cloud Connectivity: Online · 1 row needs attention"));
         QCOMPARE(page.statusTag(), QStringLiteral("ONLINE"));
+    }
+
+    void completedPassSaysWhatWasNotDelivered_data() {
+        QTest::addColumn<int>("refusedStatus"); // 0: no row is refused
+        QTest::addColumn<bool>("interrupted");  // a fee receipt left mid-send, which every pass sets aside
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<SnackBar::Kind>("kind");
+        QTest::newRow("refused") << 422 << false << "Sync completed: 1 delivered, 1 refused."
+                                 << SnackBar::Kind::Error;
+        QTest::newRow("set aside") << 0 << true
+                                   << "Sync completed: 1 delivered, 1 set aside for verification."
+                                   << SnackBar::Kind::Warning;
+        QTest::newRow("both") << 400 << true
+                              << "Sync completed: 1 delivered, 1 refused, 1 set aside for verification."
+                              << SnackBar::Kind::Error;
+    }
+    void completedPassSaysWhatWasNotDelivered() {
+        QFETCH(int, refusedStatus);
+        QFETCH(bool, interrupted);
+        QFETCH(QString, message);
+        QFETCH(SnackBar::Kind, kind);
+        answerEverything();
+        m_f->backend.on("POST", "/api/v1/exams/bulk/", FakeResponse::json(201, "{}"));
+        m_f->queue(QStringLiteral("ExamMarksBulk"));
+        if (refusedStatus) {
+            m_f->backend.on("POST", "/api/v1/students/",
+                            FakeResponse::json(refusedStatus, R"({"detail":"no"})"));
+            m_f->queue(QStringLiteral("Student"), QStringLiteral("/students/"));
+        }
+        const qint64 sensitive = m_f->queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
+        m_f->setOutboxStatus(sensitive,
+                             interrupted ? QStringLiteral("processing") : QStringLiteral("failed"));
+        SyncCenterPage page(*m_engine, m_f->database);
+        page.show();
+
+        QTest::mouseClick(page.syncButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(page.syncButton()->isEnabled(), 10000);
+        QVERIFY(SnackBar::current(&page));
+        QCOMPARE(SnackBar::current(&page)->message(), message);
+        QCOMPARE(SnackBar::current(&page)->kind(), kind);
+    }
+
+    void previousStoreSetAsideIsNamed() {
+        QTemporaryDir folder;
+        QFile old(folder.filePath(QStringLiteral("orvo_offline_encrypted.sqlite")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("a store whose key was lost");
+        old.close();
+        TestKeyStore lostKeys;
+        auto database = makeTestDatabase(lostKeys, folder.path());
+
+        SyncCenterPage page(*m_engine, *database);
+        QTRY_VERIFY(!page.setAsideNote().isEmpty());
+        const QString aside = database->connection().setAsideStorePath();
+        QVERIFY(aside.startsWith(old.fileName() + QStringLiteral(".unreadable-")));
+        QVERIFY(page.setAsideNote().contains(aside));
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("a store whose key was lost"));
+
+        // Nothing was set aside for the fixture's store: no note.
+        SyncCenterPage usual(*m_engine, m_f->database);
+        QTest::qWait(50);
+        QVERIFY(usual.setAsideNote().isEmpty());
     }
 
     void busyEngineDisablesTheButtonAndARefusedPassFails() {
