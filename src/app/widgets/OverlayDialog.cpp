@@ -3,6 +3,7 @@
 #include "app/theme/AppIcons.h"
 #include "app/theme/AppTheme.h"
 #include "app/theme/AppThemeController.h"
+#include "app/widgets/DialogClosedNotifier.h"
 
 #include <QCoro/QCoroSignal>
 #include <QEvent>
@@ -81,8 +82,18 @@ void OverlayDialog::done(int result) {
 QCoro::Task<int> OverlayDialog::waitFor(QPointer<OverlayDialog> dialog) {
     if (!dialog || dialog->isFinished())
         co_return 0;
-    const auto result = co_await qCoro(dialog.data(), &OverlayDialog::finished);
-    co_return result;
+    // The task waits on a notifier that lives apart from the dialog, so it also resumes, as
+    // dismissed, when the dialog is destroyed with its parent before it finished.
+    const auto notifier = std::make_unique<DialogClosedNotifier>(dialog.data());
+    const auto result = std::make_shared<int>(0);
+    connect(dialog.data(), &OverlayDialog::finished, notifier.get(),
+            [result, dialog = dialog.data(), notifier = notifier.get()](int value) {
+                *result = value;
+                QObject::disconnect(dialog, &QObject::destroyed, notifier, nullptr);
+            });
+    connect(dialog.data(), &OverlayDialog::finished, notifier.get(), &DialogClosedNotifier::closed);
+    co_await qCoro(notifier.get(), &DialogClosedNotifier::closed);
+    co_return *result;
 }
 
 void OverlayDialog::layoutPanel() {
