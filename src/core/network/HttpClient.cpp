@@ -355,6 +355,12 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         throw networkError(error, raw->errorString(), options);
 
     ApiResponse response = responseOf(*raw, watch->takeBody());
+    // A success status whose body could not be read whole (a compressed body beyond Qt's
+    // decompression limits, among others) is no answer: an empty body must not pass for one.
+    if (isSuccess(response.statusCode) && error != QNetworkReply::NoError)
+        throw DioException(DioExceptionType::badResponse,
+                           QStringLiteral("The answer of the server could not be read: ") + raw->errorString(),
+                           options, std::move(response));
     if (!isSuccess(response.statusCode)) {
         const int status = response.statusCode;
         throw DioException(DioExceptionType::badResponse,
