@@ -60,6 +60,16 @@ void FakeBackend::start() {
         res.status = response.status;
         for (auto it = response.headers.begin(); it != response.headers.end(); ++it)
             res.set_header(it.key().toStdString(), it.value().toStdString());
+        if (response.trickle.count() > 0) {
+            const std::string body = response.body.toStdString();
+            const auto pause = response.trickle;
+            res.set_content_provider(body.size(), response.contentType.toStdString(),
+                                     [body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                         std::this_thread::sleep_for(pause);
+                                         return sink.write(body.data() + offset, 1);
+                                     });
+            return;
+        }
         res.set_content(response.body.toStdString(), response.contentType.toStdString());
     };
     const std::string any = R"(.*)";

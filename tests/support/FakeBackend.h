@@ -35,6 +35,7 @@ struct FakeResponse {
     QString contentType = QStringLiteral("application/json");
     QMap<QString, QString> headers;
     std::chrono::milliseconds delay{0};   // held back this long before answering
+    std::chrono::milliseconds trickle{0}; // when set, the body goes one byte at a time, this far apart
 
     static FakeResponse json(int status, const QByteArray& body) { return {status, body}; }
 };

@@ -105,8 +105,22 @@ QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) 
                 headers.append({"X-School-ID", tenant->toUtf8()});
         }
     }
-    if (isWrite(prepared.request.options.method) && !hasHeader(headers, "X-Idempotency-Key"))
-        headers.append({"X-Idempotency-Key", QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1()});
+    if (isWrite(prepared.request.options.method)) {
+        // A caller's key (a replayed write keeps its stored one) goes under both names, so a server
+        // that deduplicates on either sees the same key; a fresh key only when the caller gave none.
+        std::optional<QByteArray> key = headerValue(headers, "X-Idempotency-Key");
+        if (!key)
+            key = headerValue(headers, "Idempotency-Key");
+        if (key) {
+            if (!hasHeader(headers, "X-Idempotency-Key"))
+                headers.append({"X-Idempotency-Key", *key});
+            if (!hasHeader(headers, "Idempotency-Key"))
+                headers.append({"Idempotency-Key", *key});
+        } else {
+            headers.append(
+                {"X-Idempotency-Key", QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1()});
+        }
+    }
     co_return prepared;
 }
 

@@ -9,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -24,7 +25,8 @@ enum class Phase { connecting, sending, receiving, done };
 // first bytes written), sending until the request is on the wire, receiving from then on,
 // restarted by every chunk of the answer. Qt reports no separate "TCP connected" step for plain
 // HTTP, so there the connect time-out also covers sending the request. A timer that fires aborts
-// the reply and remembers which phase ran late.
+// the reply and remembers which phase ran late. Beside them a deadline bounds the whole transfer,
+// and an answer kept in memory is cut off once it passes the size limit.
 class TransferWatch final : public QObject {
 public:
     TransferWatch(QNetworkReply* reply, const HttpTimeouts& timeouts, CancelToken* cancelToken)
@@ -33,6 +35,8 @@ public:
         , m_timeouts(timeouts) {
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &TransferWatch::expired);
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, &TransferWatch::deadlinePassed);
         connect(reply, &QNetworkReply::encrypted, this, [this] { enter(Phase::sending); });
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64) {
             if (sent > 0)
@@ -40,10 +44,15 @@ public:
         });
         connect(reply, &QNetworkReply::requestSent, this, [this] { enter(Phase::receiving); });
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::receiving, true); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this] { enter(Phase::receiving, true); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            enter(Phase::receiving, true);
+            if ((!m_file || !succeeded()) && std::max(received, total) > WireLimits::maxJsonBytes)
+                tooLarge();
+        });
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_phase = Phase::done;
             m_timer.stop();
+            m_deadline.stop();
         });
         if (cancelToken) {
             connect(cancelToken, &CancelToken::cancelled, this, &TransferWatch::cancel);
@@ -51,15 +60,19 @@ public:
                 QTimer::singleShot(0, this, &TransferWatch::cancel);
         }
         m_timer.start(m_timeouts.connect);
+        m_deadline.start(m_timeouts.total);
     }
 
     std::optional<Phase> timedOutIn() const { return m_timedOutIn; }
+    bool overDeadline() const { return m_overDeadline; }
+    bool oversized() const { return m_oversized; }
     bool cancelled() const { return m_cancelled; }
 
     // A successful answer's body goes to `file` as it arrives; an error answer's body is kept.
     void streamTo(QSaveFile* file, std::function<void(qint64, qint64)> onProgress) {
         m_file = file;
         m_onProgress = std::move(onProgress);
+        m_deadline.stop();
         connect(m_reply, &QNetworkReply::readyRead, this, &TransferWatch::drain);
         connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
             if (m_onProgress && succeeded())
@@ -86,6 +99,18 @@ private:
         m_timedOutIn = m_phase;
         m_reply->abort();
     }
+    void deadlinePassed() {
+        if (m_phase == Phase::done)
+            return;
+        m_overDeadline = true;
+        m_reply->abort();
+    }
+    void tooLarge() {
+        if (m_phase == Phase::done || m_oversized)
+            return;
+        m_oversized = true;
+        m_reply->abort();
+    }
     void cancel() {
         if (m_phase == Phase::done)
             return;
@@ -109,8 +134,11 @@ private:
     QByteArray m_body;
     HttpTimeouts m_timeouts;
     QTimer m_timer;
+    QTimer m_deadline;
     Phase m_phase = Phase::connecting;
     std::optional<Phase> m_timedOutIn;
+    bool m_overDeadline = false;
+    bool m_oversized = false;
     bool m_cancelled = false;
 };
 
@@ -181,6 +209,20 @@ DioException networkError(QNetworkReply::NetworkError error, const QString& syst
     return {DioExceptionType::unknown, std::nullopt, options, std::nullopt, systemText};
 }
 
+// A control character (CR or LF above all) in a header value would end the header line early and
+// let the value add header lines of its own.
+std::optional<QByteArray> headerWithControlCharacter(const HttpHeaders& headers) {
+    for (const auto& [name, value] : headers) {
+        const bool hasControl = std::any_of(value.cbegin(), value.cend(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7f;
+        });
+        if (hasControl)
+            return name;
+    }
+    return std::nullopt;
+}
+
 ApiResponse responseOf(QNetworkReply& reply, QByteArray body) {
     ApiResponse response;
     response.statusCode = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -244,6 +286,13 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         throw DioException(DioExceptionType::unknown, QStringLiteral("The request address is not valid."),
                            options);
 
+    if (const auto name = headerWithControlCharacter(options.headers))
+        throw DioException(DioExceptionType::unknown,
+                           QStringLiteral("The request header %1 holds a control character; the request was "
+                                          "not sent.")
+                               .arg(QString::fromLatin1(*name)),
+                           options);
+
     QByteArray body;
     try {
         body = encodedBody(options);
@@ -282,6 +331,16 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
 
     if (const auto phase = watch->timedOutIn())
         throw timeoutError(*phase, m_options.timeouts, options);
+    if (watch->overDeadline())
+        throw DioException(DioExceptionType::receiveTimeout,
+                           QStringLiteral("The request took longer than %1 in all. It was aborted.")
+                               .arg(durationText(m_options.timeouts.total)),
+                           options);
+    if (watch->oversized())
+        throw DioException(DioExceptionType::badResponse,
+                           QStringLiteral("The answer of the server is larger than %1 MB. It was aborted.")
+                               .arg(WireLimits::maxJsonBytes / (1024 * 1024)),
+                           options);
     if (watch->cancelled())
         throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options);
 
@@ -296,6 +355,12 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         throw networkError(error, raw->errorString(), options);
 
     ApiResponse response = responseOf(*raw, watch->takeBody());
+    // A success status whose body could not be read whole (a compressed body beyond Qt's
+    // decompression limits, among others) is no answer: an empty body must not pass for one.
+    if (isSuccess(response.statusCode) && error != QNetworkReply::NoError)
+        throw DioException(DioExceptionType::badResponse,
+                           QStringLiteral("The answer of the server could not be read: ") + raw->errorString(),
+                           options, std::move(response));
     if (!isSuccess(response.statusCode)) {
         const int status = response.statusCode;
         throw DioException(DioExceptionType::badResponse,

@@ -13,11 +13,16 @@
 
 class QNetworkAccessManager;
 
+// connect, send and receive limit inactivity in their phase (every chunk of the answer restarts the
+// receive time); `total` limits the whole request, so a server that trickles its answer cannot hold
+// it for long. A download to a file has no total limit: it shows progress and can be cancelled.
 struct HttpTimeouts {
     static constexpr std::chrono::milliseconds standard{15000};
+    static constexpr std::chrono::milliseconds standardTotal{60000};
     std::chrono::milliseconds connect = standard;
     std::chrono::milliseconds send = standard;
     std::chrono::milliseconds receive = standard;
+    std::chrono::milliseconds total = standardTotal;
 };
 
 // Where a download's body goes; the file appears only when the whole body arrived.
@@ -32,10 +37,10 @@ struct PreparedRequest {
     RequestOptions options; // as sent: method, final headers, body; reported in errors
 };
 
-// A plain HTTP client: base address, default headers, connect/send/receive time-outs and the
-// certificate check; no token handling. Accepts statuses 200 to 299; everything else throws
-// DioException. DioClient adds the session handling on top; probes and connection tests use it
-// as it is.
+// A plain HTTP client: base address, default headers, time-outs and the certificate check; no token
+// handling. Accepts statuses 200 to 299; everything else throws DioException, as does an answer
+// held in memory that grows beyond WireLimits::maxJsonBytes. DioClient adds the session handling
+// on top; probes and connection tests use it as it is.
 class HttpClient final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HttpClient)

@@ -128,7 +128,7 @@ NetworkFailure NetworkErrorHandler::classify(const DioException& error) {
 }
 
 std::optional<QString> NetworkErrorHandler::messageFromBody(const QByteArray& body) {
-    const auto json = nlohmann::ordered_json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    const auto json = ApiResponse::parseWireJson(body);
     if (!json.is_object())
         return std::nullopt;
     if (json.contains("detail") && !json["detail"].is_null())

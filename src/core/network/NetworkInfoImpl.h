@@ -17,7 +17,7 @@ public:
         std::chrono::milliseconds settle{300};
         std::chrono::milliseconds heartbeat{120000};
         HttpTimeouts probe{std::chrono::milliseconds(4000), std::chrono::milliseconds(4000),
-                           std::chrono::milliseconds(4000)};
+                           std::chrono::milliseconds(4000), std::chrono::milliseconds(8000)};
     };
 
     explicit NetworkInfoImpl(LinkMonitor& links, QObject* parent = nullptr);

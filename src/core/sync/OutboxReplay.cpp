@@ -1,5 +1,8 @@
 #include "core/sync/OutboxReplay.h"
 
+#include "core/network/ApiPath.h"
+#include "core/network/HttpClient.h"
+
 #include <QUrl>
 
 namespace OutboxReplay {
@@ -44,6 +47,23 @@ QString resolveEndpoint(const QString& endpoint, const QString& baseUrl) {
         base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
             .toString(QUrl::FullyEncoded);
     return origin + mount + path;
+}
+
+bool isSendableEndpoint(const QString& endpoint, const QString& baseUrl) {
+    if (!isPathBelowApiRoot(endpoint))
+        return false;
+    QString path = resolveEndpoint(endpoint, baseUrl);
+    if (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    const QUrl root(baseUrl);
+    const QUrl address = HttpClient::joinAddress(baseUrl, path, {});
+    return address.scheme() == root.scheme() && address.host() == root.host() &&
+           address.port() == root.port() && address.userInfo().isEmpty() &&
+           address.path().startsWith(root.path());
+}
+
+QString refusedEndpointNote() {
+    return QStringLiteral("Not sent: the endpoint is not a path below the server's API root.");
 }
 
 std::optional<qint64> remoteIdFrom(const nlohmann::ordered_json& body) {

@@ -26,6 +26,13 @@ QString interruptedNote();
 // path in front of the root's "/api/" part). `baseUrl` is the client's base address.
 QString resolveEndpoint(const QString& endpoint, const QString& baseUrl);
 
+// Whether a stored endpoint may be sent: a path (relative to the API root, or a full server path
+// under "/api/") whose address, resolved against `baseUrl`, lies below the API root. Anything else
+// (another host, a way out of the root) would carry the write and its key elsewhere.
+bool isSendableEndpoint(const QString& endpoint, const QString& baseUrl);
+// last_error of a row whose endpoint is not sendable; such a row is "failed" and never sent.
+QString refusedEndpointNote();
+
 // The server's id of a delivered record: an integer "id", else an integer "remote_id", else none.
 std::optional<qint64> remoteIdFrom(const nlohmann::ordered_json& body);
 

@@ -47,7 +47,7 @@ void setBody(RequestOptions& request, const QString& payloadJson) {
 json answerJson(const QByteArray& body) {
     if (body.isEmpty())
         return json();
-    json parsed = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    json parsed = ApiResponse::parseWireJson(body);
     return parsed.is_discarded() ? json() : parsed;
 }
 
@@ -182,10 +182,21 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
     result.setAside += co_await recoverInterruptedRows();
     const QList<SyncOutboxTableData> rows = co_await m_database.getQueuedOutboxRows();
     for (const SyncOutboxTableData& row : rows) {
-        if (!allowSensitiveReplay && OutboxReplay::isSensitiveTarget(row.targetEntity)) {
+        // Only a row sent before may have landed already; one never attempted is what the outbox
+        // holds for the network's return, and goes now with its stored key.
+        if (!allowSensitiveReplay && OutboxReplay::isSensitiveTarget(row.targetEntity) &&
+            row.retryCount > 0) {
             co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
                                OutboxReplay::quarantineNote());
             ++result.setAside;
+            continue;
+        }
+        if (!OutboxReplay::isSendableEndpoint(row.endpoint, m_client.baseUrl())) {
+            qCWarning(lcSyncPush) << "Outbox row" << row.id
+                                  << "names an endpoint outside the API root; not sent";
+            co_await setStatus(row.id, OutboxStatus::failed, std::nullopt,
+                               OutboxReplay::refusedEndpointNote());
+            ++result.refused;
             continue;
         }
         const PushOutcome outcome = co_await replay(row);

@@ -30,7 +30,9 @@ public:
     PushWorker& operator=(const PushWorker&) = delete;
 
     // `allowSensitiveReplay` is false on a pass started by the network coming back: queued rows of
-    // the sensitive targets are then set aside for manual verification instead of being sent.
+    // the sensitive targets that were sent before (retry count above 0) are then set aside for manual
+    // verification instead of being sent again. A row whose endpoint leaves the API root is
+    // "failed" and never sent.
     // Failures of the outbox selection or of an outbox update reach the caller.
     QCoro::Task<PushResult> processOutbox(bool allowSensitiveReplay);
 

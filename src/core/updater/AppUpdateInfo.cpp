@@ -17,6 +17,16 @@ bool optionalFlag(const nlohmann::ordered_json& json, const char* key) {
     return value->get<bool>();
 }
 
+// A version is a text; a number or anything else makes the answer unusable.
+std::optional<QString> optionalVersion(const nlohmann::ordered_json& json, const char* key) {
+    const auto* value = jsontext::find(json, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string())
+        throw std::invalid_argument(std::string("\"") + key + "\" is not a version text");
+    return QString::fromStdString(value->get<std::string>());
+}
+
 } // namespace
 
 AppUpdateInfo AppUpdateInfo::fromJson(const nlohmann::ordered_json& json) {
@@ -25,8 +35,8 @@ AppUpdateInfo AppUpdateInfo::fromJson(const nlohmann::ordered_json& json) {
     AppUpdateInfo info;
     info.hasUpdate = optionalFlag(json, "has_update");
     info.isMandatory = optionalFlag(json, "is_mandatory");
-    info.latestVersion = jsontext::text(json, "latest_version").value_or(QStringLiteral("1.1.0"));
-    info.currentVersion = jsontext::text(json, "current_version").value_or(AppVersion::current());
+    info.latestVersion = optionalVersion(json, "latest_version").value_or(QStringLiteral("1.1.0"));
+    info.currentVersion = optionalVersion(json, "current_version").value_or(AppVersion::current());
     if (const auto* notes = jsontext::find(json, "release_notes"); notes && notes->is_array()) {
         for (const auto& note : *notes)
             info.releaseNotes.append(jsontext::textForm(note));

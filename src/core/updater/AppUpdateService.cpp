@@ -52,7 +52,10 @@ QCoro::Task<AppUpdateInfo> AppUpdateService::checkForUpdate() {
 QCoro::Task<AppUpdateInfo> AppUpdateService::checkThroughHealth() {
     try {
         const ApiResponse response = co_await m_client.get(QStringLiteral("/health/"));
-        const auto latest = jsontext::text(response.json(), "version");
+        const nlohmann::ordered_json health = response.json();
+        const auto* version = jsontext::find(health, "version");
+        const std::optional<QString> latest =
+            version && version->is_string() ? std::optional(jsontext::textForm(*version)) : std::nullopt;
         // The version becomes part of an address, so only digits and dots are taken.
         if (latest && AppVersion::isPlain(*latest)) {
             co_return AppUpdateInfo{AppVersion::isNewer(*latest, AppVersion::current()),
@@ -62,7 +65,7 @@ QCoro::Task<AppUpdateInfo> AppUpdateService::checkThroughHealth() {
                                     UpdateLinks::installer(*latest),
                                     false};
         }
-        if (latest)
+        if (version)
             qCWarning(lcAppUpdate) << "Health endpoint reported an unusable version; ignored.";
     } catch (const std::exception& error) {
         qCInfo(lcAppUpdate) << "Health endpoint unavailable:" << error.what();

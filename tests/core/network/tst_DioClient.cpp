@@ -138,37 +138,66 @@ private Q_SLOTS:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("callerKey");
         QTest::addColumn<bool>("expectKey");
+        QTest::addColumn<QByteArray>("callerHeader");
         QTest::newRow("GET") << "GET"
-                             << "" << false;
+                             << "" << false << QByteArray();
         QTest::newRow("POST") << "POST"
-                              << "" << true;
+                              << "" << true << QByteArray();
         QTest::newRow("PUT") << "PUT"
-                             << "" << true;
+                             << "" << true << QByteArray();
         QTest::newRow("PATCH") << "patch"
-                               << "" << true;
+                               << "" << true << QByteArray();
         QTest::newRow("DELETE") << "DELETE"
-                                << "" << true;
+                                << "" << true << QByteArray();
         QTest::newRow("POST with caller's key") << "POST"
-                                                << "replay-7" << true;
+                                                << "replay-7" << true << QByteArray("X-Idempotency-Key");
+        QTest::newRow("POST replaying a stored key") << "POST"
+                                                     << "stored-3" << true << QByteArray("Idempotency-Key");
     }
     void idempotencyKeyOnWrites() {
         QFETCH(QString, method);
         QFETCH(QString, callerKey);
         QFETCH(bool, expectKey);
+        QFETCH(QByteArray, callerHeader);
         Fixture f;
         f.backend.on(method.toUpper(), "/api/v1/items/1/", FakeResponse::json(200, "{}"));
         RequestOptions options;
         options.method = method;
         options.path = "/items/1/";
         if (!callerKey.isEmpty())
-            options.headers.append({"X-Idempotency-Key", callerKey.toUtf8()});
+            options.headers.append({callerHeader, callerKey.toUtf8()});
         awaitTask(f.client.request(options));
         const RecordedRequest r = f.backend.requests().constFirst();
         QCOMPARE(r.headers.contains("x-idempotency-key"), expectKey);
-        if (!callerKey.isEmpty())
+        if (!callerKey.isEmpty()) {
+            // Under either name the caller's key goes in both headers: a server deduplicating on
+            // either one sees the same key.
             QCOMPARE(r.header("X-Idempotency-Key"), callerKey);
-        else if (expectKey)
+            QCOMPARE(r.header("Idempotency-Key"), callerKey);
+        } else if (expectKey) {
             QCOMPARE(QUuid::fromString(r.header("X-Idempotency-Key")).version(), QUuid::Random);
+            QVERIFY(!r.headers.contains("idempotency-key"));
+        }
+    }
+
+    void controlCharactersInHeaderValuesStopTheRequest_data() {
+        QTest::addColumn<QString>("tenant");
+        QTest::addColumn<QByteArray>("callerValue");
+        QTest::newRow("CR LF in the tenant id") << "school-9\r\nX-Injected: yes" << QByteArray("plain");
+        QTest::newRow("bare LF in the tenant id") << "school-9\nX-Injected: yes" << QByteArray("plain");
+        QTest::newRow("NUL in a caller's header") << "school-9" << QByteArray("a\0b", 3);
+    }
+    void controlCharactersInHeaderValuesStopTheRequest() {
+        QFETCH(QString, tenant);
+        QFETCH(QByteArray, callerValue);
+        Fixture f;
+        f.signIn(tenant);
+        f.backend.on("POST", "/api/v1/x/", FakeResponse::json(200, "{}"));
+        const DioException error = awaitFailure<DioException>(
+            f.client.post("x/", nlohmann::ordered_json::object(), {}, {{"X-Note", callerValue}}));
+        QCOMPARE(error.type(), DioExceptionType::unknown);
+        QVERIFY2(error.message()->contains("control character"), qPrintable(*error.message()));
+        QVERIFY(f.backend.requests().isEmpty());
     }
 
     void bodyIsSentAsBuilt() {
@@ -256,6 +285,46 @@ private Q_SLOTS:
         const DioException error = awaitFailure<DioException>(f.client.get("slow/"));
         QCOMPARE(error.type(), DioExceptionType::receiveTimeout);
         QVERIFY(error.message()->contains("150 ms"));
+    }
+
+    // Each byte of a trickled answer restarts the receive time; the deadline bounds the whole.
+    void trickledAnswerMeetsTheDeadline() {
+        Fixture f;
+        f.client.setTimeouts({1s, 1s, 1s, 500ms});
+        FakeResponse trickled = FakeResponse::json(200, R"({"results": [], "count": 0})");
+        trickled.trickle = 100ms;
+        f.backend.on("GET", "/api/v1/slow/", trickled);
+        const DioException error = awaitFailure<DioException>(f.client.get("slow/"));
+        QCOMPARE(error.type(), DioExceptionType::receiveTimeout);
+        QVERIFY2(error.message()->contains("500 ms"), qPrintable(*error.message()));
+    }
+
+    void answersBeyondTheWireLimits_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("usable");
+        const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+        QTest::newRow("nested to the limit") << nested(WireLimits::maxJsonDepth) << true;
+        QTest::newRow("one level deeper") << nested(WireLimits::maxJsonDepth + 1) << false;
+        QTest::newRow("100000 levels") << nested(100000) << false;
+        QTest::newRow("brackets inside a text do not count")
+            << QByteArray("[\"") + QByteArray(1000, '[') + QByteArray("\\\"\"]") << true;
+        QTest::newRow("larger than the size limit")
+            << QByteArray("\"") + QByteArray(WireLimits::maxJsonBytes, 'a') + QByteArray("\"") << false;
+    }
+    void answersBeyondTheWireLimits() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, usable);
+        Fixture f;
+        f.backend.on("GET", "/api/v1/x/", FakeResponse::json(200, body));
+        try {
+            const ApiResponse response = awaitTask(f.client.get("x/"));
+            const nlohmann::ordered_json json = response.json();
+            QVERIFY(usable);
+            QVERIFY(json.is_array());
+        } catch (const DioException& error) {
+            QVERIFY2(!usable, error.what());
+            QCOMPARE(error.type(), DioExceptionType::badResponse);
+        }
     }
 
     void silentServerTimesOutInTheRightPhase_data() {

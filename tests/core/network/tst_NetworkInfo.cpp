@@ -27,7 +27,7 @@ public:
 };
 
 NetworkInfoImpl::Periods quick(std::chrono::milliseconds heartbeat = 1h) {
-    return {60ms, heartbeat, {300ms, 300ms, 300ms}};
+    return {60ms, heartbeat, {300ms, 300ms, 300ms, 600ms}};
 }
 
 QList<NetworkStatus> statusesOf(const QSignalSpy& spy) {
@@ -85,6 +85,21 @@ private Q_SLOTS:
         const RecordedRequest probe = backend.requests().constFirst();
         QVERIFY(!probe.headers.contains("authorization"));
         QVERIFY(!probe.headers.contains("x-client-type"));
+    }
+
+    // A health answer trickled a byte at a time never lets the receive time run out; the probe's
+    // deadline ends it all the same.
+    void trickledProbeMeetsItsDeadline() {
+        FakeBackend backend;
+        FakeResponse trickled = FakeResponse::json(200, R"({"status": "ok", "version": "1.2.3"})");
+        trickled.trickle = 100ms;
+        backend.on("GET", "/api/v1/health/", trickled);
+        ApiConstants::setBaseUrl(backend.url("/api/v1"));
+        FakeLinkMonitor links;
+        NetworkInfoImpl info(links, quick());
+        // Without the deadline the whole answer would arrive after about 4 s and count as online.
+        QCOMPARE(awaitTask(info.checkServerReachability()), false);
+        QCOMPARE(info.status(), NetworkStatus::connectionLimited);
     }
 
     void withoutALinkNothingIsSent() {

@@ -24,6 +24,14 @@ ExamMarksTableCompanion marksRow(const QString& localId, const QString& schedule
     row.updatedAt = savedAt;
     return row;
 }
+template <typename Action> bool throwsInvalidData(Action action) {
+    try {
+        action();
+    } catch (const InvalidDataException&) {
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 class PushWorkerTest : public SyncFixtureTest {
@@ -102,8 +110,9 @@ private Q_SLOTS:
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[0].path, QStringLiteral("/api/v1/examinations/marks/bulk/"));
         QCOMPARE(requests[0].header("Idempotency-Key"), QStringLiteral("key-1"));
-        QVERIFY(!requests[0].header("X-Idempotency-Key").isEmpty());
-        QVERIFY(requests[0].header("X-Idempotency-Key") != QStringLiteral("key-1"));
+        // The client's own key header carries the stored key too: a fresh one would let a server
+        // that deduplicates on it apply a replay twice.
+        QCOMPARE(requests[0].header("X-Idempotency-Key"), QStringLiteral("key-1"));
         QCOMPARE(requests[0].header("Authorization"), QStringLiteral("Bearer acc"));
         QCOMPARE(requests[0].body, QByteArray(R"({"z":1,"a":2.0})"));
         QCOMPARE(requests[1].path, QStringLiteral("/api/v1/fees/payments/"));
@@ -114,31 +123,109 @@ private Q_SLOTS:
         QVERIFY(f.outbox().isEmpty());
     }
 
-    void reconnectionSetsSensitiveRowsAside() {
+    // On a pass after the network came back, a sensitive row sent before (its outcome unread) is
+    // set aside; one never attempted, as saved while offline, goes with its stored key.
+    void reconnectionSetsAsideOnlyRowsSentBefore() {
         for (const bool reconnection : {true, false}) {
             SyncFixture& f = fixture();
             f.reset();
-            const qint64 receipt = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
+            const qint64 attempted =
+                f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/first/"),
+                        QStringLiteral("{}"), QStringLiteral("a-1"), QStringLiteral("key-a"));
+            const qint64 fresh =
+                f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
+                        QStringLiteral("{}"), QStringLiteral("a-2"), QStringLiteral("key-b"));
             const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"));
-            f.backend.on("POST", "/api/v1/fees/receipts/", FakeResponse::json(201, "{}"));
+            // The first register's earlier attempt timed out: the server may hold it.
+            f.client.setTimeouts({5s, 5s, 300ms});
+            FakeResponse unanswered = FakeResponse::json(201, "{}");
+            unanswered.delay = 1500ms;
+            f.backend.on("POST", "/api/v1/attendance/first/", unanswered);
+            QVERIFY(awaitTask(f.push.processOutbox(true)).stoppedOnError);
+            QCOMPARE(f.outboxRow(attempted)->retryCount, 1);
+            f.client.setTimeouts({});
+            f.backend.clearRequests();
+            for (const char* path : {"/api/v1/attendance/first/", "/api/v1/attendance/second/"})
+                f.backend.on("POST", path, FakeResponse::json(201, "{}"));
             f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
 
             const PushResult result = awaitTask(f.push.processOutbox(!reconnection));
 
             QVERIFY(!f.outboxRow(marks));
-            QCOMPARE(f.backend.count("POST", "/api/v1/fees/receipts/"), reconnection ? 0 : 1);
-            const auto row = f.outboxRow(receipt);
+            QVERIFY(!f.outboxRow(fresh));
+            const auto sent = f.backend.requestsTo("POST", "/api/v1/attendance/second/");
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent[0].header("Idempotency-Key"), QStringLiteral("key-b"));
+            QCOMPARE(f.backend.count("POST", "/api/v1/attendance/first/"), reconnection ? 0 : 1);
+            const auto row = f.outboxRow(attempted);
             QCOMPARE(row.has_value(), reconnection);
             QCOMPARE(result.setAside, reconnection ? 1 : 0);
             if (row) {
                 QCOMPARE(row->status, QStringLiteral("outcome_unknown"));
-                QCOMPARE(row->retryCount, 0);
+                QCOMPARE(row->retryCount, 1);
                 QCOMPARE(*row->lastError, OutboxReplay::quarantineNote());
                 // Set aside for good: a later ordinary pass does not send it either.
                 awaitTask(f.push.processOutbox(true));
-                QCOMPARE(f.backend.count("POST", "/api/v1/fees/receipts/"), 0);
+                QCOMPARE(f.backend.count("POST", "/api/v1/attendance/first/"), 0);
             }
         }
+    }
+
+    // A stored endpoint is sent only when it stays below the API root; any other row is "failed",
+    // never sent, and the rows after it still go.
+    void endpointsOutsideTheApiRootAreNeverSent_data() {
+        QTest::addColumn<QString>("endpoint");
+        QTest::addColumn<QString>("arrivesAt"); // empty: refused
+        QTest::addColumn<bool>("queueable");    // the queue checks the path; the root is known at replay
+        const QString bulk = QStringLiteral("/api/v1/attendance/bulk/");
+        QTest::newRow("relative") << "/attendance/bulk/" << bulk << true;
+        QTest::newRow("relative without its slash") << "attendance/bulk/" << bulk << true;
+        QTest::newRow("full server path") << "/api/v1/attendance/bulk/" << bulk << true;
+        QTest::newRow("another host") << "https://elsewhere.example/api/v1/attendance/bulk/" << QString() << false;
+        QTest::newRow("a whole address") << "http://127.0.0.1:9/api/v1/x/" << QString() << false;
+        QTest::newRow("scheme-relative address") << "//elsewhere.example/x/" << QString() << false;
+        QTest::newRow("dot segments leave the root") << "/api/v1/../../../x" << QString() << false;
+        QTest::newRow("dot segments in a relative path") << "/attendance/../../x/" << QString() << false;
+        QTest::newRow("encoded dots") << "/api/v1/%2e%2e/%2E%2E/x/" << QString() << false;
+        QTest::newRow("encoded slash and dots") << "/attendance%2f..%2f..%2fx/" << QString() << false;
+        QTest::newRow("backslash") << "/attendance\\..\\x/" << QString() << false;
+        QTest::newRow("another API version") << "/api/v2/attendance/bulk/" << QString() << true;
+    }
+    void endpointsOutsideTheApiRootAreNeverSent() {
+        QFETCH(QString, endpoint);
+        QFETCH(QString, arrivesAt);
+        SyncFixture& f = fixture();
+        // Queued with an endpoint that was acceptable, then changed under the store, as an older
+        // client or a damaged row could have left it: the replay checks again.
+        const qint64 row = f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/placeholder/"));
+        SyncOutboxTableCompanion change;
+        change.endpoint = endpoint;
+        awaitTask(f.database.updateOutboxRow(row, change));
+        const qint64 after = f.queue(QStringLiteral("ExamMarksBulk"));
+        f.backend.on("POST", "/api/v1/attendance/bulk/", FakeResponse::json(201, "{}"));
+        f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
+
+        const PushResult result = awaitTask(f.push.processOutbox(true));
+
+        QVERIFY(!f.outboxRow(after));
+        QVERIFY(!result.stoppedOnError);
+        if (arrivesAt.isEmpty()) {
+            QCOMPARE(f.backend.requests().size(), 1); // only the row after it
+            const auto refused = f.outboxRow(row);
+            QCOMPARE(refused->status, QStringLiteral("failed"));
+            QCOMPARE(refused->retryCount, 0);
+            QCOMPARE(*refused->lastError, OutboxReplay::refusedEndpointNote());
+            QCOMPARE(result.refused, 1);
+        } else {
+            QCOMPARE(f.backend.count("POST", arrivesAt), 1);
+            QVERIFY(!f.outboxRow(row));
+        }
+        QFETCH(bool, queueable);
+        QCOMPARE(throwsInvalidData([&endpoint] {
+                     SyncOutboxTableCompanion::insert(endpoint, QStringLiteral("e"), QStringLiteral("k"),
+                                                      QStringLiteral("{}"), QStringLiteral("ExamMarksBulk"));
+                 }),
+                 !queueable);
     }
 
     void rowsLeftMidSendAreRecovered() {

@@ -121,13 +121,27 @@ private Q_SLOTS:
         QCOMPARE(order.last().method, QStringLiteral("GET"));
     }
 
+    // Attendance saved while offline was never attempted and goes out on the network's return; a
+    // register sent before whose outcome the client never read is set aside for verification.
     void networkReturnRunsAReconnectionPass() {
         SyncFixture& f = fixture();
         answerEverything();
+        f.backend.on("POST", "/api/v1/attendance/bulk/", FakeResponse::json(201, "{}"));
         m_network.current = NetworkStatus::offline;
         auto engine = makeEngine();
         QCOMPARE(engine->currentStatus(), SyncStatus::offline);
-        const qint64 receipt = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
+        const qint64 attempted =
+            f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
+                    QStringLiteral(R"({"date":"2026-03-14","records":[]})"));
+        SyncOutboxTableCompanion sentBefore;
+        sentBefore.retryCount = 1;
+        sentBefore.lastError =
+            std::optional<QString>(QStringLiteral("The request took longer than 15000 ms"));
+        awaitTask(f.database.updateOutboxRow(attempted, sentBefore));
+        const qint64 savedOffline =
+            f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
+                    QStringLiteral(R"({"date":"2026-03-15","records":[]})"), QStringLiteral("e-2"),
+                    QStringLiteral("offline-key"));
         const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"));
         QSignalSpy spy(engine.get(), &SyncEngine::syncStatusChanged);
 
@@ -135,8 +149,13 @@ private Q_SLOTS:
         QTRY_COMPARE(engine->currentStatus(), SyncStatus::online);
 
         QCOMPARE(statuses(spy), (QList<SyncStatus>{SyncStatus::syncing, SyncStatus::online}));
-        QCOMPARE(f.backend.count("POST", "/api/v1/fees/receipts/"), 0);
-        QCOMPARE(f.outboxRow(receipt)->status, QStringLiteral("outcome_unknown"));
+        const auto sent = f.backend.requestsTo("POST", "/api/v1/attendance/bulk/");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("Idempotency-Key"), QStringLiteral("offline-key"));
+        QCOMPARE(sent[0].body, QByteArray(R"({"date":"2026-03-15","records":[]})"));
+        QVERIFY(!f.outboxRow(savedOffline));
+        QCOMPARE(f.outboxRow(attempted)->status, QStringLiteral("outcome_unknown"));
+        QCOMPARE(*f.outboxRow(attempted)->lastError, OutboxReplay::quarantineNote());
         QVERIFY(!f.outboxRow(marks));
         QCOMPARE(engine->lastPushResult().setAside, 1);
     }

@@ -70,6 +70,16 @@ void TestAppUpdateService::check_data() {
         << QStringList{} << "";
     QTest::newRow("health failing too")
         << 500 << QByteArray("{}") << 503 << QByteArray("{}") << false << "1.2.3" << QStringList{} << "";
+    // A version is a text: a number makes the answer unusable, never an offer of "v999".
+    QTest::newRow("numeric latest version uses health")
+        << 200 << QByteArray(R"({"has_update": true, "latest_version": 999})") << 200
+        << QByteArray(R"({"status": "ok"})") << false << "1.2.3" << QStringList{} << "";
+    QTest::newRow("numeric health version")
+        << 404 << QByteArray("{}") << 200 << QByteArray(R"({"version": 999})") << false << "1.2.3"
+        << QStringList{} << "";
+    QTest::newRow("update check nested 100000 deep")
+        << 200 << QByteArray(100000, '[') + QByteArray(100000, ']') << 200
+        << QByteArray(R"({"version": "1.3.0"})") << true << "1.3.0" << fixed << installer;
 }
 
 void TestAppUpdateService::check() {

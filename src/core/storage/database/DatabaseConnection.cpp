@@ -8,7 +8,11 @@
 #include <QCoro/QCoroSignal>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 DatabaseConnection::DatabaseConnection(StoreKeyAccess keyAccess, QString folder, QObject* parent)
     : QObject(parent)
@@ -106,9 +110,26 @@ void DatabaseConnection::setAsideKeylessStore(const QString& path) {
                                    << moved.join(QStringLiteral(", ")) << "and a new store begins.";
 }
 
+namespace {
+// The store and its folder are the user's own: a new folder is 0700 and a new file 0600 (SQLite
+// would make it 0644; its journal files copy the store file's mode).
+void prepareOwnerOnlyFiles(const QString& folder, const QString& path) {
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder))
+            throw StoreException(QStringLiteral("Could not create the folder %1").arg(folder));
+        if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+            qCWarning(lcStorage) << "Could not make the store folder private:" << folder;
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != EEXIST)
+        throw StoreException(QStringLiteral("Could not create the store file %1").arg(path));
+}
+} // namespace
+
 void DatabaseConnection::openFile() {
-    if (!QDir().mkpath(m_folder))
-        throw StoreException(QStringLiteral("Could not create the folder %1").arg(m_folder));
+    prepareOwnerOnlyFiles(m_folder, m_path);
     Connection connection = Connection::open(m_path);
 
     QByteArray keyStatement =

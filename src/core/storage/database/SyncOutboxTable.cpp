@@ -1,8 +1,14 @@
 #include "core/storage/database/SyncOutboxTable.h"
 
+#include "core/network/ApiPath.h"
+#include "core/storage/database/StoreException.h"
+
 SyncOutboxTableCompanion SyncOutboxTableCompanion::insert(QString endpoint, QString entityLocalId,
                                                           QString idempotencyKey, QString payloadJson,
                                                           QString targetEntity) {
+    if (!isPathBelowApiRoot(endpoint))
+        throw InvalidDataException(QStringLiteral("An outbox endpoint must be a path below the API root: ") +
+                                   endpoint);
     SyncOutboxTableCompanion companion;
     companion.idempotencyKey = std::move(idempotencyKey);
     companion.endpoint = std::move(endpoint);

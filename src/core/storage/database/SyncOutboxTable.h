@@ -35,7 +35,8 @@ struct SyncOutboxTableCompanion : CompanionMethods<SyncOutboxTableCompanion, Syn
     std::optional<std::optional<QString>> lastError;
     std::optional<QDateTime> createdAt;
 
-    // The one way to queue a server write: method "POST", status "queued".
+    // The one way to queue a server write: method "POST", status "queued". Throws
+    // InvalidDataException when the endpoint is not a path below the API root.
     static SyncOutboxTableCompanion insert(QString endpoint, QString entityLocalId, QString idempotencyKey,
                                            QString payloadJson, QString targetEntity);
 

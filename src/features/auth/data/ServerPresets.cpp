@@ -50,6 +50,7 @@ QCoro::Task<ConnectionTestResult> ConnectionTest::run(QString url, std::chrono::
     HttpClient::Options options;
     options.timeouts.connect = timeout;
     options.timeouts.receive = timeout;
+    options.timeouts.total = 2 * timeout; // a trickled answer must not hold the dialog for a minute
     HttpClient client(options);
     RequestOptions request;
     request.method = QStringLiteral("GET");

@@ -56,6 +56,24 @@ private:
     }
 
 private Q_SLOTS:
+    // Only the user may read the store or list its folder.
+    void newStoreIsPrivateToItsUser() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        QVERIFY(!QFileInfo::exists(dir.appDataPath()));
+        auto db = makeTestDatabase(keys);
+        awaitTask(db->insert(sampleStudent("s1")));
+
+        const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+        const auto anyoneElse = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions folder = QFileInfo(dir.appDataPath()).permissions();
+        QCOMPARE(folder & (ownerOnly | QFile::ExeOwner | anyoneElse), ownerOnly | QFile::ExeOwner);
+        const QFile::Permissions file = QFileInfo(storePath(dir)).permissions();
+        QCOMPARE(file & (ownerOnly | QFile::ExeOwner | anyoneElse), ownerOnly);
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
+    }
+
     void newStoreGetsEveryTableTheCurrentVersionAndAKeptKey() {
         TestAppDir dir;
         TestKeyStore keys;

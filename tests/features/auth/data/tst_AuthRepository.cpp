@@ -115,6 +115,27 @@ void TestAuthRepository::loginFailures_data() {
     QTest::newRow("other success") << 201 << QByteArray(R"({"ok": true})") << "Invalid email or password."
                                    << 0;
     QTest::newRow("empty success") << 200 << QByteArray() << "Invalid email or password." << 0;
+    // Successful answers that hold no usable session sign nobody in.
+    const QString generic = QStringLiteral("Invalid email or password.");
+    const QByteArray user = R"("user": {"id": "u1", "email": "a@b.c"})";
+    QTest::newRow("null") << 200 << QByteArray("null") << generic << 0;
+    QTest::newRow("array") << 200 << QByteArray(R"([{"access": "A1", "refresh": "R1"}])") << generic << 0;
+    QTest::newRow("string") << 200 << QByteArray(R"("A1")") << generic << 0;
+    QTest::newRow("empty object") << 200 << QByteArray("{}") << generic << 0;
+    QTest::newRow("no tokens") << 200 << "{" + user + "}" << generic << 0;
+    QTest::newRow("numeric tokens") << 200 << R"({"tokens": {"access": 1, "refresh": 2}, )" + user + "}"
+                                    << generic << 0;
+    QTest::newRow("object token") << 200 << R"({"access": {"t": "A1"}, "refresh": "R1", )" + user + "}"
+                                  << generic << 0;
+    QTest::newRow("empty access") << 200 << R"({"access": "", "refresh": "R1", )" + user + "}" << generic
+                                  << 0;
+    QTest::newRow("no refresh") << 200 << R"({"tokens": {"access": "A1"}, )" + user + "}" << generic << 0;
+    QTest::newRow("user without id")
+        << 200 << QByteArray(R"({"tokens": {"access": "A1", "refresh": "R1"}, "user": {"email": "a@b.c"}})")
+        << generic << 0;
+    QTest::newRow("no user") << 200 << QByteArray(R"({"access": "A1", "refresh": "R1"})") << generic << 0;
+    QTest::newRow("nested 100000 deep")
+        << 200 << QByteArray(100000, '[') + QByteArray(100000, ']') << generic << 0;
 }
 
 void TestAuthRepository::loginFailures() {
@@ -179,6 +200,14 @@ void TestAuthRepository::restoreFallsBackToCache_data() {
     QTest::newRow("server error with cache") << true << 500 << QByteArray("{}") << true << true;
     QTest::newRow("malformed school without cache")
         << true << 200 << QByteArray(R"({"school": "North"})") << false << false;
+    // Answers that name no user never replace the saved profile.
+    QTest::newRow("null") << true << 200 << QByteArray("null") << true << true;
+    QTest::newRow("array") << true << 200 << QByteArray(R"([{"id": "u2"}])") << true << true;
+    QTest::newRow("empty object") << true << 200 << QByteArray("{}") << true << true;
+    QTest::newRow("user without id") << true << 200 << QByteArray(R"({"email": "x@y.z"})") << true << true;
+    QTest::newRow("nested 100000 deep")
+        << true << 200 << QByteArray(100000, '[') + QByteArray(100000, ']') << true << true;
+    QTest::newRow("user without id, no cache") << true << 200 << QByteArray("{}") << false << false;
 }
 
 void TestAuthRepository::restoreFallsBackToCache() {
@@ -204,8 +233,10 @@ void TestAuthRepository::restoreFallsBackToCache() {
         QCOMPARE(session->refresh, QStringLiteral("ref"));
         QVERIFY(!session->isOffline);
     }
-    // Failures of the check never remove the session.
+    // Failures of the check never remove the session, nor touch the saved profile.
     QCOMPARE(f.read("orvo_access_token"), std::optional<QString>("acc"));
+    if (withCache)
+        QCOMPARE(f.read("orvo_offline_profile_json"), std::optional<QString>(cachedProfile()));
 }
 
 void TestAuthRepository::restoreRefusedSessionSignsOut() {

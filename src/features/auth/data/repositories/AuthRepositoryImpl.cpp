@@ -27,7 +27,7 @@ QString orEmpty(const std::optional<QString>& value) {
     const auto& response = error.response();
     if (!response)
         throw NetworkException(error.message().value_or(QStringLiteral("Network connection error")));
-    const Json body = Json::parse(response->body.toStdString(), nullptr, false);
+    const Json body = ApiResponse::parseWireJson(response->body);
     if (body.is_object() && body.contains("detail"))
         throw AuthException(jsontext::textForm(body["detail"]), response->statusCode);
     if (const Json* errors = jsontext::find(body, "non_field_errors"); errors && errors->is_array() && !errors->empty())
@@ -48,6 +48,30 @@ TenantModel tenantFromProfile(const Json& body) {
     return TenantModel(orEmpty(jsontext::text(school, "id")), orEmpty(jsontext::text(school, "name")),
                        orEmpty(jsontext::text(school, "code")), jsontext::text(branch, "id"),
                        jsontext::text(branch, "name"));
+}
+
+bool isNonEmptyString(const Json& object, const char* key) {
+    const Json* value = jsontext::find(object, key);
+    return value && value->is_string() && !value->get_ref<const std::string&>().empty();
+}
+
+// A sign-in answer the client can keep: an object with both tokens as non-empty texts (at the top
+// level or under "tokens", as the session model reads them) and a user with an id.
+bool isUsableSignIn(const Json& body, const AuthSession& session) {
+    if (!body.is_object())
+        return false;
+    const Json* tokens = jsontext::findObject(body, "tokens");
+    const Json& tokenSource = tokens ? *tokens : body;
+    return isNonEmptyString(tokenSource, "access") && isNonEmptyString(tokenSource, "refresh") &&
+           !session.user.id.isEmpty();
+}
+
+// A "/auth/me/" answer that names a user; anything else must not replace the saved profile.
+UserModel userFromProfile(const Json& body) {
+    UserModel user = body.is_object() ? UserModel::fromJson(body) : UserModel();
+    if (user.id.isEmpty())
+        throw std::runtime_error("the profile answer names no user");
+    return user;
 }
 
 bool isUnauthorized(const DioException& error) {
@@ -81,7 +105,12 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::login(QString username, QString pas
         if (response.statusCode != 200 || response.body.isEmpty())
             throw AuthException(QString::fromLatin1("Invalid email or password."));
 
-        const AuthSession session = AuthSessionModel::fromJson(Json::parse(response.body.toStdString()));
+        const Json answer = ApiResponse::parseWireJson(response.body);
+        const AuthSession session = answer.is_object() ? AuthSessionModel::fromJson(answer) : AuthSession();
+        if (!isUsableSignIn(answer, session)) {
+            qCWarning(lcAuth) << "Sign-in answer without usable tokens or user; nothing stored";
+            throw AuthException(QString::fromLatin1("Invalid email or password."));
+        }
         co_await m_storage.saveAuthTokens(session.access, session.refresh, session.tenant.id);
         QString pinHash;
         if (!password.isEmpty()) {
@@ -120,7 +149,7 @@ QCoro::Task<std::optional<AuthSession>> AuthRepositoryImpl::getCurrentSession() 
             if (response.statusCode == 200 && !response.body.isEmpty()) {
                 const Json body = response.json();
                 AuthSession session;
-                session.user = UserModel::fromJson(body);
+                session.user = userFromProfile(body);
                 session.tenant = cached ? cached->tenant : tenantFromProfile(body);
                 session.access = access;
                 session.refresh = orEmpty(co_await m_storage.getRefreshToken());
@@ -166,7 +195,7 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::switchTenant(TenantModel tenant) {
         try {
             const ApiResponse response = co_await m_client.get(QString::fromLatin1("/auth/me/"));
             if (response.statusCode == 200 && !response.body.isEmpty())
-                user = UserModel::fromJson(response.json());
+                user = userFromProfile(response.json());
         } catch (const std::exception& error) {
             qCInfo(lcAuth) << "Profile read for the school switch failed:" << error.what();
         }
