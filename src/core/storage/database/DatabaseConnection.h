@@ -47,6 +47,7 @@ private:
 
     QCoro::Task<> runOpening();
     void openFile();
+    static void useWriteAheadLog(Connection& connection);
     void finishOpening(std::exception_ptr error, bool remember);
 
     StoreKeyAccess m_keyAccess;
