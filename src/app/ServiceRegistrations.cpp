@@ -20,8 +20,8 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
-#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
