@@ -1,7 +1,8 @@
 // Synchronisation over loopback against the fake backend, into an encrypted store in a temporary
 // folder: a pull of 10,000 students (50 pages of 200), beside the two things it cannot beat (the raw
 // SQLCipher insert of the same rows and the bare transfer of the same pages), and a push of 1,000
-// queued outbox rows.
+// queued outbox rows beside the same requests without the store and the store's two commits a row
+// without the network. The summary at the end prints each figure beside its bound and the ratio.
 // Run: build/bench/bench_sync
 
 #include "RawStudentStore.h"
@@ -10,6 +11,7 @@
 
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -175,23 +177,29 @@ void BM_Transfer(benchmark::State& state) {
 }
 BENCHMARK(BM_Transfer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 1,000 queued student writes, each answered 201: the row marked synced, the outbox row deleted.
+// 1,000 queued student writes with their pending students, as a save offline leaves them.
+void queueOutbox(Bench& b) {
+    clearStudents(b);
+    awaitTask(b.sync.database.deleteWhere<SyncOutboxTableData>({}));
+    awaitTask(b.sync.database.batch([](Batch& batch) {
+        for (int i = 0; i < kOutboxRows; ++i) {
+            const QString id = QStringLiteral("push-%1").arg(i);
+            batch.insert(localStudent(id, QStringLiteral("pending_insert")));
+            batch.insert(SyncOutboxTableCompanion::insert(
+                QStringLiteral("/students/"), id, QStringLiteral("key-%1").arg(i),
+                QStringLiteral(R"({"first_name":"Local","last_name":"Name","admission_number":"A-%1"})")
+                    .arg(i),
+                QStringLiteral("Student")));
+        }
+    }));
+}
+
+// The 1,000 writes, each answered 201: the row marked synced, the outbox row deleted.
 void BM_Push(benchmark::State& state) {
     Bench& b = bench();
     for (auto _ : state) {
         state.PauseTiming();
-        clearStudents(b);
-        awaitTask(b.sync.database.batch([](Batch& batch) {
-            for (int i = 0; i < kOutboxRows; ++i) {
-                const QString id = QStringLiteral("push-%1").arg(i);
-                batch.insert(localStudent(id, QStringLiteral("pending_insert")));
-                batch.insert(SyncOutboxTableCompanion::insert(
-                    QStringLiteral("/students/"), id, QStringLiteral("key-%1").arg(i),
-                    QStringLiteral(R"({"first_name":"Local","last_name":"Name","admission_number":"A-%1"})")
-                        .arg(i),
-                    QStringLiteral("Student")));
-            }
-        }));
+        queueOutbox(b);
         state.ResumeTiming();
         const PushResult result = awaitTask(b.sync.push.processOutbox(true), std::chrono::minutes(5));
         if (result.delivered != kOutboxRows)
@@ -202,18 +210,73 @@ void BM_Push(benchmark::State& state) {
 }
 BENCHMARK(BM_Push)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The pull against what bounds it.
+// The push's requests alone: the same method, path, body and key header, one after the other.
+void BM_PushRoundTrips(benchmark::State& state) {
+    Bench& b = bench();
+    queueOutbox(b);
+    const QList<SyncOutboxTableData> rows = awaitTask(b.sync.database.getQueuedOutboxRows());
+    for (auto _ : state) {
+        for (const SyncOutboxTableData& row : rows) {
+            RequestOptions request;
+            request.method = row.httpMethod;
+            request.path = row.endpoint;
+            request.body = nlohmann::ordered_json::parse(row.payloadJson.toStdString());
+            request.headers = {{QByteArrayLiteral("Idempotency-Key"), row.idempotencyKey.toUtf8()}};
+            benchmark::DoNotOptimize(awaitTask(b.sync.client.request(std::move(request))).statusCode);
+        }
+    }
+}
+BENCHMARK(BM_PushRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The push's two commits per row alone: the "processing" mark, then the delivery (student synced,
+// outbox row deleted), with no request in between.
+void BM_PushCommits(benchmark::State& state) {
+    Bench& b = bench();
+    for (auto _ : state) {
+        state.PauseTiming();
+        queueOutbox(b);
+        const QList<SyncOutboxTableData> rows = awaitTask(b.sync.database.getQueuedOutboxRows());
+        state.ResumeTiming();
+        for (const SyncOutboxTableData& row : rows) {
+            SyncOutboxTableCompanion processing;
+            processing.status = OutboxStatus::processing;
+            awaitTask(b.sync.database.updateOutboxRow(row.id, processing));
+            const QDateTime now = QDateTime::currentDateTime();
+            awaitTask(b.sync.database.transaction([&row, &now](DatabaseSession& session) {
+                updateLocalEntity(session, row, std::optional<qint64>(7), now);
+                session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), row.id));
+            }));
+        }
+    }
+}
+BENCHMARK(BM_PushCommits)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each figure beside what bounds it, with the machine's load, so a run on a busy machine says so.
 void printRatios(const TimedRuns& runs) {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0)
+        load[0] = -1;
+    std::printf("load average %.2f (1 min) at the end of the run\n", load[0]);
     const auto pull = runs.time("BM_Pull/0/real_time");
     const auto raw = runs.time("BM_RawInsert/real_time");
     const auto transfer = runs.time("BM_Transfer/real_time");
-    if (!pull || !raw || !transfer)
-        return;
-    const double bound = *raw + *transfer;
-    std::printf("pull of 10,000 students: %.1f ms (%.0f rows/s); raw insert %.1f ms (%.0f rows/s) + "
-                "transfer %.1f ms = %.1f ms; pull / (raw insert + transfer) = %.2fx (target <= 2x)\n",
-                *pull, kStudents * 1000.0 / *pull, *raw, kStudents * 1000.0 / *raw, *transfer, bound,
-                *pull / bound);
+    if (pull && raw && transfer) {
+        const double bound = *raw + *transfer;
+        std::printf("pull of 10,000 students: %.1f ms (%.0f rows/s); raw insert %.1f ms + transfer %.1f ms "
+                    "= %.1f ms; pull / (raw insert + transfer) = %.2fx (target <= 1.5x)\n",
+                    *pull, kStudents * 1000.0 / *pull, *raw, *transfer, bound, *pull / bound);
+    }
+    const auto push = runs.time("BM_Push/real_time");
+    const auto trips = runs.time("BM_PushRoundTrips/real_time");
+    const auto commits = runs.time("BM_PushCommits/real_time");
+    if (push && trips && commits) {
+        const double bound = *trips + *commits;
+        std::printf("push of 1,000 rows: %.1f ms (%.0f rows/s, target >= 300); round trips %.1f ms + two "
+                    "commits a row %.1f ms = %.1f ms (%.2f ms a row); push / (round trip + commits) = %.2fx "
+                    "(target <= 2x)\n",
+                    *push, kOutboxRows * 1000.0 / *push, *trips, *commits, bound, bound / kOutboxRows,
+                    *push / bound);
+    }
 }
 } // namespace
 

@@ -82,6 +82,8 @@ QCoro::Task<> DatabaseConnection::runOpening() {
             m_connection.close();
         }
     }
+    if (!error)
+        useWriteAheadLog(m_connection);
     finishOpening(error, remember);
     if (error)
         std::rethrow_exception(error);
@@ -156,6 +158,22 @@ void DatabaseConnection::openFile() {
     }
     connection.execute(QStringLiteral("PRAGMA foreign_keys = ON;"));
     m_connection = std::move(connection);
+}
+
+// The write-ahead log with full synchronisation: a commit is one synced append to the log, where the
+// rollback journal syncs the journal, the store and the folder, and a commit is as durable as before.
+// A store written with the rollback journal converts here with its rows; the mode is kept in the
+// file. Runs once the schema step has read the file, so a wrong key still fails there.
+void DatabaseConnection::useWriteAheadLog(Connection& connection) {
+    try {
+        const QString mode = connection.queryText(QStringLiteral("PRAGMA journal_mode = WAL;"));
+        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+            qCWarning(lcStorage) << "The store keeps the" << mode << "journal; commits are slower";
+        connection.execute(QStringLiteral("PRAGMA synchronous = FULL;"));
+    } catch (const SqliteException& failure) {
+        // The rollback journal is as safe, only slower.
+        qCWarning(lcStorage) << "The store keeps its journal mode:" << failure.what();
+    }
 }
 
 namespace {

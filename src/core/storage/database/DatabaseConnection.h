@@ -50,6 +50,7 @@ private:
     QCoro::Task<> runOpening();
     void openFile();
     void setAsideKeylessStore(const QString& path);
+    static void useWriteAheadLog(Connection& connection);
     void finishOpening(std::exception_ptr error, bool remember);
 
     StoreKeyAccess m_keyAccess;

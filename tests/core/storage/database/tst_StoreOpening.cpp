@@ -1,6 +1,7 @@
 #include "app/ServiceRegistrations.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
+#include "core/storage/database/StoreKey.h"
 #include "support/AwaitTask.h"
 #include "support/StoreRows.h"
 #include "support/TestAppDir.h"
@@ -183,6 +184,31 @@ private Q_SLOTS:
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
         QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 3);
+    }
+
+    // A store written with the rollback journal by an earlier client is converted to the write-ahead
+    // log at its next opening and keeps its rows; commits stay fully synchronised.
+    void rollbackJournalStoreIsConvertedWithItsRows() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        keys.key = generateStoreKey();
+        writeVersionOneStore(storePath(dir), *keys.key, {});
+        {
+            Connection raw = openRawStore(storePath(dir), keys.key);
+            QCOMPARE(raw.queryText("PRAGMA journal_mode;"), QStringLiteral("delete"));
+        }
+        auto db = makeTestDatabase(keys);
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
+        Connection* open = awaitTask(db->connection().open());
+        QCOMPARE(open->queryText("PRAGMA journal_mode;"), QStringLiteral("wal"));
+        QCOMPARE(open->queryInt64("PRAGMA synchronous;"), 2); // FULL
+        awaitTask(db->insert(sampleStudent(QStringLiteral("s2"))));
+        db.reset();
+
+        Connection raw = openRawStore(storePath(dir), keys.key);
+        QCOMPARE(raw.queryText("PRAGMA journal_mode;"), QStringLiteral("wal")); // kept in the file
+        QCOMPARE(raw.queryInt64("SELECT count(*) FROM students_table;"), 2);
+        QVERIFY(!QFile::exists(storePath(dir) + "-journal"));
     }
 
     void currentAndNewerStoresAreLeftAsTheyAre() {
