@@ -23,6 +23,9 @@
 #include "features/dashboard/data/repositories/PlatformTenantRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/productivity/services/FileHandlingService.h"
+#include "features/productivity/services/SecureExportService.h"
+#include "features/productivity/services/UniversalExportService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
 #include <memory>
@@ -125,6 +128,23 @@ Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
 
+Registration universalExportServiceRegistration() {
+    return lazySingleton<UniversalExportService>([] { return std::make_unique<UniversalExportService>(); });
+}
+
+// Resolving the HTTP client first keeps the table's creation order; the service itself needs nothing.
+Registration fileHandlingServiceRegistration() {
+    return lazySingleton<FileHandlingService>([] {
+        sl<DioClient>();
+        return std::make_unique<FileHandlingService>();
+    });
+}
+
+Registration secureExportServiceRegistration() {
+    return lazySingleton<SecureExportService>(
+        [] { return std::make_unique<SecureExportService>(sl<DioClient>()); });
+}
+
 Registration branchRemoteRepositoryRegistration() {
     return lazySingleton<BranchRemoteRepository>(
         [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
@@ -156,6 +176,7 @@ RegistrationTable serviceRegistrationTable() {
         conflictResolverRegistration(),
         systemTrayControllerRegistration(),
         documentPrintingServiceRegistration(),
+        universalExportServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
         appDatabaseRegistration(),
@@ -167,6 +188,8 @@ RegistrationTable serviceRegistrationTable() {
         appUpdateServiceRegistration(),
         branchRemoteRepositoryRegistration(),
         notificationsRemoteRepositoryRegistration(),
+        fileHandlingServiceRegistration(),
+        secureExportServiceRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
         pullWorkerRegistration(),
@@ -177,7 +200,10 @@ RegistrationTable serviceRegistrationTable() {
 
 RegistrationTable fallbackRegistrations() {
     return {
+        universalExportServiceRegistration(),
         documentPrintingServiceRegistration(),
+        fileHandlingServiceRegistration(),
+        secureExportServiceRegistration(),
         networkErrorHandlerRegistration(),
         platformTenantRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),

@@ -14,6 +14,7 @@
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 // One request as the fake backend received it.
@@ -35,6 +36,11 @@ struct FakeResponse {
     QString contentType = QStringLiteral("application/json");
     QMap<QString, QString> headers;
     std::chrono::milliseconds delay{0};   // held back this long before answering
+    // A streamed body, used instead of `body` when not empty: these parts in turn, `partDelay`
+    // apart. Without `announceLength` the answer is chunked and carries no Content-Length.
+    QList<QByteArray> parts;
+    std::chrono::milliseconds partDelay{0};
+    bool announceLength = true;
 
     static FakeResponse json(int status, const QByteArray& body) { return {status, body}; }
 };
@@ -78,6 +84,7 @@ private:
     };
     void start();
     FakeResponse dispatch(const RecordedRequest& request);
+    static void streamParts(httplib::Response& res, const FakeResponse& response);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;

@@ -283,7 +283,8 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
     if (const auto phase = watch->timedOutIn())
         throw timeoutError(*phase, m_options.timeouts, options);
     if (watch->cancelled())
-        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options);
+        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options,
+                           std::nullopt, options.cancelToken ? options.cancelToken->reason() : QString());
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
