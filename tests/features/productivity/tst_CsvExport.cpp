@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTest::newRow("only disallowed") << "$%&*" << "____";
         QTest::newRow("letters outside ASCII") << "Résumé" << "R_sum_";
         QTest::newRow("one underscore per character") << QString::fromUtf8("a\xF0\x9F\x98\x80" "b") << "a_b";
-        QTest::newRow("shell characters") << "x;rm -rf ~|y" << "x_rm -rf ___y";
+        QTest::newRow("shell characters") << "x;rm -rf ~|y" << "x_rm -rf __y";
     }
     void sanitizeFileName() {
         QFETCH(QString, name);

@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 namespace {
 
 struct Screen {
-    QWidget window;
+    mutable QWidget window;
     std::optional<DateRangePicker::Options> askedPicker;
     std::optional<DateRange> pickerAnswer;
 

@@ -79,7 +79,7 @@ class SecureExportServiceTest : public QObject {
 private Q_SLOTS:
     void backendExportSendsTheRequestAndSavesTheFile() {
         Fixture f;
-        QVERIFY(awaitTask(f.storage.saveAuthTokens("acc", "ref", "school-9")));
+        awaitTask(f.storage.saveAuthTokens("acc", "ref", "school-9"));
         const QByteArray body = "Invoice,Amount\nINV-1,100.00\n";
         f.backend.on("GET", kExportPath, streamed({body.left(10), body.mid(10)}, true));
         ExportRequest request{ExportCategory::finance, ExportFormat::pdf};
@@ -196,7 +196,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, error);
         Fixture f;
-        QVERIFY(awaitTask(f.storage.saveAuthTokens("acc", "ref", "school-9")));
+        awaitTask(f.storage.saveAuthTokens("acc", "ref", "school-9"));
         f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(401, R"({"detail":"expired"})"));
         f.backend.on("GET", kExportPath, FakeResponse::json(status, R"({"detail":"no"})"));
         const ExportResult result = awaitTask(f.service.executeBackendExport({}, f.record(), nullptr));

@@ -9,7 +9,7 @@
 namespace {
 
 struct Screen {
-    QWidget window;
+    mutable QWidget window;
     Screen() {
         window.resize(900, 700);
         window.show();

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <concepts>
 #include <optional>
 #include <variant>
 
@@ -18,10 +19,10 @@ public:
         : m_value(std::move(text)) {}
     CsvCell(const char* text)
         : m_value(QString::fromUtf8(text)) {}
-    CsvCell(int number)
+    template <std::integral T>
+        requires(!std::same_as<T, bool>)
+    CsvCell(T number)
         : m_value(qint64(number)) {}
-    CsvCell(qint64 number)
-        : m_value(number) {}
     CsvCell(double number)
         : m_value(number) {}
     CsvCell(QDate date)

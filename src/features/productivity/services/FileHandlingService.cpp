@@ -1,6 +1,7 @@
 #include "features/productivity/services/FileHandlingService.h"
 
 #include "core/platform/KnownFolders.h"
+#include "features/productivity/services/ExportFileException.h"
 
 #include <QBuffer>
 #include <QDateTime>
