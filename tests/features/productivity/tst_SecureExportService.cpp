@@ -141,10 +141,14 @@ private Q_SLOTS:
             QCOMPARE(last.fraction, 1.0);
             QCOMPARE(last.message, QString("Downloading export: 4.0 KB / 4.0 KB"));
         } else {
-            QVERIFY(last.totalBytes <= 0);
-            for (const ExportProgress& e : downloading)
-                QCOMPARE(e.fraction, 0.5);
-            QCOMPARE(last.message, QString("Downloading export: 4.0 KB"));
+            // Qt states the total only with the final event, once the body is complete.
+            QVERIFY(downloading.first().totalBytes <= 0);
+            for (const ExportProgress& e : downloading) {
+                if (e.totalBytes <= 0) {
+                    QCOMPARE(e.fraction, 0.5);
+                    QVERIFY2(!e.message.contains(" / "), qPrintable(e.message));
+                }
+            }
         }
     }
 

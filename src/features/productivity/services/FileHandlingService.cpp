@@ -82,7 +82,9 @@ QFileInfo FileHandlingService::resolveDestinationFile(const QString& baseName, E
 
 qint64 FileHandlingService::saveFile(const QString& path, QIODevice& source) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a short write (a full disk, a size limit) shows at once: a buffered flush at
+    // commit can lose the rest of the data and still report success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw saveError(path, file);
     qint64 written = 0;
     while (!source.atEnd()) {
