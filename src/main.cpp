@@ -1,9 +1,9 @@
 #include "app/ServiceRegistrations.h"
 #include "app/Startup.h"
-#include "app/theme/AppThemeController.h"
 #include "core/di/ServiceLocator.h"
 #include "core/platform/LocalTimeZone.h"
 #include "core/platform/PortalColorScheme.h"
+#include "ui/theme/AppThemeController.h"
 
 #include <QApplication>
 #include <QLoggingCategory>

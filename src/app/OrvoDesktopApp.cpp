@@ -2,8 +2,8 @@
 
 #include "app/router/AppRoutes.h"
 #include "app/router/RouterView.h"
-#include "app/theme/AppThemeController.h"
-#include "app/widgets/FramelessWindow.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/widgets/FramelessWindow.h"
 
 #include <QLocale>
 

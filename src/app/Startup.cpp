@@ -1,16 +1,16 @@
 #include "app/Startup.h"
 
 #include "app/OrvoDesktopApp.h"
-#include "app/theme/AppThemeController.h"
-#include "app/widgets/FramelessWindow.h"
 #include "app/window/SystemTrayController.h"
-#include "app/window/WidgetWindowManager.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/updater/DesktopUpdaterService.h"
 #include "features/auth/domain/AuthBloc.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/widgets/FramelessWindow.h"
+#include "ui/window/WidgetWindowManager.h"
 
 #include <QLoggingCategory>
 #include <QTimer>

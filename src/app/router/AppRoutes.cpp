@@ -2,7 +2,9 @@
 
 #include "app/router/ModulePlaceholderPage.h"
 #include "core/di/ServiceLocator.h"
+#include "core/navigation/Navigation.h"
 #include "features/auth/domain/AuthBloc.h"
+#include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
 
@@ -77,7 +79,7 @@ std::optional<GuardedUser> AppRoutes::currentUser() {
     const AuthSession* session = locator.get<AuthBloc>().session();
     if (!session)
         return std::nullopt;
-    return PermissionGuard::subjectOf(session->user);
+    return guardedUserOf(session->user);
 }
 
 void AppRoutes::setCurrentUserProvider(std::function<std::optional<GuardedUser>()> provider) {
@@ -110,6 +112,10 @@ int AppRoutes::classesInitialTab(const std::optional<QString>& tab) {
 }
 
 AppRouter& appRouter() {
-    static AppRouter* router = new AppRouter(AppRoutes::table(), QStringLiteral("/auth"));
+    static AppRouter* router = [] {
+        auto* created = new AppRouter(AppRoutes::table(), QStringLiteral("/auth"));
+        Navigation::setHandler([created](const QString& location) { created->go(location); });
+        return created;
+    }();
     return *router;
 }

@@ -1,9 +1,9 @@
 #include "app/router/ModulePlaceholderPage.h"
 
 #include "app/router/AppRouter.h"
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/theme/AppThemeController.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "app/window/SystemTrayController.h"
 
-#include "app/theme/AppIcons.h"
 #include "core/di/ServiceLocator.h"
 #include "core/sync/SyncEngine.h"
 #include "core/window/WindowManager.h"
+#include "ui/theme/AppIcons.h"
 
 #include <QCursor>
 #include <QLoggingCategory>

@@ -54,10 +54,6 @@ QString accessDenialTypeText(AccessDenialType type) {
     return QStringLiteral("AccessDenialType.none");
 }
 
-GuardedUser PermissionGuard::subjectOf(const User& user) {
-    return GuardedUser{user.isSuperuser, user.isSuperAdmin(), user.role, user.permissions};
-}
-
 QString PermissionGuard::pathOf(const QString& route) {
     QString path = route.section(QLatin1Char('?'), 0, 0);
     return path.section(QLatin1Char('#'), 0, 0);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "features/auth/data/models/User.h"
-
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -16,7 +14,7 @@ struct AccessDenial {
     QString message;
 };
 
-// What the guard reads of a signed-in user.
+// What the guard reads of a signed-in user (the auth feature builds it from its user record).
 struct GuardedUser {
     bool isSuperuser = false;
     bool isSuperAdmin = false;
@@ -32,8 +30,6 @@ public:
     static bool canUserAccessRoute(const QString& route, const std::optional<GuardedUser>& user);
     static bool hasPermission(const QStringList& permissions, const QString& permission);
     static AccessDenial getAccessDenial(const QString& route, const std::optional<GuardedUser>& user);
-
-    static GuardedUser subjectOf(const User& user);
 
     // The route text without its query ("?...") and fragment ("#...").
     static QString pathOf(const QString& route);

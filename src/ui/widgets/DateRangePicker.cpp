@@ -1,6 +1,6 @@
 #include "ui/widgets/DateRangePicker.h"
 
-#include "app/widgets/DialogClosedNotifier.h"
+#include "ui/widgets/DialogClosedNotifier.h"
 
 #include <QCalendarWidget>
 #include <QCoro/QCoroSignal>

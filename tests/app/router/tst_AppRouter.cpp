@@ -1,9 +1,9 @@
 #include "app/router/AppRoutes.h"
 #include "app/router/ModulePlaceholderPage.h"
-#include "app/router/PlaceholderShell.h"
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
 #include "features/auth/presentation/LoginPage.h"
+#include "support/PlaceholderShell.h"
 
 #include <QPushButton>
 #include <QtTest>

@@ -1,5 +1,3 @@
-#include "app/widgets/OverlayDialog.h"
-#include "app/widgets/SnackBar.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
@@ -11,6 +9,8 @@
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
 #include "support/MemoryStorageServices.h"
+#include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QAction>
 #include <QLabel>

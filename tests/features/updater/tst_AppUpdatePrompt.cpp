@@ -1,4 +1,3 @@
-#include "app/widgets/SnackBar.h"
 #include "core/platform/UrlOpener.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/updater/presentation/AppUpdateDialog.h"
@@ -6,6 +5,7 @@
 #include "features/updater/presentation/UpdateFeedNotice.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

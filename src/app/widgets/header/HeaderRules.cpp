@@ -117,11 +117,6 @@ QString campusSubtitle(const CampusBranchModel& branch) {
     return subtitle + QStringLiteral(" · ") + branch.branchType;
 }
 
-QString campusGlyph(const CampusBranchModel& branch) {
-    return branch.branchType.toUpper() == QLatin1String("BOARDING") ? QStringLiteral("hotel")
-                                                                    : QStringLiteral("business");
-}
-
 bool allCampusesIsCurrent(const QString& selectedCampusName, const std::optional<QString>& selectedCampusId) {
     return selectedCampusName == kAllCampuses ||
            selectedCampusName.contains(QLatin1String("all campuses"), Qt::CaseInsensitive) ||

@@ -2,7 +2,8 @@
 
 #include "features/auth/data/models/Tenant.h"
 #include "features/branches/data/models/CampusBranchModel.h"
-#include "features/dashboard/data/models/PlatformTenantItem.h"
+#include "features/branches/domain/CampusLabels.h"
+#include "features/platform/data/models/PlatformTenantItem.h"
 
 #include <QList>
 #include <QString>
@@ -63,7 +64,8 @@ struct CampusChoice {
 
 namespace HeaderRules {
 
-inline const QString kAllCampuses = QStringLiteral("All Campuses (HQ)");
+using CampusLabels::campusGlyph;
+using CampusLabels::kAllCampuses;
 inline const QString kPlatformModeValue = QStringLiteral("__platform_mode__");
 inline const QString kManageTenantsValue = QStringLiteral("__manage_tenants__");
 inline const QString kAllCampusesValue = QStringLiteral("__ALL_CAMPUSES__");
@@ -89,7 +91,6 @@ QList<CampusBranchModel> defaultBranchesForSchool(const QString& schoolName,
 std::optional<QString> tenantKey(const Tenant* sessionTenant);
 // "CODE · City · TYPE", the city left out when it is missing or empty.
 QString campusSubtitle(const CampusBranchModel& branch);
-QString campusGlyph(const CampusBranchModel& branch);
 bool allCampusesIsCurrent(const QString& selectedCampusName, const std::optional<QString>& selectedCampusId);
 QList<SwitcherEntry> campusEntries(const QList<CampusBranchModel>& branches,
                                    const QString& selectedCampusName,

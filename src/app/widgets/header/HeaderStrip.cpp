@@ -1,14 +1,14 @@
 #include "app/widgets/header/HeaderStrip.h"
 
 #include "app/PlatformModeController.h"
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/theme/AppThemeController.h"
 #include "app/widgets/header/HeaderStripHost.h"
 #include "app/widgets/header/SwitcherMenu.h"
 #include "app/widgets/settings/AppSettingsDialog.h"
 #include "app/widgets/shell/SidebarWidgets.h"
-#include "features/dashboard/presentation/PlatformSwitchDialogs.h"
+#include "features/platform/presentation/PlatformSwitchDialogs.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

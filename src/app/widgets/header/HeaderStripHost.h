@@ -3,7 +3,7 @@
 #include "features/auth/data/models/Tenant.h"
 #include "features/auth/data/models/User.h"
 #include "features/branches/data/models/CampusBranchModel.h"
-#include "features/dashboard/data/models/PlatformTenantItem.h"
+#include "features/platform/data/models/PlatformTenantItem.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "app/widgets/header/SwitcherMenu.h"
 
-#include "app/theme/AppTheme.h"
 #include "app/widgets/shell/SidebarWidgets.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,9 +1,5 @@
 #include "app/widgets/settings/AppSettingsDialog.h"
 
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/theme/AppThemeController.h"
-#include "app/widgets/SnackBar.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
@@ -11,6 +7,10 @@
 #include "features/auth/presentation/ConnectionTestRow.h"
 #include "features/auth/presentation/ServerPresetList.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -235,8 +235,7 @@ QWidget* AppSettingsDialog::buildAppearancePage() {
             label(spec.badge,
                   QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
                                  "font-size: 10px; font-weight: 700;")
-                      .arg(AppTheme::css(spec.badgeColour),
-                           AppTheme::tint(spec.badgeColour)),
+                      .arg(AppTheme::css(spec.badgeColour), AppTheme::tint(spec.badgeColour)),
                   tile));
         titleRow->addStretch(1);
         texts->addLayout(titleRow);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/OverlayDialog.h"
 #include "features/auth/data/ServerPresets.h"
+#include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -2,11 +2,6 @@
 
 #include "app/PlatformModeController.h"
 #include "app/router/AppRoutes.h"
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/theme/AppThemeController.h"
-#include "app/widgets/CustomWindowTitleBar.h"
-#include "app/widgets/SnackBar.h"
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/header/ShellHeaderHost.h"
 #include "app/widgets/settings/AppSettingsDialog.h"
@@ -14,17 +9,23 @@
 #include "app/widgets/shell/SchoolErpSidebar.h"
 #include "app/widgets/shell/ShellPlatformDialogs.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
+#include "app/window/SystemTrayController.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/platform/UrlOpener.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
-#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/widgets/CustomWindowTitleBar.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -441,7 +442,10 @@ QWidget* DesktopShell::buildWideFrame() {
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new CustomWindowTitleBar(kWindowTitle, true, frame));
+    auto* titleBar = new CustomWindowTitleBar(kWindowTitle, true, frame);
+    if (ServiceLocator::instance().isRegistered<SystemTrayController>())
+        titleBar->setHideToTrayAction([] { sl<SystemTrayController>().hideToTray(); });
+    column->addWidget(titleBar);
 
     const ThemeColors& theme = AppTheme::current();
     m_headerSlot->setParent(frame);

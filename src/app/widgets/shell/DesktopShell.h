@@ -5,7 +5,7 @@
 #include "app/widgets/shell/ShellNavigation.h"
 #include "app/widgets/shell/ShellUser.h"
 #include "features/branches/data/models/CampusBranchModel.h"
-#include "features/dashboard/data/models/PlatformTenantItem.h"
+#include "features/platform/data/models/PlatformTenantItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
 
 #include <QCoro/QCoroTask>

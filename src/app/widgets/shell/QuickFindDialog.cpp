@@ -1,9 +1,9 @@
 #include "app/widgets/shell/QuickFindDialog.h"
 
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/widgets/FlowLayout.h"
 #include "app/widgets/shell/QuickFindRules.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/FlowLayout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/widgets/OverlayDialog.h"
 #include "app/widgets/shell/ShellCommand.h"
+#include "ui/widgets/OverlayDialog.h"
 
 #include <functional>
 

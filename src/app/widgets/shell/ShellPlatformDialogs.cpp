@@ -1,6 +1,6 @@
 #include "app/widgets/shell/ShellPlatformDialogs.h"
 
-#include "features/dashboard/presentation/PlatformDialogs.h"
+#include "features/platform/presentation/PlatformDialogs.h"
 
 namespace ShellPlatformDialogs {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/widgets/shell/ShellCommand.h"
-#include "features/dashboard/data/models/PlatformTenantItem.h"
+#include "features/platform/data/models/PlatformTenantItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "app/widgets/shell/SidebarWidgets.h"
 
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -14,13 +14,6 @@
 #include <QToolTip>
 
 namespace {
-QFont uiFont(qreal pixelSize, int weight) {
-    QFont font;
-    font.setPixelSize(qRound(pixelSize));
-    font.setWeight(QFont::Weight(weight));
-    return font;
-}
-
 // Grey 600 on dark, grey 400 on light.
 const QColor kGrey600 = QColor::fromRgba(0xFF757575);
 const QColor kGrey400 = QColor::fromRgba(0xFFBDBDBD);
@@ -170,7 +163,7 @@ void SidebarEntryButton::paintEvent(QPaintEvent*) {
     qreal right = box.right() - 10;
     const QString badge = badgeText();
     if (!badge.isEmpty()) {
-        const QFont badgeFont = uiFont(9.5, QFont::Bold);
+        const QFont badgeFont = SidebarParts::uiFont(9.5, QFont::Bold);
         const qreal width = qMax<qreal>(18, QFontMetricsF(badgeFont).horizontalAdvance(badge) + 12);
         const QRectF pill(right - width, box.center().y() - 8, width, 16);
         p.setPen(Qt::NoPen);
@@ -181,95 +174,12 @@ void SidebarEntryButton::paintEvent(QPaintEvent*) {
         p.drawText(pill, Qt::AlignCenter, badge);
         right = pill.left() - 6;
     }
-    const QFont labelFont = uiFont(12.5, m_active ? QFont::Bold : QFont::Medium);
+    const QFont labelFont = SidebarParts::uiFont(12.5, m_active ? QFont::Bold : QFont::Medium);
     p.setFont(labelFont);
     p.setPen(ink);
     const QRectF labelBox(glyphBox.right() + 9, box.top(), right - glyphBox.right() - 9, box.height());
     p.drawText(labelBox, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetricsF(labelFont).elidedText(displayLabel(), Qt::ElideRight, labelBox.width()));
-}
-
-// ---- InitialsTile
-
-InitialsTile::InitialsTile(const QString& text, int size, int pixelSize, bool round, const QColor& fill,
-                           const QColor& ink, QWidget* parent)
-    : QWidget(parent)
-    , m_text(text)
-    , m_pixelSize(pixelSize)
-    , m_round(round)
-    , m_fill(fill)
-    , m_ink(ink) {
-    setFixedSize(size, size);
-}
-
-void InitialsTile::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_fill);
-    if (m_round)
-        p.drawEllipse(box);
-    else
-        p.drawRoundedRect(box, 10, 10);
-    p.setPen(m_ink);
-    p.setFont(uiFont(m_pixelSize, QFont::Bold));
-    p.drawText(box, Qt::AlignCenter, m_text);
-    if (m_marker) {
-        const QRectF disc(box.right() - 13, box.bottom() - 13, 13, 13);
-        p.setPen(QPen(Qt::white, 1.5));
-        p.setBrush(m_fill.darker(130));
-        p.drawEllipse(disc);
-        p.setPen(Qt::white);
-        p.setFont(AppIcons::iconFont(QStringLiteral("chevron_right"), 11));
-        p.drawText(disc, Qt::AlignCenter, AppIcons::glyph(QStringLiteral("chevron_right")));
-    }
-}
-
-// ---- ClickableFrame
-
-ClickableFrame::ClickableFrame(QWidget* parent)
-    : QWidget(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
-}
-
-void ClickableFrame::setFill(const QColor& fill, const QColor& border, int radius) {
-    m_fill = fill;
-    m_border = border;
-    m_radius = radius;
-    update();
-}
-
-void ClickableFrame::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-    QWidget::mouseReleaseEvent(event);
-}
-
-void ClickableFrame::enterEvent(QEnterEvent* event) {
-    m_hovered = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ClickableFrame::leaveEvent(QEvent* event) {
-    m_hovered = false;
-    update();
-    QWidget::leaveEvent(event);
-}
-
-void ClickableFrame::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_fill;
-    if (m_hovered)
-        fill = fill.isValid() && fill.alpha() > 0 ? fill.darker(104) : QColor(127, 127, 127, 22);
-    if (!fill.isValid() && !m_border.isValid())
-        return;
-    p.setPen(m_border.isValid() ? QPen(m_border, 1) : Qt::NoPen);
-    p.setBrush(fill.isValid() ? fill : Qt::transparent);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
 }
 
 // ---- AnimatedSidebarFrame
@@ -339,97 +249,3 @@ void AnimatedSidebarFrame::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), m_colors.background);
     p.fillRect(QRect(width() - 1, 0, 1, height()), m_colors.border);
 }
-
-// ---- ElidedLabel
-
-ElidedLabel::ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-    : QWidget(parent)
-    , m_text(text)
-    , m_color(color) {
-    setFont(font);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setToolTip(text);
-}
-
-QSize ElidedLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
-}
-
-QSize ElidedLabel::minimumSizeHint() const {
-    return {0, fontMetrics().height()};
-}
-
-void ElidedLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setPen(m_color);
-    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-               fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
-}
-
-// ---- parts
-
-namespace SidebarParts {
-
-QLabel* glyphLabel(const QString& glyph, int size, const QColor& color, QWidget* parent, bool outlined) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(AppIcons::pixmap(glyph, color, size,
-                                      outlined ? AppIcons::Style::Outlined : AppIcons::Style::Filled,
-                                      parent ? parent->devicePixelRatioF() : 1.0));
-    label->setFixedSize(size, size);
-    return label;
-}
-
-QToolButton* iconButton(const QString& glyph, int size, const QColor& color, const QString& tooltip,
-                        QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setIcon(AppIcons::icon(glyph, color));
-    button->setIconSize(QSize(size, size));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(size + 14, size + 14);
-    return button;
-}
-
-QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(uiFont(pixelSize, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
-    return label;
-}
-
-ElidedLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
-                         QWidget* parent) {
-    return new ElidedLabel(text, uiFont(pixelSize, weight), color, parent);
-}
-
-QLabel* keyCap(const QString& text, const QColor& ink, const QColor& border, QWidget* parent) {
-    auto* cap = new QLabel(text, parent);
-    cap->setAlignment(Qt::AlignCenter);
-    cap->setFixedHeight(18);
-    cap->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 600; border: 1px solid %2;"
-                                      " border-radius: 4px; padding: 0 5px; background: transparent;")
-                           .arg(ink.name(QColor::HexArgb), border.name(QColor::HexArgb)));
-    return cap;
-}
-
-QLabel* sectionLabel(const QString& text, qreal pixelSize, const QColor& color, QWidget* parent) {
-    auto* label = textLabel(text, qRound(pixelSize), QFont::Bold, color, parent);
-    QFont font = label->font();
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
-    label->setFont(font);
-    return label;
-}
-
-QWidget* horizontalRule(const QColor& color, QWidget* parent) {
-    auto* line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(color.name(QColor::HexArgb)));
-    return line;
-}
-
-} // namespace SidebarParts

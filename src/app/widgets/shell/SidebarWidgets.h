@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/widgets/shell/SidebarModel.h"
+#include "ui/widgets/SidebarParts.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -9,8 +10,6 @@
 
 class QPropertyAnimation;
 class QTimer;
-class QLabel;
-class QToolButton;
 
 // Colours of a sidebar, taken from the current theme and the sidebar's accent.
 struct SidebarColors {
@@ -80,56 +79,6 @@ private:
     QColor m_badgeColor;
 };
 
-// A round or rounded-square tile with one or two letters.
-class InitialsTile final : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(InitialsTile)
-
-public:
-    InitialsTile(const QString& text, int size, int pixelSize, bool round, const QColor& fill,
-                 const QColor& ink, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    // A small chevron disc at the lower right corner (the collapsed header's expand hint).
-    void setMarker(bool marker) { m_marker = marker; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    int m_pixelSize;
-    bool m_round;
-    bool m_marker = false;
-    QColor m_fill;
-    QColor m_ink;
-};
-
-// A whole-area clickable container for composite rows (header block, campus line, quick find).
-class ClickableFrame final : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ClickableFrame)
-
-public:
-    explicit ClickableFrame(QWidget* parent = nullptr);
-    void setFill(const QColor& fill, const QColor& border, int radius);
-    void click() { emit clicked(); }
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    QColor m_fill;
-    QColor m_border;
-    int m_radius = 0;
-    bool m_hovered = false;
-};
-
 // The column that holds a sidebar: background, right border and a width that animates linearly
 // over 200 ms between its collapsed and expanded values. In clip mode the content is laid out at
 // the target width at once and the frame cuts it while animating; otherwise it follows the width.
@@ -168,37 +117,3 @@ private:
     QPropertyAnimation* m_animation;
     SidebarColors m_colors;
 };
-
-// A one-line label that cuts its text with an ellipsis instead of clipping it.
-class ElidedLabel final : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ElidedLabel)
-
-public:
-    ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    QColor m_color;
-};
-
-namespace SidebarParts {
-QLabel* glyphLabel(const QString& glyph, int size, const QColor& color, QWidget* parent,
-                   bool outlined = false);
-QToolButton* iconButton(const QString& glyph, int size, const QColor& color, const QString& tooltip,
-                        QWidget* parent);
-QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent);
-ElidedLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
-                         QWidget* parent);
-// A small boxed key name such as "Ctrl+K".
-QLabel* keyCap(const QString& text, const QColor& ink, const QColor& border, QWidget* parent);
-// Small spaced capitals for section titles.
-QLabel* sectionLabel(const QString& text, qreal pixelSize, const QColor& color, QWidget* parent);
-QWidget* horizontalRule(const QColor& color, QWidget* parent);
-} // namespace SidebarParts

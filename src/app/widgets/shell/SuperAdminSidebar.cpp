@@ -1,6 +1,6 @@
 #include "app/widgets/shell/SuperAdminSidebar.h"
 
-#include "app/theme/AppTheme.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

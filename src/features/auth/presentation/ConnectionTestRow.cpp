@@ -1,10 +1,10 @@
 #include "features/auth/presentation/ConnectionTestRow.h"
 
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/theme/AppThemeController.h"
-#include "app/widgets/ProgressRing.h"
 #include "features/auth/data/ServerPresets.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/widgets/ProgressRing.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

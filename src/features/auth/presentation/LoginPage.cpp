@@ -1,13 +1,7 @@
 #include "features/auth/presentation/LoginPage.h"
 
-#include "app/router/AppRoutes.h"
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/theme/AppThemeController.h"
-#include "app/widgets/CustomWindowTitleBar.h"
-#include "app/widgets/ProgressRing.h"
-#include "app/widgets/SnackBar.h"
 #include "core/di/ServiceLocator.h"
+#include "core/navigation/Navigation.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
 #include "core/storage/SecureStorageService.h"
@@ -15,6 +9,12 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/LoginInfoDialogs.h"
 #include "features/auth/presentation/ServerSettingsDialog.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/widgets/CustomWindowTitleBar.h"
+#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -139,7 +139,7 @@ void LoginPage::applyAuthState(const AuthState& state) {
     else
         setErrorMessage(std::nullopt);
     if (std::holds_alternative<AuthAuthenticated>(state))
-        appRouter().go(QStringLiteral("/"));
+        Navigation::go(QStringLiteral("/"));
 }
 
 LoginPage::~LoginPage() = default;

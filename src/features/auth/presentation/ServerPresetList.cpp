@@ -1,8 +1,8 @@
 #include "features/auth/presentation/ServerPresetList.h"
 
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/theme/AppThemeController.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,13 +1,13 @@
 #include "features/auth/presentation/ServerSettingsDialog.h"
 
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
 #include "core/storage/SecureStorageService.h"
 #include "features/auth/presentation/ConnectionTestRow.h"
 #include "features/auth/presentation/ServerPresetList.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
 
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/widgets/DialogClosedNotifier.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogClosedNotifier.h"
 
 #include <QCoro/QCoroSignal>
 #include <QGridLayout>

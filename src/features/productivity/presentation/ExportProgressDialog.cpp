@@ -1,7 +1,7 @@
 #include "features/productivity/presentation/ExportProgressDialog.h"
 
-#include "app/theme/AppTheme.h"
-#include "app/widgets/ProgressRing.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ProgressRing.h"
 #include "core/network/RequestOptions.h"
 
 #include <QHBoxLayout>

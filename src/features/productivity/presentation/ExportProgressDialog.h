@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/widgets/OverlayDialog.h"
+#include "ui/widgets/OverlayDialog.h"
 #include "features/productivity/data/models/ExportModels.h"
 #include "features/productivity/services/SecureExportService.h"
 

@@ -1,7 +1,7 @@
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
 
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 
-#include "app/widgets/ProgressRing.h"
+#include "ui/widgets/ProgressRing.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>

@@ -1,7 +1,7 @@
 #include "features/sync_center/presentation/OutboxRowDelegate.h"
 
-#include "app/theme/AppIcons.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
+#include "ui/theme/AppIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,9 +1,5 @@
 #include "features/sync_center/presentation/SyncCenterPage.h"
 
-#include "app/theme/AppIcons.h"
-#include "app/theme/AppTheme.h"
-#include "app/widgets/ProgressRing.h"
-#include "app/widgets/SnackBar.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/storage/database/AppDatabase.h"
@@ -11,6 +7,10 @@
 #include "core/sync/SyncLogging.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/OutboxRowDelegate.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "features/updater/presentation/AppUpdateDialog.h"
 
-#include "app/widgets/DialogClosedNotifier.h"
+#include "ui/widgets/DialogClosedNotifier.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>

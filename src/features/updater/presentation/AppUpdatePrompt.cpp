@@ -1,9 +1,9 @@
 #include "features/updater/presentation/AppUpdatePrompt.h"
 
-#include "app/widgets/SnackBar.h"
 #include "core/di/ServiceLocator.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/updater/presentation/AppUpdateDialog.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QLoggingCategory>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "app/PlatformModeController.h"
-#include "app/theme/AppThemeController.h"
-#include "app/widgets/SnackBar.h"
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/header/HeaderStripHost.h"
 #include "app/widgets/header/SwitcherMenu.h"
 #include "core/di/ServiceLocator.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QLabel>
 #include <QToolButton>

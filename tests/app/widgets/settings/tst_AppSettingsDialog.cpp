@@ -1,5 +1,3 @@
-#include "app/theme/AppThemeController.h"
-#include "app/widgets/SnackBar.h"
 #include "app/widgets/settings/AppSettingsDialog.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
@@ -10,6 +8,8 @@
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
 #include "support/MemoryStorageServices.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,10 +1,5 @@
 #include "app/PlatformModeController.h"
 #include "app/router/AppRoutes.h"
-#include "app/theme/AppTheme.h"
-#include "app/theme/AppThemeController.h"
-#include "app/theme/ThemeTransition.h"
-#include "app/widgets/OverlayDialog.h"
-#include "app/widgets/SnackBar.h"
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/shell/DesktopShell.h"
 #include "app/widgets/shell/QuickFindDialog.h"
@@ -15,14 +10,20 @@
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepository.h"
 #include "features/auth/domain/AuthBloc.h"
+#include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
-#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemeTransition.h"
+#include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -93,8 +94,7 @@ struct ShellFixture : BackendClient {
             const AuthSession* session = ServiceLocator::instance().get<AuthBloc>().session();
             if (!session)
                 return std::nullopt;
-            return GuardedUser{session->user.isSuperuser, session->user.isSuperAdmin(), session->user.role,
-                               session->user.permissions};
+            return guardedUserOf(session->user);
         });
     }
     ~ShellFixture() {

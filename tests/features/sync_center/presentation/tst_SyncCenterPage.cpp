@@ -1,10 +1,10 @@
-#include "app/widgets/SnackBar.h"
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/sync/SyncEngine.h"
-#include "support/SyncFixture.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
+#include "support/SyncFixture.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -1,5 +1,0 @@
-#include "app/widgets/DialogClosedNotifier.h"
-
-DialogClosedNotifier::DialogClosedNotifier(QObject* dialog) {
-    connect(dialog, &QObject::destroyed, this, &DialogClosedNotifier::closed);
-}

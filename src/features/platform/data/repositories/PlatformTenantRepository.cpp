@@ -1,0 +1,31 @@
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
+
+#include "core/network/DioClient.h"
+#include "core/utils/JsonReader.h"
+
+PlatformTenantRepository::PlatformTenantRepository(DioClient& client)
+    : m_client(client) {}
+
+QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::getPlatformTenants(QString query) {
+    try {
+        co_return co_await fetchPlatformTenants(std::move(query));
+    } catch (...) {
+    }
+    co_return {};
+}
+
+QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::fetchPlatformTenants(QString query) {
+    QueryParams params;
+    if (!query.isEmpty())
+        params.append({QStringLiteral("q"), query});
+    const ApiResponse response =
+        co_await m_client.get(QStringLiteral("/subscriptions/platform/tenants/"), std::move(params));
+    const nlohmann::ordered_json body = response.json();
+    const JsonReader reader(body); // a bare list fails here
+    const auto& results = reader.value("results");
+    if (results.is_null())
+        co_return {};
+    if (!results.is_array())
+        throw JsonFormatError("\"results\" must be a list");
+    co_return modelsOfList<PlatformTenantItem>(results);
+}

@@ -1,0 +1,104 @@
+#include "features/platform/presentation/AdminApplicationsTableModel.h"
+
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/DialogChrome.h"
+
+#include <QFont>
+
+namespace {
+QColor tint(QColor color, double opacity) {
+    color.setAlphaF(opacity);
+    return color;
+}
+} // namespace
+
+AdminApplicationsTableModel::AdminApplicationsTableModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+void AdminApplicationsTableModel::setApplications(QList<AdminApplicationItem> applications) {
+    beginResetModel();
+    m_applications = std::move(applications);
+    endResetModel();
+}
+
+AdminApplicationsTableModel::TagColors AdminApplicationsTableModel::statusColors(const QString& status) {
+    const QString code = status.toUpper();
+    if (code == QLatin1String("APPROVED"))
+        return {QColor::fromRgba(0xFF2E7D32), tint(QColor::fromRgba(0xFF4CAF50), 0.14)};
+    if (code == QLatin1String("UNDER_REVIEW"))
+        return {QColor::fromRgba(0xFFB26A00), tint(QColor::fromRgba(0xFFFFC107), 0.2)};
+    return {QColor::fromRgba(0xFF1976D2), tint(QColor::fromRgba(0xFF2196F3), 0.12)};
+}
+
+QString AdminApplicationsTableModel::referenceText(const AdminApplicationItem& item) {
+    return item.applicationNumber + QStringLiteral(" · ") + item.applicantName + QStringLiteral(" (") +
+           item.applicantEmail + QLatin1Char(')');
+}
+
+int AdminApplicationsTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_applications.size());
+}
+
+int AdminApplicationsTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant AdminApplicationsTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_applications.size())
+        return {};
+    const AdminApplicationItem& item = m_applications.at(index.row());
+    switch (index.column()) {
+    case SchoolColumn:
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return item.schoolName;
+        if (role == Qt::DecorationRole)
+            return item.hasBoarding ? AppIcons::icon(QStringLiteral("hotel"), QColor::fromRgba(0xFF009688))
+                                    : AppIcons::icon(QStringLiteral("school"), QColor::fromRgba(0xFF3F51B5));
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setWeight(QFont::DemiBold);
+            return font;
+        }
+        break;
+    case TypeColumn:
+        if (role == Qt::DisplayRole)
+            return item.schoolTypeName;
+        if (role == dialogchrome::ChipForegroundRole)
+            return QColor::fromRgba(0xFF1976D2);
+        if (role == dialogchrome::ChipBackgroundRole)
+            return tint(QColor::fromRgba(0xFF2196F3), 0.12);
+        break;
+    case ReferenceColumn:
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return referenceText(item);
+        break;
+    case StatusColumn:
+        if (role == Qt::DisplayRole)
+            return item.status;
+        if (role == dialogchrome::ChipForegroundRole)
+            return statusColors(item.status).foreground;
+        if (role == dialogchrome::ChipBackgroundRole)
+            return statusColors(item.status).background;
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant AdminApplicationsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case SchoolColumn:
+        return QStringLiteral("School");
+    case TypeColumn:
+        return QStringLiteral("Type");
+    case ReferenceColumn:
+        return QStringLiteral("Application");
+    case StatusColumn:
+        return QStringLiteral("Status");
+    default:
+        return QString();
+    }
+}

@@ -1,0 +1,101 @@
+#include "features/platform/presentation/ApplicationsDialog.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/platform/presentation/AdminApplicationsTableModel.h"
+#include "features/platform/presentation/PlatformDialogs.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "ui/widgets/DialogChrome.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace dialogchrome;
+
+ApplicationsDialog::ApplicationsDialog(QList<AdminApplicationItem> applications, QWidget* parent)
+    : LiveListDialog(
+          {QStringLiteral("description"), QStringLiteral("School Onboarding Applications"),
+           QStringLiteral("Phase 0 School registrations awaiting Super Admin review, boarding check, and "
+                          "provisioning"),
+           QStringLiteral("Refresh applications from live server"), QStringLiteral("fact_check"),
+           QStringLiteral("No pending applications"),
+           QStringLiteral("All school registration applications have been reviewed and processed.")},
+          QSize(820, 560), new AdminApplicationsTableModel, parent)
+    , m_model(static_cast<AdminApplicationsTableModel*>(table()->model())) {
+    setObjectName(QStringLiteral("ApplicationsDialog"));
+    QTableView* view = table();
+    view->setObjectName(QStringLiteral("applicationsTable"));
+    view->setIconSize(QSize(22, 22));
+    view->setCursor(Qt::PointingHandCursor);
+    view->verticalHeader()->setDefaultSectionSize(48);
+    auto* chips = new ChipDelegate(view);
+    view->setItemDelegateForColumn(AdminApplicationsTableModel::TypeColumn, chips);
+    view->setItemDelegateForColumn(AdminApplicationsTableModel::StatusColumn, chips);
+    auto* head = view->horizontalHeader();
+    head->setSectionResizeMode(AdminApplicationsTableModel::SchoolColumn, QHeaderView::Stretch);
+    head->setSectionResizeMode(AdminApplicationsTableModel::TypeColumn, QHeaderView::ResizeToContents);
+    head->setSectionResizeMode(AdminApplicationsTableModel::ReferenceColumn, QHeaderView::Stretch);
+    head->setSectionResizeMode(AdminApplicationsTableModel::StatusColumn, QHeaderView::ResizeToContents);
+    head->setSectionResizeMode(AdminApplicationsTableModel::ReviewColumn, QHeaderView::Fixed);
+    head->resizeSection(AdminApplicationsTableModel::ReviewColumn, 96);
+    connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() != AdminApplicationsTableModel::ReviewColumn)
+            openReview(index.row());
+    });
+    view->installEventFilter(this);
+
+    m_model->setApplications(std::move(applications));
+    installReviewButtons();
+    render();
+    if (m_model->applications().isEmpty())
+        refresh();
+}
+
+const QList<AdminApplicationItem>& ApplicationsDialog::applications() const {
+    return m_model->applications();
+}
+
+QCoro::Task<> ApplicationsDialog::fetchRows() {
+    QPointer<ApplicationsDialog> self(this);
+    QList<AdminApplicationItem> rows =
+        co_await sl<ReportsRemoteRepository>().getRecentApplications(kFetchLimit);
+    if (!self)
+        co_return;
+    m_model->setApplications(std::move(rows));
+    installReviewButtons();
+}
+
+void ApplicationsDialog::installReviewButtons() {
+    QTableView* view = table();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        auto* holder = new QWidget(view);
+        auto* layout = new QHBoxLayout(holder);
+        layout->setContentsMargins(8, 8, 8, 8);
+        auto* review = new QPushButton(QStringLiteral("Review"), holder);
+        review->setObjectName(QStringLiteral("reviewButton"));
+        review->setCursor(Qt::PointingHandCursor);
+        layout->addWidget(review);
+        connect(review, &QPushButton::clicked, this, [this, row] { openReview(row); });
+        view->setIndexWidget(m_model->index(row, AdminApplicationsTableModel::ReviewColumn), holder);
+    }
+}
+
+void ApplicationsDialog::openReview(int row) {
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    PlatformDialogs::showApplicationReviewDetailDialog(this, m_model->applicationAt(row));
+}
+
+bool ApplicationsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table() && event->type() == QEvent::KeyPress) {
+        const auto key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && table()->currentIndex().isValid()) {
+            openReview(table()->currentIndex().row());
+            return true;
+        }
+    }
+    return LiveListDialog::eventFilter(watched, event);
+}

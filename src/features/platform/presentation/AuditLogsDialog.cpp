@@ -1,0 +1,56 @@
+#include "features/platform/presentation/AuditLogsDialog.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/platform/presentation/PlatformAuditTableModel.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "ui/widgets/DialogChrome.h"
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableView>
+
+using namespace dialogchrome;
+
+AuditLogsDialog::AuditLogsDialog(QList<PlatformAuditItem> logs, QWidget* parent)
+    : LiveListDialog(
+          {QStringLiteral("history"),
+           QStringLiteral("Platform Audit Trail & Security Logs"),
+           QStringLiteral("Live immutable audit stream across all school tenants and platform events"),
+           QStringLiteral("Refresh audit logs from live server"),
+           QStringLiteral("history"),
+           QStringLiteral("No audit events recorded yet"),
+           {}},
+          QSize(840, 600), new PlatformAuditTableModel, parent)
+    , m_model(static_cast<PlatformAuditTableModel*>(table()->model())) {
+    setObjectName(QStringLiteral("AuditLogsDialog"));
+    QTableView* view = table();
+    view->setObjectName(QStringLiteral("auditTable"));
+    view->verticalHeader()->setDefaultSectionSize(40);
+    view->setItemDelegateForColumn(PlatformAuditTableModel::ActionColumn, new ChipDelegate(view));
+    auto* head = view->horizontalHeader();
+    head->setSectionResizeMode(PlatformAuditTableModel::ActionColumn, QHeaderView::Interactive);
+    head->resizeSection(PlatformAuditTableModel::ActionColumn, 220);
+    head->setSectionResizeMode(PlatformAuditTableModel::ActorColumn, QHeaderView::Stretch);
+    head->setSectionResizeMode(PlatformAuditTableModel::SchoolColumn, QHeaderView::Interactive);
+    head->resizeSection(PlatformAuditTableModel::SchoolColumn, 150);
+    head->setSectionResizeMode(PlatformAuditTableModel::ObjectColumn, QHeaderView::Stretch);
+    head->setSectionResizeMode(PlatformAuditTableModel::TimeColumn, QHeaderView::ResizeToContents);
+
+    m_model->setLogs(std::move(logs));
+    render();
+    if (m_model->logs().isEmpty())
+        refresh();
+}
+
+const QList<PlatformAuditItem>& AuditLogsDialog::logs() const {
+    return m_model->logs();
+}
+
+QCoro::Task<> AuditLogsDialog::fetchRows() {
+    QPointer<AuditLogsDialog> self(this);
+    QList<PlatformAuditItem> rows =
+        co_await sl<ReportsRemoteRepository>().getRecentPlatformAuditLogs(kFetchLimit);
+    if (!self)
+        co_return;
+    m_model->setLogs(std::move(rows));
+}

@@ -1,0 +1,114 @@
+#include "features/platform/presentation/PlatformAuditTableModel.h"
+
+#include "ui/widgets/DialogChrome.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+PlatformAuditTableModel::PlatformAuditTableModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+void PlatformAuditTableModel::setLogs(QList<PlatformAuditItem> logs) {
+    beginResetModel();
+    m_logs = std::move(logs);
+    endResetModel();
+}
+
+PlatformAuditTableModel::RowClass PlatformAuditTableModel::rowClass(const PlatformAuditItem& item) {
+    if (item.module == QLatin1String("SECURITY") || item.action.contains(QLatin1String("LOGIN")))
+        return RowClass::Security;
+    if (item.action.contains(QLatin1String("PAYMENT")))
+        return RowClass::Payment;
+    return RowClass::Other;
+}
+
+QColor PlatformAuditTableModel::chipForeground(RowClass rowClass) {
+    switch (rowClass) {
+    case RowClass::Security:
+        return QColor::fromRgba(0xFF1976D2);
+    case RowClass::Payment:
+        return QColor::fromRgba(0xFF388E3C);
+    case RowClass::Other:
+        break;
+    }
+    return QColor::fromRgba(0xFF7B1FA2);
+}
+
+QColor PlatformAuditTableModel::chipBackground(RowClass rowClass) {
+    QColor base = rowClass == RowClass::Security  ? QColor::fromRgba(0xFF2196F3)
+                  : rowClass == RowClass::Payment ? QColor::fromRgba(0xFF4CAF50)
+                                                  : QColor::fromRgba(0xFF9C27B0);
+    base.setAlphaF(0.12);
+    return base;
+}
+
+QString PlatformAuditTableModel::actor(const PlatformAuditItem& item) {
+    return item.userName.isEmpty() ? item.userEmail : item.userName;
+}
+
+void PlatformAuditTableModel::setNow(const QDateTime& now) {
+    m_now = now;
+    if (!m_logs.isEmpty())
+        emit dataChanged(index(0, TimeColumn), index(rowCount() - 1, TimeColumn));
+}
+
+int PlatformAuditTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_logs.size());
+}
+
+int PlatformAuditTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant PlatformAuditTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_logs.size())
+        return {};
+    const PlatformAuditItem& item = m_logs.at(index.row());
+    switch (index.column()) {
+    case ActionColumn:
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return item.action;
+        if (role == dialogchrome::ChipForegroundRole)
+            return chipForeground(rowClass(item));
+        if (role == dialogchrome::ChipBackgroundRole)
+            return chipBackground(rowClass(item));
+        if (role == Qt::FontRole)
+            return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        break;
+    case ActorColumn:
+        if (role == Qt::DisplayRole)
+            return actor(item);
+        if (role == Qt::ToolTipRole)
+            return item.userEmail;
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setWeight(QFont::DemiBold);
+            return font;
+        }
+        break;
+    case SchoolColumn:
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return item.schoolName;
+        break;
+    case ObjectColumn:
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return item.objectRepr;
+        break;
+    case TimeColumn:
+        if (role == Qt::DisplayRole)
+            return m_now.isValid() ? item.timeAgoFormatted(m_now) : item.timeAgoFormatted();
+        if (role == Qt::ToolTipRole)
+            return item.createdAt;
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QVariant PlatformAuditTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const titles[] = {"Action", "Actor", "School", "Object", "Time"};
+    return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QString();
+}

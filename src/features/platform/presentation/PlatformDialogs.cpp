@@ -1,0 +1,546 @@
+#include "features/platform/presentation/PlatformDialogs.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/updater/AppUpdateService.h"
+#include "features/platform/presentation/ApplicationNoteDialog.h"
+#include "features/platform/presentation/ApplicationReviewDialog.h"
+#include "features/platform/presentation/ApplicationsDialog.h"
+#include "features/platform/presentation/AuditLogsDialog.h"
+#include "features/updater/presentation/AppUpdatePrompt.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+using namespace dialogchrome;
+
+namespace {
+
+const QColor kGreen = QColor::fromRgba(0xFF2E7D32);
+const QColor kRed = QColor::fromRgba(0xFFD32F2F);
+const QColor kBlue = QColor::fromRgba(0xFF1976D2);
+const QColor kAmber = QColor::fromRgba(0xFFFFA000);
+const QColor kOrange = QColor::fromRgba(0xFFF57C00);
+const QColor kGrey = QColor::fromRgba(0xFF757575);
+
+void setTextColor(QLabel* label, const QColor& color) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+// A small alert: a title row of a symbol and the title, content, and buttons at the bottom right.
+struct Alert {
+    OverlayDialog* dialog = nullptr;
+    QVBoxLayout* content = nullptr;
+    QHBoxLayout* buttons = nullptr;
+
+    QPushButton* addButton(const QString& text, bool filled, const QString& objectName) {
+        auto* button = new QPushButton(text, dialog);
+        button->setObjectName(objectName);
+        button->setAutoDefault(filled);
+        button->setDefault(filled);
+        button->setCursor(Qt::PointingHandCursor);
+        buttons->addWidget(button);
+        return button;
+    }
+    // A button that closes the dialog and does nothing else.
+    QPushButton* addClosingButton(const QString& text, bool filled = true) {
+        QPushButton* button = addButton(text, filled, QStringLiteral("closeButton"));
+        QObject::connect(button, &QPushButton::clicked, dialog, &OverlayDialog::accept);
+        return button;
+    }
+};
+
+Alert makeAlert(QWidget* parent, const QString& symbol, const QString& title, int width,
+                const QString& objectName) {
+    Alert alert;
+    alert.dialog = new OverlayDialog(parent, width);
+    alert.dialog->setObjectName(objectName);
+    alert.dialog->setWindowTitle(title);
+    QVBoxLayout* column = alert.dialog->panelLayout();
+    column->setContentsMargins(24, 22, 24, 18);
+    column->setSpacing(16);
+    auto* heading = textLabel(symbol + QLatin1Char(' ') + title, alert.dialog, 4, 700);
+    heading->setObjectName(QStringLiteral("dialogTitle"));
+    column->addWidget(heading);
+    alert.content = new QVBoxLayout;
+    alert.content->setSpacing(kGap);
+    column->addLayout(alert.content);
+    alert.buttons = new QHBoxLayout;
+    alert.buttons->setSpacing(8);
+    alert.buttons->addStretch(1);
+    column->addLayout(alert.buttons);
+    return alert;
+}
+
+QLabel* bodyText(const QString& text, QWidget* parent, const QString& objectName) {
+    auto* label = textLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    return label;
+}
+
+// A row with one text at the left and one at the right.
+QHBoxLayout* pairRow(QLabel* left, QLabel* right) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(left);
+    row->addStretch(1);
+    row->addWidget(right);
+    return row;
+}
+
+QLabel* coloredLabel(const QString& text, QWidget* parent, const QColor& color, bool bold,
+                     const QString& objectName) {
+    auto* label = textLabel(text, parent, 0, bold ? 700 : 400);
+    label->setObjectName(objectName);
+    setTextColor(label, color);
+    return label;
+}
+
+// One figure of the lifecycle dialog: the value large and bold in its colour, the label beneath.
+QWidget* lifecycleStatItem(const QString& label, const QString& value, const QColor& color, QWidget* parent) {
+    auto* item = new QWidget(parent);
+    item->setObjectName(QStringLiteral("stat:") + label);
+    auto* column = new QVBoxLayout(item);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* figure = textLabel(value, item, 8, 700);
+    figure->setObjectName(QStringLiteral("value"));
+    figure->setAlignment(Qt::AlignHCenter);
+    setTextColor(figure, color);
+    column->addWidget(figure);
+    auto* caption = textLabel(label, item, -1, 400, true);
+    caption->setAlignment(Qt::AlignHCenter);
+    column->addWidget(caption);
+    return item;
+}
+
+// One entry of the content-pages list: icon, title over subtitle, and an open-in-new symbol.
+QWidget* cmsEntry(const QString& glyph, const QString& title, const QString& subtitle, QWidget* parent) {
+    auto* entry = new QFrame(parent);
+    entry->setObjectName(QStringLiteral("cmsEntry"));
+    entry->setFrameShape(QFrame::StyledPanel);
+    auto* row = new QHBoxLayout(entry);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(kGap);
+    row->addWidget(iconLabel(glyph, parent->palette().color(QPalette::Highlight), 24, entry));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = textLabel(title, entry, 0, 600);
+    name->setObjectName(QStringLiteral("cmsTitle"));
+    texts->addWidget(name);
+    texts->addWidget(textLabel(subtitle, entry, -1, 400, true));
+    row->addLayout(texts, 1);
+    row->addWidget(iconLabel(QStringLiteral("open_in_new"), kGrey, 18, entry));
+    return entry;
+}
+
+// The About box's publisher details: fixed texts of this build.
+const QString kDeveloper = QStringLiteral("Vantora Software House (Pvt.) Ltd.");
+const QString kContact = QStringLiteral("+92 51 111 826 872");
+const QString kAddress = QStringLiteral("Office 4, Software Technology Park, Islamabad, Pakistan");
+
+QWidget* aboutInfoRow(const QString& label, const QString& value, bool dark, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("info:") + label);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 3, 0, 3);
+    layout->setSpacing(kGap);
+    auto* name = textLabel(label, row, -1);
+    name->setFixedWidth(130);
+    setTextColor(name, dark ? QColor::fromRgba(0xFFC6C6C6) : QColor::fromRgba(0xFF525252));
+    layout->addWidget(name, 0, Qt::AlignTop);
+    auto* text = textLabel(value, row, -1, 600);
+    text->setObjectName(QStringLiteral("value"));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+OverlayDialog* buildAboutDialog(QWidget* parent) {
+    const bool dark = isDark(parent);
+    auto* dialog = new OverlayDialog(parent, 540);
+    dialog->setObjectName(QStringLiteral("AboutProductDialog"));
+    dialog->setWindowTitle(QStringLiteral("About Vantora School ERP"));
+    dialog->setProperty("darkTheme", dark);
+    // The colours are chosen once, from the theme at opening.
+    const QColor ground = dark ? QColor::fromRgba(0xFF1E1E1E) : QColor(Qt::white);
+    const QColor text = dark ? QColor(0xF4, 0xF4, 0xF4) : QColor(0x16, 0x16, 0x16);
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, ground);
+    palette.setColor(QPalette::WindowText, text);
+    dialog->setPalette(palette);
+
+    QVBoxLayout* outer = dialog->panelLayout();
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(dialog->panel());
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* page = new QWidget(scroll);
+    page->setPalette(palette);
+    page->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(14);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(kGap);
+    auto* icon = new QLabel(page);
+    icon->setPixmap(AppIcons::appPixmap(36, page->devicePixelRatioF()));
+    icon->setFixedSize(36, 36);
+    header->addWidget(icon, 0, Qt::AlignTop);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(2);
+    auto* product = textLabel(QStringLiteral("Vantora School ERP"), page, 4, 700);
+    product->setObjectName(QStringLiteral("productName"));
+    names->addWidget(product);
+    auto* tagline =
+        textLabel(QStringLiteral("Modern School Management Software for Smarter Operations"), page, -1);
+    setTextColor(tagline, dark ? QColor::fromRgba(0xFFC6C6C6) : QColor::fromRgba(0xFF525252));
+    names->addWidget(tagline);
+    header->addLayout(names, 1);
+    auto* close = iconButton(QStringLiteral("close"), QStringLiteral("Close"), page);
+    close->setObjectName(QStringLiteral("closeIconButton"));
+    QObject::connect(close, &QToolButton::clicked, dialog, &OverlayDialog::reject);
+    header->addWidget(close, 0, Qt::AlignTop);
+    column->addLayout(header);
+    column->addWidget(divider(page));
+
+    auto* description =
+        textLabel(QStringLiteral("Vantora School ERP") +
+                      QStringLiteral(" (ORVO) is a professional multi-tenant School Management SaaS "
+                                     "platform supporting single-campus institutions, multi-branch "
+                                     "networks, and day & boarding schools."),
+                  page);
+    description->setObjectName(QStringLiteral("description"));
+    description->setWordWrap(true);
+    column->addWidget(description);
+
+    auto* box = new QFrame(page);
+    box->setObjectName(QStringLiteral("aboutInfoBox"));
+    box->setStyleSheet(
+        QStringLiteral("#aboutInfoBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(dark ? QStringLiteral("#262626") : QStringLiteral("#F8FAFC"),
+                 dark ? QStringLiteral("#393939") : QStringLiteral("#E0E0E0")));
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(14, 10, 14, 10);
+    rows->setSpacing(2);
+    rows->addWidget(aboutInfoRow(QStringLiteral("Developer / Owner"), kDeveloper, dark, box));
+    rows->addWidget(aboutInfoRow(QStringLiteral("Contact"), kContact, dark, box));
+    rows->addWidget(aboutInfoRow(QStringLiteral("Address"), kAddress, dark, box));
+    rows->addWidget(aboutInfoRow(QStringLiteral("Platform Network"),
+                                 QStringLiteral("Official Cloud Infrastructure"), dark, box));
+    rows->addWidget(aboutInfoRow(QStringLiteral("Client Release"),
+                                 QStringLiteral("v1.2.3 (Production Multi-Platform)"), dark, box));
+    column->addWidget(box);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    auto* check = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), text),
+                                  QStringLiteral("Check for Updates"), page);
+    check->setObjectName(QStringLiteral("checkForUpdatesButton"));
+    check->setAutoDefault(false);
+    buttons->addWidget(check);
+    auto* done = new QPushButton(QStringLiteral("Close"), page);
+    done->setObjectName(QStringLiteral("closeButton"));
+    done->setDefault(true);
+    QObject::connect(done, &QPushButton::clicked, dialog, &OverlayDialog::accept);
+    buttons->addWidget(done);
+    column->addLayout(buttons);
+
+    QPointer<QWidget> context(parent);
+    QObject::connect(check, &QPushButton::clicked, dialog, [dialog, context] {
+        dialog->accept();
+        // The check belongs to the window that opened About; it outlives this dialog.
+        if (context)
+            AppUpdatePrompt::startManualCheck(context);
+    });
+
+    scroll->setWidget(page);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as the content, scrolling only when the window is too low for it.
+    scroll->setMinimumHeight(qMin(page->sizeHint().height(), 560));
+    outer->addWidget(scroll);
+    return dialog;
+}
+
+} // namespace
+
+QCoro::Task<> PlatformDialogs::run(OverlayDialog* dialog, bool closesOnOutsideClick) {
+    dialog->setDismissOnOutsideClick(closesOnOutsideClick);
+    const QPointer<OverlayDialog> open(dialog);
+    dialog->open();
+    co_await OverlayDialog::waitFor(open);
+}
+
+QCoro::Task<> PlatformDialogs::showApplicationsDialog(QWidget* parent,
+                                                      QList<AdminApplicationItem> applications) {
+    return run(new ApplicationsDialog(std::move(applications), parent));
+}
+
+QCoro::Task<> PlatformDialogs::showApplicationReviewDetailDialog(QWidget* parent,
+                                                                 AdminApplicationItem application) {
+    return run(new ApplicationReviewDialog(std::move(application), parent));
+}
+
+namespace {
+// Opens the note dialog; after a valid submission runs `followUp`, then shows `confirmation` in
+// the application window.
+void openNoteDialog(QWidget* parent, const ApplicationNoteDialog::Texts& texts,
+                    std::function<void()> followUp, QString confirmation) {
+    QPointer<QWidget> host(feedbackHost(parent));
+    auto onSubmit = [followUp = std::move(followUp), host,
+                     confirmation = std::move(confirmation)](const QString&) {
+        if (followUp)
+            followUp();
+        if (host)
+            SnackBar::show(host, confirmation, SnackBar::Kind::Info);
+    };
+    PlatformDialogs::run(new ApplicationNoteDialog(texts, std::move(onSubmit), parent), false);
+}
+} // namespace
+
+void PlatformDialogs::showRejectApplicationDialog(QWidget* parent, const AdminApplicationItem& application,
+                                                  std::function<void()> followUp) {
+    const ApplicationNoteDialog::Texts texts{
+        QStringLiteral("warning"),
+        kRed,
+        QStringLiteral("Reject Application"),
+        QStringLiteral(
+            "Are you sure you want to reject the application for \"%1\" (%2)? A rejection notification "
+            "will be logged and emailed to %3.")
+            .arg(application.schoolName, application.applicationNumber, application.applicantEmail),
+        QStringLiteral("Mandatory Rejection Reason *"),
+        QStringLiteral("Specify why the application cannot be accepted..."),
+        QStringLiteral("Confirm Rejection"),
+        true,
+        QStringLiteral("Please provide a mandatory rejection reason."),
+    };
+    openNoteDialog(parent, texts, std::move(followUp),
+                   rejectionNotSentMessage(application.applicationNumber));
+}
+
+void PlatformDialogs::showRequestInfoDialog(QWidget* parent, const AdminApplicationItem& application,
+                                            std::function<void()> followUp) {
+    const ApplicationNoteDialog::Texts texts{
+        QStringLiteral("help"),
+        parent ? parent->palette().color(QPalette::Highlight) : kBlue,
+        QStringLiteral("Request Information"),
+        QStringLiteral("Specify the documents or additional clarifications needed from %1 for \"%2\" (%3):")
+            .arg(application.applicantName, application.schoolName, application.applicationNumber),
+        QStringLiteral("Information Needed *"),
+        QStringLiteral("e.g. Please provide updated registration certificate..."),
+        QStringLiteral("Send Request"),
+        false,
+        QStringLiteral("Please specify what information is required."),
+    };
+    openNoteDialog(parent, texts, std::move(followUp),
+                   infoRequestNotSentMessage(application.applicantName, application.applicantEmail));
+}
+
+QCoro::Task<> PlatformDialogs::showAuditLogsDialog(QWidget* parent, QList<PlatformAuditItem> logs) {
+    return run(new AuditLogsDialog(std::move(logs), parent));
+}
+
+QString PlatformDialogs::activeRatePercent(const std::optional<PlatformOverviewModel>& overview) {
+    if (!overview || overview->totalSchools < 1)
+        return QStringLiteral("100");
+    const double rate =
+        static_cast<double>(overview->activeSchools) / static_cast<double>(overview->totalSchools) * 100.0;
+    return QString::number(static_cast<qint64>(std::floor(rate + 0.5)));
+}
+
+QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
+                                                   std::optional<PlatformOverviewModel> overview) {
+    Alert alert = makeAlert(parent, QStringLiteral("📊"), QStringLiteral("Platform Analytics & Growth"), 440,
+                            QStringLiteral("AnalyticsDialog"));
+    const qint64 total = overview ? overview->totalSchools : 0;
+    alert.content->addLayout(
+        pairRow(coloredLabel(QStringLiteral("Total Tenants: %1").arg(total), alert.dialog,
+                             alert.dialog->palette().color(QPalette::WindowText), true,
+                             QStringLiteral("totalTenants")),
+                coloredLabel(QStringLiteral("Active Rate: %1%").arg(activeRatePercent(overview)),
+                             alert.dialog, kGreen, true, QStringLiteral("activeRate"))));
+    alert.addClosingButton(QStringLiteral("Close"));
+    return run(alert.dialog);
+}
+
+QCoro::Task<> PlatformDialogs::showInquiriesDialog(QWidget* parent,
+                                                   std::optional<PlatformOverviewModel> overview) {
+    Alert alert = makeAlert(parent, QStringLiteral("✉️"), QStringLiteral("Contact & Sales Inquiries"),
+                            400, QStringLiteral("InquiriesDialog"));
+    const qint64 inquiries = overview ? overview->contactInquiries : 0;
+    // The overview carries no count of new inquiries.
+    const QString text = inquiries < 1
+                             ? QStringLiteral("No unread contact or sales inquiries at this time.")
+                             : QStringLiteral("%1 inquiries received (%2 new).").arg(inquiries).arg(0);
+    alert.content->addWidget(bodyText(text, alert.dialog, QStringLiteral("summary")));
+    alert.addClosingButton(QStringLiteral("Close"));
+    return run(alert.dialog);
+}
+
+QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
+                                                        std::optional<PlatformOverviewModel> overview) {
+    Alert alert = makeAlert(parent, QStringLiteral("🎫"), QStringLiteral("Support Desk Queue"), 400,
+                            QStringLiteral("SupportTicketsDialog"));
+    const PlatformOverviewModel figures = overview.value_or(PlatformOverviewModel::zero());
+    const QString text =
+        figures.supportTickets < 1
+            ? QStringLiteral("Zero open tickets in the support desk queue.")
+            : QStringLiteral("%1 total support tickets logged in the system.").arg(figures.supportTickets);
+    alert.content->addWidget(bodyText(text, alert.dialog, QStringLiteral("summary")));
+    alert.content->addLayout(
+        pairRow(coloredLabel(QStringLiteral("Open Bugs: %1").arg(figures.openBugs), alert.dialog,
+                             figures.openBugs > 0 ? kRed : kGreen, true, QStringLiteral("openBugs")),
+                coloredLabel(QStringLiteral("Resolved: %1").arg(figures.resolvedTickets), alert.dialog, kBlue,
+                             false, QStringLiteral("resolved"))));
+    alert.addClosingButton(QStringLiteral("Dismiss"));
+    return run(alert.dialog);
+}
+
+QCoro::Task<> PlatformDialogs::showSchoolsLifecycleDialog(QWidget* parent,
+                                                          std::optional<PlatformOverviewModel> overview) {
+    Alert alert = makeAlert(parent, QStringLiteral("🏫"), QStringLiteral("Schools Lifecycle Status"), 440,
+                            QStringLiteral("SchoolsLifecycleDialog"));
+    const PlatformOverviewModel figures = overview.value_or(PlatformOverviewModel::zero());
+    alert.content->addWidget(
+        bodyText(QStringLiteral("Multi-tenant fleet lifecycle management. All %1 tenants are "
+                                "provisioned and operational.")
+                     .arg(figures.totalSchools),
+                 alert.dialog, QStringLiteral("summary")));
+    auto* stats = new QHBoxLayout;
+    stats->setSpacing(kGap);
+    stats->addWidget(lifecycleStatItem(QStringLiteral("Active"), QString::number(figures.activeSchools),
+                                       kGreen, alert.dialog),
+                     1);
+    stats->addWidget(lifecycleStatItem(QStringLiteral("Pending"),
+                                       QString::number(figures.pendingApplications), kAmber, alert.dialog),
+                     1);
+    stats->addWidget(lifecycleStatItem(QStringLiteral("Suspended"), QString::number(figures.suspendedSchools),
+                                       kOrange, alert.dialog),
+                     1);
+    stats->addWidget(lifecycleStatItem(QStringLiteral("Dormant"), QString::number(figures.dormantSchools),
+                                       kGrey, alert.dialog),
+                     1);
+    alert.content->addLayout(stats);
+    alert.addClosingButton(QStringLiteral("Done"));
+    return run(alert.dialog);
+}
+
+QCoro::Task<> PlatformDialogs::showAnnouncementDialog(QWidget* parent) {
+    Alert alert = makeAlert(parent, QStringLiteral("📢"), QStringLiteral("Broadcast Announcement"), 460,
+                            QStringLiteral("AnnouncementDialog"));
+    OverlayDialog* dialog = alert.dialog;
+    auto* intro = textLabel(
+        QStringLiteral("Broadcast system updates or maintenance notices to all active school campuses."),
+        dialog, 0, 400, true);
+    intro->setWordWrap(true);
+    alert.content->addWidget(intro);
+    alert.content->addWidget(textLabel(QStringLiteral("Announcement Title"), dialog, -1, 600));
+    auto* title = new QLineEdit(dialog);
+    title->setObjectName(QStringLiteral("titleField"));
+    title->setPlaceholderText(QStringLiteral("e.g. Scheduled System Upgrade"));
+    alert.content->addWidget(title);
+    alert.content->addWidget(textLabel(QStringLiteral("Message Body"), dialog, -1, 600));
+    auto* body = new QPlainTextEdit(dialog);
+    body->setObjectName(QStringLiteral("messageField"));
+    body->setPlaceholderText(
+        QStringLiteral("Enter details visible to all school principals and branch admins..."));
+    body->setTabChangesFocus(true);
+    body->setFixedHeight(body->fontMetrics().lineSpacing() * 4 + 2 * body->frameWidth() + 12);
+    alert.content->addWidget(body);
+    auto* notice =
+        textLabel(QStringLiteral("Not available from this client: nothing is sent to the tenants."), dialog,
+                  -1, 400, true);
+    notice->setObjectName(QStringLiteral("notAvailableNotice"));
+    alert.content->addWidget(notice);
+
+    QPushButton* cancel = alert.addButton(QStringLiteral("Cancel"), false, QStringLiteral("cancelButton"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &OverlayDialog::reject);
+    QPushButton* send = alert.addButton(QStringLiteral("Send Broadcast"), true, QStringLiteral("sendButton"));
+    send->setIcon(AppIcons::icon(QStringLiteral("send"), dialog->palette().color(QPalette::ButtonText)));
+    QPointer<QWidget> host(feedbackHost(parent));
+    QObject::connect(send, &QPushButton::clicked, dialog, [dialog, host] {
+        dialog->accept();
+        if (host)
+            SnackBar::show(host, broadcastNotSentMessage(), SnackBar::Kind::Info, std::chrono::seconds(4));
+    });
+    title->setFocus();
+    return run(dialog, false);
+}
+
+QCoro::Task<> PlatformDialogs::showCmsPagesDialog(QWidget* parent) {
+    Alert alert = makeAlert(parent, QStringLiteral("📝"), QStringLiteral("Vantora CMS Pages"), 420,
+                            QStringLiteral("CmsPagesDialog"));
+    alert.content->addWidget(
+        textLabel(QStringLiteral("Public website pages of the platform."), alert.dialog, 0, 400, true));
+    alert.content->addWidget(cmsEntry(QStringLiteral("public"), QStringLiteral("Homepage & Solutions"),
+                                      QStringLiteral("Official Public Portal"), alert.dialog));
+    alert.content->addWidget(cmsEntry(QStringLiteral("app_registration"),
+                                      QStringLiteral("Online School Registration Form"),
+                                      QStringLiteral("Admissions & Registration Portal"), alert.dialog));
+    alert.addClosingButton(QStringLiteral("Done"));
+    return run(alert.dialog);
+}
+
+QCoro::Task<> PlatformDialogs::showAboutProductDialog(QWidget* parent) {
+    return run(buildAboutDialog(parent));
+}
+
+QCoro::Task<> PlatformDialogs::showErrorReportDialog(QWidget* parent) {
+    Alert alert = makeAlert(parent, QStringLiteral("🐛"), QStringLiteral("Platform Error Reports"), 400,
+                            QStringLiteral("ErrorReportDialog"));
+    alert.content->addWidget(bodyText(
+        QStringLiteral(
+            "Zero unhandled exceptions or critical platform bugs detected across all tenant databases."),
+        alert.dialog, QStringLiteral("summary")));
+    alert.content->addLayout(pairRow(
+        coloredLabel(QStringLiteral("Open Bugs: 0"), alert.dialog, kGreen, true, QStringLiteral("openBugs")),
+        coloredLabel(QStringLiteral("System Uptime: 99.98%"), alert.dialog, kBlue, false,
+                     QStringLiteral("uptime"))));
+    alert.addClosingButton(QStringLiteral("Dismiss"));
+    return run(alert.dialog);
+}
+
+QString PlatformDialogs::approvalNotSentMessage(const QString& schoolName) {
+    return QStringLiteral(
+               "Approval of \"%1\" was not sent: approving applications is not available from this "
+               "client. Nothing changed on the server.")
+        .arg(schoolName);
+}
+
+QString PlatformDialogs::rejectionNotSentMessage(const QString& applicationNumber) {
+    return QStringLiteral(
+               "Rejection of \"%1\" was not sent: rejecting applications is not available from this "
+               "client. Nothing was recorded.")
+        .arg(applicationNumber);
+}
+
+QString PlatformDialogs::infoRequestNotSentMessage(const QString& applicantName,
+                                                   const QString& applicantEmail) {
+    return QStringLiteral(
+               "Information request to %1 (%2) was not sent: this is not available from this client. The "
+               "application status is unchanged.")
+        .arg(applicantName, applicantEmail);
+}
+
+QString PlatformDialogs::broadcastNotSentMessage() {
+    return QStringLiteral(
+        "Broadcast was not sent: announcements to all tenants are not available from this client.");
+}

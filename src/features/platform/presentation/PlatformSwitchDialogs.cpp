@@ -1,0 +1,171 @@
+#include "features/platform/presentation/PlatformSwitchDialogs.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/platform/presentation/CampusPickerDialog.h"
+#include "features/platform/presentation/TenantsDirectoryDialog.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcSwitch, "app.platform.switch")
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kAllCampuses = QStringLiteral("All Campuses (HQ)");
+
+AuthBloc* registeredBloc() {
+    auto& locator = ServiceLocator::instance();
+    return locator.isRegistered<AuthBloc>() ? &locator.get<AuthBloc>() : nullptr;
+}
+
+struct SwitchOutcome {
+    bool switched = false;
+    QString failure;
+};
+
+// Runs the switch through the state machine and tells whether the session took `tenant`.
+QCoro::Task<SwitchOutcome> runSwitch(AuthBloc* bloc, TenantModel tenant) {
+    QPointer<AuthBloc> guard(bloc);
+    SwitchOutcome outcome;
+    bool failed = false;
+    QObject listener;
+    QObject::connect(bloc, &AuthBloc::tenantSwitchFailed, &listener, [&](const QString& message) {
+        failed = true;
+        outcome.failure = message;
+    });
+    // A named event: a temporary built inside the co_await expression is not kept safely here.
+    AuthEvent event = SwitchTenantRequested{tenant};
+    co_await bloc->handle(std::move(event));
+    if (!guard) {
+        outcome.failure = QStringLiteral("the session ended");
+        co_return outcome;
+    }
+    const AuthSession* session = bloc->session();
+    outcome.switched = !failed && session && static_cast<const Tenant&>(session->tenant) == tenant;
+    if (!outcome.switched && outcome.failure.isEmpty())
+        outcome.failure =
+            session ? QStringLiteral("the session kept its school") : QStringLiteral("no signed-in session");
+    co_return outcome;
+}
+
+} // namespace
+
+QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString tenantCode, QString tenantId,
+                                                      QString tenantName) {
+    QPointer<QWidget> host(dialogchrome::feedbackHost(context));
+    try {
+        const TenantModel tenant(tenantId, tenantName, tenantCode, QStringLiteral("ALL"), kAllCampuses);
+        SwitchOutcome outcome{true, {}};
+        QString previous;
+        if (AuthBloc* bloc = registeredBloc()) {
+            if (const AuthSession* session = bloc->session())
+                previous = session->tenant.name;
+            outcome = co_await runSwitch(bloc, tenant);
+        }
+        if (!host)
+            co_return outcome.switched;
+        if (outcome.switched) {
+            SnackBar::show(host,
+                           QStringLiteral("Active school switched to %1 (%2)").arg(tenantName, tenantCode),
+                           SnackBar::Kind::Success, 3s, QStringLiteral("check_circle"));
+        } else {
+            qCWarning(lcSwitch) << "School switch failed:" << outcome.failure;
+            QString message = QStringLiteral("Could not switch to %1: %2.").arg(tenantName, outcome.failure);
+            if (!previous.isEmpty())
+                message += QStringLiteral(" %1 stays active.").arg(previous);
+            SnackBar::show(host, message, SnackBar::Kind::Error, 4s, QStringLiteral("error"));
+        }
+        co_return outcome.switched;
+    } catch (const std::exception& error) {
+        qCWarning(lcSwitch) << "School switch failed:" << error.what();
+        if (host)
+            SnackBar::show(host, QStringLiteral("Could not switch to %1.").arg(tenantName),
+                           SnackBar::Kind::Error);
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> PlatformSwitchDialogs::switchCampus(QWidget* context, std::optional<QString> branchId,
+                                                      QString branchName) {
+    QPointer<QWidget> host(dialogchrome::feedbackHost(context));
+    try {
+        SwitchOutcome outcome{true, {}};
+        AuthBloc* bloc = registeredBloc();
+        if (const AuthSession* session = bloc ? bloc->session() : nullptr) {
+            const Tenant& current = session->tenant;
+            const TenantModel tenant(current.id, current.name, current.code, branchId, branchName);
+            outcome = co_await runSwitch(bloc, tenant);
+        }
+        if (!host)
+            co_return outcome.switched;
+        if (outcome.switched) {
+            const QString glyph = branchName.contains(QLatin1String("All"), Qt::CaseSensitive)
+                                      ? QStringLiteral("corporate_fare")
+                                      : QStringLiteral("business");
+            SnackBar::show(host, QStringLiteral("Active campus switched to ") + branchName,
+                           SnackBar::Kind::Success, 2s, glyph);
+        } else {
+            qCWarning(lcSwitch) << "Campus switch failed:" << outcome.failure;
+            SnackBar::show(host,
+                           QStringLiteral("Could not switch to %1: %2.").arg(branchName, outcome.failure),
+                           SnackBar::Kind::Error, 4s, QStringLiteral("error"));
+        }
+        co_return outcome.switched;
+    } catch (const std::exception& error) {
+        qCWarning(lcSwitch) << "Campus switch failed:" << error.what();
+        if (host)
+            SnackBar::show(host, QStringLiteral("Could not switch to %1.").arg(branchName),
+                           SnackBar::Kind::Error);
+        co_return false;
+    }
+}
+
+QCoro::Task<> PlatformSwitchDialogs::showCampusPickerDialog(QWidget* context) {
+    QPointer<QWidget> caller(context);
+    try {
+        CampusPickerDialog::Values values;
+        values.schoolName = QStringLiteral("No active school");
+        values.currentCampusName = kAllCampuses;
+        std::optional<QString> schoolId;
+        if (AuthBloc* bloc = registeredBloc()) {
+            if (const AuthSession* session = bloc->session()) {
+                const Tenant& tenant = session->tenant;
+                values.schoolName = tenant.name;
+                values.schoolId = tenant.id.isEmpty() ? tenant.code : tenant.id;
+                values.currentCampusName = tenant.branchName.value_or(kAllCampuses);
+                schoolId = values.schoolId;
+            }
+        }
+        auto& locator = ServiceLocator::instance();
+        if (locator.isRegistered<BranchRemoteRepository>()) {
+            try {
+                values.branches = co_await locator.get<BranchRemoteRepository>().getBranches(schoolId);
+            } catch (const std::exception& error) {
+                qCInfo(lcSwitch) << "Campuses not read for the picker:" << error.what();
+                values.branches.clear();
+            }
+        }
+        if (!caller)
+            co_return;
+        QPointer<OverlayDialog> dialog = new CampusPickerDialog(caller, std::move(values));
+        dialog->open();
+        co_await OverlayDialog::waitFor(dialog);
+    } catch (const std::exception& error) {
+        qCWarning(lcSwitch) << "Campus picker failed:" << error.what();
+    }
+}
+
+QCoro::Task<> PlatformSwitchDialogs::showTenantsDirectoryDialog(QWidget* context,
+                                                                QList<PlatformTenantItem> initialTenants) {
+    if (!context)
+        co_return;
+    QPointer<OverlayDialog> dialog = new TenantsDirectoryDialog(context, std::move(initialTenants));
+    dialog->open();
+    co_await OverlayDialog::waitFor(dialog);
+}

@@ -1,0 +1,313 @@
+#include "features/platform/presentation/TenantsDirectoryDialog.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
+#include "features/platform/presentation/PlatformSwitchDialogs.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/SidebarParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcTenantsDirectory, "app.platform.tenants")
+
+namespace {
+
+const QColor kGreen = QColor::fromRgb(0x16, 0xA3, 0x4A);
+
+std::optional<Tenant> activeTenant() {
+    auto& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<AuthBloc>())
+        return std::nullopt;
+    if (const AuthSession* session = locator.get<AuthBloc>().session())
+        return Tenant(session->tenant);
+    return std::nullopt;
+}
+
+bool isTenantOf(const std::optional<Tenant>& tenant, const PlatformTenantItem& row) {
+    if (!tenant)
+        return false;
+    return tenant->id == row.id || tenant->code.toUpper() == row.tenantCode.toUpper() ||
+           tenant->name.trimmed().toLower() == row.name.trimmed().toLower();
+}
+
+QString initialOf(const QString& name) {
+    return name.isEmpty() ? QStringLiteral("S") : name.left(1).toUpper();
+}
+
+QLabel* pill(const QString& text, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QColor ground = colour;
+    ground.setAlpha(36);
+    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
+                                        "font-size: 10px; font-weight: 700;")
+                             .arg(colour.name(), ground.name(QColor::HexArgb)));
+    return label;
+}
+
+} // namespace
+
+TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformTenantItem> initialTenants)
+    : OverlayDialog(context, 840)
+    , m_context(context)
+    , m_tenants(std::move(initialTenants)) {
+    setObjectName(QStringLiteral("TenantsDirectoryDialog"));
+    setMaximumPanelHeight(620);
+    const ThemeColors& theme = AppTheme::current();
+
+    auto* header = new QWidget(panel());
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(12);
+    headerRow->addWidget(SidebarParts::glyphLabel(QStringLiteral("domain"), 26, theme.primary, header), 0,
+                         Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(QStringLiteral("Tenants Directory"), header);
+    title->setProperty("role", "title");
+    texts->addWidget(title);
+    m_subtitle = new QLabel(header);
+    m_subtitle->setObjectName(QStringLiteral("directorySubtitle"));
+    m_subtitle->setProperty("role", "muted");
+    m_subtitle->setStyleSheet(QStringLiteral("font-size: 12px;"));
+    texts->addWidget(m_subtitle);
+    headerRow->addLayout(texts, 1);
+    m_refresh = SidebarParts::iconButton(QStringLiteral("refresh"), 20, theme.textMuted,
+                                         QStringLiteral("Refresh tenants from live server"), header);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    m_refreshRing = new ProgressRing(16, theme.primary, m_refresh);
+    m_refreshRing->move(8, 8);
+    m_refreshRing->hide();
+    headerRow->addWidget(m_refresh, 0, Qt::AlignTop);
+    auto* close = SidebarParts::iconButton(QStringLiteral("close"), 20, theme.textMuted,
+                                           QStringLiteral("Close"), header);
+    connect(close, &QToolButton::clicked, this, &OverlayDialog::reject);
+    headerRow->addWidget(close, 0, Qt::AlignTop);
+    panelLayout()->addWidget(header);
+
+    m_search = new QLineEdit(panel());
+    m_search->setObjectName(QStringLiteral("directorySearch"));
+    m_search->setPlaceholderText(
+        QStringLiteral("Search schools by name or tenant code (e.g. SCH-000001)..."));
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted),
+                        QLineEdit::LeadingPosition);
+    m_clear = new QToolButton(m_search);
+    m_clear->setObjectName(QStringLiteral("clearSearchButton"));
+    m_clear->setIcon(AppIcons::icon(QStringLiteral("close"), theme.textMuted));
+    m_clear->setToolTip(QStringLiteral("Clear search"));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->setAutoRaise(true);
+    auto* searchRow = new QHBoxLayout(m_search);
+    searchRow->setContentsMargins(0, 0, 4, 0);
+    searchRow->addStretch(1);
+    searchRow->addWidget(m_clear);
+    panelLayout()->addWidget(m_search);
+    panelLayout()->addWidget(SidebarParts::horizontalRule(theme.divider, panel()));
+
+    auto* scroll = new QScrollArea(panel());
+    scroll->setObjectName(QStringLiteral("directoryList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumHeight(380);
+    m_body = new QWidget(scroll);
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 4, 0);
+    m_bodyLayout->setSpacing(6);
+    scroll->setWidget(m_body);
+    panelLayout()->addWidget(scroll, 1);
+
+    auto* footer = new QHBoxLayout;
+    footer->addStretch(1);
+    auto* closeButton = new QPushButton(QStringLiteral("Close"), panel());
+    closeButton->setObjectName(QStringLiteral("directoryCloseButton"));
+    closeButton->setProperty("variant", "text");
+    connect(closeButton, &QPushButton::clicked, this, &OverlayDialog::reject);
+    footer->addWidget(closeButton);
+    panelLayout()->addLayout(footer);
+
+    connect(m_search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_query = text;
+        rebuild();
+    });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { fetchTenants(m_search->text()); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { fetchTenants(m_query); });
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        m_search->clear();
+        m_query.clear();
+        rebuild();
+        fetchTenants(QString());
+    });
+
+    rebuild();
+    fetchTenants(QString());
+}
+
+QCoro::Task<> TenantsDirectoryDialog::fetchTenants(QString query) {
+    auto& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<PlatformTenantRepository>())
+        co_return;
+    QPointer<TenantsDirectoryDialog> self(this);
+    m_loading = true;
+    rebuild();
+    try {
+        QList<PlatformTenantItem> rows =
+            co_await locator.get<PlatformTenantRepository>().getPlatformTenants(query);
+        if (!self || isFinished())
+            co_return;
+        m_tenants = std::move(rows);
+    } catch (const std::exception& error) {
+        qCInfo(lcTenantsDirectory) << "Tenant list not read:" << error.what();
+        if (!self || isFinished())
+            co_return;
+    }
+    m_loading = false;
+    rebuild();
+}
+
+QList<PlatformTenantItem> TenantsDirectoryDialog::shownRows() const {
+    if (m_query.trimmed().isEmpty())
+        return m_tenants;
+    const QString needle = m_query.toLower();
+    QList<PlatformTenantItem> rows;
+    for (const PlatformTenantItem& row : m_tenants) {
+        if (row.name.toLower().contains(needle) || row.tenantCode.toLower().contains(needle))
+            rows.append(row);
+    }
+    return rows;
+}
+
+QString TenantsDirectoryDialog::subtitleText() const {
+    if (m_loading)
+        return QStringLiteral("Fetching institutional tenants from live server...");
+    const qsizetype count = shownRows().size();
+    return QStringLiteral(
+               "%1 active school tenant instance%2 configured on Vantora SaaS · Tap any school to switch")
+        .arg(count)
+        .arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString TenantsDirectoryDialog::emptyText() const {
+    if (!shownRows().isEmpty() || m_loading)
+        return {};
+    return m_query.isEmpty() ? QStringLiteral("No school tenants configured on server")
+                             : QStringLiteral("No schools matching \"%1\"").arg(m_query);
+}
+
+bool TenantsDirectoryDialog::isActive(const PlatformTenantItem& row) const {
+    return isTenantOf(activeTenant(), row);
+}
+
+void TenantsDirectoryDialog::switchTo(const PlatformTenantItem& row) {
+    if (isFinished() || isActive(row))
+        return;
+    QWidget* context = m_context ? m_context.data() : parentWidget();
+    PlatformSwitchDialogs::switchSchool(context, row.tenantCode, row.id, row.name);
+    accept();
+}
+
+void TenantsDirectoryDialog::rebuild() {
+    const ThemeColors& theme = AppTheme::current();
+    m_subtitle->setText(subtitleText());
+    m_refresh->setEnabled(!m_loading);
+    m_refresh->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("refresh"), theme.textMuted));
+    m_refreshRing->setVisible(m_loading);
+    m_clear->setVisible(!m_query.isEmpty());
+
+    m_rowWidgets.clear();
+    while (QLayoutItem* item = m_bodyLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const QList<PlatformTenantItem> rows = shownRows();
+    if (rows.isEmpty()) {
+        auto* holder = new QWidget(m_body);
+        auto* column = new QVBoxLayout(holder);
+        column->setAlignment(Qt::AlignCenter);
+        if (m_loading) {
+            column->addWidget(new ProgressRing(28, theme.primary, holder), 0, Qt::AlignCenter);
+        } else {
+            column->addWidget(SidebarParts::glyphLabel(m_query.isEmpty() ? QStringLiteral("domain_disabled")
+                                                                         : QStringLiteral("search_off"),
+                                                       40, theme.textMuted, holder),
+                              0, Qt::AlignCenter);
+            auto* text = SidebarParts::textLabel(emptyText(), 13, QFont::Normal, theme.textMuted, holder);
+            text->setObjectName(QStringLiteral("emptyText"));
+            column->addWidget(text, 0, Qt::AlignCenter);
+        }
+        m_bodyLayout->addWidget(holder, 1);
+        return;
+    }
+    // The session's school is looked up once, not for every row.
+    const std::optional<Tenant> tenant = activeTenant();
+    for (const PlatformTenantItem& row : rows) {
+        QWidget* widget = buildRow(row, isTenantOf(tenant, row));
+        m_rowWidgets.append(widget);
+        m_bodyLayout->addWidget(widget);
+    }
+    m_bodyLayout->addStretch(1);
+}
+
+QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool active) {
+    const ThemeColors& theme = AppTheme::current();
+    auto* frame = new ClickableFrame(m_body);
+    frame->setObjectName(QStringLiteral("tenantRow"));
+    frame->setProperty("active", active);
+    frame->setProperty("tenantId", row.id);
+    QColor tint = kGreen;
+    tint.setAlpha(theme.dark ? 36 : 18);
+    frame->setFill(active ? tint : QColor(Qt::transparent), active ? kGreen : theme.divider, 10);
+    if (active)
+        frame->setCursor(Qt::ArrowCursor);
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(12, active ? 11 : 10, 12, active ? 11 : 10);
+    layout->setSpacing(12);
+    layout->addWidget(new InitialsTile(initialOf(row.name), 34, 14, true,
+                                       active ? kGreen : theme.primaryContainer,
+                                       active ? QColor(Qt::white) : theme.onPrimaryContainer, frame));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    auto* name = SidebarParts::textLabel(row.name, 13, QFont::DemiBold, theme.text, frame);
+    name->setObjectName(QStringLiteral("tenantName"));
+    name->setMinimumWidth(0);
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setToolTip(row.name);
+    titleRow->addWidget(name, 1);
+    if (active)
+        titleRow->addWidget(pill(QStringLiteral("ACTIVE"), kGreen, frame));
+    texts->addLayout(titleRow);
+    auto* detail = SidebarParts::textLabel(QStringLiteral("%1 · %2 students · %3")
+                                               .arg(row.tenantCode)
+                                               .arg(row.studentsInUse)
+                                               .arg(row.displayStorage),
+                                           11, QFont::Normal, theme.textMuted, frame);
+    detail->setObjectName(QStringLiteral("tenantDetail"));
+    texts->addWidget(detail);
+    layout->addLayout(texts, 1);
+    if (active) {
+        auto* badge = pill(QStringLiteral("Active School"), kGreen, frame);
+        badge->setObjectName(QStringLiteral("activeBadge"));
+        layout->addWidget(badge);
+    } else {
+        auto* button = new QPushButton(QStringLiteral("Switch School"), frame);
+        button->setObjectName(QStringLiteral("switchButton"));
+        button->setProperty("variant", "tonal");
+        button->setIcon(AppIcons::icon(QStringLiteral("swap_horiz"), theme.primary));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this, row] { switchTo(row); });
+        layout->addWidget(button);
+        connect(frame, &ClickableFrame::clicked, this, [this, row] { switchTo(row); });
+    }
+    return frame;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "features/auth/data/models/Tenant.h"
+#include "features/platform/data/models/PlatformTenantItem.h"
+#include "ui/widgets/OverlayDialog.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class ProgressRing;
+
+// Every tenant school of the service: the caller's rows at once, then the live list. Typing filters
+// the rows here; Enter, refresh and clear ask the server. A row that is not the session's school
+// switches to it and closes the directory.
+class TenantsDirectoryDialog final : public OverlayDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TenantsDirectoryDialog)
+
+public:
+    TenantsDirectoryDialog(QWidget* context, QList<PlatformTenantItem> initialTenants);
+
+    // Reads the list from the server with `query` and shows it; keeps the rows when the read fails.
+    QCoro::Task<> fetchTenants(QString query = {});
+
+    const QList<PlatformTenantItem>& tenants() const { return m_tenants; }
+    QList<PlatformTenantItem> shownRows() const;
+    bool isLoading() const { return m_loading; }
+    QString searchQuery() const { return m_query; }
+    QString subtitleText() const;
+    // The empty-list text; empty while rows are shown or while the first read runs.
+    QString emptyText() const;
+    bool isActive(const PlatformTenantItem& row) const;
+
+    QLineEdit* searchField() const { return m_search; }
+    QToolButton* refreshButton() const { return m_refresh; }
+    QToolButton* clearButton() const { return m_clear; }
+    // The row widgets as shown; each has a "switchButton" child unless it is the active school.
+    QList<QWidget*> rowWidgets() const { return m_rowWidgets; }
+    void switchTo(const PlatformTenantItem& row);
+
+private:
+    void rebuild();
+    QWidget* buildRow(const PlatformTenantItem& row, bool active);
+
+    QPointer<QWidget> m_context;
+    QList<PlatformTenantItem> m_tenants;
+    QString m_query;
+    bool m_loading = false;
+
+    QLabel* m_subtitle = nullptr;
+    QToolButton* m_refresh = nullptr;
+    ProgressRing* m_refreshRing = nullptr;
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_clear = nullptr;
+    QWidget* m_body = nullptr;
+    QVBoxLayout* m_bodyLayout = nullptr;
+    QList<QWidget*> m_rowWidgets;
+};

@@ -1,0 +1,245 @@
+#include "ui/theme/AppIcons.h"
+
+#include "ui/theme/AppIconCodepoints.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
+#include <QRawFont>
+#include <QSvgRenderer>
+
+// Outside any namespace, as the resource initialiser requires; it also keeps the linker from
+// dropping the resources of this static library.
+static void initAppResources() {
+    static const bool initialised = [] {
+        Q_INIT_RESOURCE(app);
+        Q_INIT_RESOURCE(fonts);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
+
+namespace {
+
+// Material names whose outline glyph carries another name in the second font.
+const QHash<QString, QString>& outlineAliases() {
+    static const QHash<QString, QString> aliases{
+        {QStringLiteral("person"), QStringLiteral("account-outline")},
+        {QStringLiteral("people"), QStringLiteral("account-multiple-outline")},
+        {QStringLiteral("notifications"), QStringLiteral("bell-outline")},
+        {QStringLiteral("cloud"), QStringLiteral("cloud-outline")},
+        {QStringLiteral("lock"), QStringLiteral("lock-outline")},
+        {QStringLiteral("dark_mode"), QStringLiteral("weather-night")},
+        {QStringLiteral("light_mode"), QStringLiteral("white-balance-sunny")},
+        {QStringLiteral("info"), QStringLiteral("information-outline")},
+        {QStringLiteral("help"), QStringLiteral("help-circle-outline")},
+        {QStringLiteral("settings"), QStringLiteral("settings")},
+        {QStringLiteral("dashboard"), QStringLiteral("view-dashboard")},
+        {QStringLiteral("delete"), QStringLiteral("delete-outline")},
+        {QStringLiteral("favorite"), QStringLiteral("heart-outline")},
+        {QStringLiteral("star"), QStringLiteral("star-outline")},
+        {QStringLiteral("email"), QStringLiteral("email-outline")},
+        {QStringLiteral("mail"), QStringLiteral("email-outline")},
+        {QStringLiteral("check_circle"), QStringLiteral("checkbox-marked-circle-outline")},
+        {QStringLiteral("error"), QStringLiteral("alert-circle-outline")},
+        {QStringLiteral("warning"), QStringLiteral("alert-outline")},
+        {QStringLiteral("school"), QStringLiteral("school")},
+        {QStringLiteral("calendar_today"), QStringLiteral("calendar-blank")},
+        {QStringLiteral("event"), QStringLiteral("calendar-blank")},
+        {QStringLiteral("folder"), QStringLiteral("folder-outline")},
+        {QStringLiteral("label"), QStringLiteral("label-outline")},
+        {QStringLiteral("bookmark"), QStringLiteral("bookmark-outline")},
+        {QStringLiteral("bar_chart"), QStringLiteral("chart-bar")},
+    };
+    return aliases;
+}
+
+const QString kOutlinedFontResource = QStringLiteral(":/fonts/material-icons-outlined.woff2");
+
+// The outlined Material font shares the filled one's codepoints; this says which of them it draws.
+const QRawFont& outlinedRawFont() {
+    static const QRawFont font = [] {
+        initAppResources();
+        QFile file(kOutlinedFontResource);
+        return file.open(QIODevice::ReadOnly) ? QRawFont(file.readAll(), 16) : QRawFont();
+    }();
+    return font;
+}
+
+enum class GlyphSource { Material, DesignIcons, MaterialOutlined };
+
+struct Glyph {
+    char32_t codepoint = 0;
+    GlyphSource source = GlyphSource::Material;
+};
+
+// Outlined: the outlined Material glyph, else an "-outline" glyph of Material Design Icons, else the
+// filled one.
+Glyph resolveGlyph(const QString& name, AppIcons::Style style) {
+    const char32_t filled = materialIconCodepoint(name.toLatin1().constData());
+    if (style == AppIcons::Style::Outlined) {
+        if (filled && outlinedRawFont().isValid() && outlinedRawFont().supportsCharacter(filled))
+            return {filled, GlyphSource::MaterialOutlined};
+        QString alias = outlineAliases().value(name);
+        QString candidates[] = {alias,
+                                QString(name).replace(QLatin1Char('_'), QLatin1Char('-')) + "-outline"};
+        for (const QString& candidate : candidates) {
+            if (candidate.isEmpty())
+                continue;
+            if (char32_t cp = materialDesignIconCodepoint(candidate.toLatin1().constData()))
+                return {cp, GlyphSource::DesignIcons};
+        }
+    }
+    return {filled, GlyphSource::Material};
+}
+
+// Icons are painted over and over (every paint asks for the font and the glyph), so each name is
+// resolved once per style; the answer never changes while the process runs.
+Glyph glyphFor(const QString& name, AppIcons::Style style) {
+    thread_local QHash<QString, Glyph> resolved[2];
+    QHash<QString, Glyph>& cache = resolved[style == AppIcons::Style::Outlined ? 1 : 0];
+    const auto found = cache.constFind(name);
+    if (found != cache.constEnd())
+        return *found;
+    return *cache.insert(name, resolveGlyph(name, style));
+}
+
+// Indexed by GlyphSource.
+QString families[3];
+
+QString loadFamily(const QString& wanted, const QStringList& files) {
+    if (QFontDatabase::families().contains(wanted))
+        return wanted;
+    for (const QString& file : files) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        if (id >= 0) {
+            const QStringList found = QFontDatabase::applicationFontFamilies(id);
+            if (!found.isEmpty())
+                return found.first();
+        }
+    }
+    return wanted;
+}
+
+class GlyphIconEngine final : public QIconEngine {
+public:
+    GlyphIconEngine(QString name, QColor color, AppIcons::Style style)
+        : m_name(std::move(name))
+        , m_color(std::move(color))
+        , m_style(style) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+        painter->save();
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(0.45);
+        painter->setPen(m_color);
+        painter->setFont(AppIcons::iconFont(m_name, qMin(rect.width(), rect.height()), m_style));
+        painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(m_name, m_style));
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+
+    QIconEngine* clone() const override { return new GlyphIconEngine(m_name, m_color, m_style); }
+
+private:
+    QString m_name;
+    QColor m_color;
+    AppIcons::Style m_style;
+};
+
+} // namespace
+
+QString AppIcons::appIconResource() {
+    return QStringLiteral(":/icons/app_icon.svg");
+}
+
+QPixmap AppIcons::appPixmap(int size, qreal devicePixelRatio) {
+    initAppResources();
+    const int px = qMax(1, qRound(size * devicePixelRatio));
+    QPixmap pm(px, px);
+    pm.fill(Qt::transparent);
+    QSvgRenderer renderer(appIconResource());
+    QPainter painter(&pm);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    painter.end();
+    pm.setDevicePixelRatio(devicePixelRatio);
+    return pm;
+}
+
+QIcon AppIcons::appIcon() {
+    QIcon icon;
+    for (int size : {16, 20, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(appPixmap(size));
+    return icon;
+}
+
+void AppIcons::ensureFontsLoaded() {
+    if (!families[0].isEmpty())
+        return;
+    initAppResources();
+    families[2] = loadFamily(QStringLiteral("Material Icons Outlined"), {kOutlinedFontResource});
+    families[0] = loadFamily(QStringLiteral("Material Icons"),
+                             {QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
+                                             "MaterialIcons-Regular.ttf")});
+    families[1] = loadFamily(
+        QStringLiteral("Material Design Icons"),
+        {QStringLiteral(
+             "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"),
+         QStringLiteral(
+             "/usr/share/fonts-materialdesignicons-webfont/fonts/materialdesignicons-webfont.ttf")});
+}
+
+QString AppIcons::materialIconsFamily() {
+    ensureFontsLoaded();
+    return families[0];
+}
+
+QString AppIcons::materialDesignIconsFamily() {
+    ensureFontsLoaded();
+    return families[1];
+}
+
+bool AppIcons::hasGlyph(const QString& name, Style style) {
+    return glyphFor(name, style).codepoint != 0;
+}
+
+QString AppIcons::glyph(const QString& name, Style style) {
+    const char32_t cp = glyphFor(name, style).codepoint;
+    return cp ? QString::fromUcs4(&cp, 1) : QString();
+}
+
+AppIcons::Style AppIcons::effectiveStyle(const QString& name, Style style) {
+    return glyphFor(name, style).source == GlyphSource::Material ? Style::Filled : Style::Outlined;
+}
+
+QFont AppIcons::iconFont(const QString& name, int pixelSize, Style style) {
+    ensureFontsLoaded();
+    QFont font(families[static_cast<int>(glyphFor(name, style).source)]);
+    font.setPixelSize(qMax(1, pixelSize));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QIcon AppIcons::icon(const QString& name, const QColor& color, Style style) {
+    return QIcon(new GlyphIconEngine(name, color, style));
+}
+
+QPixmap AppIcons::pixmap(const QString& name, const QColor& color, int size, Style style,
+                         qreal devicePixelRatio) {
+    QPixmap pm = icon(name, color, style).pixmap(QSize(size, size) * devicePixelRatio);
+    pm.setDevicePixelRatio(devicePixelRatio);
+    return pm;
+}

@@ -1,0 +1,209 @@
+#include "ui/widgets/DialogChrome.h"
+
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/ProgressRing.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcPlatformDialogs, "app.platform.dialogs")
+
+namespace dialogchrome {
+
+bool isDark(const QWidget* widget) {
+    const QPalette palette = widget ? widget->palette() : QPalette();
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+QWidget* feedbackHost(QWidget* context) {
+    QWidget* window = context ? context->window() : nullptr;
+    while (window && qobject_cast<QDialog*>(window) && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(AppIcons::pixmap(name, color, size, AppIcons::Style::Filled,
+                                      parent ? parent->devicePixelRatioF() : 1.0));
+    label->setFixedSize(size, size);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::NoFrame);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window,
+                     isDark(parent) ? QColor::fromRgba(0xFF393939) : QColor::fromRgba(0xFFE0E0E0));
+    line->setPalette(palette);
+    return line;
+}
+
+QLabel* textLabel(const QString& text, QWidget* parent, int pointSizeDelta, int weight, bool muted) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    if (pointSizeDelta != 0)
+        font.setPointSizeF(qMax(6.0, font.pointSizeF() + pointSizeDelta));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    label->setFont(font);
+    if (muted) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText,
+                         isDark(parent) ? QColor::fromRgba(0xFFBDBDBD) : QColor::fromRgba(0xFF757575));
+        label->setPalette(palette);
+    }
+    return label;
+}
+
+QToolButton* iconButton(const QString& glyph, const QString& toolTip, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setToolTip(toolTip);
+    button->setIcon(
+        AppIcons::icon(glyph, parent ? parent->palette().color(QPalette::WindowText) : Qt::black));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(32, 32);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+DialogHeader::DialogHeader(const QString& glyph, const QColor& glyphColor, const QString& title,
+                           const QString& subtitle, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kMargin, 16, 12, 16);
+    row->setSpacing(kGap);
+    row->addWidget(iconLabel(glyph, glyphColor, 28, this), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = textLabel(title, this, 3, 700);
+    m_title->setObjectName(QStringLiteral("dialogTitle"));
+    texts->addWidget(m_title);
+    m_subtitle = textLabel(subtitle, this, -1, 400, true);
+    m_subtitle->setObjectName(QStringLiteral("dialogSubtitle"));
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+    m_close = iconButton(QStringLiteral("close"), QStringLiteral("Close"), this);
+    m_close->setObjectName(QStringLiteral("closeButton"));
+    row->addWidget(m_close, 0, Qt::AlignVCenter);
+}
+
+QToolButton* DialogHeader::addRefreshButton(const QString& toolTip) {
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    const int at = row->indexOf(m_close);
+    m_refresh = iconButton(QStringLiteral("refresh"), toolTip, this);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    m_ring = new ProgressRing(18, palette().color(QPalette::Highlight), this);
+    m_ring->setFixedSize(32, 32);
+    m_ring->hide();
+    row->insertWidget(at, m_ring, 0, Qt::AlignVCenter);
+    row->insertWidget(at, m_refresh, 0, Qt::AlignVCenter);
+    return m_refresh;
+}
+
+void DialogHeader::setBusy(bool busy) {
+    if (!m_refresh)
+        return;
+    m_refresh->setEnabled(!busy);
+    m_refresh->setVisible(!busy);
+    m_ring->setVisible(busy);
+}
+
+QWidget* emptyState(const QString& glyph, const QString& title, const QString& detail, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    column->setSpacing(8);
+    column->addStretch(1);
+    column->addWidget(iconLabel(glyph, isDark(parent) ? QColor(0x8D8D8D) : QColor(0xA8A8A8), 48, page), 0,
+                      Qt::AlignHCenter);
+    auto* heading = textLabel(title, page, 2, 700);
+    heading->setObjectName(QStringLiteral("emptyTitle"));
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    if (!detail.isEmpty()) {
+        auto* text = textLabel(detail, page, 0, 400, true);
+        text->setObjectName(QStringLiteral("emptyDetail"));
+        text->setAlignment(Qt::AlignCenter);
+        text->setWordWrap(true);
+        column->addWidget(text);
+    }
+    column->addStretch(1);
+    return page;
+}
+
+QWidget* loadingState(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* column = new QVBoxLayout(page);
+    column->addStretch(1);
+    column->addWidget(
+        new ProgressRing(36, parent ? parent->palette().color(QPalette::Highlight) : Qt::blue, page), 0,
+        Qt::AlignCenter);
+    column->addStretch(1);
+    return page;
+}
+
+namespace {
+// The chip's own font: the cell's font, bold and a little smaller.
+QFont chipFont(const QFont& cellFont) {
+    QFont font = cellFont;
+    font.setBold(true);
+    font.setPointSizeF(qMax(6.0, font.pointSizeF() - 1));
+    return font;
+}
+constexpr int kChipPadding = 9; // inside the chip, each side
+constexpr int kChipMargin = 6;  // between the cell's edge and the chip
+} // namespace
+
+void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
+    // Background, selection and focus as the view draws them, without the text.
+    opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+    const QFont font = chipFont(opt.font);
+    const QFontMetrics metrics(font);
+    const int room = opt.rect.width() - 2 * kChipMargin;
+    const int natural = metrics.horizontalAdvance(text) + 2 * kChipPadding;
+    const int width = qMin(natural, room);
+    const QString shown =
+        natural <= room ? text : metrics.elidedText(text, Qt::ElideRight, width - 2 * kChipPadding);
+    const int height = metrics.height() + 6;
+    const QRect chip(opt.rect.left() + kChipMargin, opt.rect.center().y() - height / 2, width, height);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(chip, 6, 6);
+    painter->fillPath(path, index.data(ChipBackgroundRole).value<QColor>());
+    painter->setPen(index.data(ChipForegroundRole).value<QColor>());
+    painter->setFont(font);
+    painter->drawText(chip, Qt::AlignCenter, shown);
+    painter->restore();
+}
+
+QSize ChipDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QFontMetrics metrics(chipFont(opt.font));
+    return {metrics.horizontalAdvance(opt.text) + 2 * kChipPadding + 2 * kChipMargin + 2,
+            metrics.height() + 14};
+}
+
+} // namespace dialogchrome

@@ -1,0 +1,70 @@
+#include "ui/widgets/FlowLayout.h"
+
+#include <QWidget>
+
+FlowLayout::FlowLayout(QWidget* parent, int spacing, Qt::Alignment rowAlignment)
+    : QLayout(parent)
+    , m_gap(spacing)
+    , m_alignRight(rowAlignment.testFlag(Qt::AlignRight)) {
+    setContentsMargins(0, 0, 0, 0);
+}
+
+FlowLayout::~FlowLayout() {
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item) {
+    m_items.append(item);
+}
+
+QLayoutItem* FlowLayout::takeAt(int index) {
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+}
+
+void FlowLayout::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+QSize FlowLayout::minimumSize() const {
+    QSize size;
+    for (const QLayoutItem* item : m_items)
+        size = size.expandedTo(item->minimumSize());
+    const QMargins margins = contentsMargins();
+    return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+}
+
+int FlowLayout::arrange(const QRect& rect, bool apply) const {
+    const QRect area = rect.marginsRemoved(contentsMargins());
+    int y = area.y();
+    int rowHeight = 0;
+    QList<QPair<QLayoutItem*, QSize>> row;
+    int rowWidth = 0;
+    const auto placeRow = [&] {
+        if (apply) {
+            int x = m_alignRight ? area.right() + 1 - rowWidth : area.x();
+            for (const auto& [item, hint] : row) {
+                item->setGeometry(QRect(QPoint(x, y), hint));
+                x += hint.width() + m_gap;
+            }
+        }
+        row.clear();
+        rowWidth = 0;
+    };
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        const QSize hint = item->sizeHint();
+        if (!row.isEmpty() && rowWidth + m_gap + hint.width() > area.width()) {
+            placeRow();
+            y += rowHeight + m_gap;
+            rowHeight = 0;
+        }
+        rowWidth += (row.isEmpty() ? 0 : m_gap) + hint.width();
+        row.append({item, hint});
+        rowHeight = qMax(rowHeight, hint.height());
+    }
+    placeRow();
+    return y + rowHeight - rect.y() + contentsMargins().bottom();
+}

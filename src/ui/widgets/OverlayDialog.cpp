@@ -1,0 +1,213 @@
+#include "ui/widgets/OverlayDialog.h"
+
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
+
+#include <QCloseEvent>
+#include <QCoro/QCoroSignal>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+OverlayDialog::OverlayDialog(QWidget* anchor, int panelWidth)
+    : QWidget(anchor->window())
+    , m_panelWidth(panelWidth) {
+    setAttribute(Qt::WA_StyledBackground, false);
+    setFocusPolicy(Qt::StrongFocus);
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("OverlayDialogPanel"));
+    AppThemeController::follow(m_panel, [panel = m_panel] {
+        const ThemeColors& c = AppTheme::current();
+        panel->setStyleSheet(
+            QStringLiteral(
+                "#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                .arg(AppTheme::css(c.surface), AppTheme::css(c.divider)));
+    });
+    auto* shadow = new QGraphicsDropShadowEffect(m_panel);
+    shadow->setBlurRadius(40);
+    shadow->setOffset(0, 12);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    m_panel->setGraphicsEffect(shadow);
+    m_panelLayout = new QVBoxLayout(m_panel);
+    m_panelLayout->setContentsMargins(24, 22, 24, 20);
+    m_panelLayout->setSpacing(14);
+    parentWidget()->installEventFilter(this);
+    hide();
+}
+
+void OverlayDialog::setMaximumPanelHeight(int height) {
+    m_maxPanelHeight = height;
+    layoutPanel();
+}
+
+void OverlayDialog::setPanelHeight(int height) {
+    m_fixedPanelHeight = height;
+    layoutPanel();
+}
+
+OverlayDialog* OverlayDialog::openDialog(QWidget* anchor) {
+    if (!anchor)
+        return nullptr;
+    const auto dialogs =
+        anchor->window()->findChildren<OverlayDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        if (!(*it)->isFinished())
+            return *it;
+    }
+    return nullptr;
+}
+
+void OverlayDialog::open() {
+    m_previousFocus = parentWidget()->focusWidget();
+    setGeometry(parentWidget()->rect());
+    layoutPanel();
+    show();
+    raise();
+    setFocus(Qt::PopupFocusReason);
+    // Put the keyboard on the first control of the sheet.
+    if (QWidget* first = m_panel->nextInFocusChain(); first && m_panel->isAncestorOf(first))
+        first->setFocus(Qt::TabFocusReason);
+}
+
+void OverlayDialog::done(int result) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    hide();
+    // Gives the keyboard back to where it was, so the window's keys work again at once.
+    if (m_previousFocus && m_previousFocus->isVisible())
+        m_previousFocus->setFocus(Qt::OtherFocusReason);
+    emit finished(result);
+    deleteLater();
+}
+
+namespace {
+// Hands on a dialog's result, or 0 when the dialog is destroyed unfinished; it lives apart from the
+// dialog, so an awaiting task resumes either way.
+class OverlayResultRelay final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OverlayResultRelay(OverlayDialog* dialog) {
+        connect(dialog, &OverlayDialog::finished, this, &OverlayResultRelay::resulted);
+        connect(dialog, &QObject::destroyed, this, [this] { emit resulted(0); });
+    }
+
+signals:
+    void resulted(int result);
+};
+} // namespace
+
+QCoro::Task<int> OverlayDialog::waitFor(QPointer<OverlayDialog> dialog) {
+    if (!dialog || dialog->isFinished())
+        co_return 0;
+    const auto relay = std::make_unique<OverlayResultRelay>(dialog.data());
+    const auto result = co_await qCoro(relay.get(), &OverlayResultRelay::resulted);
+    co_return result;
+}
+
+void OverlayDialog::layoutPanel() {
+    const QSize area = size();
+    const int width = qMin(m_panelWidth, area.width() - 48);
+    m_panel->setFixedWidth(width);
+    int height = m_fixedPanelHeight > 0 ? m_fixedPanelHeight : m_panel->sizeHint().height();
+    if (m_maxPanelHeight > 0)
+        height = qMin(height, m_maxPanelHeight);
+    height = qMin(height, area.height() - 48);
+    m_panel->setFixedHeight(qMax(height, 0));
+    m_panel->move((area.width() - width) / 2, (area.height() - m_panel->height()) / 2);
+}
+
+bool OverlayDialog::event(QEvent* event) {
+    // The window's shortcuts stay quiet while the sheet is open; keys reach the sheet instead.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void OverlayDialog::closeEvent(QCloseEvent* event) {
+    // Closing the sheet like a window dismisses it.
+    reject();
+    QWidget::closeEvent(event);
+}
+
+void OverlayDialog::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, AppTheme::current().dark ? 150 : 100));
+}
+
+void OverlayDialog::mousePressEvent(QMouseEvent* event) {
+    if (m_dismissOutside && !m_panel->geometry().contains(event->position().toPoint()))
+        reject();
+    event->accept();
+}
+
+void OverlayDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return event->accept();
+    }
+    // Keys stay inside the sheet; the page under it must not react.
+    event->accept();
+}
+
+bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        layoutPanel();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QWidget* OverlayDialog::buildHeader(const QString& iconName, const QColor& iconColor, const QString& title,
+                                    const QString& subtitle, bool closeButton) {
+    auto* header = new QWidget(m_panel);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* iconBox = new QLabel(header);
+    iconBox->setFixedSize(40, 40);
+    iconBox->setAlignment(Qt::AlignCenter);
+    iconBox->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::tint(iconColor)));
+    iconBox->setPixmap(
+        AppIcons::pixmap(iconName, iconColor, 22, AppIcons::Style::Filled, devicePixelRatioF()));
+    row->addWidget(iconBox, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleLabel = new QLabel(title, header);
+    titleLabel->setObjectName(QStringLiteral("dialogTitle"));
+    titleLabel->setProperty("role", "title");
+    texts->addWidget(titleLabel);
+    if (!subtitle.isEmpty()) {
+        auto* sub = new QLabel(subtitle, header);
+        sub->setProperty("role", "muted");
+        sub->setStyleSheet(QStringLiteral("font-size: 12px;"));
+        texts->addWidget(sub);
+    }
+    row->addLayout(texts, 1);
+    if (closeButton) {
+        auto* close = new QToolButton(header);
+        close->setObjectName(QStringLiteral("dialogCloseButton"));
+        AppThemeController::follow(close, [close] {
+            close->setIcon(AppIcons::icon(QStringLiteral("close"), AppTheme::current().textMuted));
+        });
+        close->setIconSize(QSize(20, 20));
+        close->setCursor(Qt::PointingHandCursor);
+        connect(close, &QToolButton::clicked, this, &OverlayDialog::reject);
+        row->addWidget(close, 0, Qt::AlignTop);
+    }
+    return header;
+}
+
+#include "OverlayDialog.moc"

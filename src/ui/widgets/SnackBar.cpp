@@ -1,0 +1,84 @@
+#include "ui/widgets/SnackBar.h"
+
+#include "ui/theme/AppIcons.h"
+
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+
+SnackBar* SnackBar::current(QWidget* anchor) {
+    if (!anchor)
+        return nullptr;
+    const auto bars = anchor->window()->findChildren<SnackBar*>(QString(), Qt::FindDirectChildrenOnly);
+    return bars.isEmpty() ? nullptr : bars.last();
+}
+
+SnackBar* SnackBar::show(QWidget* anchor, const QString& message, Kind kind,
+                         std::chrono::milliseconds duration, const QString& iconName) {
+    if (!anchor)
+        return nullptr;
+    QWidget* window = anchor->window();
+    if (SnackBar* old = current(anchor)) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    auto* bar = new SnackBar(window, message, kind, iconName);
+    bar->place();
+    bar->QFrame::show();
+    bar->raise();
+    QTimer::singleShot(duration, bar, &QObject::deleteLater);
+    return bar;
+}
+
+SnackBar::SnackBar(QWidget* window, const QString& message, Kind kind, const QString& iconName)
+    : QFrame(window)
+    , m_message(message)
+    , m_kind(kind) {
+    setObjectName(QStringLiteral("SnackBar"));
+    QColor ground = QColor::fromRgba(0xFF262626);
+    if (kind == Kind::Success)
+        ground = QColor::fromRgba(0xFF198038);
+    else if (kind == Kind::Error)
+        ground = QColor::fromRgba(0xFFDA1E28);
+    setStyleSheet(
+        QStringLiteral("#SnackBar { background: %1; border-radius: 8px; }"
+                       "#SnackBar QLabel { color: white; font-weight: 500; background: transparent; }")
+            .arg(ground.name()));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 12, 18, 12);
+    layout->setSpacing(10);
+    const QString glyph = !iconName.isEmpty()     ? iconName
+                          : kind == Kind::Success ? QStringLiteral("check_circle")
+                          : kind == Kind::Error   ? QStringLiteral("error")
+                                                  : QStringLiteral("info");
+    auto* icon = new QLabel(this);
+    icon->setPixmap(AppIcons::pixmap(glyph, Qt::white, 18, AppIcons::Style::Filled, devicePixelRatioF()));
+    layout->addWidget(icon);
+    auto* text = new QLabel(message, this);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(24);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 90));
+    setGraphicsEffect(shadow);
+    window->installEventFilter(this);
+}
+
+void SnackBar::place() {
+    QWidget* window = parentWidget();
+    const int width = qMin(560, window->width() - 48);
+    setFixedWidth(width);
+    adjustSize();
+    move((window->width() - width) / 2, window->height() - height() - 24);
+}
+
+bool SnackBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QFrame::eventFilter(watched, event);
+}

@@ -1,0 +1,500 @@
+#include "core/di/ServiceLocator.h"
+#include "features/platform/presentation/AdminApplicationsTableModel.h"
+#include "features/platform/presentation/ApplicationNoteDialog.h"
+#include "features/platform/presentation/ApplicationReviewDialog.h"
+#include "features/platform/presentation/ApplicationsDialog.h"
+#include "features/platform/presentation/AuditLogsDialog.h"
+#include "features/platform/presentation/PlatformAuditTableModel.h"
+#include "features/platform/presentation/PlatformDialogs.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+AdminApplicationItem application(const QString& school, const QString& status) {
+    AdminApplicationItem item;
+    item.id = school.toLower();
+    item.schoolName = school;
+    item.status = status;
+    item.applicationNumber = QStringLiteral("VA-REG-2026-0000") + QString::number(school.size());
+    item.applicantName = QStringLiteral("Amna Tariq");
+    item.applicantEmail = QStringLiteral("amna@hill.edu");
+    return item;
+}
+
+PlatformAuditItem audit(const QString& action, const QString& module = {}, const QString& user = {},
+                        const QString& email = {}) {
+    PlatformAuditItem item;
+    item.action = action;
+    item.module = module;
+    item.userName = user;
+    item.userEmail = email;
+    return item;
+}
+
+PlatformOverviewModel overview(qint64 total, qint64 active) {
+    PlatformOverviewModel model;
+    model.totalSchools = total;
+    model.activeSchools = active;
+    return model;
+}
+
+QString labelText(QWidget* dialog, const QString& name) {
+    auto* label = dialog->findChild<QLabel*>(name);
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(name);
+}
+} // namespace
+
+class TestPlatformDialogs : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QWidget> m_window;
+
+    template <typename Dialog> Dialog* openDialog(const char* objectName = nullptr) {
+        const auto dialogs =
+            m_window->findChildren<Dialog*>(objectName ? QString::fromLatin1(objectName) : QString());
+        for (Dialog* dialog : dialogs) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+    QString snack() const {
+        SnackBar* bar = SnackBar::current(m_window.get());
+        return bar ? bar->message() : QString();
+    }
+
+private slots:
+    void init() {
+        ServiceLocator::instance().reset();
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1280, 800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() {
+        m_window.reset();
+        ServiceLocator::instance().reset();
+    }
+
+    void analyticsRate_data() {
+        QTest::addColumn<bool>("withOverview");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("active");
+        QTest::addColumn<QString>("totalText");
+        QTest::addColumn<QString>("rateText");
+        QTest::newRow("no overview") << false << qint64(0) << qint64(0) << "Total Tenants: 0"
+                                     << "Active Rate: 100%";
+        QTest::newRow("no schools") << true << qint64(0) << qint64(5) << "Total Tenants: 0"
+                                    << "Active Rate: 100%";
+        QTest::newRow("3 of 8") << true << qint64(8) << qint64(3) << "Total Tenants: 8"
+                                << "Active Rate: 38%";
+        QTest::newRow("1 of 3") << true << qint64(3) << qint64(1) << "Total Tenants: 3"
+                                << "Active Rate: 33%";
+        QTest::newRow("half rounds up") << true << qint64(8) << qint64(1) << "Total Tenants: 8"
+                                        << "Active Rate: 13%";
+        QTest::newRow("not capped") << true << qint64(2) << qint64(3) << "Total Tenants: 2"
+                                    << "Active Rate: 150%";
+    }
+    void analyticsRate() {
+        QFETCH(bool, withOverview);
+        QFETCH(qint64, total);
+        QFETCH(qint64, active);
+        PlatformDialogs::showAnalyticsDialog(
+            m_window.get(), withOverview ? std::optional(overview(total, active)) : std::nullopt);
+        auto* dialog = openDialog<OverlayDialog>("AnalyticsDialog");
+        QVERIFY(dialog);
+        QCOMPARE(labelText(dialog, "dialogTitle"), QStringLiteral("📊 Platform Analytics & Growth"));
+        QTEST(labelText(dialog, "totalTenants"), "totalText");
+        QTEST(labelText(dialog, "activeRate"), "rateText");
+        QCOMPARE(dialog->panel()->width(), 440);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void overviewTexts() {
+        PlatformOverviewModel figures;
+        figures.contactInquiries = 5;
+        figures.supportTickets = 4;
+        PlatformDialogs::showInquiriesDialog(m_window.get(), figures);
+        auto* inquiries = openDialog<OverlayDialog>("InquiriesDialog");
+        QVERIFY(inquiries);
+        QCOMPARE(labelText(inquiries, "summary"), QStringLiteral("5 inquiries received (0 new)."));
+        inquiries->close();
+
+        PlatformDialogs::showInquiriesDialog(m_window.get());
+        QCOMPARE(labelText(openDialog<OverlayDialog>("InquiriesDialog"), "summary"),
+                 QStringLiteral("No unread contact or sales inquiries at this time."));
+        openDialog<OverlayDialog>("InquiriesDialog")->close();
+
+        PlatformDialogs::showSupportTicketsDialog(m_window.get(), figures);
+        auto* support = openDialog<OverlayDialog>("SupportTicketsDialog");
+        QCOMPARE(labelText(support, "summary"),
+                 QStringLiteral("4 total support tickets logged in the system."));
+        support->close();
+
+        PlatformDialogs::showSupportTicketsDialog(m_window.get());
+        support = openDialog<OverlayDialog>("SupportTicketsDialog");
+        QCOMPARE(labelText(support, "summary"),
+                 QStringLiteral("Zero open tickets in the support desk queue."));
+        QCOMPARE(labelText(support, "openBugs"), QStringLiteral("Open Bugs: 0"));
+        QCOMPARE(labelText(support, "resolved"), QStringLiteral("Resolved: 0"));
+        QCOMPARE(support->findChild<QLabel*>("openBugs")->palette().color(QPalette::WindowText),
+                 QColor::fromRgba(0xFF2E7D32));
+        QCOMPARE(support->findChild<QPushButton*>("closeButton")->text(), QStringLiteral("Dismiss"));
+        support->close();
+
+        PlatformDialogs::showSchoolsLifecycleDialog(m_window.get());
+        auto* lifecycle = openDialog<OverlayDialog>("SchoolsLifecycleDialog");
+        QCOMPARE(
+            labelText(lifecycle, "summary"),
+            QStringLiteral(
+                "Multi-tenant fleet lifecycle management. All 0 tenants are provisioned and operational."));
+        for (const char* stat : {"stat:Active", "stat:Pending", "stat:Suspended", "stat:Dormant"})
+            QCOMPARE(labelText(lifecycle->findChild<QWidget*>(stat), "value"), QStringLiteral("0"));
+        lifecycle->close();
+
+        PlatformDialogs::showErrorReportDialog(m_window.get());
+        auto* errors = openDialog<OverlayDialog>("ErrorReportDialog");
+        QCOMPARE(labelText(errors, "dialogTitle"), QStringLiteral("🐛 Platform Error Reports"));
+        QCOMPARE(labelText(errors, "openBugs"), QStringLiteral("Open Bugs: 0"));
+        QCOMPARE(labelText(errors, "uptime"), QStringLiteral("System Uptime: 99.98%"));
+        errors->close();
+
+        PlatformDialogs::showCmsPagesDialog(m_window.get());
+        auto* cms = openDialog<OverlayDialog>("CmsPagesDialog");
+        QStringList titles;
+        for (auto* label : cms->findChildren<QLabel*>("cmsTitle"))
+            titles << label->text();
+        QCOMPARE(titles, (QStringList{"Homepage & Solutions", "Online School Registration Form"}));
+    }
+
+    void dialogTaskCompletesWhenClosed() {
+        QCoro::Task<> task = PlatformDialogs::showErrorReportDialog(m_window.get());
+        QVERIFY(!task.isReady());
+        openDialog<OverlayDialog>("ErrorReportDialog")->findChild<QPushButton*>("closeButton")->click();
+        QTRY_VERIFY(task.isReady());
+    }
+
+    void broadcastDoesNotClaimDelivery() {
+        PlatformDialogs::showAnnouncementDialog(m_window.get());
+        auto* dialog = openDialog<OverlayDialog>("AnnouncementDialog");
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<QLineEdit*>("titleField")->text().isEmpty());
+        // Empty fields are accepted, as the dialog sends nothing.
+        QTest::mouseClick(dialog->findChild<QPushButton*>("sendButton"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(snack(), PlatformDialogs::broadcastNotSentMessage());
+        QVERIFY(!snack().contains(QStringLiteral("successfully")));
+    }
+
+    void applicationsPreloadedShowWithoutLoading() {
+        PlatformDialogs::showApplicationsDialog(
+            m_window.get(), {application("Hill School", "approved"), application("Lake", "PENDING_PAYMENT")});
+        auto* dialog = openDialog<ApplicationsDialog>();
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isLoading());
+        QCOMPARE(dialog->currentPage(), dialog->table());
+        QCOMPARE(dialog->table()->model()->rowCount(), 2);
+        const QModelIndex reference =
+            dialog->table()->model()->index(0, AdminApplicationsTableModel::ReferenceColumn);
+        QCOMPARE(reference.data().toString(),
+                 QStringLiteral("VA-REG-2026-000011 · Amna Tariq (amna@hill.edu)"));
+        QCOMPARE(AdminApplicationsTableModel::statusColors("approved").foreground,
+                 QColor::fromRgba(0xFF2E7D32));
+        QCOMPARE(AdminApplicationsTableModel::statusColors("PENDING_PAYMENT").foreground,
+                 QColor::fromRgba(0xFF1976D2));
+        QCOMPARE(AdminApplicationsTableModel::statusColors("under_review").foreground,
+                 QColor::fromRgba(0xFFB26A00));
+    }
+
+    void applicationsWithoutRepositoryStopLoading() {
+        PlatformDialogs::showApplicationsDialog(m_window.get());
+        auto* dialog = openDialog<ApplicationsDialog>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(!dialog->isLoading());
+        QCOMPARE(dialog->currentPage(), dialog->emptyPage());
+        QVERIFY(dialog->header()->refreshButton()->isEnabled());
+    }
+
+    void reviewDetails() {
+        AdminApplicationItem item = application("Hill School", "UNDER_REVIEW");
+        item.submittedAt = QStringLiteral("2026-02-01T09:30:00Z");
+        item.address = QStringLiteral("12 Mall Road");
+        item.city = QStringLiteral("Murree");
+        item.hasBoarding = true;
+        item.hostelsCount = 2;
+        item.hostelCapacity = 240;
+        PlatformDialogs::showApplicationReviewDetailDialog(m_window.get(), item);
+        auto* review = openDialog<ApplicationReviewDialog>();
+        QVERIFY(review);
+        QCOMPARE(review->valueFor("Registration No:"), QStringLiteral("Pending verification"));
+        QCOMPARE(review->valueFor("Contact Phone:"), QStringLiteral("N/A"));
+        QCOMPARE(review->valueFor("Campus Address:"), QStringLiteral("12 Mall Road, Murree, , Pakistan"));
+        QCOMPARE(review->valueFor("Campus Scale:"), QStringLiteral("1 Branches · ~100 Students · ~10 Staff"));
+        QCOMPARE(review->valueFor("Applicant Name:"), QStringLiteral("Amna Tariq (Administrator)"));
+        QCOMPARE(labelText(review, "submittedLine"), QStringLiteral("Submitted: 2026-02-01"));
+        QCOMPARE(
+            labelText(review, "boardingLine"),
+            QStringLiteral("Boarding School Operations Enabled: 2 Hostels (240 Total Bed Capacity) · Mess "
+                           "Facilities Active"));
+        QCOMPARE(labelText(review, "dialogSubtitle"),
+                 QStringLiteral("VA-REG-2026-000011 · Status: UNDER_REVIEW"));
+
+        item.submittedAt.clear();
+        QCOMPARE(ApplicationReviewDialog::submittedLine(item), QStringLiteral("Submitted: "));
+        item.hasBoarding = false;
+        QCOMPARE(ApplicationReviewDialog::boardingLine(item),
+                 QStringLiteral("Standard Day-School Operations: Boarding & hostel modules deactivated."));
+    }
+
+    void reviewFooterButtonsWrapWhenNarrow() {
+        PlatformDialogs::showApplicationReviewDetailDialog(m_window.get(),
+                                                           application("Hill School", "SUBMITTED"));
+        auto* review = openDialog<ApplicationReviewDialog>();
+        QVERIFY(review);
+        QWidget* sheet = review->panel();
+        QCOMPARE(sheet->width(), 760);
+        const auto oneLine = [review] {
+            const int y = review->rejectButton()->y();
+            return review->requestInfoButton()->y() == y && review->approveButton()->y() == y;
+        };
+        QTRY_VERIFY(oneLine());
+        // The buttons end at the dialog's right margin, after the submitted line.
+        const QPoint approveRight =
+            review->approveButton()->mapTo(sheet, QPoint(review->approveButton()->width(), 0));
+        QVERIFY(sheet->width() - approveRight.x() <= dialogchrome::kMargin + 1);
+
+        // A narrow window gets a narrow sheet (24 px of backdrop on each side).
+        m_window->resize(468, m_window->height());
+        QTRY_COMPARE(sheet->width(), 420);
+        QTRY_VERIFY(!oneLine());
+        QVERIFY(review->approveButton()->y() > review->rejectButton()->y());
+        const QRect approve(review->approveButton()->mapTo(sheet, QPoint()), review->approveButton()->size());
+        QVERIFY(sheet->rect().contains(approve));
+    }
+
+    void reviewOpensFromListRow() {
+        PlatformDialogs::showApplicationsDialog(m_window.get(), {application("Hill School", "SUBMITTED")});
+        auto* list = openDialog<ApplicationsDialog>();
+        QTableView* table = list->table();
+        const QRect cell =
+            table->visualRect(table->model()->index(0, AdminApplicationsTableModel::SchoolColumn));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        auto* review = openDialog<ApplicationReviewDialog>();
+        QVERIFY(review);
+        QCOMPARE(review->application().schoolName, QStringLiteral("Hill School"));
+        // It opens over the list, which stays open under it.
+        QCOMPARE(OverlayDialog::openDialog(m_window.get()), review);
+        QVERIFY(list->isVisible());
+        review->close();
+
+        auto* button = table->findChild<QPushButton*>("reviewButton");
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(openDialog<ApplicationReviewDialog>());
+    }
+
+    void rejectNeedsReasonThenClosesBoth() {
+        PlatformDialogs::showApplicationsDialog(m_window.get(), {application("Hill School", "SUBMITTED")});
+        auto* list = openDialog<ApplicationsDialog>();
+        PlatformDialogs::showApplicationReviewDetailDialog(list, list->applications().first());
+        auto* review = openDialog<ApplicationReviewDialog>();
+        QTest::mouseClick(review->rejectButton(), Qt::LeftButton);
+        auto* reject = openDialog<ApplicationNoteDialog>();
+        QVERIFY(reject);
+        QCOMPARE(
+            labelText(reject, "prompt"),
+            QStringLiteral("Are you sure you want to reject the application for \"Hill School\" "
+                           "(VA-REG-2026-000011)? A rejection notification will be logged and emailed to "
+                           "amna@hill.edu."));
+
+        QTest::keyClicks(reject->field(), QStringLiteral("   "));
+        QTest::keyClick(reject->field(), Qt::Key_Return);
+        QTest::keyClicks(reject->field(), QStringLiteral("  "));
+        QTest::mouseClick(reject->confirmButton(), Qt::LeftButton);
+        QVERIFY(reject->isVisible());
+        QCOMPARE(snack(), QStringLiteral("Please provide a mandatory rejection reason."));
+        QCOMPARE(SnackBar::current(m_window.get())->kind(), SnackBar::Kind::Error);
+
+        QTest::keyClicks(reject->field(), QStringLiteral("Incomplete documents"));
+        QTest::mouseClick(reject->confirmButton(), Qt::LeftButton);
+        QVERIFY(!reject->isVisible());
+        QVERIFY(!review->isVisible());
+        QVERIFY(list->isVisible());
+        QCOMPARE(snack(), PlatformDialogs::rejectionNotSentMessage("VA-REG-2026-000011"));
+        QCOMPARE(list->applications().first().status, QStringLiteral("SUBMITTED"));
+    }
+
+    void requestInfoNeedsTextThenClosesBoth() {
+        PlatformDialogs::showApplicationReviewDetailDialog(m_window.get(),
+                                                           application("Hill School", "SUBMITTED"));
+        auto* review = openDialog<ApplicationReviewDialog>();
+        QTest::mouseClick(review->requestInfoButton(), Qt::LeftButton);
+        auto* request = openDialog<ApplicationNoteDialog>();
+        QCOMPARE(
+            labelText(request, "prompt"),
+            QStringLiteral("Specify the documents or additional clarifications needed from Amna Tariq for "
+                           "\"Hill School\" (VA-REG-2026-000011):"));
+        QTest::mouseClick(request->confirmButton(), Qt::LeftButton);
+        QVERIFY(request->isVisible());
+        QCOMPARE(snack(), QStringLiteral("Please specify what information is required."));
+
+        // Cancel closes only the small dialog.
+        QTest::mouseClick(request->cancelButton(), Qt::LeftButton);
+        QVERIFY(!request->isVisible());
+        QVERIFY(review->isVisible());
+
+        QTest::mouseClick(review->requestInfoButton(), Qt::LeftButton);
+        request = openDialog<ApplicationNoteDialog>();
+        QVERIFY(request->field()->toPlainText().isEmpty());
+        QTest::keyClicks(request->field(), QStringLiteral("Updated certificate"));
+        QTest::mouseClick(request->confirmButton(), Qt::LeftButton);
+        QVERIFY(!review->isVisible());
+        QCOMPARE(snack(), PlatformDialogs::infoRequestNotSentMessage("Amna Tariq", "amna@hill.edu"));
+    }
+
+    void approveIsHonest() {
+        PlatformDialogs::showApplicationReviewDetailDialog(m_window.get(),
+                                                           application("Hill School", "SUBMITTED"));
+        auto* review = openDialog<ApplicationReviewDialog>();
+        QTest::mouseClick(review->approveButton(), Qt::LeftButton);
+        QVERIFY(!review->isVisible());
+        QCOMPARE(snack(), PlatformDialogs::approvalNotSentMessage("Hill School"));
+        QVERIFY(!snack().contains(QStringLiteral("emailed")));
+    }
+
+    void auditPreloadedRowsAndClasses() {
+        PlatformDialogs::showAuditLogsDialog(m_window.get(),
+                                             {audit("PAYMENT_VOID", "SECURITY", "Ali"),
+                                              audit("USER_LOGIN", {}, {}, "ops@x.io"), audit("user_login"),
+                                              audit("FEE_PAYMENT"), audit("CLASS_CREATE")});
+        auto* dialog = openDialog<AuditLogsDialog>();
+        QVERIFY(dialog);
+        QVERIFY(!dialog->isLoading());
+        QCOMPARE(dialog->currentPage(), dialog->table());
+        using Model = PlatformAuditTableModel;
+        const QList<Model::RowClass> expected{Model::RowClass::Security, Model::RowClass::Security,
+                                              Model::RowClass::Other, Model::RowClass::Payment,
+                                              Model::RowClass::Other};
+        for (int row = 0; row < expected.size(); ++row) {
+            QCOMPARE(Model::rowClass(dialog->logs().at(row)), expected.at(row));
+            QCOMPARE(dialog->model()
+                         ->index(row, Model::ActionColumn)
+                         .data(dialogchrome::ChipForegroundRole)
+                         .value<QColor>(),
+                     Model::chipForeground(expected.at(row)));
+        }
+        QCOMPARE(dialog->model()->index(1, Model::ActorColumn).data().toString(), QStringLiteral("ops@x.io"));
+        QCOMPARE(Model::chipForeground(Model::RowClass::Security), QColor::fromRgba(0xFF1976D2));
+        QCOMPARE(Model::chipForeground(Model::RowClass::Payment), QColor::fromRgba(0xFF388E3C));
+        QCOMPARE(Model::chipForeground(Model::RowClass::Other), QColor::fromRgba(0xFF7B1FA2));
+    }
+
+    void auditWithoutRepositoryStopsLoading() {
+        PlatformDialogs::showAuditLogsDialog(m_window.get());
+        auto* dialog = openDialog<AuditLogsDialog>();
+        QTRY_VERIFY(!dialog->isLoading());
+        QCOMPARE(dialog->currentPage(), dialog->emptyPage());
+    }
+
+    void clickOutsideClosesAllButDialogsWithEnteredText_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("audit logs") << "AuditLogsDialog" << true;
+        QTest::newRow("applications") << "ApplicationsDialog" << true;
+        QTest::newRow("about") << "AboutProductDialog" << true;
+        QTest::newRow("error reports") << "ErrorReportDialog" << true;
+        QTest::newRow("analytics") << "AnalyticsDialog" << true;
+        QTest::newRow("broadcast keeps its text") << "AnnouncementDialog" << false;
+    }
+    void clickOutsideClosesAllButDialogsWithEnteredText() {
+        QFETCH(QString, dialog);
+        QFETCH(bool, closes);
+        QWidget* window = m_window.get();
+        const QHash<QString, std::function<QCoro::Task<>()>> openers{
+            {"AuditLogsDialog",
+             [window] { return PlatformDialogs::showAuditLogsDialog(window, {audit("login")}); }},
+            {"ApplicationsDialog",
+             [window] {
+                 return PlatformDialogs::showApplicationsDialog(window,
+                                                                {application("Hill School", "SUBMITTED")});
+             }},
+            {"AboutProductDialog", [window] { return PlatformDialogs::showAboutProductDialog(window); }},
+            {"ErrorReportDialog", [window] { return PlatformDialogs::showErrorReportDialog(window); }},
+            {"AnalyticsDialog", [window] { return PlatformDialogs::showAnalyticsDialog(window); }},
+            {"AnnouncementDialog", [window] { return PlatformDialogs::showAnnouncementDialog(window); }},
+        };
+        // Two fields, the second focused: closing must not simply move on to the first.
+        new QLineEdit(window);
+        auto* field = new QLineEdit(window);
+        field->move(0, 40);
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+            edit->show();
+        field->setFocus();
+        QCoro::Task<> task = openers.value(dialog)();
+        QPointer<OverlayDialog> open = openDialog<OverlayDialog>(dialog.toLatin1().constData());
+        QVERIFY(open);
+
+        // A click at the window's corner, delivered to whatever lies there.
+        QWidget* underPointer = window->childAt(QPoint(4, 4));
+        QTest::mouseClick(underPointer ? underPointer : window, Qt::LeftButton, {},
+                          underPointer ? underPointer->mapFrom(window, QPoint(4, 4)) : QPoint(4, 4));
+        if (closes) {
+            QTRY_VERIFY(!open);
+            QTRY_VERIFY(task.isReady());
+            // The keyboard goes back to where it was in the window.
+            QCOMPARE(window->focusWidget(), field);
+        } else {
+            QVERIFY(open && open->isVisible());
+            open->reject();
+            QTRY_VERIFY(!open);
+        }
+    }
+
+    void aboutFollowsThemeAtOpening() {
+        QPalette dark = m_window->palette();
+        dark.setColor(QPalette::Window, QColor(0x16, 0x16, 0x16));
+        m_window->setPalette(dark);
+        PlatformDialogs::showAboutProductDialog(m_window.get());
+        auto* about = openDialog<OverlayDialog>("AboutProductDialog");
+        QVERIFY(about);
+        QVERIFY(about->property("darkTheme").toBool());
+        QCOMPARE(about->palette().color(QPalette::Window), QColor::fromRgba(0xFF1E1E1E));
+        // A theme change while it is open keeps its colours.
+        m_window->setPalette(QPalette(Qt::white));
+        QCOMPARE(about->palette().color(QPalette::Window), QColor::fromRgba(0xFF1E1E1E));
+        QCOMPARE(labelText(about->findChild<QWidget*>("info:Client Release"), "value"),
+                 QStringLiteral("v1.2.3 (Production Multi-Platform)"));
+        QCOMPARE(labelText(about->findChild<QWidget*>("info:Platform Network"), "value"),
+                 QStringLiteral("Official Cloud Infrastructure"));
+        about->close();
+
+        PlatformDialogs::showAboutProductDialog(m_window.get());
+        about = openDialog<OverlayDialog>("AboutProductDialog");
+        QVERIFY(!about->property("darkTheme").toBool());
+        QCOMPARE(about->palette().color(QPalette::Window), QColor(Qt::white));
+    }
+
+    void checkForUpdatesWithoutServiceOnlyCloses() {
+        PlatformDialogs::showAboutProductDialog(m_window.get());
+        auto* about = openDialog<OverlayDialog>("AboutProductDialog");
+        QTest::mouseClick(about->findChild<QPushButton*>("checkForUpdatesButton"), Qt::LeftButton);
+        QVERIFY(!about->isVisible());
+        QVERIFY(snack().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPlatformDialogs)
+#include "tst_PlatformDialogs.moc"

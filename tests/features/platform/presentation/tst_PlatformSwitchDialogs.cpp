@@ -1,0 +1,329 @@
+#include "core/cache/ScopedReadCacheImpl.h"
+#include "core/di/ServiceLocator.h"
+#include "features/auth/AuthTestFixture.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/services/BiometricAuthService.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
+#include "features/platform/presentation/CampusPickerDialog.h"
+#include "features/platform/presentation/PlatformSwitchDialogs.h"
+#include "features/platform/presentation/TenantsDirectoryDialog.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kTenantsPath = QStringLiteral("/api/v1/subscriptions/platform/tenants/");
+
+// The identity stack over the fake backend with its state machine in the service locator, signed in
+// from the cached profile (school "s1" / "North School" / "NS").
+struct SwitchFixture : AuthFixture {
+    ScopedReadCacheImpl cache;
+    BiometricAuthService biometrics{storage};
+    QWidget window;
+    AuthBloc* blocInstance = nullptr;
+
+    SwitchFixture() {
+        ServiceLocator::instance().reset();
+        ServiceLocator::instance().registerLazySingleton<AuthBloc>(
+            [this] { return std::make_unique<AuthBloc>(*repository, cache, biometrics); });
+        window.resize(1300, 860);
+        window.show();
+        setOnline(true);
+        backend.on("POST", "/api/v1/auth/login/", FakeResponse::json(200, signInAnswer()));
+        awaitTask(bloc().handle(LoginSubmitted{QStringLiteral("asha"), QStringLiteral("pw")}));
+    }
+    ~SwitchFixture() {
+        // Snack bars and dialogs go first, then the state machine, then the stack under it.
+        qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ServiceLocator::instance().reset();
+    }
+
+    AuthBloc& bloc() { return sl<AuthBloc>(); }
+    const Tenant& tenant() { return bloc().session()->tenant; }
+    void serveTenants() {
+        ServiceLocator::instance().registerLazySingleton<PlatformTenantRepository>(
+            [this] { return std::make_unique<PlatformTenantRepository>(client); });
+    }
+};
+
+QString tenantsBody(const QStringList& rows) {
+    return QStringLiteral(R"({"results": [%1]})").arg(rows.join(QLatin1Char(',')));
+}
+
+QString tenantRow(const QString& id, const QString& name, const QString& code) {
+    return QStringLiteral(R"({"id": "%1", "name": "%2", "tenant_code": "%3", "students_in_use": 12,
+                              "display_storage": "3.1 MB"})")
+        .arg(id, name, code);
+}
+
+QList<PlatformTenantItem> rows(const QStringList& json) {
+    QList<PlatformTenantItem> items;
+    for (const QString& row : json)
+        items.append(PlatformTenantItem::fromJson(nlohmann::ordered_json::parse(row.toStdString())));
+    return items;
+}
+
+QStringList names(const QList<PlatformTenantItem>& items) {
+    QStringList list;
+    for (const PlatformTenantItem& item : items)
+        list.append(item.name);
+    return list;
+}
+
+} // namespace
+
+class TestPlatformSwitchDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void schoolSwitchConfirmsAfterTheSessionHasTheSchool();
+    void failedSchoolSwitchKeepsPreviousSchool();
+    void campusSwitchKeepsTheSchool();
+    void withoutStateMachineOnlyConfirms();
+    void directoryShowsInitialRowsThenLiveList();
+    void directoryFiltersLocallyAndQueriesServerOnEnter();
+    void directoryKeepsRowsWhenReadFails();
+    void directoryMarksActiveSchoolAndSwitches();
+    void campusPickerListsCampusesAndSwitches();
+};
+
+void TestPlatformSwitchDialogs::schoolSwitchConfirmsAfterTheSessionHasTheSchool() {
+    SwitchFixture f;
+    QSignalSpy states(&f.bloc(), &AuthBloc::stateChanged);
+    const bool switched =
+        awaitTask(PlatformSwitchDialogs::switchSchool(&f.window, "SS", "t2", "South School"));
+    QVERIFY(switched);
+    QCOMPARE(states.size(), 1);
+    QCOMPARE(f.tenant(), Tenant({"t2", "South School", "SS", QStringLiteral("ALL"),
+                                 QStringLiteral("All Campuses (HQ)")}));
+    QCOMPARE(f.read("orvo_tenant_id"), std::optional<QString>("t2"));
+    SnackBar* bar = SnackBar::current(&f.window);
+    QVERIFY(bar);
+    QCOMPARE(bar->message(), QStringLiteral("Active school switched to South School (SS)"));
+    QCOMPARE(bar->kind(), SnackBar::Kind::Success);
+}
+
+void TestPlatformSwitchDialogs::failedSchoolSwitchKeepsPreviousSchool() {
+    SwitchFixture f;
+    f.store.failingWrites.insert(QStringLiteral("orvo_offline_profile_json"));
+    const bool switched =
+        awaitTask(PlatformSwitchDialogs::switchSchool(&f.window, "SS", "t2", "South School"));
+    QVERIFY(!switched);
+    QCOMPARE(f.tenant().id, QStringLiteral("s1"));
+    QCOMPARE(f.read("orvo_tenant_id"), std::optional<QString>("s1"));
+    SnackBar* bar = SnackBar::current(&f.window);
+    QVERIFY(bar);
+    QCOMPARE(bar->kind(), SnackBar::Kind::Error);
+    QVERIFY2(bar->message().startsWith(QLatin1String("Could not switch to South School: ")),
+             qPrintable(bar->message()));
+    QVERIFY(bar->message().endsWith(QLatin1String("North School stays active.")));
+}
+
+void TestPlatformSwitchDialogs::campusSwitchKeepsTheSchool() {
+    SwitchFixture f;
+    QVERIFY(awaitTask(PlatformSwitchDialogs::switchCampus(&f.window, QStringLiteral("b9"), "West Campus")));
+    QCOMPARE(f.tenant(),
+             Tenant({"s1", "North School", "NS", QStringLiteral("b9"), QStringLiteral("West Campus")}));
+    QCOMPARE(SnackBar::current(&f.window)->message(),
+             QStringLiteral("Active campus switched to West Campus"));
+
+    // The shell's whole-school choice carries no campus id at all.
+    QVERIFY(awaitTask(PlatformSwitchDialogs::switchCampus(&f.window, std::nullopt, "All Campuses (HQ)")));
+    QCOMPARE(f.tenant().branchId, std::nullopt);
+    QCOMPARE(f.tenant().branchName, std::optional<QString>("All Campuses (HQ)"));
+
+    f.store.failingWrites.insert(QStringLiteral("orvo_offline_profile_json"));
+    QVERIFY(!awaitTask(PlatformSwitchDialogs::switchCampus(&f.window, QStringLiteral("b9"), "West Campus")));
+    QCOMPARE(f.tenant().branchId, std::nullopt);
+    QCOMPARE(SnackBar::current(&f.window)->kind(), SnackBar::Kind::Error);
+}
+
+void TestPlatformSwitchDialogs::withoutStateMachineOnlyConfirms() {
+    ServiceLocator::instance().reset();
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(
+        awaitTask(PlatformSwitchDialogs::switchSchool(&window, "SCH-000002", "2", "Cedar Private School")));
+    QCOMPARE(SnackBar::current(&window)->message(),
+             QStringLiteral("Active school switched to Cedar Private School (SCH-000002)"));
+    QVERIFY(awaitTask(PlatformSwitchDialogs::switchCampus(&window, std::nullopt, "All Campuses (HQ)")));
+    QCOMPARE(SnackBar::current(&window)->message(),
+             QStringLiteral("Active campus switched to All Campuses (HQ)"));
+}
+
+void TestPlatformSwitchDialogs::directoryShowsInitialRowsThenLiveList() {
+    SwitchFixture f;
+    f.serveTenants();
+    FakeResponse live = FakeResponse::json(
+        200, tenantsBody({tenantRow("t1", "Aspen", "SCH-1"), tenantRow("t2", "Birch", "SCH-2"),
+                          tenantRow("t3", "Cedar", "SCH-3")})
+                 .toUtf8());
+    live.delay = 150ms;
+    f.backend.on("GET", kTenantsPath, live);
+
+    auto* dialog = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-9")}));
+    dialog->open();
+    QPointer<TenantsDirectoryDialog> guard(dialog);
+    QCOMPARE(names(dialog->shownRows()), QStringList{"Initial Row"});
+    QVERIFY(dialog->isLoading());
+    QCOMPARE(dialog->subtitleText(), QStringLiteral("Fetching institutional tenants from live server..."));
+    QVERIFY(!dialog->refreshButton()->isEnabled());
+
+    QTRY_VERIFY(!dialog->isLoading());
+    QCOMPARE(names(dialog->shownRows()), (QStringList{"Aspen", "Birch", "Cedar"}));
+    QCOMPARE(dialog->rowWidgets().size(), 3);
+    QCOMPARE(dialog->subtitleText(),
+             QStringLiteral(
+                 "3 active school tenant instances configured on Vantora SaaS · Tap any school to switch"));
+    QCOMPARE(f.backend.requestsTo("GET", kTenantsPath).first().rawQuery, QString());
+    dialog->reject();
+}
+
+void TestPlatformSwitchDialogs::directoryFiltersLocallyAndQueriesServerOnEnter() {
+    SwitchFixture f;
+    f.serveTenants();
+    f.backend.on("GET", kTenantsPath, [](const RecordedRequest& request) {
+        const QString q = request.queryValue(QStringLiteral("q"));
+        if (q.isEmpty())
+            return FakeResponse::json(200, tenantsBody({tenantRow("t1", "Aspen Hills", "SCH-000001"),
+                                                        tenantRow("t2", "Birch Lane", "SCH-000002"),
+                                                        tenantRow("t3", "Cedar Park", "XY-7")})
+                                               .toUtf8());
+        return FakeResponse::json(200, tenantsBody({tenantRow("t4", "Lane Academy", "SCH-000004")}).toUtf8());
+    });
+    auto* dialog = new TenantsDirectoryDialog(&f.window, {});
+    dialog->open();
+    QTRY_COMPARE(dialog->shownRows().size(), 3);
+    const int readsAfterOpening = f.backend.count("GET", kTenantsPath);
+
+    // Typing filters by name or code in any case, and asks the server nothing.
+    QLineEdit* search = dialog->searchField();
+    QTest::keyClicks(search, "LANE");
+    QCOMPARE(names(dialog->shownRows()), QStringList{"Birch Lane"});
+    QCOMPARE(dialog->subtitleText(),
+             QStringLiteral(
+                 "1 active school tenant instance configured on Vantora SaaS · Tap any school to switch"));
+    search->clear();
+    QTest::keyClicks(search, "xy-");
+    QCOMPARE(names(dialog->shownRows()), QStringList{"Cedar Park"});
+    QCOMPARE(f.backend.count("GET", kTenantsPath), readsAfterOpening);
+    QVERIFY(dialog->clearButton()->isVisibleTo(dialog));
+
+    // Blanks alone filter nothing, but a missing school names them in the empty text.
+    search->clear();
+    QTest::keyClicks(search, "  ");
+    QCOMPARE(dialog->shownRows().size(), 3);
+    QTest::keyClicks(search, "zz");
+    QCOMPARE(dialog->emptyText(), QStringLiteral("No schools matching \"  zz\""));
+
+    // Enter asks the server with the text; the filter still applies to its answer.
+    search->clear();
+    QTest::keyClicks(search, "lane");
+    QTest::keyClick(search, Qt::Key_Return);
+    QTRY_COMPARE(names(dialog->shownRows()), QStringList{"Lane Academy"});
+    QCOMPARE(f.backend.requestsTo("GET", kTenantsPath).last().queryValue("q"), QStringLiteral("lane"));
+
+    // Clear empties the query and reads the whole list again.
+    QTest::mouseClick(dialog->clearButton(), Qt::LeftButton);
+    QCOMPARE(dialog->searchQuery(), QString());
+    QTRY_COMPARE(dialog->shownRows().size(), 3);
+    QCOMPARE(f.backend.requestsTo("GET", kTenantsPath).last().rawQuery, QString());
+    dialog->reject();
+}
+
+void TestPlatformSwitchDialogs::directoryKeepsRowsWhenReadFails() {
+    SwitchFixture f;
+    // No repository: the given rows stay and nothing loads.
+    auto* offline = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-9")}));
+    offline->open();
+    QVERIFY(!offline->isLoading());
+    QCOMPARE(offline->shownRows().size(), 1);
+    offline->reject();
+
+    // An answer that is not a list empties the directory, as the repository reads it as none.
+    f.serveTenants();
+    f.backend.on("GET", kTenantsPath, FakeResponse::json(500, R"({"detail": "down"})"));
+    auto* dialog = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-9")}));
+    dialog->open();
+    QTRY_VERIFY(!dialog->isLoading());
+    QVERIFY(dialog->shownRows().isEmpty());
+    QCOMPARE(dialog->emptyText(), QStringLiteral("No school tenants configured on server"));
+    QCOMPARE(dialog->subtitleText(),
+             QStringLiteral(
+                 "0 active school tenant instances configured on Vantora SaaS · Tap any school to switch"));
+    dialog->reject();
+}
+
+void TestPlatformSwitchDialogs::directoryMarksActiveSchoolAndSwitches() {
+    SwitchFixture f;
+    // The session's school "s1" / "NS" / "North School": recognised by id, by code in any case, or
+    // by trimmed name in any case.
+    auto* dialog = new TenantsDirectoryDialog(
+        &f.window, rows({tenantRow("s1", "Other", "X1"), tenantRow("x2", "Other", "ns"),
+                         tenantRow("x3", "  north school ", "X3"), tenantRow("t2", "South School", "SS")}));
+    dialog->open();
+    const QList<QWidget*> widgets = dialog->rowWidgets();
+    QCOMPARE(widgets.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(widgets.at(i)->property("active").toBool(), qPrintable(QString::number(i)));
+        QVERIFY(!widgets.at(i)->findChild<QPushButton*>(QStringLiteral("switchButton")));
+    }
+    QVERIFY(!widgets.at(3)->property("active").toBool());
+
+    // The active row does nothing; another row switches and closes the directory.
+    QPointer<TenantsDirectoryDialog> guard(dialog);
+    QTest::mouseClick(widgets.at(0), Qt::LeftButton);
+    QVERIFY(!dialog->isFinished());
+    QTest::mouseClick(widgets.at(3)->findChild<QPushButton*>(QStringLiteral("switchButton")), Qt::LeftButton);
+    QTRY_VERIFY(!guard);
+    QTRY_COMPARE(f.tenant().id, QStringLiteral("t2"));
+    QTRY_COMPARE(SnackBar::current(&f.window)->message(),
+                 QStringLiteral("Active school switched to South School (SS)"));
+}
+
+void TestPlatformSwitchDialogs::campusPickerListsCampusesAndSwitches() {
+    SwitchFixture f;
+    ServiceLocator::instance().registerLazySingleton<BranchRemoteRepository>(
+        [&f] { return std::make_unique<BranchRemoteRepository>(f.client); });
+    f.backend.on(
+        "GET", "/api/v1/tenants/branches/",
+        FakeResponse::json(200, R"([{"id": "b1", "name": "East Campus", "code": "EST", "city": "Multan",
+                                              "branch_type": "BOARDING"},
+                                             {"id": "", "name": "West Campus", "code": "WST", "city": ""}])"));
+    // The cached session names "East Campus" as its campus.
+    awaitTask(
+        f.bloc().handle(SwitchTenantRequested{TenantModel("s1", "North School", "NS", "b1", "East Campus")}));
+
+    PlatformSwitchDialogs::showCampusPickerDialog(&f.window);
+    CampusPickerDialog* picker = nullptr;
+    QTRY_VERIFY((picker = f.window.findChild<CampusPickerDialog*>()));
+    QCOMPARE(f.backend.requestsTo("GET", "/api/v1/tenants/branches/").first().header("X-School-ID"),
+             QStringLiteral("s1"));
+    const QList<QWidget*> pickerRows = picker->rows();
+    QCOMPARE(pickerRows.size(), 3);
+    QVERIFY(!pickerRows.at(0)->property("selected").toBool());
+    QVERIFY(pickerRows.at(1)->property("selected").toBool());
+    QCOMPARE(pickerRows.at(1)->findChild<QLabel*>(QStringLiteral("campusSubtitle"))->text(),
+             QStringLiteral("Multan · BOARDING"));
+    // A campus without a city shows one line.
+    QVERIFY(!pickerRows.at(2)->findChild<QLabel*>(QStringLiteral("campusSubtitle")));
+
+    // A campus without an id is switched to by its code.
+    QTest::mouseClick(pickerRows.at(2), Qt::LeftButton);
+    QTRY_COMPARE(f.tenant().branchId, std::optional<QString>("WST"));
+    QCOMPARE(f.tenant().branchName, std::optional<QString>("West Campus"));
+    QCOMPARE(f.tenant().id, QStringLiteral("s1"));
+}
+
+QTEST_MAIN(TestPlatformSwitchDialogs)
+#include "tst_PlatformSwitchDialogs.moc"
