@@ -111,12 +111,14 @@ void printRatios(const TimedRuns& runs) {
     const auto exported = runs.time("BM_BackendExport/real_time");
     const auto download = runs.time("BM_PlainDownload/real_time");
     if (local && plain)
-        std::printf("local CSV export of 10,000 x 12 cells: %.1f ms; plain join and save %.1f ms; ratio %.2fx "
-                    "(target <= 2x)\n",
-                    *local, *plain, *local / *plain);
+        std::printf(
+            "local CSV export of 10,000 x 12 cells: %.1f ms; plain join and save %.1f ms; ratio %.2fx "
+            "(target <= 2x)\n",
+            *local, *plain, *local / *plain);
     if (exported && download)
-        std::printf("backend export of 20 MB: %.1f ms; plain download %.1f ms; ratio %.2fx (target <= 1.2x)\n",
-                    *exported, *download, *exported / *download);
+        std::printf(
+            "backend export of 20 MB: %.1f ms; plain download %.1f ms; ratio %.2fx (target <= 1.2x)\n",
+            *exported, *download, *exported / *download);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ QCoro::Task<std::optional<DateRange>> DateRangePicker::pick(QWidget* context, Op
 }
 
 DateRangePicker* DateRangePicker::create(QWidget* context, const Options& options,
-                                       std::shared_ptr<std::optional<DateRange>> answer) {
+                                         std::shared_ptr<std::optional<DateRange>> answer) {
     auto* picker = new DateRangePicker(context, options, std::move(answer));
     picker->open();
     return picker;
@@ -71,7 +71,8 @@ DateRangePicker::DateRangePicker(QWidget* context, const Options& options,
     const QDate first = options.initial ? clamp(options.initial->first, options) : today;
     const QDate last = options.initial ? clamp(options.initial->last, options) : today;
 
-    auto* title = new QLabel(options.singleDay ? QStringLiteral("Select Date") : QStringLiteral("Select Date Range"), panel());
+    auto* title = new QLabel(
+        options.singleDay ? QStringLiteral("Select Date") : QStringLiteral("Select Date Range"), panel());
     title->setProperty("role", "title");
     panelLayout()->addWidget(title);
 

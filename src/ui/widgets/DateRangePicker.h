@@ -42,7 +42,7 @@ public:
 
     // Opens a picker and hands it back; it deletes itself when closed. Its answer goes to `answer`.
     static DateRangePicker* create(QWidget* context, const Options& options,
-                                 std::shared_ptr<std::optional<DateRange>> answer);
+                                   std::shared_ptr<std::optional<DateRange>> answer);
 
     QCalendarWidget* firstCalendar() const { return m_first; }
     QCalendarWidget* lastCalendar() const { return m_last; } // null in single-day mode
@@ -51,7 +51,8 @@ public:
     void apply();
 
 private:
-    DateRangePicker(QWidget* context, const Options& options, std::shared_ptr<std::optional<DateRange>> answer);
+    DateRangePicker(QWidget* context, const Options& options,
+                    std::shared_ptr<std::optional<DateRange>> answer);
     static QCoro::Task<std::optional<DateRange>> pick(QWidget* context, Options options);
     QCalendarWidget* addCalendar(const QString& caption, QDate selected, QWidget* row);
 

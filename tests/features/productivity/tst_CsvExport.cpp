@@ -110,16 +110,27 @@ private Q_SLOTS:
     void sanitizeFileName_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("cleaned");
-        QTest::newRow("fixed name") << "fee_invoices_export.csv" << "fee_invoices_export.csv";
-        QTest::newRow("blanks inside kept") << "  Class 7 - roster.csv " << "Class 7 - roster.csv";
-        QTest::newRow("unix path") << "/home/u/reports/a.pdf" << "a.pdf";
-        QTest::newRow("windows path") << "C:\\Users\\u\\b.xlsx" << "b.xlsx";
-        QTest::newRow("trailing separator") << "reports/june/" << "june";
-        QTest::newRow("parent folder") << "../x" << "x";
-        QTest::newRow("only disallowed") << "$%&*" << "____";
-        QTest::newRow("letters outside ASCII") << "Résumé" << "R_sum_";
-        QTest::newRow("one underscore per character") << QString::fromUtf8("a\xF0\x9F\x98\x80" "b") << "a_b";
-        QTest::newRow("shell characters") << "x;rm -rf ~|y" << "x_rm -rf __y";
+        QTest::newRow("fixed name") << "fee_invoices_export.csv"
+                                    << "fee_invoices_export.csv";
+        QTest::newRow("blanks inside kept") << "  Class 7 - roster.csv "
+                                            << "Class 7 - roster.csv";
+        QTest::newRow("unix path") << "/home/u/reports/a.pdf"
+                                   << "a.pdf";
+        QTest::newRow("windows path") << "C:\\Users\\u\\b.xlsx"
+                                      << "b.xlsx";
+        QTest::newRow("trailing separator") << "reports/june/"
+                                            << "june";
+        QTest::newRow("parent folder") << "../x"
+                                       << "x";
+        QTest::newRow("only disallowed") << "$%&*"
+                                         << "____";
+        QTest::newRow("letters outside ASCII") << "Résumé"
+                                               << "R_sum_";
+        QTest::newRow("one underscore per character") << QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                                                           "b")
+                                                      << "a_b";
+        QTest::newRow("shell characters") << "x;rm -rf ~|y"
+                                          << "x_rm -rf __y";
     }
     void sanitizeFileName() {
         QFETCH(QString, name);
@@ -140,18 +151,24 @@ private Q_SLOTS:
     void saveCsvToFile_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("extension added") << "roster" << "roster.csv";
-        QTest::newRow("extension present") << "roster.csv" << "roster.csv";
-        QTest::newRow("capital extension") << "roster.CSV" << "roster.CSV.csv";
-        QTest::newRow("kept inside the folder") << "../x" << "x.csv";
-        QTest::newRow("cleaned") << "loans: June/July" << "July.csv";
+        QTest::newRow("extension added") << "roster"
+                                         << "roster.csv";
+        QTest::newRow("extension present") << "roster.csv"
+                                           << "roster.csv";
+        QTest::newRow("capital extension") << "roster.CSV"
+                                           << "roster.CSV.csv";
+        QTest::newRow("kept inside the folder") << "../x"
+                                                << "x.csv";
+        QTest::newRow("cleaned") << "loans: June/July"
+                                 << "July.csv";
     }
     void saveCsvToFile() {
         QFETCH(QString, name);
         QFETCH(QString, saved);
         TestAppDir dir;
         UniversalExportService service;
-        const QString text = UniversalExportService::buildCsv({{"Book", "Due"}, {"C++ Primer", QDate(2025, 1, 2)}});
+        const QString text =
+            UniversalExportService::buildCsv({{"Book", "Due"}, {"C++ Primer", QDate(2025, 1, 2)}});
         const QFileInfo file = awaitTask(service.saveCsvToFile(text, name));
         QCOMPARE(file.absoluteFilePath(), QDir(dir.downloadsPath()).absoluteFilePath(saved));
         QCOMPARE(readAll(file.absoluteFilePath()), text.toUtf8());
@@ -165,7 +182,8 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("an older and much longer content than the new one");
         old.close();
-        const QFileInfo file = awaitTask(service.saveCsvToFile(UniversalExportService::buildCsv({{"new"}}), "loans"));
+        const QFileInfo file =
+            awaitTask(service.saveCsvToFile(UniversalExportService::buildCsv({{"new"}}), "loans"));
         QCOMPARE(readAll(file.absoluteFilePath()), (kBom + "new\n").toUtf8());
     }
 

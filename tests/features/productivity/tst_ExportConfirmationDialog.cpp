@@ -29,7 +29,9 @@ struct Screen {
         return qobject_cast<ExportConfirmationDialog*>(OverlayDialog::openDialog(&window));
     }
     template <typename T> T* child(const char* name) const { return dialog()->findChild<T*>(name); }
-    void click(const char* name) const { QTest::mouseClick(dialog()->findChild<QAbstractButton*>(name), Qt::LeftButton); }
+    void click(const char* name) const {
+        QTest::mouseClick(dialog()->findChild<QAbstractButton*>(name), Qt::LeftButton);
+    }
     bool showsLabel(const QString& text) const {
         for (QLabel* label : dialog()->findChildren<QLabel*>()) {
             if (label->text() == text)
@@ -48,8 +50,11 @@ private Q_SLOTS:
         Screen screen;
         QCoro::Task<std::optional<ExportRequest>> shown =
             ExportConfirmationDialog::show(&screen.window, ExportCategory::fees, QString("Ali"));
-        QCOMPARE(screen.child<QLabel>("dialogTitle")->text(), QString("Export Fee Invoices & Billing Records"));
-        QVERIFY(screen.child<QLabel>("exportNoticeText")->text().startsWith("Sensitive Data Protection Notice:\n"));
+        QCOMPARE(screen.child<QLabel>("dialogTitle")->text(),
+                 QString("Export Fee Invoices & Billing Records"));
+        QVERIFY(screen.child<QLabel>("exportNoticeText")
+                    ->text()
+                    .startsWith("Sensitive Data Protection Notice:\n"));
         QVERIFY(screen.showsLabel("FEES"));
         QVERIFY(screen.showsLabel("1000 records"));
         QVERIFY(screen.child<QToolButton>("exportFormatTile_csv")->isChecked());

@@ -22,16 +22,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("expected");
         const QDateTime none;
-        QTest::newRow("no dates, no query") << int(ExportCategory::fees) << int(ExportFormat::csv) << none << none
-                                            << QString() << "type=FEES&format=csv&limit=1000";
+        QTest::newRow("no dates, no query") << int(ExportCategory::fees) << int(ExportFormat::csv) << none
+                                            << none << QString() << "type=FEES&format=csv&limit=1000";
         QTest::newRow("finance pdf, blank query dropped")
             << int(ExportCategory::finance) << int(ExportFormat::pdf) << none << none << "   "
             << "type=FINANCE&format=pdf&limit=1000";
-        QTest::newRow("query trimmed") << int(ExportCategory::fees) << int(ExportFormat::excel) << none << none
-                                       << "  Ali Khan \t" << "type=FEES&format=excel&limit=1000&q=Ali Khan";
+        QTest::newRow("query trimmed")
+            << int(ExportCategory::fees) << int(ExportFormat::excel) << none << none << "  Ali Khan \t"
+            << "type=FEES&format=excel&limit=1000&q=Ali Khan";
         QTest::newRow("dates keep only the day")
-            << int(ExportCategory::fees) << int(ExportFormat::csv) << QDateTime(QDate(2025, 3, 5), QTime(23, 59, 58))
-            << QDateTime(QDate(2025, 4, 1), QTime(0, 0)) << "x"
+            << int(ExportCategory::fees) << int(ExportFormat::csv)
+            << QDateTime(QDate(2025, 3, 5), QTime(23, 59, 58)) << QDateTime(QDate(2025, 4, 1), QTime(0, 0))
+            << "x"
             << "type=FEES&format=csv&limit=1000&date_from=2025-03-05&date_to=2025-04-01&q=x";
         QTest::newRow("only the last day") << int(ExportCategory::fees) << int(ExportFormat::csv) << none
                                            << QDateTime(QDate(2025, 12, 31), QTime(8, 0)) << QString()

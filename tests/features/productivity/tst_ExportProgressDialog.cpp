@@ -36,7 +36,8 @@ QCoro::Task<ExportResult> heldTask(ExportProgressCallback onProgress, std::share
         co_await qCoro(probe, &TaskProbe::released);
     if (probe->fail)
         throw std::runtime_error("the report service went away");
-    co_return ExportResult::failure(token->isCancelled() ? "Export operation was cancelled by user." : "done");
+    co_return ExportResult::failure(token->isCancelled() ? "Export operation was cancelled by user."
+                                                         : "done");
 }
 
 ExportProgressDialog::ExportTask taskOf(TaskProbe* probe) {
@@ -72,7 +73,8 @@ private Q_SLOTS:
         QCoro::Task<ExportResult> run = ExportProgressDialog::runWithProgress(
             screen.page, taskOf(&probe), "Exporting Financial Data (Comma-Separated Values (CSV))");
         QVERIFY(screen.dialog());
-        QCOMPARE(screen.text("dialogTitle"), QString("Exporting Financial Data (Comma-Separated Values (CSV))"));
+        QCOMPARE(screen.text("dialogTitle"),
+                 QString("Exporting Financial Data (Comma-Separated Values (CSV))"));
         QCOMPARE(screen.text("exportProgressMessage"), QString("Initializing export task..."));
 
         probe.onProgress({ExportStatus::requesting, 0.1, 0, 0, "Requesting..."});
@@ -101,7 +103,8 @@ private Q_SLOTS:
     void escapeAndOutsideClicksDoNotCloseIt() {
         Screen screen;
         TaskProbe probe;
-        QCoro::Task<ExportResult> run = ExportProgressDialog::runWithProgress(screen.page, taskOf(&probe), "Export");
+        QCoro::Task<ExportResult> run =
+            ExportProgressDialog::runWithProgress(screen.page, taskOf(&probe), "Export");
         ExportProgressDialog* dialog = screen.dialog();
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
@@ -115,7 +118,8 @@ private Q_SLOTS:
         Screen screen;
         TaskProbe probe;
         probe.untilCancelled = true;
-        QCoro::Task<ExportResult> run = ExportProgressDialog::runWithProgress(screen.page, taskOf(&probe), "Export");
+        QCoro::Task<ExportResult> run =
+            ExportProgressDialog::runWithProgress(screen.page, taskOf(&probe), "Export");
         ExportProgressDialog* dialog = screen.dialog();
         int closings = 0;
         connect(dialog, &OverlayDialog::finished, this, [&closings] { ++closings; });
@@ -135,7 +139,8 @@ private Q_SLOTS:
         Screen screen;
         TaskProbe probe;
         probe.fail = true;
-        QCoro::Task<ExportResult> run = ExportProgressDialog::runWithProgress(screen.page, taskOf(&probe), "Export");
+        QCoro::Task<ExportResult> run =
+            ExportProgressDialog::runWithProgress(screen.page, taskOf(&probe), "Export");
         QPointer<ExportProgressDialog> dialog = screen.dialog();
         probe.release();
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, awaitTask(std::move(run)));
@@ -145,7 +150,8 @@ private Q_SLOTS:
     void pageLeavingBeforeTheEndStillGetsTheResult() {
         Screen screen;
         TaskProbe probe;
-        QCoro::Task<ExportResult> run = ExportProgressDialog::runWithProgress(screen.page, taskOf(&probe), "Export");
+        QCoro::Task<ExportResult> run =
+            ExportProgressDialog::runWithProgress(screen.page, taskOf(&probe), "Export");
         QPointer<ExportProgressDialog> dialog = screen.dialog();
         delete screen.page;
         probe.release();

@@ -37,7 +37,8 @@ struct Fixture : BackendClient {
     }
 };
 
-FakeResponse streamed(const QList<QByteArray>& parts, bool announceLength, std::chrono::milliseconds pause = 0ms) {
+FakeResponse streamed(const QList<QByteArray>& parts, bool announceLength,
+                      std::chrono::milliseconds pause = 0ms) {
     FakeResponse response{200, {}, "text/csv", {}};
     response.parts = parts;
     response.announceLength = announceLength;
@@ -124,7 +125,8 @@ private Q_SLOTS:
     void downloadingEventsFollowTheAnnouncedLength() {
         QFETCH(bool, announced);
         Fixture f;
-        f.backend.on("GET", kExportPath, streamed(QList<QByteArray>(4, QByteArray(1024, 'r')), announced, 20ms));
+        f.backend.on("GET", kExportPath,
+                     streamed(QList<QByteArray>(4, QByteArray(1024, 'r')), announced, 20ms));
         const ExportResult result = awaitTask(f.service.executeBackendExport({}, f.record(), nullptr));
         QVERIFY(result.success);
         QCOMPARE(result.fileSizeBytes, 4096);
@@ -158,13 +160,15 @@ private Q_SLOTS:
         QTest::newRow("3 bytes") << QByteArray("a,b")
                                  << "Export failed: FormatException: Downloaded export artifact is empty or "
                                     "corrupted (under 4 bytes).";
-        const QString htmlOrJson = "Export failed: FormatException: Server returned an HTML or JSON error response "
-                                   "instead of the requested export attachment.";
-        QTest::newRow("doctype in capitals") << QByteArray("\n<!DOCTYPE HTML><html><body>502</body></html>")
-                                             << htmlOrJson;
+        const QString htmlOrJson =
+            "Export failed: FormatException: Server returned an HTML or JSON error response "
+            "instead of the requested export attachment.";
+        QTest::newRow("doctype in capitals")
+            << QByteArray("\n<!DOCTYPE HTML><html><body>502</body></html>") << htmlOrJson;
         QTest::newRow("json detail") << QByteArray("{\"detail\":\"Not allowed\"}") << htmlOrJson;
         QTest::newRow("json error") << QByteArray("{\"error\":\"x\"}") << htmlOrJson;
-        QTest::newRow("json with a blank passes") << QByteArray("{ \"detail\": \"looks like data\"}") << QString();
+        QTest::newRow("json with a blank passes")
+            << QByteArray("{ \"detail\": \"looks like data\"}") << QString();
         QTest::newRow("4 bytes pass") << QByteArray("a,b\n") << QString();
     }
     void downloadedContentIsChecked() {
@@ -192,8 +196,8 @@ private Q_SLOTS:
         QTest::newRow("403") << 403
                              << "Access Denied: You are not authorised to export this report. Ask your "
                                 "administrator for export permission.";
-        QTest::newRow("401 after the refresh") << 401
-                                               << "Session Expired: Please re-authenticate before exporting records.";
+        QTest::newRow("401 after the refresh")
+            << 401 << "Session Expired: Please re-authenticate before exporting records.";
         QTest::newRow("500") << 500 << "Export failed: The request failed with status code 500.";
     }
     void refusalsHaveTheirOwnTexts() {
@@ -265,7 +269,8 @@ private Q_SLOTS:
         QVERIFY(!refused.success);
         QCOMPARE(elsewhere.requests().size(), 0);
 
-        f.backend.on("GET", kExportPath, FakeResponse{302, {}, "text/plain", {{"Location", "/api/v1/reports/ready/"}}});
+        f.backend.on("GET", kExportPath,
+                     FakeResponse{302, {}, "text/plain", {{"Location", "/api/v1/reports/ready/"}}});
         const ExportResult followed = awaitTask(f.service.executeBackendExport({}, f.record(), nullptr));
         QVERIFY(followed.success);
         QCOMPARE(readAll(followed.file->absoluteFilePath()), QByteArray("ready,file\n"));
@@ -274,9 +279,8 @@ private Q_SLOTS:
 
     void localExportWritesTheCsv() {
         Fixture f;
-        const ExportResult result =
-            awaitTask(f.service.executeLocalCsvExport("fee_invoices_export", f.record(), {{"Invoice", "Amount"},
-                                                                                          {"INV-1", -5}}));
+        const ExportResult result = awaitTask(f.service.executeLocalCsvExport(
+            "fee_invoices_export", f.record(), {{"Invoice", "Amount"}, {"INV-1", -5}}));
         QVERIFY(result.success);
         QCOMPARE(result.fileName, QString("fee_invoices_export.csv"));
         const QByteArray expected = QString(QChar(0xFEFF)).toUtf8() + "Invoice,Amount\nINV-1,'-5\n";
@@ -307,7 +311,8 @@ private Q_SLOTS:
                                                                CsvTable(20, CsvRow{"a long enough cell"})));
         }
         QVERIFY(!result.success);
-        QVERIFY(result.errorMessage.value_or(QString()).startsWith("Local CSV export failed: FileSystemException: "));
+        QVERIFY(result.errorMessage.value_or(QString()).startsWith(
+            "Local CSV export failed: FileSystemException: "));
         QCOMPARE(f.events.last().status, ExportStatus::failed);
         QCOMPARE(readAll(path), QByteArray("old,file\n"));
         QCOMPARE(f.downloads(), QStringList{"roster.csv"});

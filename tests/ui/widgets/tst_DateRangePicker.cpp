@@ -14,7 +14,9 @@ struct Screen {
         window.resize(900, 700);
         window.show();
     }
-    DateRangePicker* picker() const { return qobject_cast<DateRangePicker*>(OverlayDialog::openDialog(&window)); }
+    DateRangePicker* picker() const {
+        return qobject_cast<DateRangePicker*>(OverlayDialog::openDialog(&window));
+    }
     static void press(QCalendarWidget* calendar, Qt::Key key, int times = 1) {
         QAbstractItemView* grid = calendar->findChild<QAbstractItemView*>();
         for (int i = 0; i < times; ++i)
@@ -32,8 +34,8 @@ class DateRangePickerTest : public QObject {
 private Q_SLOTS:
     void rangeComesBackInOrder() {
         Screen screen;
-        QCoro::Task<std::optional<DateRange>> picking =
-            DateRangePicker::pickRange(&screen.window, kFirst, kLast, DateRange{QDate(2025, 1, 10), QDate(2025, 1, 12)});
+        QCoro::Task<std::optional<DateRange>> picking = DateRangePicker::pickRange(
+            &screen.window, kFirst, kLast, DateRange{QDate(2025, 1, 10), QDate(2025, 1, 12)});
         DateRangePicker* picker = screen.picker();
         QCOMPARE(picker->firstCalendar()->selectedDate(), QDate(2025, 1, 10));
         QCOMPARE(picker->lastCalendar()->selectedDate(), QDate(2025, 1, 12));
@@ -68,7 +70,8 @@ private Q_SLOTS:
         Screen::press(picker->firstCalendar(), Qt::Key_Return);
         QCOMPARE(awaitTask(std::move(picking)), std::optional<QDate>(QDate(2025, 3, 12)));
 
-        QCoro::Task<std::optional<QDate>> escaped = DateRangePicker::pickDay(&screen.window, kFirst, kLast, std::nullopt);
+        QCoro::Task<std::optional<QDate>> escaped =
+            DateRangePicker::pickDay(&screen.window, kFirst, kLast, std::nullopt);
         QTest::keyClick(screen.picker(), Qt::Key_Escape);
         QVERIFY(!awaitTask(std::move(escaped)));
     }
@@ -79,7 +82,8 @@ private Q_SLOTS:
             [](const DateRangePicker::Options& options) -> std::optional<DateRange> {
                 return DateRange{options.firstDate, options.firstDate};
             });
-        const std::optional<QDate> day = awaitTask(DateRangePicker::pickDay(&screen.window, kFirst, kLast, std::nullopt));
+        const std::optional<QDate> day =
+            awaitTask(DateRangePicker::pickDay(&screen.window, kFirst, kLast, std::nullopt));
         DateRangePicker::setAnswerSeam({});
         QCOMPARE(day, std::optional<QDate>(kFirst));
         QVERIFY(!screen.picker());

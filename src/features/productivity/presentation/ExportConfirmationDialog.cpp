@@ -1,5 +1,6 @@
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
 
+#include "features/productivity/presentation/ExportDialogText.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogClosedNotifier.h"
@@ -22,19 +23,10 @@ namespace {
 constexpr int kContentWidth = 480;
 const QColor kAmber = QColor::fromRgb(0xF59E0B);
 
-QLabel* textLabel(const QString& text, int pixelSize, bool bold, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
-
 QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(AppIcons::pixmap(name, color, size, AppIcons::Style::Filled, parent->devicePixelRatioF()));
+    label->setPixmap(
+        AppIcons::pixmap(name, color, size, AppIcons::Style::Filled, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
 }
@@ -81,8 +73,8 @@ public:
 
 } // namespace
 
-QCoro::Task<std::optional<ExportRequest>> ExportConfirmationDialog::show(QWidget* context, ExportCategory category,
-                                                                         std::optional<QString> query) {
+QCoro::Task<std::optional<ExportRequest>>
+ExportConfirmationDialog::show(QWidget* context, ExportCategory category, std::optional<QString> query) {
     auto answer = std::make_shared<std::optional<ExportRequest>>();
     ExportConfirmationDialog* dialog = create(context, category, std::move(query), answer);
     const auto notifier = std::make_unique<DialogClosedNotifier>(dialog);
@@ -90,9 +82,9 @@ QCoro::Task<std::optional<ExportRequest>> ExportConfirmationDialog::show(QWidget
     co_return *answer;
 }
 
-ExportConfirmationDialog* ExportConfirmationDialog::create(QWidget* context, ExportCategory category,
-                                                           std::optional<QString> query,
-                                                           std::shared_ptr<std::optional<ExportRequest>> answer) {
+ExportConfirmationDialog*
+ExportConfirmationDialog::create(QWidget* context, ExportCategory category, std::optional<QString> query,
+                                 std::shared_ptr<std::optional<ExportRequest>> answer) {
     auto* dialog = new ExportConfirmationDialog(context, category, std::move(query), std::move(answer));
     dialog->open();
     return dialog;
@@ -111,7 +103,7 @@ ExportConfirmationDialog::ExportConfirmationDialog(QWidget* context, ExportCateg
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
     titleRow->addWidget(iconLabel(QStringLiteral("shield"), AppTheme::current().primary, 22, panel()));
-    auto* title = textLabel(QStringLiteral("Export ") + label(category), 16, true, panel());
+    auto* title = exportDialogLabel(QStringLiteral("Export ") + label(category), 16, true, panel());
     title->setObjectName(QStringLiteral("dialogTitle"));
     titleRow->addWidget(title, 1);
     panelLayout()->addLayout(titleRow);
@@ -135,7 +127,7 @@ void ExportConfirmationDialog::buildContent(QWidget* content) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     layout->addWidget(buildNotice(content));
-    layout->addWidget(textLabel(QStringLiteral("Select Export Format:"), 13, true, content));
+    layout->addWidget(exportDialogLabel(QStringLiteral("Select Export Format:"), 13, true, content));
     layout->addWidget(buildFormatTiles(content));
     layout->addWidget(buildSummary(content));
     layout->addWidget(buildRangeRow(content));
@@ -144,17 +136,19 @@ void ExportConfirmationDialog::buildContent(QWidget* content) {
 QWidget* ExportConfirmationDialog::buildNotice(QWidget* parent) {
     auto* notice = new QFrame(parent);
     notice->setObjectName(QStringLiteral("exportNotice"));
-    notice->setStyleSheet(QStringLiteral("#exportNotice { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                              .arg(AppTheme::tint(kAmber), AppTheme::css(kAmber)));
+    notice->setStyleSheet(
+        QStringLiteral("#exportNotice { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(AppTheme::tint(kAmber), AppTheme::css(kAmber)));
     auto* row = new QHBoxLayout(notice);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     row->addWidget(iconLabel(QStringLiteral("warning_amber"), kAmber, 20, notice), 0, Qt::AlignTop);
-    auto* text = textLabel(QStringLiteral("Sensitive Data Protection Notice:\nThis export includes protected "
-                                          "personal identity information (PII) or financial records. Ensure the "
-                                          "exported file is stored securely and handled strictly per tenant "
-                                          "compliance policies."),
-                           12, false, notice);
+    auto* text = exportDialogLabel(
+        QStringLiteral("Sensitive Data Protection Notice:\nThis export includes protected "
+                       "personal identity information (PII) or financial records. Ensure the "
+                       "exported file is stored securely and handled strictly per tenant "
+                       "compliance policies."),
+        12, false, notice);
     text->setObjectName(QStringLiteral("exportNoticeText"));
     text->setWordWrap(true);
     row->addWidget(text, 1);
@@ -187,21 +181,22 @@ QWidget* ExportConfirmationDialog::buildSummary(QWidget* parent) {
     const ThemeColors& theme = AppTheme::current();
     auto* summary = new QFrame(parent);
     summary->setObjectName(QStringLiteral("exportSummary"));
-    summary->setStyleSheet(QStringLiteral("#exportSummary { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                               .arg(AppTheme::css(theme.inputFill), AppTheme::css(theme.divider)));
+    summary->setStyleSheet(
+        QStringLiteral("#exportSummary { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(AppTheme::css(theme.inputFill), AppTheme::css(theme.divider)));
     auto* layout = new QVBoxLayout(summary);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
-    layout->addWidget(textLabel(QStringLiteral("Export Parameters & Scope:"), 12, true, summary));
+    layout->addWidget(exportDialogLabel(QStringLiteral("Export Parameters & Scope:"), 12, true, summary));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(6);
     grid->setColumnStretch(1, 1);
     const auto addRow = [grid, summary](const QString& name, const QString& value) {
         const int at = grid->rowCount();
-        auto* nameLabel = textLabel(name, 12, false, summary);
+        auto* nameLabel = exportDialogLabel(name, 12, false, summary);
         nameLabel->setProperty("role", "muted");
-        auto* valueLabel = textLabel(value, 12, true, summary);
+        auto* valueLabel = exportDialogLabel(value, 12, true, summary);
         valueLabel->setWordWrap(true);
         grid->addWidget(nameLabel, at, 0, Qt::AlignTop);
         grid->addWidget(valueLabel, at, 1);
@@ -210,7 +205,8 @@ QWidget* ExportConfirmationDialog::buildSummary(QWidget* parent) {
     addRow(QStringLiteral("Record Category:"), typeCode(m_category));
     if (m_query && !m_query->isEmpty())
         addRow(QStringLiteral("Query Filter:"), *m_query);
-    addRow(QStringLiteral("Max Rows Bound:"), QString::number(ExportRequest::kMaxRows) + QStringLiteral(" records"));
+    addRow(QStringLiteral("Max Rows Bound:"),
+           QString::number(ExportRequest::kMaxRows) + QStringLiteral(" records"));
     m_rangeValue = addRow(QStringLiteral("Date Range:"), QString());
     m_rangeValue->setObjectName(QStringLiteral("exportDateRangeValue"));
     layout->addLayout(grid);
@@ -267,8 +263,9 @@ void ExportConfirmationDialog::refresh() {
         const QColor color = selected ? theme.primary : theme.textMuted;
         tile->setIcon(AppIcons::icon(iconName(it.key()), color));
         tile->setStyleSheet(
-            QStringLiteral("QToolButton { border: %1px solid %2; border-radius: 10px; background: %3; color: %4; "
-                           "font-weight: %5; padding: 8px; }")
+            QStringLiteral(
+                "QToolButton { border: %1px solid %2; border-radius: 10px; background: %3; color: %4; "
+                "font-weight: %5; padding: 8px; }")
                 .arg(selected ? 2 : 1)
                 .arg(AppTheme::css(selected ? theme.primary : theme.divider),
                      selected ? AppTheme::tint(theme.primary) : QStringLiteral("transparent"),
@@ -276,7 +273,8 @@ void ExportConfirmationDialog::refresh() {
     }
     m_rangeValue->setText(m_range ? dayText(m_range->first) + QStringLiteral(" to ") + dayText(m_range->last)
                                   : QStringLiteral("All Historical Dates"));
-    m_rangeButton->setText(m_range ? QStringLiteral("Change Date Range") : QStringLiteral("Filter Date Range"));
+    m_rangeButton->setText(m_range ? QStringLiteral("Change Date Range")
+                                   : QStringLiteral("Filter Date Range"));
     m_clearRange->setVisible(m_range.has_value());
 }
 

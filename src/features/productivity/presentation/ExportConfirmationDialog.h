@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widgets/OverlayDialog.h"
 #include "features/productivity/data/models/ExportModels.h"
 #include "ui/widgets/DateRangePicker.h"
+#include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>

@@ -1,8 +1,9 @@
 #include "features/productivity/presentation/ExportProgressDialog.h"
 
+#include "core/network/RequestOptions.h"
+#include "features/productivity/presentation/ExportDialogText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ProgressRing.h"
-#include "core/network/RequestOptions.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,19 +20,10 @@ namespace {
 constexpr int kContentWidth = 420;
 constexpr int kBarSteps = 1000;
 
-QLabel* textLabel(int pixelSize, bool bold, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
-}
-
 } // namespace
 
-QCoro::Task<ExportResult> ExportProgressDialog::runWithProgress(QWidget* context, ExportTask task, QString title) {
+QCoro::Task<ExportResult> ExportProgressDialog::runWithProgress(QWidget* context, ExportTask task,
+                                                                QString title) {
     auto cancelToken = std::make_shared<CancelToken>();
     const QPointer<ExportProgressDialog> dialog = new ExportProgressDialog(context, title, cancelToken);
     dialog->open();
@@ -69,7 +61,7 @@ ExportProgressDialog::ExportProgressDialog(QWidget* context, const QString& titl
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     titleRow->addWidget(new ProgressRing(20, theme.primary, panel()));
-    auto* titleLabel = textLabel(16, true, panel());
+    auto* titleLabel = exportDialogLabel(QString(), 16, true, panel());
     titleLabel->setObjectName(QStringLiteral("dialogTitle"));
     titleLabel->setText(title);
     titleLabel->setWordWrap(true);
@@ -82,12 +74,12 @@ ExportProgressDialog::ExportProgressDialog(QWidget* context, const QString& titl
     m_bar->setTextVisible(false);
     panelLayout()->addWidget(m_bar);
 
-    m_message = textLabel(12, false, panel());
+    m_message = exportDialogLabel(QString(), 12, false, panel());
     m_message->setObjectName(QStringLiteral("exportProgressMessage"));
     m_message->setWordWrap(true);
     panelLayout()->addWidget(m_message);
 
-    m_percent = textLabel(11, true, panel());
+    m_percent = exportDialogLabel(QString(), 11, true, panel());
     m_percent->setObjectName(QStringLiteral("exportProgressPercent"));
     m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_percent->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));

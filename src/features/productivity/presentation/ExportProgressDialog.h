@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/widgets/OverlayDialog.h"
 #include "features/productivity/data/models/ExportModels.h"
 #include "features/productivity/services/SecureExportService.h"
+#include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>
@@ -24,7 +24,7 @@ public:
     //     return sl<SecureExportService>().executeBackendExport(request, progress, token); }
     // (not a lambda coroutine: its captures would die while it is suspended).
     using ExportTask = std::function<QCoro::Task<ExportResult>(ExportProgressCallback onProgress,
-                                                         std::shared_ptr<CancelToken> cancelToken)>;
+                                                               std::shared_ptr<CancelToken> cancelToken)>;
 
     static constexpr const char* kCancelReason = "User cancelled export";
 

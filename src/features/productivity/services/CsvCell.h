@@ -20,8 +20,7 @@ public:
     CsvCell(const char* text)
         : m_value(QString::fromUtf8(text)) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    CsvCell(T number)
+    requires(!std::same_as<T, bool>) CsvCell(T number)
         : m_value(qint64(number)) {}
     CsvCell(double number)
         : m_value(number) {}
@@ -29,8 +28,7 @@ public:
         : m_value(date) {}
     CsvCell(Money amount)
         : m_value(amount) {}
-    template <typename T>
-    CsvCell(const std::optional<T>& value) {
+    template <typename T> CsvCell(const std::optional<T>& value) {
         if (value)
             *this = CsvCell(*value);
     }

@@ -3,7 +3,7 @@
 namespace {
 QString kindName(ExportFileException::Kind kind) {
     return kind == ExportFileException::Kind::format ? QStringLiteral("FormatException")
-                                                      : QStringLiteral("FileSystemException");
+                                                     : QStringLiteral("FileSystemException");
 }
 } // namespace
 

@@ -91,7 +91,8 @@ qint64 FileHandlingService::saveFile(const QString& path, QIODevice& source) {
         const QByteArray chunk = source.read(kCopyChunk);
         if (chunk.isEmpty())
             throw ExportFileException(ExportFileException::Kind::fileSystem,
-                                      QStringLiteral("Cannot read the file to save: ") + source.errorString());
+                                      QStringLiteral("Cannot read the file to save: ") +
+                                          source.errorString());
         if (file.write(chunk) != chunk.size())
             throw saveError(path, file);
         written += chunk.size();

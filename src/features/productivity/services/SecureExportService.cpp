@@ -67,7 +67,8 @@ void SecureExportService::validateDownloadedFile(const QString& path) {
         throw ExportFileException(ExportFileException::Kind::fileSystem,
                                   QStringLiteral("Temporary export artifact was not created on disk."));
     if (file.size() < kMinimumFileBytes)
-        throw formatError(QStringLiteral("Downloaded export artifact is empty or corrupted (under 4 bytes)."));
+        throw formatError(
+            QStringLiteral("Downloaded export artifact is empty or corrupted (under 4 bytes)."));
     if (!file.open(QIODevice::ReadOnly))
         throw ExportFileException(ExportFileException::Kind::fileSystem,
                                   QStringLiteral("Cannot read the downloaded export: ") + file.errorString());
@@ -75,8 +76,8 @@ void SecureExportService::validateDownloadedFile(const QString& path) {
     const QString header = QString::fromLatin1(file.read(kHeaderBytes)).toLower();
     for (const char* pattern : {"<!doctype html", "<html", "{\"detail\":", "{\"error\":"}) {
         if (header.contains(QLatin1String(pattern)))
-            throw formatError(QStringLiteral(
-                "Server returned an HTML or JSON error response instead of the requested export attachment."));
+            throw formatError(QStringLiteral("Server returned an HTML or JSON error response instead of the "
+                                             "requested export attachment."));
     }
 }
 
@@ -84,9 +85,9 @@ QFileInfo SecureExportService::resolveDestinationFile(const QString& baseName, E
     return FileHandlingService::resolveDestinationFile(baseName, format);
 }
 
-QCoro::Task<ExportResult> SecureExportService::executeBackendExport(ExportRequest request,
-                                                                    ExportProgressCallback onProgress,
-                                                                    std::shared_ptr<CancelToken> cancelToken) {
+QCoro::Task<ExportResult>
+SecureExportService::executeBackendExport(ExportRequest request, ExportProgressCallback onProgress,
+                                          std::shared_ptr<CancelToken> cancelToken) {
     validateRequest(request);
     report(onProgress, ExportStatus::validating, 0.0, 0, 0,
            QStringLiteral("Validating export criteria and security permissions..."));
@@ -119,7 +120,8 @@ QCoro::Task<ExportResult> SecureExportService::executeBackendExport(ExportReques
         const qint64 size = FileHandlingService::saveFile(destination.filePath(), downloaded);
         downloaded.close();
         temporary.reset();
-        report(onProgress, ExportStatus::completed, 1.0, size, size, QStringLiteral("Export completed successfully."));
+        report(onProgress, ExportStatus::completed, 1.0, size, size,
+               QStringLiteral("Export completed successfully."));
         co_return ExportResult::saved(destination, size);
     } catch (const DioException& error) {
         cancelled = error.type() == DioExceptionType::cancel && cancelToken && cancelToken->isCancelled();

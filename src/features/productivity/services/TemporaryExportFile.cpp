@@ -36,7 +36,8 @@ TemporaryExportFile::TemporaryExportFile(ExportCategory category)
                                       m_folder.errorString());
     m_path = m_folder.filePath(fileName(category));
     QFile file(m_path);
-    if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw ExportFileException(ExportFileException::Kind::fileSystem,
                                   QStringLiteral("The temporary export file cannot be created: ") +
                                       file.errorString());
