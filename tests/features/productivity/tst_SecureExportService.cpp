@@ -126,7 +126,7 @@ private Q_SLOTS:
         QFETCH(bool, announced);
         Fixture f;
         f.backend.on("GET", kExportPath,
-                     streamed(QList<QByteArray>(4, QByteArray(1024, 'r')), announced, 20ms));
+                     streamed(QList<QByteArray>(4, QByteArray(1024, 'r')), announced, 150ms));
         const ExportResult result = awaitTask(f.service.executeBackendExport({}, f.record(), nullptr));
         QVERIFY(result.success);
         QCOMPARE(result.fileSizeBytes, 4096);
@@ -143,7 +143,8 @@ private Q_SLOTS:
             QCOMPARE(last.fraction, 1.0);
             QCOMPARE(last.message, QString("Downloading export: 4.0 KB / 4.0 KB"));
         } else {
-            // Qt states the total only with the final event, once the body is complete.
+            // Qt states the total only with the final event, once the body is complete; the pauses
+            // between parts let the earlier events arrive on their own.
             QVERIFY(downloading.first().totalBytes <= 0);
             for (const ExportProgress& e : downloading) {
                 if (e.totalBytes <= 0) {
