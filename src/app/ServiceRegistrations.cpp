@@ -24,6 +24,9 @@
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/productivity/services/FileHandlingService.h"
+#include "features/productivity/services/SecureExportService.h"
+#include "features/productivity/services/UniversalExportService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
 #include <memory>
@@ -129,6 +132,23 @@ Registration documentPrintingServiceRegistration() {
     return lazySingleton<DocumentPrintingService>([] { return std::make_unique<DocumentPrintingService>(); });
 }
 
+Registration universalExportServiceRegistration() {
+    return lazySingleton<UniversalExportService>([] { return std::make_unique<UniversalExportService>(); });
+}
+
+// Resolving the HTTP client first keeps the table's creation order; the service itself needs nothing.
+Registration fileHandlingServiceRegistration() {
+    return lazySingleton<FileHandlingService>([] {
+        sl<DioClient>();
+        return std::make_unique<FileHandlingService>();
+    });
+}
+
+Registration secureExportServiceRegistration() {
+    return lazySingleton<SecureExportService>(
+        [] { return std::make_unique<SecureExportService>(sl<DioClient>()); });
+}
+
 Registration branchRemoteRepositoryRegistration() {
     return lazySingleton<BranchRemoteRepository>(
         [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
@@ -165,6 +185,7 @@ RegistrationTable serviceRegistrationTable() {
         conflictResolverRegistration(),
         systemTrayControllerRegistration(),
         documentPrintingServiceRegistration(),
+        universalExportServiceRegistration(),
         secureStorageServiceRegistration(),
         dioClientRegistration(),
         appDatabaseRegistration(),
@@ -176,6 +197,8 @@ RegistrationTable serviceRegistrationTable() {
         appUpdateServiceRegistration(),
         branchRemoteRepositoryRegistration(),
         notificationsRemoteRepositoryRegistration(),
+        fileHandlingServiceRegistration(),
+        secureExportServiceRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
         feeRemoteRepositoryRegistration(),
@@ -187,7 +210,10 @@ RegistrationTable serviceRegistrationTable() {
 
 RegistrationTable fallbackRegistrations() {
     return {
+        universalExportServiceRegistration(),
         documentPrintingServiceRegistration(),
+        fileHandlingServiceRegistration(),
+        secureExportServiceRegistration(),
         networkErrorHandlerRegistration(),
         platformTenantRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),

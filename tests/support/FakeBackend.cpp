@@ -60,17 +60,10 @@ void FakeBackend::start() {
         res.status = response.status;
         for (auto it = response.headers.begin(); it != response.headers.end(); ++it)
             res.set_header(it.key().toStdString(), it.value().toStdString());
-        if (response.trickle.count() > 0) {
-            const std::string body = response.body.toStdString();
-            const auto pause = response.trickle;
-            res.set_content_provider(body.size(), response.contentType.toStdString(),
-                                     [body, pause](size_t offset, size_t, httplib::DataSink& sink) {
-                                         std::this_thread::sleep_for(pause);
-                                         return sink.write(body.data() + offset, 1);
-                                     });
-            return;
-        }
-        res.set_content(response.body.toStdString(), response.contentType.toStdString());
+        if (response.parts.isEmpty())
+            res.set_content(response.body.toStdString(), response.contentType.toStdString());
+        else
+            streamParts(res, response);
     };
     const std::string any = R"(.*)";
     m_server->Get(any, handle);
@@ -91,6 +84,49 @@ void FakeBackend::start() {
     // stop() does nothing until the loop runs, so a backend destroyed at once would never be joined.
     while (!m_server->is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+namespace {
+
+// Writes the next part on each call, after the pause; false once the client has gone.
+struct PartWriter {
+    std::vector<std::string> parts;
+    std::chrono::milliseconds pause;
+    size_t next = 0;
+
+    bool done() const { return next == parts.size(); }
+    bool writeNext(httplib::DataSink& sink) {
+        if (next > 0 && pause.count() > 0)
+            std::this_thread::sleep_for(pause);
+        const std::string& part = parts[next++];
+        return sink.write(part.data(), part.size());
+    }
+};
+
+} // namespace
+
+void FakeBackend::streamParts(httplib::Response& res, const FakeResponse& response) {
+    auto writer = std::make_shared<PartWriter>();
+    writer->pause = response.partDelay;
+    size_t length = 0;
+    for (const QByteArray& part : response.parts) {
+        writer->parts.push_back(part.toStdString());
+        length += size_t(part.size());
+    }
+    const std::string contentType = response.contentType.toStdString();
+    if (response.announceLength) {
+        res.set_content_provider(length, contentType, [writer](size_t, size_t, httplib::DataSink& sink) {
+            return writer->writeNext(sink);
+        });
+        return;
+    }
+    res.set_chunked_content_provider(contentType, [writer](size_t, httplib::DataSink& sink) {
+        if (writer->done()) {
+            sink.done();
+            return true;
+        }
+        return writer->writeNext(sink);
+    });
 }
 
 FakeResponse FakeBackend::dispatch(const RecordedRequest& request) {

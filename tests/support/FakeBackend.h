@@ -14,6 +14,7 @@
 
 namespace httplib {
 class Server;
+struct Response;
 }
 
 // One request as the fake backend received it.
@@ -35,9 +36,21 @@ struct FakeResponse {
     QString contentType = QStringLiteral("application/json");
     QMap<QString, QString> headers;
     std::chrono::milliseconds delay{0};   // held back this long before answering
-    std::chrono::milliseconds trickle{0}; // when set, the body goes one byte at a time, this far apart
+    // A streamed body, used instead of `body` when not empty: these parts in turn, `partDelay`
+    // apart. Without `announceLength` the answer is chunked and carries no Content-Length.
+    QList<QByteArray> parts;
+    std::chrono::milliseconds partDelay{0};
+    bool announceLength = true;
 
     static FakeResponse json(int status, const QByteArray& body) { return {status, body}; }
+
+    // Sends the body one byte at a time, `pause` apart (an answer that keeps a connection busy).
+    void trickle(std::chrono::milliseconds pause) {
+        parts.clear();
+        for (char byte : body)
+            parts.append(QByteArray(1, byte));
+        partDelay = pause;
+    }
 };
 
 // A real HTTP server on 127.0.0.1 with a free port, answering from its own threads. Routes are
@@ -79,6 +92,7 @@ private:
     };
     void start();
     FakeResponse dispatch(const RecordedRequest& request);
+    static void streamParts(httplib::Response& res, const FakeResponse& response);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;

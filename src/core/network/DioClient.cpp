@@ -266,10 +266,12 @@ QCoro::Task<ApiResponse> DioClient::del(QString path, std::optional<nlohmann::or
 }
 
 QCoro::Task<> DioClient::download(QString path, QString filePath, QueryParams query,
-                                  std::function<void(qint64, qint64)> onProgress) {
+                                  std::function<void(qint64, qint64)> onProgress,
+                                  std::shared_ptr<CancelToken> cancelToken) {
     RequestOptions options;
     options.path = std::move(path);
     options.query = std::move(query);
+    options.cancelToken = std::move(cancelToken);
     std::optional<DownloadTarget> target = DownloadTarget{std::move(filePath), std::move(onProgress)};
     co_await run(std::move(options), std::move(target));
 }

@@ -37,9 +37,12 @@ public:
                                    QueryParams query = {}, HttpHeaders headers = {});
     QCoro::Task<ApiResponse> del(QString path, std::optional<nlohmann::ordered_json> body = std::nullopt,
                                  QueryParams query = {}, HttpHeaders headers = {});
-    // Writes the body to `filePath` (which appears only once complete); throws like request().
+    // Writes the body to `filePath` (which appears or is replaced only once complete); throws like
+    // request(). `onProgress` gets the bytes so far and the announced total (-1 when none is
+    // announced or the body arrives compressed).
     QCoro::Task<> download(QString path, QString filePath, QueryParams query = {},
-                           std::function<void(qint64 received, qint64 total)> onProgress = {});
+                           std::function<void(qint64 received, qint64 total)> onProgress = {},
+                           std::shared_ptr<CancelToken> cancelToken = {});
 
     // Sanitises `url`, makes it the base address of later requests and ApiConstants::baseUrl.
     void updateBaseUrl(const QString& url);

@@ -342,7 +342,8 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
                                .arg(WireLimits::maxJsonBytes / (1024 * 1024)),
                            options);
     if (watch->cancelled())
-        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options);
+        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options,
+                           std::nullopt, options.cancelToken ? options.cancelToken->reason() : QString());
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();

@@ -21,10 +21,11 @@ void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& v
     headers.append({name, value});
 }
 
-void CancelToken::cancel() {
+void CancelToken::cancel(const QString& reason) {
     if (m_cancelled)
         return;
     m_cancelled = true;
+    m_reason = reason;
     emit cancelled();
 }
 

@@ -19,20 +19,23 @@ bool hasHeader(const HttpHeaders& headers, const QByteArray& name);
 // Replaces every value of `name` with one entry.
 void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value);
 
-// Cancels the requests that carry it; cancelling twice or after the end changes nothing.
+// Cancels the requests that carry it; their errors carry the reason. Cancelling twice or after
+// the end changes nothing.
 class CancelToken final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CancelToken)
 public:
     CancelToken() = default;
-    void cancel();
+    void cancel(const QString& reason = {});
     bool isCancelled() const { return m_cancelled; }
+    const QString& reason() const { return m_reason; }
 
 signals:
     void cancelled();
 
 private:
     bool m_cancelled = false;
+    QString m_reason;
 };
 
 // One HTTP request as a value. `path` is relative to the client's base address unless it starts

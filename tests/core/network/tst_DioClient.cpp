@@ -2,6 +2,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSet>
@@ -292,7 +293,7 @@ private Q_SLOTS:
         Fixture f;
         f.client.setTimeouts({1s, 1s, 1s, 500ms});
         FakeResponse trickled = FakeResponse::json(200, R"({"results": [], "count": 0})");
-        trickled.trickle = 100ms;
+        trickled.trickle(100ms);
         f.backend.on("GET", "/api/v1/slow/", trickled);
         const DioException error = awaitFailure<DioException>(f.client.get("slow/"));
         QCOMPARE(error.type(), DioExceptionType::receiveTimeout);
@@ -356,9 +357,34 @@ private Q_SLOTS:
         RequestOptions options;
         options.path = "slow/";
         options.cancelToken = std::make_shared<CancelToken>();
-        QTimer::singleShot(50, options.cancelToken.get(), &CancelToken::cancel);
+        CancelToken* token = options.cancelToken.get();
+        QTimer::singleShot(50, token, [token] { token->cancel("Left the page"); });
         const DioException error = awaitFailure<DioException>(f.client.request(options));
         QCOMPARE(error.type(), DioExceptionType::cancel);
+        QCOMPARE(error.cause(), QStringLiteral("Left the page"));
+        token->cancel("A second reason");
+        QCOMPARE(token->reason(), QStringLiteral("Left the page"));
+    }
+
+    void cancelledDownloadLeavesNoFile() {
+        Fixture f;
+        FakeResponse slow{200, {}, "text/csv", {}};
+        slow.parts = QList<QByteArray>(20, QByteArray(1000, 'x'));
+        slow.partDelay = 50ms;
+        f.backend.on("GET", "/api/v1/reports/slow/", slow);
+        const QString target = f.dir.path() + "/slow.csv";
+        auto token = std::make_shared<CancelToken>();
+        QCoro::Task<> download = f.client.download(
+            "/reports/slow/", target, {},
+            [&token](qint64 received, qint64) {
+                if (received > 0)
+                    token->cancel("User cancelled export");
+            },
+            token);
+        const DioException error = awaitFailure<DioException>(std::move(download));
+        QCOMPARE(error.type(), DioExceptionType::cancel);
+        QCOMPARE(error.cause(), QStringLiteral("User cancelled export"));
+        QVERIFY(QDir(f.dir.path()).entryList({"slow.csv*"}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
     void expiredTokenIsRefreshedAndTheRequestRepeatedOnce() {

@@ -41,7 +41,8 @@ class HostileAnswersTest : public QObject {
         QFETCH(QByteArray, body);
         QFETCH(int, trickleMs);
         FakeResponse answer = FakeResponse::json(200, body);
-        answer.trickle = std::chrono::milliseconds(trickleMs);
+        if (trickleMs > 0)
+            answer.trickle(std::chrono::milliseconds(trickleMs));
         m_f->backend.on(method, path, answer);
     }
 

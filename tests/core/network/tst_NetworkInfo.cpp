@@ -92,7 +92,7 @@ private Q_SLOTS:
     void trickledProbeMeetsItsDeadline() {
         FakeBackend backend;
         FakeResponse trickled = FakeResponse::json(200, R"({"status": "ok", "version": "1.2.3"})");
-        trickled.trickle = 100ms;
+        trickled.trickle(100ms);
         backend.on("GET", "/api/v1/health/", trickled);
         ApiConstants::setBaseUrl(backend.url("/api/v1"));
         FakeLinkMonitor links;

@@ -1,0 +1,130 @@
+#include "ui/widgets/DateRangePicker.h"
+
+#include "ui/widgets/DialogClosedNotifier.h"
+
+#include <QCalendarWidget>
+#include <QCoro/QCoroSignal>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+DateRangePicker::AnswerSeam& answerSeam() {
+    static DateRangePicker::AnswerSeam seam;
+    return seam;
+}
+
+QDate clamp(QDate day, const DateRangePicker::Options& options) {
+    return qBound(options.firstDate, day, options.lastDate);
+}
+
+} // namespace
+
+void DateRangePicker::setAnswerSeam(AnswerSeam seam) {
+    answerSeam() = std::move(seam);
+}
+
+QCoro::Task<std::optional<DateRange>> DateRangePicker::pickRange(QWidget* context, QDate firstDate,
+                                                                 QDate lastDate,
+                                                                 std::optional<DateRange> initial) {
+    Options options{firstDate, lastDate, initial, false};
+    co_return co_await pick(context, std::move(options));
+}
+
+QCoro::Task<std::optional<QDate>> DateRangePicker::pickDay(QWidget* context, QDate firstDate, QDate lastDate,
+                                                           std::optional<QDate> initial) {
+    Options options{firstDate, lastDate, std::nullopt, true};
+    if (initial)
+        options.initial = DateRange{*initial, *initial};
+    const std::optional<DateRange> answer = co_await pick(context, std::move(options));
+    if (!answer)
+        co_return std::nullopt;
+    co_return answer->first;
+}
+
+QCoro::Task<std::optional<DateRange>> DateRangePicker::pick(QWidget* context, Options options) {
+    if (answerSeam())
+        co_return answerSeam()(options);
+    auto answer = std::make_shared<std::optional<DateRange>>();
+    DateRangePicker* picker = create(context, options, answer);
+    const auto notifier = std::make_unique<DialogClosedNotifier>(picker);
+    co_await qCoro(notifier.get(), &DialogClosedNotifier::closed);
+    co_return *answer;
+}
+
+DateRangePicker* DateRangePicker::create(QWidget* context, const Options& options,
+                                         std::shared_ptr<std::optional<DateRange>> answer) {
+    auto* picker = new DateRangePicker(context, options, std::move(answer));
+    picker->open();
+    return picker;
+}
+
+DateRangePicker::DateRangePicker(QWidget* context, const Options& options,
+                                 std::shared_ptr<std::optional<DateRange>> answer)
+    : OverlayDialog(context, options.singleDay ? 360 : 640)
+    , m_options(options)
+    , m_answer(std::move(answer)) {
+    setObjectName(QStringLiteral("DateRangePicker"));
+    const QDate today = clamp(QDate::currentDate(), options);
+    const QDate first = options.initial ? clamp(options.initial->first, options) : today;
+    const QDate last = options.initial ? clamp(options.initial->last, options) : today;
+
+    auto* title = new QLabel(
+        options.singleDay ? QStringLiteral("Select Date") : QStringLiteral("Select Date Range"), panel());
+    title->setProperty("role", "title");
+    panelLayout()->addWidget(title);
+
+    auto* calendars = new QWidget(panel());
+    auto* row = new QHBoxLayout(calendars);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    m_first = addCalendar(options.singleDay ? QString() : QStringLiteral("From"), first, calendars);
+    if (options.singleDay)
+        connect(m_first, &QCalendarWidget::activated, this, &DateRangePicker::apply);
+    else
+        m_last = addCalendar(QStringLiteral("To"), last, calendars);
+    panelLayout()->addWidget(calendars);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), panel());
+    cancel->setObjectName(QStringLiteral("datePickerCancel"));
+    cancel->setProperty("variant", "text");
+    connect(cancel, &QPushButton::clicked, this, &OverlayDialog::reject);
+    auto* applyButton = new QPushButton(QStringLiteral("Apply"), panel());
+    applyButton->setObjectName(QStringLiteral("datePickerApply"));
+    applyButton->setProperty("variant", "filled");
+    connect(applyButton, &QPushButton::clicked, this, &DateRangePicker::apply);
+    actions->addWidget(cancel);
+    actions->addWidget(applyButton);
+    panelLayout()->addLayout(actions);
+}
+
+QCalendarWidget* DateRangePicker::addCalendar(const QString& caption, QDate selected, QWidget* row) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, row);
+        label->setProperty("role", "muted");
+        column->addWidget(label);
+    }
+    auto* calendar = new QCalendarWidget(row);
+    calendar->setDateRange(m_options.firstDate, m_options.lastDate);
+    calendar->setSelectedDate(selected);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setGridVisible(false);
+    column->addWidget(calendar);
+    static_cast<QHBoxLayout*>(row->layout())->addLayout(column, 1);
+    return calendar;
+}
+
+void DateRangePicker::apply() {
+    if (isFinished())
+        return;
+    const QDate a = m_first->selectedDate();
+    const QDate b = m_last ? m_last->selectedDate() : a;
+    *m_answer = DateRange{qMin(a, b), qMax(a, b)};
+    accept();
+}
