@@ -16,6 +16,7 @@
 #include "core/sync/PushWorker.h"
 #include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
@@ -24,6 +25,9 @@
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/staff/data/repositories/StaffRemoteRepository.h"
+#include "features/students/data/repositories/StudentLocalRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 
 #include <memory>
 
@@ -145,6 +149,26 @@ Registration platformTenantRepositoryRegistration() {
         [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
 }
 
+Registration studentRemoteRepositoryRegistration() {
+    return lazySingleton<StudentRemoteRepository>(
+        [] { return std::make_unique<StudentRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration studentLocalRepositoryRegistration() {
+    return lazySingleton<StudentLocalRepository>(
+        [] { return std::make_unique<StudentLocalRepository>(sl<AppDatabase>()); });
+}
+
+Registration staffRemoteRepositoryRegistration() {
+    return lazySingleton<StaffRemoteRepository>(
+        [] { return std::make_unique<StaffRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration academicsRepositoryRegistration() {
+    return lazySingleton<AcademicsRepository>(
+        [] { return std::make_unique<AcademicsRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -169,6 +193,10 @@ RegistrationTable serviceRegistrationTable() {
         notificationsRemoteRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
+        studentRemoteRepositoryRegistration(),
+        studentLocalRepositoryRegistration(),
+        staffRemoteRepositoryRegistration(),
+        academicsRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),
         syncEngineRegistration(),

@@ -6,6 +6,8 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
+#include "features/staff/presentation/StaffPage.h"
+#include "features/students/presentation/StudentsPage.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
 
 namespace {
@@ -23,6 +25,20 @@ RouteRedirect guarded(const QString& path) {
 PageFactory placeholder(const QString& title) {
     return [title](const RouteLocation& location) -> QWidget* {
         return new ModulePlaceholderPage(title, location.path);
+    };
+}
+
+int studentsTabOf(const RouteLocation& location) {
+    return AppRoutes::studentsInitialTab(location.queryValue(QStringLiteral("tab")));
+}
+
+PageUpdater studentsUpdate() {
+    return [](QWidget* page, const RouteLocation& location) {
+        auto* students = qobject_cast<StudentsPage*>(page);
+        if (!students)
+            return false;
+        students->setInitialTab(studentsTabOf(location));
+        return true;
     };
 }
 
@@ -46,10 +62,15 @@ QList<RouteDefinition> AppRoutes::table() {
         route(
             "/auth", false, {}, [](const RouteLocation&) -> QWidget* { return new LoginPage; }, "Sign In"),
         route("/", true, {}, placeholder("Dashboard"), "Dashboard"),
-        route("/students", true, guarded("/students"),
-              placeholderWithTab("Students & Parents", &AppRoutes::studentsInitialTab), "Students & Parents"),
+        RouteDefinition{"/students", true, guarded("/students"),
+                        [](const RouteLocation& location) -> QWidget* {
+                            return new StudentsPage(studentsTabOf(location));
+                        },
+                        "Students & Parents", studentsUpdate()},
         route("/attendance", true, guarded("/attendance"), placeholder("Attendance"), "Attendance"),
-        route("/staff", true, guarded("/staff"), placeholder("Staff Directory"), "Staff Directory"),
+        route(
+            "/staff", true, guarded("/staff"), [](const RouteLocation&) -> QWidget* { return new StaffPage; },
+            "Staff Directory"),
         route("/classes", true, guarded("/classes"),
               placeholderWithTab("Classes & Academics", &AppRoutes::classesInitialTab),
               "Classes & Academics"),

@@ -3,6 +3,8 @@
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
 #include "features/auth/presentation/LoginPage.h"
+#include "features/staff/presentation/StaffPage.h"
+#include "features/students/presentation/StudentsPage.h"
 #include "support/PlaceholderShell.h"
 
 #include <QPushButton>
@@ -79,9 +81,15 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->initialTab(), 5);
         router.go("/students?tab=roster");
-        page = qobject_cast<ModulePlaceholderPage*>(view.currentPage());
-        QVERIFY(page);
-        QCOMPARE(page->initialTab(), 1);
+        QPointer<StudentsPage> students = qobject_cast<StudentsPage*>(view.currentPage());
+        QVERIFY(students);
+        QCOMPARE(students->currentTab(), 1);
+        // A new query on the shown path reaches the same page through its update hook.
+        router.go("/students?tab=parents");
+        QCOMPARE(view.currentPage(), students.data());
+        QCOMPARE(students->currentTab(), 2);
+        router.go("/staff");
+        QVERIFY(qobject_cast<StaffPage*>(view.currentPage()));
     }
 
     void guardedRoutesRedirectToTheDashboard_data() {

@@ -19,6 +19,7 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/FixedSessionRepository.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemeTransition.h"
@@ -34,25 +35,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// The session side of sign-in, as the state machine sees it: whatever session the test sets.
-class SessionRepository final : public AuthRepository {
-public:
-    std::optional<AuthSession> session;
-
-    QCoro::Task<AuthSession> login(QString, QString) override { co_return *session; }
-    QCoro::Task<std::optional<AuthSession>> getCurrentSession() override { co_return session; }
-    QCoro::Task<AuthSession> switchTenant(TenantModel tenant) override {
-        session->tenant = std::move(tenant);
-        co_return *session;
-    }
-    QCoro::Task<> logout() override {
-        session.reset();
-        co_return;
-    }
-    QCoro::Task<bool> hasOfflineCredentials() override { co_return false; }
-    QCoro::Task<std::optional<QString>> getCachedOfflineUsername() override { co_return std::nullopt; }
-};
 
 AuthSession sessionFor(const QString& role, bool superuser = false) {
     AuthSession session;
@@ -70,7 +52,7 @@ AuthSession sessionFor(const QString& role, bool superuser = false) {
 
 // Everything the shell looks up, against a fake backend.
 struct ShellFixture : BackendClient {
-    SessionRepository sessions;
+    FixedSessionRepository sessions;
     ScopedReadCacheImpl cache;
     BiometricAuthService biometrics{storage};
 
