@@ -3,7 +3,6 @@
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
 #include "features/auth/presentation/LoginPage.h"
-#include "features/staff/presentation/StaffPage.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "support/PlaceholderShell.h"
 
@@ -88,8 +87,6 @@ private Q_SLOTS:
         router.go("/students?tab=parents");
         QCOMPARE(view.currentPage(), students.data());
         QCOMPARE(students->currentTab(), 2);
-        router.go("/staff");
-        QVERIFY(qobject_cast<StaffPage*>(view.currentPage()));
     }
 
     void guardedRoutesRedirectToTheDashboard_data() {

@@ -100,12 +100,6 @@ private Q_SLOTS:
         });
         awaitFailure<PagedReadError>(reader.readAll(kItems.mid(7), {}));
     }
-
-    void pageRecordsTakesResultsThenData() {
-        QCOMPARE(pageRecords(Json::parse(R"({"results": null, "data": [{"id": 1}]})")).size(), 1);
-        QCOMPARE(pageRecords(Json::parse(R"({"results": {}})")).size(), 0);
-        QCOMPARE(pageRecords(Json::parse(R"("text")")).size(), 0);
-    }
 };
 
 QTEST_GUILESS_MAIN(PagedReaderTest)

@@ -129,8 +129,11 @@ private:
     void onAuthState();
     void submitEnrollment(StudentFormDialog* dialog, const nlohmann::ordered_json& body);
     void submitEdit(StudentFormDialog* dialog, const QString& studentId, const nlohmann::ordered_json& body);
-    QCoro::Task<> runEnrollment(QPointer<StudentFormDialog> dialog, nlohmann::ordered_json body);
-    QCoro::Task<> runEdit(QPointer<StudentFormDialog> dialog, QString studentId, nlohmann::ordered_json body);
+    // Creates (no id) or updates a student from a sheet's body; the sheet stays open and keeps its
+    // input on failure.
+    QCoro::Task<> runWrite(QPointer<StudentFormDialog> dialog, std::optional<QString> studentId,
+                           nlohmann::ordered_json body);
+    QCoro::Task<> dispatchCredentials(bool toParent, QString id);
 
     StudentRemoteRepository* m_studentRepo = nullptr;
     AcademicsRepository* m_academicRepo = nullptr;

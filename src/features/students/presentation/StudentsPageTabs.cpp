@@ -240,21 +240,25 @@ void StudentsPage::showEnrollStudentDialog() {
 }
 
 void StudentsPage::submitEnrollment(StudentFormDialog* dialog, const Json& body) {
-    runEnrollment(dialog, body);
+    runWrite(dialog, std::nullopt, body);
 }
 
-QCoro::Task<> StudentsPage::runEnrollment(QPointer<StudentFormDialog> dialog, Json body) {
+QCoro::Task<> StudentsPage::runWrite(QPointer<StudentFormDialog> dialog, std::optional<QString> studentId, Json body) {
     QPointer<StudentsPage> self(this);
     dialog->setBusy(true);
     try {
         if (!m_studentRepo)
             throw std::runtime_error("the student directory is not available");
         const QString key = dialog->idempotencyKey();
-        co_await m_studentRepo->createStudent(std::move(body), key);
+        if (studentId)
+            co_await m_studentRepo->updateStudent(*studentId, std::move(body), key);
+        else
+            co_await m_studentRepo->createStudent(std::move(body), key);
     } catch (const std::exception& error) {
         if (dialog && !dialog->isFinished()) {
             dialog->setBusy(false);
-            snack(dialog, QStringLiteral("Enrollment failed: ") + errorText(error), false);
+            const QString prefix = studentId ? QStringLiteral("Update failed: ") : QStringLiteral("Enrollment failed: ");
+            snack(dialog, prefix + errorText(error), false);
         }
         if (self)
             emit writeFinished();
@@ -264,7 +268,10 @@ QCoro::Task<> StudentsPage::runEnrollment(QPointer<StudentFormDialog> dialog, Js
         dialog->accept();
     if (!self)
         co_return;
-    snack(this, QStringLiteral("Student successfully enrolled on server."), true);
+    snack(this,
+          studentId ? QStringLiteral("Student profile updated on server.")
+                    : QStringLiteral("Student successfully enrolled on server."),
+          true);
     emit writeFinished();
     co_await fetchStudents();
 }
@@ -280,33 +287,7 @@ void StudentsPage::showEditStudentDialog(int row) {
 }
 
 void StudentsPage::submitEdit(StudentFormDialog* dialog, const QString& studentId, const Json& body) {
-    runEdit(dialog, studentId, body);
-}
-
-QCoro::Task<> StudentsPage::runEdit(QPointer<StudentFormDialog> dialog, QString studentId, Json body) {
-    QPointer<StudentsPage> self(this);
-    dialog->setBusy(true);
-    try {
-        if (!m_studentRepo)
-            throw std::runtime_error("the student directory is not available");
-        const QString key = dialog->idempotencyKey();
-        co_await m_studentRepo->updateStudent(std::move(studentId), std::move(body), key);
-    } catch (const std::exception& error) {
-        if (dialog && !dialog->isFinished()) {
-            dialog->setBusy(false);
-            snack(dialog, QStringLiteral("Update failed: ") + errorText(error), false);
-        }
-        if (self)
-            emit writeFinished();
-        co_return;
-    }
-    if (dialog && !dialog->isFinished())
-        dialog->accept();
-    if (!self)
-        co_return;
-    snack(this, QStringLiteral("Student profile updated on server."), true);
-    emit writeFinished();
-    co_await fetchStudents();
+    runWrite(dialog, studentId, body);
 }
 
 void StudentsPage::showStudentDetailsDialog(int row) {
@@ -379,40 +360,29 @@ QCoro::Task<> StudentsPage::confirmDeleteStudent(int row) {
 }
 
 QCoro::Task<> StudentsPage::sendStudentCredentials(int row) {
-    if (row < 0 || row >= m_studentModel->rowCount())
-        co_return;
-    QPointer<StudentsPage> self(this);
-    const QString id = m_studentModel->students().at(row).id;
-    QString message;
-    bool sent = false;
-    try {
-        if (!m_studentRepo)
-            throw std::runtime_error("the student directory is not available");
-        sent = co_await m_studentRepo->sendStudentCredentials(id);
-        message = sent ? QStringLiteral("Portal credentials dispatched to student.")
-                       : QStringLiteral("Failed to dispatch credentials to student.");
-    } catch (const std::exception& error) {
-        message = QStringLiteral("Failed to dispatch credentials: ") + errorText(error);
-    }
-    if (!self)
-        co_return;
-    snack(this, message, sent);
-    emit writeFinished();
+    if (row >= 0 && row < m_studentModel->rowCount())
+        co_await dispatchCredentials(false, m_studentModel->students().at(row).id);
 }
 
 QCoro::Task<> StudentsPage::sendParentCredentials(int row) {
-    if (row < 0 || row >= m_parentModel->rowCount())
-        co_return;
+    if (row >= 0 && row < m_parentModel->rowCount())
+        co_await dispatchCredentials(true, m_parentModel->parents().at(row).id);
+}
+
+QCoro::Task<> StudentsPage::dispatchCredentials(bool toParent, QString id) {
     QPointer<StudentsPage> self(this);
-    const QString id = m_parentModel->parents().at(row).id;
+    const QString who = toParent ? QStringLiteral("parent.") : QStringLiteral("student.");
     QString message;
     bool sent = false;
     try {
         if (!m_studentRepo)
             throw std::runtime_error("the student directory is not available");
-        sent = co_await m_studentRepo->sendParentCredentials(id);
-        message = sent ? QStringLiteral("Portal credentials dispatched to parent.")
-                       : QStringLiteral("Failed to dispatch credentials to parent.");
+        QCoro::Task<bool> request =
+            toParent ? m_studentRepo->sendParentCredentials(id) : m_studentRepo->sendStudentCredentials(id);
+        sent = co_await std::move(request);
+        message = (sent ? QStringLiteral("Portal credentials dispatched to ")
+                        : QStringLiteral("Failed to dispatch credentials to ")) +
+                  who;
     } catch (const std::exception& error) {
         message = QStringLiteral("Failed to dispatch credentials: ") + errorText(error);
     }

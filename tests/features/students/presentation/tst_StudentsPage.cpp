@@ -131,6 +131,7 @@ private Q_SLOTS:
         slow.delay = 200ms;
         f.backend.on("GET", kStudents, slow);
         auto page = std::make_unique<StudentsPage>(0, f.window.get());
+        page->show();
         QCOMPARE(page->shownState(0), page->loadingState(0));
         PageFixture::settle(*page);
         QCOMPARE(page->shownState(0), static_cast<QWidget*>(page->errorState(0)));
