@@ -67,6 +67,13 @@ DirectoryRowDelegate::DirectoryRowDelegate(QList<Button> buttons, bool hasDetail
     , m_hasDetail(hasDetail)
     , m_hasPill(hasPill) {}
 
+const DirectoryRowDelegate::Glyph& DirectoryRowDelegate::glyph(const QString& name) const {
+    auto it = m_glyphs.find(name);
+    if (it == m_glyphs.end())
+        it = m_glyphs.insert(name, Glyph{AppIcons::glyph(name), AppIcons::iconFont(name, 20)});
+    return *it;
+}
+
 QRect DirectoryRowDelegate::buttonRect(const QRect& rowRect, int button) const {
     const int count = static_cast<int>(m_buttons.size());
     const int left = rowRect.right() - kPadding - count * kButton + 1 + button * kButton;
@@ -105,10 +112,11 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setBrush(avatarColor);
     painter->drawEllipse(avatar);
     painter->setPen(Qt::white);
-    const QString glyph = index.data(AvatarGlyphRole).toString();
-    if (!glyph.isEmpty()) {
-        painter->setFont(AppIcons::iconFont(glyph, 20));
-        painter->drawText(avatar, Qt::AlignCenter, AppIcons::glyph(glyph));
+    const QString avatarGlyph = index.data(AvatarGlyphRole).toString();
+    if (!avatarGlyph.isEmpty()) {
+        const Glyph& icon = glyph(avatarGlyph);
+        painter->setFont(icon.font);
+        painter->drawText(avatar, Qt::AlignCenter, icon.text);
     } else {
         painter->setFont(scaled(option.font, 1.05, true));
         painter->drawText(avatar, Qt::AlignCenter, index.data(AvatarTextRole).toString());
@@ -150,9 +158,10 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     for (int i = 0; i < m_buttons.size(); ++i) {
         const Button& button = m_buttons.at(i);
         const QColor color = button.color.isValid() ? button.color : palette.color(QPalette::Text);
-        painter->setFont(AppIcons::iconFont(button.glyph, 20));
+        const Glyph& icon = glyph(button.glyph);
+        painter->setFont(icon.font);
         painter->setPen(color);
-        painter->drawText(buttonRect(option.rect, i), Qt::AlignCenter, AppIcons::glyph(button.glyph));
+        painter->drawText(buttonRect(option.rect, i), Qt::AlignCenter, icon.text);
     }
     painter->restore();
 }

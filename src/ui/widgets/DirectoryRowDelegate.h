@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
 #include <QList>
 #include <QStyledItemDelegate>
 
@@ -54,7 +56,15 @@ signals:
 private:
     int buttonAt(const QRect& rowRect, const QPoint& point) const;
 
+    // A glyph's text and font, looked up once: the icon font lookup costs more than the drawing.
+    struct Glyph {
+        QString text;
+        QFont font;
+    };
+    const Glyph& glyph(const QString& name) const;
+
     QList<Button> m_buttons;
+    mutable QHash<QString, Glyph> m_glyphs;
     bool m_hasDetail;
     bool m_hasPill;
 };
