@@ -16,6 +16,7 @@
 #include "core/sync/PushWorker.h"
 #include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
@@ -28,6 +29,9 @@
 #include "features/productivity/services/SecureExportService.h"
 #include "features/productivity/services/UniversalExportService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/staff/data/repositories/StaffRemoteRepository.h"
+#include "features/students/data/repositories/StudentLocalRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 
 #include <memory>
 
@@ -174,6 +178,26 @@ Registration feeRemoteRepositoryRegistration() {
         [] { return std::make_unique<FeeRemoteRepository>(sl<DioClient>()); });
 }
 
+Registration studentRemoteRepositoryRegistration() {
+    return lazySingleton<StudentRemoteRepository>(
+        [] { return std::make_unique<StudentRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration studentLocalRepositoryRegistration() {
+    return lazySingleton<StudentLocalRepository>(
+        [] { return std::make_unique<StudentLocalRepository>(sl<AppDatabase>()); });
+}
+
+Registration staffRemoteRepositoryRegistration() {
+    return lazySingleton<StaffRemoteRepository>(
+        [] { return std::make_unique<StaffRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration academicsRepositoryRegistration() {
+    return lazySingleton<AcademicsRepository>(
+        [] { return std::make_unique<AcademicsRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -202,6 +226,10 @@ RegistrationTable serviceRegistrationTable() {
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
         feeRemoteRepositoryRegistration(),
+        studentRemoteRepositoryRegistration(),
+        studentLocalRepositoryRegistration(),
+        staffRemoteRepositoryRegistration(),
+        academicsRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),
         syncEngineRegistration(),

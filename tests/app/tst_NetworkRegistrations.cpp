@@ -5,6 +5,10 @@
 #include "core/platform/LinkMonitor.h"
 #include "core/platform/SecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/staff/data/repositories/StaffRemoteRepository.h"
+#include "features/students/data/repositories/StudentLocalRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/TestAppDir.h"
 
@@ -37,6 +41,18 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(dir.appDataPath() + "/secure_storage.dat"));
 
         QCOMPARE(sl<NetworkInfo>().status(), NetworkStatus::checking);
+    }
+
+    void directoryRepositoriesAreRegistered() {
+        TestAppDir dir;
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.reset();
+        configureDependencies();
+        QVERIFY(locator.isRegistered<StudentRemoteRepository>());
+        QVERIFY(locator.isRegistered<StudentLocalRepository>());
+        QVERIFY(locator.isRegistered<StaffRemoteRepository>());
+        QVERIFY(locator.isRegistered<AcademicsRepository>());
+        QCOMPARE(&sl<StudentRemoteRepository>(), &sl<StudentRemoteRepository>());
     }
 };
 

@@ -21,6 +21,9 @@ struct RouteLocation {
 };
 
 using PageFactory = std::function<QWidget*(const RouteLocation&)>;
+// Hands a new location on the same path to the page already shown; false when that page cannot
+// take it, so a new page is built.
+using PageUpdater = std::function<bool(QWidget* page, const RouteLocation&)>;
 // Answers the path to go to instead, or nothing to open the route.
 using RouteRedirect = std::function<std::optional<QString>()>;
 
@@ -29,7 +32,8 @@ struct RouteDefinition {
     bool insideShell = true;
     RouteRedirect redirect; // may be empty
     PageFactory build;
-    QString title; // the module's name, for placeholders and window titles
+    QString title;      // the module's name, for placeholders and window titles
+    PageUpdater update; // may be empty: every visit builds a new page
 };
 
 // Maps paths to pages. go() resolves redirects and announces the page to show; the view that hosts

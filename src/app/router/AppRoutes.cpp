@@ -8,6 +8,8 @@
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
+#include "features/staff/presentation/StaffPage.h"
+#include "features/students/presentation/StudentsPage.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
 
 namespace {
@@ -25,6 +27,20 @@ RouteRedirect guarded(const QString& path) {
 PageFactory placeholder(const QString& title) {
     return [title](const RouteLocation& location) -> QWidget* {
         return new ModulePlaceholderPage(title, location.path);
+    };
+}
+
+int studentsTabOf(const RouteLocation& location) {
+    return AppRoutes::studentsInitialTab(location.queryValue(QStringLiteral("tab")));
+}
+
+PageUpdater studentsUpdate() {
+    return [](QWidget* page, const RouteLocation& location) {
+        auto* students = qobject_cast<StudentsPage*>(page);
+        if (!students)
+            return false;
+        students->setInitialTab(studentsTabOf(location));
+        return true;
     };
 }
 
@@ -49,10 +65,15 @@ QList<RouteDefinition> AppRoutes::table() {
             "/auth", false, {}, [](const RouteLocation&) -> QWidget* { return new LoginPage; }, "Sign In"),
         route(
             "/", true, {}, [](const RouteLocation&) -> QWidget* { return new DashboardPage; }, "Dashboard"),
-        route("/students", true, guarded("/students"),
-              placeholderWithTab("Students & Parents", &AppRoutes::studentsInitialTab), "Students & Parents"),
+        RouteDefinition{"/students", true, guarded("/students"),
+                        [](const RouteLocation& location) -> QWidget* {
+                            return new StudentsPage(studentsTabOf(location));
+                        },
+                        "Students & Parents", studentsUpdate()},
         route("/attendance", true, guarded("/attendance"), placeholder("Attendance"), "Attendance"),
-        route("/staff", true, guarded("/staff"), placeholder("Staff Directory"), "Staff Directory"),
+        route(
+            "/staff", true, guarded("/staff"), [](const RouteLocation&) -> QWidget* { return new StaffPage; },
+            "Staff Directory"),
         route("/classes", true, guarded("/classes"),
               placeholderWithTab("Classes & Academics", &AppRoutes::classesInitialTab),
               "Classes & Academics"),

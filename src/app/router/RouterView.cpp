@@ -22,6 +22,11 @@ void RouterView::clearTopPage() {
 }
 
 void RouterView::show(const RouteLocation& location, const RouteDefinition* route) {
+    // A new query on the path already shown goes to the page that is there, which keeps its state.
+    if (route && route->update && m_currentPage && m_currentPath == location.path &&
+        route->update(m_currentPage, location))
+        return;
+    m_currentPath = location.path;
     QWidget* page = route ? route->build(location) : new RouteNotFoundPage(location.location, m_router);
     m_currentPage = page;
     if (!route || !route->insideShell) {

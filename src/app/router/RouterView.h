@@ -31,4 +31,5 @@ private:
     QPointer<QWidget> m_topPage;
     QPointer<ShellFrame> m_shell;
     QPointer<QWidget> m_currentPage;
+    QString m_currentPath;
 };

@@ -66,28 +66,6 @@ bool DeltaRecord::isDeleted() const {
     return value && value->is_boolean() && value->get<bool>();
 }
 
-QList<nlohmann::ordered_json> extractDeltaResults(nlohmann::ordered_json body) {
-    nlohmann::ordered_json* list = nullptr;
-    if (body.is_array()) {
-        list = &body;
-    } else if (body.is_object()) {
-        for (const char* key : {"results", "data"}) {
-            const auto it = body.find(key);
-            if (it != body.end() && it->is_array()) {
-                list = &*it;
-                break;
-            }
-        }
-    }
-    QList<nlohmann::ordered_json> records;
-    if (!list)
-        return records;
-    records.reserve(static_cast<qsizetype>(list->size()));
-    for (auto& record : *list)
-        records.append(std::move(record));
-    return records;
-}
-
 QString watermarkText(const std::optional<QDateTime>& watermark) {
     if (!watermark || !watermark->isValid())
         return QStringLiteral("1970-01-01T00:00:00.000Z");

@@ -44,9 +44,5 @@ private:
     const nlohmann::ordered_json& m_object;
 };
 
-// The records of a delta answer: a bare array, or the "results" or else the "data" array of an object.
-// They are moved out of `body`.
-QList<nlohmann::ordered_json> extractDeltaResults(nlohmann::ordered_json body);
-
 // The "updated_since" text of a watermark: UTC with milliseconds and a "Z", the epoch when there is none.
 QString watermarkText(const std::optional<QDateTime>& watermark);

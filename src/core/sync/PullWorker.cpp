@@ -1,6 +1,7 @@
 #include "core/sync/PullWorker.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/PagedReader.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/PullWatermarks.h"
 #include "core/sync/ConflictResolver.h"
@@ -9,8 +10,6 @@
 
 #include <QMultiHash>
 #include <QSet>
-#include <QUrl>
-#include <QUrlQuery>
 
 using json = nlohmann::ordered_json;
 
@@ -189,14 +188,6 @@ std::optional<QDateTime> newestServerTime(const QList<json>& records) {
     return newest;
 }
 
-QueryParams queryOf(const QUrl& address) {
-    QueryParams params;
-    const auto items = QUrlQuery(address).queryItems(QUrl::FullyDecoded);
-    for (const auto& item : items)
-        params.append({item.first, item.second});
-    return params;
-}
-
 const char* deltaName(int delta) {
     static const char* names[] = {"students", "attendance", "fee receipts"};
     return names[delta];
@@ -209,7 +200,7 @@ PullWorker::PullWorker(AppDatabase& database, DioClient& client, ConflictResolve
     , m_resolver(resolver) {}
 
 QList<json> PullWorker::_extractResults(const json& body) {
-    return extractDeltaResults(body);
+    return pageRecords(body);
 }
 
 QCoro::Task<PullSummary> PullWorker::pullAllDeltas() {
@@ -255,7 +246,9 @@ QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
     if (watermark)
         watermark = watermark->addSecs(-watermarkOverlapSeconds);
     try {
-        const std::optional<QList<json>> records = co_await fetchAllPages(path, watermarkText(watermark));
+        PagedReader reader(m_client, pageSize);
+        const QueryParams since{{QStringLiteral("updated_since"), watermarkText(watermark)}};
+        const std::optional<QList<json>> records = co_await reader.readAll(path, since);
         if (!records)
             co_return 0;
         const std::optional<QDateTime> newest = newestServerTime(*records);
@@ -291,61 +284,4 @@ int PullWorker::apply(Delta delta, DatabaseSession& session, const QList<json>& 
         return applyDelta<FeeReceiptsTableData>(session, records, now, feeReceiptChange);
     }
     return 0;
-}
-
-QCoro::Task<std::optional<QList<json>>> PullWorker::fetchAllPages(QString path, QString updatedSince) {
-    const QueryParams first{{QStringLiteral("updated_since"), updatedSince},
-                            {QStringLiteral("page_size"), QString::number(pageSize)}};
-    QueryParams query = first;
-    QList<json> all;
-    QSet<QString> seenNext;
-    json previousFirst;
-    for (int page = 1;; ++page) {
-        if (page > maxPages)
-            throw DeltaRecordError("the delta did not end after " + std::to_string(maxPages) + " pages");
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await m_client.get(path, query);
-        } catch (const DioException& error) {
-            // Numbered pages past the last one answer 404 on common servers: the delta has ended.
-            if (page > 1 && error.statusCode() == 404 && seenNext.isEmpty())
-                break;
-            throw;
-        }
-        if (response->statusCode != 200 || response->body.isEmpty()) {
-            if (page == 1)
-                co_return std::nullopt;
-            throw DeltaRecordError("page " + std::to_string(page) + " of the delta gave no records");
-        }
-        json body = response->json();
-        std::optional<json> next; // read before the records are moved out of the body
-        if (body.is_object() && body.contains("next"))
-            next = body["next"];
-        QList<json> records = extractDeltaResults(std::move(body));
-        // A server that ignores the page number answers the first page again: that is the end.
-        if (page > 1 && seenNext.isEmpty() && !records.isEmpty() && records.front() == previousFirst)
-            break;
-        if (!records.isEmpty())
-            previousFirst = records.front();
-        const qsizetype received = records.size();
-        all.append(std::move(records));
-
-        if (next) {
-            if (!next->is_string() || next->get<std::string>().empty())
-                break;
-            const QString address = QString::fromStdString(next->get<std::string>());
-            if (seenNext.contains(address))
-                throw DeltaRecordError("the delta's next page repeats an earlier one");
-            seenNext.insert(address);
-            // The next page is asked of the same endpoint: only its query is taken, so an address
-            // of another host or path is never followed.
-            query = queryOf(QUrl(address));
-            continue;
-        }
-        if (received < pageSize)
-            break;
-        query = first;
-        query.append({QStringLiteral("page"), QString::number(page + 1)});
-    }
-    co_return all;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/network/ApiPath.h"
-
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -27,8 +25,6 @@ struct PullSummary {
 class PullWorker final {
 public:
     static constexpr int pageSize = 200;
-    // A guard against a server whose pages never end.
-    static constexpr int maxPages = 10000;
     // How far before its watermark a delta asks again.
     static constexpr int watermarkOverlapSeconds = 1;
 
@@ -49,9 +45,6 @@ public:
 private:
     enum class Delta { students, attendance, feeReceipts };
     QCoro::Task<int> pullDelta(Delta delta);
-    // Every page of the delta; none when the first answer is not a 200 with a body.
-    QCoro::Task<std::optional<QList<nlohmann::ordered_json>>> fetchAllPages(QString path,
-                                                                            QString updatedSince);
     int apply(Delta delta, DatabaseSession& session, const QList<nlohmann::ordered_json>& records);
 
     AppDatabase& m_database;

@@ -5,6 +5,7 @@
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
+#include "features/students/presentation/StudentsPage.h"
 #include "support/PlaceholderShell.h"
 
 #include <QPushButton>
@@ -81,9 +82,13 @@ private Q_SLOTS:
         QVERIFY(page);
         QCOMPARE(page->initialTab(), 5);
         router.go("/students?tab=roster");
-        page = qobject_cast<ModulePlaceholderPage*>(view.currentPage());
-        QVERIFY(page);
-        QCOMPARE(page->initialTab(), 1);
+        QPointer<StudentsPage> students = qobject_cast<StudentsPage*>(view.currentPage());
+        QVERIFY(students);
+        QCOMPARE(students->currentTab(), 1);
+        // A new query on the shown path reaches the same page through its update hook.
+        router.go("/students?tab=parents");
+        QCOMPARE(view.currentPage(), students.data());
+        QCOMPARE(students->currentTab(), 2);
     }
 
     void guardedRoutesRedirectToTheDashboard_data() {

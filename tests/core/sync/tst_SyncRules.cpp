@@ -1,6 +1,7 @@
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/OutboxReplay.h"
+#include "core/sync/PullWorker.h"
 #include "core/sync/SyncStatus.h"
 
 #include <QtTest>
@@ -265,7 +266,7 @@ private Q_SLOTS:
     void deltaResults() {
         QFETCH(QString, body);
         QFETCH(int, count);
-        QCOMPARE(extractDeltaResults(json::parse(body.toStdString())).size(), count);
+        QCOMPARE(PullWorker::_extractResults(json::parse(body.toStdString())).size(), count);
     }
 
     void statusTextForm() {

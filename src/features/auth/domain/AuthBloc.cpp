@@ -21,6 +21,14 @@ QString describe(const std::exception& error) {
 
 } // namespace
 
+QString workplaceKey(const AuthState& state) {
+    const auto* signedIn = std::get_if<AuthAuthenticated>(&state);
+    if (!signedIn)
+        return {};
+    const Tenant& tenant = signedIn->session.tenant;
+    return tenant.id + QLatin1Char('|') + tenant.branchId.value_or(QString());
+}
+
 QString describe(const AuthState& state) {
     struct Describer {
         QString operator()(const AuthInitial&) const { return QStringLiteral("AuthInitial"); }

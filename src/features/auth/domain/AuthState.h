@@ -47,3 +47,7 @@ Q_DECLARE_METATYPE(AuthState)
 
 // "AuthLoading(Logging out...)" and so on, for diagnostics; never includes a token.
 QString describe(const AuthState& state);
+
+// The school and campus a signed-in state works in, as one key; empty for every other state. Pages
+// compare it to tell a school switch from a repeated sign-in.
+QString workplaceKey(const AuthState& state);

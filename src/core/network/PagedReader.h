@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/network/ApiPath.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+
+class DioClient;
+
+// A list endpoint's pages that cannot be read to their end.
+class PagedReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The records of one list answer: a bare array, or the "results" or else the "data" array of an
+// object; none for any other body. They are moved out of `body`.
+QList<nlohmann::ordered_json> pageRecords(nlohmann::ordered_json body);
+
+// Reads every page of one list endpoint. The first request carries `query` and "page_size"; a
+// "next" address is followed on the same endpoint (only its query is taken, so another host or
+// path is never asked), and without one, numbered pages follow while a page comes back full.
+// Reading stops at a "next" that is empty or names a page already read, at a numbered page that
+// repeats the one before (a server ignoring the page number) and at a 404 after the first page.
+class PagedReader final {
+public:
+    // A guard against a server whose pages never end.
+    static constexpr int maxPages = 10000;
+
+    PagedReader(DioClient& client, int pageSize);
+
+    // Every record in page order; none when the first answer is not a 200 with a body. A failed
+    // request throws DioException; a later page without records throws PagedReadError.
+    QCoro::Task<std::optional<QList<nlohmann::ordered_json>>> readAll(QString path, QueryParams query);
+
+private:
+    DioClient& m_client;
+    int m_pageSize;
+};

@@ -1,0 +1,22 @@
+#include "features/staff/data/repositories/StaffRemoteRepository.h"
+
+#include "core/network/PagedReader.h"
+
+StaffRemoteRepository::StaffRemoteRepository(DioClient& client)
+    : m_client(client) {}
+
+QCoro::Task<QList<StaffMember>> StaffRemoteRepository::fetchStaff() {
+    PagedReader reader(m_client, pageSize);
+    const QString path = QStringLiteral("/staff/");
+    const QueryParams noQuery;
+    const std::optional<QList<nlohmann::ordered_json>> records = co_await reader.readAll(path, noQuery);
+    QList<StaffMember> staff;
+    if (!records)
+        co_return staff;
+    staff.reserve(records->size());
+    for (const auto& record : *records) {
+        if (record.is_object())
+            staff.append(StaffMember::fromJson(record));
+    }
+    co_return staff;
+}

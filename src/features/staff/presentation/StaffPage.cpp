@@ -1,0 +1,264 @@
+#include "features/staff/presentation/StaffPage.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/staff/data/repositories/StaffRemoteRepository.h"
+#include "features/staff/domain/StaffDirectoryModel.h"
+#include "features/staff/presentation/StaffDetailsDialog.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using namespace directoryrow;
+
+namespace {
+const QString kAllDepartments = QStringLiteral("All Departments");
+const QString kAllBranches = QStringLiteral("All Branches");
+
+// Rows of the directory as the shared row delegate draws them.
+class StaffRowsModel final : public QIdentityProxyModel {
+public:
+    explicit StaffRowsModel(StaffDirectoryModel* directory, QObject* parent)
+        : QIdentityProxyModel(parent)
+        , m_directory(directory) {}
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid())
+            return {};
+        const auto* filter = static_cast<const QSortFilterProxyModel*>(sourceModel());
+        const StaffMember& m = m_directory->member(filter->mapToSource(mapToSource(index)).row());
+        switch (role) {
+        case AvatarTextRole:
+            return m.fullName.isEmpty() ? QStringLiteral("S") : m.fullName.left(1);
+        case TitleRole:
+            return m.fullName;
+        case TitleBadgeRole:
+            return m.employeeNumber;
+        case SubtitleRole:
+            return QStringList{m.designation, m.department, m.branch}.join(QStringLiteral(" • "));
+        case PillTextRole:
+            return m.isActive ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
+        case PillColorRole:
+            return m.isActive ? AppTheme::current().success : QColor(0x8D, 0x8D, 0x8D);
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+
+private:
+    StaffDirectoryModel* m_directory;
+};
+
+} // namespace
+
+StaffPage::StaffPage(QWidget* parent)
+    : QWidget(parent) {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<StaffRemoteRepository>())
+        m_repository = &locator.get<StaffRemoteRepository>();
+    if (locator.isRegistered<AuthBloc>()) {
+        m_auth = &locator.get<AuthBloc>();
+        m_tenantId = workplaceKey(m_auth->state());
+        connect(m_auth, &AuthBloc::stateChanged, this, &StaffPage::onAuthState);
+    }
+    build();
+    reload();
+}
+
+QString StaffPage::countText() const {
+    return m_count->text();
+}
+
+QWidget* StaffPage::currentState() const {
+    return m_body->currentWidget();
+}
+
+void StaffPage::build() {
+    setProperty("role", "page");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(16);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("badge"), palette().color(QPalette::Highlight), 28, this));
+    auto* title = dialogchrome::textLabel(QStringLiteral("Staff & Faculty Directory"), this, 6, 700);
+    header->addWidget(title);
+    header->addStretch(1);
+    m_count = dialogchrome::textLabel(QString(), this, -1, 600);
+    m_count->setObjectName(QStringLiteral("staffCount"));
+    m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 4px 12px;")
+                               .arg(AppTheme::tint(AppTheme::current().primary)));
+    header->addWidget(m_count);
+    column->addLayout(header);
+
+    auto* filters = new QFrame(this);
+    filters->setProperty("card", true);
+    auto* filterRow = new QHBoxLayout(filters);
+    filterRow->setContentsMargins(12, 12, 12, 12);
+    filterRow->setSpacing(12);
+    m_search = new QLineEdit(filters);
+    m_search->setPlaceholderText(QStringLiteral("Search by employee number, name, designation..."));
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), palette().color(QPalette::PlaceholderText)),
+                        QLineEdit::LeadingPosition);
+    m_clear = m_search->addAction(AppIcons::icon(QStringLiteral("clear"), palette().color(QPalette::Text)),
+                                  QLineEdit::TrailingPosition);
+    m_clear->setVisible(false);
+    filterRow->addWidget(m_search, 2);
+    m_department = new QComboBox(filters);
+    m_department->setToolTip(QStringLiteral("Department"));
+    m_department->setAccessibleName(QStringLiteral("Department"));
+    filterRow->addWidget(m_department, 1);
+    m_branch = new QComboBox(filters);
+    m_branch->setToolTip(QStringLiteral("Branch"));
+    m_branch->setAccessibleName(QStringLiteral("Branch"));
+    filterRow->addWidget(m_branch, 1);
+    column->addWidget(filters);
+
+    m_directory = new StaffDirectoryModel(this);
+    m_filter = new StaffFilterModel(m_directory, this);
+    auto* rows = new StaffRowsModel(m_directory, this);
+    rows->setSourceModel(m_filter);
+
+    m_body = new QStackedWidget(this);
+    m_loadingState = dialogchrome::loadingState(m_body);
+    m_errorState = new RetryState(QStringLiteral("Unable to Fetch Live Data from Server"),
+                                  QStringLiteral("Retry"), m_body);
+    m_emptyState = dialogchrome::textLabel(QString(), m_body, 0, 400, true);
+    m_emptyState->setAlignment(Qt::AlignCenter);
+    m_list = new QListView(m_body);
+    m_list->setObjectName(QStringLiteral("staffList"));
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setModel(rows);
+    m_delegate = new DirectoryRowDelegate({{QStringLiteral("info"), QStringLiteral("View Profile"), {}}},
+                                          false, true, m_list);
+    m_list->setItemDelegate(m_delegate);
+    for (QWidget* state : {m_loadingState, static_cast<QWidget*>(m_errorState),
+                           static_cast<QWidget*>(m_emptyState), static_cast<QWidget*>(m_list)})
+        m_body->addWidget(state);
+    column->addWidget(m_body, 1);
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_clear->setVisible(!text.trimmed().isEmpty());
+        m_filter->setSearchQuery(text);
+        render();
+    });
+    connect(m_clear, &QAction::triggered, m_search, &QLineEdit::clear);
+    connect(m_department, &QComboBox::currentIndexChanged, this, [this] {
+        m_filter->setDepartment(m_department->currentData().toString());
+        render();
+    });
+    connect(m_branch, &QComboBox::currentIndexChanged, this, [this] {
+        m_filter->setBranch(m_branch->currentData().toString());
+        render();
+    });
+    connect(m_errorState, &RetryState::retryRequested, this, &StaffPage::reload);
+    connect(m_delegate, &DirectoryRowDelegate::buttonClicked, this,
+            [this](int row, int) { showDetails(row); });
+    connect(m_delegate, &DirectoryRowDelegate::rowClicked, this, &StaffPage::showDetails);
+    refillChoices();
+    render();
+}
+
+void StaffPage::refillChoices() {
+    const auto refill = [](QComboBox* box, const QString& allText, const QStringList& values) {
+        const QString chosen = box->currentData().toString();
+        const QSignalBlocker blocker(box);
+        box->clear();
+        box->addItem(allText, QString());
+        for (const QString& value : values)
+            box->addItem(value, value);
+        box->setCurrentIndex(std::max(0, box->findData(chosen)));
+    };
+    refill(m_department, kAllDepartments, m_directory->departments());
+    refill(m_branch, kAllBranches, m_directory->branches());
+    m_filter->setDepartment(m_department->currentData().toString());
+    m_filter->setBranch(m_branch->currentData().toString());
+}
+
+void StaffPage::render() {
+    m_count->setText(QString::number(m_filter->rowCount()) + QStringLiteral(" Staff Members"));
+    if (m_directory->rowCount() == 0) {
+        if (m_loading) {
+            m_body->setCurrentWidget(m_loadingState);
+        } else if (m_failed) {
+            m_body->setCurrentWidget(m_errorState);
+        } else {
+            m_emptyState->setText(QStringLiteral("No staff records found on the server."));
+            m_body->setCurrentWidget(m_emptyState);
+        }
+        return;
+    }
+    if (m_filter->rowCount() == 0) {
+        m_emptyState->setText(QStringLiteral("No staff members match the selected filters."));
+        m_body->setCurrentWidget(m_emptyState);
+        return;
+    }
+    m_body->setCurrentWidget(m_list);
+}
+
+QCoro::Task<> StaffPage::reload() {
+    QPointer<StaffPage> self(this);
+    const qint64 ticket = m_sequence.next();
+    m_loading = true;
+    render();
+    QString failure;
+    QList<StaffMember> staff;
+    try {
+        if (!m_repository)
+            throw std::runtime_error("the staff directory is not available");
+        staff = co_await m_repository->fetchStaff();
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || !m_sequence.isLatest(ticket))
+        co_return;
+    m_loading = false;
+    m_failed = !failure.isEmpty();
+    if (m_failed) {
+        const QString message = QStringLiteral("Failed to load staff directory: ") + failure;
+        m_errorState->setMessage(message);
+        if (m_directory->rowCount() > 0)
+            SnackBar::show(this, message, SnackBar::Kind::Error);
+    } else {
+        m_directory->setStaff(std::move(staff));
+        refillChoices();
+    }
+    render();
+    emit loadFinished();
+}
+
+void StaffPage::showDetails(int filteredRow) {
+    const QModelIndex source = m_filter->mapToSource(m_filter->index(filteredRow, 0));
+    if (!source.isValid())
+        return;
+    auto* dialog = new StaffDetailsDialog(m_directory->member(source.row()), this);
+    dialog->open();
+}
+
+void StaffPage::onAuthState() {
+    const QString tenant = workplaceKey(m_auth->state());
+    if (tenant.isEmpty() || tenant == m_tenantId)
+        return;
+    // Another school: nothing of the old one stays on screen, and its pending answer is dropped.
+    m_tenantId = tenant;
+    m_directory->setStaff({});
+    refillChoices();
+    reload();
+}

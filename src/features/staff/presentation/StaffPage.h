@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/utils/RequestSequenceTracker.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class AuthBloc;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QStackedWidget;
+class RetryState;
+class StaffDirectoryModel;
+class StaffFilterModel;
+class StaffRemoteRepository;
+class DirectoryRowDelegate;
+struct StaffMember;
+
+// The staff and faculty directory of the signed-in school, read from the server: a live text
+// search, department and branch filters drawn from the data, and a details sheet per person.
+class StaffPage final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StaffPage)
+
+public:
+    // Finds StaffRemoteRepository and AuthBloc in the service locator; without the repository the
+    // page shows the failure state.
+    explicit StaffPage(QWidget* parent = nullptr);
+
+    // Reads the directory again; a newer read supersedes an older one's answer.
+    QCoro::Task<> reload();
+
+    // Read back by tests.
+    bool isLoading() const { return m_loading; }
+    QWidget* currentState() const;
+    QWidget* loadingState() const { return m_loadingState; }
+    RetryState* errorState() const { return m_errorState; }
+    QLabel* emptyState() const { return m_emptyState; }
+    QListView* list() const { return m_list; }
+    StaffFilterModel* filter() const { return m_filter; }
+    StaffDirectoryModel* directory() const { return m_directory; }
+    DirectoryRowDelegate* rowDelegate() const { return m_delegate; }
+    QLineEdit* searchField() const { return m_search; }
+    QAction* clearAction() const { return m_clear; }
+    QComboBox* departmentFilter() const { return m_department; }
+    QComboBox* branchFilter() const { return m_branch; }
+    QString countText() const;
+
+signals:
+    void loadFinished();
+
+private:
+    void build();
+    void render();
+    void refillChoices();
+    void showDetails(int filteredRow);
+    void onAuthState();
+
+    StaffRemoteRepository* m_repository = nullptr;
+    AuthBloc* m_auth = nullptr;
+    QString m_tenantId;
+    RequestSequenceTracker m_sequence;
+    bool m_loading = false;
+    bool m_failed = false;
+
+    StaffDirectoryModel* m_directory = nullptr;
+    StaffFilterModel* m_filter = nullptr;
+    DirectoryRowDelegate* m_delegate = nullptr;
+    QLabel* m_count = nullptr;
+    QLineEdit* m_search = nullptr;
+    QAction* m_clear = nullptr;
+    QComboBox* m_department = nullptr;
+    QComboBox* m_branch = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_loadingState = nullptr;
+    RetryState* m_errorState = nullptr;
+    QLabel* m_emptyState = nullptr;
+    QListView* m_list = nullptr;
+};

@@ -1,0 +1,174 @@
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+
+#include "core/network/DioClient.h"
+
+#include <QLoggingCategory>
+#include <stdexcept>
+
+namespace {
+Q_LOGGING_CATEGORY(lcStudents, "app.students")
+
+using Json = nlohmann::ordered_json;
+
+bool hasText(const std::optional<QString>& value) {
+    return value && !value->isEmpty();
+}
+
+// The body when it is a JSON object; an accepted write may answer with no body or another one.
+std::optional<Json> objectBody(const ApiResponse& response) {
+    try {
+        Json body = response.json();
+        if (body.is_object())
+            return body;
+    } catch (const DioException&) {
+    }
+    return std::nullopt;
+}
+
+// The caller's idempotency key, when it has one; the client adds a fresh key otherwise.
+HttpHeaders keyHeader(const QString& idempotencyKey) {
+    if (idempotencyKey.isEmpty())
+        return {};
+    return {{QByteArrayLiteral("X-Idempotency-Key"), idempotencyKey.toUtf8()}};
+}
+
+template <typename Model> QList<Model> modelsOf(const Json& body) {
+    QList<Model> models;
+    for (const Json& object : StudentRemoteRepository::listObjects(body))
+        models.append(Model::fromJson(object));
+    return models;
+}
+} // namespace
+
+StudentRemoteRepository::StudentRemoteRepository(DioClient& client)
+    : m_client(client) {}
+
+QList<Json> StudentRemoteRepository::listObjects(const Json& body) {
+    const Json* list = nullptr;
+    if (body.is_array()) {
+        list = &body;
+    } else if (body.is_object()) {
+        for (const char* key : {"results", "data", "students", "enrollments", "parents"}) {
+            const auto it = body.find(key);
+            if (it != body.end() && it->is_array()) {
+                list = &*it;
+                break;
+            }
+        }
+    }
+    QList<Json> objects;
+    if (!list)
+        return objects;
+    for (const Json& item : *list) {
+        if (item.is_object())
+            objects.append(item);
+    }
+    return objects;
+}
+
+QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readStudents(StudentQuery query) {
+    QueryParams params;
+    const QString search = query.search.value_or(QString()).trimmed();
+    if (!search.isEmpty())
+        params.append({QStringLiteral("search"), search});
+    if (hasText(query.classId))
+        params.append({QStringLiteral("academic_class"), *query.classId});
+    if (hasText(query.sectionId))
+        params.append({QStringLiteral("section"), *query.sectionId});
+    if (hasText(query.status) && *query.status != QLatin1String("all"))
+        params.append({QStringLiteral("status"), *query.status});
+    const QString path = QStringLiteral("/students/");
+    const ApiResponse response = co_await m_client.get(path, params);
+    co_return modelsOf<StudentRemoteModel>(response.json());
+}
+
+QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::fetchStudents(StudentQuery query) {
+    try {
+        QList<StudentRemoteModel> students = co_await readStudents(query);
+        co_return students;
+    } catch (const std::exception& error) {
+        qCWarning(lcStudents) << "The students could not be read:" << error.what();
+    }
+    co_return QList<StudentRemoteModel>{};
+}
+
+QCoro::Task<QList<ParentRemoteModel>> StudentRemoteRepository::fetchParents(QString search) {
+    QueryParams params;
+    if (const QString trimmed = search.trimmed(); !trimmed.isEmpty())
+        params.append({QStringLiteral("search"), trimmed});
+    const QString path = QStringLiteral("/parents/");
+    const ApiResponse response = co_await m_client.get(path, params);
+    co_return modelsOf<ParentRemoteModel>(response.json());
+}
+
+QCoro::Task<QList<EnrollmentRemoteModel>>
+StudentRemoteRepository::fetchEnrollments(std::optional<QString> classId) {
+    QueryParams params;
+    if (hasText(classId))
+        params.append({QStringLiteral("academic_class"), *classId});
+    const QString path = QStringLiteral("/students/enrollments/");
+    const ApiResponse response = co_await m_client.get(path, params);
+    co_return modelsOf<EnrollmentRemoteModel>(response.json());
+}
+
+QCoro::Task<std::optional<StudentRemoteModel>> StudentRemoteRepository::createStudent(Json fields,
+                                                                                      QString idempotencyKey) {
+    const QString path = QStringLiteral("/students/");
+    const HttpHeaders headers = keyHeader(idempotencyKey);
+    const std::optional<Json> payload(std::move(fields));
+    const QueryParams noQuery;
+    const ApiResponse response = co_await m_client.post(path, payload, noQuery, headers);
+    const std::optional<Json> body = objectBody(response);
+    if (response.statusCode != 201 || !body)
+        co_return std::nullopt;
+    co_return StudentRemoteModel::fromJson(*body);
+}
+
+QCoro::Task<std::optional<StudentRemoteModel>> StudentRemoteRepository::updateStudent(QString id, Json fields,
+                                                                                      QString idempotencyKey) {
+    const QString path = apiPath({QStringLiteral("students"), id});
+    const HttpHeaders headers = keyHeader(idempotencyKey);
+    const std::optional<Json> payload(std::move(fields));
+    const QueryParams noQuery;
+    const ApiResponse response = co_await m_client.patch(path, payload, noQuery, headers);
+    const std::optional<Json> body = objectBody(response);
+    if (response.statusCode != 200 || !body)
+        co_return std::nullopt;
+    co_return StudentRemoteModel::fromJson(*body);
+}
+
+QCoro::Task<bool> StudentRemoteRepository::deleteStudent(QString id) {
+    try {
+        const QString path = apiPath({QStringLiteral("students"), id});
+        const ApiResponse response = co_await m_client.del(path);
+        co_return response.statusCode == 200 || response.statusCode == 204;
+    } catch (const std::exception& error) {
+        qCWarning(lcStudents) << "The student could not be deleted:" << error.what();
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> StudentRemoteRepository::sendStudentCredentials(QString id) {
+    return sendCredentials(QStringLiteral("students"), std::move(id));
+}
+
+QCoro::Task<bool> StudentRemoteRepository::sendParentCredentials(QString id) {
+    return sendCredentials(QStringLiteral("parents"), std::move(id));
+}
+
+QCoro::Task<bool> StudentRemoteRepository::sendCredentials(QString resource, QString id) {
+    try {
+        const QString path = apiPath({resource, id, QStringLiteral("send-credentials")});
+        const ApiResponse response = co_await m_client.post(path);
+        co_return response.statusCode == 200;
+    } catch (const std::exception& error) {
+        qCWarning(lcStudents) << "The credentials could not be sent:" << error.what();
+    }
+    co_return false;
+}
+
+QCoro::Task<QByteArray> StudentRemoteRepository::exportStudentsCsv() {
+    const QString path = QStringLiteral("/students/export-csv/");
+    const ApiResponse response = co_await m_client.get(path);
+    co_return response.body;
+}

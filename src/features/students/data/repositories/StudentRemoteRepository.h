@@ -1,0 +1,60 @@
+#pragma once
+
+#include "features/students/data/models/StudentRemoteModels.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class DioClient;
+
+// The filters of a students read; empty values are not sent, nor the status "all".
+struct StudentQuery {
+    std::optional<QString> search;
+    std::optional<QString> classId;
+    std::optional<QString> sectionId;
+    std::optional<QString> status;
+};
+
+// The REST client of the backend's students, enrolments and parents. Ids travel as one escaped
+// path segment each; an empty, "." or ".." id sends nothing and fails like a refusal.
+class StudentRemoteRepository final {
+public:
+    explicit StudentRemoteRepository(DioClient& client);
+
+    // The students in the server's order; failures reach the caller.
+    QCoro::Task<QList<StudentRemoteModel>> readStudents(StudentQuery query);
+    // The same read for callers that fall back on their own: an empty list on any failure.
+    QCoro::Task<QList<StudentRemoteModel>> fetchStudents(StudentQuery query = {});
+    // "search" is sent trimmed when not empty. Failures reach the caller.
+    QCoro::Task<QList<ParentRemoteModel>> fetchParents(QString search);
+    // "academic_class" is sent when given and not empty. Failures reach the caller.
+    QCoro::Task<QList<EnrollmentRemoteModel>> fetchEnrollments(std::optional<QString> classId);
+
+    // The created student when the server answers 201 with an object; errors reach the caller. A
+    // retry of the same enrolment passes the same non-empty idempotency key.
+    QCoro::Task<std::optional<StudentRemoteModel>> createStudent(nlohmann::ordered_json fields,
+                                                                 QString idempotencyKey = {});
+    // The updated student when the server answers 200 with an object; errors reach the caller.
+    QCoro::Task<std::optional<StudentRemoteModel>> updateStudent(QString id, nlohmann::ordered_json fields,
+                                                                 QString idempotencyKey = {});
+    // True for 200 or 204; false for any other answer and any failure.
+    QCoro::Task<bool> deleteStudent(QString id);
+    // True only for 200; false otherwise, failures included.
+    QCoro::Task<bool> sendStudentCredentials(QString id);
+    QCoro::Task<bool> sendParentCredentials(QString id);
+    // The roster as the server sends it, unparsed; failures reach the caller.
+    QCoro::Task<QByteArray> exportStudentsCsv();
+
+    // The objects of a list answer: a bare array, or the first array among "results", "data",
+    // "students", "enrollments" and "parents"; other items are skipped.
+    static QList<nlohmann::ordered_json> listObjects(const nlohmann::ordered_json& body);
+
+private:
+    QCoro::Task<bool> sendCredentials(QString resource, QString id);
+
+    DioClient& m_client;
+};

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "features/academics/data/models/AcademicClassModel.h"
+#include "features/students/data/models/StudentRemoteModels.h"
+#include "ui/widgets/OverlayDialog.h"
+
+#include <QList>
+#include <nlohmann/json.hpp>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// A text field of a student form with its label and, under it, the "Required" note.
+struct StudentFormField {
+    QLineEdit* edit = nullptr;
+    QLabel* required = nullptr; // none for optional fields
+};
+
+// What the enrol and edit sheets share: a form that checks its required fields only when the
+// confirm button is pressed, and a busy state that keeps the button disabled while the request runs.
+class StudentFormDialog : public OverlayDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StudentFormDialog)
+
+public:
+    QPushButton* confirmButton() const { return m_confirm; }
+    QLineEdit* field(const QString& label) const;
+    QComboBox* choice(const QString& label) const;
+    bool isShowingRequired(const QString& label) const;
+    // While busy the confirm button is disabled, so a second press sends nothing.
+    void setBusy(bool busy);
+    // One key for every attempt of this sheet, so a retry after an uncertain failure is not a
+    // second write.
+    QString idempotencyKey() const { return m_idempotencyKey; }
+
+signals:
+    // The form passed its checks; the body holds the keys the server expects, in order.
+    void submitted(const nlohmann::ordered_json& body);
+
+protected:
+    StudentFormDialog(const QString& glyph, const QString& title, QWidget* anchor);
+
+    QLineEdit* addField(QGridLayout* grid, int row, int column, const QString& label, bool required,
+                        const QString& text = {});
+    QComboBox* addChoice(QGridLayout* grid, int row, int column, const QString& label);
+    void addActions(const QString& confirmText);
+    virtual nlohmann::ordered_json body() const = 0;
+
+private:
+    bool validate();
+
+    QList<QPair<QString, StudentFormField>> m_fields;
+    QList<QPair<QString, QComboBox*>> m_choices;
+    QPushButton* m_confirm = nullptr;
+    QString m_idempotencyKey;
+};
+
+// "Enroll New Student (Live Server)".
+class EnrollStudentDialog final : public StudentFormDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EnrollStudentDialog)
+
+public:
+    EnrollStudentDialog(const QList<AcademicClassModel>& classes, QWidget* anchor);
+
+    // "ADM-" and the millisecond clock without its first seven digits.
+    static QString admissionNumberFor(qint64 millisecondsSinceEpoch);
+
+protected:
+    nlohmann::ordered_json body() const override;
+};
+
+// "Edit Student: " and the student's name; sends only the fields it shows.
+class EditStudentDialog final : public StudentFormDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EditStudentDialog)
+
+public:
+    EditStudentDialog(const StudentRemoteModel& student, QWidget* anchor);
+
+    QString statusValue() const { return m_status; }
+
+protected:
+    nlohmann::ordered_json body() const override;
+
+private:
+    QString m_status;
+};
+
+// The read-only profile of one student.
+class StudentDetailsDialog final : public OverlayDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StudentDetailsDialog)
+
+public:
+    StudentDetailsDialog(const StudentRemoteModel& student, QWidget* anchor);
+
+    // The value shown beside a label.
+    QString valueOf(const QString& label) const;
+};
+
+// The student status codes and their labels, in the order the filters and the edit sheet offer them.
+const QList<QPair<QString, QString>>& studentStatusChoices();

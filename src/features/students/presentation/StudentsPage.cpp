@@ -1,0 +1,498 @@
+#include "features/students/presentation/StudentsPage.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "features/students/presentation/StudentDialogs.h"
+#include "features/students/presentation/StudentListModels.h"
+#include "features/students/presentation/StudentsPageParts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace studentspage;
+
+namespace {
+QPushButton* headerButton(const QString& glyph, const QString& text, const char* variant, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setProperty("variant", QString::fromLatin1(variant));
+    button->setIcon(AppIcons::icon(glyph, QString::fromLatin1(variant) == QLatin1String("filled")
+                                              ? AppTheme::current().onPrimary
+                                              : AppTheme::current().primary));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+StudentsPage::StudentsPage(int initialTab, QWidget* parent)
+    : QWidget(parent)
+    , m_initialTab(initialTab) {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<StudentRemoteRepository>())
+        m_studentRepo = &locator.get<StudentRemoteRepository>();
+    if (locator.isRegistered<AcademicsRepository>())
+        m_academicRepo = &locator.get<AcademicsRepository>();
+    build();
+    const int tab = std::clamp(initialTab, 0, 2);
+    m_tabs->setCurrentIndex(tab);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &StudentsPage::onTabChanged);
+    if (locator.isRegistered<AuthBloc>()) {
+        m_auth = &locator.get<AuthBloc>();
+        m_workplace = workplaceKey(m_auth->state());
+        connect(m_auth, &AuthBloc::stateChanged, this, &StudentsPage::onAuthState);
+    }
+    loadClassesCache();
+    fetchStudents();
+    if (tab == EnrollmentsTab)
+        fetchEnrollments();
+    if (tab == ParentsTab)
+        fetchParents();
+}
+
+void StudentsPage::setInitialTab(int tab) {
+    if (tab == m_initialTab)
+        return;
+    m_initialTab = tab;
+    const int clamped = std::clamp(tab, 0, 2);
+    if (m_tabs->currentIndex() != clamped)
+        m_tabs->setCurrentIndex(clamped); // announces the change, which loads the tab
+    else
+        onTabChanged(clamped);
+}
+
+int StudentsPage::currentTab() const {
+    return m_tabs->currentIndex();
+}
+
+void StudentsPage::onTabChanged(int index) {
+    if (index == DirectoryTab && m_studentModel->rowCount() == 0 && !m_loadingStudents)
+        fetchStudents();
+    else if (index == EnrollmentsTab && m_enrollmentModel->rowCount() == 0 && !m_loadingEnrollments)
+        fetchEnrollments();
+    else if (index == ParentsTab && m_parentModel->rowCount() == 0 && !m_loadingParents)
+        fetchParents();
+}
+
+void StudentsPage::refresh() {
+    switch (m_tabs->currentIndex()) {
+    case DirectoryTab:
+        fetchStudents();
+        break;
+    case EnrollmentsTab:
+        fetchEnrollments();
+        break;
+    case ParentsTab:
+        fetchParents();
+        break;
+    default:
+        break;
+    }
+}
+
+void StudentsPage::onAuthState() {
+    if (!std::holds_alternative<AuthAuthenticated>(m_auth->state()))
+        return;
+    const QString workplace = workplaceKey(m_auth->state());
+    if (workplace != m_workplace) {
+        // Another school: nothing the old one showed may stay, and its pending answers are dropped.
+        m_workplace = workplace;
+        m_enrollmentReads.next();
+        m_parentReads.next();
+        m_loadingEnrollments = false;
+        m_loadingParents = false;
+        m_studentsError.reset();
+        m_enrollmentsError.reset();
+        m_parentsError.reset();
+        m_selectedClassId.reset();
+        m_selectedEnrollmentClassId.reset();
+        m_classes.clear();
+        m_studentModel->setStudents({});
+        m_enrollmentModel->setEnrollments({});
+        m_parentModel->setParents({});
+        refillClassChoices();
+        render();
+    }
+    loadClassesCache();
+    fetchStudents();
+    if (m_tabs->currentIndex() == EnrollmentsTab)
+        fetchEnrollments();
+    else if (m_tabs->currentIndex() == ParentsTab)
+        fetchParents();
+}
+
+QCoro::Task<> StudentsPage::loadClassesCache() {
+    if (!m_academicRepo)
+        co_return;
+    QPointer<StudentsPage> self(this);
+    const qint64 ticket = m_classReads.next();
+    QList<AcademicClassModel> classes = co_await m_academicRepo->fetchClasses();
+    if (!self || !m_classReads.isLatest(ticket))
+        co_return;
+    m_classes = std::move(classes);
+    refillClassChoices();
+    render();
+    emit classesLoaded();
+}
+
+QCoro::Task<> StudentsPage::fetchStudents() {
+    QPointer<StudentsPage> self(this);
+    const qint64 ticket = m_studentReads.next();
+    m_loadingStudents = true;
+    m_studentsError.reset();
+    render();
+    StudentQuery query{m_studentSearch->text().trimmed(), m_selectedClassId, std::nullopt, m_selectedStatus};
+    std::optional<QString> failure;
+    QList<StudentRemoteModel> students;
+    try {
+        if (!m_studentRepo)
+            throw std::runtime_error("the student directory is not available");
+        students = co_await m_studentRepo->readStudents(std::move(query));
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (!self || !m_studentReads.isLatest(ticket))
+        co_return;
+    m_loadingStudents = false;
+    if (failure) {
+        m_studentsError = QStringLiteral("Failed to load students from cloud server: ") + *failure;
+        if (m_studentModel->rowCount() > 0)
+            SnackBar::show(this, *m_studentsError, SnackBar::Kind::Error);
+    } else {
+        m_studentModel->setStudents(std::move(students));
+    }
+    render();
+    emit studentsLoaded();
+}
+
+void StudentsPage::build() {
+    setProperty("role", "page");
+    m_studentModel = new StudentListModel(this);
+    m_enrollmentModel = new EnrollmentListModel(this);
+    m_parentModel = new ParentListModel(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(16);
+    column->addWidget(buildHeader());
+    m_tabs = new QTabWidget(this);
+    m_tabs->setDocumentMode(true);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->addTab(buildDirectoryTab(), AppIcons::icon(QStringLiteral("groups"), AppTheme::current().primary),
+                   QStringLiteral("Students Directory"));
+    m_tabs->addTab(buildEnrollmentsTab(),
+                   AppIcons::icon(QStringLiteral("assignment"), AppTheme::current().primary),
+                   QStringLiteral("Enrollments & Roster"));
+    m_tabs->addTab(buildParentsTab(),
+                   AppIcons::icon(QStringLiteral("family_restroom"), AppTheme::current().primary),
+                   QStringLiteral("Parents & Guardians"));
+    for (int tab = 0; tab < 3; ++tab) {
+        auto* count = dialogchrome::textLabel(QString(), m_tabs->tabBar(), -2, 700);
+        count->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 1px 7px;")
+                                 .arg(AppTheme::tint(AppTheme::current().primary)));
+        count->hide();
+        m_tabs->tabBar()->setTabButton(tab, QTabBar::RightSide, count);
+        m_tabCounts.append(count);
+    }
+    column->addWidget(m_tabs, 1);
+    refillClassChoices();
+    render();
+}
+
+QWidget* StudentsPage::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* icon = dialogchrome::iconLabel(QStringLiteral("people"), AppTheme::current().primary, 28, header);
+    icon->setFixedSize(48, 48);
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
+                            .arg(AppTheme::tint(AppTheme::current().primary)));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(10);
+    titleRow->addWidget(dialogchrome::textLabel(QStringLiteral("Students & Parents Hub"), header, 6, 700));
+    auto* badge = dialogchrome::textLabel(QStringLiteral("Live Cloud API"), header, -2, 700);
+    badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
+            .arg(AppTheme::current().success.name(), AppTheme::tint(AppTheme::current().success)));
+    titleRow->addWidget(badge);
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    auto* subtitle = dialogchrome::textLabel(
+        QStringLiteral("Real-time student directory, class enrollments, and parent portal management on ") +
+            kCloudName,
+        header, -1, 400, true);
+    subtitle->setMinimumWidth(0);
+    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+    m_refresh = headerButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), "outlined", header);
+    m_enroll = headerButton(QStringLiteral("person_add"), QStringLiteral("Enroll Student"), "filled", header);
+    row->addWidget(m_refresh);
+    row->addWidget(m_enroll);
+    connect(m_refresh, &QPushButton::clicked, this, &StudentsPage::refresh);
+    connect(m_enroll, &QPushButton::clicked, this, &StudentsPage::showEnrollStudentDialog);
+    return header;
+}
+
+StudentsPage::TabStates StudentsPage::makeStates(QWidget* content, ActionEmptyState* empty, QListView* list,
+                                                 DirectoryRowDelegate* delegate) {
+    TabStates states;
+    states.stack = new QStackedWidget;
+    states.loading = dialogchrome::loadingState(states.stack);
+    states.error = new RetryState(QStringLiteral("Unable to Fetch Live Data from Server"),
+                                  QStringLiteral("Retry Connection"), states.stack);
+    states.content = content;
+    states.empty = empty;
+    states.list = list;
+    states.delegate = delegate;
+    states.stack->addWidget(states.loading);
+    states.stack->addWidget(states.error);
+    states.stack->addWidget(content);
+    return states;
+}
+
+QWidget* StudentsPage::buildDirectoryTab() {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(14);
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(10);
+    m_studentSearch = new QLineEdit(content);
+    m_studentSearch->setPlaceholderText(
+        QStringLiteral("Search by student name, admission number, roll no, or email..."));
+    m_studentSearch->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
+                               QLineEdit::LeadingPosition);
+    m_studentClear = m_studentSearch->addAction(
+        AppIcons::icon(QStringLiteral("clear"), AppTheme::current().text), QLineEdit::TrailingPosition);
+    bar->addWidget(m_studentSearch, 1);
+    m_classFilter = new QComboBox(content);
+    m_classFilter->setPlaceholderText(QStringLiteral("All Classes"));
+    m_classFilter->setMinimumWidth(180);
+    bar->addWidget(m_classFilter);
+    m_statusFilter = new QComboBox(content);
+    m_statusFilter->setPlaceholderText(QStringLiteral("All Statuses"));
+    m_statusFilter->addItem(QStringLiteral("All Statuses"));
+    for (const auto& [code, label] : studentStatusChoices())
+        m_statusFilter->addItem(label, code);
+    m_statusFilter->setCurrentIndex(-1);
+    bar->addWidget(m_statusFilter);
+    m_studentGo =
+        dialogchrome::iconButton(QStringLiteral("arrow_forward"), QStringLiteral("Search Online"), content);
+    bar->addWidget(m_studentGo);
+    column->addLayout(bar);
+    column->addWidget(buildFigures());
+
+    auto* listPanel = cardPanel(content);
+    auto* panelColumn = new QVBoxLayout(listPanel);
+    panelColumn->setContentsMargins(1, 1, 1, 1);
+    auto* body = new QStackedWidget(listPanel);
+    auto* empty = new ActionEmptyState(QStringLiteral("person_search"),
+                                       QStringLiteral("No Students Found on Live Cloud Server"),
+                                       QStringLiteral("No student matches your current search or filters."),
+                                       QStringLiteral("Enroll New Student"), body);
+    auto* delegate = new DirectoryRowDelegate(
+        {{QStringLiteral("visibility"), QStringLiteral("View Profile"), {}},
+         {QStringLiteral("key"), QStringLiteral("Send Portal Credentials"), QColor(0xF1, 0x8F, 0x00)},
+         {QStringLiteral("edit"), QStringLiteral("Edit Student"), {}},
+         {QStringLiteral("delete"), QStringLiteral("Delete Student"), AppTheme::current().error}},
+        true, true);
+    QListView* list = directoryList(m_studentModel, delegate, body);
+    body->addWidget(empty);
+    body->addWidget(list);
+    panelColumn->addWidget(body);
+    column->addWidget(listPanel, 1);
+    m_states[DirectoryTab] = makeStates(content, empty, list, delegate);
+    m_states[DirectoryTab].body = body;
+
+    connect(m_studentSearch, &QLineEdit::returnPressed, this, &StudentsPage::fetchStudents);
+    connect(m_studentClear, &QAction::triggered, this, [this] {
+        m_studentSearch->clear();
+        fetchStudents();
+    });
+    connect(m_studentGo, &QToolButton::clicked, this, &StudentsPage::fetchStudents);
+    connect(m_classFilter, &QComboBox::activated, this, [this] {
+        const QString id = m_classFilter->currentData().toString();
+        m_selectedClassId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+        if (!m_selectedClassId)
+            m_classFilter->setCurrentIndex(-1);
+        fetchStudents();
+    });
+    connect(m_statusFilter, &QComboBox::activated, this, [this] {
+        const QString code = m_statusFilter->currentData().toString();
+        m_selectedStatus = code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+        if (!m_selectedStatus)
+            m_statusFilter->setCurrentIndex(-1);
+        fetchStudents();
+    });
+    connect(m_states[DirectoryTab].error, &RetryState::retryRequested, this, &StudentsPage::fetchStudents);
+    connect(empty, &ActionEmptyState::actionRequested, this, &StudentsPage::showEnrollStudentDialog);
+    connect(delegate, &DirectoryRowDelegate::rowClicked, this, &StudentsPage::showStudentDetailsDialog);
+    connect(delegate, &DirectoryRowDelegate::buttonClicked, this, [this](int row, int button) {
+        switch (button) {
+        case 0:
+            showStudentDetailsDialog(row);
+            break;
+        case 1:
+            sendStudentCredentials(row);
+            break;
+        case 2:
+            showEditStudentDialog(row);
+            break;
+        default:
+            confirmDeleteStudent(row);
+            break;
+        }
+    });
+    return m_states[DirectoryTab].stack;
+}
+
+QWidget* StudentsPage::buildFigures() {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    const QList<std::tuple<QString, QString, QColor>> cards{
+        {QStringLiteral("Total Enrolled Students"), QStringLiteral("school"), QColor(0x0F, 0x62, 0xFE)},
+        {QStringLiteral("Active Students"), QStringLiteral("verified_user"), QColor(0x19, 0x80, 0x38)},
+        {QStringLiteral("Registered Classes"), QStringLiteral("class"), QColor(0xF1, 0x8F, 0x00)},
+        {QStringLiteral("Active Guardians"), QStringLiteral("family_restroom"), QColor(0x8A, 0x3F, 0xFC)}};
+    for (const auto& [label, glyph, accent] : cards) {
+        auto* card = cardPanel(row);
+        auto* cardRow = new QHBoxLayout(card);
+        cardRow->setContentsMargins(14, 12, 14, 12);
+        cardRow->setSpacing(12);
+        auto* icon = dialogchrome::iconLabel(glyph, accent, 22, card);
+        icon->setFixedSize(40, 40);
+        icon->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::tint(accent)));
+        cardRow->addWidget(icon);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        auto* value = dialogchrome::textLabel(QStringLiteral("0"), card, 4, 700);
+        texts->addWidget(value);
+        auto* caption = dialogchrome::textLabel(label, card, -2, 400, true);
+        caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        texts->addWidget(caption);
+        cardRow->addLayout(texts, 1);
+        layout->addWidget(card, 1);
+        m_figures.append({label, value});
+    }
+    return row;
+}
+
+QString StudentsPage::figure(const QString& label) const {
+    for (const auto& [name, value] : m_figures) {
+        if (name == label)
+            return value->text();
+    }
+    return {};
+}
+
+void StudentsPage::refillClassChoices() {
+    const auto refill = [this](QComboBox* box, const QString& allText, const std::optional<QString>& chosen) {
+        box->clear();
+        box->addItem(allText);
+        for (const AcademicClassModel& item : m_classes)
+            box->addItem(item.name, item.id);
+        if (!chosen) {
+            box->setCurrentIndex(-1);
+            return;
+        }
+        // A chosen class the new list lacks stays chosen and is still sent.
+        if (box->findData(*chosen) < 0)
+            box->addItem(QStringLiteral("Class ") + *chosen, *chosen);
+        box->setCurrentIndex(box->findData(*chosen));
+    };
+    refill(m_classFilter, QStringLiteral("All Academic Classes"), m_selectedClassId);
+    refill(m_enrollmentClassFilter, QStringLiteral("All Enrolled Classes"), m_selectedEnrollmentClassId);
+}
+
+QWidget* StudentsPage::shownState(int tab) const {
+    const TabStates& states = m_states[tab];
+    QWidget* shown = states.stack->currentWidget();
+    return shown == states.content ? states.body->currentWidget() : shown;
+}
+
+QWidget* StudentsPage::loadingState(int tab) const {
+    return m_states[tab].loading;
+}
+
+RetryState* StudentsPage::errorState(int tab) const {
+    return m_states[tab].error;
+}
+
+ActionEmptyState* StudentsPage::emptyState(int tab) const {
+    return m_states[tab].empty;
+}
+
+QListView* StudentsPage::list(int tab) const {
+    return m_states[tab].list;
+}
+
+DirectoryRowDelegate* StudentsPage::rowDelegate(int tab) const {
+    return m_states[tab].delegate;
+}
+
+QString StudentsPage::tabCountText(int tab) const {
+    QLabel* count = m_tabCounts.value(tab);
+    return count && !count->isHidden() ? count->text() : QString();
+}
+
+void StudentsPage::renderTab(const TabStates& states, bool loading, const std::optional<QString>& error,
+                             int rows) {
+    if (loading && rows == 0) {
+        states.stack->setCurrentWidget(states.loading);
+    } else if (error && rows == 0) {
+        states.error->setMessage(*error);
+        states.stack->setCurrentWidget(states.error);
+    } else {
+        states.stack->setCurrentWidget(states.content);
+        states.body->setCurrentWidget(rows == 0 ? static_cast<QWidget*>(states.empty) : states.list);
+    }
+}
+
+void StudentsPage::render() {
+    const int students = m_studentModel->rowCount();
+    const int enrollments = m_enrollmentModel->rowCount();
+    const int parents = m_parentModel->rowCount();
+    renderTab(m_states[DirectoryTab], m_loadingStudents, m_studentsError, students);
+    renderTab(m_states[EnrollmentsTab], m_loadingEnrollments, m_enrollmentsError, enrollments);
+    renderTab(m_states[ParentsTab], m_loadingParents, m_parentsError, parents);
+    const int counts[3] = {students, enrollments, parents};
+    for (int tab = 0; tab < 3; ++tab) {
+        m_tabCounts[tab]->setText(QString::number(counts[tab]));
+        m_tabCounts[tab]->setVisible(counts[tab] > 0);
+    }
+    const auto& rows = m_studentModel->students();
+    const auto active = std::count_if(rows.cbegin(), rows.cend(), &StudentListModel::countsAsActive);
+    const QList<qsizetype> values{rows.size(), active, m_classes.size(), parents};
+    for (qsizetype i = 0; i < m_figures.size(); ++i)
+        m_figures[i].second->setText(QString::number(values[i]));
+    // The clear icons follow the text the fields held when the page last changed.
+    m_studentClear->setVisible(!m_studentSearch->text().isEmpty());
+    m_parentClear->setVisible(!m_parentSearch->text().isEmpty());
+}

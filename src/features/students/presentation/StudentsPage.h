@@ -1,0 +1,180 @@
+#pragma once
+
+#include "core/utils/RequestSequenceTracker.h"
+#include "features/academics/data/models/AcademicClassModel.h"
+#include "features/students/data/models/StudentRemoteModels.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class AcademicsRepository;
+class ActionEmptyState;
+class AuthBloc;
+class DirectoryRowDelegate;
+class EnrollmentListModel;
+class ParentListModel;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class RetryState;
+class StudentFormDialog;
+class StudentListModel;
+class StudentRemoteRepository;
+
+// Students, enrolments and parents of the signed-in school in three tabs (0 directory,
+// 1 enrolments, 2 parents). Every list read is numbered: only the newest answer is shown, a failure
+// keeps the rows on screen, and a switch to another school empties what the old one showed.
+class StudentsPage final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StudentsPage)
+
+public:
+    enum Tab { DirectoryTab = 0, EnrollmentsTab = 1, ParentsTab = 2 };
+
+    // Finds StudentRemoteRepository, AcademicsRepository and AuthBloc in the service locator.
+    explicit StudentsPage(int initialTab = 0, QWidget* parent = nullptr);
+
+    int initialTab() const { return m_initialTab; }
+    // The route's update hook: a new initial tab moves to that tab and loads its list when empty.
+    void setInitialTab(int tab);
+
+    QCoro::Task<> fetchStudents();
+    QCoro::Task<> fetchEnrollments();
+    QCoro::Task<> fetchParents();
+    QCoro::Task<> loadClassesCache();
+
+    void showEnrollStudentDialog();
+    void showStudentDetailsDialog(int row);
+    void showEditStudentDialog(int row);
+    QCoro::Task<> confirmDeleteStudent(int row);
+    QCoro::Task<> sendStudentCredentials(int row);
+    QCoro::Task<> sendParentCredentials(int row);
+    QCoro::Task<> downloadRoster();
+
+    // Read back by tests.
+    QTabWidget* tabs() const { return m_tabs; }
+    int currentTab() const;
+    QString tabCountText(int tab) const;
+    bool isLoadingStudents() const { return m_loadingStudents; }
+    bool isLoadingEnrollments() const { return m_loadingEnrollments; }
+    bool isLoadingParents() const { return m_loadingParents; }
+    const QList<AcademicClassModel>& classes() const { return m_classes; }
+    StudentListModel* studentModel() const { return m_studentModel; }
+    EnrollmentListModel* enrollmentModel() const { return m_enrollmentModel; }
+    ParentListModel* parentModel() const { return m_parentModel; }
+    // The shown part of a tab: its loading, error, empty state or list.
+    QWidget* shownState(int tab) const;
+    QWidget* loadingState(int tab) const;
+    RetryState* errorState(int tab) const;
+    ActionEmptyState* emptyState(int tab) const;
+    QListView* list(int tab) const;
+    DirectoryRowDelegate* rowDelegate(int tab) const;
+    QString figure(const QString& label) const;
+    QPushButton* refreshButton() const { return m_refresh; }
+    QPushButton* enrollButton() const { return m_enroll; }
+    QLineEdit* studentSearch() const { return m_studentSearch; }
+    QAction* studentClear() const { return m_studentClear; }
+    QToolButton* studentSearchButton() const { return m_studentGo; }
+    QComboBox* classFilter() const { return m_classFilter; }
+    QComboBox* statusFilter() const { return m_statusFilter; }
+    QComboBox* enrollmentClassFilter() const { return m_enrollmentClassFilter; }
+    QPushButton* rosterButton() const { return m_roster; }
+    QLineEdit* parentSearch() const { return m_parentSearch; }
+    QAction* parentClear() const { return m_parentClear; }
+    QToolButton* parentSearchButton() const { return m_parentGo; }
+
+signals:
+    void studentsLoaded();
+    void enrollmentsLoaded();
+    void parentsLoaded();
+    void classesLoaded();
+    void rosterFinished();
+    void writeFinished();
+
+private:
+    struct TabStates {
+        QStackedWidget* stack = nullptr;
+        QWidget* loading = nullptr;
+        RetryState* error = nullptr;
+        QWidget* content = nullptr;
+        QStackedWidget* body = nullptr;
+        ActionEmptyState* empty = nullptr;
+        QListView* list = nullptr;
+        DirectoryRowDelegate* delegate = nullptr;
+    };
+
+    void build();
+    QWidget* buildHeader();
+    QWidget* buildDirectoryTab();
+    QWidget* buildEnrollmentsTab();
+    QWidget* buildParentsTab();
+    QWidget* buildFigures();
+    TabStates makeStates(QWidget* content, ActionEmptyState* empty, QListView* list,
+                         DirectoryRowDelegate* delegate);
+    void render();
+    void renderTab(const TabStates& states, bool loading, const std::optional<QString>& error, int rows);
+    void refillClassChoices();
+    void onTabChanged(int index);
+    void refresh();
+    void onAuthState();
+    void submitEnrollment(StudentFormDialog* dialog, const nlohmann::ordered_json& body);
+    void submitEdit(StudentFormDialog* dialog, const QString& studentId, const nlohmann::ordered_json& body);
+    // Creates (no id) or updates a student from a sheet's body; the sheet stays open and keeps its
+    // input on failure.
+    QCoro::Task<> runWrite(QPointer<StudentFormDialog> dialog, std::optional<QString> studentId,
+                           nlohmann::ordered_json body);
+    QCoro::Task<> dispatchCredentials(bool toParent, QString id);
+
+    StudentRemoteRepository* m_studentRepo = nullptr;
+    AcademicsRepository* m_academicRepo = nullptr;
+    AuthBloc* m_auth = nullptr;
+    QString m_workplace;
+    int m_initialTab = 0;
+
+    RequestSequenceTracker m_studentReads;
+    RequestSequenceTracker m_enrollmentReads;
+    RequestSequenceTracker m_parentReads;
+    RequestSequenceTracker m_classReads;
+    bool m_loadingStudents = false;
+    bool m_loadingEnrollments = false;
+    bool m_loadingParents = false;
+    std::optional<QString> m_studentsError;
+    std::optional<QString> m_enrollmentsError;
+    std::optional<QString> m_parentsError;
+    std::optional<QString> m_selectedClassId;
+    std::optional<QString> m_selectedStatus;
+    std::optional<QString> m_selectedEnrollmentClassId;
+    QList<AcademicClassModel> m_classes;
+    QSet<QString> m_deleting;
+
+    StudentListModel* m_studentModel = nullptr;
+    EnrollmentListModel* m_enrollmentModel = nullptr;
+    ParentListModel* m_parentModel = nullptr;
+
+    QTabWidget* m_tabs = nullptr;
+    QList<QLabel*> m_tabCounts;
+    QPushButton* m_refresh = nullptr;
+    QPushButton* m_enroll = nullptr;
+    TabStates m_states[3];
+    QList<QPair<QString, QLabel*>> m_figures;
+    QLineEdit* m_studentSearch = nullptr;
+    QAction* m_studentClear = nullptr;
+    QToolButton* m_studentGo = nullptr;
+    QComboBox* m_classFilter = nullptr;
+    QComboBox* m_statusFilter = nullptr;
+    QComboBox* m_enrollmentClassFilter = nullptr;
+    QPushButton* m_roster = nullptr;
+    QLineEdit* m_parentSearch = nullptr;
+    QAction* m_parentClear = nullptr;
+    QToolButton* m_parentGo = nullptr;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/widgets/DirectoryRowDelegate.h"
+
+#include <QFrame>
+#include <QListView>
+#include <QString>
+#include <exception>
+
+// Pieces the students page's tabs share.
+namespace studentspage {
+
+// The name of the service the page reads from, as its texts show it.
+inline const QString kCloudName = QStringLiteral("Orvo");
+
+// A list that builds only the rows in view, drawn by `delegate`, which it comes to own.
+inline QListView* directoryList(QAbstractItemModel* model, DirectoryRowDelegate* delegate, QWidget* parent) {
+    auto* view = new QListView(parent);
+    view->setUniformItemSizes(true);
+    view->setMouseTracking(true);
+    view->setModel(model);
+    delegate->setParent(view);
+    view->setItemDelegate(delegate);
+    return view;
+}
+
+// A bordered panel with rounded corners.
+inline QFrame* cardPanel(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setProperty("card", true);
+    return frame;
+}
+
+// The text of a failure, as the page's messages show it after their prefix.
+inline QString errorText(const std::exception& error) {
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace studentspage

@@ -1,0 +1,393 @@
+// The enrolments and parents tabs of the students page, and its dialogs and row actions.
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "features/students/presentation/StudentDialogs.h"
+#include "features/students/presentation/StudentListModels.h"
+#include "features/students/presentation/StudentsPage.h"
+#include "features/students/presentation/StudentsPageParts.h"
+#include "features/students/services/RosterFile.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Json = nlohmann::ordered_json;
+
+using namespace studentspage;
+
+namespace {
+
+void snack(QWidget* page, const QString& text, bool success) {
+    SnackBar::show(page, text, success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
+}
+} // namespace
+
+QWidget* StudentsPage::buildEnrollmentsTab() {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(14);
+    auto* bar = cardPanel(content);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(10);
+    row->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("filter_list"), AppTheme::current().primary, 20, bar));
+    row->addWidget(dialogchrome::textLabel(QStringLiteral("Filter Roster by Class: "), bar, 0, 700));
+    m_enrollmentClassFilter = new QComboBox(bar);
+    m_enrollmentClassFilter->setPlaceholderText(QStringLiteral("All Enrolled Classes"));
+    m_enrollmentClassFilter->setMinimumWidth(220);
+    row->addWidget(m_enrollmentClassFilter);
+    row->addStretch(1);
+    m_roster = new QPushButton(QStringLiteral("Export Roster (CSV)"), bar);
+    m_roster->setProperty("variant", "outlined");
+    m_roster->setIcon(AppIcons::icon(QStringLiteral("download"), AppTheme::current().primary));
+    row->addWidget(m_roster);
+    column->addWidget(bar);
+
+    auto* listPanel = cardPanel(content);
+    auto* panelColumn = new QVBoxLayout(listPanel);
+    panelColumn->setContentsMargins(1, 1, 1, 1);
+    auto* body = new QStackedWidget(listPanel);
+    auto* empty =
+        new ActionEmptyState(QStringLiteral("assignment"), QStringLiteral("No Class Enrollments Found"),
+                             QStringLiteral("No student enrollment records found on ") + kCloudName +
+                                 QStringLiteral(" cloud database."),
+                             QStringLiteral("Enroll Student in Class"), body);
+    auto* delegate = new DirectoryRowDelegate({}, true, true);
+    QListView* list = directoryList(m_enrollmentModel, delegate, body);
+    body->addWidget(empty);
+    body->addWidget(list);
+    panelColumn->addWidget(body);
+    column->addWidget(listPanel, 1);
+    m_states[EnrollmentsTab] = makeStates(content, empty, list, delegate);
+    m_states[EnrollmentsTab].body = body;
+
+    connect(m_enrollmentClassFilter, &QComboBox::activated, this, [this] {
+        const QString id = m_enrollmentClassFilter->currentData().toString();
+        m_selectedEnrollmentClassId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+        if (!m_selectedEnrollmentClassId)
+            m_enrollmentClassFilter->setCurrentIndex(-1);
+        fetchEnrollments();
+    });
+    connect(m_roster, &QPushButton::clicked, this, &StudentsPage::downloadRoster);
+    connect(m_states[EnrollmentsTab].error, &RetryState::retryRequested, this,
+            &StudentsPage::fetchEnrollments);
+    connect(empty, &ActionEmptyState::actionRequested, this, &StudentsPage::showEnrollStudentDialog);
+    return m_states[EnrollmentsTab].stack;
+}
+
+QWidget* StudentsPage::buildParentsTab() {
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(14);
+    auto* bar = cardPanel(content);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(10);
+    m_parentSearch = new QLineEdit(bar);
+    m_parentSearch->setPlaceholderText(
+        QStringLiteral("Search parents by full name, phone number, CNIC, or email..."));
+    m_parentSearch->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
+                              QLineEdit::LeadingPosition);
+    m_parentClear = m_parentSearch->addAction(
+        AppIcons::icon(QStringLiteral("clear"), AppTheme::current().text), QLineEdit::TrailingPosition);
+    row->addWidget(m_parentSearch, 1);
+    m_parentGo =
+        dialogchrome::iconButton(QStringLiteral("arrow_forward"), QStringLiteral("Search Live Parents"), bar);
+    m_parentGo->setProperty("variant", "tonal");
+    row->addWidget(m_parentGo);
+    column->addWidget(bar);
+
+    auto* listPanel = cardPanel(content);
+    auto* panelColumn = new QVBoxLayout(listPanel);
+    panelColumn->setContentsMargins(1, 1, 1, 1);
+    auto* body = new QStackedWidget(listPanel);
+    auto* empty = new ActionEmptyState(QStringLiteral("family_restroom"),
+                                       QStringLiteral("No Parents or Guardians Registered"),
+                                       QStringLiteral("No guardian records currently linked on server."),
+                                       QStringLiteral("Refresh Directory"), body);
+    auto* delegate = new DirectoryRowDelegate(
+        {{QStringLiteral("send"), QStringLiteral("Send Portal Login Credentials to Parent"), {}}}, true,
+        false);
+    QListView* list = directoryList(m_parentModel, delegate, body);
+    body->addWidget(empty);
+    body->addWidget(list);
+    panelColumn->addWidget(body);
+    column->addWidget(listPanel, 1);
+    m_states[ParentsTab] = makeStates(content, empty, list, delegate);
+    m_states[ParentsTab].body = body;
+
+    connect(m_parentSearch, &QLineEdit::returnPressed, this, &StudentsPage::fetchParents);
+    connect(m_parentClear, &QAction::triggered, this, [this] {
+        m_parentSearch->clear();
+        fetchParents();
+    });
+    connect(m_parentGo, &QToolButton::clicked, this, &StudentsPage::fetchParents);
+    connect(m_states[ParentsTab].error, &RetryState::retryRequested, this, &StudentsPage::fetchParents);
+    connect(empty, &ActionEmptyState::actionRequested, this, &StudentsPage::fetchParents);
+    connect(delegate, &DirectoryRowDelegate::buttonClicked, this,
+            [this](int row, int) { sendParentCredentials(row); });
+    return m_states[ParentsTab].stack;
+}
+
+QCoro::Task<> StudentsPage::fetchEnrollments() {
+    QPointer<StudentsPage> self(this);
+    const qint64 ticket = m_enrollmentReads.next();
+    m_loadingEnrollments = true;
+    m_enrollmentsError.reset();
+    render();
+    const std::optional<QString> classId = m_selectedEnrollmentClassId;
+    std::optional<QString> failure;
+    QList<EnrollmentRemoteModel> enrollments;
+    try {
+        if (!m_studentRepo)
+            throw std::runtime_error("the student directory is not available");
+        enrollments = co_await m_studentRepo->fetchEnrollments(classId);
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (!self || !m_enrollmentReads.isLatest(ticket))
+        co_return;
+    m_loadingEnrollments = false;
+    if (failure) {
+        m_enrollmentsError = QStringLiteral("Failed to load class enrollments: ") + *failure;
+        if (m_enrollmentModel->rowCount() > 0)
+            snack(this, *m_enrollmentsError, false);
+    } else {
+        m_enrollmentModel->setEnrollments(std::move(enrollments));
+    }
+    render();
+    emit enrollmentsLoaded();
+}
+
+QCoro::Task<> StudentsPage::fetchParents() {
+    QPointer<StudentsPage> self(this);
+    const qint64 ticket = m_parentReads.next();
+    m_loadingParents = true;
+    m_parentsError.reset();
+    render();
+    const QString search = m_parentSearch->text().trimmed();
+    std::optional<QString> failure;
+    QList<ParentRemoteModel> parents;
+    try {
+        if (!m_studentRepo)
+            throw std::runtime_error("the student directory is not available");
+        parents = co_await m_studentRepo->fetchParents(search);
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (!self || !m_parentReads.isLatest(ticket))
+        co_return;
+    m_loadingParents = false;
+    if (failure) {
+        m_parentsError = QStringLiteral("Failed to load parents/guardians: ") + *failure;
+        if (m_parentModel->rowCount() > 0)
+            snack(this, *m_parentsError, false);
+    } else {
+        m_parentModel->setParents(std::move(parents));
+    }
+    render();
+    emit parentsLoaded();
+}
+
+QCoro::Task<> StudentsPage::downloadRoster() {
+    QPointer<StudentsPage> self(this);
+    m_roster->setEnabled(false);
+    QString message;
+    bool saved = false;
+    try {
+        if (!m_studentRepo)
+            throw std::runtime_error("the student directory is not available");
+        const QByteArray csv = co_await m_studentRepo->exportStudentsCsv();
+        if (csv.isEmpty())
+            throw std::runtime_error("the server sent an empty roster");
+        const QString fileName = rosterFileName(QDate::currentDate());
+        const QString written = co_await saveRosterFile(csv, fileName);
+        message = QStringLiteral("Downloaded ") + QString::number(csv.size()) +
+                  QStringLiteral(" bytes class roster successfully. Saved as ") + written;
+        saved = true;
+    } catch (const std::exception& error) {
+        message = QStringLiteral("Export error: ") + errorText(error);
+    }
+    if (!self)
+        co_return;
+    m_roster->setEnabled(true);
+    snack(this, message, saved);
+    emit rosterFinished();
+}
+
+void StudentsPage::showEnrollStudentDialog() {
+    auto* dialog = new EnrollStudentDialog(m_classes, this);
+    connect(dialog, &StudentFormDialog::submitted, this,
+            [this, dialog](const Json& body) { submitEnrollment(dialog, body); });
+    dialog->open();
+}
+
+void StudentsPage::submitEnrollment(StudentFormDialog* dialog, const Json& body) {
+    runWrite(dialog, std::nullopt, body);
+}
+
+QCoro::Task<> StudentsPage::runWrite(QPointer<StudentFormDialog> dialog, std::optional<QString> studentId, Json body) {
+    QPointer<StudentsPage> self(this);
+    dialog->setBusy(true);
+    try {
+        if (!m_studentRepo)
+            throw std::runtime_error("the student directory is not available");
+        const QString key = dialog->idempotencyKey();
+        if (studentId)
+            co_await m_studentRepo->updateStudent(*studentId, std::move(body), key);
+        else
+            co_await m_studentRepo->createStudent(std::move(body), key);
+    } catch (const std::exception& error) {
+        if (dialog && !dialog->isFinished()) {
+            dialog->setBusy(false);
+            const QString prefix = studentId ? QStringLiteral("Update failed: ") : QStringLiteral("Enrollment failed: ");
+            snack(dialog, prefix + errorText(error), false);
+        }
+        if (self)
+            emit writeFinished();
+        co_return;
+    }
+    if (dialog && !dialog->isFinished())
+        dialog->accept();
+    if (!self)
+        co_return;
+    snack(this,
+          studentId ? QStringLiteral("Student profile updated on server.")
+                    : QStringLiteral("Student successfully enrolled on server."),
+          true);
+    emit writeFinished();
+    co_await fetchStudents();
+}
+
+void StudentsPage::showEditStudentDialog(int row) {
+    if (row < 0 || row >= m_studentModel->rowCount())
+        return;
+    const StudentRemoteModel student = m_studentModel->students().at(row);
+    auto* dialog = new EditStudentDialog(student, this);
+    connect(dialog, &StudentFormDialog::submitted, this,
+            [this, dialog, id = student.id](const Json& body) { submitEdit(dialog, id, body); });
+    dialog->open();
+}
+
+void StudentsPage::submitEdit(StudentFormDialog* dialog, const QString& studentId, const Json& body) {
+    runWrite(dialog, studentId, body);
+}
+
+void StudentsPage::showStudentDetailsDialog(int row) {
+    if (row < 0 || row >= m_studentModel->rowCount())
+        return;
+    auto* dialog = new StudentDetailsDialog(m_studentModel->students().at(row), this);
+    dialog->open();
+}
+
+QCoro::Task<> StudentsPage::confirmDeleteStudent(int row) {
+    if (row < 0 || row >= m_studentModel->rowCount())
+        co_return;
+    const StudentRemoteModel student = m_studentModel->students().at(row);
+    if (m_deleting.contains(student.id))
+        co_return;
+    QPointer<StudentsPage> self(this);
+    auto* confirm = new OverlayDialog(this, 460);
+    confirm->setObjectName(QStringLiteral("deleteStudentDialog"));
+    confirm->panelLayout()->addWidget(
+        confirm->buildHeader(QStringLiteral("delete_forever"), AppTheme::current().error,
+                             QStringLiteral("Delete Student Record"), {}, false));
+    auto* text =
+        dialogchrome::textLabel(QStringLiteral("Are you sure you want to permanently delete student \"") +
+                                    student.fullName + QStringLiteral("\" (Adm: ") + student.admissionNumber +
+                                    QStringLiteral(") from the live cloud database?"),
+                                confirm->panel());
+    text->setWordWrap(true);
+    confirm->panelLayout()->addWidget(text);
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), confirm->panel());
+    cancel->setProperty("variant", "text");
+    auto* remove = new QPushButton(QStringLiteral("Delete Online"), confirm->panel());
+    remove->setProperty("variant", "danger");
+    actions->addWidget(cancel);
+    actions->addWidget(remove);
+    confirm->panelLayout()->addLayout(actions);
+    connect(cancel, &QPushButton::clicked, confirm, &OverlayDialog::reject);
+    connect(remove, &QPushButton::clicked, confirm, &OverlayDialog::accept);
+    confirm->open();
+    const QPointer<OverlayDialog> pending = confirm;
+    const int answer = co_await OverlayDialog::waitFor(pending);
+    if (!self || answer != 1)
+        co_return;
+    m_deleting.insert(student.id);
+    bool deleted = false;
+    std::optional<QString> failure;
+    try {
+        if (!m_studentRepo)
+            throw std::runtime_error("the student directory is not available");
+        deleted = co_await m_studentRepo->deleteStudent(student.id);
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    m_deleting.remove(student.id);
+    if (failure || !deleted) {
+        snack(
+            this,
+            QStringLiteral("Failed to delete student: ") +
+                failure.value_or(QStringLiteral("the server refused the deletion or could not be reached.")),
+            false);
+        emit writeFinished();
+        co_return;
+    }
+    snack(this, QStringLiteral("Student record deleted from live server."), true);
+    emit writeFinished();
+    co_await fetchStudents();
+}
+
+QCoro::Task<> StudentsPage::sendStudentCredentials(int row) {
+    if (row >= 0 && row < m_studentModel->rowCount())
+        co_await dispatchCredentials(false, m_studentModel->students().at(row).id);
+}
+
+QCoro::Task<> StudentsPage::sendParentCredentials(int row) {
+    if (row >= 0 && row < m_parentModel->rowCount())
+        co_await dispatchCredentials(true, m_parentModel->parents().at(row).id);
+}
+
+QCoro::Task<> StudentsPage::dispatchCredentials(bool toParent, QString id) {
+    QPointer<StudentsPage> self(this);
+    const QString who = toParent ? QStringLiteral("parent.") : QStringLiteral("student.");
+    QString message;
+    bool sent = false;
+    try {
+        if (!m_studentRepo)
+            throw std::runtime_error("the student directory is not available");
+        QCoro::Task<bool> request =
+            toParent ? m_studentRepo->sendParentCredentials(id) : m_studentRepo->sendStudentCredentials(id);
+        sent = co_await std::move(request);
+        message = (sent ? QStringLiteral("Portal credentials dispatched to ")
+                        : QStringLiteral("Failed to dispatch credentials to ")) +
+                  who;
+    } catch (const std::exception& error) {
+        message = QStringLiteral("Failed to dispatch credentials: ") + errorText(error);
+    }
+    if (!self)
+        co_return;
+    snack(this, message, sent);
+    emit writeFinished();
+}

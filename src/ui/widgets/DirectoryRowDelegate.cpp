@@ -1,0 +1,191 @@
+#include "ui/widgets/DirectoryRowDelegate.h"
+
+#include "ui/theme/AppIcons.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+using namespace directoryrow;
+
+namespace {
+constexpr int kPadding = 12;
+constexpr int kAvatar = 36;
+constexpr int kButton = 32;
+constexpr int kGap = 12;
+
+QFont scaled(QFont font, qreal factor, bool bold = false) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+    font.setBold(bold);
+    return font;
+}
+
+QColor muted(const QPalette& palette) {
+    return palette.color(QPalette::PlaceholderText);
+}
+
+void drawTwoLines(QPainter* painter, const QRect& rect, const QStyleOptionViewItem& option,
+                  const QString& title, const QString& subtitle, const QString& badge) {
+    const QFont titleFont = scaled(option.font, 1.0, true);
+    const QFont smallFont = scaled(option.font, 0.88);
+    const QFontMetrics titleMetrics(titleFont);
+    const QFontMetrics smallMetrics(smallFont);
+    const int height = titleMetrics.height() + (subtitle.isEmpty() ? 0 : 2 + smallMetrics.height());
+    int top = rect.top() + (rect.height() - height) / 2;
+    painter->setFont(titleFont);
+    painter->setPen(option.palette.color(QPalette::Text));
+    const QString elided = titleMetrics.elidedText(title, Qt::ElideRight, rect.width());
+    painter->drawText(QRect(rect.left(), top, rect.width(), titleMetrics.height()), Qt::AlignVCenter, elided);
+    if (!badge.isEmpty()) {
+        const int x = rect.left() + titleMetrics.horizontalAdvance(elided) + 8;
+        const QRect pill(x, top + 1, smallMetrics.horizontalAdvance(badge) + 12, titleMetrics.height() - 2);
+        if (pill.right() < rect.right()) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(option.palette.color(QPalette::AlternateBase));
+            painter->drawRoundedRect(pill, 6, 6);
+            painter->setFont(smallFont);
+            painter->setPen(muted(option.palette));
+            painter->drawText(pill, Qt::AlignCenter, badge);
+        }
+    }
+    if (subtitle.isEmpty())
+        return;
+    top += titleMetrics.height() + 2;
+    painter->setFont(smallFont);
+    painter->setPen(muted(option.palette));
+    painter->drawText(QRect(rect.left(), top, rect.width(), smallMetrics.height()), Qt::AlignVCenter,
+                      smallMetrics.elidedText(subtitle, Qt::ElideRight, rect.width()));
+}
+} // namespace
+
+DirectoryRowDelegate::DirectoryRowDelegate(QList<Button> buttons, bool hasDetail, bool hasPill,
+                                           QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_buttons(std::move(buttons))
+    , m_hasDetail(hasDetail)
+    , m_hasPill(hasPill) {}
+
+const DirectoryRowDelegate::Glyph& DirectoryRowDelegate::glyph(const QString& name) const {
+    auto it = m_glyphs.find(name);
+    if (it == m_glyphs.end())
+        it = m_glyphs.insert(name, Glyph{AppIcons::glyph(name), AppIcons::iconFont(name, 20)});
+    return *it;
+}
+
+QRect DirectoryRowDelegate::buttonRect(const QRect& rowRect, int button) const {
+    const int count = static_cast<int>(m_buttons.size());
+    const int left = rowRect.right() - kPadding - count * kButton + 1 + button * kButton;
+    return {left, rowRect.top() + (rowRect.height() - kButton) / 2, kButton, kButton};
+}
+
+int DirectoryRowDelegate::buttonAt(const QRect& rowRect, const QPoint& point) const {
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (buttonRect(rowRect, i).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+QSize DirectoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    const int text = QFontMetrics(scaled(option.font, 1.0, true)).height() + 2 +
+                     QFontMetrics(scaled(option.font, 0.88)).height();
+    return {option.rect.width(), std::max({text, kAvatar, kButton}) + 2 * kPadding};
+}
+
+void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPalette& palette = option.palette;
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
+    const QRect content = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+
+    // The circle: a letter or an icon on the row's colour.
+    const QRect avatar(content.left(), content.top() + (content.height() - kAvatar) / 2, kAvatar, kAvatar);
+    QColor avatarColor = index.data(AvatarColorRole).value<QColor>();
+    if (!avatarColor.isValid())
+        avatarColor = palette.color(QPalette::Highlight);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(avatarColor);
+    painter->drawEllipse(avatar);
+    painter->setPen(Qt::white);
+    const QString avatarGlyph = index.data(AvatarGlyphRole).toString();
+    if (!avatarGlyph.isEmpty()) {
+        const Glyph& icon = glyph(avatarGlyph);
+        painter->setFont(icon.font);
+        painter->drawText(avatar, Qt::AlignCenter, icon.text);
+    } else {
+        painter->setFont(scaled(option.font, 1.05, true));
+        painter->drawText(avatar, Qt::AlignCenter, index.data(AvatarTextRole).toString());
+    }
+
+    const int buttonsWidth = static_cast<int>(m_buttons.size()) * kButton;
+    const int left = avatar.right() + 1 + kGap;
+    const int free = std::max(0, content.right() - buttonsWidth - kGap - left);
+    const int shares = 3 + (m_hasDetail ? 2 : 0) + (m_hasPill ? 2 : 0);
+    const int share = free / shares;
+    QRect block(left, content.top(), share * 3 - kGap, content.height());
+    drawTwoLines(painter, block, option, index.data(TitleRole).toString(),
+                 index.data(SubtitleRole).toString(), index.data(TitleBadgeRole).toString());
+    int x = left + share * 3;
+    if (m_hasDetail) {
+        drawTwoLines(painter, QRect(x, content.top(), share * 2 - kGap, content.height()), option,
+                     index.data(DetailTitleRole).toString(), index.data(DetailSubtitleRole).toString(), {});
+        x += share * 2;
+    }
+    const QString pillText = index.data(PillTextRole).toString();
+    if (m_hasPill && !pillText.isEmpty()) {
+        const QFont pillFont = scaled(option.font, 0.85, true);
+        const QFontMetrics metrics(pillFont);
+        const QRect pill(x, content.top() + (content.height() - metrics.height() - 6) / 2,
+                         std::min(share * 2 - kGap, metrics.horizontalAdvance(pillText) + 18),
+                         metrics.height() + 6);
+        const QColor color = index.data(PillColorRole).value<QColor>();
+        QColor tint = color;
+        tint.setAlpha(38);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tint);
+        painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
+        painter->setFont(pillFont);
+        painter->setPen(color);
+        painter->drawText(pill, Qt::AlignCenter,
+                          metrics.elidedText(pillText, Qt::ElideRight, pill.width() - 8));
+    }
+
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const Button& button = m_buttons.at(i);
+        const QColor color = button.color.isValid() ? button.color : palette.color(QPalette::Text);
+        const Glyph& icon = glyph(button.glyph);
+        painter->setFont(icon.font);
+        painter->setPen(color);
+        painter->drawText(buttonRect(option.rect, i), Qt::AlignCenter, icon.text);
+    }
+    painter->restore();
+}
+
+bool DirectoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                       const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonRelease)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
+        return false;
+    const int button = buttonAt(option.rect, mouse->position().toPoint());
+    if (button >= 0)
+        emit buttonClicked(index.row(), button);
+    else
+        emit rowClicked(index.row());
+    return true;
+}
+
+bool DirectoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
+    const int button = buttonAt(option.rect, event->pos());
+    if (event->type() != QEvent::ToolTip || button < 0)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(), m_buttons.at(button).toolTip, view);
+    return true;
+}

@@ -1,0 +1,83 @@
+#include "ui/widgets/ListStates.h"
+
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QVBoxLayout* centredColumn(QWidget* page) {
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(10);
+    column->addStretch(1);
+    return column;
+}
+
+QPushButton* stateButton(const QString& glyph, const QString& text, const char* variant, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setProperty("variant", QString::fromLatin1(variant));
+    button->setIcon(AppIcons::icon(glyph, QString::fromLatin1(variant) == QLatin1String("filled")
+                                              ? AppTheme::current().onPrimary
+                                              : AppTheme::current().onPrimaryContainer));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+} // namespace
+
+RetryState::RetryState(const QString& title, const QString& buttonText, QWidget* parent)
+    : QWidget(parent) {
+    QVBoxLayout* column = centredColumn(this);
+    column->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("cloud_off"), AppTheme::current().error, 56, this), 0,
+        Qt::AlignHCenter);
+    m_title = dialogchrome::textLabel(title, this, 3, 700);
+    m_title->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_title);
+    m_message = dialogchrome::textLabel(QString(), this, -1, 400, true);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    column->addWidget(m_message);
+    m_retry = stateButton(QStringLiteral("refresh"), buttonText, "filled", this);
+    column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_retry, &QPushButton::clicked, this, &RetryState::retryRequested);
+}
+
+void RetryState::setMessage(const QString& message) {
+    m_message->setText(message);
+}
+
+QString RetryState::message() const {
+    return m_message->text();
+}
+
+QString RetryState::title() const {
+    return m_title->text();
+}
+
+ActionEmptyState::ActionEmptyState(const QString& glyph, const QString& title, const QString& message,
+                                   const QString& actionText, QWidget* parent)
+    : QWidget(parent) {
+    QVBoxLayout* column = centredColumn(this);
+    column->addWidget(dialogchrome::iconLabel(glyph, AppTheme::current().textMuted, 64, this), 0,
+                      Qt::AlignHCenter);
+    m_title = dialogchrome::textLabel(title, this, 3, 700);
+    m_title->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_title);
+    auto* text = dialogchrome::textLabel(message, this, -1, 400, true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    m_action = stateButton(QStringLiteral("add"), actionText, "tonal", this);
+    column->addWidget(m_action, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_action, &QPushButton::clicked, this, &ActionEmptyState::actionRequested);
+}
+
+QString ActionEmptyState::title() const {
+    return m_title->text();
+}

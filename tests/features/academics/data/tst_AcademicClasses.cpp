@@ -1,0 +1,73 @@
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "support/AwaitTask.h"
+#include "support/BackendClient.h"
+
+#include <QtTest>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+} // namespace
+
+class AcademicClassesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void classFieldRules() {
+        const AcademicClassModel model = AcademicClassModel::fromJson(Json::parse(R"({
+            "id": 5, "name": "Grade 5", "sequence": "3", "branch": "7", "approved_at": "not a date",
+            "branches": [1, "2", null, "x", 3.5], "branches_details": [{"id": 1}, "x"],
+            "sections": ["text", {"name": "A", "capacity": 40.9, "room": 12}, {"capacity": "40"}]})"));
+        QCOMPARE(model.id, QStringLiteral("5"));
+        QCOMPARE(model.sequence, 1);
+        QCOMPARE(model.branch, std::optional<qint64>(7));
+        QVERIFY(!model.approvedAt);
+        QCOMPARE(model.branches, (QList<qint64>{1, 2}));
+        QCOMPARE(model.branchesDetails.size(), 1);
+        QCOMPARE(model.sections.size(), 2);
+        QCOMPARE(model.sections[0].capacity, 40);
+        QCOMPARE(model.sections[0].room, QStringLiteral("12"));
+        QCOMPARE(model.sections[1].capacity, 35);
+        QCOMPARE(model.sections[1].room, QStringLiteral("Room TBD"));
+        QCOMPARE(model.sections[1].classTeacher, QStringLiteral("Unassigned"));
+        QVERIFY(model.isApproved());
+        QVERIFY(!AcademicClassModel::fromJson(Json{{"branch", 7.0}}).branch);
+
+        const Json written = model.toJson();
+        QVERIFY(written["approved_at"].is_null());
+        QCOMPARE(written["sections"][0]["room"], Json("12"));
+        QCOMPARE(AcademicClassModel::fromJson(written), model);
+        AcademicClassModel changed = model;
+        changed.sections[0].capacity = 41;
+        QVERIFY(!(changed == model));
+        QCOMPARE(qHash(AcademicClassModel::fromJson(written)), qHash(model));
+    }
+
+    void fetchClassesShapesAndFailures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count");
+        QTest::newRow("results") << 200 << QByteArray(R"({"results":[{"id":1},{"id":2}]})") << 2;
+        QTest::newRow("data beside an object results")
+            << 200 << QByteArray(R"({"results":{},"data":[{"id":1}]})") << 1;
+        QTest::newRow("count only") << 200 << QByteArray(R"({"count":0})") << 0;
+        QTest::newRow("bare list with text and null") << 200 << QByteArray(R"(["x",null,{"id":1}])") << 1;
+        QTest::newRow("server error") << 500 << QByteArray("{}") << 0;
+        QTest::newRow("not json") << 200 << QByteArray("<html>") << 0;
+    }
+    void fetchClassesShapesAndFailures() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, count);
+        RepositoryFixture<AcademicsRepository> f;
+        f.backend.on("GET", kClasses, FakeResponse::json(status, body));
+        QCOMPARE(awaitTask(f.repository.fetchClasses()).size(), count);
+        QCOMPARE(f.backend.requestsTo("GET", kClasses).constFirst().rawQuery, QString());
+        awaitTask(f.repository.fetchClasses(QStringLiteral("4")));
+        QCOMPARE(f.backend.requestsTo("GET", kClasses).constLast().queryValue("branch"), QStringLiteral("4"));
+    }
+};
+
+QTEST_GUILESS_MAIN(AcademicClassesTest)
+#include "tst_AcademicClasses.moc"

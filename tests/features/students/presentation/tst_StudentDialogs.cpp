@@ -1,0 +1,267 @@
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "features/students/presentation/StudentDialogs.h"
+#include "features/students/presentation/StudentListModels.h"
+#include "features/students/presentation/StudentsPage.h"
+#include "support/SignedInFixture.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kStudents = QStringLiteral("/api/v1/students/");
+const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+
+struct DialogFixture : SignedInFixture {
+    std::unique_ptr<StudentsPage> page;
+
+    explicit DialogFixture(const QByteArray& classes = R"([{"id":"c1","name":"Grade 10"}])",
+                           const QByteArray& students = R"([{"id":"s1","first_name":"Amna","last_name":"Khan",
+        "admission_number":"A-1","status":"alumni"},{"id":"s2","first_name":"Bilal","last_name":"Raza",
+        "admission_number":"A-2","status":"Suspended","emergency_contact_number":"0300"}])") {
+        provide<StudentRemoteRepository>();
+        provide<AcademicsRepository>();
+        backend.on("GET", kClasses, FakeResponse::json(200, classes));
+        backend.on("GET", kStudents, FakeResponse::json(200, students));
+        page = std::make_unique<StudentsPage>(0, window.get());
+        page->resize(1240, 780);
+        page->show();
+        settle();
+    }
+
+    void settle() {
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isLoadingStudents() && !page->isLoadingEnrollments(), 5000);
+        QTest::qWait(20);
+    }
+
+    StudentFormDialog* form() const {
+        return qobject_cast<StudentFormDialog*>(OverlayDialog::openDialog(page.get()));
+    }
+
+    void clickRowButton(int row, int button) {
+        QListView* list = page->list(StudentsPage::DirectoryTab);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          page->rowDelegate(StudentsPage::DirectoryTab)->buttonRect(rect, button).center());
+    }
+
+    QString snack() const {
+        SnackBar* bar = SnackBar::current(page.get());
+        return bar ? bar->message() : QString();
+    }
+
+    void waitForWrite() {
+        QSignalSpy finished(page.get(), &StudentsPage::writeFinished);
+        QVERIFY(finished.wait(5000));
+        settle();
+    }
+};
+} // namespace
+
+class StudentDialogsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void requiredFieldsSendNothing() {
+        DialogFixture f;
+        QTest::mouseClick(f.page->enrollButton(), Qt::LeftButton);
+        StudentFormDialog* dialog = f.form();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->field("First Name *"), "   ");
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(dialog->isShowingRequired("First Name *"));
+        QVERIFY(dialog->isShowingRequired("Last Name *"));
+        QVERIFY(!dialog->isShowingRequired("Admission Number *"));
+        QCOMPARE(f.backend.count("POST", kStudents), 0);
+    }
+
+    void enrolSendsTheExactBody_data() {
+        QTest::addColumn<QByteArray>("classes");
+        QTest::addColumn<QByteArray>("classPart");
+        QTest::newRow("with a class")
+            << QByteArray(R"([{"id":"c1","name":"Grade 10"},{"id":"c2","name":"Grade 9"}])")
+            << QByteArray(R"("academic_class":"c1",)");
+        QTest::newRow("no classes") << QByteArray("[]") << QByteArray();
+    }
+    void enrolSendsTheExactBody() {
+        QFETCH(QByteArray, classes);
+        QFETCH(QByteArray, classPart);
+        DialogFixture f(classes);
+        f.backend.on("POST", kStudents, FakeResponse::json(201, R"({"id":"s9"})"));
+        QTest::mouseClick(f.page->enrollButton(), Qt::LeftButton);
+        StudentFormDialog* dialog = f.form();
+        QTest::keyClicks(dialog->field("First Name *"), " Sara ");
+        QTest::keyClicks(dialog->field("Last Name *"), "Ali");
+        const QByteArray admission = dialog->field("Admission Number *")->text().toUtf8();
+        QVERIFY(admission.startsWith("ADM-"));
+        QCOMPARE(admission.size(), 10);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        f.waitForWrite();
+        QCOMPARE(
+            f.backend.requestsTo("POST", kStudents).first().body,
+            R"({"first_name":"Sara","last_name":"Ali","admission_number":")" + admission +
+                R"(","roll_number":"","gender":"M","date_of_birth":"2015-01-01","emergency_contact_number":"",)" +
+                classPart + R"("status":"ACTIVE"})");
+        QCOMPARE(f.snack(), QStringLiteral("Student successfully enrolled on server."));
+        QVERIFY(!f.form());
+        QCOMPARE(f.backend.count("GET", kStudents), 2);
+    }
+
+    void aFailedEnrolKeepsTheInputAndADoublePressSendsOnce() {
+        DialogFixture f;
+        FakeResponse refused = FakeResponse::json(400, R"({"admission_number":["exists"]})");
+        refused.delay = 200ms;
+        f.backend.on("POST", kStudents, refused);
+        QTest::mouseClick(f.page->enrollButton(), Qt::LeftButton);
+        StudentFormDialog* dialog = f.form();
+        QTest::keyClicks(dialog->field("First Name *"), "Sara");
+        QTest::keyClicks(dialog->field("Last Name *"), "Ali");
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QVERIFY(!dialog->confirmButton()->isEnabled());
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        f.waitForWrite();
+        QCOMPARE(f.backend.count("POST", kStudents), 1);
+        QCOMPARE(f.form(), dialog);
+        QCOMPARE(dialog->field("First Name *")->text(), QStringLiteral("Sara"));
+        QVERIFY(dialog->confirmButton()->isEnabled());
+        QVERIFY(f.snack().startsWith("Enrollment failed: "));
+
+        // The retry of the same sheet carries the same idempotency key.
+        f.backend.on("POST", kStudents, FakeResponse::json(201, R"({"id":"s9"})"));
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        f.waitForWrite();
+        const auto posts = f.backend.requestsTo("POST", kStudents);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[1].header("X-Idempotency-Key"), posts[0].header("X-Idempotency-Key"));
+        QVERIFY(!posts[0].header("X-Idempotency-Key").isEmpty());
+    }
+
+    void editKeepsAnUnlistedStatus_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("alumni")
+            << 0 << "Alumni"
+            << QByteArray(
+                   R"({"first_name":"Amna","last_name":"Khan","roll_number":"","emergency_contact_number":"","status":"ALUMNI"})");
+        QTest::newRow("Suspended")
+            << 1 << "Active"
+            << QByteArray(
+                   R"({"first_name":"Bilal","last_name":"Raza","roll_number":"","emergency_contact_number":"0300","status":"SUSPENDED"})");
+    }
+    void editKeepsAnUnlistedStatus() {
+        QFETCH(int, row);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, body);
+        DialogFixture f;
+        const QString path = QStringLiteral("/api/v1/students/s%1/").arg(row + 1);
+        f.backend.on("PATCH", path, FakeResponse::json(200, "{}"));
+        f.clickRowButton(row, 2);
+        StudentFormDialog* dialog = f.form();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->choice("Status")->currentText(), shown);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        f.waitForWrite();
+        QCOMPARE(f.backend.requestsTo("PATCH", path).first().body, body);
+        QCOMPARE(f.snack(), QStringLiteral("Student profile updated on server."));
+    }
+
+    void deleteCancelledRefusedAndDone_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("deletes");
+        QTest::addColumn<QString>("snack");
+        QTest::newRow("cancelled") << "Cancel" << 204 << 0 << "";
+        QTest::newRow("refused")
+            << "Delete Online" << 403 << 1
+            << "Failed to delete student: the server refused the deletion or could not be reached.";
+        QTest::newRow("done") << "Delete Online" << 204 << 1 << "Student record deleted from live server.";
+    }
+    void deleteCancelledRefusedAndDone() {
+        QFETCH(QString, answer);
+        QFETCH(int, status);
+        QFETCH(int, deletes);
+        QFETCH(QString, snack);
+        DialogFixture f;
+        f.backend.on("DELETE", "/api/v1/students/s1/", FakeResponse::json(status, {}));
+        f.clickRowButton(0, 3);
+        OverlayDialog* confirm = OverlayDialog::openDialog(f.page.get());
+        QVERIFY(confirm);
+        QPushButton* choice = nullptr;
+        for (QPushButton* button : confirm->findChildren<QPushButton*>())
+            if (button->text() == answer)
+                choice = button;
+        QTest::mouseClick(choice, Qt::LeftButton);
+        if (deletes > 0)
+            f.waitForWrite();
+        QTest::qWait(50);
+        QCOMPARE(f.backend.count("DELETE", "/api/v1/students/s1/"), deletes);
+        QCOMPARE(f.snack(), snack);
+        QCOMPARE(f.backend.count("GET", kStudents), status == 204 && deletes ? 2 : 1);
+    }
+
+    void credentialsShowOneSnackBarAndKeepTheList_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("snack");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("sent") << 200 << "Portal credentials dispatched to student." << true;
+        QTest::newRow("refused") << 201 << "Failed to dispatch credentials to student." << false;
+    }
+    void credentialsShowOneSnackBarAndKeepTheList() {
+        QFETCH(int, status);
+        QFETCH(QString, snack);
+        QFETCH(bool, success);
+        DialogFixture f;
+        f.backend.on("POST", "/api/v1/students/s2/send-credentials/", FakeResponse::json(status, "{}"));
+        QSignalSpy shown(f.page.get(), &StudentsPage::writeFinished);
+        f.clickRowButton(1, 1);
+        QVERIFY(shown.wait(5000));
+        QTest::qWait(50);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(f.snack(), snack);
+        QCOMPARE(SnackBar::current(f.page.get())->kind(),
+                 success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
+        QCOMPARE(f.backend.count("GET", kStudents), 1);
+    }
+
+    void detailsShowDashesForMissingValues() {
+        DialogFixture f;
+        f.clickRowButton(0, 0);
+        auto* details = qobject_cast<StudentDetailsDialog*>(OverlayDialog::openDialog(f.page.get()));
+        QVERIFY(details);
+        QCOMPARE(details->valueOf("Roll Number"), QStringLiteral("—"));
+        QCOMPARE(details->valueOf("Blood Group"), QStringLiteral("—"));
+        QCOMPARE(details->valueOf("Status"), QStringLiteral("alumni"));
+    }
+
+    void rosterFailuresAreReportedAsSuch_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("server error") << 500 << QByteArray("{}");
+        QTest::newRow("empty roster") << 200 << QByteArray();
+    }
+    void rosterFailuresAreReportedAsSuch() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        DialogFixture f;
+        f.backend.on("GET", "/api/v1/students/export-csv/",
+                     FakeResponse{status, body, QStringLiteral("text/csv")});
+        QSignalSpy finished(f.page.get(), &StudentsPage::rosterFinished);
+        QTest::mouseClick(f.page->rosterButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(5000));
+        QVERIFY2(f.snack().startsWith("Export error: "), qPrintable(f.snack()));
+        QCOMPARE(SnackBar::current(f.page.get())->kind(), SnackBar::Kind::Error);
+    }
+};
+
+QTEST_MAIN(StudentDialogsTest)
+#include "tst_StudentDialogs.moc"

@@ -1,0 +1,268 @@
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "features/students/presentation/StudentListModels.h"
+#include "features/students/presentation/StudentsPage.h"
+#include "support/SignedInFixture.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using namespace directoryrow;
+
+namespace {
+const QString kStudents = QStringLiteral("/api/v1/students/");
+const QString kEnrollments = QStringLiteral("/api/v1/students/enrollments/");
+const QString kParents = QStringLiteral("/api/v1/parents/");
+const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+
+const QByteArray kStudentRows = R"([
+    {"id":"s1","first_name":"amna","last_name":"Khan","admission_number":"A-1","roll_number":"7",
+     "academic_class_name":"Grade 10 - A","status":"active"},
+    {"id":"s2","first_name":"","last_name":"Raza","admission_number":"A-2","status":"Suspended"}])";
+
+struct PageFixture : SignedInFixture {
+    PageFixture() {
+        provide<StudentRemoteRepository>();
+        provide<AcademicsRepository>();
+        backend.on(
+            "GET", kClasses,
+            FakeResponse::json(200, R"([{"id":"c1","name":"Grade 10"},{"id":"c2","name":"Grade 9"}])"));
+        backend.on("GET", kStudents, FakeResponse::json(200, kStudentRows));
+        backend.on(
+            "GET", kEnrollments,
+            FakeResponse::json(
+                200,
+                R"([{"student":15,"student_name":"Sara","class_name":"Grade 10","roll_number":"12","enrollment_date":"2024-04-01","status":"withdrawn"}])"));
+        backend.on("GET", kParents,
+                   FakeResponse::json(
+                       200, R"([{"id":"p1","full_name":"Ali Khan","phone":"","email":"","occupation":""}])"));
+    }
+
+    std::unique_ptr<StudentsPage> open(int tab = 0) {
+        auto page = std::make_unique<StudentsPage>(tab, window.get());
+        page->resize(1240, 780);
+        page->show();
+        settle(*page);
+        return page;
+    }
+
+    // Waits until no read of the page runs.
+    static void settle(StudentsPage& page) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !page.isLoadingStudents() && !page.isLoadingEnrollments() && !page.isLoadingParents(), 5000);
+        QTest::qWait(20);
+    }
+
+    int reads(const QString& path) const { return backend.count("GET", path); }
+};
+
+QString rowText(QAbstractItemModel* model, int row, int role) {
+    return model->index(row, 0).data(role).toString();
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+} // namespace
+
+class StudentsPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initialTabIsClampedAndLoadsItsList_data() {
+        QTest::addColumn<int>("initialTab");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("enrollmentReads");
+        QTest::addColumn<int>("parentReads");
+        QTest::newRow("-1") << -1 << 0 << 0 << 0;
+        QTest::newRow("7") << 7 << 2 << 0 << 1;
+        QTest::newRow("1") << 1 << 1 << 1 << 0;
+    }
+    void initialTabIsClampedAndLoadsItsList() {
+        QFETCH(int, initialTab);
+        QFETCH(int, shown);
+        QFETCH(int, enrollmentReads);
+        QFETCH(int, parentReads);
+        PageFixture f;
+        auto page = f.open(initialTab);
+        QCOMPARE(page->currentTab(), shown);
+        QCOMPARE(f.reads(kClasses), 1);
+        QCOMPARE(f.reads(kStudents), 1);
+        QCOMPARE(f.reads(kEnrollments), enrollmentReads);
+        QCOMPARE(f.reads(kParents), parentReads);
+    }
+
+    void eachTabLoadsOnceAndTheRouteMovesTheTab() {
+        PageFixture f;
+        auto page = f.open();
+        page->tabs()->setCurrentIndex(1);
+        PageFixture::settle(*page);
+        page->tabs()->setCurrentIndex(0);
+        page->tabs()->setCurrentIndex(1);
+        PageFixture::settle(*page);
+        QCOMPARE(f.reads(kEnrollments), 1);
+        QCOMPARE(f.reads(kStudents), 1);
+        page->setInitialTab(2);
+        PageFixture::settle(*page);
+        QCOMPARE(page->currentTab(), 2);
+        QCOMPARE(f.reads(kParents), 1);
+        page->setInitialTab(2);
+        PageFixture::settle(*page);
+        QCOMPARE(f.reads(kParents), 1);
+        QCOMPARE(page->tabCountText(0), QStringLiteral("2"));
+        QCOMPARE(page->tabCountText(1), QStringLiteral("1"));
+    }
+
+    void loadingErrorAndEmptyStates() {
+        PageFixture f;
+        FakeResponse slow = FakeResponse::json(500, R"({"detail":"down"})");
+        slow.delay = 200ms;
+        f.backend.on("GET", kStudents, slow);
+        auto page = std::make_unique<StudentsPage>(0, f.window.get());
+        page->show();
+        QCOMPARE(page->shownState(0), page->loadingState(0));
+        PageFixture::settle(*page);
+        QCOMPARE(page->shownState(0), static_cast<QWidget*>(page->errorState(0)));
+        QCOMPARE(page->errorState(0)->title(), QStringLiteral("Unable to Fetch Live Data from Server"));
+        QVERIFY(page->errorState(0)->message().startsWith("Failed to load students from cloud server: "));
+
+        f.backend.on("GET", kStudents, FakeResponse::json(200, "[]"));
+        QTest::mouseClick(page->errorState(0)->retryButton(), Qt::LeftButton);
+        PageFixture::settle(*page);
+        QCOMPARE(page->shownState(0), static_cast<QWidget*>(page->emptyState(0)));
+        QCOMPARE(page->emptyState(0)->title(), QStringLiteral("No Students Found on Live Cloud Server"));
+    }
+
+    void aFailedReloadKeepsItsRowsAndSaysSo() {
+        PageFixture f;
+        auto page = f.open(2);
+        f.backend.on("GET", kParents, FakeResponse::json(503, "{}"));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        PageFixture::settle(*page);
+        QCOMPARE(page->parentModel()->rowCount(), 1);
+        QCOMPARE(page->shownState(2), static_cast<QWidget*>(page->list(2)));
+        QVERIFY(snackText(page.get()).startsWith("Failed to load parents/guardians: "));
+        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+    }
+
+    void oneReadPerActionAndNoneWhileTyping() {
+        PageFixture f;
+        auto page = f.open();
+        QTest::keyClicks(page->studentSearch(), QStringLiteral(" ab "));
+        QTest::qWait(50);
+        QCOMPARE(f.reads(kStudents), 1);
+        QTest::keyClick(page->studentSearch(), Qt::Key_Return);
+        PageFixture::settle(*page);
+        QCOMPARE(f.reads(kStudents), 2);
+        QCOMPARE(f.backend.requestsTo("GET", kStudents).last().queryValue("search"), QStringLiteral("ab"));
+        QTest::mouseClick(page->studentSearchButton(), Qt::LeftButton);
+        PageFixture::settle(*page);
+        QCOMPARE(f.reads(kStudents), 3);
+        page->studentClear()->trigger();
+        PageFixture::settle(*page);
+        QCOMPARE(f.reads(kStudents), 4);
+        QCOMPARE(f.backend.requestsTo("GET", kStudents).last().rawQuery, QString());
+
+        page->classFilter()->setFocus();
+        QTest::keyClick(page->classFilter(), Qt::Key_End); // "Grade 9"
+        PageFixture::settle(*page);
+        QCOMPARE(f.backend.requestsTo("GET", kStudents).last().queryValue("academic_class"),
+                 QStringLiteral("c2"));
+        page->statusFilter()->setFocus();
+        QTest::keyClick(page->statusFilter(), Qt::Key_Down); // "All Statuses"
+        PageFixture::settle(*page);
+        QCOMPARE(f.backend.requestsTo("GET", kStudents).last().query,
+                 (QList<QPair<QString, QString>>{{"academic_class", "c2"}}));
+        QCOMPARE(page->statusFilter()->currentIndex(), -1); // shows "All Statuses"
+        QTest::keyClick(page->statusFilter(), Qt::Key_End); // "Expelled"
+        PageFixture::settle(*page);
+        QCOMPARE(f.backend.requestsTo("GET", kStudents).last().query,
+                 (QList<QPair<QString, QString>>{{"academic_class", "c2"}, {"status", "EXPELLED"}}));
+        QCOMPARE(f.reads(kStudents), 7);
+    }
+
+    void figuresAndRows() {
+        PageFixture f;
+        auto page = f.open();
+        QCOMPARE(page->figure("Total Enrolled Students"), QStringLiteral("2"));
+        QCOMPARE(page->figure("Active Students"), QStringLiteral("1"));
+        QCOMPARE(page->figure("Registered Classes"), QStringLiteral("2"));
+        QCOMPARE(page->figure("Active Guardians"), QStringLiteral("0"));
+        QAbstractItemModel* rows = page->studentModel();
+        const QList<QStringList> expected{
+            {"A", "amna Khan", "Adm: A-1 • Roll: 7", "Grade 10", "Sec: A", "ACTIVE"},
+            {"S", "Raza", "Adm: A-2", "Unassigned Class", "Sec: General Section", "SUSPENDED"}};
+        for (int row = 0; row < 2; ++row) {
+            QStringList shown;
+            for (int role :
+                 {AvatarTextRole, TitleRole, SubtitleRole, DetailTitleRole, DetailSubtitleRole, PillTextRole})
+                shown << rowText(rows, row, role);
+            QCOMPARE(shown, expected[row]);
+        }
+
+        page->tabs()->setCurrentIndex(1);
+        PageFixture::settle(*page);
+        QCOMPARE(rowText(page->enrollmentModel(), 0, SubtitleRole),
+                 QStringLiteral("Roll: 12 • Enrolled: 2024-04-01"));
+        QCOMPARE(rowText(page->enrollmentModel(), 0, DetailTitleRole), QStringLiteral("Grade 10 - —"));
+        QCOMPARE(rowText(page->enrollmentModel(), 0, PillTextRole), QStringLiteral("WITHDRAWN"));
+        page->tabs()->setCurrentIndex(2);
+        PageFixture::settle(*page);
+        QCOMPARE(rowText(page->parentModel(), 0, SubtitleRole), QStringLiteral("Phone: — • Email: —"));
+        QCOMPARE(rowText(page->parentModel(), 0, DetailTitleRole), QStringLiteral("Guardian"));
+        QCOMPARE(page->figure("Active Guardians"), QStringLiteral("1"));
+    }
+
+    void aSchoolSwitchEmptiesWhatTheOldSchoolShowed() {
+        PageFixture f;
+        auto page = f.open(1);
+        QCOMPARE(page->enrollmentModel()->rowCount(), 1);
+        page->tabs()->setCurrentIndex(2);
+        PageFixture::settle(*page);
+        page->tabs()->setCurrentIndex(0);
+        FakeResponse slow = FakeResponse::json(200, "[]");
+        slow.delay = 200ms;
+        f.backend.on("GET", kClasses, slow);
+        f.backend.on("GET", kStudents, slow);
+        f.switchSchool(QStringLiteral("s2"));
+        QCOMPARE(page->enrollmentModel()->rowCount(), 0);
+        QCOMPARE(page->parentModel()->rowCount(), 0);
+        QVERIFY(page->classes().isEmpty());
+        QCOMPARE(page->classFilter()->count(), 1);
+        QCOMPARE(page->shownState(0), page->loadingState(0));
+        PageFixture::settle(*page);
+        QCOMPARE(f.reads(kEnrollments), 1);
+        QCOMPARE(f.reads(kParents), 1);
+    }
+
+    void anAnswerToASupersededReadIsDropped() {
+        PageFixture f;
+        auto page = f.open();
+        FakeResponse older = FakeResponse::json(200, R"([{"id":"old","first_name":"Old"}])");
+        older.delay = 300ms;
+        f.backend.on("GET", kStudents, older);
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        f.backend.on("GET", kStudents, FakeResponse::json(200, R"([{"id":"new","first_name":"New"}])"));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        PageFixture::settle(*page);
+        QTest::qWait(400);
+        QCOMPARE(page->studentModel()->rowCount(), 1);
+        QCOMPARE(page->studentModel()->students().first().id, QStringLiteral("new"));
+    }
+};
+
+QTEST_MAIN(StudentsPageTest)
+#include "tst_StudentsPage.moc"
