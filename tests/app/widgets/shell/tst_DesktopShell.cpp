@@ -62,7 +62,7 @@ AuthSession sessionFor(const QString& role, bool superuser = false) {
 
 // Everything the shell looks up, against a fake backend.
 struct ShellFixture : BackendClient {
-    FixedSessionRepository sessions;
+    SessionRepository sessions;
     ScopedReadCacheImpl cache;
     BiometricAuthService biometrics{storage};
 
