@@ -3,7 +3,7 @@
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/AuthTestFixture.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
-#include "features/dashboard/data/repositories/PlatformTenantRepository.h"
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "support/SyncFixture.h"
 
