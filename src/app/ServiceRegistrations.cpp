@@ -20,6 +20,7 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -145,6 +146,11 @@ Registration platformTenantRepositoryRegistration() {
         [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
 }
 
+Registration feeRemoteRepositoryRegistration() {
+    return lazySingleton<FeeRemoteRepository>(
+        [] { return std::make_unique<FeeRemoteRepository>(sl<DioClient>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -169,6 +175,7 @@ RegistrationTable serviceRegistrationTable() {
         notificationsRemoteRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
+        feeRemoteRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),
         syncEngineRegistration(),

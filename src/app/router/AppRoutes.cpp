@@ -6,6 +6,8 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
+#include "features/dashboard/presentation/DashboardPage.h"
+#include "features/notifications/presentation/NotificationsPage.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
 
 namespace {
@@ -45,7 +47,8 @@ QList<RouteDefinition> AppRoutes::table() {
     return {
         route(
             "/auth", false, {}, [](const RouteLocation&) -> QWidget* { return new LoginPage; }, "Sign In"),
-        route("/", true, {}, placeholder("Dashboard"), "Dashboard"),
+        route(
+            "/", true, {}, [](const RouteLocation&) -> QWidget* { return new DashboardPage; }, "Dashboard"),
         route("/students", true, guarded("/students"),
               placeholderWithTab("Students & Parents", &AppRoutes::studentsInitialTab), "Students & Parents"),
         route("/attendance", true, guarded("/attendance"), placeholder("Attendance"), "Attendance"),
@@ -57,7 +60,9 @@ QList<RouteDefinition> AppRoutes::table() {
         route("/fees", true, guarded("/fees"), placeholder("Fees & Finance"), "Fees & Finance"),
         route("/exams", true, guarded("/exams"), placeholder("Examinations"), "Examinations"),
         route("/library", true, guarded("/library"), placeholder("Library"), "Library"),
-        route("/notifications", true, {}, placeholder("Notifications"), "Notifications"),
+        route(
+            "/notifications", true, {},
+            [](const RouteLocation&) -> QWidget* { return new NotificationsPage; }, "Notifications"),
         route(
             "/sync_center", true, {}, [](const RouteLocation&) -> QWidget* { return new SyncCenterPage; },
             "Sync Center"),

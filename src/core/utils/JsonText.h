@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/utils/Money.h"
+
+#include <QDateTime>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -26,5 +29,17 @@ bool isTrue(const Json& object, std::string_view key);
 
 // `key` holds an object.
 const Json* findObject(const Json& object, std::string_view key);
+
+// The amount under `key`, a number or a decimal text; zero when absent or unreadable ("n/a",
+// "1,500.00").
+Money amount(const Json& object, std::string_view key);
+
+// A whole number under `key`: a JSON integer or a base-10 integer text. Reals (7.0) and other texts
+// ("7.5") give none.
+std::optional<qint64> integer(const Json& object, std::string_view key);
+
+// The ISO-8601 date or date-time under `key` (a date alone is local midnight); `fallback` when the
+// key is absent or its text is not a date.
+QDateTime dateTimeOr(const Json& object, std::string_view key, const QDateTime& fallback);
 
 } // namespace jsontext

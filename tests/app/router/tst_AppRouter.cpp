@@ -3,6 +3,8 @@
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
 #include "features/auth/presentation/LoginPage.h"
+#include "features/dashboard/presentation/DashboardPage.h"
+#include "features/notifications/presentation/NotificationsPage.h"
 #include "support/PlaceholderShell.h"
 
 #include <QPushButton>
@@ -112,6 +114,16 @@ private Q_SLOTS:
         QCOMPARE(router.location().path, landed);
         QVERIFY(router.currentRoute());
         QCOMPARE(router.currentRoute()->path, landed);
+    }
+
+    void dashboardAndNotificationsHaveTheirPages() {
+        AppRoutes::setCurrentUserProvider([] { return std::optional<GuardedUser>(teacher()); });
+        AppRouter router(AppRoutes::table(), "/auth");
+        RouterView view(router, &countingShell);
+        router.go("/");
+        QVERIFY(qobject_cast<DashboardPage*>(view.currentPage()));
+        router.go("/notifications");
+        QVERIFY(qobject_cast<NotificationsPage*>(view.currentPage()));
     }
 
     void oneShellAroundShellRoutesAndNoneForLogin() {

@@ -1,5 +1,5 @@
-#include "app/PlatformModeController.h"
 #include "core/di/ServiceLocator.h"
+#include "core/navigation/PlatformModeController.h"
 #include "core/platform/DesktopColorScheme.h"
 #include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"

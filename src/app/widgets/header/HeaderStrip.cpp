@@ -1,10 +1,10 @@
 #include "app/widgets/header/HeaderStrip.h"
 
-#include "app/PlatformModeController.h"
 #include "app/widgets/header/HeaderStripHost.h"
 #include "app/widgets/header/SwitcherMenu.h"
 #include "app/widgets/settings/AppSettingsDialog.h"
 #include "app/widgets/shell/SidebarWidgets.h"
+#include "core/navigation/PlatformModeController.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"

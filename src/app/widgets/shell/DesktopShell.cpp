@@ -1,6 +1,5 @@
 #include "app/widgets/shell/DesktopShell.h"
 
-#include "app/PlatformModeController.h"
 #include "app/router/AppRoutes.h"
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/header/ShellHeaderHost.h"
@@ -12,6 +11,7 @@
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "app/window/SystemTrayController.h"
 #include "core/di/ServiceLocator.h"
+#include "core/navigation/PlatformModeController.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/NetworkInfo.h"
 #include "core/platform/UrlOpener.h"

@@ -384,15 +384,22 @@ QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
     return run(alert.dialog);
 }
 
+QString PlatformDialogs::inquiriesCountText(qint64 inquiries) {
+    // The overview carries no count of new inquiries.
+    return QStringLiteral("%1 inquiries received (%2 new).").arg(inquiries).arg(0);
+}
+
+QString PlatformDialogs::supportTicketsCountText(qint64 tickets) {
+    return QStringLiteral("%1 total support tickets logged in the system.").arg(tickets);
+}
+
 QCoro::Task<> PlatformDialogs::showInquiriesDialog(QWidget* parent,
                                                    std::optional<PlatformOverviewModel> overview) {
     Alert alert = makeAlert(parent, QStringLiteral("✉️"), QStringLiteral("Contact & Sales Inquiries"),
                             400, QStringLiteral("InquiriesDialog"));
     const qint64 inquiries = overview ? overview->contactInquiries : 0;
-    // The overview carries no count of new inquiries.
-    const QString text = inquiries < 1
-                             ? QStringLiteral("No unread contact or sales inquiries at this time.")
-                             : QStringLiteral("%1 inquiries received (%2 new).").arg(inquiries).arg(0);
+    const QString text = inquiries < 1 ? QStringLiteral("No unread contact or sales inquiries at this time.")
+                                       : inquiriesCountText(inquiries);
     alert.content->addWidget(bodyText(text, alert.dialog, QStringLiteral("summary")));
     alert.addClosingButton(QStringLiteral("Close"));
     return run(alert.dialog);
@@ -403,10 +410,9 @@ QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
     Alert alert = makeAlert(parent, QStringLiteral("🎫"), QStringLiteral("Support Desk Queue"), 400,
                             QStringLiteral("SupportTicketsDialog"));
     const PlatformOverviewModel figures = overview.value_or(PlatformOverviewModel::zero());
-    const QString text =
-        figures.supportTickets < 1
-            ? QStringLiteral("Zero open tickets in the support desk queue.")
-            : QStringLiteral("%1 total support tickets logged in the system.").arg(figures.supportTickets);
+    const QString text = figures.supportTickets < 1
+                             ? QStringLiteral("Zero open tickets in the support desk queue.")
+                             : supportTicketsCountText(figures.supportTickets);
     alert.content->addWidget(bodyText(text, alert.dialog, QStringLiteral("summary")));
     alert.content->addLayout(
         pairRow(coloredLabel(QStringLiteral("Open Bugs: %1").arg(figures.openBugs), alert.dialog,

@@ -54,6 +54,10 @@ public:
     static QCoro::Task<> showAboutProductDialog(QWidget* parent);
     static QCoro::Task<> showErrorReportDialog(QWidget* parent);
 
+    // The summaries of the inquiries and support dialogs when their counters are above 0.
+    static QString inquiriesCountText(qint64 inquiries);
+    static QString supportTicketsCountText(qint64 tickets);
+
     // "100" without an overview or schools, else active ÷ total × 100 rounded half up.
     static QString activeRatePercent(const std::optional<PlatformOverviewModel>& overview);
 

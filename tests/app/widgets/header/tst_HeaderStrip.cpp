@@ -1,8 +1,8 @@
-#include "app/PlatformModeController.h"
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/header/HeaderStripHost.h"
 #include "app/widgets/header/SwitcherMenu.h"
 #include "core/di/ServiceLocator.h"
+#include "core/navigation/PlatformModeController.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/widgets/SnackBar.h"
 

@@ -1,4 +1,3 @@
-#include "app/PlatformModeController.h"
 #include "app/router/AppRoutes.h"
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/header/SwitcherMenu.h"
@@ -8,6 +7,7 @@
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/di/ServiceLocator.h"
+#include "core/navigation/PlatformModeController.h"
 #include "core/network/NetworkInfoImpl.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/repositories/AuthRepository.h"
@@ -21,6 +21,7 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/SessionAuthRepository.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemeTransition.h"
@@ -37,24 +38,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The session side of sign-in, as the state machine sees it: whatever session the test sets.
-class SessionRepository final : public AuthRepository {
-public:
-    std::optional<AuthSession> session;
-
-    QCoro::Task<AuthSession> login(QString, QString) override { co_return *session; }
-    QCoro::Task<std::optional<AuthSession>> getCurrentSession() override { co_return session; }
-    QCoro::Task<AuthSession> switchTenant(TenantModel tenant) override {
-        session->tenant = std::move(tenant);
-        co_return *session;
-    }
-    QCoro::Task<> logout() override {
-        session.reset();
-        co_return;
-    }
-    QCoro::Task<bool> hasOfflineCredentials() override { co_return false; }
-    QCoro::Task<std::optional<QString>> getCachedOfflineUsername() override { co_return std::nullopt; }
-};
+using SessionRepository = SessionAuthRepository;
 
 AuthSession sessionFor(const QString& role, bool superuser = false) {
     AuthSession session;

@@ -37,6 +37,70 @@ private slots:
         QCOMPARE(f.backend.requestsTo("GET", "/api/v1/notifications/").first().rawQuery, QString());
     }
 
+    // The throwing twins tell a refusal or a broken answer from an empty one.
+    void fetchTwinsThrowOnFailure_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<int>("count");
+        QTest::newRow("empty list") << 200 << QByteArray("[]") << false << 0;
+        QTest::newRow("no results") << 200 << QByteArray(R"({"count":0})") << false << 0;
+        QTest::newRow("two rows") << 200 << QByteArray(R"({"results":[{"id":1},{"id":2}]})") << false << 2;
+        QTest::newRow("refused") << 403 << QByteArray("{}") << true << 0;
+        QTest::newRow("server error") << 500 << QByteArray("[]") << true << 0;
+        QTest::newRow("element a number") << 200 << QByteArray(R"([{"id":1},7])") << true << 0;
+    }
+    void fetchTwinsThrowOnFailure() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, fails);
+        QFETCH(int, count);
+        Fixture f;
+        f.backend.on("GET", "/api/v1/notifications/", FakeResponse::json(status, body));
+        f.backend.on("GET", "/api/v1/notifications/announcements/", FakeResponse::json(status, body));
+        f.backend.on("POST", "/api/v1/notifications/read-all/", FakeResponse::json(status, "{}"));
+        f.backend.on("POST", "/api/v1/notifications/n1/read/", FakeResponse::json(status, "{}"));
+        f.backend.on("POST", "/api/v1/notifications/announcements/", FakeResponse::json(status, "{}"));
+        const auto outcome = [](auto task) {
+            try {
+                return int(awaitTask(std::move(task)).size());
+            } catch (const std::exception&) {
+                return -1;
+            }
+        };
+        QCOMPARE(outcome(f.repository.fetchNotifications()), fails ? -1 : count);
+        QCOMPARE(outcome(f.repository.fetchAnnouncements()), fails ? -1 : count);
+        // The writes answer the same statuses; only the transport and status failures count there.
+        const bool refused = status >= 300;
+        bool threw = false;
+        try {
+            QCOMPARE(awaitTask(f.repository.sendNotificationRead("n1")), status);
+            awaitTask(f.repository.sendAllNotificationsRead());
+            awaitTask(f.repository.sendAnnouncement("t", "m", "NORMAL", "ALL"));
+        } catch (const std::exception&) {
+            threw = true;
+        }
+        QCOMPARE(threw, refused);
+    }
+
+    void sendTwinsThrowWhenUnreachable() {
+        Fixture f;
+        f.makeServerUnreachable();
+        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(f.repository.fetchNotifications()));
+        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(f.repository.sendNotificationRead("n1")));
+        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(f.repository.sendAllNotificationsRead()));
+        QVERIFY_THROWS_EXCEPTION(std::exception,
+                                 awaitTask(f.repository.sendAnnouncement("t", "m", "NORMAL", "ALL")));
+        QVERIFY(awaitTask(f.repository.getNotifications()).isEmpty());
+    }
+
+    void markReadAnswered204IsSuccessForTheTwin() {
+        Fixture f;
+        f.backend.on("POST", "/api/v1/notifications/n1/read/", FakeResponse::json(204, ""));
+        QCOMPARE(awaitTask(f.repository.sendNotificationRead("n1")), 204);
+        QVERIFY(!awaitTask(f.repository.markNotificationAsRead("n1")));
+    }
+
     void createAnnouncementSendsFixedFlags() {
         Fixture f;
         f.backend.on("POST", "/api/v1/notifications/announcements/",

@@ -39,8 +39,7 @@ NotificationsRemoteRepository::NotificationsRemoteRepository(DioClient& client)
 
 QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::getNotifications() {
     try {
-        const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/"));
-        co_return parseList<InAppNotificationModel>(response.json());
+        co_return co_await fetchNotifications();
     } catch (...) {
     }
     co_return {};
@@ -48,8 +47,7 @@ QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::getNot
 
 QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::getAnnouncements() {
     try {
-        const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/announcements/"));
-        co_return parseList<SchoolAnnouncementModel>(response.json());
+        co_return co_await fetchAnnouncements();
     } catch (...) {
     }
     co_return {};
@@ -58,6 +56,45 @@ QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::getAn
 QCoro::Task<std::optional<SchoolAnnouncementModel>>
 NotificationsRemoteRepository::createAnnouncement(QString title, QString message, QString priority,
                                                   QString targetType) {
+    try {
+        QCoro::Task<std::optional<SchoolAnnouncementModel>> post = sendAnnouncement(
+            std::move(title), std::move(message), std::move(priority), std::move(targetType));
+        co_return co_await std::move(post);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> NotificationsRemoteRepository::markNotificationAsRead(QString id) {
+    try {
+        QCoro::Task<int> post = sendNotificationRead(std::move(id));
+        co_return co_await std::move(post) == 200;
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QCoro::Task<int> NotificationsRemoteRepository::markAllNotificationsAsRead() {
+    try {
+        co_return co_await sendAllNotificationsRead();
+    } catch (...) {
+    }
+    co_return 0;
+}
+
+QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::fetchNotifications() {
+    const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/"));
+    co_return parseList<InAppNotificationModel>(response.json());
+}
+
+QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::fetchAnnouncements() {
+    const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/announcements/"));
+    co_return parseList<SchoolAnnouncementModel>(response.json());
+}
+
+QCoro::Task<std::optional<SchoolAnnouncementModel>>
+NotificationsRemoteRepository::sendAnnouncement(QString title, QString message, QString priority,
+                                                QString targetType) {
     nlohmann::ordered_json body;
     body["title"] = title.toStdString();
     body["message"] = message.toStdString();
@@ -66,34 +103,22 @@ NotificationsRemoteRepository::createAnnouncement(QString title, QString message
     body["is_published"] = true;
     body["is_active"] = true;
     body["send_in_app"] = true;
-    try {
-        const ApiResponse response =
-            co_await m_client.post(QStringLiteral("/notifications/announcements/"), std::move(body));
-        const nlohmann::ordered_json answer = response.json();
-        if (answer.is_null())
-            co_return std::nullopt;
-        co_return SchoolAnnouncementModel::fromJson(answer);
-    } catch (...) {
-    }
-    co_return std::nullopt;
+    const ApiResponse response =
+        co_await m_client.post(QStringLiteral("/notifications/announcements/"), std::move(body));
+    const nlohmann::ordered_json answer = response.json();
+    if (answer.is_null())
+        co_return std::nullopt;
+    co_return SchoolAnnouncementModel::fromJson(answer);
 }
 
-QCoro::Task<bool> NotificationsRemoteRepository::markNotificationAsRead(QString id) {
-    try {
-        const ApiResponse response = co_await m_client.post(ApiConstants::notificationMarkReadEndpoint(id));
-        co_return response.statusCode == 200;
-    } catch (...) {
-    }
-    co_return false;
+QCoro::Task<int> NotificationsRemoteRepository::sendNotificationRead(QString id) {
+    const ApiResponse response = co_await m_client.post(ApiConstants::notificationMarkReadEndpoint(id));
+    co_return response.statusCode;
 }
 
-QCoro::Task<int> NotificationsRemoteRepository::markAllNotificationsAsRead() {
-    try {
-        const ApiResponse response = co_await m_client.post(QStringLiteral("/notifications/read-all/"));
-        co_return readCount(response.json(), "updated_count", 1);
-    } catch (...) {
-    }
-    co_return 0;
+QCoro::Task<int> NotificationsRemoteRepository::sendAllNotificationsRead() {
+    const ApiResponse response = co_await m_client.post(QStringLiteral("/notifications/read-all/"));
+    co_return readCount(response.json(), "updated_count", 1);
 }
 
 QCoro::Task<int> NotificationsRemoteRepository::getUnreadCount() {

@@ -10,8 +10,10 @@
 
 class DioClient;
 
-// The signed-in user's notifications and the school's announcements. Stateless and never
-// throwing: every failure becomes the operation's fallback value (empty list, none, false, 0).
+// The signed-in user's notifications and the school's announcements. Stateless. The get/mark/create
+// operations never throw: every failure becomes the operation's fallback value (empty list, none,
+// false, 0). Their fetch/send twins throw instead, for callers that must tell a refusal or an
+// unreachable server from an empty answer.
 class NotificationsRemoteRepository final {
 public:
     explicit NotificationsRemoteRepository(DioClient& client);
@@ -27,6 +29,15 @@ public:
     QCoro::Task<bool> markNotificationAsRead(QString id);
     QCoro::Task<int> markAllNotificationsAsRead();
     QCoro::Task<int> getUnreadCount();
+
+    QCoro::Task<QList<InAppNotificationModel>> fetchNotifications();
+    QCoro::Task<QList<SchoolAnnouncementModel>> fetchAnnouncements();
+    // None when the server accepted the post with an empty body.
+    QCoro::Task<std::optional<SchoolAnnouncementModel>>
+    sendAnnouncement(QString title, QString message, QString priority, QString targetType);
+    // Completes with the success status (200, 204, ...) the server answered.
+    QCoro::Task<int> sendNotificationRead(QString id);
+    QCoro::Task<int> sendAllNotificationsRead();
     // As getUnreadCount, but a failed read throws instead of giving 0.
     QCoro::Task<int> fetchUnreadCount();
 

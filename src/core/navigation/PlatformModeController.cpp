@@ -1,4 +1,4 @@
-#include "app/PlatformModeController.h"
+#include "core/navigation/PlatformModeController.h"
 
 namespace {
 bool g_platformMode = false;

@@ -1,0 +1,46 @@
+#include "features/dashboard/presentation/CampusMetricTexts.h"
+
+#include "core/network/DioException.h"
+
+namespace CampusMetricTexts {
+
+namespace {
+QString percent(double rate) {
+    return QString::number(rate, 'f', 1) + QLatin1Char('%');
+}
+} // namespace
+
+QString studentsValue(const StudentReportMetricsModel& report) {
+    return QString::number(report.totalStudents);
+}
+
+QString studentsCaption(const StudentReportMetricsModel& report) {
+    return QStringLiteral("%1 Active · %2 Classes").arg(report.activeStudents).arg(report.classesCount);
+}
+
+QString attendanceValue(const AttendanceReportMetricsModel& report) {
+    return percent(report.attendanceRate);
+}
+
+QString attendanceCaption(const AttendanceReportMetricsModel& report) {
+    return QStringLiteral("%1 Present · %2 Absent").arg(report.presentCount).arg(report.absentCount);
+}
+
+QString feeValue(const FeeReportMetricsModel& report) {
+    return percent(report.collectionRate);
+}
+
+QString feeCaption(const FeeReportMetricsModel& report) {
+    return QStringLiteral("PKR %1 Collected · %2 Overdue")
+        .arg(qRound64(report.totalCollected))
+        .arg(report.overdueInvoicesCount);
+}
+
+QString unavailableReason(const std::exception& error) {
+    const auto* dio = dynamic_cast<const DioException*>(&error);
+    if (dio && dio->statusCode() == 403)
+        return kNotForThisRole;
+    return kUnavailable;
+}
+
+} // namespace CampusMetricTexts

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "features/reports/data/models/ReportMetricsModels.h"
+
+#include <QString>
+#include <exception>
+
+// The value and caption lines of the three campus report cards. Numbers carry no thousands
+// separators.
+namespace CampusMetricTexts {
+
+QString studentsValue(const StudentReportMetricsModel& report);
+QString studentsCaption(const StudentReportMetricsModel& report);
+QString attendanceValue(const AttendanceReportMetricsModel& report);
+QString attendanceCaption(const AttendanceReportMetricsModel& report);
+QString feeValue(const FeeReportMetricsModel& report);
+QString feeCaption(const FeeReportMetricsModel& report);
+
+// Why a report card shows no fresh figures, from the failure of its read.
+QString unavailableReason(const std::exception& error);
+
+inline const QString kNotForThisRole = QStringLiteral("Not available to this role");
+inline const QString kUnavailable = QStringLiteral("Unavailable: the report could not be read");
+
+} // namespace CampusMetricTexts

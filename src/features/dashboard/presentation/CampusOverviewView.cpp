@@ -1,0 +1,143 @@
+#include "features/dashboard/presentation/CampusOverviewView.h"
+
+#include "core/navigation/Navigation.h"
+#include "core/navigation/PlatformModeController.h"
+#include "features/dashboard/presentation/CampusMetricCard.h"
+#include "features/dashboard/presentation/CampusMetricTexts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/AspectGridLayout.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FlowLayout.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr double kCardRatio = 2.8;
+constexpr int kCardGap = 16;
+constexpr int kActionGap = 12;
+
+template <typename Report>
+void showReport(CampusMetricCard* card, const ReportCardState<Report>& state, QString (*value)(const Report&),
+                QString (*caption)(const Report&)) {
+    if (state.figures)
+        card->setFigures(value(*state.figures), caption(*state.figures));
+    else
+        card->setFigures(QString(), QString());
+    card->setUnavailableReason(state.unavailableReason);
+}
+} // namespace
+
+const QList<CampusOverviewView::QuickAction>& CampusOverviewView::quickActions() {
+    static const QList<QuickAction> actions = {
+        {QStringLiteral("New Admission"), QStringLiteral("person_add"), QStringLiteral("/students")},
+        {QStringLiteral("Mark Attendance"), QStringLiteral("fact_check"), QStringLiteral("/attendance")},
+        {QStringLiteral("Fee Collection (POS)"), QStringLiteral("point_of_sale"), QStringLiteral("/fees")},
+        {QStringLiteral("Approvals Hub"), QStringLiteral("approval"),
+         QStringLiteral("/classes?tab=approvals")},
+        {QStringLiteral("Academic Classes"), QStringLiteral("class"), QStringLiteral("/classes?tab=0")},
+        {QStringLiteral("Class Sections"), QStringLiteral("view_module"), QStringLiteral("/classes?tab=0")},
+        {QStringLiteral("Class Timetable"), QStringLiteral("calendar_month"), QStringLiteral("/timetable")},
+    };
+    return actions;
+}
+
+CampusOverviewView::CampusOverviewView(QWidget* parent)
+    : QWidget(parent) {
+    const ThemeColors& colors = AppTheme::current();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(20);
+
+    m_banner = new QFrame(this);
+    m_banner->setObjectName(QStringLiteral("superAdminBanner"));
+    m_banner->setStyleSheet(QStringLiteral("#superAdminBanner { background: %1; border-radius: 12px; }")
+                                .arg(AppTheme::tint(colors.primary)));
+    auto* bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(16, 12, 16, 12);
+    bannerRow->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("admin_panel_settings"), colors.primary, 28, m_banner));
+    auto* bannerTexts = new QVBoxLayout;
+    bannerTexts->addWidget(
+        dialogchrome::textLabel(QStringLiteral("Super Administrator Context"), m_banner, 1, 700));
+    m_bannerText = dialogchrome::textLabel(QString(), m_banner, 0, 400, true);
+    m_bannerText->setWordWrap(true);
+    bannerTexts->addWidget(m_bannerText);
+    bannerRow->addLayout(bannerTexts, 1);
+    m_backButton = new QPushButton(QStringLiteral("Back to Main Menu"), m_banner);
+    m_backButton->setProperty("variant", "filled");
+    connect(m_backButton, &QPushButton::clicked, this, &CampusOverviewView::openPlatformConsole);
+    bannerRow->addWidget(m_backButton);
+    column->addWidget(m_banner);
+
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(dialogchrome::textLabel(QStringLiteral("Campus Overview"), this, 8, 700));
+    m_subtitle = dialogchrome::textLabel(QString(), this, 0, 400, true);
+    titles->addWidget(m_subtitle);
+    header->addLayout(titles, 1);
+    m_consoleButton = new QPushButton(QStringLiteral("Platform Admin Console"), this);
+    m_consoleButton->setProperty("variant", "outlined");
+    m_consoleButton->setIcon(AppIcons::icon(QStringLiteral("dashboard"), colors.primary));
+    connect(m_consoleButton, &QPushButton::clicked, this, &CampusOverviewView::openPlatformConsole);
+    header->addWidget(m_consoleButton, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    auto* cards = new QWidget(this);
+    m_cardGrid = new AspectGridLayout({{kCardColumnsAbove, 3}}, 1, kCardRatio, kCardGap, cards);
+    m_students = new CampusMetricCard(QStringLiteral("Total Enrolled Students"), QStringLiteral("school"),
+                                      QColor(0xFF2563EB), cards);
+    m_attendance = new CampusMetricCard(QStringLiteral("Today's Attendance"), QStringLiteral("fact_check"),
+                                        QColor(0xFF059669), cards);
+    m_fees = new CampusMetricCard(QStringLiteral("Fee Collection"), QStringLiteral("payments"),
+                                  QColor(0xFFD97706), cards);
+    m_cardGrid->addWidget(m_students);
+    m_cardGrid->addWidget(m_attendance);
+    m_cardGrid->addWidget(m_fees);
+    column->addWidget(cards);
+
+    column->addWidget(dialogchrome::textLabel(QStringLiteral("Core Operations"), this, 3, 700));
+    auto* actions = new QWidget(this);
+    auto* flow = new FlowLayout(actions, kActionGap);
+    for (const QuickAction& action : quickActions()) {
+        auto* button =
+            new QPushButton(AppIcons::icon(action.iconName, colors.primary), action.label, actions);
+        button->setProperty("variant", "outlined");
+        const QString route = action.route;
+        connect(button, &QPushButton::clicked, this, [route] { Navigation::go(route); });
+        flow->addWidget(button);
+        m_quickButtons.append(button);
+    }
+    column->addWidget(actions);
+    column->addStretch();
+
+    setContext(QStringLiteral("Main Campus"), false);
+    setFigures(DashboardFigures{});
+}
+
+void CampusOverviewView::openPlatformConsole() {
+    PlatformModeController::setPlatformMode(true);
+    Navigation::go(QStringLiteral("/"));
+}
+
+void CampusOverviewView::setContext(const QString& schoolName, bool isSuperAdmin) {
+    m_banner->setVisible(isSuperAdmin);
+    m_consoleButton->setVisible(isSuperAdmin);
+    m_bannerText->setText(
+        QStringLiteral("You are inspecting \"%1\". You have full system privileges to navigate "
+                       "back to Platform Administration at any time.")
+            .arg(schoolName));
+    m_subtitle->setText(QStringLiteral("Vantora Institutional Workspace · ") + schoolName);
+}
+
+void CampusOverviewView::setFigures(const DashboardFigures& figures) {
+    showReport(m_students, figures.studentReport, &CampusMetricTexts::studentsValue,
+               &CampusMetricTexts::studentsCaption);
+    showReport(m_attendance, figures.attendanceReport, &CampusMetricTexts::attendanceValue,
+               &CampusMetricTexts::attendanceCaption);
+    showReport(m_fees, figures.feeReport, &CampusMetricTexts::feeValue, &CampusMetricTexts::feeCaption);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "features/dashboard/presentation/DashboardFigures.h"
+
+#include <QList>
+#include <QWidget>
+
+class AspectGridLayout;
+class CampusMetricCard;
+class QLabel;
+class QPushButton;
+
+// The school's view of the dashboard: for a super administrator a banner and a console button
+// back to the platform view, then the three report cards and the quick actions.
+class CampusOverviewView final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CampusOverviewView)
+
+public:
+    struct QuickAction {
+        QString label;
+        QString iconName;
+        QString route;
+    };
+    static const QList<QuickAction>& quickActions();
+    static constexpr int kCardColumnsAbove = 900;
+
+    explicit CampusOverviewView(QWidget* parent = nullptr);
+
+    void setContext(const QString& schoolName, bool isSuperAdmin);
+    void setFigures(const DashboardFigures& figures);
+
+    QWidget* banner() const { return m_banner; }
+    QLabel* bannerText() const { return m_bannerText; }
+    QPushButton* backToMainMenuButton() const { return m_backButton; }
+    QPushButton* consoleButton() const { return m_consoleButton; }
+    QLabel* subtitle() const { return m_subtitle; }
+    AspectGridLayout* cardGrid() const { return m_cardGrid; }
+    CampusMetricCard* studentsCard() const { return m_students; }
+    CampusMetricCard* attendanceCard() const { return m_attendance; }
+    CampusMetricCard* feeCard() const { return m_fees; }
+    QList<QPushButton*> quickActionButtons() const { return m_quickButtons; }
+
+private:
+    static void openPlatformConsole();
+
+    QWidget* m_banner = nullptr;
+    QLabel* m_bannerText = nullptr;
+    QPushButton* m_backButton = nullptr;
+    QPushButton* m_consoleButton = nullptr;
+    QLabel* m_subtitle = nullptr;
+    AspectGridLayout* m_cardGrid = nullptr;
+    CampusMetricCard* m_students = nullptr;
+    CampusMetricCard* m_attendance = nullptr;
+    CampusMetricCard* m_fees = nullptr;
+    QList<QPushButton*> m_quickButtons;
+};

@@ -1,0 +1,183 @@
+#include "features/dashboard/presentation/DashboardPage.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/navigation/PlatformModeController.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/dashboard/presentation/CampusMetricTexts.h"
+#include "features/dashboard/presentation/CampusOverviewView.h"
+#include "features/dashboard/presentation/PlatformOverviewView.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "ui/widgets/PullToRefreshArea.h"
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+DashboardPage::DashboardPage(QWidget* parent)
+    : QWidget(parent) {
+    m_figures.lastUpdated = m_clock();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+
+    m_campusArea = new PullToRefreshArea(m_stack);
+    m_campus = new CampusOverviewView;
+    m_campusArea->setContent(m_campus);
+    m_platformArea = new PullToRefreshArea(m_stack);
+    m_platform = new PlatformOverviewView;
+    m_platformArea->setContent(m_platform);
+    m_stack->addWidget(m_campusArea);
+    m_stack->addWidget(m_platformArea);
+
+    connect(m_campusArea, &PullToRefreshArea::refreshRequested, this, &DashboardPage::reload);
+    connect(m_platformArea, &PullToRefreshArea::refreshRequested, this, &DashboardPage::reload);
+    connect(m_platform, &PlatformOverviewView::refreshRequested, this, &DashboardPage::reload);
+    connect(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged, this,
+            &DashboardPage::chooseView);
+
+    auto* tenants = new TenantChangeWatcher(this);
+    connect(tenants, &TenantChangeWatcher::stateChanged, this, &DashboardPage::chooseView);
+    connect(tenants, &TenantChangeWatcher::tenantChanged, this, &DashboardPage::onTenantChanged);
+    chooseView();
+    showFigures();
+    // Once the page is in place, so that whoever built it can still set its clock.
+    QTimer::singleShot(0, this, &DashboardPage::reload);
+}
+
+bool DashboardPage::showsPlatformView() const {
+    return m_stack->currentWidget() == m_platformArea;
+}
+
+void DashboardPage::reload() {
+    loadDashboardData();
+}
+
+void DashboardPage::onTenantChanged(bool hadTenant) {
+    // The old school's figures must not show under the new name while its answers are on the way.
+    if (hadTenant) {
+        m_figures.studentReport = {std::nullopt, {}};
+        m_figures.attendanceReport = {std::nullopt, {}};
+        m_figures.feeReport = {std::nullopt, {}};
+        showFigures();
+    }
+    reload();
+}
+
+void DashboardPage::chooseView() {
+    const AuthSession* session = nullptr;
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<AuthBloc>())
+        session = locator.get<AuthBloc>().session();
+    const bool superAdmin = session && session->user.isSuperAdmin();
+    m_campus->setContext(session ? session->tenant.name : QStringLiteral("Main Campus"), superAdmin);
+    m_stack->setCurrentWidget(superAdmin && PlatformModeController::isPlatformMode() ? m_platformArea
+                                                                                     : m_campusArea);
+}
+
+void DashboardPage::showFigures() {
+    m_campus->setFigures(m_figures);
+    m_platform->setFigures(m_figures);
+}
+
+QCoro::Task<> DashboardPage::loadDashboardData() {
+    const QPointer<DashboardPage> self(this);
+    const qint64 ticket = m_sequence.next();
+    m_figures.isLoading = true;
+    showFigures();
+
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<ReportsRemoteRepository>()) {
+        ReportsRemoteRepository* repository = &locator.get<ReportsRemoteRepository>();
+        QCoro::Task<> overview = readOverview(repository, ticket);
+        QCoro::Task<> applications = readApplications(repository, ticket);
+        QCoro::Task<> audit = readAuditLogs(repository, ticket);
+        QCoro::Task<> students =
+            readReport(repository->getStudentReport(), &DashboardFigures::studentReport, ticket);
+        QCoro::Task<> attendance =
+            readReport(repository->getAttendanceReport(), &DashboardFigures::attendanceReport, ticket);
+        QCoro::Task<> fees = readReport(repository->getFeeReport(), &DashboardFigures::feeReport, ticket);
+        co_await std::move(overview);
+        co_await std::move(applications);
+        co_await std::move(audit);
+        co_await std::move(students);
+        co_await std::move(attendance);
+        co_await std::move(fees);
+    } else {
+        m_figures.overviewStatus = OverviewStatus::Failed;
+        m_figures.studentReport.unavailableReason = CampusMetricTexts::kUnavailable;
+        m_figures.attendanceReport.unavailableReason = CampusMetricTexts::kUnavailable;
+        m_figures.feeReport.unavailableReason = CampusMetricTexts::kUnavailable;
+    }
+    if (!self || !m_sequence.isLatest(ticket))
+        co_return;
+    m_figures.isLoading = false;
+    m_campusArea->setRefreshing(false);
+    m_platformArea->setRefreshing(false);
+    showFigures();
+    emit loadFinished();
+}
+
+QCoro::Task<> DashboardPage::readOverview(ReportsRemoteRepository* repository, qint64 ticket) {
+    const QPointer<DashboardPage> self(this);
+    std::optional<PlatformOverviewModel> overview;
+    try {
+        overview = co_await repository->fetchPlatformOverview();
+    } catch (...) {
+        // The banner says the status could not be refreshed; the counters stay.
+    }
+    if (!self || !m_sequence.isLatest(ticket))
+        co_return;
+    if (overview) {
+        m_figures.platformOverview = *overview;
+        m_figures.overviewStatus = OverviewStatus::Read;
+        m_figures.lastUpdated = m_clock();
+    } else {
+        m_figures.overviewStatus = OverviewStatus::Failed;
+    }
+    showFigures();
+}
+
+QCoro::Task<> DashboardPage::readApplications(ReportsRemoteRepository* repository, qint64 ticket) {
+    const QPointer<DashboardPage> self(this);
+    QList<AdminApplicationItem> applications =
+        co_await repository->getRecentApplications(kRecentApplications);
+    if (!self || !m_sequence.isLatest(ticket))
+        co_return;
+    m_figures.recentApplications = std::move(applications);
+    showFigures();
+}
+
+QCoro::Task<> DashboardPage::readAuditLogs(ReportsRemoteRepository* repository, qint64 ticket) {
+    const QPointer<DashboardPage> self(this);
+    QList<PlatformAuditItem> logs = co_await repository->getRecentPlatformAuditLogs(kRecentAuditLogs);
+    if (!self || !m_sequence.isLatest(ticket))
+        co_return;
+    m_figures.recentAuditLogs = std::move(logs);
+    showFigures();
+}
+
+template <typename Report>
+QCoro::Task<> DashboardPage::readReport(QCoro::Task<Report> read,
+                                        ReportCardState<Report> DashboardFigures::*slot, qint64 ticket) {
+    const QPointer<DashboardPage> self(this);
+    std::optional<Report> report;
+    QString reason;
+    try {
+        report = co_await std::move(read);
+    } catch (const std::exception& error) {
+        reason = CampusMetricTexts::unavailableReason(error);
+    } catch (...) {
+        reason = CampusMetricTexts::kUnavailable;
+    }
+    if (!self || !m_sequence.isLatest(ticket))
+        co_return;
+    ReportCardState<Report>& state = m_figures.*slot;
+    if (report)
+        state = {report, {}};
+    else
+        state.unavailableReason = reason;
+    showFigures();
+}

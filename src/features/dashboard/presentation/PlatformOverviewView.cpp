@@ -1,0 +1,283 @@
+#include "features/dashboard/presentation/PlatformOverviewView.h"
+
+#include "core/navigation/PlatformModeController.h"
+#include "features/dashboard/presentation/ActivityCard.h"
+#include "features/dashboard/presentation/ActivityColumns.h"
+#include "features/dashboard/presentation/PlatformStatCard.h"
+#include "features/platform/presentation/PlatformAuditTableModel.h"
+#include "features/platform/presentation/PlatformDialogs.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/AspectGridLayout.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ProgressRing.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kGreen(0xFF059669);
+
+// A compact table of a few rows that grows with them instead of scrolling.
+QTableView* rowsTable(QStandardItemModel* model, QWidget* parent) {
+    auto* table = new QTableView(parent);
+    table->setModel(model);
+    table->setFrameShape(QFrame::NoFrame);
+    table->setShowGrid(false);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->verticalHeader()->hide();
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }")
+                             .arg(AppTheme::css(AppTheme::current().divider)));
+    return table;
+}
+
+QWidget* emptyLine(const QString& iconName, QLabel* text, QWidget* parent) {
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 8, 0, 8);
+    row->addWidget(dialogchrome::iconLabel(iconName, AppTheme::current().textMuted, 20, line));
+    text->setParent(line);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    return line;
+}
+} // namespace
+
+PlatformOverviewView::PlatformOverviewView(QWidget* parent)
+    : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(20);
+    column->addWidget(buildHeader());
+    column->addWidget(buildStatusBanner());
+    column->addWidget(buildStatCards());
+    column->addWidget(buildPills());
+    column->addWidget(buildActivity());
+    column->addStretch();
+    DashboardFigures initial;
+    initial.lastUpdated = QDateTime::currentDateTime();
+    setFigures(initial);
+}
+
+QWidget* PlatformOverviewView::buildHeader() {
+    const ThemeColors& colors = AppTheme::current();
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(dialogchrome::textLabel(QStringLiteral("PLATFORM"), header, -2, 700, true));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(dialogchrome::textLabel(QStringLiteral("Platform Overview"), header, 8, 700));
+    QLabel* badge = dialogchrome::textLabel(QStringLiteral("SaaS Multi-Tenant Mode"), header, -2, 700);
+    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
+                             .arg(AppTheme::css(colors.primary), AppTheme::tint(colors.primary)));
+    titleRow->addWidget(badge, 0, Qt::AlignVCenter);
+    titleRow->addStretch();
+    titles->addLayout(titleRow);
+    row->addLayout(titles, 1);
+
+    m_refreshRing = new ProgressRing(16, colors.primary, header);
+    m_refreshRing->hide();
+    row->addWidget(m_refreshRing, 0, Qt::AlignVCenter);
+    m_refresh = new QPushButton(header);
+    m_refresh->setProperty("variant", "text");
+    connect(m_refresh, &QPushButton::clicked, this, &PlatformOverviewView::refreshRequested);
+    row->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    m_schoolDashboard = new QPushButton(QStringLiteral("School Dashboard"), header);
+    m_schoolDashboard->setProperty("variant", "filled");
+    connect(m_schoolDashboard, &QPushButton::clicked, this,
+            [] { PlatformModeController::setPlatformMode(false); });
+    row->addWidget(m_schoolDashboard, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QWidget* PlatformOverviewView::buildStatusBanner() {
+    auto* banner = new QFrame(this);
+    banner->setObjectName(QStringLiteral("platformStatusBanner"));
+    banner->setStyleSheet(QStringLiteral("#platformStatusBanner { background: %1; border-radius: 12px; }")
+                              .arg(AppTheme::tint(kGreen)));
+    auto* row = new QHBoxLayout(banner);
+    row->setContentsMargins(16, 12, 16, 12);
+    m_statusText = dialogchrome::textLabel(QString(), banner, 0, 500);
+    m_statusText->setWordWrap(true);
+    row->addWidget(m_statusText, 1);
+    m_updated = dialogchrome::textLabel(QString(), banner, -1, 500, true);
+    row->addWidget(m_updated);
+    return banner;
+}
+
+QWidget* PlatformOverviewView::buildStatCards() {
+    auto* cards = new QWidget(this);
+    m_statGrid = new AspectGridLayout({{1100, 4}, {650, 2}}, 1, 2.1, 16, cards);
+    m_schoolsCard = new PlatformStatCard(QStringLiteral("SCHOOLS & TENANTS"), QStringLiteral("domain"),
+                                         QStringLiteral("Manage →"), cards);
+    m_supportCard = new PlatformStatCard(QStringLiteral("SUPPORT DESK"), QStringLiteral("support_agent"),
+                                         QStringLiteral("Desk →"), cards);
+    m_statGrid->addWidget(m_schoolsCard);
+    m_statGrid->addWidget(m_supportCard);
+    connect(m_schoolsCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showTenantsDirectoryDialog(this); });
+    connect(m_supportCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
+    return cards;
+}
+
+QWidget* PlatformOverviewView::buildPills() {
+    auto* pills = new QWidget(this);
+    m_pillGrid = new AspectGridLayout({{1100, 6}, {700, 3}}, 2, 3.2, 12, pills);
+    const auto addPill = [this, pills](const QString& emoji, const QString& label, auto open) {
+        auto* pill = new QPushButton(emoji + QStringLiteral("  ") + label, pills);
+        pill->setProperty("variant", "outlined");
+        pill->setCursor(Qt::PointingHandCursor);
+        connect(pill, &QPushButton::clicked, this, open);
+        m_pillGrid->addWidget(pill);
+        m_pills.append(pill);
+    };
+    addPill(QStringLiteral("📝"), QStringLiteral("CMS Pages"),
+            [this] { PlatformDialogs::showCmsPagesDialog(this); });
+    addPill(QStringLiteral("📢"), QStringLiteral("Announcement"),
+            [this] { PlatformDialogs::showAnnouncementDialog(this); });
+    addPill(QStringLiteral("🐛"), QStringLiteral("Error Reports"),
+            [this] { PlatformDialogs::showErrorReportDialog(this); });
+    addPill(QStringLiteral("📜"), QStringLiteral("Audit Logs"),
+            [this] { PlatformDialogs::showAuditLogsDialog(this, m_figures.recentAuditLogs); });
+    return pills;
+}
+
+QWidget* PlatformOverviewView::buildActivity() {
+    m_applicationsCard =
+        new ActivityCard(QStringLiteral("Recent Applications"), QStringLiteral("View all →"));
+    m_applicationRows = new QStandardItemModel(0, 2, this);
+    m_applicationRows->setHorizontalHeaderLabels({QStringLiteral("School"), QStringLiteral("Status")});
+    QTableView* applications = rowsTable(m_applicationRows, m_applicationsCard);
+    applications->setItemDelegateForColumn(1, new dialogchrome::ChipDelegate(applications));
+    applications->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    applications->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    applications->verticalHeader()->setDefaultSectionSize(48);
+    m_applicationsCard->body()->addWidget(applications);
+    connect(m_applicationsCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showApplicationsDialog(this, m_figures.recentApplications); });
+
+    m_inquiriesCard =
+        new ActivityCard(QStringLiteral("Contact & Sales Inquiries"), QStringLiteral("View all →"));
+    m_inquiriesText = new QLabel;
+    m_inquiriesCard->body()->addWidget(emptyLine(QStringLiteral("mail"), m_inquiriesText, m_inquiriesCard));
+    connect(m_inquiriesCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showInquiriesDialog(this, m_figures.platformOverview); });
+
+    m_supportTicketsCard =
+        new ActivityCard(QStringLiteral("Recent Support Tickets"), QStringLiteral("View desk →"));
+    m_supportTicketsText = new QLabel;
+    m_supportTicketsCard->body()->addWidget(
+        emptyLine(QStringLiteral("check_circle"), m_supportTicketsText, m_supportTicketsCard));
+    connect(m_supportTicketsCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
+
+    m_auditCard = new ActivityCard(QStringLiteral("Recent Platform Actions (Audit)"),
+                                   QStringLiteral("Full audit log →"));
+    m_auditRows = new QStandardItemModel(0, 3, this);
+    m_auditRows->setHorizontalHeaderLabels(
+        {QStringLiteral("Action"), QStringLiteral("Actor"), QStringLiteral("Time")});
+    QTableView* audit = rowsTable(m_auditRows, m_auditCard);
+    QHeaderView* auditHeader = audit->horizontalHeader();
+    auditHeader->setSectionResizeMode(QHeaderView::Interactive);
+    auditHeader->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    auditHeader->setStretchLastSection(false);
+    // Action and actor share the rest of the width three to two.
+    auditHeader->setSectionResizeMode(0, QHeaderView::Stretch);
+    auditHeader->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_auditCard->body()->addWidget(audit);
+    connect(m_auditCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showAuditLogsDialog(this, m_figures.recentAuditLogs); });
+
+    m_activity =
+        new ActivityColumns(m_applicationsCard, m_inquiriesCard, m_supportTicketsCard, m_auditCard, this);
+    return m_activity;
+}
+
+void PlatformOverviewView::setFigures(const DashboardFigures& figures) {
+    m_figures = figures;
+    const PlatformOverviewModel& overview = figures.platformOverview;
+    const ThemeColors& colors = AppTheme::current();
+
+    m_refresh->setEnabled(!figures.isLoading);
+    m_refresh->setText(figures.isLoading ? QStringLiteral("Syncing...") : QStringLiteral("Refresh Live"));
+    m_refresh->setIcon(figures.isLoading ? QIcon()
+                                         : AppIcons::icon(QStringLiteral("refresh"), colors.primary));
+    m_refreshRing->setVisible(figures.isLoading);
+
+    switch (figures.overviewStatus) {
+    case OverviewStatus::Read:
+        m_statusText->setText(
+            QStringLiteral("All platform services are operational. Connected to %1 institutional "
+                           "tenants with real-time audit streaming.")
+                .arg(overview.totalSchools));
+        break;
+    case OverviewStatus::Failed:
+        m_statusText->setText(
+            QStringLiteral("The platform status could not be refreshed. The figures below are "
+                           "from the last successful read."));
+        break;
+    case OverviewStatus::NotReadYet:
+        m_statusText->setText(QStringLiteral("Reading the platform status..."));
+        break;
+    }
+    m_updated->setText(QStringLiteral("Updated: ") + figures.lastUpdated.toString(QStringLiteral("HH:mm")));
+
+    m_schoolsCard->setFigures(QString::number(overview.totalSchools),
+                              QStringLiteral("%1 active").arg(overview.activeSchools),
+                              QStringLiteral("Dormant: %1").arg(overview.dormantSchools),
+                              QStringLiteral("Inactive: %1").arg(overview.inactiveSchools));
+    m_supportCard->setFigures(QString::number(overview.supportTickets), QStringLiteral("Tickets"),
+                              QStringLiteral("Open Bugs: %1").arg(overview.openBugs),
+                              QStringLiteral("Resolved: %1").arg(overview.resolvedTickets));
+
+    m_inquiriesText->setText(overview.contactInquiries > 0
+                                 ? PlatformDialogs::inquiriesCountText(overview.contactInquiries)
+                                 : QStringLiteral("No recent inquiries."));
+    m_supportTicketsText->setText(overview.supportTickets > 0
+                                      ? PlatformDialogs::supportTicketsCountText(overview.supportTickets)
+                                      : QStringLiteral("No support tickets logged yet."));
+    fillApplications();
+    fillAudit();
+}
+
+void PlatformOverviewView::fillApplications() {
+    m_applicationRows->removeRows(0, m_applicationRows->rowCount());
+    for (const AdminApplicationItem& application : m_figures.recentApplications) {
+        auto* school =
+            new QStandardItem(application.schoolName + QLatin1Char('\n') + application.applicationNumber);
+        auto* status =
+            new QStandardItem(application.status == QLatin1String("APPROVED") ? QStringLiteral("Approved")
+                                                                              : application.status);
+        status->setData(kGreen, dialogchrome::ChipForegroundRole);
+        status->setData(AppTheme::withAlpha(kGreen, 38), dialogchrome::ChipBackgroundRole);
+        m_applicationRows->appendRow({school, status});
+    }
+}
+
+void PlatformOverviewView::fillAudit() {
+    m_auditRows->removeRows(0, m_auditRows->rowCount());
+    const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+    QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (const PlatformAuditItem& entry : m_figures.recentAuditLogs.mid(0, kAuditRows)) {
+        auto* action = new QStandardItem(entry.action);
+        action->setFont(monospace);
+        m_auditRows->appendRow({action, new QStandardItem(PlatformAuditTableModel::actor(entry)),
+                                new QStandardItem(entry.timeAgoFormatted(now))});
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "features/dashboard/presentation/DashboardFigures.h"
+
+#include <QList>
+#include <QWidget>
+
+class ActivityCard;
+class ActivityColumns;
+class AspectGridLayout;
+class PlatformStatCard;
+class ProgressRing;
+class QLabel;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+// The super administrator's view of the dashboard: platform counters, shortcuts into the platform
+// dialogs, the latest applications and audit entries. It shows what the page holds and loads
+// nothing itself; "Refresh Live" asks the page for a load.
+class PlatformOverviewView final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PlatformOverviewView)
+
+public:
+    static constexpr int kAuditRows = 5;
+
+    explicit PlatformOverviewView(QWidget* parent = nullptr);
+
+    void setFigures(const DashboardFigures& figures);
+    // The clock the audit rows' relative times are measured from (tests pin it).
+    void setNow(const QDateTime& now) { m_now = now; }
+
+    QPushButton* refreshButton() const { return m_refresh; }
+    QPushButton* schoolDashboardButton() const { return m_schoolDashboard; }
+    QLabel* statusText() const { return m_statusText; }
+    QLabel* updatedLabel() const { return m_updated; }
+    AspectGridLayout* statGrid() const { return m_statGrid; }
+    AspectGridLayout* pillGrid() const { return m_pillGrid; }
+    ActivityColumns* activityColumns() const { return m_activity; }
+    PlatformStatCard* schoolsCard() const { return m_schoolsCard; }
+    PlatformStatCard* supportCard() const { return m_supportCard; }
+    QList<QPushButton*> pills() const { return m_pills; }
+    ActivityCard* applicationsCard() const { return m_applicationsCard; }
+    ActivityCard* inquiriesCard() const { return m_inquiriesCard; }
+    ActivityCard* supportTicketsCard() const { return m_supportTicketsCard; }
+    ActivityCard* auditCard() const { return m_auditCard; }
+    QLabel* inquiriesText() const { return m_inquiriesText; }
+    QLabel* supportTicketsText() const { return m_supportTicketsText; }
+    QStandardItemModel* applicationRows() const { return m_applicationRows; }
+    QStandardItemModel* auditRows() const { return m_auditRows; }
+
+signals:
+    void refreshRequested();
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildStatusBanner();
+    QWidget* buildStatCards();
+    QWidget* buildPills();
+    QWidget* buildActivity();
+    void fillApplications();
+    void fillAudit();
+
+    DashboardFigures m_figures;
+    QDateTime m_now; // invalid: the current time
+    QPushButton* m_refresh = nullptr;
+    ProgressRing* m_refreshRing = nullptr;
+    QPushButton* m_schoolDashboard = nullptr;
+    QLabel* m_statusText = nullptr;
+    QLabel* m_updated = nullptr;
+    AspectGridLayout* m_statGrid = nullptr;
+    AspectGridLayout* m_pillGrid = nullptr;
+    PlatformStatCard* m_schoolsCard = nullptr;
+    PlatformStatCard* m_supportCard = nullptr;
+    QList<QPushButton*> m_pills;
+    ActivityColumns* m_activity = nullptr;
+    ActivityCard* m_applicationsCard = nullptr;
+    ActivityCard* m_inquiriesCard = nullptr;
+    ActivityCard* m_supportTicketsCard = nullptr;
+    ActivityCard* m_auditCard = nullptr;
+    QLabel* m_inquiriesText = nullptr;
+    QLabel* m_supportTicketsText = nullptr;
+    QStandardItemModel* m_applicationRows = nullptr;
+    QStandardItemModel* m_auditRows = nullptr;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/utils/Money.h"
+#include "features/fees/data/models/InvoiceItemModel.h"
+#include "features/fees/data/models/InvoiceStatus.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+// One fee invoice of a student, as the server states it (the balance is the server's figure).
+struct FeeInvoiceModel {
+    QString id;
+    QString invoiceNumber;
+    QString studentName = QStringLiteral("Student");
+    QString studentNumber; // roll or admission number
+    QDateTime issueDate;
+    QDateTime dueDate;
+    Money subtotal;
+    Money discountTotal;
+    Money taxTotal;
+    Money totalAmount;
+    Money paidAmount;
+    Money balance; // what is still owed
+    InvoiceStatus status;
+    QString notes;
+    QList<InvoiceItemModel> items;
+
+    // A missing key takes its default; an absent or unreadable date takes `now`. "items" must be
+    // an array of objects or null, else JsonFormatError.
+    static FeeInvoiceModel fromJson(const nlohmann::ordered_json& object,
+                                    const QDateTime& now = QDateTime::currentDateTime());
+
+    QString formattedTotal() const;
+    QString formattedPaid() const;
+    QString formattedBalance() const;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/network/ApiPath.h"
+#include "features/fees/data/models/CreatePaymentRequest.h"
+#include "features/fees/data/models/FeeInvoiceModel.h"
+#include "features/fees/data/models/FeePaymentModel.h"
+#include "features/fees/data/repositories/FeeRepositoryErrors.h"
+#include "features/reports/data/models/FeeCollectionReportModel.h"
+#include "features/reports/data/models/FinancialSummaryModel.h"
+#include "features/reports/data/models/OutstandingReceivablesModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+class DioClient;
+
+// The fees module's gateway to the backend: invoices, payments, voids and the three finance
+// reports. Keeps no state besides the client. Reads pass every failure to their caller unchanged.
+class FeeRemoteRepository final {
+public:
+    explicit FeeRemoteRepository(DioClient& client);
+    FeeRemoteRepository(const FeeRemoteRepository&) = delete;
+    FeeRemoteRepository& operator=(const FeeRemoteRepository&) = delete;
+
+    // "search" (trimmed, only when not empty) then the filter, left out when empty or "ALL".
+    QCoro::Task<QList<FeeInvoiceModel>> getInvoices(QString search, QString statusCode);
+    QCoro::Task<QList<FeePaymentModel>> getPayments(QString paymentMethodCode, QString search);
+
+    // Sends `idempotencyKey` as "X-Idempotency-Key" (the client then adds none) and never retries,
+    // so a retry of the same intent by the caller reuses its key. A success whose body is not an
+    // object raises UnreadablePaymentAnswer.
+    QCoro::Task<FeePaymentModel> recordPayment(CreatePaymentRequest request, QString idempotencyKey);
+    // Raises PaymentVoidError ("Failed to void payment: " and the server's "detail" or the client's
+    // message) when the client reports an error.
+    QCoro::Task<> voidPayment(QString paymentId);
+
+    QCoro::Task<OutstandingReceivablesModel> getReceivablesReport();
+    QCoro::Task<FinancialSummaryModel> getFinancialSummaryReport(QString preset);
+    QCoro::Task<FeeCollectionReportModel> getFeeCollectionsReport(QString preset);
+
+private:
+    QCoro::Task<nlohmann::ordered_json> getListBody(QString path, QueryParams query);
+    QCoro::Task<nlohmann::ordered_json> getReportObject(QString path, QueryParams query);
+
+    DioClient& m_client;
+};

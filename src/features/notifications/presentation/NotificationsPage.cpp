@@ -1,0 +1,318 @@
+#include "features/notifications/presentation/NotificationsPage.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/notifications/presentation/AnnouncementCardDelegate.h"
+#include "features/notifications/presentation/AnnouncementListModel.h"
+#include "features/notifications/presentation/CreateAnnouncementDialog.h"
+#include "features/notifications/presentation/NotificationListModel.h"
+#include "features/notifications/presentation/NotificationRowDelegate.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QColor kMegaphoneBlue(0xFF2563EB);
+constexpr auto kMarkAllMessageDuration = 2000ms;
+
+// A read that never throws: the answer, or none when it failed.
+template <typename T> QCoro::Task<std::optional<T>> settled(QCoro::Task<T> task) {
+    try {
+        co_return co_await std::move(task);
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QListView* feedList(QWidget* parent) {
+    auto* list = new QListView(parent);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setMouseTracking(true);
+    list->setFocusPolicy(Qt::NoFocus);
+    return list;
+}
+} // namespace
+
+NotificationsPage::NotificationsPage(QWidget* parent)
+    : QWidget(parent) {
+    m_announcements = new AnnouncementListModel(this);
+    m_notifications = new NotificationListModel(this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(12);
+    column->addWidget(buildHeader());
+
+    m_tabBar = new QTabBar(this);
+    m_tabBar->setExpanding(false);
+    m_tabBar->addTab(QStringLiteral("Official Announcements"));
+    m_tabBar->addTab(QStringLiteral("My Notifications"));
+    m_badge = new QLabel(m_tabBar);
+    m_badge->setObjectName(QStringLiteral("unreadBadge"));
+    m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 0 6px;"
+                                          " font-weight: 700;")
+                               .arg(AppTheme::css(AppTheme::current().error)));
+    m_badge->setMinimumSize(18, 18);
+    m_tabBar->setTabButton(1, QTabBar::RightSide, m_badge);
+    column->addWidget(m_tabBar);
+
+    m_views = new QStackedWidget(this);
+    m_loadingView = dialogchrome::loadingState(m_views);
+    m_errorView = buildErrorView();
+    m_tabs = new QStackedWidget(m_views);
+
+    m_announcementList = feedList(m_tabs);
+    m_announcementList->setModel(m_announcements);
+    m_announcementList->setItemDelegate(new AnnouncementCardDelegate(m_announcementList));
+    // Card heights follow the wrapped message, so they are measured again when the width changes.
+    m_announcementList->setResizeMode(QListView::Adjust);
+    m_announcementsPane = buildPane(
+        m_announcementList, QStringLiteral("campaign"), QStringLiteral("No active announcements published"),
+        QStringLiteral("Official circulars dispatched by school leadership will appear here."));
+    m_notificationList = feedList(m_tabs);
+    m_notificationList->setModel(m_notifications);
+    m_notificationList->setUniformItemSizes(true);
+    auto* rowDelegate = new NotificationRowDelegate(m_notificationList);
+    m_notificationList->setItemDelegate(rowDelegate);
+    connect(rowDelegate, &NotificationRowDelegate::toggleRequested, this, &NotificationsPage::toggleRead);
+    m_notificationsPane =
+        buildPane(m_notificationList, QStringLiteral("notifications_none"),
+                  QStringLiteral("No notifications in your inbox"),
+                  QStringLiteral("Direct system and event notices will appear here in real time."));
+    m_tabs->addWidget(m_announcementsPane);
+    m_tabs->addWidget(m_notificationsPane);
+    connect(m_tabBar, &QTabBar::currentChanged, m_tabs, &QStackedWidget::setCurrentIndex);
+
+    m_views->addWidget(m_loadingView);
+    m_views->addWidget(m_errorView);
+    m_views->addWidget(m_tabs);
+    column->addWidget(m_views, 1);
+
+    connect(m_notifications, &NotificationListModel::unreadCountChanged, this,
+            &NotificationsPage::updateViews);
+    connect(m_announcements, &QAbstractItemModel::rowsInserted, this, &NotificationsPage::updateViews);
+    connect(m_announcements, &QAbstractItemModel::modelReset, this, &NotificationsPage::updateViews);
+    connect(m_notifications, &QAbstractItemModel::modelReset, this, &NotificationsPage::updateViews);
+
+    auto* tenants = new TenantChangeWatcher(this);
+    connect(tenants, &TenantChangeWatcher::tenantChanged, this, &NotificationsPage::onTenantChanged);
+    updateViews();
+    QTimer::singleShot(0, this, &NotificationsPage::reload);
+}
+
+QWidget* NotificationsPage::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(dialogchrome::iconLabel(QStringLiteral("campaign"), kMegaphoneBlue, 26, header));
+    row->addWidget(dialogchrome::textLabel(QStringLiteral("Announcements & Notifications"), header, 6, 700));
+    m_refresh =
+        dialogchrome::iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh live feeds"), header);
+    connect(m_refresh, &QToolButton::clicked, this, &NotificationsPage::reload);
+    row->addWidget(m_refresh);
+    row->addStretch();
+    m_newAnnouncement = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white),
+                                        QStringLiteral("New Announcement"), header);
+    m_newAnnouncement->setProperty("variant", "filled");
+    connect(m_newAnnouncement, &QPushButton::clicked, this, [this] { showCreateAnnouncementDialog(); });
+    row->addWidget(m_newAnnouncement);
+    m_markAll = new QPushButton(AppIcons::icon(QStringLiteral("done_all"), AppTheme::current().primary),
+                                QStringLiteral("Mark All as Read"), header);
+    m_markAll->setProperty("variant", "outlined");
+    connect(m_markAll, &QPushButton::clicked, this, &NotificationsPage::markAllAsRead);
+    row->addWidget(m_markAll);
+    return header;
+}
+
+QWidget* NotificationsPage::buildErrorView() {
+    auto* view = new QWidget(this);
+    auto* column = new QVBoxLayout(view);
+    column->addStretch();
+    QLabel* icon =
+        dialogchrome::iconLabel(QStringLiteral("cloud_off"), AppTheme::current().textMuted, 48, view);
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    QLabel* text = dialogchrome::textLabel(kLoadError, view, 0, 400, true);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    m_retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), AppTheme::current().primary),
+                              QStringLiteral("Retry Connection"), view);
+    m_retry->setProperty("variant", "outlined");
+    connect(m_retry, &QPushButton::clicked, this, &NotificationsPage::reload);
+    column->addWidget(m_retry, 0, Qt::AlignCenter);
+    column->addStretch();
+    return view;
+}
+
+QStackedWidget* NotificationsPage::buildPane(QListView* list, const QString& glyph, const QString& title,
+                                             const QString& detail) {
+    auto* pane = new QStackedWidget(m_tabs);
+    pane->addWidget(dialogchrome::emptyState(glyph, title, detail, pane));
+    pane->addWidget(list);
+    return pane;
+}
+
+void NotificationsPage::updateViews() {
+    const int unread = m_notifications->unreadCount();
+    m_badge->setText(QString::number(unread));
+    m_badge->setVisible(unread > 0);
+    m_markAll->setVisible(unread > 0);
+    m_announcementsPane->setCurrentIndex(m_announcements->rowCount() > 0 ? 1 : 0);
+    m_notificationsPane->setCurrentIndex(m_notifications->rowCount() > 0 ? 1 : 0);
+    if (m_isLoading)
+        m_views->setCurrentWidget(m_loadingView);
+    else if (!m_errorMessage.isEmpty())
+        m_views->setCurrentWidget(m_errorView);
+    else
+        m_views->setCurrentWidget(m_tabs);
+}
+
+void NotificationsPage::reload() {
+    loadLiveNotifications();
+}
+
+void NotificationsPage::onTenantChanged(bool hadTenant) {
+    // The old school's feeds must not show while the new school's are read.
+    if (hadTenant) {
+        m_announcements->setAnnouncements({});
+        m_notifications->setNotifications({});
+    }
+    reload();
+}
+
+QCoro::Task<> NotificationsPage::loadLiveNotifications() {
+    const QPointer<NotificationsPage> self(this);
+    const qint64 ticket = m_sequence.next();
+    m_isLoading = true;
+    m_errorMessage.clear();
+    updateViews();
+
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<NotificationsRemoteRepository>()) {
+        m_isLoading = false;
+        m_announcements->setAnnouncements({});
+        m_notifications->setNotifications({});
+        updateViews();
+        emit loadFinished();
+        co_return;
+    }
+    NotificationsRemoteRepository& repository = locator.get<NotificationsRemoteRepository>();
+    QCoro::Task<std::optional<QList<SchoolAnnouncementModel>>> announcementsRead =
+        settled(repository.fetchAnnouncements());
+    QCoro::Task<std::optional<QList<InAppNotificationModel>>> notificationsRead =
+        settled(repository.fetchNotifications());
+    std::optional<QList<SchoolAnnouncementModel>> announcements = co_await std::move(announcementsRead);
+    std::optional<QList<InAppNotificationModel>> notifications = co_await std::move(notificationsRead);
+    if (!self || !m_sequence.isLatest(ticket))
+        co_return;
+    m_isLoading = false;
+    if (announcements && notifications) {
+        m_announcements->setAnnouncements(std::move(*announcements));
+        m_notifications->setNotifications(std::move(*notifications));
+    } else {
+        m_errorMessage = kLoadError;
+    }
+    updateViews();
+    emit loadFinished();
+}
+
+void NotificationsPage::toggleRead(int row) {
+    if (row < 0 || row >= m_notifications->rowCount())
+        return;
+    const InAppNotificationModel& notification = m_notifications->at(row);
+    const QString id = notification.id;
+    const bool nowRead = !notification.isRead;
+    m_notifications->setRead(id, nowRead);
+    sendToggle(id, nowRead);
+}
+
+QCoro::Task<> NotificationsPage::sendToggle(QString id, bool nowRead) {
+    const QPointer<NotificationsPage> self(this);
+    ServiceLocator& locator = ServiceLocator::instance();
+    // Unread stays on this screen: the server has no operation for it.
+    if (!nowRead || !locator.isRegistered<NotificationsRemoteRepository>()) {
+        emit readStateSettled();
+        co_return;
+    }
+    bool confirmed = true;
+    try {
+        QCoro::Task<int> post = locator.get<NotificationsRemoteRepository>().sendNotificationRead(id);
+        co_await std::move(post);
+    } catch (...) {
+        confirmed = false;
+    }
+    if (!self)
+        co_return;
+    if (!confirmed) {
+        m_notifications->setRead(id, false);
+        SnackBar::show(this, QStringLiteral("Could not mark the notification as read. Please try again."),
+                       SnackBar::Kind::Error);
+    }
+    emit readStateSettled();
+}
+
+void NotificationsPage::markAllAsRead() {
+    sendMarkAll();
+}
+
+QCoro::Task<> NotificationsPage::sendMarkAll() {
+    const QPointer<NotificationsPage> self(this);
+    ServiceLocator& locator = ServiceLocator::instance();
+    bool confirmed = locator.isRegistered<NotificationsRemoteRepository>();
+    if (confirmed) {
+        try {
+            co_await locator.get<NotificationsRemoteRepository>().sendAllNotificationsRead();
+        } catch (...) {
+            confirmed = false;
+        }
+    }
+    if (!self)
+        co_return;
+    if (confirmed) {
+        m_notifications->setAllRead();
+        SnackBar::show(this, QStringLiteral("All notifications marked as read."), SnackBar::Kind::Success,
+                       kMarkAllMessageDuration);
+    } else {
+        SnackBar::show(this, QStringLiteral("Could not mark all notifications as read. Please try again."),
+                       SnackBar::Kind::Error);
+    }
+    emit readStateSettled();
+}
+
+QCoro::Task<> NotificationsPage::showCreateAnnouncementDialog() {
+    const QPointer<NotificationsPage> self(this);
+    const QPointer<OverlayDialog> dialog(new CreateAnnouncementDialog(this));
+    dialog->open();
+    auto* created = static_cast<CreateAnnouncementDialog*>(dialog.data());
+    // Read before the dialog deletes itself.
+    std::optional<SchoolAnnouncementModel> published;
+    connect(created, &OverlayDialog::finished, this,
+            [created, &published](int) { published = created->published(); });
+    const int result = co_await OverlayDialog::waitFor(dialog);
+    if (!self || result != 1)
+        co_return;
+    if (published)
+        m_announcements->prepend(*published);
+    co_await loadLiveNotifications();
+}

@@ -1,0 +1,426 @@
+#include "core/cache/ScopedReadCacheImpl.h"
+#include "core/di/ServiceLocator.h"
+#include "core/navigation/Navigation.h"
+#include "core/navigation/PlatformModeController.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/services/BiometricAuthService.h"
+#include "features/dashboard/presentation/ActivityCard.h"
+#include "features/dashboard/presentation/ActivityColumns.h"
+#include "features/dashboard/presentation/CampusMetricCard.h"
+#include "features/dashboard/presentation/CampusMetricTexts.h"
+#include "features/dashboard/presentation/CampusOverviewView.h"
+#include "features/dashboard/presentation/DashboardPage.h"
+#include "features/dashboard/presentation/PlatformOverviewView.h"
+#include "features/dashboard/presentation/PlatformStatCard.h"
+#include "features/platform/presentation/AuditLogsDialog.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "support/AwaitTask.h"
+#include "support/BackendClient.h"
+#include "support/SessionAuthRepository.h"
+#include "ui/widgets/AspectGridLayout.h"
+#include "ui/widgets/PullToRefreshArea.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QtTest>
+#include <atomic>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kOverview = QStringLiteral("/api/v1/reports/super-admin/");
+const QString kOverviewFallback = QStringLiteral("/api/v1/reports/dashboard/");
+const QString kRegistrations = QStringLiteral("/api/v1/admin/registrations/");
+const QString kAudit = QStringLiteral("/api/v1/audit/");
+const QString kStudents = QStringLiteral("/api/v1/reports/students/");
+const QString kAttendance = QStringLiteral("/api/v1/reports/attendance/");
+const QString kFees = QStringLiteral("/api/v1/reports/fees/");
+
+const QByteArray kOverviewBody =
+    R"({"total_schools":12,"active_schools":9,"support_tickets":4,"contact_inquiries":3,"applications":{"total":2,"pending":1}})";
+const QByteArray kStudentsBody = R"({"total_students":40,"active_students":38,"classes_count":5})";
+const QByteArray kAttendanceBody = R"({"attendance_rate":92.46,"present_count":30,"absent_count":2})";
+const QByteArray kFeesBody = R"({"total_collected":12.6,"collection_rate":80,"overdue_invoices_count":3})";
+
+QByteArray auditRows(int count) {
+    QByteArrayList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << R"({"id":)" + QByteArray::number(i) + R"(,"action":"LOGIN_)" + QByteArray::number(i) +
+                    R"(","user_name":"","user_email":"ops)" + QByteArray::number(i) + R"(@vantora.test"})";
+    return R"({"results":[)" + rows.join(',') + "]}";
+}
+
+const QDateTime kNineOFive(QDate(2026, 3, 4), QTime(9, 5, 30));
+
+// The page's collaborators against a fake backend: a state machine over a settable session and the
+// reports repository.
+struct DashboardFixture : BackendClient {
+    SessionAuthRepository sessions;
+    ScopedReadCacheImpl cache;
+    BiometricAuthService biometrics{storage};
+
+    explicit DashboardFixture(std::optional<AuthSession> session) {
+        sessions.session = std::move(session);
+        auto& locator = ServiceLocator::instance();
+        locator.reset();
+        locator.registerLazySingleton<AuthBloc>(
+            [this] { return std::make_unique<AuthBloc>(sessions, cache, biometrics); });
+        locator.registerLazySingleton<ReportsRemoteRepository>(
+            [this] { return std::make_unique<ReportsRemoteRepository>(client); });
+        awaitTask(bloc().handle(CheckAuthStatusRequested{}));
+    }
+    ~DashboardFixture() { ServiceLocator::instance().reset(); }
+
+    AuthBloc& bloc() { return ServiceLocator::instance().get<AuthBloc>(); }
+
+    void answerAll() {
+        backend.on("GET", kOverview, FakeResponse::json(200, kOverviewBody));
+        backend.on("GET", kRegistrations,
+                   FakeResponse::json(200, R"([{"id":1,"school_name":"Aspen","application_number":"VA-1",
+                                               "status":"APPROVED"},
+                                              {"id":2,"school_name":"Birch","status":"UNDER_REVIEW"}])"));
+        backend.on("GET", kAudit, FakeResponse::json(200, auditRows(6)));
+        backend.on("GET", kStudents, FakeResponse::json(200, kStudentsBody));
+        backend.on("GET", kAttendance, FakeResponse::json(200, kAttendanceBody));
+        backend.on("GET", kFees, FakeResponse::json(200, kFeesBody));
+    }
+
+    // A page in its own window, with the clock pinned, after its first load.
+    std::unique_ptr<DashboardPage> loadedPage(QDateTime now = kNineOFive) {
+        auto page = std::make_unique<DashboardPage>();
+        page->setClock([now] { return now; });
+        page->resize(1280, 900);
+        page->show();
+        QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
+        if (!finished.wait(5000))
+            qFatal("the dashboard did not finish its first load");
+        return page;
+    }
+};
+
+AuthSession schoolAdmin(const QString& tenantId = QStringLiteral("t1")) {
+    return sessionAt(tenantId, QStringLiteral("Aspen School"), QStringLiteral("school_admin"));
+}
+
+AuthSession superAdmin() {
+    return sessionAt(QStringLiteral("t1"), QStringLiteral("Aspen School"), QStringLiteral("super_admin"));
+}
+} // namespace
+
+class TestDashboardPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        PlatformModeController::setPlatformMode(false);
+        Navigation::setHandler({});
+    }
+
+    void reportTexts() {
+        AttendanceReportMetricsModel attendance;
+        attendance.attendanceRate = 92.46;
+        QCOMPARE(CampusMetricTexts::attendanceValue(attendance), QStringLiteral("92.5%"));
+        FeeReportMetricsModel fees;
+        fees.totalCollected = 12.6;
+        fees.overdueInvoicesCount = 1234;
+        QCOMPARE(CampusMetricTexts::feeCaption(fees), QStringLiteral("PKR 13 Collected · 1234 Overdue"));
+        QCOMPARE(CampusMetricTexts::feeValue(FeeReportMetricsModel::zero()), QStringLiteral("0.0%"));
+        QCOMPARE(CampusMetricTexts::studentsCaption(StudentReportMetricsModel::zero()),
+                 QStringLiteral("0 Active · 0 Classes"));
+    }
+
+    // Each read lands on its own: a refused or broken report marks only its own card.
+    void eachReportLandsOnItsOwn_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("overviewRead");
+        QTest::newRow("all answered") << QString() << 200 << QByteArray() << QString() << true;
+        QTest::newRow("students 403")
+            << kStudents << 403 << QByteArray("{}") << CampusMetricTexts::kNotForThisRole << true;
+        QTest::newRow("attendance 500")
+            << kAttendance << 500 << QByteArray("{}") << CampusMetricTexts::kUnavailable << true;
+        QTest::newRow("fees 403") << kFees << 403 << QByteArray("{}") << CampusMetricTexts::kNotForThisRole
+                                  << true;
+        QTest::newRow("students wrong type") << kStudents << 200 << QByteArray(R"({"total_students":"40"})")
+                                             << CampusMetricTexts::kUnavailable << true;
+        QTest::newRow("overview unreadable") << kOverview << 500 << QByteArray("{}") << QString() << false;
+    }
+    void eachReportLandsOnItsOwn() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        QFETCH(bool, overviewRead);
+        DashboardFixture f(schoolAdmin());
+        f.answerAll();
+        if (!path.isEmpty())
+            f.backend.on("GET", path, FakeResponse::json(status, body));
+        if (path == kOverview)
+            f.backend.on("GET", kOverviewFallback, FakeResponse::json(status, body));
+        auto page = f.loadedPage();
+        CampusOverviewView* campus = page->campusView();
+
+        const QList<QPair<QString, CampusMetricCard*>> cards = {{kStudents, campus->studentsCard()},
+                                                                {kAttendance, campus->attendanceCard()},
+                                                                {kFees, campus->feeCard()}};
+        const QStringList fresh = {QStringLiteral("40"), QStringLiteral("92.5%"), QStringLiteral("80.0%")};
+        const QStringList zero = {QStringLiteral("0"), QStringLiteral("0.0%"), QStringLiteral("0.0%")};
+        for (int i = 0; i < cards.size(); ++i) {
+            const bool failed = cards[i].first == path;
+            QCOMPARE(cards[i].second->value(), failed ? zero[i] : fresh[i]);
+            QCOMPARE(cards[i].second->unavailableReason(), failed ? reason : QString());
+        }
+        QCOMPARE(campus->feeCard()->caption(), path == kFees
+                                                   ? QStringLiteral("PKR 0 Collected · 0 Overdue")
+                                                   : QStringLiteral("PKR 13 Collected · 3 Overdue"));
+        QCOMPARE(page->figures().lastUpdated == kNineOFive, overviewRead);
+        QCOMPARE(page->figures().overviewStatus,
+                 overviewRead ? OverviewStatus::Read : OverviewStatus::Failed);
+        QCOMPARE(page->figures().recentAuditLogs.size(), 6);
+        QVERIFY(!page->figures().isLoading);
+
+        PlatformModeController::setPlatformMode(true); // not a super administrator: still the campus view
+        QVERIFY(!page->showsPlatformView());
+        QCOMPARE(
+            page->platformView()->statusText()->text().startsWith("All platform services are operational."),
+            overviewRead);
+    }
+
+    // A load for the previous school that answers late is never shown under the new one.
+    void schoolSwitchDropsTheOldSchoolsAnswers() {
+        DashboardFixture f(schoolAdmin());
+        f.answerAll();
+        std::atomic<int> studentReads{0};
+        f.backend.on("GET", kStudents, [&studentReads](const RecordedRequest&) {
+            if (studentReads++ == 0) {
+                FakeResponse late = FakeResponse::json(200, kStudentsBody);
+                late.delay = 600ms;
+                return late;
+            }
+            return FakeResponse::json(200, R"({"total_students":7,"active_students":7,"classes_count":1})");
+        });
+        DashboardPage page;
+        page.show();
+        QSignalSpy finished(&page, &DashboardPage::loadFinished);
+        QTRY_COMPARE(studentReads.load(), 1);
+
+        TenantModel other(QStringLiteral("t2"), QStringLiteral("Birch School"), QStringLiteral("SCH-2"));
+        awaitTask(f.bloc().handle(SwitchTenantRequested{other}));
+        QCOMPARE(page.campusView()->studentsCard()->value(), QString()); // no figures under the new name
+        QCOMPARE(page.campusView()->subtitle()->text(),
+                 QStringLiteral("Vantora Institutional Workspace · Birch School"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(page.campusView()->studentsCard()->value(), QStringLiteral("7"));
+        QTest::qWait(800); // the first school's answer arrives now and must be dropped
+        QCOMPARE(page.campusView()->studentsCard()->value(), QStringLiteral("7"));
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!page.figures().isLoading);
+    }
+
+    void campusSwitchSendsNothing() {
+        DashboardFixture f(schoolAdmin());
+        f.answerAll();
+        auto page = f.loadedPage();
+        f.backend.clearRequests();
+        TenantModel campus(QStringLiteral("t1"), QStringLiteral("Aspen School"), QStringLiteral("SCH-1"),
+                           QStringLiteral("b2"), QStringLiteral("East Campus"));
+        awaitTask(f.bloc().handle(SwitchTenantRequested{campus}));
+        QTest::qWait(100);
+        QCOMPARE(f.backend.requests().size(), 0);
+        QCOMPARE(page->campusView()->studentsCard()->value(), QStringLiteral("40"));
+    }
+
+    void viewChoice_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("superuser");
+        QTest::addColumn<bool>("platformMode");
+        QTest::addColumn<bool>("platformView");
+        QTest::addColumn<bool>("banner");
+        QTest::newRow("school admin, mode on") << "school_admin" << false << true << false << false;
+        QTest::newRow("teacher, mode off") << "teacher" << false << false << false << false;
+        QTest::newRow("superuser flag, mode on") << "teacher" << true << true << true << false;
+        QTest::newRow("super admin role, mode off") << "super_admin" << false << false << false << true;
+        QTest::newRow("role in mixed case, mode on") << " Super_Admin " << false << true << true << false;
+    }
+    void viewChoice() {
+        QFETCH(QString, role);
+        QFETCH(bool, superuser);
+        QFETCH(bool, platformMode);
+        QFETCH(bool, platformView);
+        QFETCH(bool, banner);
+        DashboardFixture f(sessionAt(QStringLiteral("t1"), QStringLiteral("Aspen School"), role, superuser));
+        f.answerAll();
+        PlatformModeController::setPlatformMode(platformMode);
+        auto page = f.loadedPage();
+        QCOMPARE(page->showsPlatformView(), platformView);
+        QCOMPARE(page->campusView()->banner()->isVisibleTo(page.get()), banner);
+        QCOMPARE(page->campusView()->consoleButton()->isVisibleTo(page.get()), banner);
+    }
+
+    // "School Dashboard" and "Back to Main Menu" switch the view with the figures held, loading nothing.
+    void platformModeSwitchesViewWithoutReload() {
+        DashboardFixture f(superAdmin());
+        f.answerAll();
+        auto page = f.loadedPage();
+        QVERIFY(page->campusView()->bannerText()->text().contains("\"Aspen School\""));
+        QStringList visited;
+        Navigation::setHandler([&visited](const QString& location) { visited << location; });
+        f.backend.clearRequests();
+
+        QTest::mouseClick(page->campusView()->backToMainMenuButton(), Qt::LeftButton);
+        QVERIFY(page->showsPlatformView());
+        QCOMPARE(visited, QStringList{"/"});
+        QTest::mouseClick(page->platformView()->schoolDashboardButton(), Qt::LeftButton);
+        QVERIFY(!page->showsPlatformView());
+        QCOMPARE(page->campusView()->studentsCard()->value(), QStringLiteral("40"));
+        QTest::qWait(50);
+        QCOMPARE(f.backend.requests().size(), 0);
+    }
+
+    void quickActionsReplaceTheLocation() {
+        DashboardFixture f(schoolAdmin());
+        f.answerAll();
+        auto page = f.loadedPage();
+        QStringList visited;
+        Navigation::setHandler([&visited](const QString& location) { visited << location; });
+        for (QPushButton* button : page->campusView()->quickActionButtons())
+            QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(visited, QStringList({"/students", "/attendance", "/fees", "/classes?tab=approvals",
+                                       "/classes?tab=0", "/classes?tab=0", "/timetable"}));
+    }
+
+    void gridBreakpoints_data() {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("cards 900") << "cards" << 900 << 1;
+        QTest::newRow("cards 901") << "cards" << 901 << 3;
+        QTest::newRow("stats 650") << "stats" << 650 << 1;
+        QTest::newRow("stats 651") << "stats" << 651 << 2;
+        QTest::newRow("stats 1100") << "stats" << 1100 << 2;
+        QTest::newRow("stats 1101") << "stats" << 1101 << 4;
+        QTest::newRow("pills 700") << "pills" << 700 << 2;
+        QTest::newRow("pills 701") << "pills" << 701 << 3;
+        QTest::newRow("pills 1100") << "pills" << 1100 << 3;
+        QTest::newRow("pills 1101") << "pills" << 1101 << 6;
+        QTest::newRow("activity 900") << "activity" << 900 << 1;
+        QTest::newRow("activity 901") << "activity" << 901 << 2;
+    }
+    void gridBreakpoints() {
+        QFETCH(QString, grid);
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        CampusOverviewView campus;
+        PlatformOverviewView platform;
+        QWidget* host = nullptr;
+        AspectGridLayout* layout = nullptr;
+        if (grid == "cards")
+            layout = campus.cardGrid();
+        else if (grid == "stats")
+            layout = platform.statGrid();
+        else if (grid == "pills")
+            layout = platform.pillGrid();
+        if (layout) {
+            host = layout->parentWidget();
+            host->resize(width, host->height());
+            layout->setGeometry(QRect(0, 0, width, layout->heightForWidth(width)));
+            QCOMPARE(layout->columns(), columns);
+            // The first row holds `columns` cells side by side.
+            const int firstRowY = layout->itemAt(0)->geometry().y();
+            int inFirstRow = 0;
+            for (int i = 0; i < layout->count(); ++i)
+                inFirstRow += layout->itemAt(i)->geometry().y() == firstRowY ? 1 : 0;
+            QCOMPARE(inFirstRow, std::min(columns, layout->count()));
+        } else {
+            ActivityColumns activity(new QWidget, new QWidget, new QWidget, new QWidget);
+            activity.show();
+            activity.resize(width, 600);
+            QTRY_COMPARE(activity.isTwoColumns(), columns == 2);
+        }
+    }
+
+    void platformViewShowsWhatThePageHolds() {
+        DashboardFixture f(superAdmin());
+        f.answerAll();
+        PlatformModeController::setPlatformMode(true);
+        auto page = f.loadedPage();
+        PlatformOverviewView* view = page->platformView();
+        QVERIFY(page->showsPlatformView());
+        QCOMPARE(view->updatedLabel()->text(), QStringLiteral("Updated: 09:05"));
+        QCOMPARE(
+            view->statusText()->text(),
+            QStringLiteral("All platform services are operational. Connected to 12 institutional tenants "
+                           "with real-time audit streaming."));
+        QCOMPARE(view->schoolsCard()->besideValue(), QStringLiteral("9 active"));
+        QCOMPARE(view->supportCard()->firstFooter(), QStringLiteral("Open Bugs: 0"));
+        QCOMPARE(view->inquiriesText()->text(), QStringLiteral("3 inquiries received (0 new)."));
+        QCOMPARE(view->supportTicketsText()->text(),
+                 QStringLiteral("4 total support tickets logged in the system."));
+
+        QStandardItemModel* applications = view->applicationRows();
+        QCOMPARE(applications->rowCount(), 2);
+        QCOMPARE(applications->index(0, 1).data().toString(), QStringLiteral("Approved"));
+        QCOMPARE(applications->index(1, 1).data().toString(), QStringLiteral("UNDER_REVIEW"));
+        QStandardItemModel* audit = view->auditRows();
+        QCOMPARE(audit->rowCount(), PlatformOverviewView::kAuditRows);
+        QCOMPARE(audit->index(0, 1).data().toString(), QStringLiteral("ops1@vantora.test"));
+
+        QTest::mouseClick(view->auditCard()->link(), Qt::LeftButton);
+        auto* dialog = page->findChild<AuditLogsDialog*>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->logs().size(), 6);
+        dialog->reject();
+        QTRY_VERIFY(!page->findChild<AuditLogsDialog*>());
+        QTest::mouseClick(view->pills().last(), Qt::LeftButton);
+        QTRY_VERIFY(page->findChild<AuditLogsDialog*>());
+        QCOMPARE(page->findChild<AuditLogsDialog*>()->logs().size(), 6);
+    }
+
+    void updatedShowsTwoDigitHoursAndMinutes() {
+        DashboardFixture f(superAdmin());
+        f.answerAll();
+        auto page = f.loadedPage(QDateTime(QDate(2026, 3, 4), QTime(23, 59)));
+        QCOMPARE(page->platformView()->updatedLabel()->text(), QStringLiteral("Updated: 23:59"));
+    }
+
+    // "Refresh Live" is busy while a load runs; pulling past the top still starts another one.
+    void refreshLiveAndPullToRefresh() {
+        DashboardFixture f(superAdmin());
+        f.answerAll();
+        PlatformModeController::setPlatformMode(true);
+        auto page = f.loadedPage();
+        FakeResponse slow = FakeResponse::json(200, kStudentsBody);
+        slow.delay = 300ms;
+        f.backend.on("GET", kStudents, slow);
+        f.backend.clearRequests();
+        QPushButton* refresh = page->platformView()->refreshButton();
+        QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
+
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QCOMPARE(refresh->text(), QStringLiteral("Syncing..."));
+        QVERIFY(!refresh->isEnabled());
+
+        PullToRefreshArea* area = page->platformArea();
+        QWidget* viewport = area->scrollArea()->viewport();
+        const QPoint centre = viewport->rect().center();
+        QWheelEvent wheel(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QVERIFY(area->isRefreshing());
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.size(), 1); // only the newest load ends the busy state
+        QVERIFY(!area->isRefreshing());
+        QCOMPARE(refresh->text(), QStringLiteral("Refresh Live"));
+        QVERIFY(refresh->isEnabled());
+        QCOMPARE(f.backend.count("GET", kStudents), 2);
+    }
+};
+
+QTEST_MAIN(TestDashboardPage)
+#include "tst_DashboardPage.moc"

@@ -1,0 +1,176 @@
+#include "core/utils/JsonReader.h"
+#include "features/fees/data/models/CreatePaymentRequest.h"
+#include "features/fees/data/models/FeeCurrency.h"
+#include "features/fees/data/models/FeeInvoiceModel.h"
+#include "features/fees/data/models/FeePaymentModel.h"
+
+#include <QtTest>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 30));
+
+Json parse(const char* text) {
+    return Json::parse(text);
+}
+} // namespace
+
+class TestFeeModels : public QObject {
+    Q_OBJECT
+
+private slots:
+    void amounts_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("paisa");
+        QTest::newRow("number") << QByteArray("1500") << qint64(150000);
+        QTest::newRow("two-decimal text") << QByteArray("\"1500.00\"") << qint64(150000);
+        QTest::newRow("one-decimal text") << QByteArray("\"1500.5\"") << qint64(150050);
+        QTest::newRow("real") << QByteArray("1500.5") << qint64(150050);
+        QTest::newRow("blanks around") << QByteArray("\" 1500.5 \"") << qint64(150050);
+        QTest::newRow("third decimal rounds") << QByteArray("\"1234.567\"") << qint64(123457);
+        QTest::newRow("not a number") << QByteArray("\"n/a\"") << qint64(0);
+        QTest::newRow("grouping commas") << QByteArray("\"1,500.00\"") << qint64(0);
+        QTest::newRow("null") << QByteArray("null") << qint64(0);
+    }
+    void amounts() {
+        QFETCH(QByteArray, value);
+        QFETCH(qint64, paisa);
+        const Json object = Json::parse("{\"total_amount\":" + value.toStdString() + "}");
+        QCOMPARE(FeeInvoiceModel::fromJson(object, kNow).totalAmount.minorUnits(), paisa);
+        QCOMPARE(FeeInvoiceModel::fromJson(Json::object(), kNow).totalAmount.minorUnits(), qint64(0));
+    }
+
+    void invoiceStatus_data() {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("lower case") << QByteArray("\"partially_paid\"") << int(InvoiceStatus::partiallyPaid);
+        QTest::newRow("mixed case") << QByteArray("\"Paid\"") << int(InvoiceStatus::paid);
+        QTest::newRow("null") << QByteArray("null") << int(InvoiceStatus::issued);
+        QTest::newRow("unknown") << QByteArray("\"VOID\"") << int(InvoiceStatus::issued);
+        QTest::newRow("leading space") << QByteArray("\" PAID\"") << int(InvoiceStatus::issued);
+    }
+    void invoiceStatus() {
+        QFETCH(QByteArray, status);
+        QFETCH(int, expected);
+        const Json object = Json::parse("{\"status\":" + status.toStdString() + "}");
+        QCOMPARE(int(FeeInvoiceModel::fromJson(object, kNow).status.value()), expected);
+    }
+
+    void paymentMethodAndStatus_data() {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("completed");
+        QTest::newRow("lower-case codes")
+            << QByteArray(R"({"payment_method":"bank_transfer","status":"completed"})")
+            << int(PaymentMethod::bankTransfer) << "COMPLETED" << true;
+        QTest::newRow("unknown method, no status")
+            << QByteArray(R"({"payment_method":"CARD"})") << int(PaymentMethod::cash) << "COMPLETED" << true;
+        QTest::newRow("null method, voided") << QByteArray(R"({"payment_method":null,"status":"voided"})")
+                                             << int(PaymentMethod::cash) << "VOIDED" << false;
+    }
+    void paymentMethodAndStatus() {
+        QFETCH(QByteArray, object);
+        QFETCH(int, method);
+        QFETCH(QString, status);
+        QFETCH(bool, completed);
+        const FeePaymentModel payment = FeePaymentModel::fromJson(Json::parse(object.toStdString()), kNow);
+        QCOMPARE(int(payment.paymentMethod.value()), method);
+        QCOMPARE(payment.status, status);
+        QCOMPARE(payment.isCompleted(), completed);
+    }
+
+    void textsAndDefaults() {
+        // The two different name defaults; a present empty name stays empty on both.
+        QCOMPARE(FeeInvoiceModel::fromJson(Json::object(), kNow).studentName, QStringLiteral("Student"));
+        QCOMPARE(FeePaymentModel::fromJson(Json::object(), kNow).studentName, QString());
+        QCOMPARE(FeeInvoiceModel::fromJson(parse(R"({"student_name":""})"), kNow).studentName, QString());
+        // A number where a text is expected becomes its decimal text.
+        QCOMPARE(FeeInvoiceModel::fromJson(parse(R"({"id":17})"), kNow).id, QStringLiteral("17"));
+        QCOMPARE(InvoiceItemModel::fromJson(Json::object()).feeCategoryName, QStringLiteral("Fee Item"));
+        QCOMPARE(InvoiceStatus(InvoiceStatus::partiallyPaid).textForm(),
+                 QStringLiteral("InvoiceStatus.partiallyPaid"));
+        QCOMPARE(PaymentMethod(PaymentMethod::online).label(), QStringLiteral("Online / Portal"));
+    }
+
+    void dates_data() {
+        QTest::addColumn<QByteArray>("due");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("date alone is local midnight")
+            << QByteArray("\"2025-03-05\"") << QDateTime(QDate(2025, 3, 5), QTime(0, 0));
+        QTest::newRow("not a date takes now") << QByteArray("\"soon\"") << kNow;
+        QTest::newRow("null takes now") << QByteArray("null") << kNow;
+        QTest::newRow("zone designator")
+            << QByteArray("\"2025-03-05T10:00:00Z\"") << QDateTime(QDate(2025, 3, 5), QTime(10, 0), Qt::UTC);
+    }
+    void dates() {
+        QFETCH(QByteArray, due);
+        QFETCH(QDateTime, expected);
+        const Json object = Json::parse("{\"due_date\":" + due.toStdString() + "}");
+        QCOMPARE(FeeInvoiceModel::fromJson(object, kNow).dueDate, expected);
+        QCOMPARE(FeeInvoiceModel::fromJson(Json::object(), kNow).issueDate, kNow);
+    }
+
+    void items() {
+        QVERIFY(FeeInvoiceModel::fromJson(parse(R"({"items":null})"), kNow).items.isEmpty());
+        const FeeInvoiceModel invoice = FeeInvoiceModel::fromJson(
+            parse(R"({"items":[{"fee_category_name":"Tuition","final_amount":"2500"},{"id":2}]})"), kNow);
+        QCOMPARE(invoice.items.size(), 2);
+        QCOMPARE(invoice.items[0].feeCategoryName, QStringLiteral("Tuition"));
+        QCOMPARE(invoice.items[0].finalAmount, Money::fromMajor(2500));
+        QVERIFY_THROWS_EXCEPTION(JsonFormatError,
+                                 FeeInvoiceModel::fromJson(parse(R"({"items":"none"})"), kNow));
+        QVERIFY_THROWS_EXCEPTION(JsonFormatError, FeeInvoiceModel::fromJson(parse(R"({"items":[1]})"), kNow));
+        QCOMPARE(
+            QString::fromStdString(invoice.items[0].toJson().dump()),
+            QStringLiteral(
+                R"({"id":"","fee_category":"","fee_category_name":"Tuition","description":"",)"
+                R"("amount":"0.00","discount_amount":"0.00","tax_amount":"0.00","final_amount":"2500.00"})"));
+    }
+
+    void currency_data() {
+        QTest::addColumn<qint64>("paisa");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fraction") << qint64(123450) << "PKR 1,234.50";
+        QTest::newRow("million") << qint64(100000000) << "PKR 1,000,000.00";
+        QTest::newRow("negative") << qint64(-25000) << "-PKR 250.00";
+        QTest::newRow("zero") << qint64(0) << "PKR 0.00";
+    }
+    void currency() {
+        QFETCH(qint64, paisa);
+        QFETCH(QString, text);
+        QCOMPARE(formatCurrency(Money::fromMinor(paisa)), text);
+    }
+
+    void paymentBody_data() {
+        QTest::addColumn<qint64>("paisa");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("cheque with reference")
+            << qint64(250000) << "CHQ-77"
+            << ""
+            << R"({"invoice_id":"inv-1","amount":"2500.00","payment_method":"CHEQUE","reference_number":"CHQ-77"})";
+        QTest::newRow("notes only, rounded amount")
+            << qint64(123457) << ""
+            << "paid at desk"
+            << R"({"invoice_id":"inv-1","amount":"1234.57","payment_method":"CHEQUE","notes":"paid at desk"})";
+        QTest::newRow("smallest amount is not zero")
+            << qint64(1) << ""
+            << ""
+            << R"({"invoice_id":"inv-1","amount":"0.01","payment_method":"CHEQUE"})";
+    }
+    void paymentBody() {
+        QFETCH(qint64, paisa);
+        QFETCH(QString, reference);
+        QFETCH(QString, notes);
+        QFETCH(QString, body);
+        const CreatePaymentRequest request{QStringLiteral("inv-1"), Money::fromMinor(paisa),
+                                           PaymentMethod::cheque, reference, notes};
+        QCOMPARE(QString::fromStdString(request.toJson().dump()), body);
+    }
+};
+
+QTEST_MAIN(TestFeeModels)
+#include "tst_FeeModels.moc"

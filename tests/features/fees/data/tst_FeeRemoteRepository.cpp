@@ -1,0 +1,193 @@
+#include "core/network/DioException.h"
+#include "core/utils/JsonReader.h"
+#include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "support/AwaitTask.h"
+#include "support/BackendClient.h"
+
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+using Fixture = RepositoryFixture<FeeRemoteRepository>;
+
+const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
+const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
+const QString kVoid = QStringLiteral("/api/v1/fees/payments/p-9/void/");
+} // namespace
+
+class TestFeeRemoteRepository : public QObject {
+    Q_OBJECT
+
+private slots:
+    void invoiceQuery_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("rawQuery");
+        QTest::newRow("trimmed search, ALL dropped") << "  INV-0042 "
+                                                     << "ALL"
+                                                     << "search=INV-0042";
+        QTest::newRow("status only") << ""
+                                     << "PAID"
+                                     << "status=PAID";
+        QTest::newRow("nothing") << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("plus signs arrive intact") << "C++"
+                                                  << "OVERDUE"
+                                                  << "search=C%2B%2B&status=OVERDUE";
+    }
+    void invoiceQuery() {
+        QFETCH(QString, search);
+        QFETCH(QString, status);
+        QFETCH(QString, rawQuery);
+        Fixture f;
+        f.backend.on("GET", kInvoices, FakeResponse::json(200, "[]"));
+        awaitTask(f.repository.getInvoices(search, status));
+        const RecordedRequest request = f.backend.requestsTo("GET", kInvoices).first();
+        QCOMPARE(request.rawQuery, rawQuery);
+        if (search == QLatin1String("C++"))
+            QCOMPARE(request.queryValue("search"), QStringLiteral("C++"));
+    }
+
+    void paymentQuerySkipsBlankSearchAndAll() {
+        Fixture f;
+        f.backend.on("GET", kPayments, FakeResponse::json(200, "[]"));
+        awaitTask(f.repository.getPayments(QStringLiteral("ALL"), QStringLiteral("  ")));
+        QCOMPARE(f.backend.requestsTo("GET", kPayments).first().rawQuery, QString());
+        awaitTask(f.repository.getPayments(QStringLiteral("BANK_TRANSFER"), QStringLiteral("Ali")));
+        QCOMPARE(f.backend.requestsTo("GET", kPayments).last().rawQuery,
+                 QStringLiteral("search=Ali&payment_method=BANK_TRANSFER"));
+    }
+
+    void listShapes_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count"); // -1: the read fails
+        QTest::newRow("results null") << QByteArray(R"({"results":null})") << 0;
+        QTest::newRow("bare list") << QByteArray(R"([{"invoice_number":"A"},{"invoice_number":"B"}])") << 2;
+        QTest::newRow("paged object") << QByteArray(R"({"count":1,"results":[{"id":1}]})") << 1;
+        QTest::newRow("detail only") << QByteArray(R"({"detail":"nothing"})") << 0;
+        QTest::newRow("empty body") << QByteArray() << 0;
+        QTest::newRow("results an object") << QByteArray(R"({"results":{"id":1}})") << -1;
+        QTest::newRow("a number among objects") << QByteArray(R"([{"id":1},3,{"id":2}])") << -1;
+    }
+    void listShapes() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, count);
+        Fixture f;
+        f.backend.on("GET", kInvoices, FakeResponse::json(200, body));
+        if (count < 0) {
+            awaitFailure<JsonFormatError>(f.repository.getInvoices({}, {}));
+            return;
+        }
+        const QList<FeeInvoiceModel> invoices = awaitTask(f.repository.getInvoices({}, {}));
+        QCOMPARE(invoices.size(), count);
+        if (count == 2)
+            QCOMPARE(invoices[1].invoiceNumber, QStringLiteral("B"));
+    }
+
+    void failuresReachTheCaller() {
+        Fixture f;
+        f.backend.on("GET", kPayments, FakeResponse::json(500, R"({"detail":"down"})"));
+        f.backend.on("GET", "/api/v1/finance/reports/summary/", FakeResponse::json(200, "[]"));
+        const DioException error = awaitFailure<DioException>(f.repository.getPayments({}, {}));
+        QCOMPARE(error.statusCode(), 500);
+        awaitFailure<JsonFormatError>(f.repository.getFinancialSummaryReport(QStringLiteral("TODAY")));
+    }
+
+    void reportsSendTheirPreset() {
+        Fixture f;
+        f.backend.on(
+            "GET", "/api/v1/finance/reports/fee-collections/",
+            FakeResponse::json(200, R"({"method_breakdown":[{"payment_method":"CASH","total":10}]})"));
+        f.backend.on("GET", "/api/v1/finance/reports/receivables/",
+                     FakeResponse::json(200, R"({"total_overdue":"99.99","invoices":[{"id":1}]})"));
+        const auto collections = awaitTask(f.repository.getFeeCollectionsReport(QStringLiteral("THIS_WEEK")));
+        QCOMPARE(collections.methodBreakdown.size(), 1);
+        QCOMPARE(f.backend.requests().last().rawQuery, QStringLiteral("preset=THIS_WEEK"));
+        const auto receivables = awaitTask(f.repository.getReceivablesReport());
+        QCOMPARE(receivables.totalOverdue, Money::fromMinor(9999));
+        QCOMPARE(receivables.invoices.size(), 1);
+        QCOMPARE(f.backend.requests().last().rawQuery, QString());
+    }
+
+    void recordPaymentSendsTheCallersKeyOnce() {
+        Fixture f;
+        f.backend.on("POST", kPayments,
+                     FakeResponse::json(201, R"({"id":"p-1","payment_number":"PAY-1","amount":"2500.00"})"));
+        const CreatePaymentRequest request{
+            QStringLiteral("inv-7"), Money::fromMajor(2500), PaymentMethod::cash, {}, {}};
+        const FeePaymentModel payment =
+            awaitTask(f.repository.recordPayment(request, QStringLiteral("key-123")));
+        QCOMPARE(payment.paymentNumber, QStringLiteral("PAY-1"));
+        const RecordedRequest sent = f.backend.requestsTo("POST", kPayments).first();
+        QCOMPARE(sent.header("X-Idempotency-Key"), QStringLiteral("key-123"));
+        QCOMPARE(sent.body,
+                 QByteArray(R"({"invoice_id":"inv-7","amount":"2500.00","payment_method":"CASH"})"));
+        QCOMPARE(f.backend.count("POST", kPayments), 1);
+    }
+
+    void recordPaymentFailures() {
+        Fixture f;
+        const CreatePaymentRequest request{
+            QStringLiteral("inv-7"), Money::fromMajor(10), PaymentMethod::cash, {}, {}};
+        f.backend.on("POST", kPayments, FakeResponse::json(400, R"({"amount":["too large"]})"));
+        const DioException refused =
+            awaitFailure<DioException>(f.repository.recordPayment(request, QStringLiteral("k")));
+        QCOMPARE(refused.statusCode(), 400);
+        QCOMPARE(refused.response()->body, QByteArray(R"({"amount":["too large"]})"));
+        // Accepted, but the answer is no payment: not a refusal, and not retried.
+        f.backend.on("POST", kPayments, FakeResponse::json(201, "[]"));
+        awaitFailure<UnreadablePaymentAnswer>(f.repository.recordPayment(request, QStringLiteral("k")));
+        f.backend.on("POST", kPayments, FakeResponse::json(200, "<html>ok</html>"));
+        awaitFailure<UnreadablePaymentAnswer>(f.repository.recordPayment(request, QStringLiteral("k")));
+        QCOMPARE(f.backend.count("POST", kPayments), 3);
+    }
+
+    void voidRefusals_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("slow");
+        QTest::addColumn<QString>("prefix"); // the message starts with it
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("detail") << 400 << QByteArray(R"({"detail":"Payment already voided."})") << false
+                                << "Failed to void payment: Payment already voided." << true;
+        QTest::newRow("body not an object")
+            << 400 << QByteArray(R"(["no"])") << false << "Failed to void payment: " << false;
+        QTest::newRow("time-out") << 200 << QByteArray("{}") << true << "Failed to void payment: " << false;
+    }
+    void voidRefusals() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, slow);
+        QFETCH(QString, prefix);
+        QFETCH(bool, exact);
+        Fixture f;
+        f.client.setTimeouts({300ms, 300ms, 300ms});
+        FakeResponse response = FakeResponse::json(status, body);
+        if (slow)
+            response.delay = 1500ms;
+        f.backend.on("POST", kVoid, response);
+        const PaymentVoidError error =
+            awaitFailure<PaymentVoidError>(f.repository.voidPayment(QStringLiteral("p-9")));
+        if (exact)
+            QCOMPARE(error.message(), prefix);
+        else
+            QVERIFY2(error.message().startsWith(prefix) && error.message().size() > prefix.size(),
+                     qPrintable(error.message()));
+        QCOMPARE(error.toString(), QStringLiteral("Exception: ") + error.message());
+    }
+
+    void voidSucceedsOnAnySuccessAndNeverLeavesItsPath() {
+        Fixture f;
+        f.backend.on("POST", kVoid, FakeResponse::json(204, {}));
+        awaitTask(f.repository.voidPayment(QStringLiteral("p-9")));
+        QCOMPARE(f.backend.requestsTo("POST", kVoid).first().body, QByteArray());
+        // An id that would address another endpoint sends nothing.
+        awaitFailure<PaymentVoidError>(f.repository.voidPayment(QStringLiteral("..")));
+        QCOMPARE(f.backend.requests().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestFeeRemoteRepository)
+#include "tst_FeeRemoteRepository.moc"

@@ -1,0 +1,302 @@
+#include "core/di/ServiceLocator.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/notifications/presentation/AnnouncementListModel.h"
+#include "features/notifications/presentation/CreateAnnouncementDialog.h"
+#include "features/notifications/presentation/NotificationListModel.h"
+#include "features/notifications/presentation/NotificationRowDelegate.h"
+#include "features/notifications/presentation/NotificationTexts.h"
+#include "features/notifications/presentation/NotificationsPage.h"
+#include "support/BackendClient.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+#include <ctime>
+#include <memory>
+
+namespace {
+const QString kNotifications = QStringLiteral("/api/v1/notifications/");
+const QString kAnnouncements = QStringLiteral("/api/v1/notifications/announcements/");
+const QString kMarkFirstRead = QStringLiteral("/api/v1/notifications/n1/read/");
+const QString kReadAll = QStringLiteral("/api/v1/notifications/read-all/");
+
+// Three unread notifications and one read one.
+const QByteArray kInbox =
+    R"([{"id":"n1","title":"Fee due","message":"Pay by Friday","created_at":"2026-03-05T08:07:00Z"},
+                              {"id":"n2","title":"Exam","message":"Room 4"},
+                              {"id":"n3","title":"Trip","message":"Bring lunch"},
+                              {"id":"n4","title":"Old","message":"Seen","is_read":true}])";
+const QByteArray kBoard =
+    R"({"results":[{"id":"a1","title":"Closed Monday","message":"Holiday","priority":"HIGH"}]})";
+
+struct PageFixture : BackendClient {
+    explicit PageFixture(bool withRepository = true) {
+        auto& locator = ServiceLocator::instance();
+        locator.reset();
+        if (withRepository)
+            locator.registerLazySingleton<NotificationsRemoteRepository>(
+                [this] { return std::make_unique<NotificationsRemoteRepository>(client); });
+        backend.on("GET", kNotifications, FakeResponse::json(200, kInbox));
+        backend.on("GET", kAnnouncements, FakeResponse::json(200, kBoard));
+    }
+    ~PageFixture() { ServiceLocator::instance().reset(); }
+
+    std::unique_ptr<NotificationsPage> loadedPage() {
+        auto page = std::make_unique<NotificationsPage>();
+        page->resize(1000, 700);
+        page->show();
+        QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
+        if (!finished.wait(5000))
+            qFatal("the notifications page did not finish its first load");
+        return page;
+    }
+};
+
+// Presses the read toggle of a notification row as the user would.
+void clickToggle(NotificationsPage& page, int row) {
+    page.tabBar()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    QListView* list = page.notificationList();
+    const QRect rowRect = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      NotificationRowDelegate::toggleRect(rowRect).center());
+}
+
+CreateAnnouncementDialog* openCreateDialog(NotificationsPage& page) {
+    QTest::mouseClick(page.newAnnouncementButton(), Qt::LeftButton);
+    return page.findChild<CreateAnnouncementDialog*>();
+}
+} // namespace
+
+class TestNotificationsPage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        qputenv("TZ", "Asia/Karachi");
+        tzset();
+    }
+
+    void unreadBadgeAndMarkAll() {
+        PageFixture f;
+        f.backend.on("POST", kReadAll, FakeResponse::json(200, R"({"updated_count":3})"));
+        auto page = f.loadedPage();
+        QCOMPARE(page->views()->currentWidget(), page->tabsView());
+        QCOMPARE(page->unreadBadge()->text(), QStringLiteral("3"));
+        QVERIFY(page->unreadBadge()->isVisibleTo(page.get()));
+        QVERIFY(page->markAllButton()->isVisibleTo(page.get()));
+
+        QSignalSpy settled(page.get(), &NotificationsPage::readStateSettled);
+        QTest::mouseClick(page->markAllButton(), Qt::LeftButton);
+        QVERIFY(settled.wait(5000));
+        QCOMPARE(page->notifications()->unreadCount(), 0);
+        QVERIFY(!page->unreadBadge()->isVisibleTo(page.get()));
+        QVERIFY(!page->markAllButton()->isVisibleTo(page.get()));
+        SnackBar* snack = SnackBar::current(page.get());
+        QVERIFY(snack);
+        QCOMPARE(snack->message(), QStringLiteral("All notifications marked as read."));
+        QCOMPARE(snack->kind(), SnackBar::Kind::Success);
+    }
+
+    void markAllRefusedKeepsRows() {
+        PageFixture f;
+        f.backend.on("POST", kReadAll, FakeResponse::json(500, "{}"));
+        auto page = f.loadedPage();
+        QSignalSpy settled(page.get(), &NotificationsPage::readStateSettled);
+        QTest::mouseClick(page->markAllButton(), Qt::LeftButton);
+        QVERIFY(settled.wait(5000));
+        QCOMPARE(page->notifications()->unreadCount(), 3);
+        QVERIFY(page->markAllButton()->isVisibleTo(page.get()));
+        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+    }
+
+    // The row turns read at once; only a refusal or no answer turns it back.
+    void markRead_data() {
+        QTest::addColumn<int>("status"); // 0: the server cannot be reached
+        QTest::addColumn<bool>("keptRead");
+        QTest::newRow("200") << 200 << true;
+        QTest::newRow("204") << 204 << true;
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("500") << 500 << false;
+        QTest::newRow("unreachable") << 0 << false;
+    }
+    void markRead() {
+        QFETCH(int, status);
+        QFETCH(bool, keptRead);
+        PageFixture f;
+        f.backend.on("POST", kMarkFirstRead, FakeResponse::json(status, status == 204 ? "" : "{}"));
+        auto page = f.loadedPage();
+        if (status == 0)
+            f.makeServerUnreachable();
+        QSignalSpy settled(page.get(), &NotificationsPage::readStateSettled);
+        clickToggle(*page, 0);
+        QVERIFY(page->notifications()->at(0).isRead);
+        QCOMPARE(page->notifications()->at(0).status, QStringLiteral("READ"));
+        QCOMPARE(page->unreadBadge()->text(), QStringLiteral("2"));
+        QVERIFY(settled.wait(5000));
+        QCOMPARE(page->notifications()->at(0).isRead, keptRead);
+        QCOMPARE(page->notifications()->unreadCount(), keptRead ? 2 : 3);
+        SnackBar* snack = SnackBar::current(page.get());
+        QCOMPARE(snack != nullptr, !keptRead);
+        if (snack)
+            QCOMPARE(snack->kind(), SnackBar::Kind::Error);
+    }
+
+    void markUnreadStaysLocal() {
+        PageFixture f;
+        auto page = f.loadedPage();
+        f.backend.clearRequests();
+        clickToggle(*page, 3);
+        QVERIFY(!page->notifications()->at(3).isRead);
+        QCOMPARE(page->notifications()->at(3).status, QStringLiteral("UNREAD"));
+        QCOMPARE(page->unreadBadge()->text(), QStringLiteral("4"));
+        QTest::qWait(50);
+        QCOMPARE(f.backend.requests().size(), 0);
+    }
+
+    // A failed load says so and keeps the rows of the last good one; "Retry Connection" reloads.
+    void unreachableServerShowsTheErrorView() {
+        PageFixture f;
+        auto page = f.loadedPage();
+        f.makeServerUnreachable();
+        QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QCOMPARE(page->views()->currentWidget(), page->loadingView());
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(page->views()->currentWidget(), page->errorView());
+        QCOMPARE(page->errorMessage(), NotificationsPage::kLoadError);
+        QCOMPARE(page->notifications()->rowCount(), 4);
+        QCOMPARE(page->announcements()->rowCount(), 1);
+
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(page->views()->currentWidget(), page->tabsView());
+    }
+
+    void withoutRepositoryTheEmptyStatesShow() {
+        PageFixture f(false);
+        auto page = f.loadedPage();
+        QCOMPARE(page->views()->currentWidget(), page->tabsView());
+        QCOMPARE(page->announcementsPane()->currentIndex(), 0);
+        QCOMPARE(page->notificationsPane()->currentIndex(), 0);
+        QVERIFY(!page->markAllButton()->isVisibleTo(page.get()));
+        QVERIFY(!page->unreadBadge()->isVisibleTo(page.get()));
+    }
+
+    void publish_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("status"); // 0: nothing may be sent
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("blank title") << "   " << 0 << false;
+        QTest::newRow("refused") << "Sports day" << 403 << false;
+        QTest::newRow("accepted") << "Sports day" << 201 << true;
+    }
+    void publish() {
+        QFETCH(QString, title);
+        QFETCH(int, status);
+        QFETCH(bool, closes);
+        PageFixture f;
+        f.backend.on(
+            "POST", kAnnouncements,
+            FakeResponse::json(status,
+                               R"({"id":"a9","title":"Sports day","message":"Friday","priority":"URGENT"})"));
+        auto page = f.loadedPage();
+        f.backend.clearRequests();
+        QPointer<CreateAnnouncementDialog> dialog = openCreateDialog(*page);
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->titleField(), title);
+        QTest::keyClicks(dialog->contentField(), "Friday");
+        dialog->priorityBox()->setCurrentIndex(2);
+        QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
+        QSignalSpy failed(dialog.data(), &CreateAnnouncementDialog::publishFailed);
+        QTest::mouseClick(dialog->publishButton(), Qt::LeftButton);
+        if (status == 0) {
+            QTest::qWait(50);
+            QVERIFY(dialog && !dialog->isFinished());
+            QCOMPARE(f.backend.requests().size(), 0);
+            return;
+        }
+        QVERIFY(dialog->isSubmitting());
+        QVERIFY(!dialog->publishButton()->isEnabled());
+        if (!closes) {
+            QVERIFY(failed.wait(5000));
+            QVERIFY(!dialog->isFinished());
+            QCOMPARE(dialog->titleField()->text(), title);
+            QCOMPARE(dialog->contentField()->toPlainText(), QStringLiteral("Friday"));
+            QVERIFY(dialog->errorLabel()->isVisibleTo(dialog));
+            QVERIFY(dialog->publishButton()->isEnabled());
+            QCOMPARE(f.backend.count("GET", kAnnouncements), 0);
+            return;
+        }
+        QVERIFY(finished.wait(5000));
+        QVERIFY(!dialog || dialog->isFinished());
+        const auto sent = nlohmann::ordered_json::parse(
+            f.backend.requestsTo("POST", kAnnouncements).first().body.toStdString());
+        QCOMPARE(QString::fromStdString(sent["priority"].get<std::string>()), QStringLiteral("URGENT"));
+        QCOMPARE(QString::fromStdString(sent["target_type"].get<std::string>()), QStringLiteral("ALL"));
+        QCOMPARE(QString::fromStdString(sent["title"].get<std::string>()), QStringLiteral("Sports day"));
+        QCOMPARE(page->announcements()->rowCount(), 1); // the reload's list, which replaced the inserted row
+        QCOMPARE(f.backend.count("GET", kAnnouncements), 1);
+    }
+
+    void typedTextSurvivesAClickOutside() {
+        PageFixture f;
+        auto page = f.loadedPage();
+        QPointer<CreateAnnouncementDialog> dialog = openCreateDialog(*page);
+        QTest::keyClicks(dialog->titleField(), "Draft");
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(dialog && !dialog->isFinished());
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!dialog || dialog->isFinished());
+    }
+
+    void priorityChipsAndPins_data() {
+        QTest::addColumn<QString>("priority");
+        QTest::addColumn<QColor>("color");
+        QTest::addColumn<bool>("pinned");
+        QTest::newRow("HIGH") << "HIGH" << QColor(0xFFFF8F00) << true;
+        QTest::newRow("high") << "high" << QColor(0xFFFF8F00) << false;
+        QTest::newRow("URGENT") << "URGENT" << QColor(0xFFF44336) << true;
+        QTest::newRow("ACADEMIC") << "ACADEMIC" << QColor(0xFF0F62FE) << false;
+        QTest::newRow("other") << "NORMAL" << QColor(0xFF2563EB) << false;
+    }
+    void priorityChipsAndPins() {
+        QFETCH(QString, priority);
+        QFETCH(QColor, color);
+        QFETCH(bool, pinned);
+        QCOMPARE(NotificationTexts::priorityColor(priority), color);
+        AnnouncementListModel model;
+        SchoolAnnouncementModel announcement;
+        announcement.priority = priority;
+        model.setAnnouncements({announcement});
+        QCOMPARE(model.index(0).data(AnnouncementListModel::PinnedRole).toBool(), pinned);
+        QCOMPARE(model.index(0).data(AnnouncementListModel::IssuedByRole).toString(),
+                 QStringLiteral("Issued by: Administration"));
+    }
+
+    // Server times carry "Z" or an offset; the page shows them in local time (here UTC+5).
+    void timesInLocalTime() {
+        const SchoolAnnouncementModel late = SchoolAnnouncementModel::fromJson(nlohmann::ordered_json::parse(
+            R"({"publish_at":"2026-03-04T22:00:00Z","created_at":"2026-01-01T00:00:00Z"})"));
+        QCOMPARE(NotificationTexts::announcementDate(late), QStringLiteral("5/3/2026"));
+        const SchoolAnnouncementModel created = SchoolAnnouncementModel::fromJson(
+            nlohmann::ordered_json::parse(R"({"created_at":"2026-03-05T08:00:00+05:00"})"));
+        QCOMPARE(NotificationTexts::announcementDate(created), QStringLiteral("5/3/2026"));
+        QCOMPARE(NotificationTexts::announcementDate(SchoolAnnouncementModel{}), QString());
+        const InAppNotificationModel notification = InAppNotificationModel::fromJson(
+            nlohmann::ordered_json::parse(R"({"created_at":"2026-03-05T08:07:00Z"})"));
+        QCOMPARE(NotificationTexts::notificationTime(notification), QStringLiteral("13:07"));
+    }
+};
+
+QTEST_MAIN(TestNotificationsPage)
+#include "tst_NotificationsPage.moc"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "features/auth/data/repositories/AuthRepository.h"
+
+#include <optional>
+
+// The session side of sign-in, as the state machine sees it: whatever session the test sets.
+// A tenant switch takes the given tenant as is.
+class SessionAuthRepository final : public AuthRepository {
+public:
+    std::optional<AuthSession> session;
+
+    QCoro::Task<AuthSession> login(QString, QString) override { co_return *session; }
+    QCoro::Task<std::optional<AuthSession>> getCurrentSession() override { co_return session; }
+    QCoro::Task<AuthSession> switchTenant(TenantModel tenant) override {
+        session->tenant = std::move(tenant);
+        co_return *session;
+    }
+    QCoro::Task<> logout() override {
+        session.reset();
+        co_return;
+    }
+    QCoro::Task<bool> hasOfflineCredentials() override { co_return false; }
+    QCoro::Task<std::optional<QString>> getCachedOfflineUsername() override { co_return std::nullopt; }
+};
+
+// A signed-in session of one user at one school.
+inline AuthSession sessionAt(const QString& tenantId, const QString& schoolName, const QString& role,
+                             bool superuser = false) {
+    AuthSession session;
+    session.user.id = QStringLiteral("u1");
+    session.user.email = QStringLiteral("amina@aspen.test");
+    session.user.firstName = QStringLiteral("Amina");
+    session.user.role = role;
+    session.user.isSuperuser = superuser;
+    session.tenant = TenantModel(tenantId, schoolName, QStringLiteral("SCH-1"));
+    session.access = QStringLiteral("token");
+    return session;
+}
