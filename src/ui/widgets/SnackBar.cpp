@@ -20,17 +20,34 @@ SnackBar* SnackBar::show(QWidget* anchor, const QString& message, Kind kind,
     if (!anchor)
         return nullptr;
     QWidget* window = anchor->window();
-    if (SnackBar* old = current(anchor)) {
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
-    }
+    if (SnackBar* old = current(anchor))
+        old->dismiss();
     auto* bar = new SnackBar(window, message, kind, iconName);
     bar->place();
     bar->QFrame::show();
     bar->raise();
-    QTimer::singleShot(duration, bar, &QObject::deleteLater);
+    QTimer::singleShot(duration, bar, &SnackBar::dismiss);
     return bar;
+}
+
+QRect SnackBar::coveredArea() const {
+    // The drop shadow reaches past the bar's own rectangle.
+    const QRect own = rect();
+    const QRect drawn = graphicsEffect() ? graphicsEffect()->boundingRectFor(own).toAlignedRect() : own;
+    return drawn.translated(pos());
+}
+
+void SnackBar::dismiss() {
+    QWidget* window = parentWidget();
+    if (!window)
+        return;
+    // Hiding repaints only the bar's rectangle; the shadow's outline would stay on screen until
+    // something else repainted it.
+    const QRect covered = coveredArea();
+    hide();
+    window->update(covered);
+    setParent(nullptr);
+    deleteLater();
 }
 
 SnackBar::SnackBar(QWidget* window, const QString& message, Kind kind, const QString& iconName)

@@ -23,6 +23,10 @@ public:
 
     QString message() const { return m_message; }
     Kind kind() const { return m_kind; }
+    // The part of the window the bar paints, its shadow included (window coordinates).
+    QRect coveredArea() const;
+    // Takes the bar off the window and repaints all it covered; it is deleted afterwards.
+    void dismiss();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -233,6 +233,12 @@ private Q_SLOTS:
         QCOMPARE(h.page->currentServerUrl(), before);
         QCOMPARE(sl<DioClient>().baseUrl(), serverPresets().at(1).url + "/"); // applied for this run
         QVERIFY(!SnackBar::current(h.page));
+
+        // Once the dialog is closed the chip names the address the client uses.
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!openDialog(h.page));
+        QTRY_COMPARE(h.page->currentServerUrl(), serverPresets().at(1).url);
+        QCOMPARE(h.page->serverDisplayLabel(), QStringLiteral("Cloud Failover"));
     }
 
     void testingThenSelectingClearsTheResult() {

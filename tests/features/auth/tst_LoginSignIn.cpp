@@ -50,9 +50,9 @@ private Q_SLOTS:
         QTest::newRow("wrong password")
             << true << 401 << QByteArray(R"({"detail":"Invalid username or password."})") << "/auth"
             << "Invalid username or password.";
+        // There is no offline PIN to ask for.
         QTest::newRow("unreachable") << false << 200 << signInAnswer() << "/auth"
-                                     << "No internet connection. Please enter your offline PIN to proceed in "
-                                        "Offline Mode.";
+                                     << "No internet connection.";
     }
     void signIn() {
         QFETCH(bool, online);

@@ -38,25 +38,11 @@ QList<QuickAction> quickActions(const User* user, bool platformView) {
     return actions;
 }
 
-QList<PlatformTenantItem> sampleTenants() {
-    return {
-        PlatformTenantItem::fromJson({{"id", "1"},
-                                      {"name", "Aspen School System"},
-                                      {"tenant_code", "SCH-000001"},
-                                      {"school_type", "K-12"}}),
-        PlatformTenantItem::fromJson({{"id", "2"},
-                                      {"name", "Cedar Private School"},
-                                      {"tenant_code", "SCH-000002"},
-                                      {"school_type", "K-12"}}),
-    };
-}
-
 QList<SwitcherEntry> schoolEntries(const QList<PlatformTenantItem>& tenants, const QString& schoolName,
                                    const Tenant* sessionTenant) {
-    const QList<PlatformTenantItem> rows = tenants.isEmpty() ? sampleTenants() : tenants;
     const QString school = schoolName.trimmed().toLower();
     QList<SwitcherEntry> entries;
-    for (const PlatformTenantItem& row : rows) {
+    for (const PlatformTenantItem& row : tenants) {
         SwitcherEntry entry;
         entry.value = row.id.isEmpty() ? row.tenantCode : row.id;
         entry.title = row.name;
@@ -69,39 +55,12 @@ QList<SwitcherEntry> schoolEntries(const QList<PlatformTenantItem>& tenants, con
     return entries;
 }
 
-SchoolChoice resolveSchool(const QString& value, const QList<PlatformTenantItem>& tenants) {
+std::optional<SchoolChoice> resolveSchool(const QString& value, const QList<PlatformTenantItem>& tenants) {
     for (const PlatformTenantItem& row : tenants) {
         if (row.id == value || row.tenantCode == value)
-            return {row.id, row.name, row.tenantCode};
+            return SchoolChoice{row.id, row.name, row.tenantCode};
     }
-    if (value == QLatin1String("SCH-000002") || value == QLatin1String("2"))
-        return {QStringLiteral("2"), QStringLiteral("Cedar Private School"), QStringLiteral("SCH-000002")};
-    return {QStringLiteral("1"), QStringLiteral("Aspen School System"), QStringLiteral("SCH-000001")};
-}
-
-namespace {
-CampusBranchModel sampleBranch(const char* id, const char* name, const char* code, const char* city) {
-    CampusBranchModel branch;
-    branch.id = QString::fromLatin1(id);
-    branch.name = QString::fromLatin1(name);
-    branch.code = QString::fromLatin1(code);
-    branch.branchType = QStringLiteral("DAY");
-    branch.city = QString::fromLatin1(city);
-    return branch;
-}
-} // namespace
-
-QList<CampusBranchModel> defaultBranchesForSchool(const QString& schoolName,
-                                                  const std::optional<QString>& tenantKey) {
-    const QString school = schoolName.toLower();
-    const bool oneCampus =
-        school.contains(QLatin1String("cedar")) || school.contains(QLatin1String("willow")) ||
-        (tenantKey && (*tenantKey == QLatin1String("2") || *tenantKey == QLatin1String("SCH-000002") ||
-                       *tenantKey == QLatin1String("d227fb46-c095-4369-9935-7e29c1111b8f")));
-    if (oneCampus)
-        return {sampleBranch("14db55c9-84e0-4f62-b9f6-b2e831a9b4fc", "Main Campus", "MAIN", "Karachi")};
-    return {sampleBranch("bbdea990-5efe-4b5d-b443-0eb397dc29ac", "Harbor Campus", "HBR", "Karachi"),
-            sampleBranch("8fdc77f3-5e60-44ef-95ba-075b97a0840e", "Main Campus", "MAIN", "Lahore")};
+    return std::nullopt;
 }
 
 std::optional<QString> tenantKey(const Tenant* sessionTenant) {
@@ -145,14 +104,14 @@ bool isAllCampusesValue(const QString& value) {
     return value == kAllCampusesValue || value == QLatin1String("ALL") || value == kAllCampuses;
 }
 
-CampusChoice resolveCampus(const QString& value, const QList<CampusBranchModel>& branches) {
+std::optional<CampusChoice> resolveCampus(const QString& value, const QList<CampusBranchModel>& branches) {
     if (isAllCampusesValue(value))
-        return {std::nullopt, kAllCampuses};
+        return CampusChoice{std::nullopt, kAllCampuses};
     for (const CampusBranchModel& branch : branches) {
         if (branch.id == value || branch.name == value || branch.code == value)
-            return {branch.id, branch.name};
+            return CampusChoice{branch.id, branch.name};
     }
-    return {value, value};
+    return std::nullopt;
 }
 
 QString campusNameGlyph(const QString& campusName) {

@@ -70,6 +70,8 @@ inline const QString kPlatformModeValue = QStringLiteral("__platform_mode__");
 inline const QString kManageTenantsValue = QStringLiteral("__manage_tenants__");
 inline const QString kAllCampusesValue = QStringLiteral("__ALL_CAMPUSES__");
 inline const QString kAuditValue = QStringLiteral("audit");
+inline const QString kRetryTenantsValue = QStringLiteral("__retry_tenants__");
+inline const QString kRetryCampusesValue = QStringLiteral("__retry_campuses__");
 
 // Available width = window width less the strip's side margins.
 HeaderLayout layoutFor(int availableWidth);
@@ -78,15 +80,11 @@ HeaderLayout layoutFor(int availableWidth);
 QList<QuickAction> quickActions(const User* user, bool platformView);
 bool mayOpenApprovals(const User& user);
 
-// The school menu's tenant rows: the loaded tenants, or the two built-in sample rows without them.
-QList<PlatformTenantItem> sampleTenants();
+// The school menu's tenant rows: exactly the tenants the server listed.
 QList<SwitcherEntry> schoolEntries(const QList<PlatformTenantItem>& tenants, const QString& schoolName,
                                    const Tenant* sessionTenant);
-SchoolChoice resolveSchool(const QString& value, const QList<PlatformTenantItem>& tenants);
-
-// The built-in campus rows of a school without loaded campuses.
-QList<CampusBranchModel> defaultBranchesForSchool(const QString& schoolName,
-                                                  const std::optional<QString>& tenantKey);
+// The listed tenant a choice names; none for a value the server did not list.
+std::optional<SchoolChoice> resolveSchool(const QString& value, const QList<PlatformTenantItem>& tenants);
 // The session tenant's id, its code when the id is empty, none without a session.
 std::optional<QString> tenantKey(const Tenant* sessionTenant);
 // "CODE · City · TYPE", the city left out when it is missing or empty.
@@ -96,7 +94,8 @@ QList<SwitcherEntry> campusEntries(const QList<CampusBranchModel>& branches,
                                    const QString& selectedCampusName,
                                    const std::optional<QString>& selectedCampusId);
 bool isAllCampusesValue(const QString& value);
-CampusChoice resolveCampus(const QString& value, const QList<CampusBranchModel>& branches);
+// The whole school, or the listed campus a choice names; none for a campus the server did not list.
+std::optional<CampusChoice> resolveCampus(const QString& value, const QList<CampusBranchModel>& branches);
 
 // The whole-organisation glyph for a name containing "All" (with case), else a single building.
 QString campusNameGlyph(const QString& campusName);

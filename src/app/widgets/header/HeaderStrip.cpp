@@ -292,8 +292,10 @@ void HeaderStrip::refresh() {
 
     // Switchers.
     const QString schoolName = m_host.schoolName();
+    // Only the platform operator may switch schools; others are told which school is active.
     part(QStringLiteral("school"))
-        ->setToolTip(QStringLiteral("Active School: ") + schoolName + QStringLiteral(" (Click to switch)"));
+        ->setToolTip(QStringLiteral("Active School: ") + schoolName +
+                     (m_host.isSuperAdmin() ? QStringLiteral(" (Click to switch)") : QString()));
     const QString campusName = m_host.selectedCampusName();
     part(QStringLiteral("campus"))
         ->setToolTip(QStringLiteral("Active Campus: ") + campusName + QStringLiteral(" (Click to switch)"));
@@ -432,20 +434,45 @@ void HeaderStrip::resizeEvent(QResizeEvent* event) {
 
 SwitcherMenu* HeaderStrip::openSchoolMenu() {
     auto* menu = new SwitcherMenu(this);
-    if (m_host.isSuperAdmin()) {
-        menu->addRow({HeaderRules::kPlatformModeValue,
-                      QStringLiteral("Main Menu (Platform Admin)"),
-                      {},
-                      QStringLiteral("admin_panel_settings"),
-                      {},
-                      QStringLiteral("arrow_forward_ios"),
-                      40});
-        menu->addDivider();
-    }
-    menu->addHeading(QStringLiteral("SWITCH SCHOOL (TENANT)"));
+    if (m_host.isSuperAdmin())
+        addSchoolSwitchRows(*menu);
+    else
+        addActiveSchoolRow(*menu);
+    connect(menu, &SwitcherMenu::chosen, this, [this](const QString& value) { chooseSchool(value); });
+    QWidget* anchor = part(QStringLiteral("school"));
+    menu->popupAt(anchor->mapToGlobal(QPoint(0, kMenuOffset)));
+    return menu;
+}
+
+// A school user works in the school of the session: the menu names it and offers no switch.
+void HeaderStrip::addActiveSchoolRow(SwitcherMenu& menu) const {
+    menu.addHeading(QStringLiteral("ACTIVE SCHOOL"));
     const std::optional<Tenant> tenant = m_host.sessionTenant();
-    for (const SwitcherEntry& entry : HeaderRules::schoolEntries(
-             m_host.platformTenants(), m_host.schoolName(), tenant ? &*tenant : nullptr)) {
+    const QString name = m_host.schoolName();
+    SwitcherMenu::Row row;
+    row.title = name;
+    row.subtitle = tenant ? tenant->code : QString();
+    row.initial = name.isEmpty() ? QStringLiteral("S") : name.left(1).toUpper();
+    row.height = 44;
+    row.current = true;
+    row.selectable = false;
+    menu.addRow(row);
+}
+
+void HeaderStrip::addSchoolSwitchRows(SwitcherMenu& menu) const {
+    menu.addRow({HeaderRules::kPlatformModeValue,
+                 QStringLiteral("Main Menu (Platform Admin)"),
+                 {},
+                 QStringLiteral("admin_panel_settings"),
+                 {},
+                 QStringLiteral("arrow_forward_ios"),
+                 40});
+    menu.addDivider();
+    menu.addHeading(QStringLiteral("SWITCH SCHOOL (TENANT)"));
+    const QList<PlatformTenantItem> tenants = m_host.platformTenants();
+    const std::optional<Tenant> tenant = m_host.sessionTenant();
+    for (const SwitcherEntry& entry :
+         HeaderRules::schoolEntries(tenants, m_host.schoolName(), tenant ? &*tenant : nullptr)) {
         SwitcherMenu::Row row;
         row.value = entry.value;
         row.title = entry.title;
@@ -453,29 +480,26 @@ SwitcherMenu* HeaderStrip::openSchoolMenu() {
         row.initial = entry.title.isEmpty() ? QStringLiteral("S") : entry.title.left(1).toUpper();
         row.height = 44;
         row.current = entry.current;
-        menu->addRow(row);
+        menu.addRow(row);
     }
-    menu->addDivider();
-    menu->addRow({HeaderRules::kManageTenantsValue,
-                  QStringLiteral("Tenants Directory & Quotas..."),
-                  {},
-                  QStringLiteral("corporate_fare"),
-                  {},
-                  {},
-                  38});
-    connect(menu, &SwitcherMenu::chosen, this, [this](const QString& value) { chooseSchool(value); });
-    QWidget* anchor = part(QStringLiteral("school"));
-    menu->popupAt(anchor->mapToGlobal(QPoint(0, kMenuOffset)));
-    return menu;
-}
-
-QList<CampusBranchModel> HeaderStrip::campusRows() const {
-    const QList<CampusBranchModel> live = m_host.liveBranches();
-    if (!live.isEmpty())
-        return live;
-    const std::optional<Tenant> tenant = m_host.sessionTenant();
-    return HeaderRules::defaultBranchesForSchool(m_host.schoolName(),
-                                                 HeaderRules::tenantKey(tenant ? &*tenant : nullptr));
+    if (tenants.isEmpty() && m_host.platformTenantsFailed())
+        menu.addRow({HeaderRules::kRetryTenantsValue,
+                     QStringLiteral("The school list could not be read"),
+                     QStringLiteral("Click to try again"),
+                     QStringLiteral("refresh"),
+                     {},
+                     {},
+                     44});
+    else if (tenants.isEmpty())
+        menu.addHeading(QStringLiteral("No schools listed yet"));
+    menu.addDivider();
+    menu.addRow({HeaderRules::kManageTenantsValue,
+                 QStringLiteral("Tenants Directory & Quotas..."),
+                 {},
+                 QStringLiteral("corporate_fare"),
+                 {},
+                 {},
+                 38});
 }
 
 SwitcherMenu* HeaderStrip::openCampusMenu() {
@@ -492,7 +516,8 @@ SwitcherMenu* HeaderStrip::openCampusMenu() {
     all.current = HeaderRules::allCampusesIsCurrent(selectedName, selectedId);
     menu->addRow(all);
     menu->addDivider();
-    for (const SwitcherEntry& entry : HeaderRules::campusEntries(campusRows(), selectedName, selectedId)) {
+    const QList<CampusBranchModel> branches = m_host.liveBranches();
+    for (const SwitcherEntry& entry : HeaderRules::campusEntries(branches, selectedName, selectedId)) {
         SwitcherMenu::Row row;
         row.value = entry.value;
         row.title = entry.title;
@@ -502,6 +527,15 @@ SwitcherMenu* HeaderStrip::openCampusMenu() {
         row.current = entry.current;
         menu->addRow(row);
     }
+    // An empty list is all a failed or unfinished campus read leaves.
+    if (branches.isEmpty())
+        menu->addRow({HeaderRules::kRetryCampusesValue,
+                      QStringLiteral("No campuses listed for this school"),
+                      QStringLiteral("Click to read the list again"),
+                      QStringLiteral("refresh"),
+                      {},
+                      {},
+                      44});
     connect(menu, &SwitcherMenu::chosen, this, [this](const QString& value) { chooseCampus(value); });
     QWidget* anchor = part(QStringLiteral("campus"));
     menu->popupAt(anchor->mapToGlobal(QPoint(0, kMenuOffset)));
@@ -528,6 +562,9 @@ SwitcherMenu* HeaderStrip::openQuickActionsMenu() {
 }
 
 QCoro::Task<> HeaderStrip::chooseSchool(QString value) {
+    // Only the platform operator switches schools; the server decides whether the switch holds.
+    if (!m_host.isSuperAdmin())
+        co_return;
     if (value == HeaderRules::kPlatformModeValue) {
         PlatformModeController::setPlatformMode(true);
         m_host.go(QStringLiteral("/"));
@@ -537,27 +574,40 @@ QCoro::Task<> HeaderStrip::chooseSchool(QString value) {
         PlatformSwitchDialogs::showTenantsDirectoryDialog(m_host.context(), m_host.platformTenants());
         co_return;
     }
+    if (value == HeaderRules::kRetryTenantsValue) {
+        m_host.reloadPlatformTenants();
+        co_return;
+    }
+    const std::optional<SchoolChoice> school = HeaderRules::resolveSchool(value, m_host.platformTenants());
+    if (!school)
+        co_return;
     QPointer<HeaderStrip> self(this);
-    const SchoolChoice school = HeaderRules::resolveSchool(value, m_host.platformTenants());
     // The campus context changes only once the session has the new school; a failed switch keeps
     // the previous school's campuses.
-    const bool switched =
-        co_await PlatformSwitchDialogs::switchSchool(m_host.context(), school.code, school.id, school.name);
+    const bool switched = co_await PlatformSwitchDialogs::switchSchool(m_host.context(), school->code,
+                                                                       school->id, school->name);
     if (!self || !switched)
         co_return;
     m_host.setSelectedCampus(HeaderRules::kAllCampuses, std::nullopt);
     m_host.setLiveBranches({});
-    m_host.reloadLiveBranches(school.id);
+    m_host.reloadLiveBranches(school->id);
 }
 
 QCoro::Task<> HeaderStrip::chooseCampus(QString value) {
+    if (value == HeaderRules::kRetryCampusesValue) {
+        const std::optional<Tenant> tenant = m_host.sessionTenant();
+        m_host.reloadLiveBranches(HeaderRules::tenantKey(tenant ? &*tenant : nullptr));
+        co_return;
+    }
+    const std::optional<CampusChoice> campus = HeaderRules::resolveCampus(value, m_host.liveBranches());
+    if (!campus)
+        co_return;
     QPointer<HeaderStrip> self(this);
-    const CampusChoice campus = HeaderRules::resolveCampus(value, campusRows());
     const bool switched =
-        co_await PlatformSwitchDialogs::switchCampus(m_host.context(), campus.id, campus.name);
+        co_await PlatformSwitchDialogs::switchCampus(m_host.context(), campus->id, campus->name);
     if (!self || !switched)
         co_return;
-    m_host.setSelectedCampus(campus.name, campus.id);
+    m_host.setSelectedCampus(campus->name, campus->id);
 }
 
 void HeaderStrip::chooseQuickAction(const QString& value) {

@@ -63,7 +63,8 @@ private:
     QCoro::Task<> openNotifications();
     QToolButton* iconButton(const QString& name, const QString& glyph, const QString& tooltip);
     ClickableFrame* switcherButton(const QString& name, const QString& glyph);
-    QList<CampusBranchModel> campusRows() const;
+    void addActiveSchoolRow(SwitcherMenu& menu) const;
+    void addSchoolSwitchRows(SwitcherMenu& menu) const;
 
     std::unique_ptr<HeaderStripHost> m_ownedHost;
     HeaderStripHost& m_host;

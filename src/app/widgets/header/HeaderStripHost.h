@@ -32,12 +32,15 @@ public:
     virtual std::optional<QString> selectedCampusId() const = 0;
     virtual int unreadNotificationsCount() const = 0;
     virtual QList<PlatformTenantItem> platformTenants() const = 0;
+    // The last read of the tenant list failed (the list keeps what an earlier read gave).
+    virtual bool platformTenantsFailed() const = 0;
     virtual QList<CampusBranchModel> liveBranches() const = 0;
 
     // One state update each.
     virtual void setSelectedCampus(const QString& name, const std::optional<QString>& id) = 0;
     virtual void setLiveBranches(const QList<CampusBranchModel>& branches) = 0;
     virtual void reloadLiveBranches(const std::optional<QString>& schoolId) = 0;
+    virtual void reloadPlatformTenants() = 0;
 
     // Replaces the location.
     virtual void go(const QString& location) = 0;

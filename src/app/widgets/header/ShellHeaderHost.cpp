@@ -73,6 +73,10 @@ QList<PlatformTenantItem> ShellHeaderHost::platformTenants() const {
     return m_shell.platformTenants();
 }
 
+bool ShellHeaderHost::platformTenantsFailed() const {
+    return m_shell.platformTenantsFailed();
+}
+
 QList<CampusBranchModel> ShellHeaderHost::liveBranches() const {
     return m_shell.liveBranches();
 }
@@ -87,6 +91,10 @@ void ShellHeaderHost::setLiveBranches(const QList<CampusBranchModel>& branches) 
 
 void ShellHeaderHost::reloadLiveBranches(const std::optional<QString>& schoolId) {
     m_shell.loadLiveBranches(schoolId);
+}
+
+void ShellHeaderHost::reloadPlatformTenants() {
+    m_shell.loadPlatformTenants();
 }
 
 void ShellHeaderHost::go(const QString& location) {

@@ -28,10 +28,12 @@ public:
     std::optional<QString> selectedCampusId() const override;
     int unreadNotificationsCount() const override;
     QList<PlatformTenantItem> platformTenants() const override;
+    bool platformTenantsFailed() const override;
     QList<CampusBranchModel> liveBranches() const override;
     void setSelectedCampus(const QString& name, const std::optional<QString>& id) override;
     void setLiveBranches(const QList<CampusBranchModel>& branches) override;
     void reloadLiveBranches(const std::optional<QString>& schoolId) override;
+    void reloadPlatformTenants() override;
     void go(const QString& location) override;
     QCoro::Task<> pushNotifications() override;
     void reloadUnreadCount() override;

@@ -70,8 +70,12 @@ void SwitcherMenu::addRow(const Row& row) {
         layout->addWidget(SidebarParts::glyphLabel(QStringLiteral("check"), 16, accent, frame));
     else if (!row.trailingGlyph.isEmpty())
         layout->addWidget(SidebarParts::glyphLabel(row.trailingGlyph, 14, theme.textMuted, frame));
-    const QString value = row.value;
-    connect(frame, &ClickableFrame::clicked, this, [this, value] { choose(value); });
+    if (row.selectable) {
+        const QString value = row.value;
+        connect(frame, &ClickableFrame::clicked, this, [this, value] { choose(value); });
+    } else {
+        frame->setCursor(Qt::ArrowCursor);
+    }
     m_layout->addWidget(frame);
     m_rows.append(row);
 }

@@ -25,6 +25,7 @@ public:
         bool current = false;
         QColor titleColor; // invalid: the theme's text colour
         bool bold = false;
+        bool selectable = true; // false: shown for information, a click does nothing
     };
 
     explicit SwitcherMenu(QWidget* parent);

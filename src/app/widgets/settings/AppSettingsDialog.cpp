@@ -305,8 +305,8 @@ QWidget* AppSettingsDialog::buildSystemPage() {
     const QList<InfoRow> rows{
         {QStringLiteral("lock"), kGreen, QStringLiteral("Local Database Encryption"),
          QStringLiteral("SQLite AES-256 (SQLCipher)")},
-        {QStringLiteral("verified_user"), kGreen, QStringLiteral("SSL / TLS Certificate Pinning"),
-         QStringLiteral("Enforced (Let's Encrypt / YE1)")},
+        {QStringLiteral("verified_user"), kGreen, QStringLiteral("SSL / TLS Certificate Validation"),
+         QStringLiteral("Enforced (system certificate authorities)")},
         {QStringLiteral("sync"), kBrandBlue, QStringLiteral("Sync Engine Protocol"),
          QStringLiteral("Push/Pull FIFO Delta Replication")},
         {QStringLiteral("computer"), QColor(), QStringLiteral("Client Build Architecture"),

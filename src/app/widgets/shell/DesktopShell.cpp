@@ -4,6 +4,7 @@
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/header/ShellHeaderHost.h"
 #include "app/widgets/settings/AppSettingsDialog.h"
+#include "app/widgets/shell/CloudStatusText.h"
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
 #include "app/widgets/shell/ShellPlatformDialogs.h"
@@ -12,6 +13,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
 #include "core/network/ApiConstants.h"
+#include "core/network/NetworkInfo.h"
 #include "core/platform/UrlOpener.h"
 #include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
@@ -55,6 +57,11 @@ AuthBloc* authBloc() {
     return locator.isRegistered<AuthBloc>() ? &locator.get<AuthBloc>() : nullptr;
 }
 
+NetworkInfo* networkInfo() {
+    auto& locator = ServiceLocator::instance();
+    return locator.isRegistered<NetworkInfo>() ? &locator.get<NetworkInfo>() : nullptr;
+}
+
 ShellUser shellUserFrom(const User& user) {
     ShellUser shellUser;
     shellUser.email = user.email;
@@ -71,6 +78,10 @@ ShellUser shellUserFrom(const User& user) {
 // The school whose campuses the shell lists: the tenant id, else its code.
 QString schoolKeyOf(const Tenant& tenant) {
     return tenant.id.isEmpty() ? tenant.code : tenant.id;
+}
+
+QString statusStyle(const QColor& color, int weight) {
+    return QStringLiteral("color: %1; font-size: 11px; font-weight: %2;").arg(color.name()).arg(weight);
 }
 
 QLabel* statusLabel(QWidget* parent) {
@@ -118,6 +129,8 @@ DesktopShell::DesktopShell(QWidget* parent)
 
     connect(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged, this,
             [this] { stateUpdated(); });
+    if (NetworkInfo* network = networkInfo())
+        connect(network, &NetworkInfo::statusChanged, this, [this] { updateStatusBar(); });
     bindKeys();
     start();
     m_narrow = windowIsNarrow();
@@ -195,25 +208,27 @@ void DesktopShell::onAuthState() {
 // ---- loaders
 
 QCoro::Task<bool> DesktopShell::loadLivePlatformOverview() {
+    // Two reads that do not depend on each other: a refused overview still lets the tenants load.
+    QCoro::Task<bool> overview = loadPlatformOverview();
+    QCoro::Task<bool> tenants = loadPlatformTenants();
+    const bool overviewLoaded = co_await std::move(overview);
+    const bool tenantsLoaded = co_await std::move(tenants);
+    const bool bothLoaded = overviewLoaded && tenantsLoaded;
+    co_return bothLoaded;
+}
+
+QCoro::Task<bool> DesktopShell::loadPlatformOverview() {
     QPointer<DesktopShell> self(this);
     auto& locator = ServiceLocator::instance();
     try {
-        if (locator.isRegistered<ReportsRemoteRepository>()) {
-            PlatformOverviewModel overview =
-                co_await locator.get<ReportsRemoteRepository>().fetchPlatformOverview();
-            if (!self)
-                co_return false;
-            m_platformOverview = overview;
-            stateUpdated();
-        }
-        if (locator.isRegistered<PlatformTenantRepository>()) {
-            QList<PlatformTenantItem> tenants =
-                co_await locator.get<PlatformTenantRepository>().fetchPlatformTenants();
-            if (!self)
-                co_return false;
-            m_platformTenants = tenants;
-            stateUpdated();
-        }
+        if (!locator.isRegistered<ReportsRemoteRepository>())
+            co_return true;
+        PlatformOverviewModel overview =
+            co_await locator.get<ReportsRemoteRepository>().fetchPlatformOverview();
+        if (!self)
+            co_return false;
+        m_platformOverview = overview;
+        stateUpdated();
         co_return true;
     } catch (const std::exception& error) {
         qCWarning(lcShell) << "Platform overview not loaded:" << error.what();
@@ -221,6 +236,31 @@ QCoro::Task<bool> DesktopShell::loadLivePlatformOverview() {
         qCWarning(lcShell) << "Platform overview not loaded";
     }
     co_return false;
+}
+
+QCoro::Task<bool> DesktopShell::loadPlatformTenants() {
+    QPointer<DesktopShell> self(this);
+    auto& locator = ServiceLocator::instance();
+    bool loaded = false;
+    try {
+        if (!locator.isRegistered<PlatformTenantRepository>())
+            co_return true;
+        QList<PlatformTenantItem> tenants =
+            co_await locator.get<PlatformTenantRepository>().fetchPlatformTenants();
+        if (!self)
+            co_return false;
+        m_platformTenants = tenants;
+        loaded = true;
+    } catch (const std::exception& error) {
+        qCWarning(lcShell) << "Tenant list not loaded:" << error.what();
+    } catch (...) {
+        qCWarning(lcShell) << "Tenant list not loaded";
+    }
+    if (!self)
+        co_return false;
+    m_platformTenantsFailed = !loaded;
+    stateUpdated();
+    co_return loaded;
 }
 
 QCoro::Task<bool> DesktopShell::loadUnreadNotificationsCount() {
@@ -385,6 +425,11 @@ void DesktopShell::rebuildFrame() {
         m_frame->hide();
         m_frame->deleteLater();
     }
+    // The platform sidebar's highlight follows taps, not the route: the new sidebar takes it over.
+    if (m_platformSidebar)
+        m_platformActiveKey = m_platformSidebar->activeKey();
+    if (!m_frameIsPlatformView)
+        m_platformActiveKey.clear();
     m_statusLabels.clear();
     m_appBarParts.clear();
     m_schoolSidebar = nullptr;
@@ -408,6 +453,8 @@ QWidget* DesktopShell::createSidebar(bool inDrawer) {
     QWidget* sidebar = nullptr;
     if (isPlatformView()) {
         m_platformSidebar = new SuperAdminSidebar;
+        if (!m_platformActiveKey.isEmpty())
+            m_platformSidebar->setActiveKey(m_platformActiveKey);
         connect(m_platformSidebar, &SuperAdminSidebar::commandRequested, this, &DesktopShell::execute);
         connect(m_platformSidebar, &SuperAdminSidebar::toggleCollapseRequested, this,
                 [this] { setAdminSidebarCollapsed(!m_isAdminSidebarCollapsed); });
@@ -491,26 +538,24 @@ QWidget* DesktopShell::buildStatusBar(QWidget* parent) {
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(24);
     // Colours and weights depend only on the theme and the platform view, and a change of either
-    // builds a new frame, so they are set here once; updateStatusBar() only sets the texts.
+    // builds a new frame, so they are set here once; updateStatusBar() sets the texts and the
+    // connectivity colour, which follows the connectivity service.
     const QColor grey = theme.textMuted;
     const bool platformView = isPlatformView();
     const struct {
         QColor color;
         int weight;
     } looks[] = {{platformView ? theme.primary : grey, platformView ? 600 : 400},
-                 {theme.success, 500},
+                 {grey, 500},
                  {grey, 400},
                  {grey, 400}};
     for (int i = 0; i < 4; ++i) {
         auto* label = statusLabel(line);
         label->setObjectName(QStringLiteral("statusText%1").arg(i + 1));
-        label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; font-weight: %2;")
-                                 .arg(looks[i].color.name())
-                                 .arg(looks[i].weight));
+        label->setStyleSheet(statusStyle(looks[i].color, looks[i].weight));
         m_statusLabels.append(label);
         row->addWidget(label);
     }
-    m_statusLabels[1]->setText(QStringLiteral("Cloud: Online Direct"));
     m_statusLabels[3]->setText(QStringLiteral("v1.2.3 (Multi-Platform)"));
     row->addStretch(1);
     scroll->setWidget(line);
@@ -530,6 +575,11 @@ void DesktopShell::updateStatusBar() {
     } else {
         m_statusLabels[0]->setText(QStringLiteral("Tenant: ") + schoolName());
     }
+    const NetworkInfo* network = networkInfo();
+    const CloudStatusText cloud = CloudStatusText::of(
+        network ? std::optional<NetworkStatus>(network->status()) : std::nullopt, AppTheme::current());
+    m_statusLabels[1]->setText(cloud.text);
+    m_statusLabels[1]->setStyleSheet(statusStyle(cloud.color, 500));
     m_statusLabels[2]->setText(QStringLiteral("API: ") + ApiConstants::baseUrl());
 }
 

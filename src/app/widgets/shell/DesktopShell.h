@@ -60,6 +60,7 @@ public:
     void setAdminSidebarCollapsed(bool collapsed);
     const std::optional<PlatformOverviewModel>& platformOverview() const { return m_platformOverview; }
     const QList<PlatformTenantItem>& platformTenants() const { return m_platformTenants; }
+    bool platformTenantsFailed() const { return m_platformTenantsFailed; }
     const QList<CampusBranchModel>& liveBranches() const { return m_liveBranches; }
     int unreadNotificationsCount() const { return m_unreadNotificationsCount; }
     QString selectedCampusName() const { return m_selectedCampusName; }
@@ -80,7 +81,10 @@ public:
     QStringList statusTexts() const;
 
     // ---- loaders; each gives false when its read failed, and then keeps the values it had
+    // The overview and the tenant list, each read on its own.
     QCoro::Task<bool> loadLivePlatformOverview();
+    QCoro::Task<bool> loadPlatformOverview();
+    QCoro::Task<bool> loadPlatformTenants();
     QCoro::Task<bool> loadUnreadNotificationsCount();
     QCoro::Task<bool> loadLiveBranches(std::optional<QString> schoolId = std::nullopt);
 
@@ -135,6 +139,7 @@ private:
     bool m_isAdminSidebarCollapsed = false;
     std::optional<PlatformOverviewModel> m_platformOverview;
     QList<PlatformTenantItem> m_platformTenants;
+    bool m_platformTenantsFailed = false;
     QList<CampusBranchModel> m_liveBranches;
     int m_unreadNotificationsCount = 0;
     QString m_selectedCampusName = kAllCampuses;
@@ -155,6 +160,7 @@ private:
     QPointer<QWidget> m_frame;
     QPointer<SchoolErpSidebar> m_schoolSidebar;
     QPointer<SuperAdminSidebar> m_platformSidebar;
+    QString m_platformActiveKey; // empty: the sidebar's own first entry
     QList<QPointer<QLabel>> m_statusLabels;
     QPointer<QWidget> m_drawer;
     QHash<QString, QPointer<QWidget>> m_appBarParts;

@@ -19,6 +19,8 @@ class NavigationSidebar : public AnimatedSidebarFrame {
 
 public:
     QString activeKey() const { return m_activeKey; }
+    // Highlights `key`; the shell hands a rebuilt sidebar the entry its predecessor highlighted.
+    void setActiveKey(const QString& key);
     // The entry as shown now; null when it is not shown.
     SidebarEntryButton* entryButton(const QString& key) const { return m_entries.value(key); }
     QWidget* part(const QString& name) const { return m_parts.value(name); }
@@ -30,7 +32,6 @@ signals:
 protected:
     NavigationSidebar(bool clipContent, const QString& initialKey, QWidget* parent);
 
-    void setActiveKey(const QString& key);
     // Forgets the entries and parts of the column about to be replaced.
     void beginRebuild();
     void remember(const QString& name, QWidget* widget);

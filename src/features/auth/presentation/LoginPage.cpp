@@ -453,6 +453,11 @@ QCoro::Task<> LoginPage::showServerSettingsDialog() {
     });
     dialog->open();
     co_await OverlayDialog::waitFor(QPointer<OverlayDialog>(dialog));
+    // The dialog hands the address to the client before storing it; closed before the store ended
+    // (or after it failed), it announced nothing, yet the client already uses the new address.
+    if (self && ServiceLocator::instance().isRegistered<DioClient>() &&
+        self->m_currentServerUrl != ApiConstants::baseUrl())
+        self->setCurrentServerUrl(ApiConstants::baseUrl());
 }
 
 QCoro::Task<> LoginPage::loadSavedServerUrl() {

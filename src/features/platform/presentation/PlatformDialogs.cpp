@@ -1,5 +1,6 @@
 #include "features/platform/presentation/PlatformDialogs.h"
 
+#include "core/constants/PublisherInfo.h"
 #include "core/di/ServiceLocator.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/platform/presentation/ApplicationNoteDialog.h"
@@ -149,11 +150,6 @@ QWidget* cmsEntry(const QString& glyph, const QString& title, const QString& sub
     return entry;
 }
 
-// The About box's publisher details: fixed texts of this build.
-const QString kDeveloper = QStringLiteral("Vantora Software House (Pvt.) Ltd.");
-const QString kContact = QStringLiteral("+92 51 111 826 872");
-const QString kAddress = QStringLiteral("Office 4, Software Technology Park, Islamabad, Pakistan");
-
 QWidget* aboutInfoRow(const QString& label, const QString& value, bool dark, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("info:") + label);
@@ -240,9 +236,16 @@ OverlayDialog* buildAboutDialog(QWidget* parent) {
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(14, 10, 14, 10);
     rows->setSpacing(2);
-    rows->addWidget(aboutInfoRow(QStringLiteral("Developer / Owner"), kDeveloper, dark, box));
-    rows->addWidget(aboutInfoRow(QStringLiteral("Contact"), kContact, dark, box));
-    rows->addWidget(aboutInfoRow(QStringLiteral("Address"), kAddress, dark, box));
+    // Publisher lines come from the build's configuration; one it did not set is left out.
+    const std::pair<QString, QString> publisher[] = {
+        {QStringLiteral("Developer / Owner"), PublisherInfo::name()},
+        {QStringLiteral("Contact"), PublisherInfo::contact()},
+        {QStringLiteral("Address"), PublisherInfo::address()},
+    };
+    for (const auto& [label, value] : publisher) {
+        if (!value.trimmed().isEmpty())
+            rows->addWidget(aboutInfoRow(label, value, dark, box));
+    }
     rows->addWidget(aboutInfoRow(QStringLiteral("Platform Network"),
                                  QStringLiteral("Official Cloud Infrastructure"), dark, box));
     rows->addWidget(aboutInfoRow(QStringLiteral("Client Release"),
@@ -323,8 +326,8 @@ void PlatformDialogs::showRejectApplicationDialog(QWidget* parent, const AdminAp
         kRed,
         QStringLiteral("Reject Application"),
         QStringLiteral(
-            "Are you sure you want to reject the application for \"%1\" (%2)? A rejection notification "
-            "will be logged and emailed to %3.")
+            "Are you sure you want to reject the application for \"%1\" (%2)? Rejecting applications is "
+            "not available from this client: nothing will be recorded and %3 will not be notified.")
             .arg(application.schoolName, application.applicationNumber, application.applicantEmail),
         QStringLiteral("Mandatory Rejection Reason *"),
         QStringLiteral("Specify why the application cannot be accepted..."),

@@ -29,6 +29,31 @@ struct SwitchOutcome {
     QString failure;
 };
 
+// Switches run one at a time, so each outcome (the state machine's failure signal and the
+// session's tenant afterwards) belongs to the request that waits for it.
+bool switchRunning = false;
+
+class SwitchSlot {
+public:
+    SwitchSlot()
+        : m_held(!switchRunning) {
+        switchRunning = true;
+    }
+    ~SwitchSlot() {
+        if (m_held)
+            switchRunning = false;
+    }
+    SwitchSlot(const SwitchSlot&) = delete;
+    SwitchSlot& operator=(const SwitchSlot&) = delete;
+    bool held() const { return m_held; }
+
+private:
+    bool m_held;
+};
+
+const QString kSwitchBusy =
+    QStringLiteral("Another school or campus switch is still running; try again when it has finished.");
+
 // Runs the switch through the state machine and tells whether the session took `tenant`.
 QCoro::Task<SwitchOutcome> runSwitch(AuthBloc* bloc, TenantModel tenant) {
     QPointer<AuthBloc> guard(bloc);
@@ -59,6 +84,11 @@ QCoro::Task<SwitchOutcome> runSwitch(AuthBloc* bloc, TenantModel tenant) {
 QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString tenantCode, QString tenantId,
                                                       QString tenantName) {
     QPointer<QWidget> host(dialogchrome::feedbackHost(context));
+    const SwitchSlot slot;
+    if (!slot.held()) {
+        SnackBar::show(host, kSwitchBusy, SnackBar::Kind::Error, 4s);
+        co_return false;
+    }
     try {
         const TenantModel tenant(tenantId, tenantName, tenantCode, QStringLiteral("ALL"), kAllCampuses);
         SwitchOutcome outcome{true, {}};
@@ -94,6 +124,11 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString 
 QCoro::Task<bool> PlatformSwitchDialogs::switchCampus(QWidget* context, std::optional<QString> branchId,
                                                       QString branchName) {
     QPointer<QWidget> host(dialogchrome::feedbackHost(context));
+    const SwitchSlot slot;
+    if (!slot.held()) {
+        SnackBar::show(host, kSwitchBusy, SnackBar::Kind::Error, 4s);
+        co_return false;
+    }
     try {
         SwitchOutcome outcome{true, {}};
         AuthBloc* bloc = registeredBloc();

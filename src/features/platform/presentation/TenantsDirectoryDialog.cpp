@@ -287,11 +287,11 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
     if (active)
         titleRow->addWidget(pill(QStringLiteral("ACTIVE"), kGreen, frame));
     texts->addLayout(titleRow);
-    auto* detail = SidebarParts::textLabel(QStringLiteral("%1 · %2 students · %3")
-                                               .arg(row.tenantCode)
-                                               .arg(row.studentsInUse)
-                                               .arg(row.displayStorage),
-                                           11, QFont::Normal, theme.textMuted, frame);
+    // One arg() call: a "%2" inside the tenant code must stay text.
+    auto* detail = SidebarParts::textLabel(
+        QStringLiteral("%1 · %2 students · %3")
+            .arg(row.tenantCode, QString::number(row.studentsInUse), row.displayStorage),
+        11, QFont::Normal, theme.textMuted, frame);
     detail->setObjectName(QStringLiteral("tenantDetail"));
     texts->addWidget(detail);
     layout->addLayout(texts, 1);

@@ -25,6 +25,7 @@ public:
     bool platformView = false;
     int unread = 0;
     QList<PlatformTenantItem> tenants;
+    bool tenantsFailed = false;
     QList<CampusBranchModel> branches;
     QStringList calls;
 
@@ -45,6 +46,7 @@ public:
     std::optional<QString> selectedCampusId() const override { return campusId; }
     int unreadNotificationsCount() const override { return unread; }
     QList<PlatformTenantItem> platformTenants() const override { return tenants; }
+    bool platformTenantsFailed() const override { return tenantsFailed; }
     QList<CampusBranchModel> liveBranches() const override { return branches; }
     void setSelectedCampus(const QString& name, const std::optional<QString>& id) override {
         campusName = name;
@@ -58,6 +60,7 @@ public:
     void reloadLiveBranches(const std::optional<QString>& schoolId) override {
         calls << QStringLiteral("reload:%1").arg(schoolId.value_or(QStringLiteral("-")));
     }
+    void reloadPlatformTenants() override { calls << QStringLiteral("reloadTenants"); }
     void go(const QString& location) override { calls << QStringLiteral("go:") + location; }
     QCoro::Task<> pushNotifications() override {
         calls << QStringLiteral("push:/notifications");
@@ -90,6 +93,16 @@ PlatformTenantItem tenantItem(const QString& id, const QString& name, const QStr
         {{"id", id.toStdString()}, {"name", name.toStdString()}, {"tenant_code", code.toStdString()}});
 }
 
+CampusBranchModel campus(const QString& id, const QString& name, const QString& code, const QString& city) {
+    CampusBranchModel branch;
+    branch.id = id;
+    branch.name = name;
+    branch.code = code;
+    branch.branchType = QStringLiteral("DAY");
+    branch.city = city;
+    return branch;
+}
+
 } // namespace
 
 class TestHeaderStrip : public QObject {
@@ -108,10 +121,11 @@ private slots:
     void superAdministratorPartsAndPlatformChip();
     void campusButtonIconAndTooltip();
     void bellBadgeAndActions();
-    void schoolMenuFallsBackToSampleRows();
+    void schoolUserSeesTheSchoolWithoutASwitch();
+    void schoolMenuListsExactlyTheServerTenants();
     void schoolChoiceSwitchesThenResetsCampuses();
     void schoolRowWithoutIdIsOfferedByCode();
-    void campusMenuDefaultsAndChoices();
+    void campusMenuListsOnlyReadCampuses();
 };
 
 void TestHeaderStrip::breakpoints_data() {
@@ -248,6 +262,9 @@ void TestHeaderStrip::campusButtonIconAndTooltip() {
     host.campusName = QStringLiteral("Main Campus");
     strip.refresh();
     QCOMPARE(strip.part("campusIcon")->property("glyph").toString(), QStringLiteral("business"));
+    QCOMPARE(strip.part("school")->toolTip(), QStringLiteral("Active School: Aspen School System"));
+    host.superAdmin = true;
+    strip.refresh();
     QCOMPARE(strip.part("school")->toolTip(),
              QStringLiteral("Active School: Aspen School System (Click to switch)"));
 }
@@ -284,81 +301,122 @@ void TestHeaderStrip::bellBadgeAndActions() {
     AppThemeController::resetForTests();
 }
 
-void TestHeaderStrip::schoolMenuFallsBackToSampleRows() {
+void TestHeaderStrip::schoolUserSeesTheSchoolWithoutASwitch() {
     FakeHost host;
-    host.school = QStringLiteral("  aspen school system ");
+    host.signedIn = userWith(QStringLiteral("teacher"));
+    host.tenant = Tenant{"t1", "Aspen School System", "SCH-1", std::nullopt, std::nullopt};
+    // Even with tenants in hand, a school user is offered neither they nor made-up ones.
+    host.tenants = {tenantItem("t1", "Aspen School System", "SCH-1"), tenantItem("t2", "Birch", "SCH-2")};
     HeaderStrip strip(host, &host.window);
     SwitcherMenu* menu = strip.openSchoolMenu();
-    QVERIFY(menu->isHeadingShown("SWITCH SCHOOL (TENANT)"));
-    QCOMPARE(menu->values(), (QStringList{"1", "2", "__manage_tenants__"}));
-    QVERIFY(menu->rows().at(0).current);
-    QVERIFY(!menu->rows().at(1).current);
-    QCOMPARE(menu->rows().at(1).subtitle, QStringLiteral("SCH-000002"));
+    QVERIFY(menu->isHeadingShown("ACTIVE SCHOOL"));
+    QVERIFY(!menu->isHeadingShown("SWITCH SCHOOL (TENANT)"));
+    QCOMPARE(menu->rows().size(), 1);
+    const SwitcherMenu::Row& row = menu->rows().first();
+    QCOMPARE(row.title, QStringLiteral("Aspen School System"));
+    QCOMPARE(row.subtitle, QStringLiteral("SCH-1"));
+    QVERIFY(row.current);
+    QVERIFY(!row.selectable);
     menu->close();
 
-    // Loaded tenants replace the samples; the session's tenant is current by id or by code.
+    // A choice reaching the strip anyway switches nothing and opens nothing.
+    for (const QString& value : {QStringLiteral("t2"), QStringLiteral("1"),
+                                 QStringLiteral("__manage_tenants__"), QStringLiteral("__platform_mode__")})
+        strip.chooseSchool(value);
+    QTest::qWait(20);
+    QVERIFY(host.calls.isEmpty());
+    QVERIFY(!SnackBar::current(&host.window));
+    QVERIFY(!PlatformModeController::isPlatformMode());
+}
+
+void TestHeaderStrip::schoolMenuListsExactlyTheServerTenants() {
+    FakeHost host;
+    host.superAdmin = true;
+    HeaderStrip strip(host, &host.window);
+    // Nothing listed yet: no sample rows, just the platform entries.
+    SwitcherMenu* menu = strip.openSchoolMenu();
+    QVERIFY(menu->isHeadingShown("SWITCH SCHOOL (TENANT)"));
+    QCOMPARE(menu->values(), (QStringList{"__platform_mode__", "__manage_tenants__"}));
+    QVERIFY(menu->isHeadingShown("No schools listed yet"));
+    menu->close();
+
+    // A failed read says so and offers to read again.
+    host.tenantsFailed = true;
+    menu = strip.openSchoolMenu();
+    QCOMPARE(menu->values(), (QStringList{"__platform_mode__", "__retry_tenants__", "__manage_tenants__"}));
+    menu->choose("__retry_tenants__");
+    QCOMPARE(host.calls, QStringList{"reloadTenants"});
+
+    // Loaded tenants are the rows; the session's tenant is current by id or by code, the school
+    // name by its trimmed, lower-cased form.
     host.tenants = {tenantItem("t1", "North", "N-1"), tenantItem("t2", "South", "S-2")};
     host.tenant = Tenant{"x", "Elsewhere", "S-2", std::nullopt, std::nullopt};
+    host.school = QStringLiteral("  north ");
     menu = strip.openSchoolMenu();
-    QCOMPARE(menu->values(), (QStringList{"t1", "t2", "__manage_tenants__"}));
-    QVERIFY(!menu->rows().at(0).current);
+    QCOMPARE(menu->values(), (QStringList{"__platform_mode__", "t1", "t2", "__manage_tenants__"}));
     QVERIFY(menu->rows().at(1).current);
+    QVERIFY(menu->rows().at(2).current);
+    QCOMPARE(menu->rows().at(2).subtitle, QStringLiteral("S-2"));
     menu->close();
 }
 
 void TestHeaderStrip::schoolChoiceSwitchesThenResetsCampuses() {
     FakeHost host;
+    host.superAdmin = true;
+    host.tenants = {tenantItem("t1", "North", "N-1"), tenantItem("t2", "South", "S-2")};
     host.campusName = QStringLiteral("Harbor Campus");
-    host.campusId = QStringLiteral("bbdea990-5efe-4b5d-b443-0eb397dc29ac");
-    host.branches = HeaderRules::defaultBranchesForSchool("Aspen", std::nullopt);
+    host.campusId = QStringLiteral("b1");
+    host.branches = {campus("b1", "Harbor Campus", "HBR", "Karachi")};
     HeaderStrip strip(host, &host.window);
-    strip.openSchoolMenu()->choose("2");
-    QTRY_COMPARE(host.calls, (QStringList{"campus:All Campuses (HQ):-", "branches:0", "reload:2"}));
+    strip.openSchoolMenu()->choose("S-2");
+    QTRY_COMPARE(host.calls, (QStringList{"campus:All Campuses (HQ):-", "branches:0", "reload:t2"}));
     QCOMPARE(SnackBar::current(&host.window)->message(),
-             QStringLiteral("Active school switched to Cedar Private School (SCH-000002)"));
+             QStringLiteral("Active school switched to South (S-2)"));
 
-    // Any other sample value lands on the first sample school.
+    // A value the server did not list switches to nothing.
     host.calls.clear();
-    strip.openSchoolMenu()->choose("unknown");
-    QTRY_COMPARE(host.calls.last(), QStringLiteral("reload:1"));
+    strip.chooseSchool(QStringLiteral("2"));
+    QTest::qWait(20);
+    QVERIFY(host.calls.isEmpty());
     QCOMPARE(SnackBar::current(&host.window)->message(),
-             QStringLiteral("Active school switched to Aspen School System (SCH-000001)"));
+             QStringLiteral("Active school switched to South (S-2)"));
 }
 
 void TestHeaderStrip::schoolRowWithoutIdIsOfferedByCode() {
     FakeHost host;
+    host.superAdmin = true;
     host.tenants = {tenantItem("", "Codeonly School", "SCH-77")};
     HeaderStrip strip(host, &host.window);
     SwitcherMenu* menu = strip.openSchoolMenu();
-    QCOMPARE(menu->values().first(), QStringLiteral("SCH-77"));
+    QCOMPARE(menu->values().at(1), QStringLiteral("SCH-77"));
     menu->choose("SCH-77");
     QTRY_COMPARE(host.calls.last(), QStringLiteral("reload:"));
 }
 
-void TestHeaderStrip::campusMenuDefaultsAndChoices() {
+void TestHeaderStrip::campusMenuListsOnlyReadCampuses() {
     FakeHost host;
-    host.school = QStringLiteral("Cedar Private School");
+    host.tenant = Tenant{"t1", "Aspen School System", "SCH-1", std::nullopt, std::nullopt};
     HeaderStrip strip(host, &host.window);
+    // No campuses read: the whole school and a way to read them again, nothing made up.
     SwitcherMenu* menu = strip.openCampusMenu();
     QVERIFY(menu->isHeadingShown("CAMPUS / BRANCH CONTEXT"));
-    QCOMPARE(menu->values(), (QStringList{"__ALL_CAMPUSES__", "14db55c9-84e0-4f62-b9f6-b2e831a9b4fc"}));
+    QCOMPARE(menu->values(), (QStringList{"__ALL_CAMPUSES__", "__retry_campuses__"}));
     QVERIFY(menu->rows().at(0).current);
-    QCOMPARE(menu->rows().at(1).subtitle, QStringLiteral("MAIN · Karachi · DAY"));
-    menu->close();
+    menu->choose("__retry_campuses__");
+    QCOMPARE(host.calls, QStringList{"reload:t1"});
+    strip.chooseCampus(QStringLiteral("bbdea990-5efe-4b5d-b443-0eb397dc29ac"));
+    QTest::qWait(20);
+    QCOMPARE(host.calls, QStringList{"reload:t1"});
 
-    // Tenant id "2" gives the one-campus list too; another school gets two campuses.
-    host.school = QStringLiteral("Aspen School System");
-    host.tenant = Tenant{"2", "Aspen School System", "X", std::nullopt, std::nullopt};
-    QCOMPARE(strip.openCampusMenu()->values().size(), 2);
-    host.tenant.reset();
+    host.branches = {campus("b1", "Harbor Campus", "HBR", "Karachi"), campus("", "Main Campus", "MAIN", "")};
     menu = strip.openCampusMenu();
-    QCOMPARE(menu->rows().at(1).title, QStringLiteral("Harbor Campus"));
-    QCOMPARE(menu->rows().at(2).title, QStringLiteral("Main Campus"));
+    QCOMPARE(menu->values(), (QStringList{"__ALL_CAMPUSES__", "b1", "MAIN"}));
+    QCOMPARE(menu->rows().at(1).subtitle, QStringLiteral("HBR · Karachi · DAY"));
+    QCOMPARE(menu->rows().at(2).subtitle, QStringLiteral("MAIN · DAY"));
 
-    // A sample campus sets the header's campus by name and passes its id.
-    menu->choose("bbdea990-5efe-4b5d-b443-0eb397dc29ac");
-    QTRY_COMPARE(host.calls.last(),
-                 QStringLiteral("campus:Harbor Campus:bbdea990-5efe-4b5d-b443-0eb397dc29ac"));
+    // A read campus sets the header's campus by name and passes its id.
+    menu->choose("b1");
+    QTRY_COMPARE(host.calls.last(), QStringLiteral("campus:Harbor Campus:b1"));
     QCOMPARE(SnackBar::current(&host.window)->message(),
              QStringLiteral("Active campus switched to Harbor Campus"));
     strip.refresh();

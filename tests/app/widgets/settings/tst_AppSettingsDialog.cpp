@@ -66,6 +66,7 @@ private slots:
     void connectionTestReportsAndSurvivesApply();
     void themeTilesSwitchTheWholeApplication();
     void checkForUpdatesRunsOnlyWithAnUpdateService();
+    void securityRowsClaimOnlyWhatIsEnforced();
 
 private:
     AppSettingsDialog* open() {
@@ -207,6 +208,19 @@ void TestAppSettingsDialog::checkForUpdatesRunsOnlyWithAnUpdateService() {
     QCOMPARE(contexts.value(0), dialog);
     QVERIFY(!dialog->isFinished());
     AppUpdatePrompt::setNoticePresenter({});
+    dialog->reject();
+}
+
+void TestAppSettingsDialog::securityRowsClaimOnlyWhatIsEnforced() {
+    AppSettingsDialog* dialog = open();
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        texts << label->text();
+    // Certificates are validated against the system's authorities; nothing pins them.
+    QVERIFY(texts.contains(QStringLiteral("SSL / TLS Certificate Validation")));
+    QVERIFY(texts.contains(QStringLiteral("Enforced (system certificate authorities)")));
+    for (const QString& text : std::as_const(texts))
+        QVERIFY2(!text.contains(QStringLiteral("Pinning"), Qt::CaseInsensitive), qPrintable(text));
     dialog->reject();
 }
 

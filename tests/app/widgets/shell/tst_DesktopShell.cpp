@@ -1,5 +1,6 @@
 #include "app/router/AppRoutes.h"
 #include "app/widgets/header/HeaderStrip.h"
+#include "app/widgets/header/SwitcherMenu.h"
 #include "app/widgets/shell/DesktopShell.h"
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
@@ -8,6 +9,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
 #include "core/network/NetworkInfo.h"
+#include "core/network/NetworkInfoImpl.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/PullWorker.h"
@@ -139,6 +141,12 @@ struct SyncedShellFixture : ShellFixture {
     QList<SyncOutboxTableData> outbox() {
         return awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
     }
+
+// A machine whose network links the test sets.
+class SettableLinkMonitor final : public LinkMonitor {
+public:
+    QList<LinkKind> links{LinkKind::ethernet};
+    QList<LinkKind> currentLinks() const override { return links; }
 };
 
 // Lets the loaders started by a new shell finish.
@@ -240,9 +248,52 @@ private Q_SLOTS:
         auto shell = showShell();
         const QStringList texts = shell->statusTexts();
         QCOMPARE(texts.value(0), QStringLiteral("Tenant: Aspen School System"));
-        QCOMPARE(texts.value(1), QStringLiteral("Cloud: Online Direct"));
+        // Without a connectivity service nothing is known about the server.
+        QCOMPARE(texts.value(1), QStringLiteral("Cloud: Status unknown"));
         QCOMPARE(texts.value(2), QStringLiteral("API: ") + f.client.baseUrl().chopped(1));
         QCOMPARE(texts.value(3), QStringLiteral("v1.2.3 (Multi-Platform)"));
+    }
+
+    void cloudStatusFollowsTheConnectivityService_data() {
+        QTest::addColumn<int>("health"); // 0: no server listening
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("colour");
+        const ThemeColors& theme = AppTheme::lightColors();
+        QTest::newRow("online") << 200 << true << "Cloud: Online" << theme.success.name();
+        QTest::newRow("no link") << 200 << false << "Cloud: Offline" << theme.error.name();
+        QTest::newRow("server unreachable") << 0 << true << "Cloud: Server unreachable" << theme.error.name();
+        QTest::newRow("server error")
+            << 503 << true << "Cloud: Limited (server error)" << theme.warning.name();
+        QTest::newRow("session expired")
+            << 401 << true << "Cloud: Limited (session expired)" << theme.warning.name();
+    }
+    void cloudStatusFollowsTheConnectivityService() {
+        QFETCH(int, health);
+        QFETCH(bool, linked);
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        SettableLinkMonitor links;
+        ServiceLocator::instance().registerLazySingleton<NetworkInfo>(
+            [&links] { return std::make_unique<NetworkInfoImpl>(links); });
+        f.backend.on("GET", "/api/v1/health/", FakeResponse::json(200, R"({"status":"ok"})"));
+        auto shell = showShell();
+        QCOMPARE(shell->statusTexts().value(1), QStringLiteral("Cloud: Checking connection..."));
+        // The status as it comes: first online, then the case of the row.
+        QVERIFY(awaitTask(sl<NetworkInfo>().checkServerReachability()));
+        QCOMPARE(shell->statusTexts().value(1), QStringLiteral("Cloud: Online"));
+
+        if (health == 0)
+            f.makeServerUnreachable();
+        else
+            f.backend.on("GET", "/api/v1/health/", FakeResponse::json(health, R"({"status":"x"})"));
+        if (!linked)
+            links.links.clear();
+        awaitTask(sl<NetworkInfo>().checkServerReachability());
+        QTEST(shell->statusTexts().value(1), "text");
+        auto* label = shell->findChild<QLabel*>(QStringLiteral("statusText2"));
+        QVERIFY(label);
+        QFETCH(QString, colour);
+        QVERIFY2(label->styleSheet().contains(colour), qPrintable(label->styleSheet()));
     }
 
     void frameTakesANewTheme() {
@@ -263,6 +314,88 @@ private Q_SLOTS:
         QVERIFY(statusBarStyle().contains(AppTheme::darkColors().appBar.name()));
         QCOMPARE(shell->statusTexts().value(0), QStringLiteral("Tenant: Aspen School System"));
         QVERIFY(shell->findChild<HeaderStrip*>());
+
+        AppThemeController::resetForTests();
+        ThemeTransition::setDuration(ThemeTransition::kDuration);
+        AppTheme::apply(AppTheme::lightTheme());
+    }
+
+    void teacherHeaderOffersNoSwitchAndNoSampleRows() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
+                     FakeResponse::json(200, R"({"results":[{"id":"t-7","name":"Other School"}]})"));
+        auto shell = showShell();
+        auto* strip = shell->findChild<HeaderStrip*>();
+        QVERIFY(strip);
+        SwitcherMenu* menu = strip->openSchoolMenu();
+        QCOMPARE(menu->rows().size(), 1);
+        QCOMPARE(menu->rows().first().title, QStringLiteral("Aspen School System"));
+        QVERIFY(!menu->rows().first().selectable);
+        QVERIFY(!menu->isHeadingShown("SWITCH SCHOOL (TENANT)"));
+        menu->close();
+        // No campus read: the campus menu makes none up.
+        menu = strip->openCampusMenu();
+        QCOMPARE(menu->values(), (QStringList{"__ALL_CAMPUSES__", "__retry_campuses__"}));
+        menu->close();
+    }
+
+    void superAdministratorMenuListsTheServerTenantsEvenWhenTheOverviewFails() {
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        f.backend.on("GET", "/api/v1/reports/super-admin/", FakeResponse::json(500, R"({"detail":"down"})"));
+        f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/", FakeResponse::json(500, "{}"));
+        auto shell = showShell();
+        QTRY_VERIFY(shell->platformTenantsFailed());
+        auto* strip = shell->findChild<HeaderStrip*>();
+        SwitcherMenu* menu = strip->openSchoolMenu();
+        QCOMPARE(menu->values(),
+                 (QStringList{"__platform_mode__", "__retry_tenants__", "__manage_tenants__"}));
+
+        // Retrying reads the list again, although the overview still fails.
+        f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
+                     FakeResponse::json(200, R"({"results":[{"id":"t-42","name":"Aspen School System",)"
+                                             R"("tenant_code":"SCH-1"},{"id":"t-7","name":"Birch",)"
+                                             R"("tenant_code":"SCH-7"}]})"));
+        menu->choose("__retry_tenants__");
+        QTRY_COMPARE(shell->platformTenants().size(), 2);
+        QVERIFY(!shell->platformTenantsFailed());
+        QVERIFY(!shell->platformOverview());
+        menu = strip->openSchoolMenu();
+        QCOMPARE(menu->values(), (QStringList{"__platform_mode__", "t-42", "t-7", "__manage_tenants__"}));
+        QVERIFY(menu->rows().at(1).current);
+
+        // Choosing a listed school switches to it; every later request names it.
+        menu->choose("t-7");
+        QTRY_COMPARE(f.bloc().session()->tenant.id, QStringLiteral("t-7"));
+        QCOMPARE(snackText(shell.get()), QStringLiteral("Active school switched to Birch (SCH-7)"));
+    }
+
+    void platformHighlightSurvivesAThemeChange() {
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        AppThemeController::resetForTests();
+        AppThemeController::setPlatformBrightnessProbe([] { return false; });
+        ThemeTransition::setDuration(std::chrono::milliseconds(0));
+        AppThemeController::bindToApplication();
+        PlatformModeController::setPlatformMode(true);
+        auto shell = showShell();
+        QPointer<SuperAdminSidebar> before = shell->platformSidebar();
+        QVERIFY(before);
+        QTest::mouseClick(before->entryButton(QStringLiteral("analytics")), Qt::LeftButton);
+        closeOpenDialogs(shell.get());
+        QCOMPARE(before->activeKey(), QStringLiteral("analytics"));
+
+        AppThemeController::toggleTheme();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!before);
+        QVERIFY(shell->platformSidebar());
+        QCOMPARE(shell->platformSidebar()->activeKey(), QStringLiteral("analytics"));
+        QVERIFY(shell->platformSidebar()->entryButton(QStringLiteral("analytics"))->isActive());
+
+        // Leaving platform view forgets it: coming back starts on the first entry.
+        PlatformModeController::setPlatformMode(false);
+        QTRY_VERIFY(shell->schoolSidebar());
+        PlatformModeController::setPlatformMode(true);
+        QTRY_VERIFY(shell->platformSidebar());
+        QCOMPARE(shell->platformSidebar()->activeKey(), QStringLiteral("overview"));
 
         AppThemeController::resetForTests();
         ThemeTransition::setDuration(ThemeTransition::kDuration);

@@ -1,3 +1,4 @@
+#include "core/constants/PublisherInfo.h"
 #include "core/di/ServiceLocator.h"
 #include "features/platform/presentation/AdminApplicationsTableModel.h"
 #include "features/platform/presentation/ApplicationNoteDialog.h"
@@ -314,11 +315,13 @@ private slots:
         QTest::mouseClick(review->rejectButton(), Qt::LeftButton);
         auto* reject = openDialog<ApplicationNoteDialog>();
         QVERIFY(reject);
-        QCOMPARE(
-            labelText(reject, "prompt"),
-            QStringLiteral("Are you sure you want to reject the application for \"Hill School\" "
-                           "(VA-REG-2026-000011)? A rejection notification will be logged and emailed to "
-                           "amna@hill.edu."));
+        QCOMPARE(labelText(reject, "prompt"),
+                 QStringLiteral("Are you sure you want to reject the application for \"Hill School\" "
+                                "(VA-REG-2026-000011)? Rejecting applications is not available from this "
+                                "client: nothing will be recorded and amna@hill.edu will not be notified."));
+        // Nothing is logged or sent, so nothing may promise it.
+        for (const char* promise : {"will be logged", "emailed"})
+            QVERIFY(!labelText(reject, "prompt").contains(QLatin1String(promise)));
 
         QTest::keyClicks(reject->field(), QStringLiteral("   "));
         QTest::keyClick(reject->field(), Qt::Key_Return);
@@ -334,6 +337,8 @@ private slots:
         QVERIFY(!review->isVisible());
         QVERIFY(list->isVisible());
         QCOMPARE(snack(), PlatformDialogs::rejectionNotSentMessage("VA-REG-2026-000011"));
+        for (const char* claim : {"Reason recorded", "audit log", "emailed", " rejected."})
+            QVERIFY2(!snack().contains(QLatin1String(claim)), claim);
         QCOMPARE(list->applications().first().status, QStringLiteral("SUBMITTED"));
     }
 
@@ -363,6 +368,8 @@ private slots:
         QTest::mouseClick(request->confirmButton(), Qt::LeftButton);
         QVERIFY(!review->isVisible());
         QCOMPARE(snack(), PlatformDialogs::infoRequestNotSentMessage("Amna Tariq", "amna@hill.edu"));
+        for (const char* claim : {"Status updated", "NEEDS_INFORMATION", "Information requested from"})
+            QVERIFY2(!snack().contains(QLatin1String(claim)), claim);
     }
 
     void approveIsHonest() {
@@ -479,6 +486,17 @@ private slots:
                  QStringLiteral("v1.2.3 (Production Multi-Platform)"));
         QCOMPARE(labelText(about->findChild<QWidget*>("info:Platform Network"), "value"),
                  QStringLiteral("Official Cloud Infrastructure"));
+        // A publisher line the build did not configure is left out, not made up.
+        const std::pair<const char*, QString> publisher[] = {
+            {"info:Developer / Owner", PublisherInfo::name()},
+            {"info:Contact", PublisherInfo::contact()},
+            {"info:Address", PublisherInfo::address()}};
+        for (const auto& [row, value] : publisher) {
+            QWidget* line = about->findChild<QWidget*>(QLatin1String(row));
+            QCOMPARE(line != nullptr, !value.isEmpty());
+            if (line)
+                QCOMPARE(labelText(line, "value"), value);
+        }
         about->close();
 
         PlatformDialogs::showAboutProductDialog(m_window.get());

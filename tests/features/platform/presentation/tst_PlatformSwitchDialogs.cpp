@@ -8,8 +8,10 @@
 #include "features/platform/presentation/CampusPickerDialog.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
+#include "support/MemorySecureStore.h"
 #include "ui/widgets/SnackBar.h"
 
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +57,34 @@ struct SwitchFixture : AuthFixture {
     }
 };
 
+// A session whose school switches take a while, and fail for the schools in `refused`.
+class SlowSwitchRepository final : public AuthRepository {
+public:
+    AuthSession session;
+    QSet<QString> refused;
+    int switchCalls = 0;
+
+    SlowSwitchRepository() {
+        session.user.email = QStringLiteral("ops@platform.test");
+        session.tenant =
+            TenantModel(QStringLiteral("s1"), QStringLiteral("North School"), QStringLiteral("NS"));
+        session.access = QStringLiteral("token");
+    }
+    QCoro::Task<AuthSession> login(QString, QString) override { co_return session; }
+    QCoro::Task<std::optional<AuthSession>> getCurrentSession() override { co_return session; }
+    QCoro::Task<AuthSession> switchTenant(TenantModel tenant) override {
+        ++switchCalls;
+        co_await QCoro::sleepFor(refused.contains(tenant.id) ? 40ms : 120ms);
+        if (refused.contains(tenant.id))
+            throw std::runtime_error("school refused");
+        session.tenant = std::move(tenant);
+        co_return session;
+    }
+    QCoro::Task<> logout() override { co_return; }
+    QCoro::Task<bool> hasOfflineCredentials() override { co_return false; }
+    QCoro::Task<std::optional<QString>> getCachedOfflineUsername() override { co_return std::nullopt; }
+};
+
 QString tenantsBody(const QStringList& rows) {
     return QStringLiteral(R"({"results": [%1]})").arg(rows.join(QLatin1Char(',')));
 }
@@ -89,6 +119,7 @@ private slots:
     void failedSchoolSwitchKeepsPreviousSchool();
     void campusSwitchKeepsTheSchool();
     void withoutStateMachineOnlyConfirms();
+    void quickSwitchesEachGetTheirOwnOutcome();
     void directoryShowsInitialRowsThenLiveList();
     void directoryFiltersLocallyAndQueriesServerOnEnter();
     void directoryKeepsRowsWhenReadFails();
@@ -161,6 +192,46 @@ void TestPlatformSwitchDialogs::withoutStateMachineOnlyConfirms() {
              QStringLiteral("Active campus switched to All Campuses (HQ)"));
 }
 
+void TestPlatformSwitchDialogs::quickSwitchesEachGetTheirOwnOutcome() {
+    ServiceLocator::instance().reset();
+    SlowSwitchRepository sessions;
+    sessions.refused.insert(QStringLiteral("t2"));
+    MemorySecureStore store;
+    SecureStorageService storage(store);
+    ScopedReadCacheImpl cache;
+    BiometricAuthService biometrics(storage);
+    ServiceLocator::instance().registerLazySingleton<AuthBloc>(
+        [&] { return std::make_unique<AuthBloc>(sessions, cache, biometrics); });
+    AuthBloc& bloc = sl<AuthBloc>();
+    awaitTask(bloc.handle(CheckAuthStatusRequested{}));
+    QWidget window;
+    window.resize(900, 600);
+    window.show();
+
+    // The first switch is refused by the session after a while; the second, asked meanwhile, must
+    // neither run nor be told the first one's failure.
+    QCoro::Task<bool> first = PlatformSwitchDialogs::switchSchool(&window, "SS", "t2", "South School");
+    QCoro::Task<bool> second = PlatformSwitchDialogs::switchSchool(&window, "WS", "t3", "West School");
+    QVERIFY(!awaitTask(std::move(second)));
+    QCOMPARE(
+        SnackBar::current(&window)->message(),
+        QStringLiteral("Another school or campus switch is still running; try again when it has finished."));
+    QVERIFY(!awaitTask(std::move(first)));
+    QVERIFY(
+        SnackBar::current(&window)->message().startsWith(QLatin1String("Could not switch to South School")));
+    QCOMPARE(sessions.switchCalls, 1);
+    QCOMPARE(bloc.session()->tenant.id, QStringLiteral("s1"));
+
+    // Once it has ended, the next switch runs and reports its own success.
+    QVERIFY(awaitTask(PlatformSwitchDialogs::switchSchool(&window, "WS", "t3", "West School")));
+    QCOMPARE(SnackBar::current(&window)->message(),
+             QStringLiteral("Active school switched to West School (WS)"));
+    QCOMPARE(bloc.session()->tenant.id, QStringLiteral("t3"));
+
+    qDeleteAll(window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    ServiceLocator::instance().reset();
+}
+
 void TestPlatformSwitchDialogs::directoryShowsInitialRowsThenLiveList() {
     SwitchFixture f;
     f.serveTenants();
@@ -171,10 +242,12 @@ void TestPlatformSwitchDialogs::directoryShowsInitialRowsThenLiveList() {
     live.delay = 150ms;
     f.backend.on("GET", kTenantsPath, live);
 
-    auto* dialog = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-9")}));
+    auto* dialog = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-%2")}));
     dialog->open();
     QPointer<TenantsDirectoryDialog> guard(dialog);
     QCOMPARE(names(dialog->shownRows()), QStringList{"Initial Row"});
+    QCOMPARE(dialog->rowWidgets().first()->findChild<QLabel*>(QStringLiteral("tenantDetail"))->text(),
+             QStringLiteral("SCH-%2 · 0 students · 0.0 MB")); // a "%2" in the code stays text
     QVERIFY(dialog->isLoading());
     QCOMPARE(dialog->subtitleText(), QStringLiteral("Fetching institutional tenants from live server..."));
     QVERIFY(!dialog->refreshButton()->isEnabled());

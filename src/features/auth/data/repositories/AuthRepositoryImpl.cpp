@@ -84,7 +84,7 @@ AuthRepositoryImpl::AuthRepositoryImpl(DioClient& client, SecureStorageService& 
     : m_client(client), m_storage(storage), m_networkInfo(networkInfo) {}
 
 QString AuthRepositoryImpl::offlineMessage() {
-    return QStringLiteral("No internet connection. Please enter your offline PIN to proceed in Offline Mode.");
+    return QStringLiteral("No internet connection.");
 }
 
 QString AuthRepositoryImpl::noSessionMessage() {
