@@ -20,6 +20,7 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -140,6 +141,11 @@ Registration reportsRemoteRepositoryRegistration() {
         [] { return std::make_unique<ReportsRemoteRepository>(sl<DioClient>()); });
 }
 
+Registration libraryRemoteRepositoryRegistration() {
+    return lazySingleton<LibraryRemoteRepository>(
+        [] { return std::make_unique<LibraryRemoteRepository>(sl<DioClient>()); });
+}
+
 Registration platformTenantRepositoryRegistration() {
     return lazySingleton<PlatformTenantRepository>(
         [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
@@ -169,6 +175,7 @@ RegistrationTable serviceRegistrationTable() {
         notificationsRemoteRepositoryRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
+        libraryRemoteRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),
         syncEngineRegistration(),

@@ -6,6 +6,7 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
 
 namespace {
@@ -56,7 +57,9 @@ QList<RouteDefinition> AppRoutes::table() {
         route("/timetable", true, guarded("/timetable"), placeholder("Timetable"), "Timetable"),
         route("/fees", true, guarded("/fees"), placeholder("Fees & Finance"), "Fees & Finance"),
         route("/exams", true, guarded("/exams"), placeholder("Examinations"), "Examinations"),
-        route("/library", true, guarded("/library"), placeholder("Library"), "Library"),
+        route(
+            "/library", true, guarded("/library"),
+            [](const RouteLocation&) -> QWidget* { return new LibraryCirculationPage; }, "Library"),
         route("/notifications", true, {}, placeholder("Notifications"), "Notifications"),
         route(
             "/sync_center", true, {}, [](const RouteLocation&) -> QWidget* { return new SyncCenterPage; },

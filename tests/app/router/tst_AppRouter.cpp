@@ -3,6 +3,7 @@
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
 #include "features/auth/presentation/LoginPage.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
 #include "support/PlaceholderShell.h"
 
 #include <QPushButton>
@@ -126,6 +127,7 @@ private Q_SLOTS:
         QVERIFY(shell);
         QCOMPARE(qobject_cast<PlaceholderShell*>(shell.data())->page(), view.currentPage());
         router.go("/library");
+        QVERIFY(qobject_cast<LibraryCirculationPage*>(view.currentPage()));
         router.go("/exams");
         QCOMPARE(view.shell(), shell.data());
         QCOMPARE(g_shellsMade, 1);

@@ -5,13 +5,10 @@
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
-#include "core/cache/ScopedReadCacheImpl.h"
 #include "core/di/ServiceLocator.h"
 #include "core/updater/AppUpdateService.h"
-#include "features/auth/data/repositories/AuthRepository.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
-#include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
@@ -19,6 +16,7 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/SignedInFixture.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemeTransition.h"
@@ -35,51 +33,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The session side of sign-in, as the state machine sees it: whatever session the test sets.
-class SessionRepository final : public AuthRepository {
-public:
-    std::optional<AuthSession> session;
-
-    QCoro::Task<AuthSession> login(QString, QString) override { co_return *session; }
-    QCoro::Task<std::optional<AuthSession>> getCurrentSession() override { co_return session; }
-    QCoro::Task<AuthSession> switchTenant(TenantModel tenant) override {
-        session->tenant = std::move(tenant);
-        co_return *session;
-    }
-    QCoro::Task<> logout() override {
-        session.reset();
-        co_return;
-    }
-    QCoro::Task<bool> hasOfflineCredentials() override { co_return false; }
-    QCoro::Task<std::optional<QString>> getCachedOfflineUsername() override { co_return std::nullopt; }
-};
-
-AuthSession sessionFor(const QString& role, bool superuser = false) {
-    AuthSession session;
-    session.user.id = QStringLiteral("u1");
-    session.user.email = QStringLiteral("amina@aspen.test");
-    session.user.firstName = QStringLiteral("Amina");
-    session.user.lastName = QStringLiteral("Raza");
-    session.user.role = role;
-    session.user.isSuperuser = superuser;
-    session.tenant =
-        TenantModel(QStringLiteral("t-42"), QStringLiteral("Aspen School System"), QStringLiteral("SCH-1"));
-    session.access = QStringLiteral("token");
-    return session;
-}
-
 // Everything the shell looks up, against a fake backend.
-struct ShellFixture : BackendClient {
-    SessionRepository sessions;
-    ScopedReadCacheImpl cache;
-    BiometricAuthService biometrics{storage};
-
-    explicit ShellFixture(std::optional<AuthSession> session) {
-        sessions.session = std::move(session);
+struct ShellFixture : SignedInFixture {
+    explicit ShellFixture(std::optional<AuthSession> session)
+        : SignedInFixture(std::move(session)) {
         auto& locator = ServiceLocator::instance();
-        locator.reset();
-        locator.registerLazySingleton<AuthBloc>(
-            [this] { return std::make_unique<AuthBloc>(sessions, cache, biometrics); });
         locator.registerLazySingleton<ReportsRemoteRepository>(
             [this] { return std::make_unique<ReportsRemoteRepository>(client); });
         locator.registerLazySingleton<PlatformTenantRepository>(
@@ -88,7 +46,6 @@ struct ShellFixture : BackendClient {
             [this] { return std::make_unique<NotificationsRemoteRepository>(client); });
         locator.registerLazySingleton<BranchRemoteRepository>(
             [this] { return std::make_unique<BranchRemoteRepository>(client); });
-        awaitTask(locator.get<AuthBloc>().handle(CheckAuthStatusRequested{}));
         // The router judges guarded routes against the same session.
         AppRoutes::setCurrentUserProvider([]() -> std::optional<GuardedUser> {
             const AuthSession* session = ServiceLocator::instance().get<AuthBloc>().session();
@@ -97,12 +54,7 @@ struct ShellFixture : BackendClient {
             return guardedUserOf(session->user);
         });
     }
-    ~ShellFixture() {
-        AppRoutes::setCurrentUserProvider({});
-        ServiceLocator::instance().reset();
-    }
-
-    AuthBloc& bloc() { return ServiceLocator::instance().get<AuthBloc>(); }
+    ~ShellFixture() { AppRoutes::setCurrentUserProvider({}); }
 };
 
 // Lets the loaders started by a new shell finish.
