@@ -66,7 +66,8 @@ void BM_ScanToCopyCard(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const QString code = QStringLiteral("ACC-%1").arg(n++);
-        QTest::keyClicks(desk.page->windowHandle(), code);
+        for (const QChar c : code)
+            QTest::keyClick(desk.page->windowHandle(), c.toLatin1());
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(desk.page->windowHandle(), Qt::Key_Return);

@@ -58,7 +58,6 @@ private slots:
         QVERIFY(seen[0].isMainEnter);
         QVERIFY(!seen[2].isMainEnter);
 
-
         const QKeyEvent held(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"), true);
         QCOMPARE(QtGlobalKeyHook::describe(held, desk.handle()).kind, GlobalKeyEvent::Kind::Repeat);
     }

@@ -6,6 +6,7 @@ QString IssueIntentKey::keyFor(const QString& copyId, const QString& memberId, Q
                                const QString& notes) {
     if (!m_current || m_current->copyId != copyId || m_current->memberId != memberId ||
         m_current->dueDate != dueDate || m_current->notes != notes)
-        m_current = Intent{copyId, memberId, dueDate, notes, QUuid::createUuid().toString(QUuid::WithoutBraces)};
+        m_current =
+            Intent{copyId, memberId, dueDate, notes, QUuid::createUuid().toString(QUuid::WithoutBraces)};
     return m_current->key;
 }

@@ -16,7 +16,8 @@ bool isUnreadableAnswer(std::exception_ptr error) {
 } // namespace
 
 QString readFailureText(std::exception_ptr error) {
-    return QStringLiteral("The library server was not reached: ") + NetworkErrorHandler().handle(error).message;
+    return QStringLiteral("The library server was not reached: ") +
+           NetworkErrorHandler().handle(error).message;
 }
 
 QString writeFailureText(std::exception_ptr error) {

@@ -150,9 +150,11 @@ QCoro::Task<> IssueDeskTab::runCopyLookup(QString text) {
     else if (!copy)
         emit statusMessage(QStringLiteral("No book copy found for accession/barcode: ") + text);
     else if (copy->isAvailable())
-        emit statusMessage(QStringLiteral("Found book copy: \"%1\" (%2)").arg(copy->bookTitle, copy->accessionNumber));
+        emit statusMessage(
+            QStringLiteral("Found book copy: \"%1\" (%2)").arg(copy->bookTitle, copy->accessionNumber));
     else
-        emit statusMessage(QStringLiteral("Warning: Copy \"%1\" has status %2.").arg(copy->bookTitle, copy->status));
+        emit statusMessage(
+            QStringLiteral("Warning: Copy \"%1\" has status %2.").arg(copy->bookTitle, copy->status));
 }
 
 QCoro::Task<> IssueDeskTab::runMemberLookup(QString text) {
@@ -247,8 +249,9 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     }
     QString message = QStringLiteral("Error issuing book: ") + writeFailureText(failure);
     if (writeOutcomeUncertain(failure)) {
-        message += QStringLiteral(" The loan may have been created; the loans list was reloaded. Check it before "
-                                  "confirming again.");
+        message +=
+            QStringLiteral(" The loan may have been created; the loans list was reloaded. Check it before "
+                           "confirming again.");
         emit circulationChanged();
     }
     SnackBar::show(this, message, SnackBar::Kind::Error);
@@ -309,16 +312,18 @@ void IssueDeskTab::showMember() {
         return;
     }
     const LibraryMember& member = *m_selectedMember;
-    m_memberCard->showRecord(QStringLiteral("Member: ") + member.memberNumber, member.status, member.isActive(),
-                             {{QStringLiteral("Type"), member.membershipType},
-                              {QStringLiteral("Max Books Permitted"), QStringLiteral("%1 items").arg(member.maxBooks)}});
+    m_memberCard->showRecord(
+        QStringLiteral("Member: ") + member.memberNumber, member.status, member.isActive(),
+        {{QStringLiteral("Type"), member.membershipType},
+         {QStringLiteral("Max Books Permitted"), QStringLiteral("%1 items").arg(member.maxBooks)}});
 }
 
 void IssueDeskTab::updateConfirm() {
     m_confirm->setEnabled(!m_isIssuing && !m_copyLookupRunning && !m_memberLookupRunning);
     m_confirmRing->setVisible(m_isIssuing);
-    m_confirm->setIcon(m_isIssuing ? QIcon()
-                                   : AppIcons::icon(QStringLiteral("check_circle"), AppTheme::current().onPrimary));
+    m_confirm->setIcon(m_isIssuing
+                           ? QIcon()
+                           : AppIcons::icon(QStringLiteral("check_circle"), AppTheme::current().onPrimary));
 }
 
 void IssueDeskTab::updateDueDate() {

@@ -85,8 +85,9 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     auto* titles = new QVBoxLayout;
     auto* title = new QLabel(QStringLiteral("Library Circulation & Resource Management"));
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
-    auto* subtitle = new QLabel(QStringLiteral("High-speed barcode circulation desk, student & staff book loan "
-                                               "tracking, fines, and catalog inventory"));
+    auto* subtitle =
+        new QLabel(QStringLiteral("High-speed barcode circulation desk, student & staff book loan "
+                                  "tracking, fines, and catalog inventory"));
     subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
     subtitle->setWordWrap(true);
     titles->addWidget(title);
@@ -145,7 +146,8 @@ QWidget* LibraryCirculationPage::buildListTab(ProgressRing*& ring) {
 
 LibraryRemoteRepository* LibraryCirculationPage::repository() const {
     ServiceLocator& locator = ServiceLocator::instance();
-    return locator.isRegistered<LibraryRemoteRepository>() ? &locator.get<LibraryRemoteRepository>() : nullptr;
+    return locator.isRegistered<LibraryRemoteRepository>() ? &locator.get<LibraryRemoteRepository>()
+                                                           : nullptr;
 }
 
 void LibraryCirculationPage::loadInitialData() {

@@ -11,7 +11,8 @@ class LibraryKpiCard final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryKpiCard)
 public:
-    LibraryKpiCard(const QString& iconName, const QString& label, const QColor& colour, QWidget* parent = nullptr);
+    LibraryKpiCard(const QString& iconName, const QString& label, const QColor& colour,
+                   QWidget* parent = nullptr);
 
     void setValue(const QString& value);
     QString value() const;

@@ -71,7 +71,8 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     layout->addWidget(heading);
     auto* searchRow = new QHBoxLayout;
-    m_returnField->setPlaceholderText(QStringLiteral("Scan or enter copy Accession # / Barcode to check-in..."));
+    m_returnField->setPlaceholderText(
+        QStringLiteral("Scan or enter copy Accession # / Barcode to check-in..."));
     m_returnField->setClearButtonEnabled(true);
     auto* find = new QPushButton(QStringLiteral("Find Loan"));
     searchRow->addWidget(m_returnField, 1);
@@ -88,8 +89,9 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     titles->addWidget(m_cardTitle);
     titles->addWidget(m_cardSubtitle);
     head->addLayout(titles, 1);
-    m_overdueBadge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
-                                      .arg(AppTheme::css(theme.error), AppTheme::tint(theme.error)));
+    m_overdueBadge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
+            .arg(AppTheme::css(theme.error), AppTheme::tint(theme.error)));
     head->addWidget(m_overdueBadge);
     card->addLayout(head);
     auto* facts = new QHBoxLayout;
@@ -111,8 +113,8 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     confirmLayout->addStretch();
     m_confirmRing->hide();
     m_confirm->setMinimumHeight(44);
-    m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; }")
-                                 .arg(AppTheme::css(theme.success)));
+    m_confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; }").arg(AppTheme::css(theme.success)));
     card->addWidget(m_confirm);
     layout->addWidget(m_card);
     layout->addStretch();
@@ -241,10 +243,11 @@ void ReturnDeskTab::select(std::optional<BookIssue> issue) {
     const BookIssue& loan = *m_selectedIssue;
     const bool overdue = loan.isOverdue();
     const QColor colour = overdue ? theme.error : theme.success;
-    m_cardIcon->setPixmap(AppIcons::pixmap(overdue ? QStringLiteral("warning") : QStringLiteral("check_circle"),
-                                           colour, 28));
+    m_cardIcon->setPixmap(
+        AppIcons::pixmap(overdue ? QStringLiteral("warning") : QStringLiteral("check_circle"), colour, 28));
     m_cardTitle->setText(loan.bookTitle);
-    m_cardSubtitle->setText(QStringLiteral("Accession: %1 · Issue #%2").arg(loan.accessionNumber, loan.issueNumber));
+    m_cardSubtitle->setText(
+        QStringLiteral("Accession: %1 · Issue #%2").arg(loan.accessionNumber, loan.issueNumber));
     m_overdueBadge->setText(QStringLiteral("OVERDUE: %1 days").arg(loan.daysOverdue()));
     m_overdueBadge->setVisible(overdue);
     m_borrower->setText(loan.memberNumber);

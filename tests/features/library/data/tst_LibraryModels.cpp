@@ -27,7 +27,8 @@ class TestLibraryModels : public QObject {
     Q_OBJECT
 private slots:
     void copyDefaultsAndUpperCase() {
-        const BookCopy copy = BookCopy::fromJson(parse(R"({"id":7,"barcode":"B-1","status":"issued","condition":null})"));
+        const BookCopy copy =
+            BookCopy::fromJson(parse(R"({"id":7,"barcode":"B-1","status":"issued","condition":null})"));
         QCOMPARE(copy.id, QStringLiteral("7"));
         QCOMPARE(copy.bookTitle, QStringLiteral("Unknown Title"));
         QCOMPARE(copy.shelfCode, QStringLiteral("Unassigned"));
@@ -59,9 +60,10 @@ private slots:
         QTest::addColumn<qint64>("minor");
         QTest::addColumn<bool>("pending");
         QTest::newRow("text") << QByteArray(R"({"payable_amount":"125.5"})") << qint64(12550) << true;
-        QTest::newRow("null") << QByteArray(R"({"payable_amount":null,"status":"paid"})") << qint64(0) << false;
-        QTest::newRow("word") << QByteArray(R"({"payable_amount":"lots","status":"partially_paid"})") << qint64(0)
-                              << true;
+        QTest::newRow("null") << QByteArray(R"({"payable_amount":null,"status":"paid"})") << qint64(0)
+                              << false;
+        QTest::newRow("word") << QByteArray(R"({"payable_amount":"lots","status":"partially_paid"})")
+                              << qint64(0) << true;
         QTest::newRow("number") << QByteArray(R"({"payable_amount":40.1})") << qint64(4010) << true;
     }
     void fineAmounts() {

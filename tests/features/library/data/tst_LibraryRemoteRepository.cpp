@@ -19,7 +19,8 @@ private slots:
     void listExtraction_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count");
-        QTest::newRow("results with strays") << QByteArray(R"({"results":[{"id":7,"barcode":"B"},3,"x"]})") << 1;
+        QTest::newRow("results with strays")
+            << QByteArray(R"({"results":[{"id":7,"barcode":"B"},3,"x"]})") << 1;
         QTest::newRow("bare array") << QByteArray(R"([{"id":1},{"id":2}])") << 2;
         QTest::newRow("object without results") << QByteArray(R"({"count":2})") << 0;
         QTest::newRow("results not a list") << QByteArray(R"({"results":{"id":1}})") << 0;
@@ -29,8 +30,8 @@ private slots:
     void listExtraction() {
         QFETCH(QByteArray, body);
         Fixture f;
-        for (const char* path : {"/api/v1/library/copies/", "/api/v1/library/members/", "/api/v1/library/issues/",
-                                 "/api/v1/library/fines/"})
+        for (const char* path : {"/api/v1/library/copies/", "/api/v1/library/members/",
+                                 "/api/v1/library/issues/", "/api/v1/library/fines/"})
             f.backend.on("GET", path, FakeResponse::json(200, body));
         QTEST(int(awaitTask(f.repository.searchCopies(" x ")).size()), "count");
         QTEST(int(awaitTask(f.repository.searchMembers("x")).size()), "count");
@@ -51,7 +52,8 @@ private slots:
         QCOMPARE(f.backend.requestsTo("GET", kIssues).first().query, (Query{{"status", "ISSUED"}}));
         QCOMPARE(f.backend.requestsTo("GET", "/api/v1/library/issues/overdue/").first().query,
                  (Query{{"search", "acc-1"}}));
-        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/library/reports/dashboard/").first().rawQuery, QString());
+        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/library/reports/dashboard/").first().rawQuery,
+                 QString());
         QCOMPARE(f.backend.requestsTo("GET", "/api/v1/library/fines/").first().rawQuery, QString());
     }
 
@@ -79,10 +81,14 @@ private slots:
     void copyLookupTakesOnlyExactMatch_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("found"); // id; empty for none
-        QTest::newRow("accession, other case, later in list") << "  acc-2 " << "2";
-        QTest::newRow("barcode") << "bc-3" << "3";
-        QTest::newRow("no exact match") << "ACC" << "";
-        QTest::newRow("blank") << "   " << "";
+        QTest::newRow("accession, other case, later in list") << "  acc-2 "
+                                                              << "2";
+        QTest::newRow("barcode") << "bc-3"
+                                 << "3";
+        QTest::newRow("no exact match") << "ACC"
+                                        << "";
+        QTest::newRow("blank") << "   "
+                               << "";
     }
     void copyLookupTakesOnlyExactMatch() {
         QFETCH(QString, code);
@@ -110,8 +116,9 @@ private slots:
 
     void issueBookBodyAndKey() {
         Fixture f;
-        f.backend.on("POST", kIssues,
-                     FakeResponse::json(201, R"({"id":"i1","issue_number":"ISS-9","due_date":"2026-04-01"})"));
+        f.backend.on(
+            "POST", kIssues,
+            FakeResponse::json(201, R"({"id":"i1","issue_number":"ISS-9","due_date":"2026-04-01"})"));
         const BookIssue issue = awaitTask(f.repository.issueBook(
             "c1", "m1", QDateTime(QDate(2026, 4, 1), QTime(23, 30)), "", QStringLiteral("key-1")));
         QCOMPARE(issue.issueNumber, QStringLiteral("ISS-9"));
@@ -143,7 +150,8 @@ private slots:
         f.backend.on("POST", "/api/v1/library/fines/f1/waive/", FakeResponse::json(status, body));
         const QDateTime due(QDate(2026, 4, 1), QTime(0, 0));
         if (shapeError) {
-            QVERIFY_THROWS_EXCEPTION(LibraryAnswerError, awaitTask(f.repository.issueBook("c", "m", due, "")));
+            QVERIFY_THROWS_EXCEPTION(LibraryAnswerError,
+                                     awaitTask(f.repository.issueBook("c", "m", due, "")));
             QVERIFY_THROWS_EXCEPTION(LibraryAnswerError,
                                      awaitTask(f.repository.payFine("f1", Money::fromMajor(1), "CASH", "")));
             QVERIFY_THROWS_EXCEPTION(LibraryAnswerError,
@@ -168,12 +176,14 @@ private slots:
                      FakeResponse::json(200, R"({"id":"f 1","status":"paid","payable_amount":"0"})"));
         const LibraryFine paid = awaitTask(f.repository.payFine("f 1", Money::fromMajor(20), "CASH", ""));
         QCOMPARE(paid.status, QStringLiteral("PAID"));
-        QCOMPARE(f.backend.requests().last().body,
-                 QByteArray(R"({"amount":"20.00","payment_method":"CASH","reference_number":"","notes":""})"));
+        QCOMPARE(
+            f.backend.requests().last().body,
+            QByteArray(R"({"amount":"20.00","payment_method":"CASH","reference_number":"","notes":""})"));
 
         f.backend.on("POST", "/api/v1/library/fines/f1/waive/", FakeResponse::json(200, R"({"id":"f1"})"));
         awaitTask(f.repository.waiveFine("f1", Money::fromMinor(15050), "first offence"));
-        QCOMPARE(f.backend.requests().last().body, QByteArray(R"({"waived_amount":"150.50","reason":"first offence"})"));
+        QCOMPARE(f.backend.requests().last().body,
+                 QByteArray(R"({"waived_amount":"150.50","reason":"first offence"})"));
 
         f.backend.clearRequests();
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, awaitTask(f.repository.returnBook("", "GOOD", "")));
@@ -187,7 +197,8 @@ private slots:
         Fixture f;
         f.backend.on("POST", "/api/v1/library/issues/i1/return/", FakeResponse::json(200, QByteArray()));
         awaitTask(f.repository.returnBook("i1", "DAMAGED", ""));
-        QCOMPARE(f.backend.requests().last().body, QByteArray(R"({"remarks":"","condition_on_return":"DAMAGED"})"));
+        QCOMPARE(f.backend.requests().last().body,
+                 QByteArray(R"({"remarks":"","condition_on_return":"DAMAGED"})"));
         f.backend.on("POST", "/api/v1/library/issues/i1/return/", FakeResponse::json(409, "{}"));
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.returnBook("i1", "GOOD", "")));
     }

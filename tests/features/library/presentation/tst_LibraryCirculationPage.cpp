@@ -10,9 +10,9 @@
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -79,7 +79,8 @@ struct DeskFixture : SignedInFixture {
 
 // Types `code` and the main Enter into the desk's window as a scanner does, key by key.
 void scan(QWidget* window, const QString& code) {
-    QTest::keyClicks(window->windowHandle(), code);
+    for (const QChar c : code)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
 }
 
@@ -135,11 +136,17 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("field"); // the field that gets the code
         QTest::addColumn<QString>("path");  // the lookup it starts
-        QTest::newRow("member prefix any case") << 0 << "mem-1" << "member" << kMembers;
-        QTest::newRow("student prefix") << 0 << "STU-101" << "member" << kMembers;
-        QTest::newRow("other letters are a copy") << 0 << "STX-1" << "copy" << kCopies;
-        QTest::newRow("return tab") << 1 << "ACC-1" << "return" << kIssues;
-        QTest::newRow("catalogue tab: banner only") << 3 << "ACC-1" << "" << "";
+        QTest::newRow("member prefix any case") << 0 << "mem-1"
+                                                << "member" << kMembers;
+        QTest::newRow("student prefix") << 0 << "STU-101"
+                                        << "member" << kMembers;
+        QTest::newRow("other letters are a copy") << 0 << "STX-1"
+                                                  << "copy" << kCopies;
+        QTest::newRow("return tab") << 1 << "ACC-1"
+                                    << "return" << kIssues;
+        QTest::newRow("catalogue tab: banner only") << 3 << "ACC-1"
+                                                    << ""
+                                                    << "";
     }
     void scanRouting() {
         QFETCH(int, tab);
@@ -192,7 +199,8 @@ private slots:
         QVERIFY(!desk->copyCard()->isGood());
         QCOMPARE(bannerText(*page), QStringLiteral("Warning: Copy \"Emma\" has status ISSUED."));
         desk->confirmButton()->click();
-        QCOMPARE(snackText(page.get()), QStringLiteral("Please select both a valid Book Copy and Library Member."));
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Please select both a valid Book Copy and Library Member."));
 
         desk->lookupCopy("ACC");
         QTRY_VERIFY(!desk->selectedCopy());
@@ -252,11 +260,13 @@ private slots:
         QTRY_COMPARE(f.backend.count("POST", kIssues), 3);
         QTRY_VERIFY(desk->confirmButton()->isEnabled());
 
-        f.backend.on("POST", kIssues,
-                     FakeResponse::json(201, R"({"id":"i1","issue_number":"ISS-7","due_date":"2026-05-02"})"));
+        f.backend.on(
+            "POST", kIssues,
+            FakeResponse::json(201, R"({"id":"i1","issue_number":"ISS-7","due_date":"2026-05-02"})"));
         f.backend.clearRequests();
         desk->confirmButton()->click();
-        QTRY_COMPARE(snackText(page.get()), QStringLiteral("Success: Book issued under ISS-7. Due on 2026-05-02."));
+        QTRY_COMPARE(snackText(page.get()),
+                     QStringLiteral("Success: Book issued under ISS-7. Due on 2026-05-02."));
         QCOMPARE(bannerText(*page), QStringLiteral("Loan created successfully."));
         QVERIFY(!desk->selectedCopy() && !desk->selectedMember());
         QVERIFY(desk->notesField()->text().isEmpty());
@@ -289,8 +299,9 @@ private slots:
         const QList<RecordedRequest> posts = f.backend.requestsTo("POST", kIssues);
         QCOMPARE(posts[0].header("X-Idempotency-Key"), posts[1].header("X-Idempotency-Key"));
         QVERIFY(posts[1].header("X-Idempotency-Key") != posts[2].header("X-Idempotency-Key"));
-        QCOMPARE(posts[0].body, QByteArray(R"({"book_copy_id":"c1","member_id":"m1","notes":"a","due_date":")") +
-                                    desk->dueDate().toString("yyyy-MM-dd").toUtf8() + "\"}");
+        QCOMPARE(posts[0].body,
+                 QByteArray(R"({"book_copy_id":"c1","member_id":"m1","notes":"a","due_date":")") +
+                     desk->dueDate().toString("yyyy-MM-dd").toUtf8() + "\"}");
     }
 
     void uncertainIssueReloadsLoans() {
@@ -301,7 +312,8 @@ private slots:
         f.backend.on("POST", kIssues, FakeResponse::json(201, "[]"));
         f.backend.clearRequests();
         desk->confirmButton()->click();
-        QTRY_VERIFY(snackText(page.get()).startsWith("Error issuing book: The server's answer could not be read."));
+        QTRY_VERIFY(
+            snackText(page.get()).startsWith("Error issuing book: The server's answer could not be read."));
         QVERIFY(snackText(page.get()).contains("may have been created"));
         QTRY_COMPARE(f.backend.count("GET", kIssues), 1);
         QVERIFY(desk->selectedCopy());
@@ -360,14 +372,16 @@ private slots:
     void overdueLoanCard() {
         DeskFixture f;
         const QString due = QDateTime::currentDateTime().addSecs(-30 * 3600).toString(Qt::ISODate);
-        f.backend.on("GET", kIssues,
-                     FakeResponse::json(200, QByteArray(R"([{"id":"i1","accession_number":"ACC-1","due_date":")") +
-                                                 due.toUtf8() + "\"}]"));
+        f.backend.on(
+            "GET", kIssues,
+            FakeResponse::json(200, QByteArray(R"([{"id":"i1","accession_number":"ACC-1","due_date":")") +
+                                        due.toUtf8() + "\"}]"));
         auto page = f.openDesk();
         page->returnTab()->lookupLoan("ACC-1");
         QTRY_VERIFY(page->returnTab()->selectedIssue());
         QCOMPARE(page->returnTab()->overdueBadgeText(), QStringLiteral("OVERDUE: 1 days"));
-        f.backend.on("POST", "/api/v1/library/issues/i1/return/", FakeResponse::json(409, R"({"detail":"Closed"})"));
+        f.backend.on("POST", "/api/v1/library/issues/i1/return/",
+                     FakeResponse::json(409, R"({"detail":"Closed"})"));
         page->returnTab()->confirmButton()->click();
         QTRY_VERIFY(snackText(page.get()).startsWith("Error returning book: "));
         QVERIFY(page->returnTab()->selectedIssue());
@@ -441,7 +455,8 @@ private slots:
         desk->lookupCopy("ACC-1");
         QTRY_VERIFY(desk->selectedCopy());
         desk->lookupMember("MEM-1"); // still under way when the school changes
-        SwitchTenantRequested change{TenantModel(QStringLiteral("t-77"), QStringLiteral("Birch"), QStringLiteral("B"))};
+        SwitchTenantRequested change{
+            TenantModel(QStringLiteral("t-77"), QStringLiteral("Birch"), QStringLiteral("B"))};
         awaitTask(f.bloc().handle(change));
         QVERIFY(!desk->selectedCopy());
         QVERIFY(desk->copyField()->text().isEmpty());

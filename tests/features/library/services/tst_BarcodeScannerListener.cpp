@@ -53,14 +53,16 @@ private slots:
     void detector_data() {
         QTest::addColumn<QList<Key>>("keys");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("burst") << QList<Key>{ch(" "), ch("A"), ch("1"), ch(" "), enter()} << QStringList{" A1 "};
+        QTest::newRow("burst") << QList<Key>{ch(" "), ch("A"), ch("1"), ch(" "), enter()}
+                               << QStringList{" A1 "};
         QTest::newRow("gap of 101 ms drops the start")
             << QList<Key>{ch("A"), ch("B"), ch("C", 101ms), ch("D", 100ms), enter()} << QStringList{"CD"};
         QTest::newRow("gap of 100.9 ms keeps the burst")
             << QList<Key>{ch("A"), ch("B", 100900us), enter(100ms)} << QStringList{"AB"};
         QTest::newRow("enter after 101 ms") << QList<Key>{ch("A"), ch("B"), enter(101ms)} << QStringList{};
         QTest::newRow("enter alone") << QList<Key>{enter(), enter()} << QStringList{};
-        QTest::newRow("blanks") << QList<Key>{ch(" "), ch(" "), enter(), ch("X"), enter()} << QStringList{"X"};
+        QTest::newRow("blanks") << QList<Key>{ch(" "), ch(" "), enter(), ch("X"), enter()}
+                                << QStringList{"X"};
         QTest::newRow("keypad enter neither ends nor adds")
             << QList<Key>{ch("A"), Key{20ms, "\r", false}, Key{20ms, "\n", false}, ch("B"), enter()}
             << QStringList{"AB"};
@@ -68,8 +70,8 @@ private slots:
             << QList<Key>{ch("A"), Key{20ms, "A", false, GlobalKeyEvent::Kind::Repeat},
                           Key{20ms, "A", false, GlobalKeyEvent::Kind::Up}, ch("B", 70ms), enter()}
             << QStringList{"B"};
-        QTest::newRow("shift keeps the burst") << QList<Key>{ch("a"), Key{90ms, ""}, ch("B", 90ms), enter(90ms)}
-                                               << QStringList{"aB"};
+        QTest::newRow("shift keeps the burst")
+            << QList<Key>{ch("a"), Key{90ms, ""}, ch("B", 90ms), enter(90ms)} << QStringList{"aB"};
         QTest::newRow("two codes") << QList<Key>{ch("1"), enter(), ch("2", 500ms), enter()}
                                    << QStringList{"1", "2"};
     }
@@ -123,8 +125,8 @@ private slots:
         QStringList codes;
         bool open = true;
         HardwareBarcodeScannerListener listener(
-            hook, [&codes](const QString& code) { codes.append(code); }, [&open](const GlobalKeyEvent&) { return open; },
-            [&now] { return now; });
+            hook, [&codes](const QString& code) { codes.append(code); },
+            [&open](const GlobalKeyEvent&) { return open; }, [&now] { return now; });
         listener.attach();
         const auto press = [&](const QString& text, bool hidden = false) {
             GlobalKeyEvent event;

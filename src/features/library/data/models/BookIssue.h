@@ -12,8 +12,8 @@ struct BookIssue {
     QString bookTitle = QStringLiteral("Book");
     QString accessionNumber;
     QString memberNumber;
-    QDateTime issueDate; // local time
-    QDateTime dueDate;   // local time
+    QDateTime issueDate;                       // local time
+    QDateTime dueDate;                         // local time
     QString status = QStringLiteral("ISSUED"); // upper-cased
 
     // Never fails. A missing or unreadable date is the moment of parsing.

@@ -129,7 +129,8 @@ QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::fetchActiveIssues(QString
     const QString search = text.trimmed();
     if (!search.isEmpty())
         query.append({QStringLiteral("search"), search});
-    const QString path = overdueOnly ? QStringLiteral("/library/issues/overdue/") : QStringLiteral("/library/issues/");
+    const QString path =
+        overdueOnly ? QStringLiteral("/library/issues/overdue/") : QStringLiteral("/library/issues/");
     const ApiResponse response = co_await m_client.get(path, std::move(query));
     co_return extractList<BookIssue>(response.json());
 }
@@ -155,7 +156,8 @@ QCoro::Task<BookIssue> LibraryRemoteRepository::issueBook(QString copyId, QStrin
 }
 
 QCoro::Task<> LibraryRemoteRepository::returnBook(QString issueId, QString condition, QString remarks) {
-    QString path = apiPath({QStringLiteral("library"), QStringLiteral("issues"), issueId, QStringLiteral("return")});
+    QString path =
+        apiPath({QStringLiteral("library"), QStringLiteral("issues"), issueId, QStringLiteral("return")});
     Json body;
     body["remarks"] = utf8(remarks);
     if (!condition.isEmpty())
@@ -165,7 +167,8 @@ QCoro::Task<> LibraryRemoteRepository::returnBook(QString issueId, QString condi
 
 QCoro::Task<LibraryFine> LibraryRemoteRepository::payFine(QString fineId, Money amount, QString paymentMethod,
                                                           QString reference) {
-    QString path = apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("pay")});
+    QString path =
+        apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("pay")});
     Json body;
     body["amount"] = utf8(amount.toAmountString());
     body["payment_method"] = utf8(paymentMethod);
@@ -176,7 +179,8 @@ QCoro::Task<LibraryFine> LibraryRemoteRepository::payFine(QString fineId, Money 
 }
 
 QCoro::Task<LibraryFine> LibraryRemoteRepository::waiveFine(QString fineId, Money amount, QString reason) {
-    QString path = apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("waive")});
+    QString path =
+        apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("waive")});
     Json body;
     body["waived_amount"] = utf8(amount.toAmountString());
     body["reason"] = utf8(reason);
