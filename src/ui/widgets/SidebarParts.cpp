@@ -34,7 +34,7 @@ void InitialsTile::paintEvent(QPaintEvent*) {
     else
         p.drawRoundedRect(box, 10, 10);
     p.setPen(m_ink);
-    p.setFont(uiFont(m_pixelSize, QFont::Bold));
+    p.setFont(SidebarParts::uiFont(m_pixelSize, QFont::Bold));
     p.drawText(box, Qt::AlignCenter, m_text);
     if (m_marker) {
         const QRectF disc(box.right() - 13, box.bottom() - 13, 13, 13);

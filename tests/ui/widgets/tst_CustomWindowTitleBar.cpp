@@ -70,6 +70,9 @@ private Q_SLOTS:
         }
         CustomWindowTitleBar bar("t", true);
         bar.setWindowManager(&wm);
+        // As the shell wires it: the tray's hide when a tray controller is registered.
+        if (registered)
+            bar.setHideToTrayAction([] { sl<SystemTrayController>().hideToTray(); });
         bar.trayButton()->click();
         QCOMPARE(wm.calls, QStringList({expected}));
         ServiceLocator::instance().reset();

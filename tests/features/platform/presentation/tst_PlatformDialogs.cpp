@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(labelText(dialog, "dialogTitle"), QStringLiteral("📊 Platform Analytics & Growth"));
         QTEST(labelText(dialog, "totalTenants"), "totalText");
         QTEST(labelText(dialog, "activeRate"), "rateText");
-        QCOMPARE(dialog->width(), 440);
+        QCOMPARE(dialog->panel()->width(), 440);
         QTest::mouseClick(dialog->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
     }
@@ -264,7 +264,8 @@ private slots:
                                                            application("Hill School", "SUBMITTED"));
         auto* review = openDialog<ApplicationReviewDialog>();
         QVERIFY(review);
-        QCOMPARE(review->width(), 760);
+        QWidget* sheet = review->panel();
+        QCOMPARE(sheet->width(), 760);
         const auto oneLine = [review] {
             const int y = review->rejectButton()->y();
             return review->requestInfoButton()->y() == y && review->approveButton()->y() == y;
@@ -272,15 +273,16 @@ private slots:
         QTRY_VERIFY(oneLine());
         // The buttons end at the dialog's right margin, after the submitted line.
         const QPoint approveRight =
-            review->approveButton()->mapTo(review, QPoint(review->approveButton()->width(), 0));
-        QVERIFY(review->width() - approveRight.x() <= dialogchrome::kMargin + 1);
+            review->approveButton()->mapTo(sheet, QPoint(review->approveButton()->width(), 0));
+        QVERIFY(sheet->width() - approveRight.x() <= dialogchrome::kMargin + 1);
 
-        review->resize(420, review->height());
+        // A narrow window gets a narrow sheet (24 px of backdrop on each side).
+        m_window->resize(468, m_window->height());
+        QTRY_COMPARE(sheet->width(), 420);
         QTRY_VERIFY(!oneLine());
         QVERIFY(review->approveButton()->y() > review->rejectButton()->y());
-        const QRect approve(review->approveButton()->mapTo(review, QPoint()),
-                            review->approveButton()->size());
-        QVERIFY(review->rect().contains(approve));
+        const QRect approve(review->approveButton()->mapTo(sheet, QPoint()), review->approveButton()->size());
+        QVERIFY(sheet->rect().contains(approve));
     }
 
     void reviewOpensFromListRow() {
@@ -293,7 +295,9 @@ private slots:
         auto* review = openDialog<ApplicationReviewDialog>();
         QVERIFY(review);
         QCOMPARE(review->application().schoolName, QStringLiteral("Hill School"));
-        QCOMPARE(review->parentWidget(), list);
+        // It opens over the list, which stays open under it.
+        QCOMPARE(OverlayDialog::openDialog(m_window.get()), review);
+        QVERIFY(list->isVisible());
         review->close();
 
         auto* button = table->findChild<QPushButton*>("reviewButton");
