@@ -43,7 +43,8 @@ struct Desk {
         page->resize(1200, 800);
         page->show();
         QApplication::setActiveWindow(page.get());
-        QTest::qWaitForWindowActive(page.get());
+        if (!QTest::qWaitForWindowActive(page.get()))
+            qWarning("desk window not active");
         QTest::qWait(200);
     }
     ~Desk() {

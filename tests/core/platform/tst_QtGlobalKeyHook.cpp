@@ -38,7 +38,8 @@ private slots:
         QString fieldTextWhenSeen;
         hook.addHandler([&](const GlobalKeyEvent& event) {
             seen.append(event);
-            fieldTextWhenSeen = desk.field->text();
+            if (event.kind == GlobalKeyEvent::Kind::Down)
+                fieldTextWhenSeen = desk.field->text();
             return false;
         });
         QTest::keyClick(desk.handle(), Qt::Key_A, Qt::NoModifier);
@@ -81,7 +82,9 @@ private slots:
         Desk desk;
         QtGlobalKeyHook hook;
         int later = 0;
-        const auto first = hook.addHandler([](const GlobalKeyEvent& event) { return event.text == "q"; });
+        const auto first = hook.addHandler([](const GlobalKeyEvent& event) {
+            return event.kind == GlobalKeyEvent::Kind::Down && event.text == "q";
+        });
         hook.addHandler([&later](const GlobalKeyEvent&) {
             ++later;
             return false;

@@ -159,13 +159,13 @@ private slots:
         page->setFocus();
         f.backend.clearRequests();
         scan(page.get(), code);
-        QCOMPARE(bannerText(*page), "Hardware Barcode Scanned: " + code);
         QLineEdit* fields[] = {page->issueTab()->memberField(), page->issueTab()->copyField(),
                                page->returnTab()->returnField()};
         const QStringList names = {"member", "copy", "return"};
         for (int i = 0; i < 3; ++i)
             QCOMPARE(fields[i]->text(), names[i] == field ? code : QString());
         if (path.isEmpty()) {
+            QCOMPARE(bannerText(*page), "Hardware Barcode Scanned: " + code);
             QTest::qWait(100);
             QVERIFY(f.backend.requests().isEmpty());
         } else {
@@ -440,7 +440,7 @@ private slots:
         sheet->reject();
         QTRY_VERIFY(!OverlayDialog::openDialog(page.get()));
         scan(page.get(), "STX-1");
-        QCOMPARE(bannerText(*page), QStringLiteral("Hardware Barcode Scanned: STX-1"));
+        QTRY_COMPARE(bannerText(*page), QStringLiteral("Found book copy: \"Dune\" (ACC-1)"));
     }
 
     void schoolSwitchClearsSelections() {
