@@ -22,6 +22,7 @@
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -168,6 +169,11 @@ Registration reportsRemoteRepositoryRegistration() {
         [] { return std::make_unique<ReportsRemoteRepository>(sl<DioClient>()); });
 }
 
+Registration libraryRemoteRepositoryRegistration() {
+    return lazySingleton<LibraryRemoteRepository>(
+        [] { return std::make_unique<LibraryRemoteRepository>(sl<DioClient>()); });
+}
+
 Registration platformTenantRepositoryRegistration() {
     return lazySingleton<PlatformTenantRepository>(
         [] { return std::make_unique<PlatformTenantRepository>(sl<DioClient>()); });
@@ -230,6 +236,7 @@ RegistrationTable serviceRegistrationTable() {
         studentLocalRepositoryRegistration(),
         staffRemoteRepositoryRegistration(),
         academicsRepositoryRegistration(),
+        libraryRemoteRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),
         syncEngineRegistration(),
@@ -238,16 +245,11 @@ RegistrationTable serviceRegistrationTable() {
 
 RegistrationTable fallbackRegistrations() {
     return {
-        universalExportServiceRegistration(),
-        documentPrintingServiceRegistration(),
-        fileHandlingServiceRegistration(),
-        secureExportServiceRegistration(),
-        networkErrorHandlerRegistration(),
-        platformTenantRepositoryRegistration(),
-        reportsRemoteRepositoryRegistration(),
-        notificationsRemoteRepositoryRegistration(),
-        branchRemoteRepositoryRegistration(),
-        appUpdateServiceRegistration(),
+        universalExportServiceRegistration(),  documentPrintingServiceRegistration(),
+        fileHandlingServiceRegistration(),     secureExportServiceRegistration(),
+        networkErrorHandlerRegistration(),     platformTenantRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(), notificationsRemoteRepositoryRegistration(),
+        branchRemoteRepositoryRegistration(),  appUpdateServiceRegistration(),
     };
 }
 

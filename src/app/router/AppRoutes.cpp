@@ -7,6 +7,7 @@
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/staff/presentation/StaffPage.h"
 #include "features/students/presentation/StudentsPage.h"
@@ -80,7 +81,9 @@ QList<RouteDefinition> AppRoutes::table() {
         route("/timetable", true, guarded("/timetable"), placeholder("Timetable"), "Timetable"),
         route("/fees", true, guarded("/fees"), placeholder("Fees & Finance"), "Fees & Finance"),
         route("/exams", true, guarded("/exams"), placeholder("Examinations"), "Examinations"),
-        route("/library", true, guarded("/library"), placeholder("Library"), "Library"),
+        route(
+            "/library", true, guarded("/library"),
+            [](const RouteLocation&) -> QWidget* { return new LibraryCirculationPage; }, "Library"),
         route(
             "/notifications", true, {},
             [](const RouteLocation&) -> QWidget* { return new NotificationsPage; }, "Notifications"),

@@ -4,6 +4,7 @@
 #include "core/di/ServiceLocator.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "support/PlaceholderShell.h"
@@ -143,6 +144,7 @@ private Q_SLOTS:
         QVERIFY(shell);
         QCOMPARE(qobject_cast<PlaceholderShell*>(shell.data())->page(), view.currentPage());
         router.go("/library");
+        QVERIFY(qobject_cast<LibraryCirculationPage*>(view.currentPage()));
         router.go("/exams");
         QCOMPARE(view.shell(), shell.data());
         QCOMPARE(g_shellsMade, 1);

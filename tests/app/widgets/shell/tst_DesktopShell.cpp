@@ -5,7 +5,6 @@
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
-#include "core/cache/ScopedReadCacheImpl.h"
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
 #include "core/network/NetworkInfo.h"
@@ -16,7 +15,6 @@
 #include "core/sync/PushWorker.h"
 #include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
-#include "features/auth/data/repositories/AuthRepository.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
@@ -28,7 +26,7 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
-#include "support/SessionAuthRepository.h"
+#include "support/SessionFixture.h"
 #include "support/TestStore.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
@@ -48,32 +46,11 @@ namespace {
 
 using SessionRepository = SessionAuthRepository;
 
-AuthSession sessionFor(const QString& role, bool superuser = false) {
-    AuthSession session;
-    session.user.id = QStringLiteral("u1");
-    session.user.email = QStringLiteral("amina@aspen.test");
-    session.user.firstName = QStringLiteral("Amina");
-    session.user.lastName = QStringLiteral("Raza");
-    session.user.role = role;
-    session.user.isSuperuser = superuser;
-    session.tenant =
-        TenantModel(QStringLiteral("t-42"), QStringLiteral("Aspen School System"), QStringLiteral("SCH-1"));
-    session.access = QStringLiteral("token");
-    return session;
-}
-
 // Everything the shell looks up, against a fake backend.
-struct ShellFixture : BackendClient {
-    SessionRepository sessions;
-    ScopedReadCacheImpl cache;
-    BiometricAuthService biometrics{storage};
-
-    explicit ShellFixture(std::optional<AuthSession> session) {
-        sessions.session = std::move(session);
+struct ShellFixture : SessionFixture {
+    explicit ShellFixture(std::optional<AuthSession> session)
+        : SessionFixture(std::move(session)) {
         auto& locator = ServiceLocator::instance();
-        locator.reset();
-        locator.registerLazySingleton<AuthBloc>(
-            [this] { return std::make_unique<AuthBloc>(sessions, cache, biometrics); });
         locator.registerLazySingleton<ReportsRemoteRepository>(
             [this] { return std::make_unique<ReportsRemoteRepository>(client); });
         locator.registerLazySingleton<PlatformTenantRepository>(
@@ -82,7 +59,6 @@ struct ShellFixture : BackendClient {
             [this] { return std::make_unique<NotificationsRemoteRepository>(client); });
         locator.registerLazySingleton<BranchRemoteRepository>(
             [this] { return std::make_unique<BranchRemoteRepository>(client); });
-        awaitTask(locator.get<AuthBloc>().handle(CheckAuthStatusRequested{}));
         // The router judges guarded routes against the same session.
         AppRoutes::setCurrentUserProvider([]() -> std::optional<GuardedUser> {
             const AuthSession* session = ServiceLocator::instance().get<AuthBloc>().session();
@@ -91,12 +67,7 @@ struct ShellFixture : BackendClient {
             return guardedUserOf(session->user);
         });
     }
-    ~ShellFixture() {
-        AppRoutes::setCurrentUserProvider({});
-        ServiceLocator::instance().reset();
-    }
-
-    AuthBloc& bloc() { return ServiceLocator::instance().get<AuthBloc>(); }
+    ~ShellFixture() { AppRoutes::setCurrentUserProvider({}); }
 };
 
 // A network that is reachable but has not yet reported itself online, so the engine starts no pass
@@ -142,63 +113,63 @@ struct SyncedShellFixture : ShellFixture {
         return awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
     }
 
-// A machine whose network links the test sets.
-class SettableLinkMonitor final : public LinkMonitor {
-public:
-    QList<LinkKind> links{LinkKind::ethernet};
-    QList<LinkKind> currentLinks() const override { return links; }
-};
+    // A machine whose network links the test sets.
+    class SettableLinkMonitor final : public LinkMonitor {
+    public:
+        QList<LinkKind> links{LinkKind::ethernet};
+        QList<LinkKind> currentLinks() const override { return links; }
+    };
 
-// Lets the loaders started by a new shell finish.
-void settle() {
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
-}
-
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar ? bar->message() : QString();
-}
-
-// The name of the dialog open over `shell` (an in-window sheet or a window-modal dialog); "" for
-// none.
-QString openDialogName(DesktopShell* shell) {
-    if (OverlayDialog* sheet = OverlayDialog::openDialog(shell))
-        return sheet->objectName();
-    for (QDialog* dialog : shell->findChildren<QDialog*>()) {
-        if (dialog->isVisible())
-            return dialog->objectName();
+    // Lets the loaders started by a new shell finish.
+    void settle() {
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
     }
-    return {};
-}
 
-void closeOpenDialogs(DesktopShell* shell) {
-    while (OverlayDialog* sheet = OverlayDialog::openDialog(shell)) {
-        sheet->reject();
-        if (!QTest::qWaitFor([shell, sheet] { return OverlayDialog::openDialog(shell) != sheet; }))
-            break;
+    QString snackText(QWidget* anchor) {
+        SnackBar* bar = SnackBar::current(anchor);
+        return bar ? bar->message() : QString();
     }
-    for (QDialog* dialog : shell->findChildren<QDialog*>())
-        dialog->reject();
-}
 
-std::unique_ptr<DesktopShell> showShell(int width = 1280, int height = 800) {
-    auto shell = std::make_unique<DesktopShell>();
-    shell->resize(width, height);
-    shell->show();
-    QApplication::setActiveWindow(shell.get());
-    if (!QTest::qWaitForWindowActive(shell.get()))
-        qWarning("shell window not active");
-    shell->setFocus();
-    settle();
-    return shell;
-}
+    // The name of the dialog open over `shell` (an in-window sheet or a window-modal dialog); "" for
+    // none.
+    QString openDialogName(DesktopShell* shell) {
+        if (OverlayDialog* sheet = OverlayDialog::openDialog(shell))
+            return sheet->objectName();
+        for (QDialog* dialog : shell->findChildren<QDialog*>()) {
+            if (dialog->isVisible())
+                return dialog->objectName();
+        }
+        return {};
+    }
+
+    void closeOpenDialogs(DesktopShell* shell) {
+        while (OverlayDialog* sheet = OverlayDialog::openDialog(shell)) {
+            sheet->reject();
+            if (!QTest::qWaitFor([shell, sheet] { return OverlayDialog::openDialog(shell) != sheet; }))
+                break;
+        }
+        for (QDialog* dialog : shell->findChildren<QDialog*>())
+            dialog->reject();
+    }
+
+    std::unique_ptr<DesktopShell> showShell(int width = 1280, int height = 800) {
+        auto shell = std::make_unique<DesktopShell>();
+        shell->resize(width, height);
+        shell->show();
+        QApplication::setActiveWindow(shell.get());
+        if (!QTest::qWaitForWindowActive(shell.get()))
+            qWarning("shell window not active");
+        shell->setFocus();
+        settle();
+        return shell;
+    }
 
 } // namespace
 
 Q_DECLARE_METATYPE(QKeyCombination)
 
-class DesktopShellTest : public QObject {
+    class DesktopShellTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {

@@ -1,0 +1,44 @@
+#include "features/library/data/models/BookIssue.h"
+
+#include "core/utils/Clock.h"
+#include "core/utils/IsoDateTime.h"
+#include "features/library/data/models/LibraryJson.h"
+
+namespace {
+constexpr qint64 kSecondsPerDay = 86400;
+
+QDateTime localDateTime(const JsonReader& reader, std::string_view key) {
+    if (const std::optional<QString> text = reader.optionalText(key)) {
+        if (const std::optional<QDateTime> parsed = readIsoDateTime(*text))
+            return parsed->toLocalTime();
+    }
+    return Clock::now();
+}
+} // namespace
+
+BookIssue BookIssue::fromJson(const nlohmann::ordered_json& json) {
+    const JsonReader reader(json);
+    BookIssue issue;
+    issue.id = reader.text("id");
+    issue.issueNumber = reader.text("issue_number");
+    issue.bookCopy = reader.text("book_copy");
+    issue.bookTitle = reader.text("book_title", issue.bookTitle);
+    issue.accessionNumber = reader.text("accession_number");
+    issue.memberNumber = reader.text("member_number");
+    issue.issueDate = localDateTime(reader, "issue_date");
+    issue.dueDate = localDateTime(reader, "due_date");
+    issue.status = upperText(reader, "status", issue.status);
+    return issue;
+}
+
+bool BookIssue::isOverdue() const {
+    if (status == QLatin1String("RETURNED"))
+        return false;
+    return dueDate < Clock::now();
+}
+
+int BookIssue::daysOverdue() const {
+    if (!isOverdue())
+        return 0;
+    return static_cast<int>(dueDate.secsTo(Clock::now()) / kSecondsPerDay);
+}

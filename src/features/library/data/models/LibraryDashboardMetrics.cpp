@@ -1,0 +1,22 @@
+#include "features/library/data/models/LibraryDashboardMetrics.h"
+
+#include "features/library/data/models/LibraryJson.h"
+
+namespace {
+qint64 countOf(const JsonReader& reader, std::string_view key) {
+    const auto& value = reader.value(key);
+    return value.is_number_integer() ? JsonReader::truncateToInteger(value) : 0;
+}
+} // namespace
+
+LibraryDashboardMetrics LibraryDashboardMetrics::fromJson(const nlohmann::ordered_json& json) {
+    const JsonReader reader(json);
+    LibraryDashboardMetrics metrics;
+    metrics.totalCopies = countOf(reader, "total_copies");
+    metrics.availableCopies = countOf(reader, "available_copies");
+    metrics.issuedCopies = countOf(reader, "issued_copies");
+    metrics.overdueIssues = countOf(reader, "overdue_issues");
+    metrics.activeMembers = countOf(reader, "active_members");
+    metrics.outstandingFines = amountOf(reader, "outstanding_fines");
+    return metrics;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/utils/JsonReader.h"
+#include "core/utils/Money.h"
+
+#include <QString>
+
+// Status and type codes are kept upper-cased so that every later comparison is a plain one.
+inline QString upperText(const JsonReader& reader, std::string_view key, const QString& fallback) {
+    return reader.text(key, fallback).toUpper();
+}
+
+// An amount as a number or a decimal text; missing, null or unreadable is zero.
+inline Money amountOf(const JsonReader& reader, std::string_view key) {
+    return Money::fromJson(reader.value(key)).value_or(Money());
+}

@@ -1,0 +1,189 @@
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+
+#include "core/network/ApiPath.h"
+#include "core/network/DioClient.h"
+
+#include <utility>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+// A bare array, or an object's "results" array; anything else holds no rows. Elements that are not
+// objects are skipped.
+template <typename Model> QList<Model> extractList(const Json& body) {
+    const Json* rows = nullptr;
+    if (body.is_array())
+        rows = &body;
+    else if (body.is_object() && body.contains("results") && body["results"].is_array())
+        rows = &body["results"];
+    QList<Model> models;
+    if (!rows)
+        return models;
+    for (const Json& element : *rows) {
+        if (element.is_object())
+            models.append(Model::fromJson(element));
+    }
+    return models;
+}
+
+Json requireObject(const ApiResponse& response) {
+    Json body = response.json();
+    if (!body.is_object())
+        throw LibraryAnswerError();
+    return body;
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// Reads swallow only the client's own request errors; anything else is a fault to report.
+template <typename T> QCoro::Task<T> orFallback(QCoro::Task<T> read, T fallback) {
+    try {
+        co_return co_await std::move(read);
+    } catch (const DioException&) {
+    }
+    co_return fallback;
+}
+} // namespace
+
+LibraryRemoteRepository::LibraryRemoteRepository(DioClient& client)
+    : m_client(client) {}
+
+QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::getDashboardMetrics() {
+    co_return co_await orFallback(fetchDashboardMetrics(), LibraryDashboardMetrics{});
+}
+
+QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::searchCopies(QString text) {
+    co_return co_await orFallback(fetchCopies(std::move(text)), QList<BookCopy>{});
+}
+
+QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::searchMembers(QString text) {
+    co_return co_await orFallback(fetchMembers(std::move(text)), QList<LibraryMember>{});
+}
+
+QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::getCopyByBarcode(QString text) {
+    co_return co_await orFallback(fetchCopyByBarcode(std::move(text)), std::optional<BookCopy>{});
+}
+
+QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::getMemberByNumber(QString text) {
+    co_return co_await orFallback(fetchMemberByNumber(std::move(text)), std::optional<LibraryMember>{});
+}
+
+QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::getActiveIssues(QString text, bool overdueOnly) {
+    co_return co_await orFallback(fetchActiveIssues(std::move(text), overdueOnly), QList<BookIssue>{});
+}
+
+QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::getFines() {
+    co_return co_await orFallback(fetchFines(), QList<LibraryFine>{});
+}
+
+QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::fetchDashboardMetrics() {
+    const ApiResponse response = co_await m_client.get(QStringLiteral("/library/reports/dashboard/"));
+    const Json body = response.json();
+    co_return body.is_object() ? LibraryDashboardMetrics::fromJson(body) : LibraryDashboardMetrics{};
+}
+
+QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::fetchCopies(QString text) {
+    QueryParams query{{QStringLiteral("search"), text.trimmed()}};
+    const ApiResponse response = co_await m_client.get(QStringLiteral("/library/copies/"), std::move(query));
+    co_return extractList<BookCopy>(response.json());
+}
+
+QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::fetchMembers(QString text) {
+    QueryParams query{{QStringLiteral("search"), text.trimmed()}};
+    const ApiResponse response = co_await m_client.get(QStringLiteral("/library/members/"), std::move(query));
+    co_return extractList<LibraryMember>(response.json());
+}
+
+QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::fetchCopyByBarcode(QString text) {
+    const QString code = text.trimmed();
+    if (code.isEmpty())
+        co_return std::nullopt;
+    const QString wanted = code.toUpper();
+    const QList<BookCopy> copies = co_await fetchCopies(code);
+    for (const BookCopy& copy : copies) {
+        if (copy.barcode.toUpper() == wanted || copy.accessionNumber.toUpper() == wanted)
+            co_return copy;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::fetchMemberByNumber(QString text) {
+    const QString number = text.trimmed();
+    if (number.isEmpty())
+        co_return std::nullopt;
+    const QString wanted = number.toUpper();
+    const QList<LibraryMember> members = co_await fetchMembers(number);
+    for (const LibraryMember& member : members) {
+        if (member.memberNumber.toUpper() == wanted)
+            co_return member;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::fetchActiveIssues(QString text, bool overdueOnly) {
+    QueryParams query;
+    if (!overdueOnly)
+        query.append({QStringLiteral("status"), QStringLiteral("ISSUED")});
+    const QString search = text.trimmed();
+    if (!search.isEmpty())
+        query.append({QStringLiteral("search"), search});
+    const QString path =
+        overdueOnly ? QStringLiteral("/library/issues/overdue/") : QStringLiteral("/library/issues/");
+    const ApiResponse response = co_await m_client.get(path, std::move(query));
+    co_return extractList<BookIssue>(response.json());
+}
+
+QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::fetchFines() {
+    const ApiResponse response = co_await m_client.get(QStringLiteral("/library/fines/"));
+    co_return extractList<LibraryFine>(response.json());
+}
+
+QCoro::Task<BookIssue> LibraryRemoteRepository::issueBook(QString copyId, QString memberId, QDateTime dueDate,
+                                                          QString notes, QString idempotencyKey) {
+    Json body;
+    body["book_copy_id"] = utf8(copyId);
+    body["member_id"] = utf8(memberId);
+    body["notes"] = utf8(notes);
+    body["due_date"] = utf8(dueDate.date().toString(QStringLiteral("yyyy-MM-dd")));
+    HttpHeaders headers;
+    if (!idempotencyKey.isEmpty())
+        headers.append({QByteArrayLiteral("X-Idempotency-Key"), idempotencyKey.toUtf8()});
+    const ApiResponse response =
+        co_await m_client.post(QStringLiteral("/library/issues/"), std::move(body), {}, std::move(headers));
+    co_return BookIssue::fromJson(requireObject(response));
+}
+
+QCoro::Task<> LibraryRemoteRepository::returnBook(QString issueId, QString condition, QString remarks) {
+    QString path =
+        apiPath({QStringLiteral("library"), QStringLiteral("issues"), issueId, QStringLiteral("return")});
+    Json body;
+    body["remarks"] = utf8(remarks);
+    if (!condition.isEmpty())
+        body["condition_on_return"] = utf8(condition);
+    co_await m_client.post(std::move(path), std::move(body));
+}
+
+QCoro::Task<LibraryFine> LibraryRemoteRepository::payFine(QString fineId, Money amount, QString paymentMethod,
+                                                          QString reference) {
+    QString path =
+        apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("pay")});
+    Json body;
+    body["amount"] = utf8(amount.toAmountString());
+    body["payment_method"] = utf8(paymentMethod);
+    body["reference_number"] = utf8(reference);
+    body["notes"] = "";
+    const ApiResponse response = co_await m_client.post(std::move(path), std::move(body));
+    co_return LibraryFine::fromJson(requireObject(response));
+}
+
+QCoro::Task<LibraryFine> LibraryRemoteRepository::waiveFine(QString fineId, Money amount, QString reason) {
+    QString path =
+        apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("waive")});
+    Json body;
+    body["waived_amount"] = utf8(amount.toAmountString());
+    body["reason"] = utf8(reason);
+    const ApiResponse response = co_await m_client.post(std::move(path), std::move(body));
+    co_return LibraryFine::fromJson(requireObject(response));
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "features/library/data/models/BookCopy.h"
+#include "features/library/data/models/BookIssue.h"
+#include "features/library/data/models/LibraryDashboardMetrics.h"
+#include "features/library/data/models/LibraryFine.h"
+#include "features/library/data/models/LibraryMember.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+class DioClient;
+
+// A write answered with success but with a body that is not the record it should be. The server may
+// well have carried the write out.
+class LibraryAnswerError : public std::runtime_error {
+public:
+    LibraryAnswerError()
+        : std::runtime_error("The server's answer could not be read.") {}
+};
+
+// The library desk's endpoints. The get* reads never fail (a failure gives the empty value); each
+// has a fetch* twin that throws instead, for callers that must tell "nothing found" from "not
+// reached". Writes throw.
+class LibraryRemoteRepository final {
+public:
+    explicit LibraryRemoteRepository(DioClient& client);
+    LibraryRemoteRepository(const LibraryRemoteRepository&) = delete;
+    LibraryRemoteRepository& operator=(const LibraryRemoteRepository&) = delete;
+
+    QCoro::Task<LibraryDashboardMetrics> getDashboardMetrics();
+    QCoro::Task<QList<BookCopy>> searchCopies(QString text);
+    QCoro::Task<QList<LibraryMember>> searchMembers(QString text);
+    // The copy whose barcode or accession number equals the trimmed code (any letter case); none
+    // when no copy matches exactly. A blank code sends nothing.
+    QCoro::Task<std::optional<BookCopy>> getCopyByBarcode(QString text);
+    // The member whose number equals the trimmed text (any letter case), else none.
+    QCoro::Task<std::optional<LibraryMember>> getMemberByNumber(QString text);
+    QCoro::Task<QList<BookIssue>> getActiveIssues(QString text, bool overdueOnly = false);
+    QCoro::Task<QList<LibraryFine>> getFines();
+
+    QCoro::Task<LibraryDashboardMetrics> fetchDashboardMetrics();
+    QCoro::Task<QList<BookCopy>> fetchCopies(QString text);
+    QCoro::Task<QList<LibraryMember>> fetchMembers(QString text);
+    QCoro::Task<std::optional<BookCopy>> fetchCopyByBarcode(QString text);
+    QCoro::Task<std::optional<LibraryMember>> fetchMemberByNumber(QString text);
+    QCoro::Task<QList<BookIssue>> fetchActiveIssues(QString text, bool overdueOnly = false);
+    QCoro::Task<QList<LibraryFine>> fetchFines();
+
+    // An empty idempotency key lets the client make a fresh one.
+    QCoro::Task<BookIssue> issueBook(QString copyId, QString memberId, QDateTime dueDate, QString notes,
+                                     QString idempotencyKey = {});
+    // An empty condition is left out of the body.
+    QCoro::Task<> returnBook(QString issueId, QString condition, QString remarks);
+    QCoro::Task<LibraryFine> payFine(QString fineId, Money amount, QString paymentMethod, QString reference);
+    QCoro::Task<LibraryFine> waiveFine(QString fineId, Money amount, QString reason);
+
+private:
+    DioClient& m_client;
+};

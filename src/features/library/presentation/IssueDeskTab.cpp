@@ -1,0 +1,332 @@
+#include "features/library/presentation/IssueDeskTab.h"
+
+#include "core/utils/Clock.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/presentation/DeskFailureText.h"
+#include "features/library/presentation/SummaryCard.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qint64 kSecondsPerDay = 86400;
+const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+
+QLabel* heading(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    return label;
+}
+
+// A code field with its "Lookup" button; both run `lookup` with the field's text.
+QLineEdit* lookupRow(QVBoxLayout* column, const QString& hint, QWidget* owner,
+                     const std::function<void(const QString&)>& lookup) {
+    auto* row = new QHBoxLayout;
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(hint);
+    field->setClearButtonEnabled(true);
+    auto* button = new QPushButton(QStringLiteral("Lookup"));
+    row->addWidget(field, 1);
+    row->addWidget(button);
+    column->addLayout(row);
+    QObject::connect(field, &QLineEdit::returnPressed, owner, [field, lookup] { lookup(field->text()); });
+    QObject::connect(button, &QPushButton::clicked, owner, [field, lookup] { lookup(field->text()); });
+    return field;
+}
+} // namespace
+
+IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository, QWidget* parent)
+    : QWidget(parent)
+    , m_repository(std::move(repository))
+    , m_dueButton(new QPushButton)
+    , m_daysLabel(new QLabel)
+    , m_confirm(new QPushButton(QStringLiteral("Confirm & Issue Book to Borrower")))
+    , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
+    , m_copyCard(new SummaryCard(QStringLiteral("menu_book"), QStringLiteral("No Book Copy Scanned")))
+    , m_memberCard(new SummaryCard(QStringLiteral("person"), QStringLiteral("No Member Identified")))
+    , m_dueDate(Clock::now().addSecs(kLoanDays * kSecondsPerDay)) {
+    const ThemeColors& theme = AppTheme::current();
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    layout->addLayout(left, 3);
+
+    left->addWidget(heading(QStringLiteral("Step 1: Scan Book Copy")));
+    m_copyField = lookupRow(left, QStringLiteral("Scan or type Accession # / Barcode..."), this,
+                            [this](const QString& text) { lookupCopy(text); });
+    left->addSpacing(12);
+    left->addWidget(heading(QStringLiteral("Step 2: Scan Member (Student / Staff)")));
+    m_memberField = lookupRow(left, QStringLiteral("Scan Member # (e.g. MEM-001 or STU-101)..."), this,
+                              [this](const QString& text) { lookupMember(text); });
+    left->addSpacing(12);
+    left->addWidget(heading(QStringLiteral("Step 3: Loan Parameters")));
+    auto* dueRow = new QHBoxLayout;
+    dueRow->addWidget(new QLabel(QStringLiteral("Due Date: ")));
+    m_dueButton->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), theme.primary));
+    dueRow->addWidget(m_dueButton);
+    m_daysLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    dueRow->addWidget(m_daysLabel);
+    dueRow->addStretch();
+    left->addLayout(dueRow);
+    m_notesField = new QLineEdit;
+    m_notesField->setPlaceholderText(QStringLiteral("Circulation Notes (Optional)"));
+    left->addWidget(m_notesField);
+    left->addSpacing(12);
+
+    auto* confirmLayout = new QHBoxLayout(m_confirm);
+    confirmLayout->setContentsMargins(12, 0, 0, 0);
+    confirmLayout->addWidget(m_confirmRing);
+    confirmLayout->addStretch();
+    m_confirmRing->hide();
+    m_confirm->setIcon(AppIcons::icon(QStringLiteral("check_circle"), theme.onPrimary));
+    m_confirm->setMinimumHeight(44);
+    left->addWidget(m_confirm);
+    left->addStretch();
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_copyCard);
+    right->addWidget(m_memberCard);
+    layout->addLayout(right, 2);
+
+    connect(m_dueButton, &QPushButton::clicked, this, [this] { pickDueDate(); });
+    connect(m_confirm, &QPushButton::clicked, this, &IssueDeskTab::submitIssue);
+    updateDueDate();
+    updateConfirm();
+}
+
+void IssueDeskTab::setDueDay(QDate day) {
+    m_dueDate = QDateTime(day, QTime(0, 0));
+    updateDueDate();
+}
+
+QString IssueDeskTab::daysLabelText() const {
+    const qint64 days = Clock::now().secsTo(m_dueDate) / kSecondsPerDay + 1;
+    return QStringLiteral("(%1 days)").arg(days);
+}
+
+void IssueDeskTab::lookupCopy(const QString& text) {
+    if (!text.trimmed().isEmpty())
+        runCopyLookup(text);
+}
+
+void IssueDeskTab::lookupMember(const QString& text) {
+    if (!text.trimmed().isEmpty())
+        runMemberLookup(text);
+}
+
+QCoro::Task<> IssueDeskTab::runCopyLookup(QString text) {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const qint64 ticket = m_copyLookups.next();
+    m_copyLookupRunning = true;
+    updateConfirm();
+    QPointer<IssueDeskTab> self(this);
+    std::optional<BookCopy> copy;
+    std::exception_ptr failure;
+    try {
+        copy = co_await library->fetchCopyByBarcode(text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_copyLookups.isLatest(ticket))
+        co_return;
+    m_copyLookupRunning = false;
+    m_selectedCopy = copy;
+    showCopy();
+    updateConfirm();
+    if (failure)
+        emit statusMessage(readFailureText(failure));
+    else if (!copy)
+        emit statusMessage(QStringLiteral("No book copy found for accession/barcode: ") + text);
+    else if (copy->isAvailable())
+        emit statusMessage(
+            QStringLiteral("Found book copy: \"%1\" (%2)").arg(copy->bookTitle, copy->accessionNumber));
+    else
+        emit statusMessage(
+            QStringLiteral("Warning: Copy \"%1\" has status %2.").arg(copy->bookTitle, copy->status));
+}
+
+QCoro::Task<> IssueDeskTab::runMemberLookup(QString text) {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const qint64 ticket = m_memberLookups.next();
+    m_memberLookupRunning = true;
+    updateConfirm();
+    QPointer<IssueDeskTab> self(this);
+    std::optional<LibraryMember> member;
+    std::exception_ptr failure;
+    try {
+        member = co_await library->fetchMemberByNumber(text);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_memberLookups.isLatest(ticket))
+        co_return;
+    m_memberLookupRunning = false;
+    m_selectedMember = member;
+    showMember();
+    updateConfirm();
+    if (failure)
+        emit statusMessage(readFailureText(failure));
+    else if (!member)
+        emit statusMessage(QStringLiteral("No library member found for identifier: ") + text);
+    else if (member->isActive())
+        emit statusMessage(
+            QStringLiteral("Identified member: %1 (%2)").arg(member->memberNumber, member->membershipType));
+    else
+        emit statusMessage(
+            QStringLiteral("Warning: Member %1 status is %2.").arg(member->memberNumber, member->status));
+}
+
+void IssueDeskTab::submitIssue() {
+    if (m_isIssuing || m_copyLookupRunning || m_memberLookupRunning)
+        return;
+    if (!m_selectedCopy || !m_selectedMember) {
+        SnackBar::show(this, QStringLiteral("Please select both a valid Book Copy and Library Member."));
+        return;
+    }
+    if (!m_selectedCopy->isAvailable()) {
+        SnackBar::show(this, QStringLiteral("Cannot issue: Copy status is %1.").arg(m_selectedCopy->status));
+        return;
+    }
+    runIssue();
+}
+
+QCoro::Task<> IssueDeskTab::runIssue() {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const BookCopy copy = *m_selectedCopy;
+    const LibraryMember member = *m_selectedMember;
+    const QDateTime due = m_dueDate;
+    const QString notes = m_notesField->text();
+    const QString key = m_intentKey.keyFor(copy.id, member.id, due.date(), notes);
+    const qint64 school = m_school;
+    m_isIssuing = true;
+    updateConfirm();
+    QPointer<IssueDeskTab> self(this);
+    std::optional<BookIssue> issued;
+    std::exception_ptr failure;
+    try {
+        issued = co_await library->issueBook(copy.id, member.id, due, notes, key);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_isIssuing = false;
+    updateConfirm();
+    if (school != m_school)
+        co_return;
+    if (issued) {
+        SnackBar::show(this,
+                       QStringLiteral("Success: Book issued under %1. Due on %2.")
+                           .arg(issued->issueNumber, issued->dueDate.toString(kDayFormat)),
+                       SnackBar::Kind::Success);
+        m_intentKey.renew();
+        m_selectedCopy.reset();
+        m_selectedMember.reset();
+        m_copyField->clear();
+        m_memberField->clear();
+        m_notesField->clear();
+        showCopy();
+        showMember();
+        emit statusMessage(QStringLiteral("Loan created successfully."));
+        emit circulationChanged();
+        co_return;
+    }
+    QString message = QStringLiteral("Error issuing book: ") + writeFailureText(failure);
+    if (writeOutcomeUncertain(failure)) {
+        message +=
+            QStringLiteral(" The loan may have been created; the loans list was reloaded. Check it before "
+                           "confirming again.");
+        emit circulationChanged();
+    }
+    SnackBar::show(this, message, SnackBar::Kind::Error);
+}
+
+void IssueDeskTab::pickDueDate() {
+    auto* dialog = new OverlayDialog(this, 360);
+    dialog->setObjectName(QStringLiteral("dueDatePicker"));
+    auto* calendar = new QCalendarWidget;
+    const QDateTime now = Clock::now();
+    calendar->setDateRange(now.date(), now.addSecs(kLatestDueDays * kSecondsPerDay).date());
+    calendar->setSelectedDate(m_dueDate.date());
+    dialog->panelLayout()->addWidget(calendar);
+    const QPointer<IssueDeskTab> self(this);
+    const auto choose = [self, dialog](QDate day) {
+        if (self)
+            self->setDueDay(day);
+        dialog->accept();
+    };
+    connect(calendar, &QCalendarWidget::activated, dialog, choose);
+    connect(calendar, &QCalendarWidget::clicked, dialog, choose);
+    dialog->open();
+}
+
+void IssueDeskTab::resetForNewSchool() {
+    ++m_school;
+    m_copyLookups.next();
+    m_memberLookups.next();
+    m_copyLookupRunning = false;
+    m_memberLookupRunning = false;
+    m_selectedCopy.reset();
+    m_selectedMember.reset();
+    m_intentKey.renew();
+    m_copyField->clear();
+    m_memberField->clear();
+    m_notesField->clear();
+    showCopy();
+    showMember();
+    updateConfirm();
+}
+
+void IssueDeskTab::showCopy() {
+    if (!m_selectedCopy) {
+        m_copyCard->showPlaceholder();
+        return;
+    }
+    const BookCopy& copy = *m_selectedCopy;
+    m_copyCard->showRecord(copy.bookTitle, copy.status, copy.isAvailable(),
+                           {{QStringLiteral("Accession #"), copy.accessionNumber},
+                            {QStringLiteral("Barcode"), copy.barcode},
+                            {QStringLiteral("Shelf Location"), copy.shelfCode},
+                            {QStringLiteral("Condition"), copy.condition}});
+}
+
+void IssueDeskTab::showMember() {
+    if (!m_selectedMember) {
+        m_memberCard->showPlaceholder();
+        return;
+    }
+    const LibraryMember& member = *m_selectedMember;
+    m_memberCard->showRecord(
+        QStringLiteral("Member: ") + member.memberNumber, member.status, member.isActive(),
+        {{QStringLiteral("Type"), member.membershipType},
+         {QStringLiteral("Max Books Permitted"), QStringLiteral("%1 items").arg(member.maxBooks)}});
+}
+
+void IssueDeskTab::updateConfirm() {
+    m_confirm->setEnabled(!m_isIssuing && !m_copyLookupRunning && !m_memberLookupRunning);
+    m_confirmRing->setVisible(m_isIssuing);
+    m_confirm->setIcon(m_isIssuing
+                           ? QIcon()
+                           : AppIcons::icon(QStringLiteral("check_circle"), AppTheme::current().onPrimary));
+}
+
+void IssueDeskTab::updateDueDate() {
+    m_dueButton->setText(m_dueDate.toString(kDayFormat));
+    m_daysLabel->setText(daysLabelText());
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/utils/RequestSequenceTracker.h"
+#include "features/library/data/models/BookCopy.h"
+#include "features/library/data/models/LibraryMember.h"
+#include "features/library/domain/IssueIntentKey.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class LibraryRemoteRepository;
+class ProgressRing;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class SummaryCard;
+
+// "Check-Out / Issue": identify a copy and a member by scan or by hand, set the due date and notes,
+// and lend. Lookups that a newer one overtook are dropped, and confirming waits until both lookups
+// have answered.
+class IssueDeskTab final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(IssueDeskTab)
+public:
+    static constexpr int kLoanDays = 14;
+    static constexpr int kLatestDueDays = 90;
+
+    // `repository` answers null while no library repository is registered.
+    explicit IssueDeskTab(std::function<LibraryRemoteRepository*()> repository, QWidget* parent = nullptr);
+
+    QLineEdit* copyField() const { return m_copyField; }
+    QLineEdit* memberField() const { return m_memberField; }
+    QLineEdit* notesField() const { return m_notesField; }
+    QPushButton* confirmButton() const { return m_confirm; }
+    SummaryCard* copyCard() const { return m_copyCard; }
+    SummaryCard* memberCard() const { return m_memberCard; }
+    const std::optional<BookCopy>& selectedCopy() const { return m_selectedCopy; }
+    const std::optional<LibraryMember>& selectedMember() const { return m_selectedMember; }
+    QDateTime dueDate() const { return m_dueDate; }
+    // Local midnight of `day`, as the date picker sets it.
+    void setDueDay(QDate day);
+    QString daysLabelText() const;
+
+    void lookupCopy(const QString& text);
+    void lookupMember(const QString& text);
+    void submitIssue();
+    // Another school is signed in: forget selections and answers still under way.
+    void resetForNewSchool();
+
+signals:
+    void statusMessage(const QString& message);
+    // A loan was made, or may have been made: the desk's figures and lists are stale.
+    void circulationChanged();
+
+private:
+    QCoro::Task<> runCopyLookup(QString text);
+    QCoro::Task<> runMemberLookup(QString text);
+    QCoro::Task<> runIssue();
+    void pickDueDate();
+    void showCopy();
+    void showMember();
+    void updateConfirm();
+    void updateDueDate();
+    LibraryRemoteRepository* repository() const { return m_repository(); }
+
+    std::function<LibraryRemoteRepository*()> m_repository;
+    QLineEdit* m_copyField;
+    QLineEdit* m_memberField;
+    QLineEdit* m_notesField;
+    QPushButton* m_dueButton;
+    QLabel* m_daysLabel;
+    QPushButton* m_confirm;
+    ProgressRing* m_confirmRing;
+    SummaryCard* m_copyCard;
+    SummaryCard* m_memberCard;
+
+    std::optional<BookCopy> m_selectedCopy;
+    std::optional<LibraryMember> m_selectedMember;
+    QDateTime m_dueDate;
+    bool m_isIssuing = false;
+    bool m_copyLookupRunning = false;
+    bool m_memberLookupRunning = false;
+    RequestSequenceTracker m_copyLookups;
+    RequestSequenceTracker m_memberLookups;
+    qint64 m_school = 0; // raised on every school switch; answers of an older school are dropped
+    IssueIntentKey m_intentKey;
+};

@@ -1,0 +1,378 @@
+#include "features/library/presentation/LibraryCirculationPage.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/platform/GlobalKeyHook.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/presentation/DeskFailureText.h"
+#include "features/library/presentation/IssueDeskTab.h"
+#include "features/library/presentation/LibraryKpiCard.h"
+#include "features/library/presentation/ReturnDeskTab.h"
+#include "features/library/presentation/StatusBanner.h"
+#include "features/library/services/HardwareBarcodeScannerListener.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/ProgressRing.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <tuple>
+
+namespace {
+const QColor kBlue(0x1E, 0x88, 0xE5);
+const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kRed(0xD3, 0x2F, 0x2F);
+const QColor kTeal(0x00, 0x89, 0x7B);
+const QColor kAmber(0xFF, 0xA0, 0x00);
+
+bool isMemberNumber(const QString& code) {
+    const QString upper = code.toUpper();
+    return upper.startsWith(QLatin1String("MEM")) || upper.startsWith(QLatin1String("STU"));
+}
+} // namespace
+
+LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* parent)
+    : QWidget(parent)
+    , m_tabs(new QTabWidget)
+    , m_banner(new StatusBanner)
+    , m_issueTab(new IssueDeskTab([this] { return repository(); }))
+    , m_returnTab(new ReturnDeskTab([this] { return repository(); })) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildHeaderBar());
+    layout->addWidget(m_banner);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->addTab(m_issueTab, QStringLiteral("Check-Out / Issue"));
+    m_tabs->addTab(m_returnTab, QStringLiteral("Check-In / Return"));
+    m_tabs->addTab(buildListTab(m_loansRing), QStringLiteral("Active & Overdue Loans"));
+    m_tabs->addTab(buildListTab(m_catalogRing), QStringLiteral("Book Catalogue & Copies"));
+    m_tabs->addTab(buildListTab(m_finesRing), QStringLiteral("Fines & Penalties"));
+    layout->addWidget(m_tabs, 1);
+
+    connect(m_issueTab, &IssueDeskTab::statusMessage, this, &LibraryCirculationPage::setStatusMessage);
+    connect(m_returnTab, &ReturnDeskTab::statusMessage, this, &LibraryCirculationPage::setStatusMessage);
+    connect(m_issueTab, &IssueDeskTab::circulationChanged, this, &LibraryCirculationPage::loadInitialData);
+    connect(m_returnTab, &ReturnDeskTab::circulationChanged, this, &LibraryCirculationPage::loadInitialData);
+
+    m_scannerListener = std::make_unique<HardwareBarcodeScannerListener>(
+        hook ? *hook : globalKeyHook(), [this](const QString& code) { handleBarcodeScanned(code); },
+        [this](const GlobalKeyEvent& event) { return acceptsScannerKey(event); });
+    m_scannerListener->attach();
+    watchSchool();
+    loadInitialData();
+}
+
+LibraryCirculationPage::~LibraryCirculationPage() {
+    m_scannerListener->detach();
+}
+
+QWidget* LibraryCirculationPage::buildHeaderBar() {
+    const ThemeColors& theme = AppTheme::current();
+    auto* header = new QWidget;
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Library Circulation & Resource Management"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
+    auto* subtitle =
+        new QLabel(QStringLiteral("High-speed barcode circulation desk, student & staff book loan "
+                                  "tracking, fines, and catalog inventory"));
+    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    subtitle->setWordWrap(true);
+    titles->addWidget(title);
+    titles->addWidget(subtitle);
+    top->addLayout(titles, 1);
+    auto* badge = new QLabel;
+    badge->setText(QStringLiteral("USB Scanner Active"));
+    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px; padding: 4px 10px;")
+                             .arg(AppTheme::css(kGreen), AppTheme::tint(kGreen)));
+    top->addWidget(badge);
+    auto* refresh = new QToolButton;
+    refresh->setObjectName(QStringLiteral("libraryRefresh"));
+    refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.primary));
+    refresh->setToolTip(QStringLiteral("Refresh Library Data (Ctrl+R)"));
+    refresh->setAutoRaise(true);
+    connect(refresh, &QToolButton::clicked, this, &LibraryCirculationPage::loadInitialData);
+    top->addWidget(refresh);
+    layout->addLayout(top);
+
+    auto* strip = new QWidget;
+    auto* cards = new QHBoxLayout(strip);
+    cards->setContentsMargins(0, 0, 0, 0);
+    const QList<std::tuple<QString, QString, QColor>> figures = {
+        {QStringLiteral("library_books"), QStringLiteral("Total Copies"), kBlue},
+        {QStringLiteral("check_circle"), QStringLiteral("Available"), kGreen},
+        {QStringLiteral("outbox"), QStringLiteral("Issued Loans"), kBlue},
+        {QStringLiteral("warning"), QStringLiteral("Overdue Loans"), kRed},
+        {QStringLiteral("groups"), QStringLiteral("Active Members"), kTeal},
+        {QStringLiteral("payments"), QStringLiteral("Outstanding Fines"), kAmber},
+    };
+    for (const auto& [icon, label, colour] : figures) {
+        auto* card = new LibraryKpiCard(icon, label, colour);
+        cards->addWidget(card);
+        m_kpiCards.append(card);
+    }
+    auto* scroller = new QScrollArea;
+    scroller->setWidget(strip);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setFixedHeight(strip->sizeHint().height() + 16);
+    layout->addWidget(scroller);
+    showMetrics();
+    return header;
+}
+
+QWidget* LibraryCirculationPage::buildListTab(ProgressRing*& ring) {
+    auto* tab = new QWidget;
+    auto* layout = new QVBoxLayout(tab);
+    ring = new ProgressRing(32, AppTheme::current().primary);
+    layout->addWidget(ring, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    ring->hide();
+    return tab;
+}
+
+LibraryRemoteRepository* LibraryCirculationPage::repository() const {
+    ServiceLocator& locator = ServiceLocator::instance();
+    return locator.isRegistered<LibraryRemoteRepository>() ? &locator.get<LibraryRemoteRepository>()
+                                                           : nullptr;
+}
+
+void LibraryCirculationPage::loadInitialData() {
+    loadDashboardMetrics();
+    loadActiveLoans();
+    loadCatalog();
+    loadFines();
+}
+
+void LibraryCirculationPage::loadDashboardMetrics() {
+    runDashboardMetrics();
+}
+
+void LibraryCirculationPage::loadActiveLoans() {
+    runActiveLoans();
+}
+
+void LibraryCirculationPage::loadCatalog() {
+    runCatalog();
+}
+
+void LibraryCirculationPage::loadFines() {
+    runFines();
+}
+
+QCoro::Task<> LibraryCirculationPage::runDashboardMetrics() {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const qint64 ticket = m_metricsLoads.next();
+    QPointer<LibraryCirculationPage> self(this);
+    try {
+        const LibraryDashboardMetrics metrics = co_await library->fetchDashboardMetrics();
+        if (!self || !m_metricsLoads.isLatest(ticket))
+            co_return;
+        m_metrics = metrics;
+        showMetrics();
+    } catch (...) {
+        if (self && m_metricsLoads.isLatest(ticket))
+            setStatusMessage(readFailureText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> LibraryCirculationPage::runActiveLoans() {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const qint64 ticket = m_loanLoads.next();
+    m_isLoadingLoans = true;
+    showLoading();
+    QPointer<LibraryCirculationPage> self(this);
+    const QString search = m_loanSearch;
+    const bool overdueOnly = m_showOverdueOnly;
+    std::exception_ptr failure;
+    try {
+        QList<BookIssue> loans = co_await library->fetchActiveIssues(search, overdueOnly);
+        if (self && m_loanLoads.isLatest(ticket)) {
+            m_activeLoans = std::move(loans);
+            emit activeLoansChanged();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_loanLoads.isLatest(ticket))
+        co_return;
+    m_isLoadingLoans = false;
+    showLoading();
+    if (failure)
+        setStatusMessage(readFailureText(failure));
+}
+
+QCoro::Task<> LibraryCirculationPage::runCatalog() {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const qint64 ticket = m_catalogLoads.next();
+    m_isLoadingCatalog = true;
+    showLoading();
+    QPointer<LibraryCirculationPage> self(this);
+    const QString search = m_catalogSearch;
+    std::exception_ptr failure;
+    try {
+        QList<BookCopy> copies = co_await library->fetchCopies(search);
+        if (self && m_catalogLoads.isLatest(ticket)) {
+            m_copies = std::move(copies);
+            emit copiesChanged();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_catalogLoads.isLatest(ticket))
+        co_return;
+    m_isLoadingCatalog = false;
+    showLoading();
+    if (failure)
+        setStatusMessage(readFailureText(failure));
+}
+
+QCoro::Task<> LibraryCirculationPage::runFines() {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const qint64 ticket = m_fineLoads.next();
+    m_isLoadingFines = true;
+    showLoading();
+    QPointer<LibraryCirculationPage> self(this);
+    std::exception_ptr failure;
+    try {
+        QList<LibraryFine> fines = co_await library->fetchFines();
+        if (self && m_fineLoads.isLatest(ticket)) {
+            m_fines = std::move(fines);
+            emit finesChanged();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_fineLoads.isLatest(ticket))
+        co_return;
+    m_isLoadingFines = false;
+    showLoading();
+    if (failure)
+        setStatusMessage(readFailureText(failure));
+}
+
+void LibraryCirculationPage::handleBarcodeScanned(const QString& rawCode) {
+    const QString code = rawCode.trimmed();
+    if (code.isEmpty())
+        return;
+    setStatusMessage(QStringLiteral("Hardware Barcode Scanned: ") + code);
+    QLineEdit* target = nullptr;
+    switch (m_tabs->currentIndex()) {
+    case IssueTab:
+        target = isMemberNumber(code) ? m_issueTab->memberField() : m_issueTab->copyField();
+        break;
+    case ReturnTab:
+        target = m_returnTab->returnField();
+        break;
+    default:
+        break;
+    }
+    keepFocusedFieldText(target);
+    if (!target)
+        return;
+    target->setText(code);
+    if (target == m_issueTab->memberField())
+        m_issueTab->lookupMember(code);
+    else if (target == m_issueTab->copyField())
+        m_issueTab->lookupCopy(code);
+    else
+        m_returnTab->lookupLoan(code);
+}
+
+// The scanner types into whatever field has the focus. A desk field that the code is not meant for
+// gets its own text back; the target field is overwritten with the code anyway.
+void LibraryCirculationPage::keepFocusedFieldText(QLineEdit* target) {
+    auto* focused = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!focused || focused == target || !isAncestorOf(focused))
+        return;
+    const QString typed = m_scannerListener->lastBurst();
+    const int cursor = focused->cursorPosition();
+    const QString text = focused->text();
+    if (typed.isEmpty() || cursor < typed.size() || text.mid(cursor - typed.size(), typed.size()) != typed)
+        return;
+    focused->setText(text.left(cursor - typed.size()) + text.mid(cursor));
+    focused->setCursorPosition(cursor - typed.size());
+}
+
+bool LibraryCirculationPage::acceptsScannerKey(const GlobalKeyEvent& event) const {
+    const QWidget* top = window();
+    if (!event.window || !top->windowHandle() || event.window != top->windowHandle())
+        return false;
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    return OverlayDialog::openDialog(const_cast<LibraryCirculationPage*>(this)) == nullptr;
+}
+
+void LibraryCirculationPage::setStatusMessage(const QString& message) {
+    m_banner->setMessage(message);
+}
+
+void LibraryCirculationPage::showMetrics() {
+    if (m_kpiCards.size() != 6)
+        return;
+    const QList<qint64> counts = {m_metrics.totalCopies, m_metrics.availableCopies, m_metrics.issuedCopies,
+                                  m_metrics.overdueIssues, m_metrics.activeMembers};
+    for (int i = 0; i < counts.size(); ++i)
+        m_kpiCards[i]->setValue(QString::number(counts[i]));
+    m_kpiCards[5]->setValue(QStringLiteral("PKR ") + m_metrics.outstandingFines.format(0, true));
+}
+
+void LibraryCirculationPage::showLoading() {
+    m_loansRing->setVisible(m_isLoadingLoans);
+    m_catalogRing->setVisible(m_isLoadingCatalog);
+    m_finesRing->setVisible(m_isLoadingFines);
+}
+
+void LibraryCirculationPage::watchSchool() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<AuthBloc>())
+        return;
+    AuthBloc& bloc = locator.get<AuthBloc>();
+    if (const AuthSession* session = bloc.session())
+        m_schoolId = session->tenant.id;
+    connect(&bloc, &AuthBloc::stateChanged, this, [this](const AuthState& state) {
+        const auto* signedIn = std::get_if<AuthAuthenticated>(&state);
+        if (!signedIn || m_schoolId == signedIn->session.tenant.id)
+            return;
+        m_schoolId = signedIn->session.tenant.id;
+        onSchoolChanged();
+    });
+}
+
+// What the old school's reads showed, and the selections made from them, must not travel with the
+// new school's headers.
+void LibraryCirculationPage::onSchoolChanged() {
+    m_issueTab->resetForNewSchool();
+    m_returnTab->resetForNewSchool();
+    m_metrics = {};
+    m_activeLoans.clear();
+    m_copies.clear();
+    m_fines.clear();
+    showMetrics();
+    emit activeLoansChanged();
+    emit copiesChanged();
+    emit finesChanged();
+    m_banner->setMessage(std::nullopt);
+    loadInitialData();
+}

@@ -1,0 +1,265 @@
+#include "features/library/presentation/ReturnDeskTab.h"
+
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/presentation/DeskFailureText.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QString kGood = QStringLiteral("GOOD");
+
+// The loan in `loans` whose accession number (any case) or copy id (exactly) is `code`.
+std::optional<BookIssue> loanOfCode(const QList<BookIssue>& loans, const QString& code) {
+    const QString upper = code.toUpper();
+    for (const BookIssue& loan : loans) {
+        if (loan.accessionNumber.toUpper() == upper || loan.bookCopy == code)
+            return loan;
+    }
+    return std::nullopt;
+}
+
+std::optional<BookIssue> loanOfCopy(const QList<BookIssue>& loans, const QString& copyId) {
+    for (const BookIssue& loan : loans) {
+        if (loan.bookCopy == copyId)
+            return loan;
+    }
+    return std::nullopt;
+}
+
+// A grey label over a value, for the loan card's row of three.
+QLabel* labelledValue(QHBoxLayout* row, const QString& label) {
+    auto* column = new QVBoxLayout;
+    auto* name = new QLabel(label);
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::current().textMuted)));
+    auto* value = new QLabel;
+    value->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    column->addWidget(name);
+    column->addWidget(value);
+    row->addLayout(column, 1);
+    return value;
+}
+} // namespace
+
+ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repository, QWidget* parent)
+    : QWidget(parent)
+    , m_repository(std::move(repository))
+    , m_returnField(new QLineEdit)
+    , m_remarksField(new QLineEdit)
+    , m_condition(new QComboBox)
+    , m_confirm(new QPushButton(QStringLiteral("Confirm Book Return & Restock Copy")))
+    , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
+    , m_card(new QFrame)
+    , m_cardIcon(new QLabel)
+    , m_cardTitle(new QLabel)
+    , m_cardSubtitle(new QLabel)
+    , m_overdueBadge(new QLabel) {
+    const ThemeColors& theme = AppTheme::current();
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(QStringLiteral("Scan Book Accession or Barcode for Return"));
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    layout->addWidget(heading);
+    auto* searchRow = new QHBoxLayout;
+    m_returnField->setPlaceholderText(
+        QStringLiteral("Scan or enter copy Accession # / Barcode to check-in..."));
+    m_returnField->setClearButtonEnabled(true);
+    auto* find = new QPushButton(QStringLiteral("Find Loan"));
+    searchRow->addWidget(m_returnField, 1);
+    searchRow->addWidget(find);
+    layout->addLayout(searchRow);
+
+    m_card->setObjectName(QStringLiteral("loanCard"));
+    auto* card = new QVBoxLayout(m_card);
+    auto* head = new QHBoxLayout;
+    head->addWidget(m_cardIcon);
+    auto* titles = new QVBoxLayout;
+    m_cardTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    m_cardSubtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    titles->addWidget(m_cardTitle);
+    titles->addWidget(m_cardSubtitle);
+    head->addLayout(titles, 1);
+    m_overdueBadge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
+            .arg(AppTheme::css(theme.error), AppTheme::tint(theme.error)));
+    head->addWidget(m_overdueBadge);
+    card->addLayout(head);
+    auto* facts = new QHBoxLayout;
+    m_borrower = labelledValue(facts, QStringLiteral("Borrower Member #"));
+    m_issueDate = labelledValue(facts, QStringLiteral("Issue Date"));
+    m_dueDate = labelledValue(facts, QStringLiteral("Due Date"));
+    card->addLayout(facts);
+    card->addWidget(new QLabel(QStringLiteral("Book Condition upon Check-In:")));
+    m_condition->addItem(QStringLiteral("Good (Standard)"), kGood);
+    m_condition->addItem(QStringLiteral("Fair (Minor Wear)"), QStringLiteral("FAIR"));
+    m_condition->addItem(QStringLiteral("Poor (Significant Wear)"), QStringLiteral("POOR"));
+    m_condition->addItem(QStringLiteral("Damaged (Requires Assessment)"), QStringLiteral("DAMAGED"));
+    card->addWidget(m_condition);
+    m_remarksField->setPlaceholderText(QStringLiteral("Return Remarks (Optional)"));
+    card->addWidget(m_remarksField);
+    auto* confirmLayout = new QHBoxLayout(m_confirm);
+    confirmLayout->setContentsMargins(12, 0, 0, 0);
+    confirmLayout->addWidget(m_confirmRing);
+    confirmLayout->addStretch();
+    m_confirmRing->hide();
+    m_confirm->setMinimumHeight(44);
+    m_confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; }").arg(AppTheme::css(theme.success)));
+    card->addWidget(m_confirm);
+    layout->addWidget(m_card);
+    layout->addStretch();
+    m_card->hide();
+
+    connect(m_returnField, &QLineEdit::returnPressed, this, [this] { lookupLoan(m_returnField->text()); });
+    connect(find, &QPushButton::clicked, this, [this] { lookupLoan(m_returnField->text()); });
+    connect(m_confirm, &QPushButton::clicked, this, &ReturnDeskTab::submitReturn);
+    updateConfirm();
+}
+
+QString ReturnDeskTab::overdueBadgeText() const {
+    return m_overdueBadge->isVisibleTo(m_card) ? m_overdueBadge->text() : QString();
+}
+
+QString ReturnDeskTab::returnCondition() const {
+    const QString code = m_condition->currentData().toString();
+    return code.isEmpty() ? kGood : code;
+}
+
+void ReturnDeskTab::lookupLoan(const QString& text) {
+    if (!text.trimmed().isEmpty())
+        runLookup(text);
+}
+
+QCoro::Task<> ReturnDeskTab::runLookup(QString text) {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const QString code = text.trimmed();
+    const qint64 ticket = m_lookups.next();
+    QPointer<ReturnDeskTab> self(this);
+    std::optional<BookIssue> match;
+    std::exception_ptr failure;
+    try {
+        const QList<BookIssue> loans = co_await library->fetchActiveIssues(code);
+        match = loanOfCode(loans, code);
+        // A barcode is known only to the copy: resolve it there and take that copy's loan.
+        if (!match && !loans.isEmpty() && self) {
+            const std::optional<BookCopy> copy = co_await library->fetchCopyByBarcode(code);
+            if (copy)
+                match = loanOfCopy(loans, copy->id);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_lookups.isLatest(ticket))
+        co_return;
+    select(match);
+    if (failure)
+        emit statusMessage(readFailureText(failure));
+    else if (!match)
+        emit statusMessage(QStringLiteral("No active loan found for copy: ") + text);
+    else
+        emit statusMessage(QStringLiteral("Active loan found for \"%1\".").arg(match->bookTitle));
+}
+
+void ReturnDeskTab::showLoan(const BookIssue& issue) {
+    m_lookups.next();
+    select(issue);
+}
+
+void ReturnDeskTab::submitReturn() {
+    if (m_isReturning)
+        return;
+    if (!m_selectedIssue) {
+        SnackBar::show(this, QStringLiteral("Please select an active loan to return."));
+        return;
+    }
+    runReturn();
+}
+
+QCoro::Task<> ReturnDeskTab::runReturn() {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const BookIssue loan = *m_selectedIssue;
+    const QString condition = returnCondition();
+    const QString remarks = m_remarksField->text();
+    const qint64 school = m_school;
+    m_isReturning = true;
+    updateConfirm();
+    QPointer<ReturnDeskTab> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await library->returnBook(loan.id, condition, remarks);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_isReturning = false;
+    updateConfirm();
+    if (school != m_school)
+        co_return;
+    if (failure) {
+        SnackBar::show(this, QStringLiteral("Error returning book: ") + writeFailureText(failure),
+                       SnackBar::Kind::Error);
+        co_return;
+    }
+    SnackBar::show(this, QStringLiteral("Success: Return recorded for \"%1\".").arg(loan.bookTitle),
+                   SnackBar::Kind::Success);
+    m_returnField->clear();
+    select(std::nullopt);
+    emit statusMessage(QStringLiteral("Return processed successfully."));
+    emit circulationChanged();
+}
+
+void ReturnDeskTab::resetForNewSchool() {
+    ++m_school;
+    m_lookups.next();
+    m_returnField->clear();
+    select(std::nullopt);
+}
+
+void ReturnDeskTab::select(std::optional<BookIssue> issue) {
+    m_selectedIssue = std::move(issue);
+    // A condition chosen for one copy says nothing about the next.
+    m_condition->setCurrentIndex(0);
+    m_remarksField->clear();
+    if (!m_selectedIssue) {
+        m_card->hide();
+        return;
+    }
+    const ThemeColors& theme = AppTheme::current();
+    const BookIssue& loan = *m_selectedIssue;
+    const bool overdue = loan.isOverdue();
+    const QColor colour = overdue ? theme.error : theme.success;
+    m_cardIcon->setPixmap(
+        AppIcons::pixmap(overdue ? QStringLiteral("warning") : QStringLiteral("check_circle"), colour, 28));
+    m_cardTitle->setText(loan.bookTitle);
+    m_cardSubtitle->setText(
+        QStringLiteral("Accession: %1 · Issue #%2").arg(loan.accessionNumber, loan.issueNumber));
+    m_overdueBadge->setText(QStringLiteral("OVERDUE: %1 days").arg(loan.daysOverdue()));
+    m_overdueBadge->setVisible(overdue);
+    m_borrower->setText(loan.memberNumber);
+    m_issueDate->setText(loan.issueDate.toString(kDayFormat));
+    m_dueDate->setText(loan.dueDate.toString(kDayFormat));
+    m_card->setStyleSheet(QStringLiteral("QFrame#loanCard { border: 1px solid %1; border-radius: 8px; }")
+                              .arg(AppTheme::css(overdue ? theme.error : theme.divider)));
+    m_card->show();
+}
+
+void ReturnDeskTab::updateConfirm() {
+    m_confirm->setEnabled(!m_isReturning);
+    m_confirmRing->setVisible(m_isReturning);
+    m_confirm->setIcon(m_isReturning ? QIcon() : AppIcons::icon(QStringLiteral("check_circle"), Qt::white));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/utils/RequestSequenceTracker.h"
+#include "features/library/data/models/BookIssue.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class LibraryRemoteRepository;
+class ProgressRing;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Check-In / Return": find a copy's open loan by scan or by hand and record its return with the
+// copy's condition. The condition goes back to "GOOD" for every loan shown and after every return.
+class ReturnDeskTab final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReturnDeskTab)
+public:
+    explicit ReturnDeskTab(std::function<LibraryRemoteRepository*()> repository, QWidget* parent = nullptr);
+
+    QLineEdit* returnField() const { return m_returnField; }
+    QLineEdit* remarksField() const { return m_remarksField; }
+    QComboBox* conditionBox() const { return m_condition; }
+    QPushButton* confirmButton() const { return m_confirm; }
+    QFrame* loanCard() const { return m_card; }
+    QString overdueBadgeText() const;
+    const std::optional<BookIssue>& selectedIssue() const { return m_selectedIssue; }
+    QString returnCondition() const;
+
+    void lookupLoan(const QString& text);
+    // Shows a loan chosen elsewhere on the desk, ready to be returned.
+    void showLoan(const BookIssue& issue);
+    void submitReturn();
+    void resetForNewSchool();
+
+signals:
+    void statusMessage(const QString& message);
+    void circulationChanged();
+
+private:
+    QCoro::Task<> runLookup(QString text);
+    QCoro::Task<> runReturn();
+    void select(std::optional<BookIssue> issue);
+    void updateConfirm();
+    LibraryRemoteRepository* repository() const { return m_repository(); }
+
+    std::function<LibraryRemoteRepository*()> m_repository;
+    QLineEdit* m_returnField;
+    QLineEdit* m_remarksField;
+    QComboBox* m_condition;
+    QPushButton* m_confirm;
+    ProgressRing* m_confirmRing;
+    QFrame* m_card;
+    QLabel* m_cardIcon;
+    QLabel* m_cardTitle;
+    QLabel* m_cardSubtitle;
+    QLabel* m_overdueBadge;
+    QLabel* m_borrower;
+    QLabel* m_issueDate;
+    QLabel* m_dueDate;
+
+    std::optional<BookIssue> m_selectedIssue;
+    bool m_isReturning = false;
+    RequestSequenceTracker m_lookups;
+    qint64 m_school = 0;
+};

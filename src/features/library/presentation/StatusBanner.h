@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <optional>
+
+class QLabel;
+class QToolButton;
+
+// The desk's one status line: an information icon, the latest message and a close button. Hidden
+// while there is no message.
+class StatusBanner final : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusBanner)
+public:
+    explicit StatusBanner(QWidget* parent = nullptr);
+
+    void setMessage(std::optional<QString> message);
+    const std::optional<QString>& message() const { return m_message; }
+    QToolButton* closeButton() const { return m_close; }
+
+private:
+    std::optional<QString> m_message;
+    QLabel* m_text;
+    QToolButton* m_close;
+};

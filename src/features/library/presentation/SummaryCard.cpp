@@ -1,0 +1,107 @@
+#include "features/library/presentation/SummaryCard.h"
+
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+SummaryCard::SummaryCard(const QString& placeholderIcon, const QString& placeholderText, QWidget* parent)
+    : QFrame(parent)
+    , m_stack(new QStackedLayout(this))
+    , m_title(new QLabel)
+    , m_badge(new QLabel)
+    , m_rows(new QGridLayout) {
+    const ThemeColors& theme = AppTheme::current();
+    setObjectName(QStringLiteral("summaryCard"));
+
+    auto* placeholder = new QWidget;
+    auto* placeholderLayout = new QVBoxLayout(placeholder);
+    auto* icon = new QLabel;
+    icon->setPixmap(AppIcons::pixmap(placeholderIcon, theme.textMuted, 40));
+    icon->setAlignment(Qt::AlignCenter);
+    auto* text = new QLabel(placeholderText);
+    text->setAlignment(Qt::AlignCenter);
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    placeholderLayout->addStretch();
+    placeholderLayout->addWidget(icon);
+    placeholderLayout->addWidget(text);
+    placeholderLayout->addStretch();
+
+    auto* record = new QWidget;
+    auto* recordLayout = new QVBoxLayout(record);
+    auto* head = new QHBoxLayout;
+    m_title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_title->setWordWrap(true);
+    head->addWidget(m_title, 1);
+    head->addWidget(m_badge);
+    recordLayout->addLayout(head);
+    recordLayout->addLayout(m_rows);
+    recordLayout->addStretch();
+
+    m_stack->addWidget(placeholder);
+    m_stack->addWidget(record);
+    showPlaceholder();
+}
+
+void SummaryCard::showPlaceholder() {
+    m_rowValues.clear();
+    m_good = false;
+    m_stack->setCurrentIndex(0);
+    applyBorder(false);
+}
+
+void SummaryCard::showRecord(const QString& title, const QString& badge, bool good,
+                             const QList<QPair<QString, QString>>& rows) {
+    const ThemeColors& theme = AppTheme::current();
+    m_title->setText(title);
+    m_badge->setText(badge);
+    const QColor colour = good ? theme.success : theme.error;
+    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
+                               .arg(AppTheme::css(colour), AppTheme::tint(colour)));
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int row = 0; row < rows.size(); ++row) {
+        auto* label = new QLabel(rows[row].first);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+        auto* value = new QLabel(rows[row].second);
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_rows->addWidget(label, row, 0);
+        m_rows->addWidget(value, row, 1);
+    }
+    m_rowValues = rows;
+    m_good = good;
+    m_stack->setCurrentIndex(1);
+    applyBorder(good);
+}
+
+bool SummaryCard::isShowingRecord() const {
+    return m_stack->currentIndex() == 1;
+}
+
+QString SummaryCard::title() const {
+    return isShowingRecord() ? m_title->text() : QString();
+}
+
+QString SummaryCard::badge() const {
+    return isShowingRecord() ? m_badge->text() : QString();
+}
+
+QString SummaryCard::value(const QString& label) const {
+    for (const auto& [name, value] : m_rowValues) {
+        if (name == label)
+            return value;
+    }
+    return {};
+}
+
+void SummaryCard::applyBorder(bool good) {
+    const ThemeColors& theme = AppTheme::current();
+    setStyleSheet(QStringLiteral("QFrame#summaryCard { border: 1px solid %1; border-radius: 8px; }")
+                      .arg(AppTheme::css(good ? theme.success : theme.divider)));
+}

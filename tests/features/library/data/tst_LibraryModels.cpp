@@ -1,0 +1,130 @@
+#include "core/utils/Clock.h"
+#include "features/library/data/models/BookCopy.h"
+#include "features/library/data/models/BookIssue.h"
+#include "features/library/data/models/LibraryDashboardMetrics.h"
+#include "features/library/data/models/LibraryFine.h"
+#include "features/library/data/models/LibraryMember.h"
+
+#include <QtTest>
+#include <nlohmann/json.hpp>
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+Json parse(const char* text) {
+    return Json::parse(text);
+}
+
+struct PinnedClock {
+    explicit PinnedClock(QDateTime now) {
+        Clock::setSource([now] { return now; });
+    }
+    ~PinnedClock() { Clock::setSource({}); }
+};
+} // namespace
+
+class TestLibraryModels : public QObject {
+    Q_OBJECT
+private slots:
+    void copyDefaultsAndUpperCase() {
+        const BookCopy copy =
+            BookCopy::fromJson(parse(R"({"id":7,"barcode":"B-1","status":"issued","condition":null})"));
+        QCOMPARE(copy.id, QStringLiteral("7"));
+        QCOMPARE(copy.bookTitle, QStringLiteral("Unknown Title"));
+        QCOMPARE(copy.shelfCode, QStringLiteral("Unassigned"));
+        QCOMPARE(copy.status, QStringLiteral("ISSUED"));
+        QCOMPARE(copy.condition, QStringLiteral("GOOD"));
+        QVERIFY(!copy.isAvailable());
+        QVERIFY(BookCopy::fromJson(parse(R"({"status":"available"})")).isAvailable());
+    }
+
+    void memberMaxBooks_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("maxBooks");
+        QTest::newRow("integer") << QByteArray(R"({"max_books":2})") << 2;
+        QTest::newRow("text") << QByteArray(R"({"max_books":"5"})") << 5;
+        QTest::newRow("word") << QByteArray(R"({"max_books":"five"})") << 3;
+        QTest::newRow("real") << QByteArray(R"({"max_books":2.5})") << 3;
+        QTest::newRow("missing") << QByteArray("{}") << 3;
+    }
+    void memberMaxBooks() {
+        QFETCH(QByteArray, json);
+        const LibraryMember member = LibraryMember::fromJson(Json::parse(json.constData()));
+        QTEST(member.maxBooks, "maxBooks");
+        QCOMPARE(member.membershipType, QStringLiteral("STUDENT"));
+        QVERIFY(member.isActive());
+    }
+
+    void fineAmounts_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("minor");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("text") << QByteArray(R"({"payable_amount":"125.5"})") << qint64(12550) << true;
+        QTest::newRow("null") << QByteArray(R"({"payable_amount":null,"status":"paid"})") << qint64(0)
+                              << false;
+        QTest::newRow("word") << QByteArray(R"({"payable_amount":"lots","status":"partially_paid"})")
+                              << qint64(0) << true;
+        QTest::newRow("number") << QByteArray(R"({"payable_amount":40.1})") << qint64(4010) << true;
+    }
+    void fineAmounts() {
+        QFETCH(QByteArray, json);
+        const LibraryFine fine = LibraryFine::fromJson(Json::parse(json.constData()));
+        QTEST(fine.payableAmount.minorUnits(), "minor");
+        QTEST(fine.isPending(), "pending");
+        QVERIFY(!fine.reason);
+    }
+
+    void metricsCountOnlyIntegers() {
+        const auto metrics = LibraryDashboardMetrics::fromJson(parse(
+            R"({"total_copies":12,"available_copies":3.5,"issued_copies":"4","overdue_issues":2,
+                "active_members":9,"outstanding_fines":"12345.6"})"));
+        QCOMPARE(metrics.totalCopies, qint64(12));
+        QCOMPARE(metrics.availableCopies, qint64(0));
+        QCOMPARE(metrics.issuedCopies, qint64(0));
+        QCOMPARE(metrics.overdueIssues, qint64(2));
+        QCOMPARE(metrics.activeMembers, qint64(9));
+        QCOMPARE(metrics.outstandingFines.format(0, true), QStringLiteral("12,346"));
+        QCOMPARE(LibraryDashboardMetrics::fromJson(parse("{}")), LibraryDashboardMetrics{});
+    }
+
+    void overdue_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("hoursLate");
+        QTest::addColumn<bool>("overdue");
+        QTest::addColumn<int>("days");
+        QTest::newRow("30 h late") << "issued" << 30 << true << 1;
+        QTest::newRow("5 h late") << "ISSUED" << 5 << true << 0;
+        QTest::newRow("49 h late") << "ISSUED" << 49 << true << 2;
+        QTest::newRow("due later") << "ISSUED" << -5 << false << 0;
+        QTest::newRow("returned long ago") << "returned" << 24 * 400 << false << 0;
+    }
+    void overdue() {
+        QFETCH(QString, status);
+        QFETCH(int, hoursLate);
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+        PinnedClock clock(now);
+        Json json = {{"status", status.toStdString()},
+                     {"due_date", now.addSecs(-3600LL * hoursLate).toString(Qt::ISODate).toStdString()}};
+        const BookIssue issue = BookIssue::fromJson(json);
+        QTEST(issue.isOverdue(), "overdue");
+        QTEST(issue.daysOverdue(), "days");
+    }
+
+    void issueWithoutDatesTakesParseTime() {
+        const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
+        {
+            PinnedClock clock(now);
+            const BookIssue issue = BookIssue::fromJson(parse(R"({"id":1,"issue_date":"not a date"})"));
+            QCOMPARE(issue.dueDate, now);
+            QCOMPARE(issue.issueDate, now);
+            QCOMPARE(issue.bookTitle, QStringLiteral("Book"));
+            QCOMPARE(issue.status, QStringLiteral("ISSUED"));
+            QVERIFY(!issue.isOverdue());
+        }
+        const BookIssue plainDate = BookIssue::fromJson(parse(R"({"due_date":"2026-03-01"})"));
+        QCOMPARE(plainDate.dueDate, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryModels)
+#include "tst_LibraryModels.moc"

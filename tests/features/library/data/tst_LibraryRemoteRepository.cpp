@@ -1,0 +1,208 @@
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "support/AwaitTask.h"
+#include "support/BackendClient.h"
+
+#include <QtTest>
+
+namespace {
+using Fixture = RepositoryFixture<LibraryRemoteRepository>;
+const QString kCopies = QStringLiteral("/api/v1/library/copies/");
+const QString kMembers = QStringLiteral("/api/v1/library/members/");
+const QString kIssues = QStringLiteral("/api/v1/library/issues/");
+
+using Query = QList<QPair<QString, QString>>;
+} // namespace
+
+class TestLibraryRemoteRepository : public QObject {
+    Q_OBJECT
+private slots:
+    void listExtraction_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("count");
+        QTest::newRow("results with strays")
+            << QByteArray(R"({"results":[{"id":7,"barcode":"B"},3,"x"]})") << 1;
+        QTest::newRow("bare array") << QByteArray(R"([{"id":1},{"id":2}])") << 2;
+        QTest::newRow("object without results") << QByteArray(R"({"count":2})") << 0;
+        QTest::newRow("results not a list") << QByteArray(R"({"results":{"id":1}})") << 0;
+        QTest::newRow("text") << QByteArray(R"("hello")") << 0;
+        QTest::newRow("empty body") << QByteArray() << 0;
+    }
+    void listExtraction() {
+        QFETCH(QByteArray, body);
+        Fixture f;
+        for (const char* path : {"/api/v1/library/copies/", "/api/v1/library/members/",
+                                 "/api/v1/library/issues/", "/api/v1/library/fines/"})
+            f.backend.on("GET", path, FakeResponse::json(200, body));
+        QTEST(int(awaitTask(f.repository.searchCopies(" x ")).size()), "count");
+        QTEST(int(awaitTask(f.repository.searchMembers("x")).size()), "count");
+        QTEST(int(awaitTask(f.repository.getActiveIssues("")).size()), "count");
+        QTEST(int(awaitTask(f.repository.getFines()).size()), "count");
+    }
+
+    void readQueries() {
+        Fixture f;
+        awaitTask(f.repository.searchCopies("  C++ 1 "));
+        awaitTask(f.repository.searchMembers("   "));
+        awaitTask(f.repository.getActiveIssues("  "));
+        awaitTask(f.repository.getActiveIssues(" acc-1 ", true));
+        awaitTask(f.repository.getDashboardMetrics());
+        awaitTask(f.repository.getFines());
+        QCOMPARE(f.backend.requestsTo("GET", kCopies).first().query, (Query{{"search", "C++ 1"}}));
+        QCOMPARE(f.backend.requestsTo("GET", kMembers).first().query, (Query{{"search", ""}}));
+        QCOMPARE(f.backend.requestsTo("GET", kIssues).first().query, (Query{{"status", "ISSUED"}}));
+        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/library/issues/overdue/").first().query,
+                 (Query{{"search", "acc-1"}}));
+        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/library/reports/dashboard/").first().rawQuery,
+                 QString());
+        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/library/fines/").first().rawQuery, QString());
+    }
+
+    void readsFailQuietlyButTwinsThrow() {
+        Fixture f;
+        f.backend.on("GET", "/api/v1/library/reports/dashboard/",
+                     FakeResponse::json(200, R"({"total_copies":4,"outstanding_fines":10})"));
+        QCOMPARE(awaitTask(f.repository.getDashboardMetrics()).totalCopies, qint64(4));
+        f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(200, "[1]"));
+        QCOMPARE(awaitTask(f.repository.getDashboardMetrics()), LibraryDashboardMetrics{});
+        f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(500, "{}"));
+        QCOMPARE(awaitTask(f.repository.getDashboardMetrics()), LibraryDashboardMetrics{});
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchDashboardMetrics()));
+
+        f.makeServerUnreachable();
+        QVERIFY(!awaitTask(f.repository.getCopyByBarcode("B-1")));
+        QVERIFY(!awaitTask(f.repository.getMemberByNumber("MEM-1")));
+        QVERIFY(awaitTask(f.repository.getActiveIssues("x")).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchCopyByBarcode("B-1")));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchMemberByNumber("MEM-1")));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchActiveIssues("x")));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchFines()));
+    }
+
+    void copyLookupTakesOnlyExactMatch_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("found"); // id; empty for none
+        QTest::newRow("accession, other case, later in list") << "  acc-2 "
+                                                              << "2";
+        QTest::newRow("barcode") << "bc-3"
+                                 << "3";
+        QTest::newRow("no exact match") << "ACC"
+                                        << "";
+        QTest::newRow("blank") << "   "
+                               << "";
+    }
+    void copyLookupTakesOnlyExactMatch() {
+        QFETCH(QString, code);
+        Fixture f;
+        f.backend.on("GET", kCopies,
+                     FakeResponse::json(200, R"([{"id":1,"accession_number":"ACC-1X","barcode":"BC-1"},
+                                                 {"id":2,"accession_number":"ACC-2","barcode":"BC-2"},
+                                                 {"id":3,"accession_number":"ACC-3","barcode":"BC-3"}])"));
+        const std::optional<BookCopy> copy = awaitTask(f.repository.getCopyByBarcode(code));
+        QTEST(copy ? copy->id : QString(), "found");
+        if (code.trimmed().isEmpty())
+            QCOMPARE(f.backend.count("GET", kCopies), 0);
+        else
+            QCOMPARE(f.backend.requestsTo("GET", kCopies).first().queryValue("search"), code.trimmed());
+    }
+
+    void memberLookupTakesOnlyExactMatch() {
+        Fixture f;
+        f.backend.on("GET", kMembers,
+                     FakeResponse::json(200, R"({"results":[{"id":"m1","member_number":"MEM-10"},
+                                                            {"id":"m2","member_number":"MEM-1"}]})"));
+        QCOMPARE(awaitTask(f.repository.getMemberByNumber("mem-1"))->id, QStringLiteral("m2"));
+        QVERIFY(!awaitTask(f.repository.getMemberByNumber("MEM")));
+    }
+
+    void issueBookBodyAndKey() {
+        Fixture f;
+        f.backend.on(
+            "POST", kIssues,
+            FakeResponse::json(201, R"({"id":"i1","issue_number":"ISS-9","due_date":"2026-04-01"})"));
+        const BookIssue issue = awaitTask(f.repository.issueBook(
+            "c1", "m1", QDateTime(QDate(2026, 4, 1), QTime(23, 30)), "", QStringLiteral("key-1")));
+        QCOMPARE(issue.issueNumber, QStringLiteral("ISS-9"));
+        const RecordedRequest request = f.backend.requestsTo("POST", kIssues).first();
+        QCOMPARE(request.body,
+                 QByteArray(R"({"book_copy_id":"c1","member_id":"m1","notes":"","due_date":"2026-04-01"})"));
+        QCOMPARE(request.header("X-Idempotency-Key"), QStringLiteral("key-1"));
+
+        awaitTask(f.repository.issueBook("c1", "m1", QDateTime(QDate(2026, 4, 1), QTime(0, 0)), "n"));
+        QVERIFY(!f.backend.requestsTo("POST", kIssues).last().header("X-Idempotency-Key").isEmpty());
+        QVERIFY(f.backend.requestsTo("POST", kIssues).last().header("X-Idempotency-Key") != "key-1");
+    }
+
+    void writesRefuseWrongAnswers_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("shapeError");
+        QTest::newRow("array") << 201 << QByteArray("[]") << true;
+        QTest::newRow("empty") << 201 << QByteArray() << true;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"detail":"limit"})") << false;
+    }
+    void writesRefuseWrongAnswers() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, shapeError);
+        Fixture f;
+        f.backend.on("POST", kIssues, FakeResponse::json(status, body));
+        f.backend.on("POST", "/api/v1/library/fines/f1/pay/", FakeResponse::json(status, body));
+        f.backend.on("POST", "/api/v1/library/fines/f1/waive/", FakeResponse::json(status, body));
+        const QDateTime due(QDate(2026, 4, 1), QTime(0, 0));
+        if (shapeError) {
+            QVERIFY_THROWS_EXCEPTION(LibraryAnswerError,
+                                     awaitTask(f.repository.issueBook("c", "m", due, "")));
+            QVERIFY_THROWS_EXCEPTION(LibraryAnswerError,
+                                     awaitTask(f.repository.payFine("f1", Money::fromMajor(1), "CASH", "")));
+            QVERIFY_THROWS_EXCEPTION(LibraryAnswerError,
+                                     awaitTask(f.repository.waiveFine("f1", Money::fromMajor(1), "r")));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.issueBook("c", "m", due, "")));
+            QVERIFY_THROWS_EXCEPTION(DioException,
+                                     awaitTask(f.repository.payFine("f1", Money::fromMajor(1), "CASH", "")));
+        }
+    }
+
+    void idWritesEncodeOneSegment() {
+        Fixture f;
+        f.backend.on("POST", "/api/v1/library/issues/a/b?c/return/", FakeResponse::json(200, "{}"));
+        awaitTask(f.repository.returnBook("a/b?c", "", "late"));
+        const QList<RecordedRequest> all = f.backend.requests();
+        QCOMPARE(all.size(), 1);
+        QCOMPARE(all.first().path, QStringLiteral("/api/v1/library/issues/a/b?c/return/"));
+        QCOMPARE(all.first().body, QByteArray(R"({"remarks":"late"})"));
+
+        f.backend.on("POST", "/api/v1/library/fines/f 1/pay/",
+                     FakeResponse::json(200, R"({"id":"f 1","status":"paid","payable_amount":"0"})"));
+        const LibraryFine paid = awaitTask(f.repository.payFine("f 1", Money::fromMajor(20), "CASH", ""));
+        QCOMPARE(paid.status, QStringLiteral("PAID"));
+        QCOMPARE(
+            f.backend.requests().last().body,
+            QByteArray(R"({"amount":"20.00","payment_method":"CASH","reference_number":"","notes":""})"));
+
+        f.backend.on("POST", "/api/v1/library/fines/f1/waive/", FakeResponse::json(200, R"({"id":"f1"})"));
+        awaitTask(f.repository.waiveFine("f1", Money::fromMinor(15050), "first offence"));
+        QCOMPARE(f.backend.requests().last().body,
+                 QByteArray(R"({"waived_amount":"150.50","reason":"first offence"})"));
+
+        f.backend.clearRequests();
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, awaitTask(f.repository.returnBook("", "GOOD", "")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, awaitTask(f.repository.returnBook("..", "GOOD", "")));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 awaitTask(f.repository.payFine("", Money::fromMajor(1), "CASH", "")));
+        QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    void returnSendsCondition() {
+        Fixture f;
+        f.backend.on("POST", "/api/v1/library/issues/i1/return/", FakeResponse::json(200, QByteArray()));
+        awaitTask(f.repository.returnBook("i1", "DAMAGED", ""));
+        QCOMPARE(f.backend.requests().last().body,
+                 QByteArray(R"({"remarks":"","condition_on_return":"DAMAGED"})"));
+        f.backend.on("POST", "/api/v1/library/issues/i1/return/", FakeResponse::json(409, "{}"));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.returnBook("i1", "GOOD", "")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryRemoteRepository)
+#include "tst_LibraryRemoteRepository.moc"

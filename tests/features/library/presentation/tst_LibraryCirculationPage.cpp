@@ -1,0 +1,488 @@
+#include "core/platform/QtGlobalKeyHook.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/presentation/IssueDeskTab.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/library/presentation/LibraryKpiCard.h"
+#include "features/library/presentation/ReturnDeskTab.h"
+#include "features/library/presentation/StatusBanner.h"
+#include "features/library/presentation/SummaryCard.h"
+#include "support/SessionFixture.h"
+#include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kCopies = QStringLiteral("/api/v1/library/copies/");
+const QString kMembers = QStringLiteral("/api/v1/library/members/");
+const QString kIssues = QStringLiteral("/api/v1/library/issues/");
+
+const QByteArray kCopyList = R"([{"id":"c1","book_title":"Dune","accession_number":"ACC-1","barcode":"STX-1"},
+                                 {"id":"c2","book_title":"Emma","accession_number":"ACC-2","barcode":"STX-2",
+                                  "status":"issued"}])";
+const QByteArray kMemberList = R"([{"id":"m1","member_number":"MEM-1"},
+                                   {"id":"m9","member_number":"MEM-9","status":"suspended"}])";
+
+// A signed-in session with the library repository over the fake backend, whose library routes
+// answer with two copies, two members, no loans and no fines unless a test says otherwise.
+struct DeskFixture : SessionFixture {
+    QtGlobalKeyHook hook;
+
+    DeskFixture()
+        : SessionFixture(sessionFor(QStringLiteral("librarian"))) {
+        ServiceLocator::instance().registerLazySingleton<LibraryRemoteRepository>(
+            [this] { return std::make_unique<LibraryRemoteRepository>(client); });
+        backend.on("GET", "/api/v1/library/reports/dashboard/",
+                   FakeResponse::json(200, R"({"total_copies":120,"available_copies":80,"issued_copies":40,
+                                              "overdue_issues":3,"active_members":57,"outstanding_fines":12345.6})"));
+        backend.on("GET", kCopies, FakeResponse::json(200, kCopyList));
+        backend.on("GET", kMembers, FakeResponse::json(200, kMemberList));
+        backend.on("GET", kIssues, FakeResponse::json(200, "[]"));
+        backend.on("GET", "/api/v1/library/fines/", FakeResponse::json(200, "[]"));
+    }
+
+    std::unique_ptr<LibraryCirculationPage> openDesk() {
+        auto page = std::make_unique<LibraryCirculationPage>(&hook);
+        page->resize(1200, 800);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        if (!QTest::qWaitForWindowActive(page.get()))
+            qWarning("desk window not active");
+        settle(*page);
+        return page;
+    }
+
+    static void settle(LibraryCirculationPage& page) {
+        QVERIFY(QTest::qWaitFor([&page] {
+            return !page.isLoadingLoans() && !page.isLoadingCatalog() && !page.isLoadingFines();
+        }));
+        QTest::qWait(30);
+    }
+
+    // Requests to `path` whose "search" is `search`.
+    int searches(const QString& path, const QString& search) const {
+        int count = 0;
+        for (const RecordedRequest& request : backend.requestsTo("GET", path))
+            count += request.queryValue("search") == search ? 1 : 0;
+        return count;
+    }
+};
+
+// Types `code` and the main Enter into the desk's window as a scanner does, key by key.
+void scan(QWidget* window, const QString& code) {
+    for (const QChar c : code)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+
+QString bannerText(LibraryCirculationPage& page) {
+    return page.banner()->message().value_or(QString());
+}
+
+void selectCopyAndMember(LibraryCirculationPage& page) {
+    page.issueTab()->lookupCopy("ACC-1");
+    page.issueTab()->lookupMember("MEM-1");
+    QVERIFY(QTest::qWaitFor([&page] {
+        return page.issueTab()->selectedCopy() && page.issueTab()->selectedMember() &&
+               page.issueTab()->confirmButton()->isEnabled();
+    }));
+}
+} // namespace
+
+class TestLibraryCirculationPage : public QObject {
+    Q_OBJECT
+private slots:
+    void figuresAndLists() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        QTRY_COMPARE(page->kpiCards().at(0)->value(), QStringLiteral("120"));
+        QStringList values;
+        for (LibraryKpiCard* card : page->kpiCards())
+            values << card->value();
+        QCOMPARE(values, (QStringList{"120", "80", "40", "3", "57", "PKR 12,346"}));
+        QCOMPARE(page->copies().size(), qsizetype(2));
+        QVERIFY(!page->banner()->isVisibleTo(page.get()));
+        QCOMPARE(page->tabs()->count(), 5);
+        QCOMPARE(page->tabs()->tabText(4), QStringLiteral("Fines & Penalties"));
+    }
+
+    void unreachableServerIsSaidNotShownAsZero() {
+        DeskFixture f;
+        f.makeServerUnreachable();
+        auto page = f.openDesk();
+        QCOMPARE(page->kpiCards().at(5)->value(), QStringLiteral("PKR 0"));
+        QVERIFY(bannerText(*page).startsWith("The library server was not reached: "));
+        page->issueTab()->lookupCopy("ACC-1");
+        QTRY_VERIFY(bannerText(*page).startsWith("The library server was not reached"));
+        QVERIFY(!bannerText(*page).contains("No book copy found"));
+    }
+
+    void scanRouting_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("field"); // the field that gets the code
+        QTest::addColumn<QString>("path");  // the lookup it starts
+        QTest::newRow("member prefix any case") << 0 << "mem-1"
+                                                << "member" << kMembers;
+        QTest::newRow("student prefix") << 0 << "STU-101"
+                                        << "member" << kMembers;
+        QTest::newRow("other letters are a copy") << 0 << "STX-1"
+                                                  << "copy" << kCopies;
+        QTest::newRow("return tab") << 1 << "ACC-1"
+                                    << "return" << kIssues;
+        QTest::newRow("catalogue tab: banner only") << 3 << "ACC-1"
+                                                    << ""
+                                                    << "";
+    }
+    void scanRouting() {
+        QFETCH(int, tab);
+        QFETCH(QString, code);
+        QFETCH(QString, field);
+        QFETCH(QString, path);
+        DeskFixture f;
+        auto page = f.openDesk();
+        page->tabs()->setCurrentIndex(tab);
+        page->setFocus();
+        f.backend.clearRequests();
+        scan(page.get(), code);
+        QLineEdit* fields[] = {page->issueTab()->memberField(), page->issueTab()->copyField(),
+                               page->returnTab()->returnField()};
+        const QStringList names = {"member", "copy", "return"};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(fields[i]->text(), names[i] == field ? code : QString());
+        if (path.isEmpty()) {
+            QCOMPARE(bannerText(*page), "Hardware Barcode Scanned: " + code);
+            QTest::qWait(100);
+            QVERIFY(f.backend.requests().isEmpty());
+        } else {
+            QTRY_COMPARE(f.searches(path, code), 1);
+            QTRY_VERIFY(!bannerText(*page).startsWith("Hardware"));
+        }
+    }
+
+    void blankScanAndClosedBanner() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        page->handleBarcodeScanned("   ");
+        QVERIFY(!page->banner()->message());
+        page->tabs()->setCurrentIndex(2);
+        page->handleBarcodeScanned("X-1");
+        page->banner()->closeButton()->click();
+        QVERIFY(!page->banner()->isVisibleTo(page.get()));
+        page->handleBarcodeScanned("X-2");
+        QCOMPARE(bannerText(*page), QStringLiteral("Hardware Barcode Scanned: X-2"));
+        QVERIFY(page->banner()->isVisibleTo(page.get()));
+    }
+
+    void lookupsTakeExactMatchesOnly() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        IssueDeskTab* desk = page->issueTab();
+        desk->lookupCopy(" acc-2 ");
+        QTRY_VERIFY(desk->selectedCopy());
+        QCOMPARE(desk->selectedCopy()->id, QStringLiteral("c2"));
+        QCOMPARE(desk->copyCard()->badge(), QStringLiteral("ISSUED"));
+        QVERIFY(!desk->copyCard()->isGood());
+        QCOMPARE(bannerText(*page), QStringLiteral("Warning: Copy \"Emma\" has status ISSUED."));
+        desk->confirmButton()->click();
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Please select both a valid Book Copy and Library Member."));
+
+        desk->lookupCopy("ACC");
+        QTRY_VERIFY(!desk->selectedCopy());
+        QVERIFY(!desk->copyCard()->isShowingRecord());
+        QCOMPARE(bannerText(*page), QStringLiteral("No book copy found for accession/barcode: ACC"));
+
+        desk->lookupMember("mem-9");
+        QTRY_VERIFY(desk->selectedMember());
+        QCOMPARE(bannerText(*page), QStringLiteral("Warning: Member MEM-9 status is SUSPENDED."));
+        QCOMPARE(desk->memberCard()->value("Max Books Permitted"), QStringLiteral("3 items"));
+
+        const int before = f.backend.requests().size();
+        desk->copyField()->clear();
+        QTest::mouseClick(desk->findChildren<QPushButton*>().value(0), Qt::LeftButton);
+        QCOMPARE(f.backend.requests().size(), before);
+    }
+
+    void staleLookupIsDropped() {
+        DeskFixture f;
+        f.backend.on("GET", kCopies, [](const RecordedRequest& request) {
+            FakeResponse response = FakeResponse::json(200, kCopyList);
+            if (request.queryValue("search") == "ACC-1")
+                response.delay = 400ms;
+            return response;
+        });
+        auto page = f.openDesk();
+        IssueDeskTab* desk = page->issueTab();
+        desk->lookupCopy("ACC-1");
+        QTest::qWait(50);
+        desk->lookupCopy("ACC-2");
+        QVERIFY(!desk->confirmButton()->isEnabled());
+        QTRY_VERIFY(desk->selectedCopy());
+        QCOMPARE(desk->selectedCopy()->id, QStringLiteral("c2"));
+        QTest::qWait(500);
+        QCOMPARE(desk->selectedCopy()->id, QStringLiteral("c2"));
+        QVERIFY(desk->confirmButton()->isEnabled());
+    }
+
+    void issueReusesKeyUntilSuccess() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        IssueDeskTab* desk = page->issueTab();
+        selectCopyAndMember(*page);
+        const QDate due = desk->dueDate().date();
+        QCOMPARE(desk->daysLabelText(), QStringLiteral("(14 days)"));
+
+        f.backend.on("POST", kIssues, FakeResponse::json(400, R"({"detail":"Member limit reached"})"));
+        desk->notesField()->setText("first");
+        desk->confirmButton()->click();
+        QTRY_COMPARE(snackText(page.get()), QStringLiteral("Error issuing book: Member limit reached"));
+        QTRY_VERIFY(desk->confirmButton()->isEnabled());
+        desk->confirmButton()->click();
+        QTRY_COMPARE(f.backend.count("POST", kIssues), 2);
+        QTRY_VERIFY(desk->confirmButton()->isEnabled());
+        desk->notesField()->setText("changed");
+        desk->confirmButton()->click();
+        QTRY_COMPARE(f.backend.count("POST", kIssues), 3);
+        QTRY_VERIFY(desk->confirmButton()->isEnabled());
+
+        f.backend.on(
+            "POST", kIssues,
+            FakeResponse::json(201, R"({"id":"i1","issue_number":"ISS-7","due_date":"2026-05-02"})"));
+        f.backend.clearRequests();
+        desk->confirmButton()->click();
+        QTRY_COMPARE(snackText(page.get()),
+                     QStringLiteral("Success: Book issued under ISS-7. Due on 2026-05-02."));
+        QCOMPARE(bannerText(*page), QStringLiteral("Loan created successfully."));
+        QVERIFY(!desk->selectedCopy() && !desk->selectedMember());
+        QVERIFY(desk->notesField()->text().isEmpty());
+        QCOMPARE(desk->dueDate().date(), due);
+        QTRY_VERIFY(f.backend.count("GET", "/api/v1/library/reports/dashboard/") == 1);
+
+        selectCopyAndMember(*page);
+        desk->notesField()->setText("changed");
+        desk->confirmButton()->click();
+        QTRY_COMPARE(f.backend.count("POST", kIssues), 2);
+
+        QStringList keys;
+        for (const RecordedRequest& request : f.backend.requestsTo("POST", kIssues))
+            keys << request.header("X-Idempotency-Key");
+        QVERIFY(keys[0] != keys[1]); // a new intent after a confirmed loan
+    }
+
+    void keysOfFailedAttempts() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        IssueDeskTab* desk = page->issueTab();
+        selectCopyAndMember(*page);
+        f.backend.on("POST", kIssues, FakeResponse::json(500, "{}"));
+        for (const char* notes : {"a", "a", "b"}) {
+            desk->notesField()->setText(notes);
+            desk->confirmButton()->click();
+            QTRY_VERIFY(desk->confirmButton()->isEnabled());
+        }
+        QTRY_COMPARE(f.backend.count("POST", kIssues), 3);
+        const QList<RecordedRequest> posts = f.backend.requestsTo("POST", kIssues);
+        QCOMPARE(posts[0].header("X-Idempotency-Key"), posts[1].header("X-Idempotency-Key"));
+        QVERIFY(posts[1].header("X-Idempotency-Key") != posts[2].header("X-Idempotency-Key"));
+        QCOMPARE(posts[0].body,
+                 QByteArray(R"({"book_copy_id":"c1","member_id":"m1","notes":"a","due_date":")") +
+                     desk->dueDate().toString("yyyy-MM-dd").toUtf8() + "\"}");
+    }
+
+    void uncertainIssueReloadsLoans() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        IssueDeskTab* desk = page->issueTab();
+        selectCopyAndMember(*page);
+        f.backend.on("POST", kIssues, FakeResponse::json(201, "[]"));
+        f.backend.clearRequests();
+        desk->confirmButton()->click();
+        QTRY_VERIFY(
+            snackText(page.get()).startsWith("Error issuing book: The server's answer could not be read."));
+        QVERIFY(snackText(page.get()).contains("may have been created"));
+        QTRY_COMPARE(f.backend.count("GET", kIssues), 1);
+        QVERIFY(desk->selectedCopy());
+    }
+
+    void confirmWaitsForLookups() {
+        DeskFixture f;
+        f.backend.on("GET", kMembers, [](const RecordedRequest&) {
+            FakeResponse response = FakeResponse::json(200, kMemberList);
+            response.delay = 300ms;
+            return response;
+        });
+        auto page = f.openDesk();
+        IssueDeskTab* desk = page->issueTab();
+        desk->lookupMember("MEM-1");
+        QVERIFY(!desk->confirmButton()->isEnabled());
+        QTRY_VERIFY(desk->selectedMember());
+        QVERIFY(desk->confirmButton()->isEnabled());
+    }
+
+    void returnLookupAndConditionReset() {
+        DeskFixture f;
+        f.backend.on("GET", kIssues, FakeResponse::json(200, R"([
+            {"id":"i1","book_copy":"c1","book_title":"Dune","accession_number":"ACC-1"},
+            {"id":"i2","book_copy":"c2","book_title":"Emma","accession_number":"ACC-2"},
+            {"id":"i3","book_copy":"cx","book_title":"Odes","accession_number":"ACC-3"}])"));
+        auto page = f.openDesk();
+        ReturnDeskTab* desk = page->returnTab();
+        desk->lookupLoan("acc-2");
+        QTRY_COMPARE(desk->selectedIssue() ? desk->selectedIssue()->id : QString(), QStringLiteral("i2"));
+        QCOMPARE(bannerText(*page), QStringLiteral("Active loan found for \"Emma\"."));
+
+        desk->conditionBox()->setCurrentIndex(3);
+        QCOMPARE(desk->returnCondition(), QStringLiteral("DAMAGED"));
+        desk->lookupLoan("STX-1"); // a barcode: resolved through the copy to its loan
+        QTRY_COMPARE(desk->selectedIssue() ? desk->selectedIssue()->id : QString(), QStringLiteral("i1"));
+        QCOMPARE(desk->returnCondition(), QStringLiteral("GOOD"));
+
+        desk->lookupLoan("CX"); // the copy id in another case: no match anywhere
+        QTRY_VERIFY(!desk->selectedIssue());
+        QVERIFY(!desk->loanCard()->isVisibleTo(desk));
+        QCOMPARE(bannerText(*page), QStringLiteral("No active loan found for copy: CX"));
+
+        desk->lookupLoan("cx");
+        QTRY_VERIFY(desk->selectedIssue());
+        desk->conditionBox()->setCurrentIndex(3);
+        f.backend.on("POST", "/api/v1/library/issues/i3/return/", FakeResponse::json(200, "{}"));
+        desk->confirmButton()->click();
+        QTRY_COMPARE(snackText(page.get()), QStringLiteral("Success: Return recorded for \"Odes\"."));
+        QCOMPARE(f.backend.requestsTo("POST", "/api/v1/library/issues/i3/return/").first().body,
+                 QByteArray(R"({"remarks":"","condition_on_return":"DAMAGED"})"));
+        QCOMPARE(desk->returnCondition(), QStringLiteral("GOOD"));
+        QCOMPARE(bannerText(*page), QStringLiteral("Return processed successfully."));
+    }
+
+    void overdueLoanCard() {
+        DeskFixture f;
+        const QString due = QDateTime::currentDateTime().addSecs(-30 * 3600).toString(Qt::ISODate);
+        f.backend.on(
+            "GET", kIssues,
+            FakeResponse::json(200, QByteArray(R"([{"id":"i1","accession_number":"ACC-1","due_date":")") +
+                                        due.toUtf8() + "\"}]"));
+        auto page = f.openDesk();
+        page->returnTab()->lookupLoan("ACC-1");
+        QTRY_VERIFY(page->returnTab()->selectedIssue());
+        QCOMPARE(page->returnTab()->overdueBadgeText(), QStringLiteral("OVERDUE: 1 days"));
+        f.backend.on("POST", "/api/v1/library/issues/i1/return/",
+                     FakeResponse::json(409, R"({"detail":"Closed"})"));
+        page->returnTab()->confirmButton()->click();
+        QTRY_VERIFY(snackText(page.get()).startsWith("Error returning book: "));
+        QVERIFY(page->returnTab()->selectedIssue());
+    }
+
+    void scanKeepsOtherFieldsText() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        IssueDeskTab* desk = page->issueTab();
+        desk->copyField()->setText("OLD");
+        desk->copyField()->setFocus();
+        desk->copyField()->end(false);
+        f.backend.clearRequests();
+        scan(page.get(), "MEM-1");
+        QCOMPARE(desk->copyField()->text(), QStringLiteral("OLD"));
+        QCOMPARE(desk->memberField()->text(), QStringLiteral("MEM-1"));
+        QTRY_VERIFY(desk->selectedMember());
+        QCOMPARE(f.searches(kCopies, "OLD"), 0); // the scan's Enter submitted nothing else
+
+        desk->notesField()->setText("handle with care");
+        desk->notesField()->setFocus();
+        desk->notesField()->end(false);
+        scan(page.get(), "STX-2");
+        QCOMPARE(desk->notesField()->text(), QStringLiteral("handle with care"));
+        QCOMPARE(desk->copyField()->text(), QStringLiteral("STX-2"));
+
+        desk->copyField()->setFocus();
+        desk->copyField()->end(false);
+        scan(page.get(), "STX-1");
+        QCOMPARE(desk->copyField()->text(), QStringLiteral("STX-1"));
+        QTRY_COMPARE(f.searches(kCopies, "STX-1"), 1);
+    }
+
+    void scannerIgnoresProtectedAndForeignKeys() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        auto* secret = new QLineEdit(page.get());
+        secret->setEchoMode(QLineEdit::Password);
+        secret->show();
+        secret->setFocus();
+        scan(page.get(), "STX-1");
+        QCOMPARE(secret->text(), QStringLiteral("STX-1"));
+        QVERIFY(!page->banner()->message());
+
+        QWidget other;
+        other.show();
+        scan(&other, "STX-1");
+        QVERIFY(!page->banner()->message());
+
+        page->activateWindow();
+        page->setFocus();
+        auto* sheet = new OverlayDialog(page.get(), 300);
+        sheet->open();
+        scan(page.get(), "STX-1");
+        QVERIFY(!page->banner()->message());
+        sheet->reject();
+        QTRY_VERIFY(!OverlayDialog::openDialog(page.get()));
+        scan(page.get(), "STX-1");
+        QTRY_COMPARE(bannerText(*page), QStringLiteral("Found book copy: \"Dune\" (ACC-1)"));
+    }
+
+    void schoolSwitchClearsSelections() {
+        DeskFixture f;
+        f.backend.on("GET", kMembers, [](const RecordedRequest&) {
+            FakeResponse response = FakeResponse::json(200, kMemberList);
+            response.delay = 300ms;
+            return response;
+        });
+        auto page = f.openDesk();
+        IssueDeskTab* desk = page->issueTab();
+        desk->lookupCopy("ACC-1");
+        QTRY_VERIFY(desk->selectedCopy());
+        desk->lookupMember("MEM-1"); // still under way when the school changes
+        SwitchTenantRequested change{
+            TenantModel(QStringLiteral("t-77"), QStringLiteral("Birch"), QStringLiteral("B"))};
+        awaitTask(f.bloc().handle(change));
+        QVERIFY(!desk->selectedCopy());
+        QVERIFY(desk->copyField()->text().isEmpty());
+        QTest::qWait(500);
+        QVERIFY(!desk->selectedMember());
+        QVERIFY(desk->confirmButton()->isEnabled());
+        QTRY_VERIFY(f.backend.count("GET", "/api/v1/library/reports/dashboard/") >= 2);
+    }
+
+    void leavingMidLoadChangesNothing() {
+        DeskFixture f;
+        f.backend.on("GET", "/api/v1/library/fines/", [](const RecordedRequest&) {
+            FakeResponse response = FakeResponse::json(200, "[]");
+            response.delay = 300ms;
+            return response;
+        });
+        auto page = std::make_unique<LibraryCirculationPage>(&f.hook);
+        page->show();
+        QVERIFY(page->isLoadingFines());
+        page->issueTab()->lookupCopy("ACC-1");
+        page.reset();
+        QTest::qWait(500);
+        QWidget probe;
+        QVERIFY(!SnackBar::current(&probe));
+    }
+};
+
+QTEST_MAIN(TestLibraryCirculationPage)
+#include "tst_LibraryCirculationPage.moc"
