@@ -112,64 +112,65 @@ struct SyncedShellFixture : ShellFixture {
     QList<SyncOutboxTableData> outbox() {
         return awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
     }
+};
 
-    // A machine whose network links the test sets.
-    class SettableLinkMonitor final : public LinkMonitor {
-    public:
-        QList<LinkKind> links{LinkKind::ethernet};
-        QList<LinkKind> currentLinks() const override { return links; }
-    };
+// A machine whose network links the test sets.
+class SettableLinkMonitor final : public LinkMonitor {
+public:
+    QList<LinkKind> links{LinkKind::ethernet};
+    QList<LinkKind> currentLinks() const override { return links; }
+};
 
-    // Lets the loaders started by a new shell finish.
-    void settle() {
-        QTest::qWait(50);
-        QCoreApplication::processEvents();
+// Lets the loaders started by a new shell finish.
+void settle() {
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+
+// The name of the dialog open over `shell` (an in-window sheet or a window-modal dialog); "" for
+// none.
+QString openDialogName(DesktopShell* shell) {
+    if (OverlayDialog* sheet = OverlayDialog::openDialog(shell))
+        return sheet->objectName();
+    for (QDialog* dialog : shell->findChildren<QDialog*>()) {
+        if (dialog->isVisible())
+            return dialog->objectName();
     }
+    return {};
+}
 
-    QString snackText(QWidget* anchor) {
-        SnackBar* bar = SnackBar::current(anchor);
-        return bar ? bar->message() : QString();
+void closeOpenDialogs(DesktopShell* shell) {
+    while (OverlayDialog* sheet = OverlayDialog::openDialog(shell)) {
+        sheet->reject();
+        if (!QTest::qWaitFor([shell, sheet] { return OverlayDialog::openDialog(shell) != sheet; }))
+            break;
     }
+    for (QDialog* dialog : shell->findChildren<QDialog*>())
+        dialog->reject();
+}
 
-    // The name of the dialog open over `shell` (an in-window sheet or a window-modal dialog); "" for
-    // none.
-    QString openDialogName(DesktopShell* shell) {
-        if (OverlayDialog* sheet = OverlayDialog::openDialog(shell))
-            return sheet->objectName();
-        for (QDialog* dialog : shell->findChildren<QDialog*>()) {
-            if (dialog->isVisible())
-                return dialog->objectName();
-        }
-        return {};
-    }
-
-    void closeOpenDialogs(DesktopShell* shell) {
-        while (OverlayDialog* sheet = OverlayDialog::openDialog(shell)) {
-            sheet->reject();
-            if (!QTest::qWaitFor([shell, sheet] { return OverlayDialog::openDialog(shell) != sheet; }))
-                break;
-        }
-        for (QDialog* dialog : shell->findChildren<QDialog*>())
-            dialog->reject();
-    }
-
-    std::unique_ptr<DesktopShell> showShell(int width = 1280, int height = 800) {
-        auto shell = std::make_unique<DesktopShell>();
-        shell->resize(width, height);
-        shell->show();
-        QApplication::setActiveWindow(shell.get());
-        if (!QTest::qWaitForWindowActive(shell.get()))
-            qWarning("shell window not active");
-        shell->setFocus();
-        settle();
-        return shell;
-    }
+std::unique_ptr<DesktopShell> showShell(int width = 1280, int height = 800) {
+    auto shell = std::make_unique<DesktopShell>();
+    shell->resize(width, height);
+    shell->show();
+    QApplication::setActiveWindow(shell.get());
+    if (!QTest::qWaitForWindowActive(shell.get()))
+        qWarning("shell window not active");
+    shell->setFocus();
+    settle();
+    return shell;
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(QKeyCombination)
 
-    class DesktopShellTest : public QObject {
+class DesktopShellTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() {
