@@ -1,6 +1,8 @@
 #include "features/students/services/RosterFile.h"
 
-#include <stdexcept>
+#include "features/productivity/services/UniversalExportService.h"
+
+#include <QFileInfo>
 
 QString rosterFileName(const QDate& day) {
     return QStringLiteral("students_roster_") + day.toString(QStringLiteral("yyyyMMdd")) +
@@ -8,10 +10,8 @@ QString rosterFileName(const QDate& day) {
 }
 
 QCoro::Task<QString> saveRosterFile(QByteArray csv, QString fileName) {
-    Q_UNUSED(csv);
-    Q_UNUSED(fileName);
-    // The export pipeline that writes user files is not part of this build yet; saving nothing must
-    // not read as a finished download.
-    throw std::runtime_error("saving files is not available in this version");
-    co_return QString();
+    const UniversalExportService exporter;
+    const QString text = QString::fromUtf8(csv);
+    const QFileInfo saved = co_await exporter.saveCsvToFile(text, fileName);
+    co_return saved.fileName();
 }

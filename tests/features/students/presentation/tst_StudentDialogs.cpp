@@ -3,6 +3,7 @@
 #include "features/students/presentation/StudentDialogs.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "features/students/services/RosterFile.h"
 #include "support/SignedInFixture.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/SnackBar.h"
@@ -260,6 +261,28 @@ private Q_SLOTS:
         QVERIFY(finished.wait(5000));
         QVERIFY2(f.snack().startsWith("Export error: "), qPrintable(f.snack()));
         QCOMPARE(SnackBar::current(f.page.get())->kind(), SnackBar::Kind::Error);
+    }
+
+    // The server's bytes land in the downloads folder under the day's name, replacing an older copy.
+    void rosterIsSavedIntoDownloads() {
+        DialogFixture f;
+        const QByteArray csv("Name,Roll\nAmna Khan,A-1\n");
+        f.backend.on("GET", "/api/v1/students/export-csv/",
+                     FakeResponse{200, csv, QStringLiteral("text/csv")});
+        const QString name = rosterFileName(QDate::currentDate());
+        QDir().mkpath(f.dir.downloadsPath());
+        QFile old(f.dir.downloadsPath() + QLatin1Char('/') + name);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("stale");
+        old.close();
+        QSignalSpy finished(f.page.get(), &StudentsPage::rosterFinished);
+        QTest::mouseClick(f.page->rosterButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(SnackBar::current(f.page.get())->kind(), SnackBar::Kind::Success);
+        QVERIFY2(f.snack().endsWith(QStringLiteral("Saved as ") + name), qPrintable(f.snack()));
+        QFile saved(f.dir.downloadsPath() + QLatin1Char('/') + name);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), csv);
     }
 };
 
