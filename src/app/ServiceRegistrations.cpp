@@ -22,6 +22,7 @@
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/services/FinancialExportService.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
@@ -184,6 +185,10 @@ Registration feeRemoteRepositoryRegistration() {
         [] { return std::make_unique<FeeRemoteRepository>(sl<DioClient>()); });
 }
 
+Registration financialExportServiceRegistration() {
+    return lazySingleton<FinancialExportService>([] { return std::make_unique<FinancialExportService>(); });
+}
+
 Registration studentRemoteRepositoryRegistration() {
     return lazySingleton<StudentRemoteRepository>(
         [] { return std::make_unique<StudentRemoteRepository>(sl<DioClient>()); });
@@ -232,6 +237,7 @@ RegistrationTable serviceRegistrationTable() {
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
         feeRemoteRepositoryRegistration(),
+        financialExportServiceRegistration(),
         studentRemoteRepositoryRegistration(),
         studentLocalRepositoryRegistration(),
         staffRemoteRepositoryRegistration(),
