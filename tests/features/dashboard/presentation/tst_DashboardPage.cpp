@@ -1,9 +1,7 @@
-#include "core/cache/ScopedReadCacheImpl.h"
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
 #include "core/navigation/PlatformModeController.h"
 #include "features/auth/domain/AuthBloc.h"
-#include "features/auth/services/BiometricAuthService.h"
 #include "features/dashboard/presentation/ActivityCard.h"
 #include "features/dashboard/presentation/ActivityColumns.h"
 #include "features/dashboard/presentation/CampusMetricCard.h"
@@ -16,7 +14,7 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
-#include "support/SessionAuthRepository.h"
+#include "support/SessionFixture.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/PullToRefreshArea.h"
 
@@ -58,24 +56,12 @@ const QDateTime kNineOFive(QDate(2026, 3, 4), QTime(9, 5, 30));
 
 // The page's collaborators against a fake backend: a state machine over a settable session and the
 // reports repository.
-struct DashboardFixture : BackendClient {
-    SessionAuthRepository sessions;
-    ScopedReadCacheImpl cache;
-    BiometricAuthService biometrics{storage};
-
-    explicit DashboardFixture(std::optional<AuthSession> session) {
-        sessions.session = std::move(session);
-        auto& locator = ServiceLocator::instance();
-        locator.reset();
-        locator.registerLazySingleton<AuthBloc>(
-            [this] { return std::make_unique<AuthBloc>(sessions, cache, biometrics); });
-        locator.registerLazySingleton<ReportsRemoteRepository>(
+struct DashboardFixture : SessionFixture {
+    explicit DashboardFixture(std::optional<AuthSession> session)
+        : SessionFixture(std::move(session)) {
+        ServiceLocator::instance().registerLazySingleton<ReportsRemoteRepository>(
             [this] { return std::make_unique<ReportsRemoteRepository>(client); });
-        awaitTask(bloc().handle(CheckAuthStatusRequested{}));
     }
-    ~DashboardFixture() { ServiceLocator::instance().reset(); }
-
-    AuthBloc& bloc() { return ServiceLocator::instance().get<AuthBloc>(); }
 
     void answerAll() {
         backend.on("GET", kOverview, FakeResponse::json(200, kOverviewBody));
