@@ -2,13 +2,16 @@
 
 #include <QTimer>
 
-void AsyncMutex::unlock() {
-    if (m_waiters.empty()) {
-        m_locked = false;
+void AsyncMutex::unlock(const std::shared_ptr<State>& state) {
+    if (state->waiters.empty()) {
+        state->locked = false;
         return;
     }
     // Ownership passes straight to the next waiter, so nobody can slip in between.
-    const std::coroutine_handle<> next = m_waiters.front();
-    m_waiters.pop_front();
-    QTimer::singleShot(0, [next] { next.resume(); });
+    const std::coroutine_handle<> next = state->waiters.front();
+    state->waiters.pop_front();
+    QTimer::singleShot(0, [alive = std::weak_ptr<State>(state), next] {
+        if (!alive.expired())
+            next.resume();
+    });
 }
