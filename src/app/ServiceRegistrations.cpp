@@ -22,6 +22,7 @@
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
@@ -189,6 +190,10 @@ Registration financialExportServiceRegistration() {
     return lazySingleton<FinancialExportService>([] { return std::make_unique<FinancialExportService>(); });
 }
 
+Registration receiptPrintingServiceRegistration() {
+    return lazySingleton<ReceiptPrintingService>([] { return std::make_unique<ReceiptPrintingService>(); });
+}
+
 Registration studentRemoteRepositoryRegistration() {
     return lazySingleton<StudentRemoteRepository>(
         [] { return std::make_unique<StudentRemoteRepository>(sl<DioClient>()); });
@@ -238,6 +243,7 @@ RegistrationTable serviceRegistrationTable() {
         platformTenantRepositoryRegistration(),
         feeRemoteRepositoryRegistration(),
         financialExportServiceRegistration(),
+        receiptPrintingServiceRegistration(),
         studentRemoteRepositoryRegistration(),
         studentLocalRepositoryRegistration(),
         staffRemoteRepositoryRegistration(),

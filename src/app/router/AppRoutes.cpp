@@ -7,6 +7,7 @@
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/fees/presentation/FeesPage.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/staff/presentation/StaffPage.h"
@@ -79,7 +80,9 @@ QList<RouteDefinition> AppRoutes::table() {
               placeholderWithTab("Classes & Academics", &AppRoutes::classesInitialTab),
               "Classes & Academics"),
         route("/timetable", true, guarded("/timetable"), placeholder("Timetable"), "Timetable"),
-        route("/fees", true, guarded("/fees"), placeholder("Fees & Finance"), "Fees & Finance"),
+        route(
+            "/fees", true, guarded("/fees"), [](const RouteLocation&) -> QWidget* { return new FeesPage; },
+            "Fees & Finance"),
         route("/exams", true, guarded("/exams"), placeholder("Examinations"), "Examinations"),
         route(
             "/library", true, guarded("/library"),

@@ -62,6 +62,8 @@ SnackBar::SnackBar(QWidget* window, const QString& message, Kind kind, const QSt
         ground = QColor::fromRgba(0xFFDA1E28);
     else if (kind == Kind::Warning)
         ground = QColor::fromRgba(0xFFFF832B);
+    else if (kind == Kind::Reversal)
+        ground = QColor::fromRgba(0xFFEF6C00);
     setStyleSheet(
         QStringLiteral("#SnackBar { background: %1; border-radius: 8px; }"
                        "#SnackBar QLabel { color: white; font-weight: 500; background: transparent; }")
@@ -69,11 +71,12 @@ SnackBar::SnackBar(QWidget* window, const QString& message, Kind kind, const QSt
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 18, 12);
     layout->setSpacing(10);
-    const QString glyph = !iconName.isEmpty()     ? iconName
-                          : kind == Kind::Success ? QStringLiteral("check_circle")
-                          : kind == Kind::Error   ? QStringLiteral("error")
-                          : kind == Kind::Warning ? QStringLiteral("warning")
-                                                  : QStringLiteral("info");
+    const QString glyph = !iconName.isEmpty()      ? iconName
+                          : kind == Kind::Success  ? QStringLiteral("check_circle")
+                          : kind == Kind::Error    ? QStringLiteral("error")
+                          : kind == Kind::Warning  ? QStringLiteral("warning")
+                          : kind == Kind::Reversal ? QStringLiteral("undo")
+                                                   : QStringLiteral("info");
     auto* icon = new QLabel(this);
     icon->setPixmap(AppIcons::pixmap(glyph, Qt::white, 18, AppIcons::Style::Filled, devicePixelRatioF()));
     layout->addWidget(icon);

@@ -10,8 +10,9 @@ class SnackBar final : public QFrame {
     Q_DISABLE_COPY_MOVE(SnackBar)
 
 public:
-    // Warning: orange, for work that finished with parts the user has to look at.
-    enum class Kind { Info, Success, Error, Warning };
+    // Warning: orange, for work that finished with parts the user has to look at. Reversal: deep
+    // orange, for a record the server has just undone (a voided payment).
+    enum class Kind { Info, Success, Error, Warning, Reversal };
     static constexpr std::chrono::milliseconds kDefaultDuration{4000};
 
     // Shows the message over `anchor`'s window, replacing a snack bar already shown there.

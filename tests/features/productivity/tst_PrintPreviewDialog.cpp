@@ -1,3 +1,4 @@
+#include "features/productivity/presentation/PdfPrinter.h"
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "support/AwaitTask.h"
@@ -72,6 +73,7 @@ class PrintPreviewDialogTest : public QObject {
 private:
     QWidget* m_host = nullptr;
     PrintPreviewDialog::Platform m_platform;
+    PdfPrinter::Platform m_printer;
 
     PrintPreviewDialog* open(PrintPreviewDialog::DocumentBuilder builder,
                              const QString& base = QStringLiteral("Doc")) {
@@ -82,6 +84,7 @@ private:
 private Q_SLOTS:
     void init() {
         m_platform = PrintPreviewDialog::platform();
+        m_printer = PdfPrinter::platform();
         g_builds = 0;
         m_host = new QWidget;
         m_host->resize(1280, 800);
@@ -91,6 +94,7 @@ private Q_SLOTS:
     void cleanup() {
         delete m_host;
         PrintPreviewDialog::platform() = m_platform;
+        PdfPrinter::platform() = m_printer;
     }
 
     void showsLoadingThenEveryPage() {
@@ -183,7 +187,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString output = dir.filePath(QStringLiteral("printed.pdf"));
         QString jobName;
-        PrintPreviewDialog::platform().choosePrinter = [&](QPrinter& printer, QWidget*) {
+        PdfPrinter::platform().choosePrinter = [&](QPrinter& printer, QWidget*) {
             jobName = printer.docName();
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(output);
@@ -209,7 +213,7 @@ private Q_SLOTS:
     }
 
     void cancelledPrintingPrintsNothing() {
-        PrintPreviewDialog::platform().choosePrinter = [](QPrinter&, QWidget*) { return false; };
+        PdfPrinter::platform().choosePrinter = [](QPrinter&, QWidget*) { return false; };
         QPointer<PrintPreviewDialog> dialog = open(&buildSummary);
         QTRY_COMPARE(dialog->state(), PrintPreviewDialog::State::Ready);
         QSignalSpy printed(dialog.data(), &PrintPreviewDialog::printed);

@@ -1,22 +1,19 @@
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 
+#include "features/productivity/presentation/PdfPrinter.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QApplication>
 #include <QCoro/QCoroSignal>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfDocument>
-#include <QPdfDocumentRenderOptions>
 #include <QPdfView>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -39,8 +36,6 @@ constexpr int kSideMargin = 40;
 constexpr int kVerticalMargin = 24;
 constexpr int kCornerRadius = 12;
 constexpr int kPageSpace = 16;
-// Rows of printer pixels rendered at a time, so a page at 1200 dpi never needs one huge image.
-constexpr int kStripHeight = 512;
 
 const QColor kAccent(0x0F, 0x62, 0xFE);
 const QColor kErrorColor(0xD3, 0x2F, 0x2F);
@@ -60,37 +55,6 @@ QLabel* iconLabel(char16_t glyph, int pixelSize, const QColor& color) {
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
     label->setAlignment(Qt::AlignCenter);
     return label;
-}
-
-bool choosePrinterWithSystemDialog(QPrinter& printer, QWidget* parent) {
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-// Paints every page over the whole sheet (the document carries its own margins) at the
-// printer's resolution, a strip at a time.
-bool renderToPrinter(QPdfDocument& document, QPrinter& printer) {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0)
-            printer.newPage();
-        const QSizeF points = document.pagePointSize(page);
-        const QSize pixels = (points * printer.resolution() / 72.0).toSize();
-        const QRect sheet = painter.viewport();
-        painter.save();
-        painter.scale(qreal(sheet.width()) / pixels.width(), qreal(sheet.height()) / pixels.height());
-        for (int top = 0; top < pixels.height(); top += kStripHeight) {
-            const int height = std::min(kStripHeight, pixels.height() - top);
-            QPdfDocumentRenderOptions options;
-            options.setScaledSize(pixels);
-            options.setScaledClipRect(QRect(0, top, pixels.width(), height));
-            painter.drawImage(QPoint(0, top), document.render(page, QSize(pixels.width(), height), options));
-        }
-        painter.restore();
-    }
-    return painter.end();
 }
 
 QString describe(std::exception_ptr error) {
@@ -113,7 +77,7 @@ Q_SIGNALS:
 } // namespace
 
 PrintPreviewDialog::Platform& PrintPreviewDialog::platform() {
-    static Platform current{true, false, &choosePrinterWithSystemDialog, {}};
+    static Platform current{true, false, {}};
     return current;
 }
 
@@ -418,40 +382,21 @@ QCoro::Task<> PrintPreviewDialog::print() {
     std::optional<QByteArray> bytes = co_await runBuilder();
     if (!self || !bytes)
         co_return;
-    QBuffer buffer(&*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() == QPdfDocument::Status::Loading)
-        co_await qCoro(&document, &QPdfDocument::statusChanged);
+    const PdfPrinter::Outcome outcome = co_await PdfPrinter::print(std::move(*bytes), fileName(), this);
     if (!self)
         co_return;
-    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() <= 0) {
+    switch (outcome) {
+    case PdfPrinter::Outcome::Cancelled:
+        co_return;
+    case PdfPrinter::Outcome::Unreadable:
         showError(kUnableToDisplay);
         co_return;
-    }
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(fileName());
-    printer.setCreator(QCoreApplication::applicationName());
-    // The document keeps its own paper size and orientation.
-    const QSizeF first = document.pagePointSize(0);
-    const bool landscape = first.width() > first.height();
-    const QSizeF portrait(std::min(first.width(), first.height()), std::max(first.width(), first.height()));
-    printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF()));
-    printer.setFullPage(true);
-    const Platform& services = platform();
-    if (!services.choosePrinter || !services.choosePrinter(printer, this) || !self)
-        co_return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool done = renderToPrinter(document, printer);
-    QApplication::restoreOverrideCursor();
-    if (!done) {
+    case PdfPrinter::Outcome::PrinterFailed:
         qCWarning(lcPrintPreview) << "The printer refused the job";
-        m_actionStatus->setText(QStringLiteral("Printing failed: the printer could not be started."));
+        m_actionStatus->setText(QStringLiteral("Printing failed: ") + PdfPrinter::describe(outcome));
         co_return;
+    case PdfPrinter::Outcome::Printed:
+        break;
     }
     m_actionStatus->clear();
     Q_EMIT printed();

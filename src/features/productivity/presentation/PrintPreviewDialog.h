@@ -12,7 +12,6 @@
 class QLabel;
 class QPdfDocument;
 class QPdfView;
-class QPrinter;
 class QStackedWidget;
 class QToolButton;
 class QPushButton;
@@ -29,13 +28,11 @@ public:
     using DocumentBuilder = std::function<QCoro::Task<QByteArray>()>;
 
     // What the platform's print and share services offer. Tests replace the answers so that no
-    // modal system dialog ever blocks them.
+    // modal system dialog ever blocks them; the printer itself is chosen through PdfPrinter.
     struct Platform {
         bool canPrint = true;
         // No share sheet on this platform; the action stays hidden unless one is provided.
         bool canShare = false;
-        // Lets the user choose and set up the printer; false when cancelled.
-        std::function<bool(QPrinter& printer, QWidget* parent)> choosePrinter;
         std::function<void(const QByteArray& document, const QString& fileName)> share;
     };
     static Platform& platform();
@@ -57,7 +54,7 @@ public:
     QPdfDocument* document() const { return m_document; }
     QRect panelGeometry() const;
 
-    // Builds the document anew, asks for a printer and prints every page at its resolution.
+    // Builds the document anew, asks for a printer and prints every page at its own size.
     QCoro::Task<> print();
     void share();
 

@@ -56,7 +56,9 @@ ElementPtr receiptBody(const FeeReceiptPrintData& d) {
         rule(1),
         summaryRow(QStringLiteral("Total Payable:"), formatAmount(d.totalPayable, 2), {}, 9, true),
         summaryRow(QStringLiteral("Amount Paid:"), formatAmount(d.amountPaid, 2), colors::kGreen, 9, true),
-        summaryRow(QStringLiteral("Remaining Balance:"), formatAmount(d.balance, 2), kBlack, 9, true),
+        d.balance
+            ? summaryRow(QStringLiteral("Remaining Balance:"), formatAmount(*d.balance, 2), kBlack, 9, true)
+            : nullptr,
     });
     const bool hasNotes = !d.notes.isEmpty();
     return column({

@@ -36,9 +36,9 @@ struct FeeReceiptPrintData {
     Money fine;     // carried, not printed
     Money totalPayable;
     Money amountPaid;
-    Money balance;
-    QString paymentMethod; // the method's display label
-    QString notes;         // a notes line only when not empty
+    std::optional<Money> balance; // no balance row when absent (a reprint does not know it)
+    QString paymentMethod;        // the method's display label
+    QString notes;                // a notes line only when not empty
     bool isDuplicate = false;
 };
 

@@ -1,0 +1,75 @@
+#include "features/fees/presentation/FeeListParts.h"
+
+#include "features/fees/presentation/FeesPageParts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ProgressRing.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace feelistparts {
+
+namespace {
+QFrame* outlinedCard(QWidget* parent) {
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("feesCard"));
+    card->setStyleSheet(QStringLiteral("#feesCard { border: 1px solid %1; border-radius: 10px; }")
+                            .arg(AppTheme::css(AppTheme::current().divider)));
+    return card;
+}
+} // namespace
+
+FilterCard filterCard(const QString& hint, const QList<QPair<QString, QString>>& entries, QWidget* parent) {
+    FilterCard parts;
+    parts.card = outlinedCard(parent);
+    auto* row = new QHBoxLayout(parts.card);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(14);
+    parts.search = new QLineEdit(parts.card);
+    parts.search->setPlaceholderText(hint);
+    parts.search->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
+                            QLineEdit::LeadingPosition);
+    parts.clear = parts.search->addAction(
+        AppIcons::icon(QStringLiteral("close"), AppTheme::current().textMuted), QLineEdit::TrailingPosition);
+    parts.clear->setToolTip(QStringLiteral("Clear search"));
+    parts.clear->setVisible(false);
+    row->addWidget(parts.search, 1);
+    parts.filter = new QComboBox(parts.card);
+    for (const auto& [label, code] : entries)
+        parts.filter->addItem(label, code);
+    row->addWidget(parts.filter);
+    return parts;
+}
+
+ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, QWidget* parent) {
+    ListArea area;
+    area.stack = new QStackedWidget(parent);
+    auto* loading = new QWidget(area.stack);
+    auto* centre = new QVBoxLayout(loading);
+    centre->addStretch(1);
+    centre->addWidget(new ProgressRing(32, feesparts::kAccent, loading), 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    area.stack->insertWidget(Loading, loading);
+    area.stack->insertWidget(Empty, feesparts::emptyState(emptyIcon, emptyMessage, area.stack));
+    auto* card = outlinedCard(area.stack);
+    auto* inside = new QVBoxLayout(card);
+    inside->setContentsMargins(1, 1, 1, 1);
+    area.list = new QListView(card);
+    area.list->setFrameShape(QFrame::NoFrame);
+    area.list->setUniformItemSizes(true);
+    area.list->setMouseTracking(true);
+    area.list->setSelectionMode(QAbstractItemView::SingleSelection);
+    area.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    inside->addWidget(area.list);
+    area.stack->insertWidget(Rows, card);
+    return area;
+}
+
+} // namespace feelistparts

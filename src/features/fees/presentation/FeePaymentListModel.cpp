@@ -1,0 +1,40 @@
+#include "features/fees/presentation/FeePaymentListModel.h"
+
+#include "features/fees/presentation/FeeRowContent.h"
+#include "features/fees/presentation/FeesPageParts.h"
+
+FeePaymentListModel::FeePaymentListModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+void FeePaymentListModel::setPayments(QList<FeePaymentModel> payments) {
+    beginResetModel();
+    m_payments = std::move(payments);
+    endResetModel();
+}
+
+int FeePaymentListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_payments.size());
+}
+
+QVariant FeePaymentListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_payments.size())
+        return {};
+    const FeePaymentModel& payment = m_payments.at(index.row());
+    if (role == Qt::DisplayRole)
+        return payment.paymentNumber;
+    if (role != kFeeRowContentRole)
+        return {};
+    const bool completed = payment.isCompleted();
+    const QColor state = completed ? feesparts::kGreen : feesparts::kRed;
+    FeeRowContent row;
+    row.icon = completed ? QStringLiteral("check_circle") : QStringLiteral("cancel");
+    row.accent = state;
+    row.title = payment.paymentNumber;
+    row.chips = {{payment.paymentMethod.label(), feesparts::kAccent}, {payment.status, state}};
+    row.subtitle = payment.studentName + QStringLiteral(" \u00B7 Invoice: ") + payment.invoiceNumber +
+                   QStringLiteral(" \u00B7 Date: ") + feesparts::dateText(payment.paymentDate);
+    row.figures = {
+        {payment.formattedAmount(), 14, true, completed ? feesparts::kDarkGreen : feesparts::kGrey}};
+    row.buttons = {{kReceiptButton, QStringLiteral("Receipt"), QStringLiteral("receipt"), false}};
+    return QVariant::fromValue(row);
+}

@@ -1,0 +1,360 @@
+#include "features/fees/presentation/FeesPage.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/presentation/FeeInvoicesTab.h"
+#include "features/fees/presentation/FeePaymentsTab.h"
+#include "features/fees/presentation/FeesPageParts.h"
+#include "features/fees/presentation/InvoiceDetailsDialog.h"
+#include "features/fees/presentation/PaymentDetailsDialog.h"
+#include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/FeeDocumentRecords.h"
+#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/services/DocumentPrintingService.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kBannerRed(0xC6, 0x28, 0x28);
+
+// The school that printed documents name: the signed-in one and its selected campus.
+FeeDocumentIssuer currentIssuer() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<AuthBloc>())
+        return {};
+    const AuthSession* session = locator.get<AuthBloc>().session();
+    if (!session)
+        return {};
+    return {session->tenant.name, session->tenant.branchName.value_or(QString())};
+}
+
+QString errorText(const std::exception& error) {
+    if (const auto* refused = dynamic_cast<const PaymentVoidError*>(&error))
+        return refused->toString();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
+    : QWidget(parent)
+    , m_state(searchDelay)
+    , m_fees(sl<FeeRemoteRepository>())
+    , m_receipts(sl<ReceiptPrintingService>()) {
+    setObjectName(QStringLiteral("FeesPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(0);
+    layout->addWidget(buildHeader());
+    layout->addSpacing(14);
+    layout->addWidget(buildBanner());
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("feesTabs"));
+    m_tabs->setDocumentMode(true);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: 10px 16px; } QTabBar::tab:selected { color: %1; "
+                       "border-bottom: 2px solid %1; }")
+            .arg(feesparts::kAccent.name()));
+    m_invoicesTab = new FeeInvoicesTab(*this);
+    m_paymentsTab = new FeePaymentsTab(*this);
+    addTab(m_invoicesTab, QStringLiteral("receipt_long"), QStringLiteral("Fee Invoices & Records"));
+    addTab(feesparts::emptyState(QStringLiteral("point_of_sale"),
+                                 QStringLiteral("Collecting fees is not available in this version.")),
+           QStringLiteral("point_of_sale"), QStringLiteral("Collect Fee (POS)"));
+    addTab(m_paymentsTab, QStringLiteral("history"), QStringLiteral("Payment History"));
+    addTab(feesparts::emptyState(
+               QStringLiteral("pending_actions"),
+               QStringLiteral("Outstanding dues and aging are not available in this version.")),
+           QStringLiteral("pending_actions"), QStringLiteral("Outstanding Dues & Aging"));
+    addTab(feesparts::emptyState(QStringLiteral("analytics"),
+                                 QStringLiteral("Financial reports are not available in this version.")),
+           QStringLiteral("analytics"), QStringLiteral("Financial Reports & Summary"));
+    layout->addSpacing(16);
+    layout->addWidget(m_tabs, 1);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &FeesPage::onTabChanged);
+
+    loadInitialData();
+}
+
+FeesPage::~FeesPage() {
+    m_state.invoiceSearchDebouncer.cancel();
+    m_state.paymentSearchDebouncer.cancel();
+}
+
+QWidget* FeesPage::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(4);
+    auto* title = new QLabel(QStringLiteral("Accounting & Finance Hub"), header);
+    title->setObjectName(QStringLiteral("feesTitle"));
+    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    auto* subtitle =
+        new QLabel(QStringLiteral("Authoritative fee collection POS, payment ledger, outstanding "
+                                  "receivables aging, and financial reports."),
+                   header);
+    subtitle->setProperty("role", "muted");
+    subtitle->setWordWrap(true);
+    titles->addWidget(title);
+    titles->addWidget(subtitle);
+    row->addLayout(titles, 1);
+    m_headerActions = new QHBoxLayout;
+    m_headerActions->setSpacing(10);
+    m_refresh = new QPushButton(QStringLiteral("Refresh"), header);
+    m_refresh->setObjectName(QStringLiteral("feesRefresh"));
+    m_refresh->setProperty("variant", "outlined");
+    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), feesparts::kAccent));
+    connect(m_refresh, &QPushButton::clicked, this, [this] { loadInitialData(); });
+    m_headerActions->addWidget(m_refresh);
+    row->addLayout(m_headerActions);
+    return header;
+}
+
+QWidget* FeesPage::buildBanner() {
+    m_banner = new QFrame(this);
+    m_banner->setObjectName(QStringLiteral("feesServerBanner"));
+    m_banner->setStyleSheet(QStringLiteral("#feesServerBanner { background: %1; border: 1px solid %2; "
+                                           "border-radius: 8px; }")
+                                .arg(AppTheme::css(AppTheme::withAlpha(kBannerRed, 20)), kBannerRed.name()));
+    auto* row = new QHBoxLayout(m_banner);
+    row->setContentsMargins(12, 8, 8, 8);
+    row->setSpacing(10);
+    row->addWidget(dialogchrome::iconLabel(QStringLiteral("cloud_off"), kBannerRed, 20, m_banner));
+    auto* text =
+        new QLabel(QStringLiteral("Server Connection Error: Unable to reach cloud server. Please check "
+                                  "your internet connection."),
+                   m_banner);
+    text->setObjectName(QStringLiteral("feesServerBannerText"));
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: #B71C1C; font-size: 12px; font-weight: 600; border: none;"));
+    row->addWidget(text, 1);
+    m_retry = new QPushButton(QStringLiteral("Retry"), m_banner);
+    m_retry->setObjectName(QStringLiteral("feesRetry"));
+    m_retry->setProperty("variant", "text");
+    m_retry->setIcon(AppIcons::icon(QStringLiteral("refresh"), feesparts::kAccent));
+    connect(m_retry, &QPushButton::clicked, this, [this] { loadInitialData(); });
+    row->addWidget(m_retry);
+    // 12 above the tab bar while shown.
+    auto* holder = new QWidget(this);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 12);
+    column->addWidget(m_banner);
+    holder->setVisible(false);
+    connect(this, &FeesPage::serverErrorChanged, holder, &QWidget::setVisible);
+    return holder;
+}
+
+void FeesPage::addTab(QWidget* content, const QString& icon, const QString& title) {
+    m_tabs->addTab(content, AppIcons::icon(icon, AppTheme::current().textMuted), title);
+}
+
+void FeesPage::setTabContent(Tab tab, QWidget* content) {
+    const QIcon icon = m_tabs->tabIcon(tab);
+    const QString title = m_tabs->tabText(tab);
+    const bool current = m_tabs->currentIndex() == tab;
+    QWidget* old = m_tabs->widget(tab);
+    // Replacing the current tab must not count as a tab change.
+    const QSignalBlocker quiet(m_tabs);
+    m_tabs->removeTab(tab);
+    m_tabs->insertTab(tab, content, icon, title);
+    if (current)
+        m_tabs->setCurrentIndex(tab);
+    delete old;
+}
+
+void FeesPage::onTabChanged(int index) {
+    if (index == InvoicesTab || index == CollectFeeTab)
+        fetchInvoices();
+    else if (index == PaymentsTab)
+        fetchPayments();
+}
+
+QCoro::Task<> FeesPage::loadInitialData() {
+    QCoro::Task<> invoices = fetchInvoices();
+    QCoro::Task<> payments = fetchPayments();
+    co_await std::move(invoices);
+    co_await std::move(payments);
+}
+
+QCoro::Task<> FeesPage::fetchInvoices() {
+    QPointer<FeesPage> self(this);
+    const qint64 ticket = m_state.invoiceRequests.next();
+    m_state.invoicesLoading = true;
+    emit invoicesChanged();
+    bool failed = false;
+    QList<FeeInvoiceModel> invoices;
+    try {
+        QCoro::Task<QList<FeeInvoiceModel>> request =
+            m_fees.getInvoices(m_state.invoiceSearch, m_state.invoiceStatusFilter);
+        invoices = co_await std::move(request);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!self || !m_state.invoiceRequests.isLatest(ticket))
+        co_return;
+    m_state.invoicesLoading = false;
+    if (!failed)
+        m_state.invoices = std::move(invoices);
+    setServerError(failed);
+    emit invoicesChanged();
+}
+
+QCoro::Task<> FeesPage::fetchPayments() {
+    QPointer<FeesPage> self(this);
+    const qint64 ticket = m_state.paymentRequests.next();
+    m_state.paymentsLoading = true;
+    emit paymentsChanged();
+    bool failed = false;
+    QList<FeePaymentModel> payments;
+    try {
+        QCoro::Task<QList<FeePaymentModel>> request =
+            m_fees.getPayments(m_state.paymentMethodFilter, m_state.paymentSearch);
+        payments = co_await std::move(request);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (!self || !m_state.paymentRequests.isLatest(ticket))
+        co_return;
+    m_state.paymentsLoading = false;
+    // A failed read keeps the rows of the last good one.
+    if (!failed)
+        m_state.payments = std::move(payments);
+    emit paymentsChanged();
+}
+
+void FeesPage::setServerError(bool shown) {
+    if (m_state.serverError == shown)
+        return;
+    m_state.serverError = shown;
+    emit serverErrorChanged(shown);
+}
+
+void FeesPage::setInvoiceSearch(const QString& text) {
+    m_state.invoiceSearch = text.trimmed();
+    m_state.invoiceSearchDebouncer.run([this] { fetchInvoices(); });
+}
+
+void FeesPage::clearInvoiceSearch() {
+    m_state.invoiceSearchDebouncer.cancel();
+    m_state.invoiceSearch.clear();
+    fetchInvoices();
+}
+
+void FeesPage::setInvoiceStatusFilter(const QString& code) {
+    m_state.invoiceStatusFilter = code;
+    fetchInvoices();
+}
+
+void FeesPage::setPaymentSearch(const QString& text) {
+    m_state.paymentSearch = text.trimmed();
+    m_state.paymentSearchDebouncer.run([this] { fetchPayments(); });
+}
+
+void FeesPage::clearPaymentSearch() {
+    m_state.paymentSearchDebouncer.cancel();
+    m_state.paymentSearch.clear();
+    fetchPayments();
+}
+
+void FeesPage::setPaymentMethodFilter(const QString& code) {
+    m_state.paymentMethodFilter = code;
+    fetchPayments();
+}
+
+void FeesPage::showInvoiceDetails(const FeeInvoiceModel& invoice) {
+    auto* dialog = new InvoiceDetailsDialog(this, invoice);
+    connect(dialog, &InvoiceDetailsDialog::printRequested, this,
+            [this, invoice](bool asChallan) { printInvoice(invoice, asChallan); });
+    dialog->open();
+}
+
+void FeesPage::printInvoice(const FeeInvoiceModel& invoice, bool asChallan) {
+    const QString baseName =
+        (asChallan ? QStringLiteral("Challan_") : QStringLiteral("Invoice_")) + invoice.invoiceNumber;
+    const QString title =
+        (asChallan ? QStringLiteral("Fee Challan Voucher #") : QStringLiteral("Fee Invoice #")) +
+        invoice.invoiceNumber;
+    // Each run of the builder makes a fresh record from the invoice as it was opened.
+    PrintPreviewDialog::DocumentBuilder build = [invoice, asChallan] {
+        FeeInvoicePrintData record = feedocuments::invoiceRecord(invoice, currentIssuer(), asChallan);
+        return sl<DocumentPrintingService>().generateFeeInvoicePdf(std::move(record), asChallan);
+    };
+    PrintPreviewDialog::show(this, std::move(build), baseName, title);
+}
+
+void FeesPage::showPaymentDetails(const FeePaymentModel& payment) {
+    auto* dialog = new PaymentDetailsDialog(this, payment);
+    const QPointer<OverlayDialog> details = dialog;
+    connect(dialog, &PaymentDetailsDialog::receiptRequested, this,
+            [this, payment] { printReceiptPreview(payment); });
+    connect(dialog, &PaymentDetailsDialog::voucherRequested, this, [this, payment] {
+        m_receipts.printA4Voucher(this, feedocuments::reprintValues(payment, currentIssuer()));
+    });
+    connect(dialog, &PaymentDetailsDialog::thermalReceiptRequested, this, [this, payment] {
+        m_receipts.printThermalReceipt(this, feedocuments::reprintValues(payment, currentIssuer()));
+    });
+    connect(dialog, &PaymentDetailsDialog::voidRequested, this,
+            [this, payment, details] { voidPayment(payment, details); });
+    dialog->open();
+}
+
+void FeesPage::printReceiptPreview(const FeePaymentModel& payment) {
+    PrintPreviewDialog::DocumentBuilder build = [payment] {
+        FeeReceiptPrintData record = feedocuments::reprintRecord(payment, currentIssuer());
+        return sl<DocumentPrintingService>().generateFeeReceiptPdf(std::move(record));
+    };
+    PrintPreviewDialog::show(this, std::move(build), QStringLiteral("Receipt_") + payment.paymentNumber,
+                             QStringLiteral("Fee Payment Receipt #") + payment.paymentNumber);
+}
+
+QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDialog> details) {
+    QPointer<FeesPage> self(this);
+    const ConfirmationDialog::Question question{
+        .title = QStringLiteral("Void Payment Confirmation"),
+        .text = QStringLiteral("Are you sure you want to VOID payment #") + payment.paymentNumber +
+                QStringLiteral("? This will reverse the amount (") + payment.formattedAmount() +
+                QStringLiteral(") on invoice #") + payment.invoiceNumber + u'.',
+        .noLabel = QStringLiteral("Cancel"),
+        .yesLabel = QStringLiteral("Confirm Void"),
+        .destructive = true,
+    };
+    const bool confirmed = co_await ConfirmationDialog::ask(this, question);
+    if (!self || !confirmed)
+        co_return;
+    if (details)
+        details->reject();
+    std::optional<QString> failure;
+    try {
+        QCoro::Task<> request = m_fees.voidPayment(payment.id);
+        co_await std::move(request);
+    } catch (const std::exception& error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        SnackBar::show(this, QStringLiteral("Failed to void payment: ") + *failure, SnackBar::Kind::Error);
+        co_return;
+    }
+    SnackBar::show(this,
+                   QStringLiteral("Payment #") + payment.paymentNumber + QStringLiteral(" has been voided."),
+                   SnackBar::Kind::Reversal);
+    fetchPayments();
+    fetchInvoices();
+}

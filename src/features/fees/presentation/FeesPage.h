@@ -1,0 +1,90 @@
+#pragma once
+
+#include "features/fees/presentation/FeesPageState.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+
+class FeeInvoicesTab;
+class FeePaymentsTab;
+class FeeRemoteRepository;
+class OverlayDialog;
+class QHBoxLayout;
+class QPushButton;
+class QTabWidget;
+class ReceiptPrintingService;
+
+// The fees and finance page at "/fees": a header with the page's actions, a banner while the
+// invoice list cannot be read, and five tabs over one FeesPageState. Works online only, through
+// FeeRemoteRepository. A tab loads its data when it becomes current, never on a repeated click.
+class FeesPage final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FeesPage)
+
+public:
+    enum Tab { InvoicesTab, CollectFeeTab, PaymentsTab, ReceivablesTab, ReportsTab };
+
+    // `searchDelay`: the pause after the last key before a search is sent (shorter in tests).
+    explicit FeesPage(std::chrono::milliseconds searchDelay = Debouncer::kDefaultDelay,
+                      QWidget* parent = nullptr);
+    // A search still waiting in its debouncer is never sent.
+    ~FeesPage() override;
+
+    const FeesPageState& state() const { return m_state; }
+    QTabWidget* tabs() const { return m_tabs; }
+    FeeInvoicesTab* invoicesTab() const { return m_invoicesTab; }
+    FeePaymentsTab* paymentsTab() const { return m_paymentsTab; }
+    QWidget* banner() const { return m_banner; }
+    QPushButton* retryButton() const { return m_retry; }
+    QPushButton* refreshButton() const { return m_refresh; }
+    // The header's action row, right of the titles, for further page actions.
+    QHBoxLayout* headerActions() const { return m_headerActions; }
+    // Puts `content` in place of a tab's content (the tab keeps its title and icon).
+    void setTabContent(Tab tab, QWidget* content);
+
+    // Every list of the page at once; completes when all have ended. Never fails.
+    QCoro::Task<> loadInitialData();
+    // The numbered loads: only the newest answer of each list lands. Never fail.
+    QCoro::Task<> fetchInvoices();
+    QCoro::Task<> fetchPayments();
+
+    // The tabs' search fields and filters. A search is sent after the pause; clearing and a
+    // filter load at once.
+    void setInvoiceSearch(const QString& text);
+    void clearInvoiceSearch();
+    void setInvoiceStatusFilter(const QString& code);
+    void setPaymentSearch(const QString& text);
+    void clearPaymentSearch();
+    void setPaymentMethodFilter(const QString& code);
+
+    void showInvoiceDetails(const FeeInvoiceModel& invoice);
+    void showPaymentDetails(const FeePaymentModel& payment);
+
+signals:
+    void invoicesChanged(); // the invoice list or its loading flag
+    void paymentsChanged(); // the payment list or its loading flag
+    void serverErrorChanged(bool shown);
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildBanner();
+    void addTab(QWidget* content, const QString& icon, const QString& title);
+    void onTabChanged(int index);
+    void setServerError(bool shown);
+    void printInvoice(const FeeInvoiceModel& invoice, bool asChallan);
+    void printReceiptPreview(const FeePaymentModel& payment);
+    QCoro::Task<> voidPayment(FeePaymentModel payment, QPointer<OverlayDialog> details);
+
+    FeesPageState m_state;
+    FeeRemoteRepository& m_fees;
+    ReceiptPrintingService& m_receipts;
+    QTabWidget* m_tabs = nullptr;
+    QWidget* m_banner = nullptr;
+    QPushButton* m_retry = nullptr;
+    QPushButton* m_refresh = nullptr;
+    QHBoxLayout* m_headerActions = nullptr;
+    FeeInvoicesTab* m_invoicesTab = nullptr;
+    FeePaymentsTab* m_paymentsTab = nullptr;
+};

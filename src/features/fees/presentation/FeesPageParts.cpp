@@ -1,0 +1,73 @@
+#include "features/fees/presentation/FeesPageParts.h"
+
+#include "features/productivity/services/DocumentBlocks.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace feesparts {
+
+QColor statusColor(InvoiceStatus status) {
+    switch (status.value()) {
+    case InvoiceStatus::draft:
+        return {0x60, 0x7D, 0x8B};
+    case InvoiceStatus::issued:
+        return {0xFB, 0x8C, 0x00};
+    case InvoiceStatus::paid:
+        return kGreen;
+    case InvoiceStatus::partiallyPaid:
+        return {0x1E, 0x88, 0xE5};
+    case InvoiceStatus::overdue:
+        return kRed;
+    case InvoiceStatus::cancelled:
+        break;
+    }
+    return {0x9E, 0x9E, 0x9E};
+}
+
+QString dateText(const QDateTime& value) {
+    return documents::formatDate(value);
+}
+
+QWidget* emptyState(const QString& icon, const QString& message, QWidget* parent) {
+    auto* state = new QWidget(parent);
+    state->setObjectName(QStringLiteral("feesEmptyState"));
+    auto* column = new QVBoxLayout(state);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(12);
+    column->addStretch(1);
+    column->addWidget(dialogchrome::iconLabel(icon, QColor(0xBD, 0xBD, 0xBD), 48, state), 0,
+                      Qt::AlignHCenter);
+    auto* text = new QLabel(message, state);
+    text->setObjectName(QStringLiteral("feesEmptyMessage"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppTheme::css(kGrey)));
+    column->addWidget(text);
+    column->addStretch(1);
+    return state;
+}
+
+QWidget* profileRow(const QString& label, const QString& value, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 2, 0, 2);
+    auto* name = new QLabel(label, row);
+    name->setTextFormat(Qt::PlainText);
+    name->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(kGrey)));
+    auto* shown = new QLabel(value, row);
+    shown->setObjectName(QStringLiteral("value:") + label);
+    shown->setTextFormat(Qt::PlainText);
+    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    shown->setWordWrap(true);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shown->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
+    layout->addWidget(name);
+    layout->addWidget(shown, 1);
+    return row;
+}
+
+} // namespace feesparts

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "features/fees/data/models/InvoiceStatus.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+class QWidget;
+
+// Colours, texts and small widgets that the fees page's tabs and dialogs share.
+namespace feesparts {
+
+inline const QColor kAccent{0x0F, 0x62, 0xFE};
+inline const QColor kGreen{0x43, 0xA0, 0x47};
+inline const QColor kRed{0xE5, 0x39, 0x35};
+inline const QColor kDarkGreen{0x2E, 0x7D, 0x32};
+inline const QColor kDarkRed{0xC6, 0x28, 0x28};
+inline const QColor kGrey{0x75, 0x75, 0x75};
+
+// The colour of an invoice status: its badge, its row icon and the tint behind that icon.
+QColor statusColor(InvoiceStatus status);
+// "dd-MMM-yyyy" in English whatever the system's language (05-Mar-2025).
+QString dateText(const QDateTime& value);
+
+// A centred icon (48, light grey) over a grey message: what an empty list or tab shows.
+QWidget* emptyState(const QString& icon, const QString& message, QWidget* parent = nullptr);
+// A label at the left (grey, 12) and a value at the right (12, semi-bold). The value label is
+// named "value:" + the label, so tests find it.
+QWidget* profileRow(const QString& label, const QString& value, QWidget* parent);
+
+} // namespace feesparts

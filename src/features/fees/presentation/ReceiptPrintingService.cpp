@@ -1,0 +1,53 @@
+#include "features/fees/presentation/ReceiptPrintingService.h"
+
+#include "features/productivity/presentation/PdfPrinter.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QWidget>
+
+Q_LOGGING_CATEGORY(lcReceiptPrinting, "app.fees.receipts")
+
+QCoro::Task<bool> ReceiptPrintingService::printThermalReceipt(QWidget* anchor,
+                                                              ReceiptPrintValues values) const {
+    QString jobName = QStringLiteral("Thermal_Receipt_") + values.paymentNumber;
+    return print(anchor, &receiptdocuments::thermalReceipt, std::move(values), std::move(jobName));
+}
+
+QCoro::Task<bool> ReceiptPrintingService::printA4Voucher(QWidget* anchor, ReceiptPrintValues values) const {
+    QString jobName = QStringLiteral("Voucher_") + values.paymentNumber;
+    return print(anchor, &receiptdocuments::a4Voucher, std::move(values), std::move(jobName));
+}
+
+QCoro::Task<QByteArray> ReceiptPrintingService::generateThermalReceiptBytes(ReceiptPrintValues values) const {
+    co_return receiptdocuments::thermalReceipt(values);
+}
+
+QCoro::Task<QByteArray> ReceiptPrintingService::generateA4VoucherBytes(ReceiptPrintValues values) const {
+    co_return receiptdocuments::a4Voucher(values);
+}
+
+QCoro::Task<bool> ReceiptPrintingService::print(QWidget* anchor, Builder build, ReceiptPrintValues values,
+                                                QString jobName) {
+    const QPointer<QWidget> owner(anchor);
+    QString failure;
+    try {
+        QByteArray document = build(values);
+        const PdfPrinter::Outcome outcome =
+            co_await PdfPrinter::print(std::move(document), jobName, owner.data());
+        if (outcome == PdfPrinter::Outcome::Printed)
+            co_return true;
+        if (outcome == PdfPrinter::Outcome::Cancelled)
+            co_return false;
+        failure = PdfPrinter::describe(outcome);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    qCWarning(lcReceiptPrinting) << "Printing" << jobName << "failed:" << failure;
+    if (owner)
+        SnackBar::show(owner, QStringLiteral("Failed to print receipt: ") + failure, SnackBar::Kind::Error);
+    co_return false;
+}

@@ -1,0 +1,83 @@
+#include "features/fees/services/FeeDocumentRecords.h"
+
+#include <QLocale>
+
+namespace feedocuments {
+
+QString billingPeriod(const QDateTime& date) {
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(date, QStringLiteral("MMMM yyyy"));
+}
+
+FeeInvoicePrintData invoiceRecord(const FeeInvoiceModel& invoice, const FeeDocumentIssuer& issuer,
+                                  bool asChallan) {
+    QList<FeeReceiptItem> items;
+    items.reserve(invoice.items.size());
+    for (const InvoiceItemModel& line : invoice.items)
+        items.append(
+            {line.description.isEmpty() ? line.feeCategoryName : line.description, line.finalAmount});
+    return FeeInvoicePrintData{
+        .schoolName = issuer.schoolName,
+        .campusName = issuer.campusName,
+        .bankName = std::nullopt,
+        .accountNumber = std::nullopt,
+        .iban = std::nullopt,
+        .invoiceNumber = invoice.invoiceNumber,
+        .studentName = invoice.studentName,
+        .admissionNumber = invoice.studentNumber,
+        .className = {},
+        .section = {},
+        .issueDate = invoice.issueDate,
+        .dueDate = invoice.dueDate,
+        .billingPeriod = billingPeriod(invoice.issueDate),
+        .items = items,
+        .subtotal = invoice.subtotal,
+        .discount = invoice.discountTotal,
+        .totalPayable = invoice.totalAmount,
+        .paidToDate = invoice.paidAmount,
+        .netDue = invoice.balance,
+        .notice = asChallan ? std::optional<QString>(kChallanNotice) : std::nullopt,
+    };
+}
+
+FeeReceiptPrintData reprintRecord(const FeePaymentModel& payment, const FeeDocumentIssuer& issuer) {
+    const QString method = payment.paymentMethod.label();
+    return FeeReceiptPrintData{
+        .schoolName = issuer.schoolName,
+        .campusName = issuer.campusName,
+        .receiptNumber = payment.paymentNumber,
+        .invoiceNumber = payment.invoiceNumber,
+        .studentName = payment.studentName,
+        .admissionNumber = kUnknownRollNumber,
+        .className = {},
+        .section = {},
+        .paymentDate = payment.paymentDate,
+        .billingPeriod = billingPeriod(payment.paymentDate),
+        .items = {{QStringLiteral("Fee Payment (") + method + u')', payment.amount}},
+        .subtotal = payment.amount,
+        .discount = {},
+        .fine = {},
+        .totalPayable = payment.amount,
+        .amountPaid = payment.amount,
+        .balance = std::nullopt,
+        .paymentMethod = method,
+        .notes = payment.notes,
+        .isDuplicate = true,
+    };
+}
+
+ReceiptPrintValues reprintValues(const FeePaymentModel& payment, const FeeDocumentIssuer& issuer) {
+    return ReceiptPrintValues{
+        .cashierName = kReprintCashier,
+        .className = {},
+        .paymentDate = payment.paymentDate,
+        .paymentMethodLabel = payment.paymentMethod.label(),
+        .paymentNumber = payment.paymentNumber,
+        .amount = payment.amount,
+        .schoolName = issuer.schoolName,
+        .studentName = payment.studentName,
+        .rollNumber = kUnknownRollNumber,
+    };
+}
+
+} // namespace feedocuments

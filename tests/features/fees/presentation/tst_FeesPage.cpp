@@ -1,0 +1,521 @@
+#include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/presentation/FeeInvoiceListModel.h"
+#include "features/fees/presentation/FeeInvoicesTab.h"
+#include "features/fees/presentation/FeePaymentListModel.h"
+#include "features/fees/presentation/FeePaymentsTab.h"
+#include "features/fees/presentation/FeesPage.h"
+#include "features/fees/presentation/InvoiceDetailsDialog.h"
+#include "features/fees/presentation/PaymentDetailsDialog.h"
+#include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/services/DocumentPrintingService.h"
+#include "support/PdfProbe.h"
+#include "support/SignedInFixture.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest>
+#include <atomic>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
+const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
+constexpr std::chrono::milliseconds kSearchDelay{150};
+
+Json invoice(const std::string& number, const std::string& balance, const std::string& status = "ISSUED") {
+    return Json{{"id", "id-" + number},
+                {"invoice_number", number},
+                {"student_name", "Sara Khan"},
+                {"student_number", "R-17"},
+                {"issue_date", "2025-03-05"},
+                {"due_date", "2025-03-20"},
+                {"subtotal", "1500.00"},
+                {"total_amount", "1500.00"},
+                {"paid_amount", "0.00"},
+                {"balance", balance},
+                {"status", status},
+                {"items", Json::array({Json{{"fee_category_name", "Tuition Fee"},
+                                            {"description", ""},
+                                            {"amount", "1500.00"},
+                                            {"final_amount", "1500.00"}}})}};
+}
+
+Json payment(const std::string& number, const std::string& status = "COMPLETED") {
+    return Json{{"id", "p-" + number},
+                {"payment_number", number},
+                {"invoice_number", "INV-1"},
+                {"student_name", "Sara Khan"},
+                {"amount", "12500.00"},
+                {"payment_date", "2026-03-05T14:30:00"},
+                {"payment_method", "BANK_TRANSFER"},
+                {"status", status}};
+}
+
+QByteArray body(const Json& list) {
+    return QByteArray::fromStdString(list.dump());
+}
+
+FakeResponse answer(const Json& list, std::chrono::milliseconds delay = 0ms) {
+    FakeResponse response = FakeResponse::json(200, body(list));
+    response.delay = delay;
+    return response;
+}
+
+// The invoice numbers of every list the invoices tab was handed, in order.
+QStringList numbersOf(const QList<FeeInvoiceModel>& invoices) {
+    QStringList numbers;
+    for (const FeeInvoiceModel& invoice : invoices)
+        numbers << invoice.invoiceNumber;
+    return numbers;
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+
+// A signed-in school over the fake backend, whose fee lists answer with two invoices and two
+// payments unless a test says otherwise.
+struct FeesFixture : SignedInFixture {
+    FeesFixture() {
+        provide<FeeRemoteRepository>();
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.registerLazySingleton<ReceiptPrintingService>(
+            [] { return std::make_unique<ReceiptPrintingService>(); });
+        locator.registerLazySingleton<DocumentPrintingService>(
+            [] { return std::make_unique<DocumentPrintingService>(); });
+        backend.on("GET", kInvoices,
+                   answer(Json::array({invoice("INV-1", "1500.00"), invoice("INV-2", "0.00", "PAID")})));
+        backend.on("GET", kPayments, answer(Json::array({payment("PAY-1"), payment("PAY-2", "VOIDED")})));
+    }
+
+    FeesPage* openPage() {
+        auto* page = new FeesPage(kSearchDelay, window.get());
+        page->setGeometry(window->rect());
+        page->show();
+        settle(page);
+        return page;
+    }
+
+    static void settle(FeesPage* page) {
+        QVERIFY(QTest::qWaitFor(
+            [page] { return !page->state().invoicesLoading && !page->state().paymentsLoading; }, 5000));
+    }
+
+    // Requests to `path` and how many of them carried a "search".
+    int searches(const QString& path) const {
+        int count = 0;
+        for (const RecordedRequest& request : backend.requestsTo("GET", path))
+            count += request.queryValue("search").isEmpty() ? 0 : 1;
+        return count;
+    }
+};
+
+void clickRowButton(QListView* list, const QRect& rect) {
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+} // namespace
+
+// Sets the invoices route once the page has loaded: the first request of a test gets `first`,
+// later ones `second`.
+using Trigger = std::function<void(FeesPage*)>;
+Q_DECLARE_METATYPE(Trigger)
+
+class FeesPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensWithBothListsAndFiveTabs() {
+        FeesFixture f;
+        FeesPage* page = f.openPage();
+        QCOMPARE(page->tabs()->count(), 5);
+        const QStringList titles = {"Fee Invoices & Records", "Collect Fee (POS)", "Payment History",
+                                    "Outstanding Dues & Aging", "Financial Reports & Summary"};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(page->tabs()->tabText(i), titles.at(i));
+        QCOMPARE(numbersOf(page->state().invoices), (QStringList{"INV-1", "INV-2"}));
+        QCOMPARE(page->state().payments.size(), qsizetype(2));
+        QCOMPARE(page->invoicesTab()->list()->model()->rowCount(), 2);
+        QVERIFY(!page->banner()->isVisibleTo(page));
+        // Only the owed invoice would offer "Pay", and collecting is not offered yet.
+        QVERIFY(page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kDetailsButton).isValid());
+        QVERIFY(!page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kPayButton).isValid());
+        // The cashier's actions come with collecting: not offered yet.
+        for (const QPushButton* button : page->findChildren<QPushButton*>())
+            QVERIFY(button->text() != "Export CSV" && button->text() != "Collect Fee (POS)");
+    }
+
+    void staleAnswersAreDropped_data() {
+        QTest::addColumn<Trigger>("first");
+        QTest::addColumn<Trigger>("second");
+        QTest::addColumn<int>("firstDelay");
+        QTest::addColumn<int>("secondDelay");
+        QTest::addColumn<int>("firstStatus");
+        const Trigger search = [](FeesPage* page) {
+            QTest::keyClicks(page->invoicesTab()->searchField(), QStringLiteral("sara"));
+        };
+        const Trigger filter = [](FeesPage* page) {
+            QTest::keyClick(page->invoicesTab()->statusFilter(), Qt::Key_Down);
+        };
+        const Trigger refresh = [](FeesPage* page) {
+            QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        };
+        QTest::newRow("search then filter, search answers last") << search << filter << 600 << 0 << 200;
+        QTest::newRow("search then filter, search answers first") << search << filter << 250 << 600 << 200;
+        QTest::newRow("failure after a newer load") << search << filter << 400 << 0 << 500;
+        QTest::newRow("Refresh twice") << refresh << refresh << 500 << 0 << 200;
+    }
+    void staleAnswersAreDropped() {
+        QFETCH(Trigger, first);
+        QFETCH(Trigger, second);
+        QFETCH(int, firstDelay);
+        QFETCH(int, secondDelay);
+        QFETCH(int, firstStatus);
+        FeesFixture f;
+        FeesPage* page = f.openPage();
+        QStringList shown;
+        QObject::connect(page, &FeesPage::invoicesChanged, page, [page, &shown] {
+            if (!page->state().invoicesLoading)
+                shown << numbersOf(page->state().invoices).join(',');
+        });
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        const auto route = [calls, firstDelay, secondDelay, firstStatus](const Json& older,
+                                                                         const Json& newer) {
+            return [=](const RecordedRequest&) {
+                if (calls->fetch_add(1) == 0) {
+                    FakeResponse response = answer(older, std::chrono::milliseconds(firstDelay));
+                    response.status = firstStatus;
+                    return response;
+                }
+                return answer(newer, std::chrono::milliseconds(secondDelay));
+            };
+        };
+        f.backend.on("GET", kInvoices,
+                     route(Json::array({invoice("OLD", "1.00")}), Json::array({invoice("NEW", "2.00")})));
+        auto paymentCalls = std::make_shared<std::atomic<int>>(0);
+        f.backend.on("GET", kPayments, [paymentCalls, firstDelay](const RecordedRequest&) {
+            const bool older = paymentCalls->fetch_add(1) == 0;
+            return answer(Json::array({payment(older ? "OLD" : "NEW")}),
+                          std::chrono::milliseconds(older ? firstDelay : 0));
+        });
+        f.backend.clearRequests();
+
+        first(page);
+        QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
+        second(page);
+        QTRY_COMPARE(f.backend.count("GET", kInvoices), 2);
+        QTRY_VERIFY(!page->state().invoicesLoading);
+        QTest::qWait(std::max(firstDelay, secondDelay) + 100);
+        QCOMPARE(numbersOf(page->state().invoices), QStringList{"NEW"});
+        QCOMPARE(shown, QStringList{"NEW"});
+        QVERIFY(!page->banner()->isVisibleTo(page));
+        if (f.backend.count("GET", kPayments) == 2) {
+            QTRY_VERIFY(!page->state().paymentsLoading);
+            QCOMPARE(page->state().payments.first().paymentNumber, QStringLiteral("NEW"));
+        }
+    }
+
+    void searchWaitsForThePauseAndClearLoadsAtOnce() {
+        FeesFixture f;
+        FeesPage* page = f.openPage();
+        f.backend.clearRequests();
+        FeeInvoicesTab* tab = page->invoicesTab();
+        QTest::keyClicks(tab->searchField(), QStringLiteral(" sar"));
+        QTest::keyClick(tab->searchField(), Qt::Key_A);
+        QTest::keyClick(tab->searchField(), Qt::Key_Space);
+        QTest::qWait(kSearchDelay.count() / 3);
+        QCOMPARE(f.backend.count("GET", kInvoices), 0);
+        QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
+        QCOMPARE(f.backend.requestsTo("GET", kInvoices).first().queryValue("search"), QStringLiteral("sara"));
+        QVERIFY(tab->clearAction()->isVisible());
+        f.settle(page);
+
+        // Clearing: a search typed just before is dropped; one request at once, without "search".
+        f.backend.clearRequests();
+        QTest::keyClick(tab->searchField(), Qt::Key_X);
+        tab->clearAction()->trigger();
+        QVERIFY(page->state().invoicesLoading);
+        QVERIFY(tab->searchField()->text().isEmpty());
+        QVERIFY(!tab->clearAction()->isVisible());
+        QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
+        QTest::qWait(kSearchDelay.count() * 2);
+        QCOMPARE(f.backend.count("GET", kInvoices), 1);
+        QCOMPARE(f.searches(kInvoices), 0);
+
+        // Payments keep their own search and filter.
+        f.backend.clearRequests();
+        QTest::keyClicks(page->paymentsTab()->searchField(), QStringLiteral("PAY-1 "));
+        QTRY_COMPARE(f.backend.count("GET", kPayments), 1);
+        QCOMPARE(f.backend.requestsTo("GET", kPayments).first().queryValue("search"),
+                 QStringLiteral("PAY-1"));
+        page->paymentsTab()->methodFilter()->setFocus();
+        QTest::keyClick(page->paymentsTab()->methodFilter(), Qt::Key_End);
+        QTRY_COMPARE(f.backend.count("GET", kPayments), 2);
+        QCOMPARE(f.backend.requestsTo("GET", kPayments).last().queryValue("payment_method"),
+                 QStringLiteral("ONLINE"));
+        QCOMPARE(f.backend.count("GET", kInvoices), 0);
+    }
+
+    void leavingWithASearchPendingSendsNothing() {
+        FeesFixture f;
+        FeesPage* page = f.openPage();
+        f.backend.clearRequests();
+        QTest::keyClicks(page->invoicesTab()->searchField(), QStringLiteral("sara"));
+        QTest::keyClicks(page->paymentsTab()->searchField(), QStringLiteral("PAY"));
+        delete page;
+        QTest::qWait(kSearchDelay.count() * 3);
+        QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    void tabChangesLoadTheirTab() {
+        FeesFixture f;
+        FeesPage* page = f.openPage();
+        QTabBar* bar = page->tabs()->tabBar();
+        const auto click = [bar](int index) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        };
+        const QList<std::tuple<int, int, int>> steps = {
+            {FeesPage::PaymentsTab, 0, 1},   {FeesPage::PaymentsTab, 0, 0}, // the tab already shown: nothing
+            {FeesPage::CollectFeeTab, 1, 0}, {FeesPage::ReceivablesTab, 0, 0},
+            {FeesPage::ReportsTab, 0, 0},    {FeesPage::InvoicesTab, 1, 0},
+        };
+        for (const auto& [tab, invoices, payments] : steps) {
+            f.settle(page);
+            f.backend.clearRequests();
+            click(tab);
+            QCOMPARE(page->tabs()->currentIndex(), tab);
+            QTest::qWait(100);
+            QCOMPARE(f.backend.count("GET", kInvoices), invoices);
+            QCOMPARE(f.backend.count("GET", kPayments), payments);
+        }
+    }
+
+    void bannerFollowsTheInvoiceLoadOnly() {
+        FeesFixture f;
+        f.backend.on("GET", kInvoices, FakeResponse::json(500, "{}"));
+        FeesPage* page = f.openPage();
+        QVERIFY(page->banner()->isVisibleTo(page));
+        QCOMPARE(page->invoicesTab()->shownState(), 1); // empty, not loading
+
+        // Only payments succeed: the banner stays.
+        page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
+        f.settle(page);
+        QCOMPARE(page->state().payments.size(), qsizetype(2));
+        QVERIFY(page->banner()->isVisibleTo(page));
+
+        // A failed payment load keeps its rows and sets no banner of its own.
+        f.backend.on("GET", kInvoices, answer(Json::array({invoice("INV-9", "5.00")})));
+        f.backend.on("GET", kPayments, FakeResponse::json(500, "{}"));
+        QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+        f.settle(page);
+        QVERIFY(!page->banner()->isVisibleTo(page));
+        QCOMPARE(numbersOf(page->state().invoices), QStringList{"INV-9"});
+        QCOMPARE(page->state().payments.size(), qsizetype(2));
+        QCOMPARE(page->paymentsTab()->shownState(), 2);
+    }
+
+    void invoiceDetailsPrintTheSignedInSchool_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("A4 invoice") << "printInvoice"
+                                    << "Fee Invoice #INV-1"
+                                    << "Invoice_INV-1.pdf";
+        QTest::newRow("bank challan") << "printChallan"
+                                      << "Fee Challan Voucher #INV-1"
+                                      << "Challan_INV-1.pdf";
+    }
+    void invoiceDetailsPrintTheSignedInSchool() {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QFETCH(QString, fileName);
+        FeesFixture f;
+        const PrintPreviewDialog::Platform saved = PrintPreviewDialog::platform();
+        QByteArray shared;
+        PrintPreviewDialog::platform().canShare = true;
+        PrintPreviewDialog::platform().share = [&shared](const QByteArray& bytes, const QString&) {
+            shared = bytes;
+        };
+        FeesPage* page = f.openPage();
+        FeeInvoicesTab* tab = page->invoicesTab();
+        clickRowButton(tab->list(), tab->buttonRect(0, FeeInvoiceListModel::kDetailsButton));
+        auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details);
+        QCOMPARE(details->findChild<QLabel*>("value:Due Date")->text(), QStringLiteral("20-Mar-2025"));
+        QCOMPARE(details->lineTable()->item(1, 1)->text(),
+                 QString()); // the empty description stays empty here
+        QCOMPARE(details->lineTable()->item(1, 3)->text(), QStringLiteral("PKR 1500.00"));
+        QVERIFY(!details->findChild<QPushButton*>("collectPaymentNow"));
+        QTest::mouseClick(details->findChild<QPushButton*>(button), Qt::LeftButton);
+        QVERIFY(details->isFinished());
+
+        auto* preview = f.window->findChild<PrintPreviewDialog*>();
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), title);
+        QCOMPARE(preview->fileName(), fileName);
+        QTRY_COMPARE(preview->state(), PrintPreviewDialog::State::Ready);
+        QTest::mouseClick(preview->findChild<QPushButton*>("printPreviewShare"), Qt::LeftButton);
+        PrintPreviewDialog::platform() = saved;
+        const PdfProbe probe(shared);
+        QVERIFY(probe.isValid());
+        const QString text = probe.allText();
+        QVERIFY2(text.contains("North School"), qPrintable(text));
+        QVERIFY(text.contains("Tuition Fee")); // the category stands in for the empty description
+        for (const char* madeUp :
+             {"Vantora", "Main Campus", "Standard Academic Term", "Bank:", "IBAN", "A/C"})
+            QVERIFY2(!text.contains(QLatin1String(madeUp)), madeUp);
+        QCOMPARE(text.contains("late fee surcharge"), button == "printChallan");
+        preview->reject();
+    }
+
+    void paymentDetailsOfferVoidForCompletedOnly() {
+        FeesFixture f;
+        FeesPage* page = f.openPage();
+        page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
+        f.settle(page);
+        FeePaymentsTab* tab = page->paymentsTab();
+        clickRowButton(tab->list(), tab->buttonRect(1, FeePaymentListModel::kReceiptButton));
+        auto* voided = qobject_cast<PaymentDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(voided);
+        QVERIFY(!voided->voidButton());
+        QCOMPARE(voided->rowLabels(), (QStringList{"Payment #", "Invoice #", "Student", "Amount Paid", "Date",
+                                                   "Payment Method", "Audit Status"}));
+        QCOMPARE(voided->findChild<QLabel*>("value:Amount Paid")->text(), QStringLiteral("PKR 12,500.00"));
+        QCOMPARE(voided->findChild<QLabel*>("value:Date")->text(), QStringLiteral("05-Mar-2026"));
+        QTest::mouseClick(voided->closeButton(), Qt::LeftButton);
+        QVERIFY(voided->isFinished());
+    }
+
+    void reprintIsADuplicateWithoutBalance() {
+        FeesFixture f;
+        const PrintPreviewDialog::Platform saved = PrintPreviewDialog::platform();
+        QByteArray shared;
+        PrintPreviewDialog::platform().canShare = true;
+        PrintPreviewDialog::platform().share = [&shared](const QByteArray& bytes, const QString&) {
+            shared = bytes;
+        };
+        FeesPage* page = f.openPage();
+        page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
+        f.settle(page);
+        clickRowButton(page->paymentsTab()->list(),
+                       page->paymentsTab()->buttonRect(0, FeePaymentListModel::kReceiptButton));
+        auto* details = qobject_cast<PaymentDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details);
+        QTest::mouseClick(details->receiptButton(), Qt::LeftButton);
+        QVERIFY(details->isFinished());
+        auto* preview = f.window->findChild<PrintPreviewDialog*>();
+        QVERIFY(preview);
+        QCOMPARE(preview->windowTitle(), QStringLiteral("Fee Payment Receipt #PAY-1"));
+        QCOMPARE(preview->fileName(), QStringLiteral("Receipt_PAY-1.pdf"));
+        QTRY_COMPARE(preview->state(), PrintPreviewDialog::State::Ready);
+        QTest::mouseClick(preview->findChild<QPushButton*>("printPreviewShare"), Qt::LeftButton);
+        PrintPreviewDialog::platform() = saved;
+        const QString text = PdfProbe(shared).allText();
+        QVERIFY2(text.contains("DUPLICATE / REPRINT"), qPrintable(text));
+        QVERIFY(text.contains("North School"));
+        QVERIFY(text.contains("Fee Payment (Bank Transfer)"));
+        QVERIFY(text.contains("March 2026"));
+        QVERIFY(!text.contains("Remaining Balance"));
+        QVERIFY(!text.contains("Vantora School ERP"));
+        QVERIFY(!text.contains("Standard"));
+        preview->reject();
+    }
+
+    void voidIsConfirmedThenReloadsPaymentsThenInvoices() {
+        FeesFixture f;
+        const QString voidPath = QStringLiteral("/api/v1/fees/payments/p-PAY-1/void/");
+        auto closed = std::make_shared<std::atomic<bool>>(false);
+        auto closedWhenPosted = std::make_shared<std::atomic<bool>>(false);
+        f.backend.on("POST", voidPath, [closed, closedWhenPosted](const RecordedRequest&) {
+            closedWhenPosted->store(closed->load());
+            return FakeResponse::json(200, "{}");
+        });
+        FeesPage* page = f.openPage();
+        page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
+        f.settle(page);
+        clickRowButton(page->paymentsTab()->list(),
+                       page->paymentsTab()->buttonRect(0, FeePaymentListModel::kReceiptButton));
+        QPointer<PaymentDetailsDialog> details =
+            qobject_cast<PaymentDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details && details->voidButton());
+
+        // "Cancel" sends nothing and keeps the details open.
+        QTest::mouseClick(details->voidButton(), Qt::LeftButton);
+        ConfirmationDialog* confirm = ConfirmationDialog::current(page);
+        QVERIFY(confirm);
+        QCOMPARE(confirm->title(), QStringLiteral("Void Payment Confirmation"));
+        QCOMPARE(confirm->text(),
+                 QStringLiteral("Are you sure you want to VOID payment #PAY-1? This will reverse the "
+                                "amount (PKR 12,500.00) on invoice #INV-1."));
+        QTest::mouseClick(confirm->noButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(!details->isFinished());
+        QCOMPARE(f.backend.count("POST", voidPath), 0);
+
+        QStringList starts;
+        QObject::connect(page, &FeesPage::paymentsChanged, page, [&] {
+            if (page->state().paymentsLoading)
+                starts << "payments";
+        });
+        QObject::connect(page, &FeesPage::invoicesChanged, page, [&] {
+            if (page->state().invoicesLoading)
+                starts << "invoices";
+        });
+        QObject::connect(details, &OverlayDialog::finished, page, [closed] { closed->store(true); });
+        f.backend.clearRequests();
+        QTest::mouseClick(details->voidButton(), Qt::LeftButton);
+        confirm = ConfirmationDialog::current(page);
+        QVERIFY(confirm);
+        QTest::mouseClick(confirm->yesButton(), Qt::LeftButton);
+        QTRY_COMPARE(snackText(page), QStringLiteral("Payment #PAY-1 has been voided."));
+        QVERIFY(closedWhenPosted->load()); // the details closed before the request went out
+        QCOMPARE(SnackBar::current(page)->kind(), SnackBar::Kind::Reversal);
+        QCOMPARE(starts, (QStringList{"payments", "invoices"}));
+        QTRY_COMPARE(f.backend.requests().size(), 3);
+        QCOMPARE(f.backend.requests().first().method, QStringLiteral("POST"));
+        QCOMPARE(f.backend.requests().first().path, voidPath);
+    }
+
+    void refusedVoidShowsTheServersWordsAndReloadsNothing() {
+        FeesFixture f;
+        const QString voidPath = QStringLiteral("/api/v1/fees/payments/p-PAY-1/void/");
+        f.backend.on("POST", voidPath,
+                     FakeResponse::json(400, body(Json{{"detail", "Payment is already reconciled."}})));
+        FeesPage* page = f.openPage();
+        page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
+        f.settle(page);
+        page->showPaymentDetails(page->state().payments.first());
+        auto* details = qobject_cast<PaymentDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details);
+        QTest::mouseClick(details->voidButton(), Qt::LeftButton);
+        f.backend.clearRequests();
+        QTest::mouseClick(ConfirmationDialog::current(page)->yesButton(), Qt::LeftButton);
+        QTRY_COMPARE(snackText(page),
+                     QStringLiteral("Failed to void payment: Exception: Failed to void payment: "
+                                    "Payment is already reconciled."));
+        QCOMPARE(SnackBar::current(page)->kind(), SnackBar::Kind::Error);
+        QTest::qWait(100);
+        QCOMPARE(f.backend.requests().size(), 1);
+        QCOMPARE(page->state().payments.size(), qsizetype(2));
+    }
+};
+
+QTEST_MAIN(FeesPageTest)
+#include "tst_FeesPage.moc"
