@@ -17,6 +17,8 @@
 #include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/attendance/data/repositories/AttendanceLocalRepository.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
@@ -209,6 +211,16 @@ Registration academicsRepositoryRegistration() {
         [] { return std::make_unique<AcademicsRepository>(sl<DioClient>()); });
 }
 
+Registration attendanceRemoteRepositoryRegistration() {
+    return lazySingleton<AttendanceRemoteRepository>(
+        [] { return std::make_unique<AttendanceRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration attendanceLocalRepositoryRegistration() {
+    return lazySingleton<AttendanceLocalRepository>(
+        [] { return std::make_unique<AttendanceLocalRepository>(sl<AppDatabase>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -242,6 +254,8 @@ RegistrationTable serviceRegistrationTable() {
         studentLocalRepositoryRegistration(),
         staffRemoteRepositoryRegistration(),
         academicsRepositoryRegistration(),
+        attendanceRemoteRepositoryRegistration(),
+        attendanceLocalRepositoryRegistration(),
         libraryRemoteRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),
