@@ -30,6 +30,7 @@
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/productivity/services/FileHandlingService.h"
+#include "features/productivity/services/GlobalSearchCoordinator.h"
 #include "features/productivity/services/SecureExportService.h"
 #include "features/productivity/services/UniversalExportService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
@@ -157,6 +158,11 @@ Registration secureExportServiceRegistration() {
         [] { return std::make_unique<SecureExportService>(sl<DioClient>()); });
 }
 
+Registration globalSearchCoordinatorRegistration() {
+    return lazySingleton<GlobalSearchCoordinator>(
+        [] { return std::make_unique<GlobalSearchCoordinator>(sl<AppDatabase>(), sl<DioClient>()); });
+}
+
 Registration branchRemoteRepositoryRegistration() {
     return lazySingleton<BranchRemoteRepository>(
         [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
@@ -246,6 +252,7 @@ RegistrationTable serviceRegistrationTable() {
         notificationsRemoteRepositoryRegistration(),
         fileHandlingServiceRegistration(),
         secureExportServiceRegistration(),
+        globalSearchCoordinatorRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
         feeRemoteRepositoryRegistration(),
