@@ -3,6 +3,8 @@
 #include "core/network/DioClient.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/DeltaRecord.h"
+#include "core/sync/OutboxPayloads.h"
+#include "core/sync/OutboxTenantGuard.h"
 #include "core/sync/SyncLogging.h"
 #include "core/utils/JsonReader.h"
 
@@ -29,15 +31,10 @@ QList<SqlValue> asSqlValues(const QSet<QString>& texts) {
     return values;
 }
 
-// A stored payload as JSON; discarded when the text is not JSON.
-json parsedPayload(const QString& payloadJson) {
-    return json::parse(payloadJson.toStdString(), nullptr, false);
-}
-
 // A payload that is JSON goes as JSON; any other text goes byte for byte, so the server receives
 // what the writer stored and can refuse it with its own message.
 void setBody(RequestOptions& request, const QString& payloadJson) {
-    json payload = parsedPayload(payloadJson);
+    json payload = OutboxPayloads::parsed(payloadJson);
     if (payload.is_discarded())
         request.rawBody = payloadJson.toUtf8();
     else
@@ -68,23 +65,6 @@ template <typename Companion> Companion syncedChange(std::optional<qint64> remot
     return change;
 }
 
-// An attendance register: the local ids "att-<student>-<yyyy-MM-dd>" of the records it carried.
-QSet<QString> attendanceLocalIds(const json& payload) {
-    QSet<QString> ids;
-    if (!payload.is_object() || !payload.contains("date") || !payload["date"].is_string())
-        return ids;
-    const QString date = JsonReader::textForm(payload["date"]);
-    const auto records = payload.find("records");
-    if (records == payload.end() || !records->is_array())
-        return ids;
-    for (const json& record : *records) {
-        if (record.is_object() && record.contains("student") && !record["student"].is_null())
-            ids.insert(QStringLiteral("att-") + JsonReader::textForm(record["student"]) + QLatin1Char('-') +
-                       date);
-    }
-    return ids;
-}
-
 // Attendance rows that an outbox row other than `delivered` still has to send. Saving the same day
 // again reuses the day's local ids, so a later register may carry newer values of the same rows.
 QSet<QString> attendanceStillToSend(DatabaseSession& session, qint64 delivered) {
@@ -98,14 +78,14 @@ QSet<QString> attendanceStillToSend(DatabaseSession& session, qint64 delivered) 
         if (other.targetEntity == QLatin1String("Attendance"))
             ids.insert(other.entityLocalId);
         else
-            ids.unite(attendanceLocalIds(parsedPayload(other.payloadJson)));
+            ids.unite(OutboxPayloads::attendanceLocalIds(OutboxPayloads::parsed(other.payloadJson)));
     }
     return ids;
 }
 
 void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableData& row,
                               const QDateTime& now) {
-    QSet<QString> ids = attendanceLocalIds(parsedPayload(row.payloadJson));
+    QSet<QString> ids = OutboxPayloads::attendanceLocalIds(OutboxPayloads::parsed(row.payloadJson));
     if (ids.isEmpty()) {
         qCWarning(lcSyncPush) << "Delivered attendance register" << row.id << "names no local rows";
         return;
@@ -124,7 +104,7 @@ void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableDat
 // A marks sheet: the rows of its schedule and students that were written by this save (same
 // updated_at second as the payload's timestamp, when it has one).
 void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& row, const QDateTime& now) {
-    const json payload = parsedPayload(row.payloadJson);
+    const json payload = OutboxPayloads::parsed(row.payloadJson);
     ExamMarksTableCompanion change;
     change.syncStatus = kSynced;
     change.lastSyncedAt = std::optional<QDateTime>(now);
@@ -199,6 +179,13 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             ++result.refused;
             continue;
         }
+        if (const std::optional<QString> hold = co_await tenantHold(row)) {
+            qCInfo(lcSyncPush) << "Outbox row" << row.id << row.targetEntity
+                               << "held back: it is not the signed-in school's";
+            co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, *hold);
+            ++result.held;
+            continue;
+        }
         const PushOutcome outcome = co_await replay(row);
         co_await record(row, outcome);
         switch (outcome.kind) {
@@ -218,6 +205,15 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
         }
     }
     co_return result;
+}
+
+QCoro::Task<std::optional<QString>> PushWorker::tenantHold(const SyncOutboxTableData& row) {
+    DatabaseSession* session = co_await m_database.session();
+    const std::optional<QSet<QString>> tenants = OutboxTenantGuard::tenantsOf(*session, row);
+    if (!tenants)
+        co_return std::nullopt;
+    const std::optional<QString> signedIn = co_await m_client.tenantId();
+    co_return OutboxTenantGuard::holdReason(*tenants, signedIn);
 }
 
 QCoro::Task<int> PushWorker::recoverInterruptedRows() {

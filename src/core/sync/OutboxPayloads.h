@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+// Reading what a queued write carries, for the rules that act on its local rows.
+namespace OutboxPayloads {
+
+// A stored payload as JSON; a discarded value when the text is not JSON.
+nlohmann::ordered_json parsed(const QString& payloadJson);
+
+// An attendance register ({"date", "records"}): the local ids "att-<student>-<yyyy-MM-dd>" of the
+// records it carries.
+QSet<QString> attendanceLocalIds(const nlohmann::ordered_json& payload);
+
+} // namespace OutboxPayloads
