@@ -4,16 +4,18 @@
 #include "core/platform/GlobalKeyHook.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/presentation/CatalogueDeskTab.h"
 #include "features/library/presentation/DeskFailureText.h"
+#include "features/library/presentation/FinesDeskTab.h"
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryKpiCard.h"
+#include "features/library/presentation/LoansDeskTab.h"
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/services/HardwareBarcodeScannerListener.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/OverlayDialog.h"
-#include "ui/widgets/ProgressRing.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -54,15 +56,19 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     m_tabs->setUsesScrollButtons(true);
     m_tabs->addTab(m_issueTab, QStringLiteral("Check-Out / Issue"));
     m_tabs->addTab(m_returnTab, QStringLiteral("Check-In / Return"));
-    m_tabs->addTab(buildListTab(m_loansRing), QStringLiteral("Active & Overdue Loans"));
-    m_tabs->addTab(buildListTab(m_catalogRing), QStringLiteral("Book Catalogue & Copies"));
-    m_tabs->addTab(buildListTab(m_finesRing), QStringLiteral("Fines & Penalties"));
+    m_loansTab = new LoansDeskTab(*this);
+    m_catalogueTab = new CatalogueDeskTab(*this);
+    m_finesTab = new FinesDeskTab(*this, [this] { return repository(); });
+    m_tabs->addTab(m_loansTab, QStringLiteral("Active & Overdue Loans"));
+    m_tabs->addTab(m_catalogueTab, QStringLiteral("Book Catalogue & Copies"));
+    m_tabs->addTab(m_finesTab, QStringLiteral("Fines & Penalties"));
     layout->addWidget(m_tabs, 1);
 
     connect(m_issueTab, &IssueDeskTab::statusMessage, this, &LibraryCirculationPage::setStatusMessage);
     connect(m_returnTab, &ReturnDeskTab::statusMessage, this, &LibraryCirculationPage::setStatusMessage);
     connect(m_issueTab, &IssueDeskTab::circulationChanged, this, &LibraryCirculationPage::loadInitialData);
     connect(m_returnTab, &ReturnDeskTab::circulationChanged, this, &LibraryCirculationPage::loadInitialData);
+    connect(m_loansTab, &LoansDeskTab::returnRequested, this, &LibraryCirculationPage::handOverLoan);
 
     m_scannerListener = std::make_unique<HardwareBarcodeScannerListener>(
         hook ? *hook : globalKeyHook(), [this](const QString& code) { handleBarcodeScanned(code); },
@@ -134,16 +140,6 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     return header;
 }
 
-QWidget* LibraryCirculationPage::buildListTab(ProgressRing*& ring) {
-    auto* tab = new QWidget;
-    auto* layout = new QVBoxLayout(tab);
-    ring = new ProgressRing(32, AppTheme::current().primary);
-    layout->addWidget(ring, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    ring->hide();
-    return tab;
-}
-
 LibraryRemoteRepository* LibraryCirculationPage::repository() const {
     ServiceLocator& locator = ServiceLocator::instance();
     return locator.isRegistered<LibraryRemoteRepository>() ? &locator.get<LibraryRemoteRepository>()
@@ -162,15 +158,25 @@ void LibraryCirculationPage::loadDashboardMetrics() {
 }
 
 void LibraryCirculationPage::loadActiveLoans() {
-    runActiveLoans();
+    const QString search = m_loanSearch;
+    const bool overdueOnly = m_showOverdueOnly;
+    runListLoad<BookIssue>(m_loanLoads, m_isLoadingLoans, m_activeLoans,
+                           &LibraryCirculationPage::activeLoansChanged,
+                           [search, overdueOnly](LibraryRemoteRepository& library) {
+                               return library.fetchActiveIssues(search, overdueOnly);
+                           });
 }
 
 void LibraryCirculationPage::loadCatalog() {
-    runCatalog();
+    const QString search = m_catalogSearch;
+    runListLoad<BookCopy>(m_catalogLoads, m_isLoadingCatalog, m_copies,
+                          &LibraryCirculationPage::copiesChanged,
+                          [search](LibraryRemoteRepository& library) { return library.fetchCopies(search); });
 }
 
 void LibraryCirculationPage::loadFines() {
-    runFines();
+    runListLoad<LibraryFine>(m_fineLoads, m_isLoadingFines, m_fines, &LibraryCirculationPage::finesChanged,
+                             [](LibraryRemoteRepository& library) { return library.fetchFines(); });
 }
 
 QCoro::Task<> LibraryCirculationPage::runDashboardMetrics() {
@@ -191,83 +197,34 @@ QCoro::Task<> LibraryCirculationPage::runDashboardMetrics() {
     }
 }
 
-QCoro::Task<> LibraryCirculationPage::runActiveLoans() {
+// The three lists load alike: the filters as they stand when the load starts, the answer applied
+// only when no newer load of the same list was started meanwhile.
+template <typename Item>
+QCoro::Task<>
+LibraryCirculationPage::runListLoad(RequestSequenceTracker& loads, bool& loading, QList<Item>& list,
+                                    void (LibraryCirculationPage::*changed)(), ListFetch<Item> fetch) {
     LibraryRemoteRepository* library = repository();
     if (!library)
         co_return;
-    const qint64 ticket = m_loanLoads.next();
-    m_isLoadingLoans = true;
-    showLoading();
+    const qint64 ticket = loads.next();
+    loading = true;
+    emit loadingChanged();
     QPointer<LibraryCirculationPage> self(this);
-    const QString search = m_loanSearch;
-    const bool overdueOnly = m_showOverdueOnly;
     std::exception_ptr failure;
     try {
-        QList<BookIssue> loans = co_await library->fetchActiveIssues(search, overdueOnly);
-        if (self && m_loanLoads.isLatest(ticket)) {
-            m_activeLoans = std::move(loans);
-            emit activeLoansChanged();
+        QCoro::Task<QList<Item>> read = fetch(*library);
+        QList<Item> items = co_await std::move(read);
+        if (self && loads.isLatest(ticket)) {
+            list = std::move(items);
+            emit(this->*changed)();
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !m_loanLoads.isLatest(ticket))
+    if (!self || !loads.isLatest(ticket))
         co_return;
-    m_isLoadingLoans = false;
-    showLoading();
-    if (failure)
-        setStatusMessage(readFailureText(failure));
-}
-
-QCoro::Task<> LibraryCirculationPage::runCatalog() {
-    LibraryRemoteRepository* library = repository();
-    if (!library)
-        co_return;
-    const qint64 ticket = m_catalogLoads.next();
-    m_isLoadingCatalog = true;
-    showLoading();
-    QPointer<LibraryCirculationPage> self(this);
-    const QString search = m_catalogSearch;
-    std::exception_ptr failure;
-    try {
-        QList<BookCopy> copies = co_await library->fetchCopies(search);
-        if (self && m_catalogLoads.isLatest(ticket)) {
-            m_copies = std::move(copies);
-            emit copiesChanged();
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !m_catalogLoads.isLatest(ticket))
-        co_return;
-    m_isLoadingCatalog = false;
-    showLoading();
-    if (failure)
-        setStatusMessage(readFailureText(failure));
-}
-
-QCoro::Task<> LibraryCirculationPage::runFines() {
-    LibraryRemoteRepository* library = repository();
-    if (!library)
-        co_return;
-    const qint64 ticket = m_fineLoads.next();
-    m_isLoadingFines = true;
-    showLoading();
-    QPointer<LibraryCirculationPage> self(this);
-    std::exception_ptr failure;
-    try {
-        QList<LibraryFine> fines = co_await library->fetchFines();
-        if (self && m_fineLoads.isLatest(ticket)) {
-            m_fines = std::move(fines);
-            emit finesChanged();
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !m_fineLoads.isLatest(ticket))
-        co_return;
-    m_isLoadingFines = false;
-    showLoading();
+    loading = false;
+    emit loadingChanged();
     if (failure)
         setStatusMessage(readFailureText(failure));
 }
@@ -324,6 +281,12 @@ bool LibraryCirculationPage::acceptsScannerKey(const GlobalKeyEvent& event) cons
     return OverlayDialog::openDialog(const_cast<LibraryCirculationPage*>(this)) == nullptr;
 }
 
+void LibraryCirculationPage::handOverLoan(const BookIssue& loan) {
+    m_returnTab->returnField()->setText(loan.accessionNumber);
+    m_returnTab->showLoan(loan);
+    m_tabs->setCurrentIndex(ReturnTab);
+}
+
 void LibraryCirculationPage::setStatusMessage(const QString& message) {
     m_banner->setMessage(message);
 }
@@ -336,12 +299,6 @@ void LibraryCirculationPage::showMetrics() {
     for (int i = 0; i < counts.size(); ++i)
         m_kpiCards[i]->setValue(QString::number(counts[i]));
     m_kpiCards[5]->setValue(QStringLiteral("PKR ") + m_metrics.outstandingFines.format(0, true));
-}
-
-void LibraryCirculationPage::showLoading() {
-    m_loansRing->setVisible(m_isLoadingLoans);
-    m_catalogRing->setVisible(m_isLoadingCatalog);
-    m_finesRing->setVisible(m_isLoadingFines);
 }
 
 void LibraryCirculationPage::watchSchool() {
@@ -365,6 +322,7 @@ void LibraryCirculationPage::watchSchool() {
 void LibraryCirculationPage::onSchoolChanged() {
     m_issueTab->resetForNewSchool();
     m_returnTab->resetForNewSchool();
+    m_finesTab->resetForNewSchool();
     m_metrics = {};
     m_activeLoans.clear();
     m_copies.clear();

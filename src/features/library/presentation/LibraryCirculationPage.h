@@ -9,15 +9,18 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
+class CatalogueDeskTab;
+class FinesDeskTab;
 class GlobalKeyHook;
 class HardwareBarcodeScannerListener;
 class IssueDeskTab;
 class LibraryKpiCard;
 class LibraryRemoteRepository;
-class ProgressRing;
+class LoansDeskTab;
 class QLineEdit;
 class QTabWidget;
 class ReturnDeskTab;
@@ -26,7 +29,8 @@ struct GlobalKeyEvent;
 
 // The library circulation desk: six key figures, a status banner and five tabs, with the barcode
 // scanner routed to the tab in front. The loans, catalogue and fines lists are loaded here and
-// offered to their tabs through the accessors and change signals below.
+// offered to their tabs through the accessors and change signals below. A failed load keeps the
+// rows shown and says so in the banner; an answer to a superseded load is dropped.
 class LibraryCirculationPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryCirculationPage)
@@ -40,6 +44,9 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     IssueDeskTab* issueTab() const { return m_issueTab; }
     ReturnDeskTab* returnTab() const { return m_returnTab; }
+    LoansDeskTab* loansTab() const { return m_loansTab; }
+    CatalogueDeskTab* catalogueTab() const { return m_catalogueTab; }
+    FinesDeskTab* finesTab() const { return m_finesTab; }
     StatusBanner* banner() const { return m_banner; }
     QList<LibraryKpiCard*> kpiCards() const { return m_kpiCards; }
     const LibraryDashboardMetrics& metrics() const { return m_metrics; }
@@ -50,6 +57,7 @@ public:
     bool isLoadingLoans() const { return m_isLoadingLoans; }
     bool isLoadingCatalog() const { return m_isLoadingCatalog; }
     bool isLoadingFines() const { return m_isLoadingFines; }
+    bool showOverdueOnly() const { return m_showOverdueOnly; }
     // What the loans and catalogue lists are filtered by; each change takes effect with its next load.
     void setLoanSearch(const QString& text) { m_loanSearch = text; }
     void setShowOverdueOnly(bool overdueOnly) { m_showOverdueOnly = overdueOnly; }
@@ -61,22 +69,27 @@ public:
     void loadCatalog();
     void loadFines();
     void handleBarcodeScanned(const QString& code);
+    // Opens the return tab on a loan picked elsewhere on the desk, without a lookup.
+    void handOverLoan(const BookIssue& loan);
 
 signals:
     void activeLoansChanged();
     void copiesChanged();
     void finesChanged();
+    // One of the three lists started or finished loading.
+    void loadingChanged();
 
 private:
+    template <typename Item>
+    using ListFetch = std::function<QCoro::Task<QList<Item>>(LibraryRemoteRepository&)>;
+
     QWidget* buildHeaderBar();
-    QWidget* buildListTab(ProgressRing*& ring);
     QCoro::Task<> runDashboardMetrics();
-    QCoro::Task<> runActiveLoans();
-    QCoro::Task<> runCatalog();
-    QCoro::Task<> runFines();
+    template <typename Item>
+    QCoro::Task<> runListLoad(RequestSequenceTracker& loads, bool& loading, QList<Item>& list,
+                              void (LibraryCirculationPage::*changed)(), ListFetch<Item> fetch);
     void setStatusMessage(const QString& message);
     void showMetrics();
-    void showLoading();
     bool acceptsScannerKey(const GlobalKeyEvent& event) const;
     void keepFocusedFieldText(QLineEdit* target);
     void watchSchool();
@@ -87,10 +100,10 @@ private:
     StatusBanner* m_banner;
     IssueDeskTab* m_issueTab;
     ReturnDeskTab* m_returnTab;
+    LoansDeskTab* m_loansTab = nullptr;
+    CatalogueDeskTab* m_catalogueTab = nullptr;
+    FinesDeskTab* m_finesTab = nullptr;
     QList<LibraryKpiCard*> m_kpiCards;
-    ProgressRing* m_loansRing = nullptr;
-    ProgressRing* m_catalogRing = nullptr;
-    ProgressRing* m_finesRing = nullptr;
     std::unique_ptr<HardwareBarcodeScannerListener> m_scannerListener;
 
     LibraryDashboardMetrics m_metrics;

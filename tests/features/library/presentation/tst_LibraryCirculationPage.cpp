@@ -1,12 +1,10 @@
-#include "core/platform/QtGlobalKeyHook.h"
-#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "DeskFixture.h"
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/library/presentation/LibraryKpiCard.h"
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/presentation/SummaryCard.h"
-#include "support/SessionFixture.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -22,61 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kCopies = QStringLiteral("/api/v1/library/copies/");
-const QString kMembers = QStringLiteral("/api/v1/library/members/");
-const QString kIssues = QStringLiteral("/api/v1/library/issues/");
-
-const QByteArray kCopyList = R"([{"id":"c1","book_title":"Dune","accession_number":"ACC-1","barcode":"STX-1"},
-                                 {"id":"c2","book_title":"Emma","accession_number":"ACC-2","barcode":"STX-2",
-                                  "status":"issued"}])";
-const QByteArray kMemberList = R"([{"id":"m1","member_number":"MEM-1"},
-                                   {"id":"m9","member_number":"MEM-9","status":"suspended"}])";
-
-// A signed-in session with the library repository over the fake backend, whose library routes
-// answer with two copies, two members, no loans and no fines unless a test says otherwise.
-struct DeskFixture : SessionFixture {
-    QtGlobalKeyHook hook;
-
-    DeskFixture()
-        : SessionFixture(sessionFor(QStringLiteral("librarian"))) {
-        ServiceLocator::instance().registerLazySingleton<LibraryRemoteRepository>(
-            [this] { return std::make_unique<LibraryRemoteRepository>(client); });
-        backend.on("GET", "/api/v1/library/reports/dashboard/",
-                   FakeResponse::json(200, R"({"total_copies":120,"available_copies":80,"issued_copies":40,
-                                              "overdue_issues":3,"active_members":57,"outstanding_fines":12345.6})"));
-        backend.on("GET", kCopies, FakeResponse::json(200, kCopyList));
-        backend.on("GET", kMembers, FakeResponse::json(200, kMemberList));
-        backend.on("GET", kIssues, FakeResponse::json(200, "[]"));
-        backend.on("GET", "/api/v1/library/fines/", FakeResponse::json(200, "[]"));
-    }
-
-    std::unique_ptr<LibraryCirculationPage> openDesk() {
-        auto page = std::make_unique<LibraryCirculationPage>(&hook);
-        page->resize(1200, 800);
-        page->show();
-        QApplication::setActiveWindow(page.get());
-        if (!QTest::qWaitForWindowActive(page.get()))
-            qWarning("desk window not active");
-        settle(*page);
-        return page;
-    }
-
-    static void settle(LibraryCirculationPage& page) {
-        QVERIFY(QTest::qWaitFor([&page] {
-            return !page.isLoadingLoans() && !page.isLoadingCatalog() && !page.isLoadingFines();
-        }));
-        QTest::qWait(30);
-    }
-
-    // Requests to `path` whose "search" is `search`.
-    int searches(const QString& path, const QString& search) const {
-        int count = 0;
-        for (const RecordedRequest& request : backend.requestsTo("GET", path))
-            count += request.queryValue("search") == search ? 1 : 0;
-        return count;
-    }
-};
-
 // Types `code` and the main Enter into the desk's window as a scanner does, key by key.
 void scan(QWidget* window, const QString& code) {
     for (const QChar c : code)

@@ -37,6 +37,13 @@ std::string utf8(const QString& text) {
     return text.toStdString();
 }
 
+HttpHeaders keyHeader(const QString& idempotencyKey) {
+    HttpHeaders headers;
+    if (!idempotencyKey.isEmpty())
+        headers.append({QByteArrayLiteral("X-Idempotency-Key"), idempotencyKey.toUtf8()});
+    return headers;
+}
+
 // Reads swallow only the client's own request errors; anything else is a fault to report.
 template <typename T> QCoro::Task<T> orFallback(QCoro::Task<T> read, T fallback) {
     try {
@@ -147,9 +154,7 @@ QCoro::Task<BookIssue> LibraryRemoteRepository::issueBook(QString copyId, QStrin
     body["member_id"] = utf8(memberId);
     body["notes"] = utf8(notes);
     body["due_date"] = utf8(dueDate.date().toString(QStringLiteral("yyyy-MM-dd")));
-    HttpHeaders headers;
-    if (!idempotencyKey.isEmpty())
-        headers.append({QByteArrayLiteral("X-Idempotency-Key"), idempotencyKey.toUtf8()});
+    HttpHeaders headers = keyHeader(idempotencyKey);
     const ApiResponse response =
         co_await m_client.post(QStringLiteral("/library/issues/"), std::move(body), {}, std::move(headers));
     co_return BookIssue::fromJson(requireObject(response));
@@ -166,7 +171,7 @@ QCoro::Task<> LibraryRemoteRepository::returnBook(QString issueId, QString condi
 }
 
 QCoro::Task<LibraryFine> LibraryRemoteRepository::payFine(QString fineId, Money amount, QString paymentMethod,
-                                                          QString reference) {
+                                                          QString reference, QString idempotencyKey) {
     QString path =
         apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("pay")});
     Json body;
@@ -174,16 +179,21 @@ QCoro::Task<LibraryFine> LibraryRemoteRepository::payFine(QString fineId, Money 
     body["payment_method"] = utf8(paymentMethod);
     body["reference_number"] = utf8(reference);
     body["notes"] = "";
-    const ApiResponse response = co_await m_client.post(std::move(path), std::move(body));
+    HttpHeaders headers = keyHeader(idempotencyKey);
+    const ApiResponse response =
+        co_await m_client.post(std::move(path), std::move(body), {}, std::move(headers));
     co_return LibraryFine::fromJson(requireObject(response));
 }
 
-QCoro::Task<LibraryFine> LibraryRemoteRepository::waiveFine(QString fineId, Money amount, QString reason) {
+QCoro::Task<LibraryFine> LibraryRemoteRepository::waiveFine(QString fineId, Money amount, QString reason,
+                                                            QString idempotencyKey) {
     QString path =
         apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("waive")});
     Json body;
     body["waived_amount"] = utf8(amount.toAmountString());
     body["reason"] = utf8(reason);
-    const ApiResponse response = co_await m_client.post(std::move(path), std::move(body));
+    HttpHeaders headers = keyHeader(idempotencyKey);
+    const ApiResponse response =
+        co_await m_client.post(std::move(path), std::move(body), {}, std::move(headers));
     co_return LibraryFine::fromJson(requireObject(response));
 }

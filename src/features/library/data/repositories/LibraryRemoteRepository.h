@@ -56,8 +56,10 @@ public:
                                      QString idempotencyKey = {});
     // An empty condition is left out of the body.
     QCoro::Task<> returnBook(QString issueId, QString condition, QString remarks);
-    QCoro::Task<LibraryFine> payFine(QString fineId, Money amount, QString paymentMethod, QString reference);
-    QCoro::Task<LibraryFine> waiveFine(QString fineId, Money amount, QString reason);
+    QCoro::Task<LibraryFine> payFine(QString fineId, Money amount, QString paymentMethod, QString reference,
+                                     QString idempotencyKey = {});
+    QCoro::Task<LibraryFine> waiveFine(QString fineId, Money amount, QString reason,
+                                       QString idempotencyKey = {});
 
 private:
     DioClient& m_client;

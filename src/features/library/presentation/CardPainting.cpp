@@ -1,0 +1,46 @@
+#include "features/library/presentation/CardPainting.h"
+
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace cardpainting {
+
+QRect drawCard(QPainter* painter, const QRect& rowRect) {
+    const ThemeColors& theme = AppTheme::current();
+    const QRect card = rowRect.adjusted(kCardMargin, kCardMargin / 2, -kCardMargin, -kCardMargin / 2);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    painter->fillPath(path, theme.card);
+    painter->setPen(theme.divider);
+    painter->drawPath(path);
+    return card;
+}
+
+void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& colour, int size) {
+    painter->setFont(AppIcons::iconFont(name, size));
+    painter->setPen(colour);
+    painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(name));
+}
+
+QRect drawBadge(QPainter* painter, const QFont& font, const QString& text, const QColor& colour, int right,
+                int centreY) {
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int width = metrics.horizontalAdvance(text) + 16;
+    const int height = metrics.height() + 6;
+    const QRect badge(right - width, centreY - height / 2, width, height);
+    QPainterPath path;
+    path.addRoundedRect(badge, 6, 6);
+    painter->fillPath(path, AppTheme::withAlpha(colour, 38));
+    painter->setPen(colour);
+    painter->setFont(bold);
+    painter->drawText(badge, Qt::AlignCenter, text);
+    return badge;
+}
+
+} // namespace cardpainting

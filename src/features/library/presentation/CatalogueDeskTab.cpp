@@ -1,0 +1,62 @@
+#include "features/library/presentation/CatalogueDeskTab.h"
+
+#include "features/library/presentation/CopyCardDelegate.h"
+#include "features/library/presentation/CopyListModel.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/library/presentation/ListBody.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CatalogueDeskTab::CatalogueDeskTab(LibraryCirculationPage& page, QWidget* parent)
+    : QWidget(parent)
+    , m_page(page)
+    , m_search(new QLineEdit)
+    , m_searchButton(new QPushButton(QStringLiteral("Search")))
+    , m_model(new CopyListModel(this))
+    , m_list(new QListView)
+    , m_body(new ListBody(m_list, QString())) {
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    m_search->setPlaceholderText(
+        QStringLiteral("Search catalogue by title, accession number, or barcode..."));
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
+                        QLineEdit::LeadingPosition);
+    m_search->setClearButtonEnabled(true);
+    top->addWidget(m_search, 1);
+    top->addWidget(m_searchButton);
+    layout->addLayout(top);
+
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new CopyCardDelegate(m_list));
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_body, 1);
+
+    // Every load of the list, also the desk's own after a loan or a return, searches what the field
+    // holds; typing alone loads nothing.
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_page.setCatalogSearch(text); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_page.loadCatalog(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { m_page.loadCatalog(); });
+    connect(&m_page, &LibraryCirculationPage::copiesChanged, this, &CatalogueDeskTab::showCopies);
+    connect(&m_page, &LibraryCirculationPage::loadingChanged, this, &CatalogueDeskTab::updateState);
+    showCopies();
+}
+
+void CatalogueDeskTab::showCopies() {
+    m_model->setCopies(m_page.copies());
+    updateState();
+}
+
+void CatalogueDeskTab::updateState() {
+    m_body->showState(m_page.isLoadingCatalog(), m_model->rowCount() == 0,
+                      QStringLiteral("No book copies found."));
+}

@@ -1,0 +1,52 @@
+#include "features/library/presentation/CopyCardDelegate.h"
+
+#include "features/library/presentation/CardPainting.h"
+#include "features/library/presentation/CopyListModel.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kRowHeight = 72;
+constexpr int kIcon = 32;
+const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kAmber(0xFF, 0xA0, 0x00);
+const QColor kGrey(0x9E, 0x9E, 0x9E);
+} // namespace
+
+void CopyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    const ThemeColors& theme = AppTheme::current();
+    const bool available = index.data(CopyListModel::AvailableRole).toBool();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect card = cardpainting::drawCard(painter, option.rect);
+    const QRect icon(card.left() + 12, card.center().y() - kIcon / 2, kIcon, kIcon);
+    cardpainting::drawGlyph(painter, icon, QStringLiteral("menu_book"), available ? kGreen : kGrey, 26);
+    const QRect badge =
+        cardpainting::drawBadge(painter, option.font, index.data(CopyListModel::StatusRole).toString(),
+                                available ? kGreen : kAmber, card.right() - 12, card.center().y());
+
+    const int left = icon.right() + 12;
+    const int width = badge.left() - 12 - left;
+    QFont titleFont = option.font;
+    titleFont.setBold(true);
+    const QFontMetrics titleMetrics(titleFont);
+    const QFontMetrics metrics(option.font);
+    const int top = card.center().y() - (titleMetrics.height() + metrics.height() + 2) / 2;
+    painter->setFont(titleFont);
+    painter->setPen(theme.text);
+    painter->drawText(QRect(left, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      titleMetrics.elidedText(index.data().toString(), Qt::ElideRight, width));
+    painter->setFont(option.font);
+    painter->setPen(theme.textMuted);
+    painter->drawText(
+        QRect(left, top + titleMetrics.height() + 2, width, metrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(index.data(CopyListModel::DetailRole).toString(), Qt::ElideRight, width));
+    painter->restore();
+}
+
+QSize CopyCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), kRowHeight};
+}

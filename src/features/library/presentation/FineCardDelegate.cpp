@@ -1,0 +1,123 @@
+#include "features/library/presentation/FineCardDelegate.h"
+
+#include "features/library/presentation/CardPainting.h"
+#include "features/library/presentation/FineListModel.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int kRowHeight = 80;
+constexpr int kIcon = 32;
+constexpr int kButtonWidth = 72;
+constexpr int kButtonHeight = 30;
+constexpr int kAmountWidth = 140;
+const QColor kGreen(0x2E, 0x7D, 0x32);
+const QColor kRed(0xD3, 0x2F, 0x2F);
+
+QRect buttonAt(const QRect& rowRect, int fromRight) {
+    const QRect card = rowRect.adjusted(cardpainting::kCardMargin, 0, -cardpainting::kCardMargin, 0);
+    const int right = card.right() - 12 - fromRight * (kButtonWidth + 8);
+    return {right - kButtonWidth + 1, rowRect.center().y() - kButtonHeight / 2, kButtonWidth, kButtonHeight};
+}
+
+void drawButton(QPainter* painter, const QRect& rect, const QString& text, bool filled, bool enabled,
+                const QFont& font) {
+    const ThemeColors& theme = AppTheme::current();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    if (filled) {
+        painter->fillPath(path, enabled ? kGreen : AppTheme::withAlpha(theme.textMuted, 60));
+        painter->setPen(Qt::white);
+    } else {
+        painter->setPen(enabled ? theme.text : theme.textMuted);
+        painter->drawPath(path);
+    }
+    QFont bold = font;
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->drawText(rect, Qt::AlignCenter, text);
+}
+} // namespace
+
+QRect FineCardDelegate::payRect(const QRect& rowRect) {
+    return buttonAt(rowRect, 1);
+}
+
+QRect FineCardDelegate::waiveRect(const QRect& rowRect) {
+    return buttonAt(rowRect, 0);
+}
+
+void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+    const ThemeColors& theme = AppTheme::current();
+    const bool pending = index.data(FineListModel::PendingRole).toBool();
+    const bool busy = index.data(FineListModel::BusyRole).toBool();
+    const QColor state = pending ? kRed : kGreen;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect card = cardpainting::drawCard(painter, option.rect);
+    const QRect icon(card.left() + 12, card.center().y() - kIcon / 2, kIcon, kIcon);
+    cardpainting::drawGlyph(painter, icon, QStringLiteral("payments"), state, 26);
+
+    int right = card.right() - 12;
+    if (pending) {
+        const QRect pay = payRect(option.rect);
+        drawButton(painter, pay, QStringLiteral("Pay"), true, !busy, option.font);
+        drawButton(painter, waiveRect(option.rect), QStringLiteral("Waive"), false, !busy, option.font);
+        right = pay.left() - 12;
+    }
+    QFont bold = option.font;
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    const QFontMetrics metrics(option.font);
+    const int blockHeight = boldMetrics.height() + metrics.height() + 2;
+    const int top = card.center().y() - blockHeight / 2;
+    const QRect amount(right - kAmountWidth, top, kAmountWidth, boldMetrics.height());
+    painter->setFont(bold);
+    painter->setPen(theme.text);
+    painter->drawText(amount, Qt::AlignRight | Qt::AlignVCenter,
+                      index.data(FineListModel::AmountRole).toString());
+    painter->setFont(option.font);
+    painter->setPen(state);
+    painter->drawText(QRect(amount.left(), top + boldMetrics.height() + 2, kAmountWidth, metrics.height()),
+                      Qt::AlignRight | Qt::AlignVCenter, index.data(FineListModel::StatusRole).toString());
+
+    const int left = icon.right() + 12;
+    const int width = amount.left() - 12 - left;
+    painter->setFont(bold);
+    painter->setPen(theme.text);
+    painter->drawText(QRect(left, top, width, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      boldMetrics.elidedText(index.data().toString(), Qt::ElideRight, width));
+    painter->setFont(option.font);
+    painter->setPen(theme.textMuted);
+    painter->drawText(
+        QRect(left, top + boldMetrics.height() + 2, width, metrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(index.data(FineListModel::DetailRole).toString(), Qt::ElideRight, width));
+    painter->restore();
+}
+
+QSize FineCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), kRowHeight};
+}
+
+bool FineCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() == QEvent::MouseButtonRelease && index.data(FineListModel::PendingRole).toBool() &&
+        !index.data(FineListModel::BusyRole).toBool()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint point = mouse->position().toPoint();
+        if (mouse->button() == Qt::LeftButton && payRect(option.rect).contains(point)) {
+            emit payClicked(index.row());
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton && waiveRect(option.rect).contains(point)) {
+            emit waiveClicked(index.row());
+            return true;
+        }
+    }
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+}

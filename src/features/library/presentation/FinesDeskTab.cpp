@@ -1,0 +1,155 @@
+#include "features/library/presentation/FinesDeskTab.h"
+
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/presentation/DeskFailureText.h"
+#include "features/library/presentation/FineCardDelegate.h"
+#include "features/library/presentation/FineListModel.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/library/presentation/ListBody.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+FinesDeskTab::FinesDeskTab(LibraryCirculationPage& page, std::function<LibraryRemoteRepository*()> repository,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_page(page)
+    , m_repository(std::move(repository))
+    , m_refresh(new QToolButton)
+    , m_model(new FineListModel(this))
+    , m_list(new QListView)
+    , m_delegate(new FineCardDelegate(this))
+    , m_body(new ListBody(m_list, QString())) {
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Outstanding Library Fines & Assessments"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    header->addWidget(title, 1);
+    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), AppTheme::current().primary));
+    m_refresh->setToolTip(QStringLiteral("Refresh"));
+    m_refresh->setAutoRaise(true);
+    header->addWidget(m_refresh);
+    layout->addLayout(header);
+
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setUniformItemSizes(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    layout->addWidget(m_body, 1);
+
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_page.loadFines(); });
+    connect(m_delegate, &FineCardDelegate::payClicked, this,
+            [this](int row) { openDialog(row, FineWrite::Kind::Pay); });
+    connect(m_delegate, &FineCardDelegate::waiveClicked, this,
+            [this](int row) { openDialog(row, FineWrite::Kind::Waive); });
+    connect(&m_page, &LibraryCirculationPage::finesChanged, this, &FinesDeskTab::showFines);
+    connect(&m_page, &LibraryCirculationPage::loadingChanged, this, &FinesDeskTab::updateState);
+    showFines();
+}
+
+FinesDeskTab::~FinesDeskTab() {
+    if (m_dialog)
+        m_dialog->reject();
+}
+
+FineWriteDialog* FinesDeskTab::openDialog(int row, FineWrite::Kind kind) {
+    if (row < 0 || row >= m_model->rowCount())
+        return nullptr;
+    const LibraryFine& fine = m_model->fine(row);
+    if (!fine.isPending() || m_running.contains(fine.id) || m_awaitingReload.contains(fine.id))
+        return nullptr;
+    m_dialog = new FineWriteDialog(this, fine, kind);
+    QPointer<FineWriteDialog> guard(m_dialog);
+    connect(m_dialog, &FineWriteDialog::confirmed, this,
+            [this, guard](const FineWrite& write) { runWrite(guard, write); });
+    m_dialog->open();
+    return m_dialog;
+}
+
+QCoro::Task<> FinesDeskTab::runWrite(QPointer<FineWriteDialog> dialog, FineWrite write) {
+    LibraryRemoteRepository* library = m_repository();
+    if (!library) {
+        if (dialog)
+            dialog->setBusy(false);
+        co_return;
+    }
+    const qint64 school = m_school;
+    m_running.insert(write.fineId);
+    updateBusy();
+    QPointer<FinesDeskTab> self(this);
+    std::exception_ptr failure;
+    try {
+        QCoro::Task<LibraryFine> request =
+            write.kind == FineWrite::Kind::Pay
+                ? library->payFine(write.fineId, write.amount, write.paymentMethod, write.reference,
+                                   write.idempotencyKey)
+                : library->waiveFine(write.fineId, write.amount, write.reason, write.idempotencyKey);
+        co_await std::move(request);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || school != m_school)
+        co_return;
+    m_running.remove(write.fineId);
+    const bool uncertain = failure && writeOutcomeUncertain(failure);
+    if (!failure || uncertain) {
+        m_awaitingReload.insert(write.fineId);
+        m_page.loadFines();
+        m_page.loadDashboardMetrics();
+    }
+    updateBusy();
+    if (!failure) {
+        if (dialog)
+            dialog->accept();
+        co_return;
+    }
+    const bool pay = write.kind == FineWrite::Kind::Pay;
+    QString message = (pay ? QStringLiteral("Payment error: ") : QStringLiteral("Waiver error: ")) +
+                      writeFailureText(failure);
+    if (uncertain)
+        message += pay ? QStringLiteral(" The payment may have been recorded: the fines are being reloaded, "
+                                        "check the fine's status before trying again.")
+                       : QStringLiteral(" The waiver may have been recorded: the fines are being reloaded, "
+                                        "check the fine's status before trying again.");
+    SnackBar::show(this, message, SnackBar::Kind::Error);
+    if (dialog) {
+        dialog->setBusy(false);
+        dialog->showError(message);
+    }
+}
+
+void FinesDeskTab::resetForNewSchool() {
+    ++m_school;
+    m_running.clear();
+    m_awaitingReload.clear();
+    // A dialog of the old school's fine must not send under the new school's headers.
+    if (m_dialog)
+        m_dialog->reject();
+    updateBusy();
+}
+
+void FinesDeskTab::showFines() {
+    // The list now shows the new status of every fine written before this load was applied.
+    m_awaitingReload.clear();
+    m_model->setFines(m_page.fines());
+    updateBusy();
+    updateState();
+}
+
+void FinesDeskTab::updateBusy() {
+    m_model->setBusyFines(m_running | m_awaitingReload);
+}
+
+void FinesDeskTab::updateState() {
+    m_body->showState(m_page.isLoadingFines(), m_model->rowCount() == 0,
+                      QStringLiteral("No fines recorded."));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "features/library/presentation/FineWriteDialog.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+
+class FineCardDelegate;
+class FineListModel;
+class LibraryCirculationPage;
+class LibraryRemoteRepository;
+class ListBody;
+class QListView;
+class QToolButton;
+
+// "Fines & Penalties": every fine the server lists, with payment and waiver of a pending one.
+// A fine's buttons stay disabled from the moment its write is confirmed until a reload shows the
+// fine's new status, so one fine cannot be paid twice by a quick second click.
+class FinesDeskTab final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FinesDeskTab)
+public:
+    FinesDeskTab(LibraryCirculationPage& page, std::function<LibraryRemoteRepository*()> repository,
+                 QWidget* parent = nullptr);
+    ~FinesDeskTab() override;
+
+    QToolButton* refreshButton() const { return m_refresh; }
+    QListView* list() const { return m_list; }
+    FineListModel* model() const { return m_model; }
+    ListBody* body() const { return m_body; }
+
+    // Opens the pay or waive dialog of the fine in `row`; none for a busy or settled fine.
+    FineWriteDialog* openDialog(int row, FineWrite::Kind kind);
+    FineWriteDialog* openedDialog() const { return m_dialog; }
+    void resetForNewSchool();
+
+private:
+    QCoro::Task<> runWrite(QPointer<FineWriteDialog> dialog, FineWrite write);
+    void showFines();
+    void updateState();
+    void updateBusy();
+
+    LibraryCirculationPage& m_page;
+    std::function<LibraryRemoteRepository*()> m_repository;
+    QToolButton* m_refresh;
+    FineListModel* m_model;
+    QListView* m_list;
+    FineCardDelegate* m_delegate;
+    ListBody* m_body;
+    QSet<QString> m_running;        // fines whose write is under way
+    QSet<QString> m_awaitingReload; // fines written (or perhaps written) whose new status is not yet shown
+    QPointer<FineWriteDialog> m_dialog; // lives on the window, not on this tab
+    qint64 m_school = 0;
+};

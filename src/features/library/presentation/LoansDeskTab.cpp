@@ -1,0 +1,126 @@
+#include "features/library/presentation/LoansDeskTab.h"
+
+#include "core/utils/Clock.h"
+#include "features/library/presentation/CellButtonDelegate.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/library/presentation/ListBody.h"
+#include "features/library/presentation/LoansTableModel.h"
+#include "features/library/services/ActiveLoansCsv.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
+    : QWidget(parent)
+    , m_page(page)
+    , m_search(new QLineEdit)
+    , m_overdueOnly(new QCheckBox(QStringLiteral("Show Overdue Only")))
+    , m_export(new QPushButton(QStringLiteral("Export Loans (CSV)")))
+    , m_refresh(new QToolButton)
+    , m_model(new LoansTableModel(this))
+    , m_table(new QTableView)
+    , m_returnButtons(new CellButtonDelegate(this))
+    , m_body(new ListBody(m_table, QStringLiteral("menu_book"))) {
+    const ThemeColors& theme = AppTheme::current();
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    m_search->setPlaceholderText(QStringLiteral("Search active loans by title, accession #, or borrower..."));
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted),
+                        QLineEdit::LeadingPosition);
+    m_search->setClearButtonEnabled(true);
+    top->addWidget(m_search, 1);
+    top->addWidget(m_overdueOnly);
+    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), theme.primary));
+    top->addWidget(m_export);
+    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.primary));
+    m_refresh->setToolTip(QStringLiteral("Refresh"));
+    m_refresh->setAutoRaise(true);
+    top->addWidget(m_refresh);
+    layout->addLayout(top);
+
+    m_table->setModel(m_model);
+    m_table->setItemDelegateForColumn(LoansTableModel::StatusColumn, new dialogchrome::ChipDelegate(m_table));
+    m_table->setItemDelegateForColumn(LoansTableModel::ActionColumn, m_returnButtons);
+    m_table->setSelectionMode(QAbstractItemView::NoSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(40);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->horizontalHeader()->setDefaultSectionSize(130);
+    m_table->setColumnWidth(LoansTableModel::TitleColumn, 240);
+    layout->addWidget(m_body, 1);
+
+    // Every load of the list, also the desk's own after a loan or a return, searches what the field
+    // holds; typing alone loads nothing.
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_page.setLoanSearch(text); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_page.loadActiveLoans(); });
+    connect(m_overdueOnly, &QCheckBox::toggled, this, [this](bool checked) {
+        m_page.setShowOverdueOnly(checked);
+        m_page.loadActiveLoans();
+    });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_page.loadActiveLoans(); });
+    connect(m_export, &QPushButton::clicked, this, &LoansDeskTab::exportLoans);
+    connect(m_returnButtons, &CellButtonDelegate::clicked, this,
+            [this](int row) { emit returnRequested(m_model->loan(row)); });
+    connect(&m_page, &LibraryCirculationPage::activeLoansChanged, this, &LoansDeskTab::showLoans);
+    connect(&m_page, &LibraryCirculationPage::loadingChanged, this, &LoansDeskTab::updateState);
+    showLoans();
+}
+
+void LoansDeskTab::showLoans() {
+    m_model->setLoans(m_page.activeLoans());
+    updateState();
+}
+
+void LoansDeskTab::updateState() {
+    const bool loading = m_page.isLoadingLoans();
+    const bool empty = m_model->rowCount() == 0;
+    m_body->showState(loading, empty,
+                      m_page.showOverdueOnly() ? QStringLiteral("No overdue loans found.")
+                                               : QStringLiteral("No active borrowed books."));
+    // While a load runs the table may hold the rows of another filter than the one just chosen.
+    m_export->setEnabled(!loading && !empty && !m_exporting);
+}
+
+void LoansDeskTab::exportLoans() {
+    if (!m_exporting && !m_page.isLoadingLoans() && m_model->rowCount() > 0)
+        runExport();
+}
+
+QCoro::Task<> LoansDeskTab::runExport() {
+    // Exactly the rows the table shows: those of the latest load that was applied.
+    QList<BookIssue> loans = m_model->loans();
+    const QDate today = Clock::now().date();
+    m_exporting = true;
+    updateState();
+    QPointer<LoansDeskTab> self(this);
+    QString failure;
+    try {
+        co_await activeloans::save(std::move(loans), today);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    m_exporting = false;
+    updateState();
+    if (failure.isEmpty())
+        SnackBar::show(this, QStringLiteral("Exported active loans to sanitized CSV file."),
+                       SnackBar::Kind::Success);
+    else
+        SnackBar::show(this, QStringLiteral("Local CSV export failed: ") + failure, SnackBar::Kind::Error);
+}

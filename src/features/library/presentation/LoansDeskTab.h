@@ -1,0 +1,54 @@
+#pragma once
+
+#include "features/library/data/models/BookIssue.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class CellButtonDelegate;
+class LibraryCirculationPage;
+class ListBody;
+class LoansTableModel;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+// "Active & Overdue Loans": the open loans, searched on Enter and optionally only the overdue ones,
+// with a return started from a row and the list exported as a CSV file.
+class LoansDeskTab final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LoansDeskTab)
+public:
+    explicit LoansDeskTab(LibraryCirculationPage& page, QWidget* parent = nullptr);
+
+    QLineEdit* searchField() const { return m_search; }
+    QCheckBox* overdueOnlyBox() const { return m_overdueOnly; }
+    QPushButton* exportButton() const { return m_export; }
+    QToolButton* refreshButton() const { return m_refresh; }
+    QTableView* table() const { return m_table; }
+    LoansTableModel* model() const { return m_model; }
+    ListBody* body() const { return m_body; }
+
+    void exportLoans();
+
+signals:
+    void returnRequested(const BookIssue& loan);
+
+private:
+    QCoro::Task<> runExport();
+    void showLoans();
+    void updateState();
+
+    LibraryCirculationPage& m_page;
+    QLineEdit* m_search;
+    QCheckBox* m_overdueOnly;
+    QPushButton* m_export;
+    QToolButton* m_refresh;
+    LoansTableModel* m_model;
+    QTableView* m_table;
+    CellButtonDelegate* m_returnButtons;
+    ListBody* m_body;
+    bool m_exporting = false;
+};

@@ -1,0 +1,89 @@
+#include "features/library/presentation/LoansTableModel.h"
+
+#include "ui/widgets/DialogChrome.h"
+
+#include <QFont>
+
+namespace {
+const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
+const QColor kBlue(0x1E, 0x88, 0xE5);
+const QColor kRed(0xD3, 0x2F, 0x2F);
+} // namespace
+
+LoansTableModel::LoansTableModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+void LoansTableModel::setLoans(QList<BookIssue> loans) {
+    beginResetModel();
+    m_loans = std::move(loans);
+    endResetModel();
+}
+
+int LoansTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_loans.size());
+}
+
+int LoansTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString LoansTableModel::statusText(const BookIssue& loan) {
+    return loan.isOverdue() ? QStringLiteral("OVERDUE (%1d)").arg(loan.daysOverdue()) : loan.status;
+}
+
+QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_loans.size())
+        return {};
+    const BookIssue& loan = m_loans.at(index.row());
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (column) {
+        case IssueColumn:
+            return loan.issueNumber;
+        case TitleColumn:
+            return loan.bookTitle;
+        case AccessionColumn:
+            return loan.accessionNumber;
+        case BorrowerColumn:
+            return loan.memberNumber;
+        case IssueDateColumn:
+            return loan.issueDate.toString(kDayFormat);
+        case DueDateColumn:
+            return loan.dueDate.toString(kDayFormat);
+        case StatusColumn:
+            return statusText(loan);
+        case ActionColumn:
+            return QStringLiteral("Return");
+        default:
+            return {};
+        }
+    case Qt::FontRole:
+        if (column == IssueColumn || (column == DueDateColumn && loan.isOverdue())) {
+            QFont font;
+            font.setWeight(column == IssueColumn ? QFont::DemiBold : QFont::Bold);
+            return font;
+        }
+        return {};
+    case Qt::ForegroundRole:
+        if (column == DueDateColumn && loan.isOverdue())
+            return kRed;
+        return {};
+    case dialogchrome::ChipForegroundRole:
+        return column == StatusColumn ? QVariant(QColor(Qt::white)) : QVariant();
+    case dialogchrome::ChipBackgroundRole:
+        return column == StatusColumn ? QVariant(loan.isOverdue() ? kRed : kBlue) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant LoansTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const QStringList headers = {QStringLiteral("Issue #"),     QStringLiteral("Book Title"),
+                                        QStringLiteral("Accession #"), QStringLiteral("Borrower"),
+                                        QStringLiteral("Issue Date"),  QStringLiteral("Due Date"),
+                                        QStringLiteral("Status"),      QStringLiteral("Action")};
+    return headers.value(section);
+}

@@ -1,0 +1,308 @@
+#include "DeskFixture.h"
+#include "features/library/presentation/CatalogueDeskTab.h"
+#include "features/library/presentation/CellButtonDelegate.h"
+#include "features/library/presentation/CopyListModel.h"
+#include "features/library/presentation/ListBody.h"
+#include "features/library/presentation/LoansDeskTab.h"
+#include "features/library/presentation/LoansTableModel.h"
+#include "features/library/presentation/ReturnDeskTab.h"
+#include "features/library/presentation/StatusBanner.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <nlohmann/json.hpp>
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+const QString kOverdue = QStringLiteral("/api/v1/library/issues/overdue/");
+// Monday 3 March 2025, 10:00 UTC.
+const QDateTime kNow(QDate(2025, 3, 3), QTime(10, 0), Qt::UTC);
+
+QByteArray bytes(const Json& json) {
+    return QByteArray::fromStdString(json.dump());
+}
+
+Json loan(const std::string& id, const std::string& title, const std::string& accession,
+          const std::string& due) {
+    return Json{{"id", id},
+                {"issue_number", "ISS-" + id},
+                {"book_copy", "c" + id},
+                {"book_title", title},
+                {"accession_number", accession},
+                {"member_number", "MEM-" + id},
+                {"issue_date", "2025-02-20T09:00:00Z"},
+                {"due_date", due},
+                {"status", "ISSUED"}};
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+
+void clickReturn(LoansDeskTab* tab, int row) {
+    QTableView* table = tab->table();
+    const QModelIndex index = tab->model()->index(row, LoansTableModel::ActionColumn);
+    table->scrollTo(index);
+    const QRect button = CellButtonDelegate::buttonRect(table->visualRect(index));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, button.center());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The loans desk over a pinned clock, its loans tab in front.
+struct LoansFixture : DeskFixture {
+    PinnedClock clock{kNow};
+
+    std::unique_ptr<LibraryCirculationPage> openLoans() {
+        auto page = openDesk();
+        page->tabs()->setCurrentIndex(LibraryCirculationPage::LoansTab);
+        return page;
+    }
+};
+} // namespace
+
+class TestLoansAndCatalogueTabs : public QObject {
+    Q_OBJECT
+private slots:
+    void loansRequests_data() {
+        QTest::addColumn<bool>("overdueOnly");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("status"); // empty: no "status" parameter
+        QTest::addColumn<QString>("sent");   // empty: no "search" parameter
+        QTest::newRow("all, blank") << false << "  " << kIssues << "ISSUED"
+                                    << "";
+        QTest::newRow("all, search") << false << " x " << kIssues << "ISSUED"
+                                     << "x";
+        QTest::newRow("overdue, blank") << true << "" << kOverdue << ""
+                                        << "";
+        QTest::newRow("overdue, search") << true << " x " << kOverdue << ""
+                                         << "x";
+    }
+    void loansRequests() {
+        QFETCH(bool, overdueOnly);
+        QFETCH(QString, search);
+        QFETCH(QString, path);
+        QFETCH(QString, status);
+        QFETCH(QString, sent);
+        LoansFixture f;
+        f.backend.on("GET", kOverdue, FakeResponse::json(200, "[]"));
+        auto page = f.openLoans();
+        LoansDeskTab* tab = page->loansTab();
+        f.backend.clearRequests();
+        QTest::keyClicks(tab->searchField(), search);
+        QTest::qWait(50);
+        QVERIFY(f.backend.requests().isEmpty()); // typing alone loads nothing
+        if (overdueOnly)
+            tab->overdueOnlyBox()->click();
+        else
+            QTest::keyClick(tab->searchField(), Qt::Key_Return);
+        QTRY_COMPARE(f.backend.requests().size(), 1);
+        const RecordedRequest request = f.backend.requests().first();
+        QCOMPARE(request.path, path);
+        bool hasStatus = false, hasSearch = false;
+        for (const auto& [key, value] : request.query) {
+            hasStatus |= key == "status";
+            hasSearch |= key == "search";
+        }
+        QCOMPARE(hasStatus, !status.isEmpty());
+        QCOMPARE(request.queryValue("status"), status);
+        QCOMPARE(hasSearch, !sent.isEmpty());
+        QCOMPARE(request.queryValue("search"), sent);
+    }
+
+    void tableRowsAndReturnHandOver() {
+        LoansFixture f;
+        f.backend.on("GET", kIssues,
+                     FakeResponse::json(
+                         200, bytes(Json::array({loan("1", "Dune", "ACC-1", "2025-03-03T05:00:00Z"),
+                                                 loan("2", "Emma", "ACC-2", "2025-03-10T00:00:00Z")}))));
+        auto page = f.openLoans();
+        LoansDeskTab* tab = page->loansTab();
+        LoansTableModel* model = tab->model();
+        QCOMPARE(model->rowCount(), 2);
+        QVERIFY(tab->body()->isShowingContent());
+        QCOMPARE(model->headerData(LoansTableModel::StatusColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("Status"));
+        const auto cell = [model](int row, int column, int role = Qt::DisplayRole) {
+            return model->index(row, column).data(role);
+        };
+        QCOMPARE(cell(0, LoansTableModel::DueDateColumn).toString(), QStringLiteral("2025-03-03"));
+        QCOMPARE(cell(0, LoansTableModel::DueDateColumn, Qt::ForegroundRole).value<QColor>(),
+                 QColor(0xD3, 0x2F, 0x2F));
+        QVERIFY(cell(0, LoansTableModel::DueDateColumn, Qt::FontRole).value<QFont>().bold());
+        QCOMPARE(cell(0, LoansTableModel::StatusColumn).toString(), QStringLiteral("OVERDUE (0d)"));
+        QCOMPARE(cell(0, LoansTableModel::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>(),
+                 QColor(0xD3, 0x2F, 0x2F));
+        QVERIFY(!cell(1, LoansTableModel::DueDateColumn, Qt::ForegroundRole).isValid());
+        QCOMPARE(cell(1, LoansTableModel::StatusColumn).toString(), QStringLiteral("ISSUED"));
+        QCOMPARE(cell(1, LoansTableModel::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>(),
+                 QColor(0x1E, 0x88, 0xE5));
+        QCOMPARE(cell(1, LoansTableModel::IssueDateColumn).toString(), QStringLiteral("2025-02-20"));
+
+        ReturnDeskTab* returns = page->returnTab();
+        returns->conditionBox()->setCurrentIndex(3);
+        const std::optional<QString> banner = page->banner()->message();
+        f.backend.clearRequests();
+        clickReturn(tab, 0);
+        QCOMPARE(page->tabs()->currentIndex(), int(LibraryCirculationPage::ReturnTab));
+        QVERIFY(returns->selectedIssue());
+        QCOMPARE(returns->selectedIssue()->id, QStringLiteral("1"));
+        QCOMPARE(returns->returnField()->text(), QStringLiteral("ACC-1"));
+        QCOMPARE(returns->overdueBadgeText(), QStringLiteral("OVERDUE: 0 days"));
+        QCOMPARE(returns->returnCondition(), QStringLiteral("GOOD"));
+        QVERIFY(page->banner()->message() == banner);
+        QTest::qWait(100);
+        QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    void exportFollowsTheLoadState() {
+        LoansFixture f;
+        f.backend.on("GET", kIssues, [](const RecordedRequest& request) {
+            FakeResponse response = FakeResponse::json(
+                200, request.queryValue("search") == "none"
+                         ? QByteArray("[]")
+                         : bytes(Json::array({loan("1", "Dune", "ACC-1", "2025-03-10T00:00:00Z")})));
+            response.delay = 200ms;
+            return response;
+        });
+        f.backend.on("GET", kOverdue, FakeResponse::json(200, "[]"));
+        auto page = f.openLoans();
+        LoansDeskTab* tab = page->loansTab();
+        QVERIFY(tab->exportButton()->isEnabled());
+        tab->refreshButton()->click();
+        QVERIFY(tab->body()->isShowingRing());
+        QVERIFY(!tab->exportButton()->isEnabled());
+        QTRY_VERIFY(tab->exportButton()->isEnabled());
+
+        tab->searchField()->setText("none");
+        QTest::keyClick(tab->searchField(), Qt::Key_Return);
+        QTRY_VERIFY(!page->isLoadingLoans());
+        QCOMPARE(tab->body()->emptyText(), QStringLiteral("No active borrowed books."));
+        QVERIFY(!tab->exportButton()->isEnabled());
+        tab->overdueOnlyBox()->click();
+        QTRY_VERIFY(!page->isLoadingLoans());
+        QCOMPARE(tab->body()->emptyText(), QStringLiteral("No overdue loans found."));
+    }
+
+    void olderSearchNeverReplacesNewer() {
+        LoansFixture f;
+        f.backend.on("GET", kIssues, [](const RecordedRequest& request) {
+            const std::string search = request.queryValue("search").toStdString();
+            FakeResponse response = FakeResponse::json(
+                200, bytes(Json::array({loan(search, search, search, "2025-03-10T00:00:00Z")})));
+            if (search == "old")
+                response.delay = 400ms;
+            return response;
+        });
+        auto page = f.openLoans();
+        LoansDeskTab* tab = page->loansTab();
+        tab->searchField()->setText("old");
+        QTest::keyClick(tab->searchField(), Qt::Key_Return);
+        QTest::qWait(50);
+        tab->searchField()->setText("new");
+        QTest::keyClick(tab->searchField(), Qt::Key_Return);
+        QTRY_COMPARE(tab->model()->rowCount() == 1 ? tab->model()->loan(0).id : QString(),
+                     QStringLiteral("new"));
+        QTest::qWait(500);
+        QCOMPARE(tab->model()->loan(0).id, QStringLiteral("new"));
+        QVERIFY(!page->isLoadingLoans());
+    }
+
+    void failedReadsKeepTheRows() {
+        LoansFixture f;
+        f.backend.on("GET", kIssues,
+                     FakeResponse::json(
+                         200, bytes(Json::array({loan("1", "Dune", "ACC-1", "2025-03-10T00:00:00Z")}))));
+        auto page = f.openLoans();
+        f.backend.on("GET", kIssues, FakeResponse::json(503, "{}"));
+        f.backend.on("GET", kCopies, FakeResponse::json(503, "{}"));
+        page->loansTab()->refreshButton()->click();
+        page->catalogueTab()->searchButton()->click();
+        QTRY_VERIFY(!page->isLoadingLoans() && !page->isLoadingCatalog());
+        QCOMPARE(page->loansTab()->model()->rowCount(), 1);
+        QVERIFY(page->loansTab()->body()->isShowingContent());
+        QCOMPARE(page->catalogueTab()->model()->rowCount(), 2);
+        QVERIFY(
+            page->banner()->message().value_or(QString()).startsWith("The library server was not reached"));
+    }
+
+    void csvExport() {
+        LoansFixture f;
+        f.backend.on(
+            "GET", kIssues,
+            FakeResponse::json(200, bytes(Json::array({
+                                        loan("1", "Dune, \"Deluxe\"", "-ACC-1", "2025-03-03T05:00:00Z"),
+                                    }))));
+        auto page = f.openLoans();
+        LoansDeskTab* tab = page->loansTab();
+        const QString path = f.dir.downloadsPath() + "/Library_Active_Loans_20250303.csv";
+        tab->exportButton()->click();
+        QTRY_COMPARE(snackText(page.get()), QStringLiteral("Exported active loans to sanitized CSV file."));
+        QCOMPARE(readFile(path),
+                 QByteArray("\xEF\xBB\xBF"
+                            "Issue Number,Book Title,Accession Number,Member Number,Issue Date,"
+                            "Due Date,Status,Overdue Days\n"
+                            "ISS-1,\"Dune, \"\"Deluxe\"\"\",'-ACC-1,MEM-1,2025-02-20,2025-03-03,ISSUED,0\n"));
+
+        f.backend.on("GET", kIssues,
+                     FakeResponse::json(
+                         200, bytes(Json::array({loan("2", "Emma", "ACC-2", "2025-03-10T00:00:00Z")}))));
+        tab->refreshButton()->click();
+        QTRY_COMPARE(tab->model()->rowCount() == 1 ? tab->model()->loan(0).id : QString(),
+                     QStringLiteral("2"));
+        tab->exportButton()->click();
+        QTRY_VERIFY(readFile(path).contains("ISS-2,Emma,ACC-2"));
+        QVERIFY(!readFile(path).contains("ISS-1"));
+        QCOMPARE(QDir(f.dir.downloadsPath()).entryList(QDir::Files),
+                 QStringList{"Library_Active_Loans_20250303.csv"});
+
+        // A folder where the file cannot be written.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+        tab->exportButton()->click();
+        QTRY_VERIFY(snackText(page.get()).startsWith("Local CSV export failed: "));
+        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+        QVERIFY(tab->exportButton()->isEnabled());
+    }
+
+    void catalogueSearchAndCards() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        CatalogueDeskTab* tab = page->catalogueTab();
+        page->tabs()->setCurrentIndex(LibraryCirculationPage::CatalogueTab);
+        QCOMPARE(f.searches(kCopies, ""), 1); // the first load sends an empty search
+        const QModelIndex first = tab->model()->index(0);
+        QCOMPARE(first.data().toString(), QStringLiteral("Dune"));
+        QCOMPARE(first.data(CopyListModel::DetailRole).toString(),
+                 QStringLiteral("Accession: ACC-1 · Barcode: STX-1 · Shelf: Unassigned"));
+        QVERIFY(first.data(CopyListModel::AvailableRole).toBool());
+        QCOMPARE(tab->model()->index(1).data(CopyListModel::StatusRole).toString(), QStringLiteral("ISSUED"));
+        QVERIFY(!tab->model()->index(1).data(CopyListModel::AvailableRole).toBool());
+
+        f.backend.on("GET", kCopies, FakeResponse::json(200, "[]"));
+        QTest::keyClicks(tab->searchField(), " dune ");
+        QTest::keyClick(tab->searchField(), Qt::Key_Return);
+        QTRY_COMPARE(f.searches(kCopies, "dune"), 1);
+        QTRY_COMPARE(tab->body()->emptyText(), QStringLiteral("No book copies found."));
+        tab->searchButton()->click();
+        QTRY_COMPARE(f.searches(kCopies, "dune"), 2);
+    }
+};
+
+QTEST_MAIN(TestLoansAndCatalogueTabs)
+#include "tst_LoansAndCatalogueTabs.moc"
