@@ -3,6 +3,7 @@
 #include "app/router/ModulePlaceholderPage.h"
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
+#include "features/academics/presentation/timetable/TimetablePage.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
@@ -78,7 +79,9 @@ QList<RouteDefinition> AppRoutes::table() {
         route("/classes", true, guarded("/classes"),
               placeholderWithTab("Classes & Academics", &AppRoutes::classesInitialTab),
               "Classes & Academics"),
-        route("/timetable", true, guarded("/timetable"), placeholder("Timetable"), "Timetable"),
+        route(
+            "/timetable", true, guarded("/timetable"),
+            [](const RouteLocation&) -> QWidget* { return new TimetablePage; }, "Timetable"),
         route("/fees", true, guarded("/fees"), placeholder("Fees & Finance"), "Fees & Finance"),
         route("/exams", true, guarded("/exams"), placeholder("Examinations"), "Examinations"),
         route(
