@@ -4,6 +4,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/timetable/TimetablePage.h"
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
@@ -91,7 +92,9 @@ QList<RouteDefinition> AppRoutes::table() {
             "/classes", true, guarded("/classes"),
             [](const RouteLocation& location) -> QWidget* { return new ClassesPage(classesTabOf(location)); },
             "Classes & Academics", classesUpdate()},
-        route("/timetable", true, guarded("/timetable"), placeholder("Timetable"), "Timetable"),
+        route(
+            "/timetable", true, guarded("/timetable"),
+            [](const RouteLocation&) -> QWidget* { return new TimetablePage; }, "Timetable"),
         route(
             "/fees", true, guarded("/fees"), [](const RouteLocation&) -> QWidget* { return new FeesPage; },
             "Fees & Finance"),

@@ -111,7 +111,8 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(Qt::NoPen);
     painter->setBrush(avatarColor);
     painter->drawEllipse(avatar);
-    painter->setPen(Qt::white);
+    const QColor ink = index.data(AvatarInkRole).value<QColor>();
+    painter->setPen(ink.isValid() ? ink : QColor(Qt::white));
     const QString avatarGlyph = index.data(AvatarGlyphRole).toString();
     if (!avatarGlyph.isEmpty()) {
         const Glyph& icon = glyph(avatarGlyph);

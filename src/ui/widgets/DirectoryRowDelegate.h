@@ -19,6 +19,7 @@ enum Role {
     DetailSubtitleRole,
     PillTextRole,
     PillColorRole,
+    AvatarInkRole, // the letter or icon colour in the circle; white when absent
 };
 } // namespace directoryrow
 

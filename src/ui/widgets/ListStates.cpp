@@ -71,6 +71,8 @@ ActionEmptyState::ActionEmptyState(const QString& glyph, const QString& title, c
     auto* text = dialogchrome::textLabel(message, this, -1, 400, true);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
+    if (message.isEmpty())
+        text->hide();
     column->addWidget(text);
     m_action = stateButton(QStringLiteral("add"), actionText, "tonal", this);
     column->addWidget(m_action, 0, Qt::AlignHCenter);
@@ -80,4 +82,8 @@ ActionEmptyState::ActionEmptyState(const QString& glyph, const QString& title, c
 
 QString ActionEmptyState::title() const {
     return m_title->text();
+}
+
+void ActionEmptyState::setTitle(const QString& title) {
+    m_title->setText(title);
 }

@@ -39,6 +39,7 @@ public:
                      const QString& actionText, QWidget* parent = nullptr);
 
     QString title() const;
+    void setTitle(const QString& title);
     QPushButton* actionButton() const { return m_action; }
 
 signals:

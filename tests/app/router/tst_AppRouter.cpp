@@ -3,6 +3,7 @@
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/timetable/TimetablePage.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
@@ -136,6 +137,14 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<DashboardPage*>(view.currentPage()));
         router.go("/notifications");
         QVERIFY(qobject_cast<NotificationsPage*>(view.currentPage()));
+    }
+
+    void timetableHasItsPageForTeachers() {
+        AppRoutes::setCurrentUserProvider([] { return std::optional<GuardedUser>(teacher()); });
+        AppRouter router(AppRoutes::table(), "/auth");
+        RouterView view(router, &countingShell);
+        router.go("/timetable");
+        QVERIFY(qobject_cast<TimetablePage*>(view.currentPage()));
     }
 
     void oneShellAroundShellRoutesAndNoneForLogin() {

@@ -857,10 +857,6 @@ void DesktopShell::signOut() {
     navigate(QStringLiteral("/auth"));
 }
 
-void DesktopShell::showUnavailable(const QString& what) {
-    SnackBar::show(this, what + QStringLiteral(" is not available in this version."), SnackBar::Kind::Info);
-}
-
 void DesktopShell::execute(const ShellCommand& command) {
     if (isDrawerOpen() && command.kind != Kind::Denied)
         closeDrawer();
@@ -910,6 +906,4 @@ void DesktopShell::openDialog(const ShellCommand& command) {
         return;
     if (command.kind == Kind::Settings)
         AppSettingsDialog::show(this);
-    else if (command.kind == Kind::ChangeRequests)
-        showUnavailable(QStringLiteral("The change requests dialog"));
 }

@@ -130,7 +130,6 @@ private:
     void updateAppBar();
     void openDialog(const ShellCommand& command);
     void navigate(const QString& location);
-    void showUnavailable(const QString& what);
     void runAutomaticUpdateCheck();
     bool windowIsNarrow() const;
 

@@ -33,6 +33,9 @@ bool open(QWidget* context, ShellCommand::Kind kind, const std::optional<Platfor
     case Kind::Analytics:
         PlatformDialogs::showAnalyticsDialog(context, overview);
         return true;
+    case Kind::ChangeRequests:
+        PlatformDialogs::showChangeRequestsDialog(context);
+        return true;
     case Kind::AuditLogs:
         PlatformDialogs::showAuditLogsDialog(context);
         return true;

@@ -7,6 +7,7 @@
 #include "features/platform/presentation/ApplicationReviewDialog.h"
 #include "features/platform/presentation/ApplicationsDialog.h"
 #include "features/platform/presentation/AuditLogsDialog.h"
+#include "features/platform/presentation/ChangeRequestsDialog.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/DialogChrome.h"
@@ -359,6 +360,10 @@ void PlatformDialogs::showRequestInfoDialog(QWidget* parent, const AdminApplicat
 
 QCoro::Task<> PlatformDialogs::showAuditLogsDialog(QWidget* parent, QList<PlatformAuditItem> logs) {
     return run(new AuditLogsDialog(std::move(logs), parent));
+}
+
+QCoro::Task<> PlatformDialogs::showChangeRequestsDialog(QWidget* parent) {
+    return run(new ChangeRequestsDialog(parent));
 }
 
 QString PlatformDialogs::activeRatePercent(const std::optional<PlatformOverviewModel>& overview) {

@@ -38,6 +38,9 @@ public:
     // "Platform Audit Trail & Security Logs" (loads 50 when `logs` is empty).
     static QCoro::Task<> showAuditLogsDialog(QWidget* parent, QList<PlatformAuditItem> logs = {});
 
+    // "Tenant Change Requests": the class change requests, loaded on every opening.
+    static QCoro::Task<> showChangeRequestsDialog(QWidget* parent);
+
     // The overview dialogs; without an overview every figure is 0.
     static QCoro::Task<> showAnalyticsDialog(QWidget* parent,
                                              std::optional<PlatformOverviewModel> overview = {});

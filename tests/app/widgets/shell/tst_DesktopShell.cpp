@@ -700,8 +700,8 @@ private Q_SLOTS:
                                    << "SchoolsLifecycleDialog"
                                    << "";
         QTest::newRow("change requests") << "change_requests"
-                                         << ""
-                                         << "The change requests dialog is not available in this version.";
+                                         << "ChangeRequestsDialog"
+                                         << "";
         QTest::newRow("cms pages") << "cms_pages"
                                    << "CmsPagesDialog"
                                    << "";

@@ -1,0 +1,272 @@
+#include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
+
+#include "core/network/NetworkErrorHandler.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/timetable/TimetableRowTexts.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QString failureText(std::exception_ptr error) {
+    return NetworkErrorHandler().handle(error).message;
+}
+
+// A label over its field.
+QWidget* field(const QString& label, QWidget* input, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(dialogchrome::textLabel(label, box, -1, 600));
+    input->setParent(box);
+    column->addWidget(input);
+    return box;
+}
+
+QHBoxLayout* pair(QWidget* left, QWidget* right) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(dialogchrome::kGap);
+    row->addWidget(left, 1);
+    row->addWidget(right, 1);
+    return row;
+}
+
+QComboBox* comboBox(const QString& objectName) {
+    auto* box = new QComboBox;
+    box->setObjectName(objectName);
+    return box;
+}
+
+template <typename Model> int indexOf(const QList<Model>& list, const std::optional<Model>& chosen) {
+    return chosen ? static_cast<int>(list.indexOf(*chosen)) : -1;
+}
+
+template <typename Model> std::optional<Model> at(const QList<Model>& list, int index) {
+    if (index < 0 || index >= list.size())
+        return std::nullopt;
+    return list.at(index);
+}
+
+} // namespace
+
+QString ScheduleSlotDialog::unassignedText() {
+    return QStringLiteral("-- Unassigned --");
+}
+
+QCoro::Task<ScheduleSlotDialog::ClassSubjectsRead>
+ScheduleSlotDialog::readClassSubjects(AcademicsRepository& repository, QString classId) {
+    ClassSubjectsRead read;
+    try {
+        auto request = repository.fetchClassSubjectsOrThrow(classId);
+        read.subjects = co_await request;
+    } catch (...) {
+        read.failure = failureText(std::current_exception());
+    }
+    co_return read;
+}
+
+QCoro::Task<bool> ScheduleSlotDialog::run(QWidget* anchor, AcademicsRepository& repository,
+                                          ScheduleSlotChoices choices) {
+    QPointer<QWidget> host(anchor);
+    if (choices.academicClass) {
+        auto reading = readClassSubjects(repository, choices.academicClass->id);
+        const ClassSubjectsRead read = co_await reading;
+        if (!host)
+            co_return false;
+        if (!read.failure.isEmpty())
+            SnackBar::show(host, QStringLiteral("Could not load the class's subjects: ") + read.failure,
+                           SnackBar::Kind::Error);
+        choices.classSubjects = read.subjects;
+        if (!choices.classSubjects.isEmpty())
+            choices.classSubject = choices.classSubjects.first();
+    }
+    auto* dialog = new ScheduleSlotDialog(host, repository, std::move(choices));
+    QPointer<OverlayDialog> handle(dialog);
+    dialog->open();
+    auto closing = OverlayDialog::waitFor(handle);
+    const int result = co_await closing;
+    co_return result == 1;
+}
+
+ScheduleSlotDialog::ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository,
+                                       ScheduleSlotChoices choices)
+    : FormDialog(anchor, QStringLiteral("Schedule Class Slot"), new QWidget, QStringLiteral("Schedule Slot"),
+                 kWidth)
+    , m_repository(repository)
+    , m_choices(std::move(choices)) {
+    setObjectName(QStringLiteral("ScheduleSlotDialog"));
+    buildForm();
+    fillBoxes();
+    setValidator([this] { return validate(); });
+    setSubmit([this] { return submit(); });
+}
+
+void ScheduleSlotDialog::buildForm() {
+    auto* outer = new QVBoxLayout(content());
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new QScrollArea(content());
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* form = new QWidget(scroller);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    auto* intro = dialogchrome::textLabel(
+        QStringLiteral("Assign subject, teacher, and room to a section during a specific period."), form, 0,
+        400, true);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+
+    m_year = comboBox(QStringLiteral("yearBox"));
+    m_day = comboBox(QStringLiteral("dayBox"));
+    m_class = comboBox(QStringLiteral("classBox"));
+    m_section = comboBox(QStringLiteral("sectionBox"));
+    m_subject = comboBox(QStringLiteral("subjectBox"));
+    m_period = comboBox(QStringLiteral("periodBox"));
+    m_teacher = comboBox(QStringLiteral("teacherBox"));
+    m_room = new QLineEdit;
+    m_room->setObjectName(QStringLiteral("roomField"));
+    column->addLayout(pair(field(QStringLiteral("Academic Year *"), m_year, form),
+                           field(QStringLiteral("Day of Week *"), m_day, form)));
+    column->addLayout(pair(field(QStringLiteral("Class *"), m_class, form),
+                           field(QStringLiteral("Section *"), m_section, form)));
+    column->addWidget(field(QStringLiteral("Subject *"), m_subject, form));
+    column->addLayout(pair(field(QStringLiteral("Period *"), m_period, form),
+                           field(QStringLiteral("Room Location"), m_room, form)));
+    column->addWidget(field(QStringLiteral("Assigned Teacher"), m_teacher, form));
+    column->addStretch(1);
+    scroller->setWidget(form);
+    scroller->setMinimumHeight(qMin(form->sizeHint().height(), 460));
+    outer->addWidget(scroller);
+
+    connect(m_year, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_choices.year = at(m_choices.years, index); });
+    connect(m_day, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_choices.day = timetabletext::weekDays().value(index); });
+    connect(m_class, &QComboBox::currentIndexChanged, this, [this](int index) { chooseClass(index); });
+    connect(m_section, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_choices.section =
+            m_choices.academicClass ? at(m_choices.academicClass->sections, index) : std::nullopt;
+    });
+    connect(m_subject, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_choices.classSubject = at(m_choices.classSubjects, index); });
+    connect(m_period, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_choices.period = at(m_choices.periods, index); });
+    // Item 0 assigns no teacher.
+    connect(m_teacher, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_choices.teacher = at(m_choices.teachers, index - 1); });
+}
+
+void ScheduleSlotDialog::fillBoxes() {
+    const QSignalBlocker years(m_year), days(m_day), classes(m_class), periods(m_period), teachers(m_teacher);
+    for (const AcademicYearModel& year : m_choices.years)
+        m_year->addItem(year.name);
+    m_year->setCurrentIndex(indexOf(m_choices.years, m_choices.year));
+    m_day->addItems(timetabletext::weekDays());
+    m_day->setCurrentIndex(static_cast<int>(timetabletext::weekDays().indexOf(m_choices.day)));
+    for (const AcademicClassModel& academicClass : m_choices.classes)
+        m_class->addItem(academicClass.name);
+    m_class->setCurrentIndex(indexOf(m_choices.classes, m_choices.academicClass));
+    for (const PeriodModel& period : m_choices.periods)
+        m_period->addItem(QStringLiteral("%1 (%2-%3)").arg(period.name, period.startTime, period.endTime));
+    m_period->setCurrentIndex(indexOf(m_choices.periods, m_choices.period));
+    m_teacher->addItem(unassignedText());
+    for (const TeacherEntry& teacher : m_choices.teachers)
+        m_teacher->addItem(teacher.name);
+    m_teacher->setCurrentIndex(indexOf(m_choices.teachers, m_choices.teacher) + 1);
+    m_room->setText(m_choices.room);
+    fillSections();
+    fillSubjects();
+}
+
+void ScheduleSlotDialog::fillSections() {
+    const QSignalBlocker blocker(m_section);
+    m_section->clear();
+    if (m_choices.academicClass) {
+        for (const SectionModel& section : m_choices.academicClass->sections)
+            m_section->addItem(section.name);
+        m_section->setCurrentIndex(indexOf(m_choices.academicClass->sections, m_choices.section));
+    }
+}
+
+void ScheduleSlotDialog::fillSubjects() {
+    const QSignalBlocker blocker(m_subject);
+    m_subject->clear();
+    for (const ClassSubjectModel& subject : m_choices.classSubjects)
+        m_subject->addItem(QStringLiteral("%1 (%2)").arg(subject.subjectName, subject.subjectCode));
+    m_subject->setCurrentIndex(indexOf(m_choices.classSubjects, m_choices.classSubject));
+}
+
+QCoro::Task<> ScheduleSlotDialog::chooseClass(int index) {
+    m_choices.academicClass = at(m_choices.classes, index);
+    m_choices.section.reset();
+    if (m_choices.academicClass && !m_choices.academicClass->sections.isEmpty())
+        m_choices.section = m_choices.academicClass->sections.first();
+    // The previous class's subjects never stay on offer beside the new class's sections.
+    m_choices.classSubjects.clear();
+    m_choices.classSubject.reset();
+    fillSections();
+    fillSubjects();
+    if (!m_choices.academicClass)
+        co_return;
+    const qint64 ticket = m_subjectReads.next();
+    QPointer<ScheduleSlotDialog> self(this);
+    auto reading = readClassSubjects(m_repository, m_choices.academicClass->id);
+    const ClassSubjectsRead read = co_await reading;
+    if (!self || !m_subjectReads.isLatest(ticket))
+        co_return;
+    if (!read.failure.isEmpty())
+        SnackBar::show(this, QStringLiteral("Could not load the class's subjects: ") + read.failure,
+                       SnackBar::Kind::Error);
+    m_choices.classSubjects = read.subjects;
+    if (!m_choices.classSubjects.isEmpty())
+        m_choices.classSubject = m_choices.classSubjects.first();
+    fillSubjects();
+    emit classSubjectsShown();
+}
+
+bool ScheduleSlotDialog::validate() {
+    if (m_choices.isComplete())
+        return true;
+    SnackBar::show(this, QStringLiteral("Please select Academic Year, Section, Subject, and Period"),
+                   SnackBar::Kind::Error);
+    return false;
+}
+
+QCoro::Task<bool> ScheduleSlotDialog::submit() {
+    QPointer<ScheduleSlotDialog> self(this);
+    const ScheduleSlotChoices& c = m_choices;
+    const QString teacher = c.teacher ? c.teacher->id : QString();
+    const QString term = c.term ? c.term->id : QString();
+    const QString room = m_room->text().trimmed();
+    try {
+        auto creating =
+            m_repository.createTimetableEntry(c.year->id, term, c.section->id, c.classSubject->id, teacher,
+                                              room, timetabletext::dayToNumber(c.day), c.period->id);
+        const std::optional<TimetableEntryModel> created = co_await creating;
+        if (created)
+            co_return true;
+        if (self)
+            SnackBar::show(this, QStringLiteral("Failed to schedule: the server did not confirm the slot."),
+                           SnackBar::Kind::Error);
+    } catch (...) {
+        if (self)
+            SnackBar::show(this,
+                           QStringLiteral("Failed to schedule: ") + failureText(std::current_exception()),
+                           SnackBar::Kind::Error);
+    }
+    co_return false;
+}

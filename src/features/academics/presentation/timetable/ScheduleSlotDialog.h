@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/utils/RequestSequenceTracker.h"
+#include "features/academics/presentation/timetable/ScheduleSlotChoices.h"
+#include "ui/widgets/FormDialog.h"
+
+#include <QCoro/QCoroTask>
+
+class AcademicsRepository;
+class QComboBox;
+class QLineEdit;
+
+// "Schedule Class Slot": one class subject taught to a section in one period of one weekday, with an
+// optional teacher and room, for an academic year and the page's term. Choosing a class reads its
+// class subjects again (the newest answer wins). The slot counts as scheduled only when the server
+// answers with the created entry; anything else keeps the dialog open with its choices.
+class ScheduleSlotDialog final : public FormDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ScheduleSlotDialog)
+
+public:
+    static constexpr int kWidth = 500;
+
+    // Reads the chosen class's subjects, then opens the dialog over `anchor`'s window; completes
+    // with true once a slot was scheduled, false when the dialog closed otherwise (or `anchor` went
+    // away first).
+    static QCoro::Task<bool> run(QWidget* anchor, AcademicsRepository& repository,
+                                 ScheduleSlotChoices choices);
+
+    ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository, ScheduleSlotChoices choices);
+
+    const ScheduleSlotChoices& choices() const { return m_choices; }
+    QComboBox* yearBox() const { return m_year; }
+    QComboBox* dayBox() const { return m_day; }
+    QComboBox* classBox() const { return m_class; }
+    QComboBox* sectionBox() const { return m_section; }
+    QComboBox* subjectBox() const { return m_subject; }
+    QComboBox* periodBox() const { return m_period; }
+    QComboBox* teacherBox() const { return m_teacher; }
+    QLineEdit* roomField() const { return m_room; }
+
+    // The label of the teacher drop-down's first item, which assigns no teacher.
+    static QString unassignedText();
+
+signals:
+    // The class subjects of a chosen class have answered and are shown.
+    void classSubjectsShown();
+
+private:
+    // The class subjects of `classId`, and the text of a failed read.
+    struct ClassSubjectsRead {
+        QList<ClassSubjectModel> subjects;
+        QString failure;
+    };
+    static QCoro::Task<ClassSubjectsRead> readClassSubjects(AcademicsRepository& repository, QString classId);
+
+    void buildForm();
+    void fillBoxes();
+    void fillSections();
+    void fillSubjects();
+    QCoro::Task<> chooseClass(int index);
+    bool validate();
+    QCoro::Task<bool> submit();
+
+    AcademicsRepository& m_repository;
+    ScheduleSlotChoices m_choices;
+    RequestSequenceTracker m_subjectReads;
+    QComboBox* m_year = nullptr;
+    QComboBox* m_day = nullptr;
+    QComboBox* m_class = nullptr;
+    QComboBox* m_section = nullptr;
+    QComboBox* m_subject = nullptr;
+    QComboBox* m_period = nullptr;
+    QComboBox* m_teacher = nullptr;
+    QLineEdit* m_room = nullptr;
+};

@@ -1,0 +1,40 @@
+#include "features/academics/presentation/timetable/TimetableDayModel.h"
+
+#include "features/academics/presentation/timetable/TimetableRowTexts.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+
+TimetableDayModel::TimetableDayModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+void TimetableDayModel::show(const QList<TimetableEntryModel>& entries, int dayNumber) {
+    beginResetModel();
+    m_rows.clear();
+    for (const TimetableEntryModel& entry : entries) {
+        if (entry.dayOfWeek == dayNumber)
+            m_rows.append(entry);
+    }
+    endResetModel();
+}
+
+int TimetableDayModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant TimetableDayModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const TimetableEntryModel& entry = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case directoryrow::TitleRole:
+        return entry.subjectName;
+    case directoryrow::AvatarTextRole:
+        return timetabletext::periodBadge(entry, index.row() + 1);
+    case directoryrow::TitleBadgeRole:
+        return timetabletext::timeLabel(entry);
+    case directoryrow::SubtitleRole:
+        return timetabletext::subtitle(entry);
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,608 @@
+#include "features/academics/presentation/timetable/TimetablePage.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/navigation/Navigation.h"
+#include "core/network/NetworkErrorHandler.h"
+#include "features/academics/domain/AcademicRoles.h"
+#include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
+#include "features/academics/presentation/timetable/TimetableDayModel.h"
+#include "features/academics/presentation/timetable/TimetableRowTexts.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QColor kRed = QColor::fromRgba(0xFFD32F2F);
+
+QString failureText(std::exception_ptr error) {
+    return NetworkErrorHandler().handle(error).message;
+}
+
+QString chipStyle(const ThemeColors& c) {
+    return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
+                          "border-radius: 14px; padding: 4px 14px; }"
+                          "QPushButton:checked { background: %3; color: %4; border: 2px solid %5; "
+                          "font-weight: bold; }")
+        .arg(AppTheme::css(c.text), AppTheme::css(c.divider), AppTheme::css(c.primaryContainer),
+             AppTheme::css(c.onPrimaryContainer), AppTheme::css(c.primary));
+}
+
+QPushButton* chip(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setCheckable(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(chipStyle(AppTheme::current()));
+    return button;
+}
+
+QLabel* boxLabel(const QString& text, QWidget* parent) {
+    return dialogchrome::textLabel(text, parent, 0, 600);
+}
+
+template <typename Model> const Model* firstNamed(const QList<Model>& list, const QString& name) {
+    for (const Model& item : list) {
+        if (item.name == name)
+            return &item;
+    }
+    return nullptr;
+}
+
+// The answer of `read`, or an empty one when it failed; the first failure is kept in `failure`.
+template <typename T> QCoro::Task<T> settle(QCoro::Task<T>& read, std::exception_ptr& failure) {
+    try {
+        co_return co_await read;
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    co_return T{};
+}
+
+} // namespace
+
+TimetablePage::TimetablePage(QWidget* parent)
+    : QWidget(parent)
+    , m_canSchedule(AcademicRoles::canEditStructure(AcademicRoles::currentUser())) {
+    setObjectName(QStringLiteral("TimetablePage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(14);
+    column->addWidget(buildHeader());
+    column->addWidget(buildToolbar());
+    column->addWidget(buildDayStrip());
+    column->addWidget(buildScheduleCard(), 1);
+    refillClassBoxes();
+    refillChoiceBoxes();
+    renderLoading();
+    renderEntries();
+}
+
+QWidget* TimetablePage::buildHeader() {
+    const ThemeColors& theme = AppTheme::current();
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(dialogchrome::iconLabel(QStringLiteral("calendar_month"), theme.primary, 28, header));
+    auto* title = dialogchrome::textLabel(QStringLiteral("Academic Class Timetable"), header, 6, 700);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    row->addWidget(title);
+    row->addStretch(1);
+    m_classBox = new QComboBox(header);
+    m_classBox->setObjectName(QStringLiteral("classBox"));
+    m_classBox->setMinimumWidth(160);
+    row->addWidget(m_classBox);
+    m_sectionBox = new QComboBox(header);
+    m_sectionBox->setObjectName(QStringLiteral("sectionBox"));
+    m_sectionBox->setMinimumWidth(130);
+    row->addWidget(m_sectionBox);
+    connect(m_classBox, &QComboBox::currentIndexChanged, this,
+            [this] { chooseClass(m_classBox->currentData().toString()); });
+    connect(m_sectionBox, &QComboBox::currentIndexChanged, this,
+            [this] { chooseSection(m_sectionBox->currentData().toString()); });
+    return header;
+}
+
+QWidget* TimetablePage::buildToolbar() {
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* strip = new QWidget(scroller);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(8);
+    row->addWidget(boxLabel(QStringLiteral("View Mode:"), strip));
+    m_modeGroup = new QButtonGroup(this);
+    const std::pair<QString, ViewMode> modes[] = {
+        {QStringLiteral("Class / Section View"), ViewMode::Section},
+        {QStringLiteral("Teacher Schedule"), ViewMode::Teacher},
+        {QStringLiteral("Room Allocation"), ViewMode::Room},
+    };
+    for (const auto& [text, mode] : modes) {
+        QPushButton* button = chip(text, strip);
+        m_modeGroup->addButton(button, static_cast<int>(mode));
+        row->addWidget(button);
+    }
+    m_modeGroup->button(static_cast<int>(m_viewMode))->setChecked(true);
+    connect(m_modeGroup, &QButtonGroup::idClicked, this,
+            [this](int id) { chooseMode(static_cast<ViewMode>(id)); });
+
+    const ThemeColors& theme = AppTheme::current();
+    m_periodsButton = new QPushButton(AppIcons::icon(QStringLiteral("schedule"), theme.primary),
+                                      QStringLiteral("Periods"), strip);
+    m_periodsButton->setObjectName(QStringLiteral("periodsButton"));
+    m_periodsButton->setProperty("variant", QStringLiteral("outlined"));
+    connect(m_periodsButton, &QPushButton::clicked, this,
+            [] { Navigation::go(QStringLiteral("/classes?tab=periods")); });
+    row->addWidget(m_periodsButton);
+    m_scheduleButton = new QPushButton(AppIcons::icon(QStringLiteral("add"), theme.onPrimary),
+                                       QStringLiteral("Schedule Class"), strip);
+    m_scheduleButton->setObjectName(QStringLiteral("scheduleButton"));
+    m_scheduleButton->setProperty("variant", QStringLiteral("filled"));
+    m_scheduleButton->setVisible(m_canSchedule);
+    connect(m_scheduleButton, &QPushButton::clicked, this, &TimetablePage::startScheduleSlotDialog);
+    row->addWidget(m_scheduleButton);
+
+    m_yearLabel = boxLabel(QStringLiteral("Session: "), strip);
+    m_yearBox = new QComboBox(strip);
+    m_yearBox->setObjectName(QStringLiteral("yearBox"));
+    m_termLabel = boxLabel(QStringLiteral("Term: "), strip);
+    m_termBox = new QComboBox(strip);
+    m_termBox->setObjectName(QStringLiteral("termBox"));
+    m_teacherLabel = boxLabel(QStringLiteral("Teacher: "), strip);
+    m_teacherBox = new QComboBox(strip);
+    m_teacherBox->setObjectName(QStringLiteral("teacherBox"));
+    for (QWidget* part : {static_cast<QWidget*>(m_yearLabel), static_cast<QWidget*>(m_yearBox),
+                          static_cast<QWidget*>(m_termLabel), static_cast<QWidget*>(m_termBox),
+                          static_cast<QWidget*>(m_teacherLabel), static_cast<QWidget*>(m_teacherBox)})
+        row->addWidget(part);
+    connect(m_yearBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0 || index >= m_academicYears.size())
+            return;
+        m_selectedYear = m_academicYears.at(index);
+        startFetch();
+    });
+    connect(m_termBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0)
+            return;
+        // Item 0 is "All Terms".
+        m_selectedTerm =
+            index == 0 || index > m_terms.size() ? std::nullopt : std::optional(m_terms.at(index - 1));
+        startFetch();
+    });
+    connect(m_teacherBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0 || index >= m_teachers.size())
+            return;
+        m_selectedTeacher = m_teachers.at(index);
+        startFetch();
+    });
+
+    m_refreshButton =
+        dialogchrome::iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh schedule"), strip);
+    m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    m_refreshButton->hide();
+    connect(m_refreshButton, &QToolButton::clicked, this, &TimetablePage::startFetch);
+    row->addWidget(m_refreshButton);
+    row->addStretch(1);
+    scroller->setWidget(strip);
+    scroller->setFixedHeight(strip->sizeHint().height() + 14);
+    return scroller;
+}
+
+QWidget* TimetablePage::buildDayStrip() {
+    auto* strip = new QWidget(this);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_dayGroup = new QButtonGroup(this);
+    const QStringList& days = timetabletext::weekDays();
+    for (int i = 0; i < days.size(); ++i) {
+        QPushButton* button = chip(days.at(i), strip);
+        m_dayGroup->addButton(button, i);
+        row->addWidget(button);
+        if (days.at(i) == m_selectedDay)
+            button->setChecked(true);
+    }
+    row->addStretch(1);
+    connect(m_dayGroup, &QButtonGroup::idClicked, this,
+            [this](int id) { chooseDay(timetabletext::weekDays().value(id)); });
+    return strip;
+}
+
+QWidget* TimetablePage::buildScheduleCard() {
+    auto* card = new QFrame(this);
+    card->setProperty("card", true);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_progress = new QProgressBar(card);
+    m_progress->setObjectName(QStringLiteral("loadingBar"));
+    m_progress->setRange(0, 0);
+    m_progress->setTextVisible(false);
+    m_progress->setFixedHeight(3);
+    column->addWidget(m_progress);
+    m_notice = new QLabel(card);
+    m_notice->setObjectName(QStringLiteral("noticeBand"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; padding: 10px 16px; }")
+                                .arg(AppTheme::css(kRed), AppTheme::css(QColor::fromRgba(0xFFFFEBEE))));
+    column->addWidget(m_notice);
+
+    m_body = new QStackedWidget(card);
+    m_dayModel = new TimetableDayModel(this);
+    m_list = new QListView(m_body);
+    m_list->setObjectName(QStringLiteral("timetableList"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setModel(m_dayModel);
+    QList<DirectoryRowDelegate::Button> buttons;
+    if (m_canSchedule)
+        buttons.append({QStringLiteral("delete_outline"), QStringLiteral("Remove slot"), kRed});
+    m_rowDelegate = new DirectoryRowDelegate(buttons, false, false, m_list);
+    m_list->setItemDelegate(m_rowDelegate);
+    connect(m_rowDelegate, &DirectoryRowDelegate::buttonClicked, this, [this](int row, int) {
+        if (row >= 0 && row < m_dayModel->rows().size())
+            deleteEntry(m_dayModel->rows().at(row).id);
+    });
+    m_emptyState = new ActionEmptyState(
+        QStringLiteral("event_busy"), QString(),
+        m_canSchedule ? QStringLiteral("Configure schedule periods online or tap \"Schedule Class\" above.")
+                      : QString(),
+        QStringLiteral("Schedule Class Slot"), m_body);
+    m_emptyState->actionButton()->setVisible(m_canSchedule);
+    connect(m_emptyState, &ActionEmptyState::actionRequested, this, &TimetablePage::startScheduleSlotDialog);
+    m_body->addWidget(m_list);
+    m_body->addWidget(m_emptyState);
+    column->addWidget(m_body, 1);
+    return card;
+}
+
+QAbstractButton* TimetablePage::modeButton(ViewMode mode) const {
+    return m_modeGroup->button(static_cast<int>(mode));
+}
+
+QAbstractButton* TimetablePage::dayButton(const QString& day) const {
+    return m_dayGroup->button(static_cast<int>(timetabletext::weekDays().indexOf(day)));
+}
+
+QWidget* TimetablePage::shownState() const {
+    return m_body->currentWidget();
+}
+
+void TimetablePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<AcademicsRepository>())
+        return;
+    m_repository = &locator.get<AcademicsRepository>();
+    m_refreshButton->show();
+    loadServerData();
+}
+
+QCoro::Task<> TimetablePage::loadServerData() {
+    if (!m_repository)
+        co_return;
+    AcademicsRepository* repository = m_repository;
+    QPointer<TimetablePage> self(this);
+    m_isLoading = true;
+    m_errorText.reset();
+    renderLoading();
+    // The five reads run together. Each is awaited to its end, so none outlives the load; the
+    // first failure then stands for all, and the lists keep what they held.
+    auto yearsRead = repository->fetchAcademicYearsOrThrow();
+    auto termsRead = repository->fetchTermsOrThrow();
+    auto classesRead = repository->fetchClassesOrThrow();
+    auto periodsRead = repository->fetchPeriodsOrThrow();
+    auto teachersRead = repository->fetchTeachersOrThrow();
+    std::exception_ptr failure;
+    QList<AcademicYearModel> years = co_await settle(yearsRead, failure);
+    QList<AcademicTermModel> terms = co_await settle(termsRead, failure);
+    QList<AcademicClassModel> classes = co_await settle(classesRead, failure);
+    QList<PeriodModel> periods = co_await settle(periodsRead, failure);
+    QList<TeacherEntry> teachers = co_await settle(teachersRead, failure);
+    if (!self)
+        co_return;
+    if (failure) {
+        m_errorText = failureText(failure);
+    } else {
+        m_academicYears = std::move(years);
+        m_terms = std::move(terms);
+        m_classes = std::move(classes);
+        m_periods = std::move(periods);
+        m_teachers = std::move(teachers);
+        applyLoadedLists();
+        co_await fetchLiveEntries();
+    }
+    if (!self)
+        co_return;
+    m_isLoading = false;
+    renderLoading();
+    emit loadFinished();
+}
+
+void TimetablePage::applyLoadedLists() {
+    if (!m_academicYears.isEmpty()) {
+        m_selectedYear = m_academicYears.first();
+        for (const AcademicYearModel& year : m_academicYears) {
+            if (year.isCurrent) {
+                m_selectedYear = year;
+                break;
+            }
+        }
+    }
+    if (!m_classes.isEmpty()) {
+        m_selectedClass = m_classes.first();
+        m_selectedClassName = m_selectedClass->name;
+        m_selectedSection.reset();
+        m_selectedSectionName.clear();
+        if (!m_selectedClass->sections.isEmpty()) {
+            m_selectedSection = m_selectedClass->sections.first();
+            m_selectedSectionName = m_selectedSection->name;
+        }
+    }
+    if (!m_teachers.isEmpty())
+        m_selectedTeacher = m_teachers.first();
+    m_selectedTerm.reset();
+    refillClassBoxes();
+    refillChoiceBoxes();
+}
+
+void TimetablePage::refillClassBoxes() {
+    {
+        const QSignalBlocker blocker(m_classBox);
+        m_classBox->clear();
+        for (const AcademicClassModel& academicClass : m_classes)
+            m_classBox->addItem(academicClass.name, academicClass.name);
+        m_classBox->setCurrentIndex(m_classBox->findData(m_selectedClassName));
+        m_classBox->setEnabled(!m_classes.isEmpty());
+    }
+    refillSectionBox();
+}
+
+void TimetablePage::refillSectionBox() {
+    const QSignalBlocker blocker(m_sectionBox);
+    m_sectionBox->clear();
+    if (m_selectedClass) {
+        for (const SectionModel& section : m_selectedClass->sections)
+            m_sectionBox->addItem(QStringLiteral("Section ") + section.name, section.name);
+    }
+    m_sectionBox->setCurrentIndex(m_sectionBox->findData(m_selectedSectionName));
+    m_sectionBox->setEnabled(m_sectionBox->count() > 0);
+}
+
+void TimetablePage::refillChoiceBoxes() {
+    {
+        const QSignalBlocker blocker(m_yearBox);
+        m_yearBox->clear();
+        for (const AcademicYearModel& year : m_academicYears)
+            m_yearBox->addItem(year.name, year.id);
+        m_yearBox->setCurrentIndex(m_selectedYear ? m_yearBox->findData(m_selectedYear->id) : -1);
+    }
+    {
+        const QSignalBlocker blocker(m_termBox);
+        m_termBox->clear();
+        m_termBox->addItem(QStringLiteral("All Terms"), QString());
+        for (const AcademicTermModel& term : m_terms)
+            m_termBox->addItem(term.name, term.id);
+        m_termBox->setCurrentIndex(m_selectedTerm ? m_termBox->findData(m_selectedTerm->id) : 0);
+    }
+    {
+        const QSignalBlocker blocker(m_teacherBox);
+        m_teacherBox->clear();
+        for (const TeacherEntry& teacher : m_teachers)
+            m_teacherBox->addItem(teacher.name, teacher.id);
+        m_teacherBox->setCurrentIndex(m_selectedTeacher ? m_teacherBox->findData(m_selectedTeacher->id) : -1);
+    }
+    m_yearLabel->setVisible(!m_academicYears.isEmpty());
+    m_yearBox->setVisible(!m_academicYears.isEmpty());
+    m_termLabel->setVisible(!m_terms.isEmpty());
+    m_termBox->setVisible(!m_terms.isEmpty());
+    const bool teacherChoice = m_viewMode == ViewMode::Teacher && !m_teachers.isEmpty();
+    m_teacherLabel->setVisible(teacherChoice);
+    m_teacherBox->setVisible(teacherChoice);
+}
+
+void TimetablePage::chooseClass(const QString& name) {
+    m_selectedClassName = name;
+    if (const AcademicClassModel* chosen = firstNamed(m_classes, name)) {
+        m_selectedClass = *chosen;
+        // A class without sections leaves no section chosen, never the previous class's.
+        m_selectedSection.reset();
+        m_selectedSectionName.clear();
+        if (!chosen->sections.isEmpty()) {
+            m_selectedSection = chosen->sections.first();
+            m_selectedSectionName = m_selectedSection->name;
+        }
+    }
+    refillSectionBox();
+    startFetch();
+}
+
+void TimetablePage::chooseSection(const QString& name) {
+    m_selectedSectionName = name;
+    if (m_selectedClass) {
+        if (const SectionModel* chosen = firstNamed(m_selectedClass->sections, name))
+            m_selectedSection = *chosen;
+    }
+    startFetch();
+}
+
+void TimetablePage::chooseMode(ViewMode mode) {
+    if (mode == m_viewMode)
+        return;
+    m_viewMode = mode;
+    refillChoiceBoxes();
+    startFetch();
+}
+
+void TimetablePage::chooseDay(const QString& day) {
+    if (day.isEmpty() || day == m_selectedDay)
+        return;
+    m_selectedDay = day;
+    renderEntries();
+}
+
+void TimetablePage::startFetch() {
+    fetchLiveEntries();
+}
+
+QCoro::Task<> TimetablePage::fetchLiveEntries() {
+    if (!m_repository)
+        co_return;
+    const qint64 ticket = m_entryFetches.next();
+    if (m_viewMode == ViewMode::Section && !m_selectedSection) {
+        // Without a section the section view has nothing to list.
+        m_entries.clear();
+        renderEntries();
+        emit entriesFetched();
+        co_return;
+    }
+    const QString year = m_selectedYear ? m_selectedYear->id : QString();
+    const QString term = m_selectedTerm ? m_selectedTerm->id : QString();
+    const QString section =
+        m_viewMode == ViewMode::Section && m_selectedSection ? m_selectedSection->id : QString();
+    const QString teacher =
+        m_viewMode == ViewMode::Teacher && m_selectedTeacher ? m_selectedTeacher->id : QString();
+    QPointer<TimetablePage> self(this);
+    try {
+        auto read = m_repository->fetchTimetableEntriesOrThrow(year, section, teacher, term);
+        QList<TimetableEntryModel> entries = co_await read;
+        if (!self || !m_entryFetches.isLatest(ticket))
+            co_return;
+        m_entries = std::move(entries);
+        renderEntries();
+    } catch (...) {
+        if (!self || !m_entryFetches.isLatest(ticket))
+            co_return;
+        SnackBar::show(
+            this, QStringLiteral("Could not load the timetable: ") + failureText(std::current_exception()),
+            SnackBar::Kind::Error);
+    }
+    emit entriesFetched();
+}
+
+void TimetablePage::renderLoading() {
+    m_progress->setVisible(m_isLoading);
+    m_notice->setVisible(m_errorText.has_value());
+    m_notice->setText(m_errorText ? QStringLiteral("Notice: ") + *m_errorText : QString());
+}
+
+void TimetablePage::renderEntries() {
+    m_dayModel->show(m_entries, timetabletext::dayToNumber(m_selectedDay));
+    m_emptyState->setTitle(QStringLiteral("No classes scheduled for ") + m_selectedDay +
+                           QStringLiteral(" on live server"));
+    m_body->setCurrentWidget(m_dayModel->rowCount() > 0 ? static_cast<QWidget*>(m_list) : m_emptyState);
+}
+
+QCoro::Task<> TimetablePage::deleteEntry(QString entryId) {
+    if (!m_canSchedule)
+        co_return;
+    QPointer<TimetablePage> self(this);
+    const ConfirmationDialog::Question question{
+        QStringLiteral("Remove Scheduled Slot"),
+        QStringLiteral("Are you sure you want to remove this timetable slot?"),
+        QStringLiteral("Cancel"),
+        QStringLiteral("Remove"),
+        true,
+    };
+    auto asking = ConfirmationDialog::ask(this, question);
+    const bool confirmed = co_await asking;
+    if (!self || !confirmed || !m_repository)
+        co_return;
+    try {
+        auto removal = m_repository->deleteTimetableEntry(entryId);
+        const bool removed = co_await removal;
+        if (!self)
+            co_return;
+        if (!removed) {
+            SnackBar::show(this,
+                           QStringLiteral("Failed to remove slot: the server did not confirm the removal."),
+                           SnackBar::Kind::Error);
+            co_return;
+        }
+    } catch (...) {
+        if (self)
+            SnackBar::show(this,
+                           QStringLiteral("Failed to remove slot: ") + failureText(std::current_exception()),
+                           SnackBar::Kind::Error);
+        co_return;
+    }
+    SnackBar::show(this, QStringLiteral("Timetable slot removed successfully"), SnackBar::Kind::Success);
+    co_await fetchLiveEntries();
+}
+
+void TimetablePage::startScheduleSlotDialog() {
+    showScheduleSlotDialog();
+}
+
+ScheduleSlotChoices TimetablePage::scheduleSlotChoices() const {
+    ScheduleSlotChoices choices;
+    choices.years = m_academicYears;
+    choices.year = m_selectedYear;
+    if (!choices.year && !m_academicYears.isEmpty())
+        choices.year = m_academicYears.first();
+    choices.term = m_selectedTerm;
+    choices.classes = m_classes;
+    choices.academicClass = m_selectedClass;
+    if (!choices.academicClass && !m_classes.isEmpty())
+        choices.academicClass = m_classes.first();
+    choices.section = m_selectedSection;
+    if (!choices.section && choices.academicClass && !choices.academicClass->sections.isEmpty())
+        choices.section = choices.academicClass->sections.first();
+    choices.periods = m_periods;
+    if (!m_periods.isEmpty())
+        choices.period = m_periods.first();
+    choices.day = m_selectedDay;
+    choices.teachers = m_teachers;
+    // Only the teacher view names a teacher; otherwise the slot starts unassigned.
+    if (m_viewMode == ViewMode::Teacher)
+        choices.teacher = m_selectedTeacher;
+    // A room the server did not send stays blank rather than a placeholder.
+    if (m_selectedSection && m_selectedSection->room != SectionModel().room)
+        choices.room = m_selectedSection->room;
+    return choices;
+}
+
+QCoro::Task<> TimetablePage::showScheduleSlotDialog() {
+    if (!m_repository || !m_canSchedule || m_openingDialog)
+        co_return;
+    QPointer<TimetablePage> self(this);
+    m_openingDialog = true;
+    const ScheduleSlotChoices choices = scheduleSlotChoices();
+    auto dialog = ScheduleSlotDialog::run(this, *m_repository, choices);
+    const bool scheduled = co_await dialog;
+    if (!self)
+        co_return;
+    m_openingDialog = false;
+    if (!scheduled)
+        co_return;
+    SnackBar::show(this, QStringLiteral("Timetable slot scheduled successfully!"), SnackBar::Kind::Success);
+    co_await fetchLiveEntries();
+}

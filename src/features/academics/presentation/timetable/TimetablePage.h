@@ -1,0 +1,154 @@
+#pragma once
+
+#include "core/utils/RequestSequenceTracker.h"
+#include "features/academics/data/models/AcademicClassModel.h"
+#include "features/academics/data/models/AcademicTermModel.h"
+#include "features/academics/data/models/AcademicYearModel.h"
+#include "features/academics/data/models/PeriodModel.h"
+#include "features/academics/data/models/TeacherEntry.h"
+#include "features/academics/data/models/TimetableEntryModel.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/timetable/ScheduleSlotChoices.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class ActionEmptyState;
+class DirectoryRowDelegate;
+class QAbstractButton;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QListView;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class TimetableDayModel;
+
+// The school's weekly class schedule, one weekday at a time, by class section, by teacher or by
+// room. Loads its choices once when first shown; the entries are read again after every change of
+// filter, on refresh and after a slot is scheduled or removed, and only the newest read is applied.
+// Scheduling and removing slots are offered to school and campus administrators only.
+class TimetablePage final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TimetablePage)
+
+public:
+    enum class ViewMode { Section, Teacher, Room };
+
+    explicit TimetablePage(QWidget* parent = nullptr);
+
+    // The start-up load: years, terms, classes, periods and teachers together, then the entries.
+    QCoro::Task<> loadServerData();
+    // Reads the entries for the current filters; a failure keeps the shown entries.
+    QCoro::Task<> fetchLiveEntries();
+    // Asks, then removes one entry and reads the entries again.
+    QCoro::Task<> deleteEntry(QString entryId);
+    // The schedule-slot dialog, opened once the chosen class's subjects have answered.
+    QCoro::Task<> showScheduleSlotDialog();
+
+    // Read back by tests.
+    bool canSchedule() const { return m_canSchedule; }
+    bool isLoading() const { return m_isLoading; }
+    std::optional<QString> errorText() const { return m_errorText; }
+    ViewMode viewMode() const { return m_viewMode; }
+    QString selectedDay() const { return m_selectedDay; }
+    QString selectedClassName() const { return m_selectedClassName; }
+    QString selectedSectionName() const { return m_selectedSectionName; }
+    const std::optional<SectionModel>& selectedSection() const { return m_selectedSection; }
+    const std::optional<TeacherEntry>& selectedTeacher() const { return m_selectedTeacher; }
+    const QList<TimetableEntryModel>& entries() const { return m_entries; }
+    TimetableDayModel* dayModel() const { return m_dayModel; }
+    QComboBox* classBox() const { return m_classBox; }
+    QComboBox* sectionBox() const { return m_sectionBox; }
+    QComboBox* yearBox() const { return m_yearBox; }
+    QComboBox* termBox() const { return m_termBox; }
+    QComboBox* teacherBox() const { return m_teacherBox; }
+    QAbstractButton* modeButton(ViewMode mode) const;
+    QAbstractButton* dayButton(const QString& day) const;
+    QPushButton* periodsButton() const { return m_periodsButton; }
+    QPushButton* scheduleButton() const { return m_scheduleButton; }
+    QToolButton* refreshButton() const { return m_refreshButton; }
+    QProgressBar* progressBar() const { return m_progress; }
+    QLabel* noticeBand() const { return m_notice; }
+    QListView* list() const { return m_list; }
+    DirectoryRowDelegate* rowDelegate() const { return m_rowDelegate; }
+    ActionEmptyState* emptyState() const { return m_emptyState; }
+    QWidget* shownState() const;
+
+signals:
+    void loadFinished();
+    void entriesFetched();
+    void entryRemoved();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildToolbar();
+    QWidget* buildDayStrip();
+    QWidget* buildScheduleCard();
+
+    void applyLoadedLists();
+    void chooseClass(const QString& name);
+    void chooseSection(const QString& name);
+    void chooseMode(ViewMode mode);
+    void chooseDay(const QString& day);
+    void refillClassBoxes();
+    void refillSectionBox();
+    void refillChoiceBoxes();
+    void renderEntries();
+    void renderLoading();
+    void startFetch();
+    void startScheduleSlotDialog();
+    ScheduleSlotChoices scheduleSlotChoices() const;
+
+    bool m_started = false;
+    bool m_canSchedule = false;
+    AcademicsRepository* m_repository = nullptr;
+    bool m_isLoading = false;
+    bool m_openingDialog = false;
+    std::optional<QString> m_errorText;
+    ViewMode m_viewMode = ViewMode::Section;
+    QString m_selectedClassName;
+    QString m_selectedSectionName;
+    QString m_selectedDay = QStringLiteral("Monday");
+    QList<AcademicYearModel> m_academicYears;
+    std::optional<AcademicYearModel> m_selectedYear;
+    QList<AcademicTermModel> m_terms;
+    std::optional<AcademicTermModel> m_selectedTerm;
+    QList<AcademicClassModel> m_classes;
+    std::optional<AcademicClassModel> m_selectedClass;
+    std::optional<SectionModel> m_selectedSection;
+    QList<PeriodModel> m_periods;
+    QList<TeacherEntry> m_teachers;
+    std::optional<TeacherEntry> m_selectedTeacher;
+    QList<TimetableEntryModel> m_entries;
+    RequestSequenceTracker m_entryFetches;
+
+    QComboBox* m_classBox = nullptr;
+    QComboBox* m_sectionBox = nullptr;
+    QButtonGroup* m_modeGroup = nullptr;
+    QButtonGroup* m_dayGroup = nullptr;
+    QPushButton* m_periodsButton = nullptr;
+    QPushButton* m_scheduleButton = nullptr;
+    QLabel* m_yearLabel = nullptr;
+    QComboBox* m_yearBox = nullptr;
+    QLabel* m_termLabel = nullptr;
+    QComboBox* m_termBox = nullptr;
+    QLabel* m_teacherLabel = nullptr;
+    QComboBox* m_teacherBox = nullptr;
+    QToolButton* m_refreshButton = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_notice = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QListView* m_list = nullptr;
+    TimetableDayModel* m_dayModel = nullptr;
+    DirectoryRowDelegate* m_rowDelegate = nullptr;
+    ActionEmptyState* m_emptyState = nullptr;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "features/academics/data/models/ClassChangeRequestModel.h"
+#include "ui/widgets/LiveListDialog.h"
+
+#include <QList>
+
+class ChangeRequestsTableModel;
+
+// "Tenant Change Requests": every class change request the backend lists, whatever its status,
+// read-only. Each opening loads them; the read never fails (a failure answers an empty list), and
+// without an academics repository nothing is asked and the list stays empty.
+class ChangeRequestsDialog final : public dialogchrome::LiveListDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ChangeRequestsDialog)
+
+public:
+    explicit ChangeRequestsDialog(QWidget* parent = nullptr);
+
+    const QList<ClassChangeRequestModel>& requests() const;
+    ChangeRequestsTableModel* model() const { return m_model; }
+
+protected:
+    QCoro::Task<> fetchRows() override;
+
+private:
+    ChangeRequestsTableModel* m_model;
+};

@@ -1,0 +1,97 @@
+#include "features/platform/presentation/ChangeRequestsTableModel.h"
+
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+
+namespace {
+const QColor kAmber = QColor::fromRgba(0xFFFFC107);
+const QColor kIndigo = QColor::fromRgba(0xFF3F51B5);
+const QColor kIndigoGround = QColor::fromRgba(0xFFE8EAF6);
+} // namespace
+
+ChangeRequestsTableModel::ChangeRequestsTableModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+void ChangeRequestsTableModel::setRequests(QList<ClassChangeRequestModel> requests) {
+    beginResetModel();
+    m_requests = std::move(requests);
+    endResetModel();
+}
+
+QString ChangeRequestsTableModel::title(const ClassChangeRequestModel& request) {
+    const QString className =
+        request.academicClassName.isEmpty() ? QStringLiteral("Class Change") : request.academicClassName;
+    return className + QStringLiteral(" · ") + request.message;
+}
+
+QString ChangeRequestsTableModel::subtitle(const ClassChangeRequestModel& request) {
+    return QStringLiteral("Requested by: ") + request.requestedByName + QStringLiteral(" · Status: ") +
+           request.status;
+}
+
+QColor ChangeRequestsTableModel::chipForeground() {
+    return kAmber;
+}
+
+QColor ChangeRequestsTableModel::chipBackground() {
+    QColor tint = kAmber;
+    tint.setAlphaF(0.12);
+    return tint;
+}
+
+int ChangeRequestsTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_requests.size());
+}
+
+int ChangeRequestsTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ChangeRequestsTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_requests.size())
+        return {};
+    const ClassChangeRequestModel& request = m_requests.at(index.row());
+    if (index.column() == RequestColumn) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case directoryrow::TitleRole:
+            return title(request);
+        case Qt::ToolTipRole:
+            return title(request) + QLatin1Char('\n') + subtitle(request);
+        case directoryrow::SubtitleRole:
+            return subtitle(request);
+        case directoryrow::AvatarGlyphRole:
+            return QStringLiteral("school");
+        case directoryrow::AvatarColorRole:
+            return kIndigoGround;
+        case directoryrow::AvatarInkRole:
+            return kIndigo;
+        default:
+            return {};
+        }
+    }
+    if (index.column() == StatusColumn) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return request.status;
+        case dialogchrome::ChipForegroundRole:
+            return chipForeground();
+        case dialogchrome::ChipBackgroundRole:
+            return chipBackground();
+        default:
+            return {};
+        }
+    }
+    return {};
+}
+
+QVariant ChangeRequestsTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    if (section == RequestColumn)
+        return QStringLiteral("Request");
+    if (section == StatusColumn)
+        return QStringLiteral("Status");
+    return {};
+}

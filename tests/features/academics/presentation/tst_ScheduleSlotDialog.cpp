@@ -1,0 +1,219 @@
+#include "TimetableFixture.h"
+#include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
+#include "ui/widgets/OverlayDialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+// Opens the dialog from the page's "Schedule Class" button once the class subjects have answered.
+ScheduleSlotDialog* openDialog(TimetablePage& page) {
+    page.scheduleButton()->click();
+    ScheduleSlotDialog* dialog = nullptr;
+    QTest::qWaitFor([&] {
+        dialog = qobject_cast<ScheduleSlotDialog*>(OverlayDialog::openDialog(&page));
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
+nlohmann::json sentBody(const TimetableFixture& f) {
+    return nlohmann::json::parse(f.backend.requestsTo("POST", kTimetable).last().body.toStdString());
+}
+
+QByteArray createdEntry() {
+    return body({{"id", "e9"}, {"day_of_week", 6}, {"subject_name", "Mathematics"}});
+}
+} // namespace
+
+class TestScheduleSlotDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithThePageChoicesAfterTheClassSubjects() {
+        TimetableFixture f;
+        FakeResponse slow =
+            FakeResponse::json(200, body(Json::array({classSubject("cs1", "Mathematics", "MTH")})));
+        slow.delay = 150ms;
+        f.backend.on("GET", kClassSubjects, slow);
+        auto page = f.open();
+        page->scheduleButton()->click();
+        QTest::qWait(50);
+        QVERIFY(!OverlayDialog::openDialog(page.get())); // still waiting for the class subjects
+        ScheduleSlotDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = qobject_cast<ScheduleSlotDialog*>(OverlayDialog::openDialog(page.get()))));
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Schedule Class Slot"));
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Schedule Slot"));
+        QCOMPARE(f.backend.requestsTo("GET", kClassSubjects).last().queryValue("academic_class"),
+                 QStringLiteral("c9"));
+        QCOMPARE(dialog->yearBox()->currentText(), QStringLiteral("2026-27"));
+        QCOMPARE(dialog->dayBox()->count(), 6);
+        QCOMPARE(dialog->dayBox()->currentText(), QStringLiteral("Monday"));
+        QCOMPARE(dialog->classBox()->currentText(), QStringLiteral("Grade 9"));
+        QCOMPARE(dialog->sectionBox()->currentText(), QStringLiteral("A"));
+        QCOMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Mathematics (MTH)"));
+        QCOMPARE(dialog->periodBox()->currentText(), QStringLiteral("Period 1 (08:00-08:45)"));
+        QCOMPARE(dialog->roomField()->text(), QStringLiteral("Lab 2"));
+        QCOMPARE(dialog->teacherBox()->itemText(0), ScheduleSlotDialog::unassignedText());
+        QCOMPARE(dialog->teacherBox()->currentIndex(), 0);
+    }
+
+    void teacherViewStartsOnItsTeacher() {
+        TimetableFixture f;
+        auto page = f.open();
+        fetchAfter(*page, [&] { page->modeButton(Mode::Teacher)->click(); });
+        fetchAfter(*page, [&] { page->teacherBox()->setCurrentIndex(1); });
+        ScheduleSlotDialog* dialog = openDialog(*page);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->teacherBox()->currentText(), QStringLiteral("Omar Ali"));
+    }
+
+    void theBodyHoldsWhatWasChosen_data() {
+        QTest::addColumn<QString>("pageTerm");
+        QTest::addColumn<QString>("pageSection");
+        QTest::addColumn<QString>("room");
+        QTest::addColumn<int>("teacher");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QByteArray>("expected");
+        const auto slot = [](Json extra, const char* section, int day) {
+            Json sent = {{"academic_year", "y2"}};
+            sent.update(extra);
+            sent["section"] = section;
+            sent["class_subject"] = "cs1";
+            sent["day_of_week"] = day;
+            sent["period"] = "p1";
+            return body(sent);
+        };
+        QTest::newRow("no term, blank room, no teacher")
+            << "All Terms"
+            << "Section A"
+            << "   " << 0 << "Monday" << slot(Json::object(), "s9a", 1);
+        QTest::newRow("term, room, teacher, Saturday")
+            << "Spring"
+            << "Section A"
+            << "" << 1 << "Saturday" << slot({{"term", "t2"}, {"teacher", "7"}, {"room", "Lab 2"}}, "s9a", 6);
+        QTest::newRow("a section without a room starts blank")
+            << "All Terms"
+            << "Section B"
+            << "" << 0 << "Friday" << slot(Json::object(), "s9b", 5);
+    }
+    void theBodyHoldsWhatWasChosen() {
+        QFETCH(QString, pageTerm);
+        QFETCH(QString, pageSection);
+        QFETCH(QString, room);
+        QFETCH(int, teacher);
+        QFETCH(QString, day);
+        QFETCH(QByteArray, expected);
+        TimetableFixture f;
+        f.backend.on("POST", kTimetable, FakeResponse::json(201, createdEntry()));
+        auto page = f.open();
+        if (pageTerm != page->termBox()->currentText())
+            fetchAfter(*page, [&] { page->termBox()->setCurrentIndex(page->termBox()->findText(pageTerm)); });
+        if (pageSection != page->sectionBox()->currentText())
+            fetchAfter(*page, [&] {
+                page->sectionBox()->setCurrentIndex(page->sectionBox()->findText(pageSection));
+            });
+        ScheduleSlotDialog* dialog = openDialog(*page);
+        QVERIFY(dialog);
+        if (!room.isEmpty())
+            dialog->roomField()->setText(room);
+        dialog->teacherBox()->setCurrentIndex(teacher);
+        dialog->dayBox()->setCurrentIndex(dialog->dayBox()->findText(day));
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.backend.count("POST", kTimetable), 1);
+        QCOMPARE(sentBody(f), nlohmann::json::parse(expected.toStdString()));
+    }
+
+    void outcomes_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("201 with the entry")
+            << 201 << createdEntry() << true << "Timetable slot scheduled successfully!";
+        QTest::newRow("200 is not a confirmation")
+            << 200 << createdEntry() << false << "Failed to schedule: the server did not confirm the slot.";
+        QTest::newRow("refused") << 400 << QByteArray("{\"detail\":\"Period already taken\"}") << false
+                                 << "Failed to schedule: ";
+    }
+    void outcomes() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, message);
+        TimetableFixture f;
+        FakeResponse reply = FakeResponse::json(status, answer);
+        reply.delay = 100ms;
+        f.backend.on("POST", kTimetable, reply);
+        auto page = f.open();
+        QPointer<ScheduleSlotDialog> dialog = openDialog(*page);
+        QVERIFY(dialog);
+        dialog->roomField()->setText(QStringLiteral("Hall 4"));
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QVERIFY(dialog->isSubmitting());
+        QVERIFY(!dialog->confirmButton()->isEnabled());
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); // busy: no second request
+        QTRY_VERIFY(snackText(page.get()).startsWith(message));
+        QCOMPARE(f.backend.count("POST", kTimetable), 1);
+        if (closes) {
+            QTRY_VERIFY(!dialog || dialog->isFinished());
+            QTRY_COMPARE(f.entryReads(), 2);
+            return;
+        }
+        QVERIFY(dialog && !dialog->isFinished());
+        QCOMPARE(dialog->roomField()->text(), QStringLiteral("Hall 4"));
+        QCOMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Mathematics (MTH)"));
+        QVERIFY(dialog->confirmButton()->isEnabled());
+        QTest::qWait(50);
+        QCOMPARE(f.entryReads(), 1);
+    }
+
+    void aMissingChoiceIsNamedAndNothingIsSent() {
+        TimetableFixture f;
+        auto page = f.open();
+        ScheduleSlotDialog* dialog = openDialog(*page);
+        QVERIFY(dialog);
+        QSignalSpy shown(dialog, &ScheduleSlotDialog::classSubjectsShown);
+        dialog->classBox()->setCurrentIndex(dialog->classBox()->findText("Grade 10"));
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(dialog->sectionBox()->count(), 0);
+        QCOMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Chemistry (CHM)"));
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Please select Academic Year, Section, Subject, and Period"));
+        QVERIFY(!dialog->isFinished());
+        QTest::qWait(50);
+        QCOMPARE(f.backend.count("POST", kTimetable), 0);
+    }
+
+    void aSupersededClassSubjectAnswerIsDropped() {
+        TimetableFixture f;
+        auto page = f.open();
+        ScheduleSlotDialog* dialog = openDialog(*page);
+        QVERIFY(dialog);
+        f.backend.on("GET", kClassSubjects, [](const RecordedRequest& request) {
+            if (request.queryValue("academic_class") == QLatin1String("c10")) {
+                FakeResponse slow =
+                    FakeResponse::json(200, body(Json::array({classSubject("cs2", "Chemistry", "CHM")})));
+                slow.delay = 300ms;
+                return slow;
+            }
+            return FakeResponse::json(200, body(Json::array({classSubject("cs1", "Mathematics", "MTH")})));
+        });
+        dialog->classBox()->setCurrentIndex(1); // Grade 10, answered late
+        QCOMPARE(dialog->subjectBox()->count(), 0);
+        dialog->classBox()->setCurrentIndex(0); // Grade 9, answered at once
+        QTRY_COMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Mathematics (MTH)"));
+        QTRY_COMPARE(f.backend.count("GET", kClassSubjects), 3);
+        QTest::qWait(450);
+        QCOMPARE(dialog->subjectBox()->count(), 1);
+        QCOMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Mathematics (MTH)"));
+        QCOMPARE(dialog->choices().classSubject->id, QStringLiteral("cs1"));
+    }
+};
+
+QTEST_MAIN(TestScheduleSlotDialog)
+#include "tst_ScheduleSlotDialog.moc"

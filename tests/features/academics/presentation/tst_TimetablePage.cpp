@@ -1,0 +1,287 @@
+#include "TimetableFixture.h"
+#include "core/navigation/Navigation.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/timetable/TimetableDayModel.h"
+#include "features/academics/presentation/timetable/TimetablePage.h"
+#include "support/SessionFixture.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+#include <nlohmann/json.hpp>
+
+Q_DECLARE_METATYPE(TimetablePage::ViewMode)
+
+class TestTimetablePage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpChoosesFirstCurrentYearClassSectionAndTeacher() {
+        TimetableFixture f;
+        auto page = f.open();
+        QCOMPARE(page->yearBox()->currentText(), QStringLiteral("2026-27"));
+        QCOMPARE(page->classBox()->currentText(), QStringLiteral("Grade 9"));
+        QCOMPARE(page->sectionBox()->currentText(), QStringLiteral("Section A"));
+        QCOMPARE(page->termBox()->currentText(), QStringLiteral("All Terms"));
+        QCOMPARE(page->termBox()->count(), 3);
+        QVERIFY(page->selectedTeacher());
+        QVERIFY(!page->progressBar()->isVisible());
+        QVERIFY(!page->noticeBand()->isVisible());
+        QVERIFY(page->refreshButton()->isVisible());
+        QCOMPARE(f.entryReads(), 1);
+    }
+
+    void filtersFollowTheMode_data() {
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QStringList>("terms");
+        QTest::addColumn<Query>("query");
+        const Query year{{"academic_year", "y2"}};
+        QTest::newRow("section") << Mode::Section << QStringList{} << (year + Query{{"section", "s9a"}});
+        QTest::newRow("teacher: the first teacher")
+            << Mode::Teacher << QStringList{} << (year + Query{{"teacher", "7"}});
+        QTest::newRow("room: year only") << Mode::Room << QStringList{} << year;
+        QTest::newRow("room with a term")
+            << Mode::Room << QStringList{"Spring"} << (year + Query{{"term", "t2"}});
+        QTest::newRow("All Terms drops the term")
+            << Mode::Section << QStringList{"Spring", "All Terms"} << (year + Query{{"section", "s9a"}});
+    }
+    void filtersFollowTheMode() {
+        QFETCH(Mode, mode);
+        QFETCH(QStringList, terms);
+        QFETCH(Query, query);
+        TimetableFixture f;
+        auto page = f.open();
+        if (mode != Mode::Section)
+            fetchAfter(*page, [&] { page->modeButton(mode)->click(); });
+        for (const QString& term : terms)
+            fetchAfter(*page, [&] { page->termBox()->setCurrentIndex(page->termBox()->findText(term)); });
+        QCOMPARE(f.lastEntryQuery(), query);
+    }
+
+    void theSelectedModeChipAndDayChipsSendNothing() {
+        TimetableFixture f;
+        auto page = f.open();
+        page->modeButton(Mode::Section)->click();
+        QCOMPARE(page->dayModel()->rowCount(), 3);
+        page->dayButton(QStringLiteral("Tuesday"))->click();
+        QCOMPARE(page->selectedDay(), QStringLiteral("Tuesday"));
+        QCOMPARE(column(*page, directoryrow::TitleRole), QStringList{"Urdu"});
+        // Days 0 and 7 belong to no chip.
+        int shown = 0;
+        for (const char* day : {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"}) {
+            page->dayButton(QString::fromLatin1(day))->click();
+            shown += page->dayModel()->rowCount();
+        }
+        QCOMPARE(shown, 4);
+        QCOMPARE(page->shownState(), page->emptyState());
+        QCOMPARE(page->emptyState()->title(),
+                 QStringLiteral("No classes scheduled for Saturday on live server"));
+        QTest::qWait(50);
+        QCOMPARE(f.entryReads(), 1);
+    }
+
+    void rowsShowBadgeTimeTeacherAndRoom() {
+        TimetableFixture f;
+        auto page = f.open();
+        QCOMPARE(page->shownState(), page->list());
+        QCOMPARE(column(*page, directoryrow::AvatarTextRole), (QStringList{"P3", "P10", "P3"}));
+        QCOMPARE(column(*page, directoryrow::TitleRole), (QStringList{"Mathematics", "Physics", "Art"}));
+        QCOMPARE(column(*page, directoryrow::TitleBadgeRole),
+                 (QStringList{"08:00 - 08:45", "P10 Lab", "Break"}));
+        // An empty teacher name, then a missing one (the record's own default); no made-up room.
+        QCOMPARE(column(*page, directoryrow::SubtitleRole),
+                 (QStringList{"Sara Khan • Location: R-12", "Faculty Unassigned", "Unassigned"}));
+    }
+
+    void aClassWithoutSectionsListsNothingInSectionMode() {
+        TimetableFixture f;
+        auto page = f.open();
+        page->classBox()->setCurrentIndex(page->classBox()->findText("Grade 10"));
+        QVERIFY(!page->selectedSection());
+        QCOMPARE(page->sectionBox()->count(), 0);
+        QVERIFY(!page->sectionBox()->isEnabled());
+        QVERIFY(page->entries().isEmpty());
+        QCOMPARE(page->shownState(), page->emptyState());
+        QTest::qWait(50);
+        QCOMPARE(f.entryReads(), 1);
+
+        // Back to a class with sections: its first section is read.
+        fetchAfter(*page, [&] { page->classBox()->setCurrentIndex(page->classBox()->findText("Grade 9")); });
+        QCOMPARE(f.lastEntryQuery(), (Query{{"academic_year", "y2"}, {"section", "s9a"}}));
+        fetchAfter(*page, [&] { page->sectionBox()->setCurrentIndex(1); });
+        QCOMPARE(f.lastEntryQuery(), (Query{{"academic_year", "y2"}, {"section", "s9b"}}));
+    }
+
+    void teacherModeOffersTheTeacherChoice() {
+        TimetableFixture f;
+        auto page = f.open();
+        QVERIFY(!page->teacherBox()->isVisible());
+        fetchAfter(*page, [&] { page->modeButton(Mode::Teacher)->click(); });
+        QVERIFY(page->teacherBox()->isVisible());
+        QCOMPARE(page->teacherBox()->currentText(), QStringLiteral("Sara Khan"));
+        fetchAfter(*page, [&] { page->teacherBox()->setCurrentIndex(1); });
+        QCOMPARE(f.lastEntryQuery(), (Query{{"academic_year", "y2"}, {"teacher", "8"}}));
+    }
+
+    void aSupersededEntryReadIsDropped() {
+        TimetableFixture f;
+        auto page = f.open();
+        f.backend.on("GET", kTimetable, [](const RecordedRequest& request) {
+            if (request.queryValue("section") == QLatin1String("s9a")) {
+                FakeResponse slow =
+                    FakeResponse::json(200, body(Json::array({entry("old", 1, "Period 1", "Old")})));
+                slow.delay = 300ms;
+                return slow;
+            }
+            return FakeResponse::json(200, body(Json::array({entry("new", 1, "Period 1", "New")})));
+        });
+        page->refreshButton()->click();         // section A, answered late
+        page->sectionBox()->setCurrentIndex(1); // section B, answered at once
+        QTRY_COMPARE(column(*page, directoryrow::TitleRole), QStringList{"New"});
+        QTest::qWait(450);
+        QCOMPARE(column(*page, directoryrow::TitleRole), QStringList{"New"});
+    }
+
+    void aFailedEntryReadKeepsTheRowsAndSaysSo() {
+        TimetableFixture f;
+        auto page = f.open();
+        f.backend.on("GET", kTimetable, FakeResponse::json(503, "{}"));
+        fetchAfter(*page, [&] { page->refreshButton()->click(); });
+        QCOMPARE(page->dayModel()->rowCount(), 3);
+        QVERIFY(snackText(page.get()).startsWith(QStringLiteral("Could not load the timetable: ")));
+        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+    }
+
+    void aFailedStartUpShowsTheNoticeBand() {
+        TimetableFixture f;
+        f.backend.on("GET", kYears, FakeResponse::json(500, "{}"));
+        auto page = f.open();
+        QVERIFY(page->noticeBand()->isVisible());
+        QVERIFY(page->noticeBand()->text().startsWith(QStringLiteral("Notice: ")));
+        QVERIFY(!page->progressBar()->isVisible());
+        // Nothing made up: no classes means empty, disabled drop-downs.
+        QCOMPARE(page->classBox()->count(), 0);
+        QVERIFY(!page->classBox()->isEnabled());
+        QVERIFY(!page->sectionBox()->isEnabled());
+        QVERIFY(!page->yearBox()->isVisible());
+    }
+
+    void theProgressBarShowsWhileLoading() {
+        TimetableFixture f;
+        FakeResponse slow = FakeResponse::json(200, "[]");
+        slow.delay = 200ms;
+        f.backend.on("GET", kPeriods, slow);
+        auto page = f.open(false);
+        QVERIFY(page->isLoading());
+        QVERIFY(page->progressBar()->isVisible());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(!page->progressBar()->isVisible());
+    }
+
+    void withoutRepositoryNothingLoads() {
+        TimetableFixture f(QStringLiteral("school_admin"), false);
+        auto page = f.open();
+        QTest::qWait(50);
+        QVERIFY(f.backend.requests().isEmpty());
+        QVERIFY(!page->refreshButton()->isVisible());
+        QVERIFY(!page->yearBox()->isVisible());
+        QVERIFY(!page->termBox()->isVisible());
+        QCOMPARE(page->shownState(), page->emptyState());
+        QCOMPARE(page->emptyState()->title(),
+                 QStringLiteral("No classes scheduled for Monday on live server"));
+    }
+
+    void periodsLeadsToThePeriodsTab() {
+        TimetableFixture f;
+        QString location;
+        Navigation::setHandler([&location](const QString& to) { location = to; });
+        auto page = f.open();
+        page->periodsButton()->click();
+        Navigation::setHandler({});
+        QCOMPARE(location, QStringLiteral("/classes?tab=periods"));
+    }
+
+    void removal_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("deletes");
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancel sends nothing") << false << 204 << 0 << 1 << "";
+        QTest::newRow("remove, then a fresh read")
+            << true << 204 << 1 << 2 << "Timetable slot removed successfully";
+        QTest::newRow("refused") << true << 400 << 1 << 1 << "Failed to remove slot: ";
+        QTest::newRow("another 2xx is not a removal")
+            << true << 202 << 1 << 1 << "Failed to remove slot: the server did not confirm the removal.";
+    }
+    void removal() {
+        QFETCH(bool, confirm);
+        QFETCH(int, status);
+        QFETCH(int, deletes);
+        QFETCH(int, reads);
+        QFETCH(QString, message);
+        TimetableFixture f;
+        const QString slot = kTimetable + QStringLiteral("e2/");
+        f.backend.on("DELETE", slot,
+                     FakeResponse::json(status, status == 400 ? "{\"detail\":\"Locked\"}" : ""));
+        auto page = f.open();
+        QListView* list = page->list();
+        const QRect row = list->visualRect(page->dayModel()->index(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          page->rowDelegate()->buttonRect(row, 0).center());
+        ConfirmationDialog* question = ConfirmationDialog::current(page.get());
+        QVERIFY(question);
+        QCOMPARE(question->title(), QStringLiteral("Remove Scheduled Slot"));
+        QCOMPARE(question->text(), QStringLiteral("Are you sure you want to remove this timetable slot?"));
+        QCOMPARE(question->noButton()->text(), QStringLiteral("Cancel"));
+        QCOMPARE(question->yesButton()->text(), QStringLiteral("Remove"));
+        QTest::mouseClick(confirm ? question->yesButton() : question->noButton(), Qt::LeftButton);
+        if (deletes > 0)
+            QTRY_VERIFY(snackText(page.get()).startsWith(message));
+        QTRY_COMPARE(f.entryReads(), reads);
+        QTest::qWait(50);
+        QCOMPARE(f.backend.count("DELETE", slot), deletes);
+        QCOMPARE(f.entryReads(), reads);
+        if (status != 204 || !confirm)
+            QCOMPARE(page->dayModel()->rowCount(), 3);
+    }
+
+    void writeButtonsFollowTheRole_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("superuser");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("teacher") << "teacher" << false << false;
+        QTest::newRow("student") << "student" << false << false;
+        QTest::newRow("accountant") << "accountant" << false << false;
+        QTest::newRow("school admin") << "school_admin" << false << true;
+        QTest::newRow("admin") << "Admin" << false << true;
+        QTest::newRow("principal in capitals") << "PRINCIPAL" << false << true;
+        QTest::newRow("branch admin") << "branch_admin" << false << true;
+        QTest::newRow("superuser teacher") << "teacher" << true << true;
+    }
+    void writeButtonsFollowTheRole() {
+        QFETCH(QString, role);
+        QFETCH(bool, superuser);
+        QFETCH(bool, writes);
+        SessionFixture f(sessionFor(role, superuser));
+        TimetablePage page;
+        QCOMPARE(page.canSchedule(), writes);
+        QCOMPARE(page.scheduleButton()->isVisibleTo(&page), writes);
+        QCOMPARE(page.emptyState()->actionButton()->isVisibleTo(&page), writes);
+    }
+};
+
+QTEST_MAIN(TestTimetablePage)
+#include "tst_TimetablePage.moc"

@@ -1,0 +1,138 @@
+#include "core/di/ServiceLocator.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/platform/presentation/ChangeRequestsDialog.h"
+#include "features/platform/presentation/ChangeRequestsTableModel.h"
+#include "features/platform/presentation/PlatformDialogs.h"
+#include "support/BackendClient.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kChangeRequests = QStringLiteral("/api/v1/academics/change-requests/");
+
+QByteArray requestsBody() {
+    using Json = nlohmann::ordered_json;
+    Json rows = Json::array();
+    rows.push_back({{"id", "r1"},
+                    {"academic_class_name", "Grade 5"},
+                    {"message", "Rename to Grade Five"},
+                    {"requested_by_name", "Bilal Aslam"},
+                    {"status", "APPLIED"}});
+    rows.push_back({{"id", "r2"}, {"message", "Merge sections"}, {"requested_by_name", "Hina Shah"}});
+    return QByteArray::fromStdString(Json{{"results", rows}}.dump());
+}
+
+QStringList labelTexts(const QWidget* widget) {
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
+}
+
+QVariant cell(const ChangeRequestsDialog* dialog, int row, int column, int role) {
+    return dialog->table()->model()->index(row, column).data(role);
+}
+} // namespace
+
+class TestChangeRequestsDialog : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<BackendClient> m_net;
+    std::unique_ptr<QWidget> m_window;
+
+    ChangeRequestsDialog* open() {
+        PlatformDialogs::showChangeRequestsDialog(m_window.get());
+        return m_window->findChild<ChangeRequestsDialog*>();
+    }
+    void registerRepository() {
+        DioClient* client = &m_net->client;
+        ServiceLocator::instance().registerLazySingleton<AcademicsRepository>(
+            [client] { return std::make_unique<AcademicsRepository>(*client); });
+    }
+
+private slots:
+    void init() {
+        m_net = std::make_unique<BackendClient>();
+        ServiceLocator::instance().reset();
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1280, 800);
+        m_window->show();
+    }
+    void cleanup() {
+        m_window.reset();
+        ServiceLocator::instance().reset();
+        m_net.reset();
+    }
+
+    void progressFirstThenRowsWithAmberChips() {
+        registerRepository();
+        FakeResponse answer = FakeResponse::json(200, requestsBody());
+        answer.delay = 150ms;
+        m_net->backend.on("GET", kChangeRequests, answer);
+        ChangeRequestsDialog* dialog = open();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Tenant Change Requests"));
+        QCOMPARE(dialog->currentPage(), dialog->loadingPage());
+        QVERIFY(!dialog->header()->refreshButton()->isEnabled());
+        dialog->header()->refreshButton()->click(); // disabled: no second request
+        QSignalSpy finished(dialog, &ChangeRequestsDialog::loadFinished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(m_net->backend.count("GET", kChangeRequests), 1);
+        QCOMPARE(dialog->currentPage(), dialog->table());
+        QVERIFY(dialog->header()->refreshButton()->isEnabled());
+
+        using Model = ChangeRequestsTableModel;
+        QCOMPARE(cell(dialog, 0, Model::RequestColumn, directoryrow::TitleRole).toString(),
+                 QStringLiteral("Grade 5 · Rename to Grade Five"));
+        QCOMPARE(cell(dialog, 0, Model::RequestColumn, directoryrow::SubtitleRole).toString(),
+                 QStringLiteral("Requested by: Bilal Aslam · Status: APPLIED"));
+        QCOMPARE(cell(dialog, 0, Model::StatusColumn, Qt::DisplayRole).toString(), QStringLiteral("APPLIED"));
+        // Without a class name and a status: "Class Change" and "PENDING", in the subtitle and the chip.
+        QCOMPARE(cell(dialog, 1, Model::RequestColumn, directoryrow::TitleRole).toString(),
+                 QStringLiteral("Class Change · Merge sections"));
+        QCOMPARE(cell(dialog, 1, Model::RequestColumn, directoryrow::SubtitleRole).toString(),
+                 QStringLiteral("Requested by: Hina Shah · Status: PENDING"));
+        QCOMPARE(cell(dialog, 1, Model::StatusColumn, Qt::DisplayRole).toString(), QStringLiteral("PENDING"));
+        for (int row = 0; row < 2; ++row) {
+            QCOMPARE(cell(dialog, row, Model::StatusColumn, dialogchrome::ChipForegroundRole).value<QColor>(),
+                     QColor::fromRgba(0xFFFFC107));
+            const QColor tint =
+                cell(dialog, row, Model::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>();
+            QCOMPARE(tint.rgb(), QColor::fromRgba(0xFFFFC107).rgb());
+            QCOMPARE(qRound(tint.alphaF() * 100), 12);
+        }
+    }
+
+    void failedOrEmptyAnswerShowsTheEmptyState() {
+        registerRepository();
+        m_net->backend.on("GET", kChangeRequests, FakeResponse::json(500, "{}"));
+        ChangeRequestsDialog* dialog = open();
+        QSignalSpy finished(dialog, &ChangeRequestsDialog::loadFinished);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(dialog->requests().isEmpty());
+        QCOMPARE(dialog->currentPage(), dialog->emptyPage());
+        QVERIFY(labelTexts(dialog->emptyPage()).contains(QStringLiteral("No Pending Change Requests")));
+    }
+
+    void withoutRepositoryNothingIsAsked() {
+        ChangeRequestsDialog* dialog = open();
+        QTRY_VERIFY(!dialog->isLoading());
+        QCOMPARE(dialog->currentPage(), dialog->emptyPage());
+        QTest::qWait(50);
+        QVERIFY(m_net->backend.requests().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestChangeRequestsDialog)
+#include "tst_ChangeRequestsDialog.moc"
