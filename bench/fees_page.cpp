@@ -62,8 +62,11 @@ struct Page {
         page = std::make_unique<FeesPage>();
         page->resize(1280, 800);
         page->show();
-        QTest::qWaitFor([this] { return !page->state().invoicesLoading && !page->state().paymentsLoading; },
-                        10000);
+        if (!QTest::qWaitForWindowExposed(page.get()))
+            qFatal("the fees page was not shown");
+        if (!QTest::qWaitFor(
+                [this] { return !page->state().invoicesLoading && !page->state().paymentsLoading; }, 10000))
+            qFatal("the fees page did not load");
         page->repaint();
     }
 };
@@ -93,6 +96,9 @@ void BM_PlainListOfStringsFirstPaint(benchmark::State& state) {
     view.setModel(&model);
     view.resize(1280, 800);
     view.show();
+    // A window not yet exposed paints nothing.
+    if (!QTest::qWaitForWindowExposed(&view))
+        qFatal("the list was not shown");
     view.repaint();
     for (auto _ : state) {
         model.setStringList(strings);
