@@ -98,11 +98,7 @@ struct Bench {
         const QList<QByteArray> served = pages;
         sync.backend.on("GET", "/api/v1/students/", [served](const RecordedRequest& request) {
             const int page = request.queryValue("page").isEmpty() ? 1 : request.queryValue("page").toInt();
-            // Sent uncompressed: the fake backend would otherwise compress every page with brotli at
-            // its top quality (about 0.1 s a page here), a cost of the test server, not of the client.
-            FakeResponse response = FakeResponse::json(200, served.value(page - 1));
-            response.contentType = QStringLiteral("application/octet-stream");
-            return response;
+            return FakeResponse::json(200, served.value(page - 1));
         });
         sync.backend.on("POST", "/api/v1/students/",
                         [](const RecordedRequest&) { return FakeResponse::json(201, R"({"id": 7})"); });

@@ -54,6 +54,11 @@ void FakeBackend::start() {
             std::lock_guard lock(m_mutex);
             m_requests.append(recorded);
         }
+        // httplib compresses text and JSON answers for a client that offers "br" or "gzip" (Qt offers
+        // both), brotli at its slowest quality: that would time the test server's compressor, not
+        // the client. The request object is httplib's own, handed over as const; what was offered
+        // stays in the recorded copy above.
+        const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
         const FakeResponse response = dispatch(recorded);
         if (response.delay.count() > 0)
             std::this_thread::sleep_for(response.delay);

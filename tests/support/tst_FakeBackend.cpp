@@ -10,12 +10,15 @@ namespace {
 struct Reply {
     int status = 0;
     QByteArray body;
+    QByteArray contentEncoding;
 };
 
-QCoro::Task<Reply> send(QNetworkAccessManager* nam, QNetworkRequest request, QByteArray verb, QByteArray body) {
+QCoro::Task<Reply> send(QNetworkAccessManager* nam, QNetworkRequest request, QByteArray verb,
+                        QByteArray body) {
     std::unique_ptr<QNetworkReply> reply(nam->sendCustomRequest(request, verb, body));
     co_await reply.get();
-    co_return Reply{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    co_return Reply{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
+                    reply->rawHeader("Content-Encoding")};
 }
 } // namespace
 
@@ -48,9 +51,29 @@ private Q_SLOTS:
         backend.on("GET", "/health/", FakeResponse::json(503, "{}"));
         backend.on("GET", "/health/", FakeResponse::json(200, "{}"));
         QNetworkAccessManager nam;
-        QCOMPARE(awaitTask(send(&nam, QNetworkRequest(QUrl(backend.url("/health/"))), "GET", {})).status, 200);
-        QCOMPARE(awaitTask(send(&nam, QNetworkRequest(QUrl(backend.url("/nowhere/"))), "GET", {})).status, 404);
+        QCOMPARE(awaitTask(send(&nam, QNetworkRequest(QUrl(backend.url("/health/"))), "GET", {})).status,
+                 200);
+        QCOMPARE(awaitTask(send(&nam, QNetworkRequest(QUrl(backend.url("/nowhere/"))), "GET", {})).status,
+                 404);
         QCOMPARE(backend.requests().size(), 2);
+    }
+
+    // Tests and benchmarks time the client, not the test server's compressor.
+    void answersGoUncompressedWhateverTheClientOffers() {
+        FakeBackend backend;
+        const QByteArray body = R"({"results":[)" + QByteArray(4000, ' ') + "]}";
+        backend.on("GET", "/api/v1/notifications/", FakeResponse::json(200, body));
+        QNetworkAccessManager nam;
+        QNetworkRequest request(QUrl(backend.url("/api/v1/notifications/")));
+        // Set by hand, so Qt hands over the body as it arrived instead of decoding it.
+        request.setRawHeader("Accept-Encoding", "br, gzip, deflate");
+
+        const Reply reply = awaitTask(send(&nam, request, "GET", {}));
+
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.contentEncoding, QByteArray());
+        QCOMPARE(reply.body, body);
+        QCOMPARE(backend.requests().first().header("accept-encoding"), QStringLiteral("br, gzip, deflate"));
     }
 };
 
