@@ -187,6 +187,43 @@ private Q_SLOTS:
         QCOMPARE(readAll(file.absoluteFilePath()), (kBom + "new\n").toUtf8());
     }
 
+    // A finished download moves into place with the rights a saved file gets: a new file's, or
+    // those of the file it replaces; the older file's content is gone only once the new one is in.
+    void movedFileGetsTheRightsOfASavedFile_data() {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("replacing a file") << true;
+    }
+    void movedFileGetsTheRightsOfASavedFile() {
+        QFETCH(bool, replacing);
+        TestAppDir dir;
+        const QString target = dir.downloadsPath() + "/export.csv";
+        QFileDevice::Permissions expected;
+        if (replacing) {
+            FileHandlingService::saveFile(target, QByteArray("older content"));
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup));
+            expected = QFile::permissions(target);
+        } else {
+            const QString sibling = dir.downloadsPath() + "/saved.csv";
+            FileHandlingService::saveFile(sibling, QByteArray("x"));
+            expected = QFile::permissions(sibling);
+        }
+        const QString downloaded = dir.temporaryPath() + "/download.tmp";
+        QFile source(downloaded);
+        QVERIFY(source.open(QIODevice::NewOnly | QIODevice::WriteOnly,
+                            QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        source.write("Invoice,Amount\n");
+        source.close();
+
+        QCOMPARE(FileHandlingService::moveFile(downloaded, target), qint64(15));
+
+        QCOMPARE(readAll(target), QByteArray("Invoice,Amount\n"));
+        QCOMPARE(QFile::permissions(target), expected);
+        QVERIFY(!QFile::exists(downloaded));
+        QCOMPARE(QDir(dir.downloadsPath()).entryList(QDir::Files | QDir::Hidden).size(), replacing ? 1 : 2);
+    }
+
     void withoutDownloadsTheDocumentsFolderIsUsed() {
         TestAppDir dir;
         UniversalExportService service;

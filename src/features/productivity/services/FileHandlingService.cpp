@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QSaveFile>
 #include <exception>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -46,6 +48,25 @@ QString destinationFolder() {
 ExportFileException saveError(const QString& path, const QSaveFile& file) {
     return ExportFileException(ExportFileException::Kind::fileSystem,
                                QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+// The rights QSaveFile gives a file at `path`: those of the file it replaces, else a new file's.
+// Its own temporary file beside `path` has them as soon as it is open.
+std::optional<QFileDevice::Permissions> savedFileRights(const QString& path) {
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        return std::nullopt;
+    const QFileDevice::Permissions rights = probe.permissions();
+    probe.cancelWriting();
+    return rights;
+}
+
+// rename() replaces an existing file in one step; it fails across file systems.
+bool renameOver(const QString& from, const QString& path) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(path).toStdString(),
+                            error);
+    return !error;
 }
 
 } // namespace
@@ -107,4 +128,16 @@ qint64 FileHandlingService::saveFile(const QString& path, const QByteArray& byte
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return saveFile(path, buffer);
+}
+
+qint64 FileHandlingService::moveFile(const QString& from, const QString& path) {
+    QFile source(from);
+    const qint64 size = source.size();
+    const std::optional<QFileDevice::Permissions> rights = savedFileRights(path);
+    if (rights && source.setPermissions(*rights) && renameOver(from, path))
+        return size;
+    if (!source.open(QIODevice::ReadOnly))
+        throw ExportFileException(ExportFileException::Kind::fileSystem,
+                                  QStringLiteral("Cannot read the file to save: ") + source.errorString());
+    return saveFile(path, source);
 }

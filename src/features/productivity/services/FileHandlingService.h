@@ -27,4 +27,9 @@ public:
     // written; throws ExportFileException.
     static qint64 saveFile(const QString& path, QIODevice& source);
     static qint64 saveFile(const QString& path, const QByteArray& bytes);
+
+    // Puts the complete file at `from` in the place of `path` with the rights saveFile would give
+    // it, in one rename when both lie on one file system (an older file stays whole until then),
+    // else through saveFile. `from` is gone or left to its owner afterwards. Returns the length.
+    static qint64 moveFile(const QString& from, const QString& path);
 };

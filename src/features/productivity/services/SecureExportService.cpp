@@ -112,13 +112,7 @@ SecureExportService::executeBackendExport(ExportRequest request, ExportProgressC
         const QString baseName = typeCode(request.category).toLower() + QStringLiteral("_export_") +
                                  QString::number(QDateTime::currentMSecsSinceEpoch());
         const QFileInfo destination = resolveDestinationFile(baseName, request.format);
-        QFile downloaded(temporary->path());
-        if (!downloaded.open(QIODevice::ReadOnly))
-            throw ExportFileException(ExportFileException::Kind::fileSystem,
-                                      QStringLiteral("Cannot read the downloaded export: ") +
-                                          downloaded.errorString());
-        const qint64 size = FileHandlingService::saveFile(destination.filePath(), downloaded);
-        downloaded.close();
+        const qint64 size = FileHandlingService::moveFile(temporary->path(), destination.filePath());
         temporary.reset();
         report(onProgress, ExportStatus::completed, 1.0, size, size,
                QStringLiteral("Export completed successfully."));
