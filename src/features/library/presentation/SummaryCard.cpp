@@ -9,6 +9,14 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+namespace {
+// Setting a style sheet restyles the widget and all its children, even when the text is the same.
+void setStyleSheetOnChange(QWidget* widget, const QString& styleSheet) {
+    if (widget->styleSheet() != styleSheet)
+        widget->setStyleSheet(styleSheet);
+}
+} // namespace
+
 SummaryCard::SummaryCard(const QString& placeholderIcon, const QString& placeholderText, QWidget* parent)
     : QFrame(parent)
     , m_stack(new QStackedLayout(this))
@@ -60,24 +68,38 @@ void SummaryCard::showRecord(const QString& title, const QString& badge, bool go
     m_title->setText(title);
     m_badge->setText(badge);
     const QColor colour = good ? theme.success : theme.error;
-    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
-                               .arg(AppTheme::css(colour), AppTheme::tint(colour)));
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (int row = 0; row < rows.size(); ++row) {
-        auto* label = new QLabel(rows[row].first);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
-        auto* value = new QLabel(rows[row].second);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_rows->addWidget(label, row, 0);
-        m_rows->addWidget(value, row, 1);
+    setStyleSheetOnChange(m_badge,
+                          QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
+                              .arg(AppTheme::css(colour), AppTheme::tint(colour)));
+    setRowCount(rows.size());
+    const QString muted = QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        setStyleSheetOnChange(m_rowLabels[row].first, muted);
+        m_rowLabels[row].first->setText(rows[row].first);
+        m_rowLabels[row].second->setText(rows[row].second);
     }
     m_rowValues = rows;
     m_good = good;
     m_stack->setCurrentIndex(1);
     applyBorder(good);
+}
+
+// The label-value rows are kept from one record to the next; only their texts change.
+void SummaryCard::setRowCount(qsizetype count) {
+    while (m_rowLabels.size() > count) {
+        const auto [label, value] = m_rowLabels.takeLast();
+        delete label;
+        delete value;
+    }
+    while (m_rowLabels.size() < count) {
+        const int row = int(m_rowLabels.size());
+        auto* label = new QLabel;
+        auto* value = new QLabel;
+        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_rows->addWidget(label, row, 0);
+        m_rows->addWidget(value, row, 1);
+        m_rowLabels.append(qMakePair(label, value));
+    }
 }
 
 bool SummaryCard::isShowingRecord() const {
@@ -102,6 +124,7 @@ QString SummaryCard::value(const QString& label) const {
 
 void SummaryCard::applyBorder(bool good) {
     const ThemeColors& theme = AppTheme::current();
-    setStyleSheet(QStringLiteral("QFrame#summaryCard { border: 1px solid %1; border-radius: 8px; }")
-                      .arg(AppTheme::css(good ? theme.success : theme.divider)));
+    setStyleSheetOnChange(this,
+                          QStringLiteral("QFrame#summaryCard { border: 1px solid %1; border-radius: 8px; }")
+                              .arg(AppTheme::css(good ? theme.success : theme.divider)));
 }

@@ -30,11 +30,13 @@ public:
 
 private:
     void applyBorder(bool good);
+    void setRowCount(qsizetype count);
 
     QStackedLayout* m_stack;
     QLabel* m_title;
     QLabel* m_badge;
     QGridLayout* m_rows;
+    QList<QPair<QLabel*, QLabel*>> m_rowLabels;
     QList<QPair<QString, QString>> m_rowValues;
     bool m_good = false;
 };
