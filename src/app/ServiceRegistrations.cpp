@@ -21,6 +21,7 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/examination/domain/services/ExaminationService.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
@@ -209,6 +210,11 @@ Registration academicsRepositoryRegistration() {
         [] { return std::make_unique<AcademicsRepository>(sl<DioClient>()); });
 }
 
+Registration examinationServiceRegistration() {
+    return lazySingleton<ExaminationService>(
+        [] { return std::make_unique<ExaminationService>(sl<AppDatabase>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -242,6 +248,7 @@ RegistrationTable serviceRegistrationTable() {
         studentLocalRepositoryRegistration(),
         staffRemoteRepositoryRegistration(),
         academicsRepositoryRegistration(),
+        examinationServiceRegistration(),
         libraryRemoteRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),

@@ -7,6 +7,7 @@
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/examination/presentation/MarksEntryPage.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/staff/presentation/StaffPage.h"
@@ -80,7 +81,9 @@ QList<RouteDefinition> AppRoutes::table() {
               "Classes & Academics"),
         route("/timetable", true, guarded("/timetable"), placeholder("Timetable"), "Timetable"),
         route("/fees", true, guarded("/fees"), placeholder("Fees & Finance"), "Fees & Finance"),
-        route("/exams", true, guarded("/exams"), placeholder("Examinations"), "Examinations"),
+        route(
+            "/exams", true, guarded("/exams"),
+            [](const RouteLocation&) -> QWidget* { return new MarksEntryPage; }, "Examinations"),
         route(
             "/library", true, guarded("/library"),
             [](const RouteLocation&) -> QWidget* { return new LibraryCirculationPage; }, "Library"),

@@ -4,6 +4,7 @@
 #include "core/di/ServiceLocator.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/examination/presentation/MarksEntryPage.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/students/presentation/StudentsPage.h"
@@ -148,8 +149,7 @@ private Q_SLOTS:
         router.go("/exams");
         QCOMPARE(view.shell(), shell.data());
         QCOMPARE(g_shellsMade, 1);
-        QCOMPARE(qobject_cast<ModulePlaceholderPage*>(view.currentPage())->title(),
-                 QStringLiteral("Examinations"));
+        QVERIFY(qobject_cast<MarksEntryPage*>(view.currentPage()));
 
         router.go("/auth");
         QVERIFY(qobject_cast<LoginPage*>(view.currentPage()));
