@@ -3,6 +3,7 @@
 #include "app/router/ModulePlaceholderPage.h"
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
+#include "features/academics/presentation/ClassesPage.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
@@ -46,11 +47,18 @@ PageUpdater studentsUpdate() {
     };
 }
 
-PageFactory placeholderWithTab(const QString& title, int (*tabMap)(const std::optional<QString>&)) {
-    return [title, tabMap](const RouteLocation& location) -> QWidget* {
-        auto* page = new ModulePlaceholderPage(title, location.path);
-        page->setInitialTab(tabMap(location.queryValue(QStringLiteral("tab"))));
-        return page;
+int classesTabOf(const RouteLocation& location) {
+    return AppRoutes::classesInitialTab(location.queryValue(QStringLiteral("tab")));
+}
+
+// A new "tab" on "/classes" moves the shown page's tab; nothing is reloaded.
+PageUpdater classesUpdate() {
+    return [](QWidget* page, const RouteLocation& location) {
+        auto* classes = qobject_cast<ClassesPage*>(page);
+        if (!classes)
+            return false;
+        classes->setInitialTab(classesTabOf(location));
+        return true;
     };
 }
 
@@ -76,9 +84,10 @@ QList<RouteDefinition> AppRoutes::table() {
         route(
             "/staff", true, guarded("/staff"), [](const RouteLocation&) -> QWidget* { return new StaffPage; },
             "Staff Directory"),
-        route("/classes", true, guarded("/classes"),
-              placeholderWithTab("Classes & Academics", &AppRoutes::classesInitialTab),
-              "Classes & Academics"),
+        RouteDefinition{
+            "/classes", true, guarded("/classes"),
+            [](const RouteLocation& location) -> QWidget* { return new ClassesPage(classesTabOf(location)); },
+            "Classes & Academics", classesUpdate()},
         route("/timetable", true, guarded("/timetable"), placeholder("Timetable"), "Timetable"),
         route("/fees", true, guarded("/fees"), placeholder("Fees & Finance"), "Fees & Finance"),
         route(

@@ -98,3 +98,31 @@ QCoro::Task<std::optional<QList<Json>>> PagedReader::readAll(QString path, Query
     }
     co_return all;
 }
+
+std::optional<QString> PagedReader::nextAddress(const Json& body) {
+    if (!body.is_object())
+        return std::nullopt;
+    const auto it = body.find("next");
+    if (it == body.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+QCoro::Task<QList<Json>> PagedReader::readFollowingPages(QString path, QString next) {
+    QList<Json> all;
+    QSet<QString> seen;
+    std::optional<QString> address = std::move(next);
+    for (int page = 2; address && !seen.contains(*address); ++page) {
+        if (page > maxPages)
+            throw PagedReadError("the list did not end after " + std::to_string(maxPages) + " pages");
+        seen.insert(*address);
+        const QueryParams query = queryOf(QUrl(*address));
+        const ApiResponse response = co_await m_client.get(path, query);
+        if (response.statusCode != 200 || response.body.isEmpty())
+            throw PagedReadError("page " + std::to_string(page) + " of the list gave no records");
+        Json body = response.json();
+        address = nextAddress(body);
+        all.append(pageRecords(std::move(body)));
+    }
+    co_return all;
+}

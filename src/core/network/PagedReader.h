@@ -37,6 +37,15 @@ public:
     // request throws DioException; a later page without records throws PagedReadError.
     QCoro::Task<std::optional<QList<nlohmann::ordered_json>>> readAll(QString path, QueryParams query);
 
+    // The records of the pages after a first page, read by the caller, whose answer named `next`:
+    // every "next" address is followed on the same endpoint until one is empty, missing or already
+    // read. A failed request throws DioException; a page without a 200 and a body throws
+    // PagedReadError.
+    QCoro::Task<QList<nlohmann::ordered_json>> readFollowingPages(QString path, QString next);
+
+    // The "next" address of a page's body, when it names one.
+    static std::optional<QString> nextAddress(const nlohmann::ordered_json& body);
+
 private:
     DioClient& m_client;
     int m_pageSize;

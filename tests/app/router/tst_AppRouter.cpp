@@ -2,6 +2,7 @@
 #include "app/router/ModulePlaceholderPage.h"
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
+#include "features/academics/presentation/ClassesPage.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
 #include "features/examination/presentation/MarksEntryPage.h"
@@ -79,10 +80,15 @@ private Q_SLOTS:
         AppRoutes::setCurrentUserProvider([] { return std::optional<GuardedUser>(teacher()); });
         AppRouter router(AppRoutes::table(), "/auth");
         RouterView view(router, &countingShell);
+        router.go("/classes?tab=subjects");
+        QPointer<ClassesPage> classes = qobject_cast<ClassesPage*>(view.currentPage());
+        QVERIFY(classes);
+        QCOMPARE(classes->currentTab(), 3);
         router.go("/classes?tab=terms");
-        auto* page = qobject_cast<ModulePlaceholderPage*>(view.currentPage());
-        QVERIFY(page);
-        QCOMPARE(page->initialTab(), 5);
+        QCOMPARE(view.currentPage(), classes.data());
+        QCOMPARE(classes->currentTab(), 5);
+        router.go("/classes?tab=subjects");
+        QCOMPARE(classes->currentTab(), 3);
         router.go("/students?tab=roster");
         QPointer<StudentsPage> students = qobject_cast<StudentsPage*>(view.currentPage());
         QVERIFY(students);

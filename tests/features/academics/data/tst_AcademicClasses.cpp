@@ -64,7 +64,7 @@ private Q_SLOTS:
         f.backend.on("GET", kClasses, FakeResponse::json(status, body));
         QCOMPARE(awaitTask(f.repository.fetchClasses()).size(), count);
         QCOMPARE(f.backend.requestsTo("GET", kClasses).constFirst().rawQuery, QString());
-        awaitTask(f.repository.fetchClasses(QStringLiteral("4")));
+        awaitTask(f.repository.fetchClasses(4));
         QCOMPARE(f.backend.requestsTo("GET", kClasses).constLast().queryValue("branch"), QStringLiteral("4"));
     }
 };

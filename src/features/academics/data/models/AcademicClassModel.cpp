@@ -1,28 +1,28 @@
 #include "features/academics/data/models/AcademicClassModel.h"
 
+#include "core/utils/JsonText.h"
 #include "features/academics/data/models/AcademicJsonRules.h"
 
 #include <QHash>
-#include <functional>
 
 using namespace academicjson;
 
 AcademicClassModel AcademicClassModel::fromJson(const Json& json) {
     AcademicClassModel model;
-    model.id = text(json, "id", model.id);
-    model.name = text(json, "name", model.name);
-    model.code = text(json, "code", model.code);
-    model.sequence = numberOnly(json, "sequence", model.sequence);
-    model.approvalStatus = text(json, "approval_status", model.approvalStatus);
-    model.requestedByName = optionalText(json, "requested_by_name");
-    model.approvedByName = optionalText(json, "approved_by_name");
-    model.approvedAt = dateTime(json, "approved_at");
-    model.rejectionReason = optionalText(json, "rejection_reason");
-    model.branch = integerId(json, "branch");
-    model.branchName = text(json, "branch_name", model.branchName);
-    model.branches = idList(json, "branches");
-    model.branchesDetails = objectList(json, "branches_details");
-    for (const Json& section : objectList(json, "sections"))
+    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.name = jsontext::text(json, "name").value_or(model.name);
+    model.code = jsontext::text(json, "code").value_or(model.code);
+    model.sequence = jsontext::numberOnly(json, "sequence", model.sequence);
+    model.approvalStatus = jsontext::text(json, "approval_status").value_or(model.approvalStatus);
+    model.requestedByName = jsontext::text(json, "requested_by_name");
+    model.approvedByName = jsontext::text(json, "approved_by_name");
+    model.approvedAt = jsontext::dateTime(json, "approved_at");
+    model.rejectionReason = jsontext::text(json, "rejection_reason");
+    model.branch = jsontext::integer(json, "branch");
+    model.branchName = jsontext::text(json, "branch_name").value_or(model.branchName);
+    model.branches = jsontext::idList(json, "branches");
+    model.branchesDetails = jsontext::objectList(json, "branches_details");
+    for (const Json& section : jsontext::objectList(json, "sections"))
         model.sections.append(SectionModel::fromJson(section));
     return model;
 }
@@ -40,12 +40,8 @@ Json AcademicClassModel::toJson() const {
     json["rejection_reason"] = optionalJson(rejectionReason);
     json["branch"] = optionalJson(branch);
     json["branch_name"] = branchName.toStdString();
-    json["branches"] = Json::array();
-    for (const qint64 id : branches)
-        json["branches"].push_back(id);
-    json["branches_details"] = Json::array();
-    for (const Json& detail : branchesDetails)
-        json["branches_details"].push_back(detail);
+    json["branches"] = idArray(branches);
+    json["branches_details"] = objectArray(branchesDetails);
     json["sections"] = Json::array();
     for (const SectionModel& section : sections)
         json["sections"].push_back(section.toJson());
@@ -61,12 +57,11 @@ bool AcademicClassModel::isPending() const {
 }
 
 size_t qHash(const AcademicClassModel& model, size_t seed) {
-    size_t hash =
+    const size_t hash =
         qHashMulti(seed, model.id, model.name, model.code, model.sequence, model.approvalStatus,
                    model.requestedByName.value_or(QString()), model.approvedByName.value_or(QString()),
                    model.approvedAt.value_or(QDateTime()), model.rejectionReason.value_or(QString()),
                    model.branch.value_or(-1), model.branchName, model.branches);
-    for (const auto& detail : model.branchesDetails)
-        hash = qHashMulti(hash, std::hash<nlohmann::ordered_json>{}(detail));
-    return qHashRange(model.sections.cbegin(), model.sections.cend(), hash);
+    return qHashRange(model.sections.cbegin(), model.sections.cend(),
+                      hashJsonList(model.branchesDetails, hash));
 }

@@ -1,5 +1,6 @@
 #include "features/academics/data/models/SectionModel.h"
 
+#include "core/utils/JsonText.h"
 #include "features/academics/data/models/AcademicJsonRules.h"
 
 #include <QHash>
@@ -8,18 +9,19 @@ using namespace academicjson;
 
 SectionModel SectionModel::fromJson(const Json& json) {
     SectionModel model;
-    model.id = text(json, "id", model.id);
-    model.name = text(json, "name", model.name);
-    model.code = text(json, "code", model.code);
-    model.branch = integerId(json, "branch");
-    model.branchName = text(json, "branch_name", model.branchName);
-    model.room = text(json, either(json, "room_name", "room"), model.room);
-    model.classTeacher = text(json, either(json, "class_teacher_name", "class_teacher"), model.classTeacher);
-    model.capacity = numberOnly(json, "capacity", model.capacity);
-    model.approvalStatus = text(json, "approval_status", model.approvalStatus);
-    model.requestedByName = optionalText(json, "requested_by_name");
-    model.approvedByName = optionalText(json, "approved_by_name");
-    model.rejectionReason = optionalText(json, "rejection_reason");
+    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.name = jsontext::text(json, "name").value_or(model.name);
+    model.code = jsontext::text(json, "code").value_or(model.code);
+    model.branch = jsontext::integer(json, "branch");
+    model.branchName = jsontext::text(json, "branch_name").value_or(model.branchName);
+    model.room = jsontext::text(json, jsontext::either(json, "room_name", "room")).value_or(model.room);
+    model.classTeacher = jsontext::text(json, jsontext::either(json, "class_teacher_name", "class_teacher"))
+                             .value_or(model.classTeacher);
+    model.capacity = jsontext::numberOnly(json, "capacity", model.capacity);
+    model.approvalStatus = jsontext::text(json, "approval_status").value_or(model.approvalStatus);
+    model.requestedByName = jsontext::text(json, "requested_by_name");
+    model.approvedByName = jsontext::text(json, "approved_by_name");
+    model.rejectionReason = jsontext::text(json, "rejection_reason");
     return model;
 }
 

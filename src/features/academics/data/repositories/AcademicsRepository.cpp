@@ -2,31 +2,533 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/PagedReader.h"
+#include "core/utils/JsonText.h"
 
 #include <QLoggingCategory>
+#include <exception>
+#include <initializer_list>
+
+using Json = nlohmann::ordered_json;
 
 namespace {
 Q_LOGGING_CATEGORY(lcAcademics, "app.academics")
+
+const QString kYears = QStringLiteral("/academics/academic-years/");
+const QString kTerms = QStringLiteral("/academics/terms/");
+const QString kPeriods = QStringLiteral("/academics/periods/");
+const QString kSubjects = QStringLiteral("/academics/subjects/");
+const QString kClasses = QStringLiteral("/academics/classes/");
+const QString kSections = QStringLiteral("/academics/sections/");
+const QString kClassSubjects = QStringLiteral("/academics/class-subjects/");
+const QString kTimetable = QStringLiteral("/academics/timetable/");
+const QString kChangeRequests = QStringLiteral("/academics/change-requests/");
+const QString kSummary = QStringLiteral("/academics/approvals/summary/");
+const QString kPending = QStringLiteral("/academics/approvals/pending/");
+
+template <typename Model> QList<Model> modelsOf(const QList<Json>& records) {
+    QList<Model> models;
+    models.reserve(records.size());
+    for (const Json& record : records) {
+        if (record.is_object())
+            models.append(Model::fromJson(record));
+    }
+    return models;
+}
+
+// `base` followed by one encoded segment per part, e.g. "/academics/classes/" + id + "/approve/".
+QString below(const QString& base, std::initializer_list<QString> parts) {
+    return base + apiPath(parts).mid(1);
+}
+
+bool hasStatus(const ApiResponse& response, std::initializer_list<int> statuses) {
+    for (const int status : statuses) {
+        if (response.statusCode == status)
+            return true;
+    }
+    return false;
+}
+
+// The record of a create's answer: only for a success status with an object body.
+template <typename Model>
+std::optional<Model> createdRecord(const ApiResponse& response, std::initializer_list<int> statuses) {
+    if (!hasStatus(response, statuses))
+        return std::nullopt;
+    const Json body = ApiResponse::parseWireJson(response.body);
+    if (!body.is_object())
+        return std::nullopt;
+    return Model::fromJson(body);
+}
+
+template <typename T> QCoro::Task<T> orFallback(QCoro::Task<T> task, T fallback, const char* what) {
+    try {
+        co_return co_await std::move(task);
+    } catch (const std::exception& error) {
+        qCDebug(lcAcademics) << "The" << what << "could not be read:" << error.what();
+    } catch (...) {
+        qCDebug(lcAcademics) << "The" << what << "could not be read.";
+    }
+    co_return fallback;
+}
+
+QString textOf(const Json& object, std::string_view key, const QString& fallback = {}) {
+    return jsontext::text(object, key).value_or(fallback);
+}
+
+// "Kind: name (code)".
+QString namedTitle(const QString& kind, const Json& object) {
+    return kind + QStringLiteral(": ") + textOf(object, "name") + QStringLiteral(" (") +
+           textOf(object, "code") + QLatin1Char(')');
+}
+
+PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
+    PendingApprovalItemModel item;
+    item.id = textOf(object, "id");
+    item.requestedByName = textOf(object, "requested_by_name");
+    item.campusName = textOf(object, "branch_name");
+    item.raw = object;
+    if (group == QLatin1String("classes")) {
+        item.kind = QStringLiteral("class");
+        item.title = namedTitle(QStringLiteral("Class"), object);
+        item.subtitle = QStringLiteral("Sequence: ") + textOf(object, "sequence");
+    } else if (group == QLatin1String("sections")) {
+        item.kind = QStringLiteral("section");
+        item.title = namedTitle(QStringLiteral("Section"), object);
+        item.subtitle = QStringLiteral("Class: ") + textOf(object, "academic_class_name") +
+                        QStringLiteral(" · Room: ") + textOf(object, "room_name", QStringLiteral("TBD"));
+    } else if (group == QLatin1String("buildings")) {
+        item.kind = QStringLiteral("building");
+        item.title = namedTitle(QStringLiteral("Building"), object);
+        item.subtitle = QStringLiteral("Floors: ") + textOf(object, "floors", QStringLiteral("1"));
+    } else if (group == QLatin1String("rooms")) {
+        item.kind = QStringLiteral("room");
+        item.title = namedTitle(QStringLiteral("Room"), object);
+        item.subtitle = QStringLiteral("Capacity: ") + textOf(object, "capacity", QStringLiteral("0")) +
+                        QStringLiteral(" seats");
+    } else if (group == QLatin1String("departments")) {
+        item.kind = QStringLiteral("department");
+        item.title = namedTitle(QStringLiteral("Department"), object);
+        item.subtitle = QStringLiteral("School wide department");
+        item.campusName = QStringLiteral("All Campuses");
+    } else {
+        item.kind = QStringLiteral("change_request");
+        item.title = QStringLiteral("Change Request: ") + textOf(object, "academic_class_name");
+        item.subtitle = QStringLiteral("Message: \"") + textOf(object, "message") + QLatin1Char('"');
+    }
+    return item;
+}
+
+TeacherEntry teacherOf(const Json& object) {
+    TeacherEntry entry;
+    entry.id = textOf(object, "id");
+    const QString first = textOf(object, jsontext::either(object, "first_name", "name"));
+    entry.name = (first + QLatin1Char(' ') + textOf(object, "last_name")).trimmed();
+    entry.employeeNumber = textOf(object, "employee_number");
+    return entry;
+}
 } // namespace
 
 AcademicsRepository::AcademicsRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<QList<AcademicClassModel>> AcademicsRepository::fetchClasses(std::optional<QString> branchId) {
-    QList<AcademicClassModel> classes;
-    try {
-        QueryParams query;
-        if (branchId)
-            query.append({QStringLiteral("branch"), *branchId});
-        const QString path = QStringLiteral("/academics/classes/");
-        const ApiResponse response = co_await m_client.get(path, query);
-        for (const auto& object : pageRecords(response.json())) {
-            if (object.is_object())
-                classes.append(AcademicClassModel::fromJson(object));
-        }
-    } catch (const std::exception& error) {
-        qCDebug(lcAcademics) << "The classes could not be read:" << error.what();
-        classes.clear();
+QCoro::Task<QList<Json>> AcademicsRepository::readList(QString path, QueryParams query) {
+    const ApiResponse response = co_await m_client.get(path, query);
+    Json body = response.json();
+    const std::optional<QString> next = PagedReader::nextAddress(body);
+    QList<Json> records = pageRecords(std::move(body));
+    if (next) {
+        PagedReader reader(m_client, static_cast<int>(records.size()));
+        QList<Json> following = co_await reader.readFollowingPages(path, *next);
+        records.append(std::move(following));
     }
-    co_return classes;
+    co_return records;
+}
+
+// --- reads, throwing forms ---
+
+QCoro::Task<QList<AcademicYearModel>> AcademicsRepository::fetchAcademicYearsOrThrow() {
+    co_return modelsOf<AcademicYearModel>(co_await readList(kYears, {}));
+}
+
+QCoro::Task<QList<AcademicTermModel>> AcademicsRepository::fetchTermsOrThrow() {
+    co_return modelsOf<AcademicTermModel>(co_await readList(kTerms, {}));
+}
+
+QCoro::Task<QList<PeriodModel>> AcademicsRepository::fetchPeriodsOrThrow() {
+    co_return modelsOf<PeriodModel>(co_await readList(kPeriods, {}));
+}
+
+QCoro::Task<QList<SubjectModel>> AcademicsRepository::fetchSubjectsOrThrow() {
+    co_return modelsOf<SubjectModel>(co_await readList(kSubjects, {}));
+}
+
+QCoro::Task<QList<AcademicClassModel>>
+AcademicsRepository::fetchClassesOrThrow(std::optional<qint64> branchId) {
+    QueryParams query;
+    if (branchId)
+        query.append({QStringLiteral("branch"), QString::number(*branchId)});
+    co_return modelsOf<AcademicClassModel>(co_await readList(kClasses, query));
+}
+
+QCoro::Task<QList<ClassSubjectModel>>
+AcademicsRepository::fetchClassSubjectsOrThrow(QString classId, std::optional<qint64> branchId) {
+    QueryParams query;
+    if (branchId)
+        query.append({QStringLiteral("branch"), QString::number(*branchId)});
+    query.append({QStringLiteral("academic_class"), classId});
+    co_return modelsOf<ClassSubjectModel>(co_await readList(kClassSubjects, query));
+}
+
+QCoro::Task<QList<TimetableEntryModel>>
+AcademicsRepository::fetchTimetableEntriesOrThrow(QString academicYearId, QString sectionId,
+                                                  QString teacherId, QString termId) {
+    QueryParams query;
+    for (const auto& [name, value] :
+         {QPair<QString, QString>{QStringLiteral("academic_year"), academicYearId},
+          {QStringLiteral("term"), termId},
+          {QStringLiteral("section"), sectionId},
+          {QStringLiteral("teacher"), teacherId}}) {
+        if (!value.isEmpty())
+            query.append({name, value});
+    }
+    co_return modelsOf<TimetableEntryModel>(co_await readList(kTimetable, query));
+}
+
+QCoro::Task<QList<ClassChangeRequestModel>> AcademicsRepository::fetchChangeRequestsOrThrow() {
+    co_return modelsOf<ClassChangeRequestModel>(co_await readList(kChangeRequests, {}));
+}
+
+QCoro::Task<QList<TeacherEntry>> AcademicsRepository::readTeachersAt(QString path) {
+    const QList<Json> records = co_await readList(path, {});
+    QList<TeacherEntry> teachers;
+    for (const Json& record : records) {
+        if (!record.is_object())
+            continue;
+        TeacherEntry entry = teacherOf(record);
+        if (!entry.name.isEmpty())
+            teachers.append(std::move(entry));
+    }
+    co_return teachers;
+}
+
+QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachersOrThrow() {
+    bool teachersFailed = false;
+    try {
+        QList<TeacherEntry> teachers = co_await readTeachersAt(QStringLiteral("/teachers/"));
+        if (!teachers.isEmpty())
+            co_return teachers;
+    } catch (const std::exception& error) {
+        qCDebug(lcAcademics) << "The teacher list could not be read, trying the staff list:" << error.what();
+        teachersFailed = true;
+    }
+    try {
+        co_return co_await readTeachersAt(QStringLiteral("/staff/"));
+    } catch (...) {
+        if (teachersFailed)
+            throw;
+    }
+    co_return QList<TeacherEntry>();
+}
+
+QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummaryOrThrow() {
+    const ApiResponse response = co_await m_client.get(kSummary);
+    const Json body = response.statusCode == 200 ? ApiResponse::parseWireJson(response.body) : Json();
+    co_return body.is_object() ? ApprovalsSummaryModel::fromJson(body) : ApprovalsSummaryModel();
+}
+
+QCoro::Task<QList<PendingApprovalItemModel>> AcademicsRepository::fetchPendingApprovalItemsOrThrow() {
+    const ApiResponse response = co_await m_client.get(kPending);
+    if (response.statusCode != 200)
+        co_return QList<PendingApprovalItemModel>();
+    co_return pendingApprovalItemsFrom(ApiResponse::parseWireJson(response.body));
+}
+
+QList<PendingApprovalItemModel> AcademicsRepository::pendingApprovalItemsFrom(const Json& body) {
+    QList<PendingApprovalItemModel> items;
+    if (!body.is_object())
+        return items;
+    for (const char* group :
+         {"classes", "sections", "buildings", "rooms", "departments", "change_requests"}) {
+        const QString name = QString::fromLatin1(group);
+        for (const Json& object : jsontext::objectList(body, group))
+            items.append(pendingItem(name, object));
+    }
+    return items;
+}
+
+// --- reads that never fail ---
+
+QCoro::Task<QList<AcademicYearModel>> AcademicsRepository::fetchAcademicYears() {
+    return orFallback(fetchAcademicYearsOrThrow(), {}, "academic years");
+}
+
+QCoro::Task<QList<AcademicTermModel>> AcademicsRepository::fetchTerms() {
+    return orFallback(fetchTermsOrThrow(), {}, "terms");
+}
+
+QCoro::Task<QList<PeriodModel>> AcademicsRepository::fetchPeriods() {
+    return orFallback(fetchPeriodsOrThrow(), {}, "periods");
+}
+
+QCoro::Task<QList<SubjectModel>> AcademicsRepository::fetchSubjects() {
+    return orFallback(fetchSubjectsOrThrow(), {}, "subjects");
+}
+
+QCoro::Task<QList<AcademicClassModel>> AcademicsRepository::fetchClasses(std::optional<qint64> branchId) {
+    return orFallback(fetchClassesOrThrow(branchId), {}, "classes");
+}
+
+QCoro::Task<QList<ClassSubjectModel>>
+AcademicsRepository::fetchClassSubjects(QString classId, std::optional<qint64> branchId) {
+    return orFallback(fetchClassSubjectsOrThrow(std::move(classId), branchId), {}, "class subjects");
+}
+
+QCoro::Task<QList<TimetableEntryModel>> AcademicsRepository::fetchTimetableEntries(QString academicYearId,
+                                                                                   QString sectionId,
+                                                                                   QString teacherId,
+                                                                                   QString termId) {
+    return orFallback(fetchTimetableEntriesOrThrow(std::move(academicYearId), std::move(sectionId),
+                                                   std::move(teacherId), std::move(termId)),
+                      {}, "timetable entries");
+}
+
+QCoro::Task<QList<ClassChangeRequestModel>> AcademicsRepository::fetchChangeRequests() {
+    return orFallback(fetchChangeRequestsOrThrow(), {}, "change requests");
+}
+
+QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachers() {
+    return orFallback(fetchTeachersOrThrow(), {}, "teachers");
+}
+
+QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummary() {
+    return orFallback(fetchApprovalsSummaryOrThrow(), ApprovalsSummaryModel(), "approval counts");
+}
+
+QCoro::Task<QList<PendingApprovalItemModel>> AcademicsRepository::fetchPendingApprovalItems() {
+    return orFallback(fetchPendingApprovalItemsOrThrow(), {}, "pending approvals");
+}
+
+// --- classes and sections ---
+
+QCoro::Task<std::optional<AcademicClassModel>>
+AcademicsRepository::createClass(QString name, QString code, int sequence, QList<qint64> branchIds) {
+    Json body = Json::object();
+    body["name"] = name.toStdString();
+    body["code"] = code.toStdString();
+    body["sequence"] = sequence;
+    if (!branchIds.isEmpty()) {
+        body["branches"] = Json::array();
+        for (const qint64 id : branchIds)
+            body["branches"].push_back(id);
+    }
+    const ApiResponse response = co_await m_client.post(kClasses, body);
+    co_return createdRecord<AcademicClassModel>(response, {201});
+}
+
+QCoro::Task<bool> AcademicsRepository::approveClass(QString classId) {
+    const QString path = below(kClasses, {classId, QStringLiteral("approve")});
+    const ApiResponse response = co_await m_client.post(path);
+    co_return hasStatus(response, {200});
+}
+
+QCoro::Task<std::optional<ClassChangeRequestModel>>
+AcademicsRepository::requestClassChange(QString classId, QString message, std::optional<QString> proposedName,
+                                        std::optional<QString> proposedCode,
+                                        std::optional<int> proposedSequence) {
+    const QString path = below(kClasses, {classId, QStringLiteral("request-change")});
+    Json body = Json::object();
+    body["message"] = message.toStdString();
+    if (proposedName && !proposedName->isEmpty())
+        body["proposed_name"] = proposedName->toStdString();
+    if (proposedCode && !proposedCode->isEmpty())
+        body["proposed_code"] = proposedCode->toStdString();
+    if (proposedSequence)
+        body["proposed_sequence"] = *proposedSequence;
+    const ApiResponse response = co_await m_client.post(path, body);
+    co_return createdRecord<ClassChangeRequestModel>(response, {200, 201});
+}
+
+QCoro::Task<std::optional<SectionModel>>
+AcademicsRepository::createSection(QString classId, QString name, QString code, int capacity,
+                                   std::optional<qint64> branchId, QString room, QString classTeacher) {
+    Json body = Json::object();
+    body["academic_class"] = classId.toStdString();
+    body["name"] = name.toStdString();
+    body["code"] = code.toStdString();
+    body["capacity"] = capacity;
+    if (branchId)
+        body["branch"] = *branchId;
+    if (!room.isEmpty())
+        body["room"] = room.toStdString();
+    if (!classTeacher.isEmpty())
+        body["class_teacher"] = classTeacher.toStdString();
+    const ApiResponse response = co_await m_client.post(kSections, body);
+    co_return createdRecord<SectionModel>(response, {201});
+}
+
+// --- subjects and class subjects ---
+
+QCoro::Task<std::optional<SubjectModel>>
+AcademicsRepository::createSubject(QString name, QString code, QString subjectType, QString description) {
+    Json body = Json::object();
+    body["name"] = name.toStdString();
+    body["code"] = code.toStdString();
+    body["subject_type"] = subjectType.toStdString();
+    body["description"] = description.toStdString();
+    const ApiResponse response = co_await m_client.post(kSubjects, body);
+    co_return createdRecord<SubjectModel>(response, {201});
+}
+
+QCoro::Task<bool> AcademicsRepository::deleteSubject(QString subjectId) {
+    const QString path = below(kSubjects, {subjectId});
+    const ApiResponse response = co_await m_client.del(path);
+    co_return hasStatus(response, {204, 200});
+}
+
+QCoro::Task<bool> AcademicsRepository::mapClassSubject(QString classId, QString subjectId, bool isSchoolWide,
+                                                       bool applyToAllClasses) {
+    Json body = Json::object();
+    body["academic_class"] = classId.toStdString();
+    body["subject"] = subjectId.toStdString();
+    body["is_school_wide"] = isSchoolWide;
+    body["apply_to_all_classes"] = applyToAllClasses;
+    const ApiResponse response = co_await m_client.post(kClassSubjects, body);
+    co_return hasStatus(response, {201});
+}
+
+QCoro::Task<bool> AcademicsRepository::assignTeacherToClassSubject(QString classSubjectId,
+                                                                   QString teacherId) {
+    const QString path = below(kClassSubjects, {classSubjectId});
+    Json body = Json::object();
+    body["teacher"] = teacherId.toStdString();
+    const ApiResponse response = co_await m_client.patch(path, body);
+    co_return hasStatus(response, {200});
+}
+
+QCoro::Task<bool> AcademicsRepository::deleteClassSubject(QString classSubjectId) {
+    const QString path = below(kClassSubjects, {classSubjectId});
+    const ApiResponse response = co_await m_client.del(path);
+    co_return hasStatus(response, {204, 200});
+}
+
+// --- periods, terms and the timetable ---
+
+QCoro::Task<std::optional<PeriodModel>> AcademicsRepository::createPeriod(QString name, QString startTime,
+                                                                          QString endTime, int sequence,
+                                                                          bool isBreak) {
+    Json body = Json::object();
+    body["name"] = name.toStdString();
+    body["start_time"] = startTime.toStdString();
+    body["end_time"] = endTime.toStdString();
+    body["sequence"] = sequence;
+    body["is_break"] = isBreak;
+    const ApiResponse response = co_await m_client.post(kPeriods, body);
+    co_return createdRecord<PeriodModel>(response, {201});
+}
+
+QCoro::Task<bool> AcademicsRepository::deletePeriod(QString periodId) {
+    const QString path = below(kPeriods, {periodId});
+    const ApiResponse response = co_await m_client.del(path);
+    co_return hasStatus(response, {204, 200});
+}
+
+QCoro::Task<std::optional<AcademicTermModel>>
+AcademicsRepository::createTerm(QString academicYearId, QString name, QString code, int sequence,
+                                QString startDate, QString endDate, bool isCurrent) {
+    Json body = Json::object();
+    body["academic_year"] = academicYearId.toStdString();
+    body["name"] = name.toStdString();
+    body["code"] = code.toStdString();
+    body["sequence"] = sequence;
+    if (!startDate.isEmpty())
+        body["start_date"] = startDate.toStdString();
+    if (!endDate.isEmpty())
+        body["end_date"] = endDate.toStdString();
+    body["is_current"] = isCurrent;
+    const ApiResponse response = co_await m_client.post(kTerms, body);
+    co_return createdRecord<AcademicTermModel>(response, {201});
+}
+
+QCoro::Task<bool> AcademicsRepository::deleteTerm(QString termId) {
+    const QString path = below(kTerms, {termId});
+    const ApiResponse response = co_await m_client.del(path);
+    co_return hasStatus(response, {204, 200});
+}
+
+QCoro::Task<std::optional<TimetableEntryModel>>
+AcademicsRepository::createTimetableEntry(QString academicYearId, QString termId, QString sectionId,
+                                          QString classSubjectId, QString teacherId, QString room,
+                                          int dayOfWeek, QString periodId) {
+    Json body = Json::object();
+    body["academic_year"] = academicYearId.toStdString();
+    if (!termId.isEmpty())
+        body["term"] = termId.toStdString();
+    body["section"] = sectionId.toStdString();
+    body["class_subject"] = classSubjectId.toStdString();
+    if (!teacherId.isEmpty())
+        body["teacher"] = teacherId.toStdString();
+    if (!room.isEmpty())
+        body["room"] = room.toStdString();
+    body["day_of_week"] = dayOfWeek;
+    body["period"] = periodId.toStdString();
+    const ApiResponse response = co_await m_client.post(kTimetable, body);
+    co_return createdRecord<TimetableEntryModel>(response, {201});
+}
+
+QCoro::Task<bool> AcademicsRepository::deleteTimetableEntry(QString entryId) {
+    const QString path = below(kTimetable, {entryId});
+    const ApiResponse response = co_await m_client.del(path);
+    co_return hasStatus(response, {204, 200});
+}
+
+// --- decisions ---
+
+std::optional<QString> AcademicsRepository::kindPath(const QString& kind) {
+    if (kind == QLatin1String("section"))
+        return kSections;
+    if (kind == QLatin1String("building"))
+        return QStringLiteral("/buildings/");
+    if (kind == QLatin1String("room"))
+        return QStringLiteral("/rooms/");
+    if (kind == QLatin1String("department"))
+        return QStringLiteral("/departments/");
+    if (kind == QLatin1String("class"))
+        return kClasses;
+    return std::nullopt;
+}
+
+QCoro::Task<bool> AcademicsRepository::approveResource(QString kind, QString id) {
+    const std::optional<QString> base = kindPath(kind);
+    if (!base)
+        co_return false;
+    const QString path = below(*base, {id, QStringLiteral("approve")});
+    const ApiResponse response = co_await m_client.post(path);
+    co_return hasStatus(response, {200});
+}
+
+QCoro::Task<bool> AcademicsRepository::rejectResource(QString kind, QString id, QString reason) {
+    const std::optional<QString> base = kindPath(kind);
+    if (!base)
+        co_return false;
+    const QString path = below(*base, {id, QStringLiteral("reject")});
+    Json body = Json::object();
+    body["reason"] = reason.toStdString();
+    const ApiResponse response = co_await m_client.post(path, body);
+    co_return hasStatus(response, {200});
+}
+
+QCoro::Task<bool> AcademicsRepository::rejectChangeRequest(QString changeRequestId, QString reviewNotes) {
+    const QString path = below(kChangeRequests, {changeRequestId, QStringLiteral("reject")});
+    Json body = Json::object();
+    body["review_notes"] = reviewNotes.toStdString();
+    const ApiResponse response = co_await m_client.post(path, body);
+    co_return hasStatus(response, {200});
+}
+
+QCoro::Task<bool> AcademicsRepository::resolveChangeRequest(QString changeRequestId) {
+    const QString path = below(kChangeRequests, {changeRequestId, QStringLiteral("resolve")});
+    Json body = Json::object();
+    body["apply_changes"] = true;
+    body["review_notes"] = "";
+    const ApiResponse response = co_await m_client.post(path, body);
+    co_return hasStatus(response, {200});
 }

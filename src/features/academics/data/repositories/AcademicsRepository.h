@@ -1,23 +1,151 @@
 #pragma once
 
+#include "core/network/ApiPath.h"
 #include "features/academics/data/models/AcademicClassModel.h"
+#include "features/academics/data/models/AcademicTermModel.h"
+#include "features/academics/data/models/AcademicYearModel.h"
+#include "features/academics/data/models/ApprovalsSummaryModel.h"
+#include "features/academics/data/models/ClassChangeRequestModel.h"
+#include "features/academics/data/models/ClassSubjectModel.h"
+#include "features/academics/data/models/PendingApprovalItemModel.h"
+#include "features/academics/data/models/PeriodModel.h"
+#include "features/academics/data/models/SubjectModel.h"
+#include "features/academics/data/models/TeacherEntry.h"
+#include "features/academics/data/models/TimetableEntryModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 class DioClient;
 
-// The client of the backend's academic endpoints.
+// The one client of the backend's academic endpoints. It keeps no cache.
+//
+// Reads come in two forms. `fetchXOrThrow` lets transport failures, time-outs and statuses outside
+// 200..299 through as DioException (PagedReadError when a later page fails); the academic pages use
+// it, so a failed read is never shown as an empty school. `fetchX` never fails: any failure gives an
+// empty list (the zero summary). A list answer is a bare array or the "results", else "data", array
+// of an object; its non-object elements are skipped, and a "next" page is read to the end.
+//
+// Writes let every failure reach the caller. Ids enter paths as one encoded segment each; an empty,
+// "." or ".." id throws std::invalid_argument before any request. A create answers its record only
+// for its success status with an object body, else none; every other write answers true only for
+// its success status, false for any other 2xx.
 class AcademicsRepository final {
 public:
     explicit AcademicsRepository(DioClient& client);
 
-    // The classes with their sections, in the backend's order; "branch" is sent when `branchId` is
-    // given. Any failure gives an empty list; never throws.
-    QCoro::Task<QList<AcademicClassModel>> fetchClasses(std::optional<QString> branchId = std::nullopt);
+    // --- reads, throwing forms ---
+    QCoro::Task<QList<AcademicYearModel>> fetchAcademicYearsOrThrow();
+    QCoro::Task<QList<AcademicTermModel>> fetchTermsOrThrow();
+    QCoro::Task<QList<PeriodModel>> fetchPeriodsOrThrow();
+    QCoro::Task<QList<SubjectModel>> fetchSubjectsOrThrow();
+    // "branch" only when `branchId` is given.
+    QCoro::Task<QList<AcademicClassModel>> fetchClassesOrThrow(std::optional<qint64> branchId = std::nullopt);
+    // "branch" when given, then "academic_class" always (empty when `classId` is).
+    QCoro::Task<QList<ClassSubjectModel>>
+    fetchClassSubjectsOrThrow(QString classId, std::optional<qint64> branchId = std::nullopt);
+    // "academic_year", "term", "section", "teacher" in that order, each only when not empty.
+    QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntriesOrThrow(QString academicYearId = {},
+                                                                         QString sectionId = {},
+                                                                         QString teacherId = {},
+                                                                         QString termId = {});
+    QCoro::Task<QList<ClassChangeRequestModel>> fetchChangeRequestsOrThrow();
+    // "/teachers/", and "/staff/" when that fails or lists no named teacher. Throws only when both
+    // requests failed (the second one's error).
+    QCoro::Task<QList<TeacherEntry>> fetchTeachersOrThrow();
+    // 200 with an object: its counts; any other 2xx: every count 0.
+    QCoro::Task<ApprovalsSummaryModel> fetchApprovalsSummaryOrThrow();
+    // 200 with an object: the queue built by pendingApprovalItemsFrom; any other 2xx: empty.
+    QCoro::Task<QList<PendingApprovalItemModel>> fetchPendingApprovalItemsOrThrow();
+
+    // --- reads that never fail: the same, with an empty list (every count 0) for any failure ---
+    QCoro::Task<QList<AcademicYearModel>> fetchAcademicYears();
+    QCoro::Task<QList<AcademicTermModel>> fetchTerms();
+    QCoro::Task<QList<PeriodModel>> fetchPeriods();
+    QCoro::Task<QList<SubjectModel>> fetchSubjects();
+    QCoro::Task<QList<AcademicClassModel>> fetchClasses(std::optional<qint64> branchId = std::nullopt);
+    QCoro::Task<QList<ClassSubjectModel>> fetchClassSubjects(QString classId,
+                                                             std::optional<qint64> branchId = std::nullopt);
+    QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntries(QString academicYearId = {},
+                                                                  QString sectionId = {},
+                                                                  QString teacherId = {},
+                                                                  QString termId = {});
+    QCoro::Task<QList<ClassChangeRequestModel>> fetchChangeRequests();
+    QCoro::Task<QList<TeacherEntry>> fetchTeachers();
+    QCoro::Task<ApprovalsSummaryModel> fetchApprovalsSummary();
+    QCoro::Task<QList<PendingApprovalItemModel>> fetchPendingApprovalItems();
+
+    // --- classes and sections ---
+    // 201. "branches" only when the list is not empty.
+    QCoro::Task<std::optional<AcademicClassModel>> createClass(QString name, QString code, int sequence,
+                                                               QList<qint64> branchIds);
+    // 200.
+    QCoro::Task<bool> approveClass(QString classId);
+    // 200 or 201. "proposed_name" and "proposed_code" only when not empty, "proposed_sequence" when given.
+    QCoro::Task<std::optional<ClassChangeRequestModel>>
+    requestClassChange(QString classId, QString message, std::optional<QString> proposedName,
+                       std::optional<QString> proposedCode, std::optional<int> proposedSequence);
+    // 201. "branch" when given; "room" and "class_teacher" only when not empty.
+    QCoro::Task<std::optional<SectionModel>> createSection(QString classId, QString name, QString code,
+                                                           int capacity, std::optional<qint64> branchId,
+                                                           QString room, QString classTeacher);
+
+    // --- subjects and class subjects ---
+    // 201. "description" is sent even when empty.
+    QCoro::Task<std::optional<SubjectModel>> createSubject(QString name, QString code, QString subjectType,
+                                                           QString description);
+    // 204 or 200.
+    QCoro::Task<bool> deleteSubject(QString subjectId);
+    // 201. Exactly the four keys; the teacher is set with assignTeacherToClassSubject.
+    QCoro::Task<bool> mapClassSubject(QString classId, QString subjectId, bool isSchoolWide,
+                                      bool applyToAllClasses);
+    // PATCH, 200.
+    QCoro::Task<bool> assignTeacherToClassSubject(QString classSubjectId, QString teacherId);
+    // 204 or 200.
+    QCoro::Task<bool> deleteClassSubject(QString classSubjectId);
+
+    // --- periods, terms and the timetable ---
+    // 201. Times go out as given.
+    QCoro::Task<std::optional<PeriodModel>> createPeriod(QString name, QString startTime, QString endTime,
+                                                         int sequence, bool isBreak);
+    QCoro::Task<bool> deletePeriod(QString periodId);
+    // 201. "start_date" and "end_date" only when not empty; "is_current" always.
+    QCoro::Task<std::optional<AcademicTermModel>> createTerm(QString academicYearId, QString name,
+                                                             QString code, int sequence, QString startDate,
+                                                             QString endDate, bool isCurrent);
+    QCoro::Task<bool> deleteTerm(QString termId);
+    // 201. "term", "teacher" and "room" only when not empty; `dayOfWeek` 1 (Monday) to 7.
+    QCoro::Task<std::optional<TimetableEntryModel>>
+    createTimetableEntry(QString academicYearId, QString termId, QString sectionId, QString classSubjectId,
+                         QString teacherId, QString room, int dayOfWeek, QString periodId);
+    QCoro::Task<bool> deleteTimetableEntry(QString entryId);
+
+    // --- decisions ---
+    // The path of a pending item's kind ("section", "building", "room", "department", "class",
+    // compared exactly); none for any other kind, "change_request" included.
+    static std::optional<QString> kindPath(const QString& kind);
+    // 200. An unknown kind answers false without a request.
+    QCoro::Task<bool> approveResource(QString kind, QString id);
+    // 200, with {"reason": reason}. An unknown kind answers false without a request.
+    QCoro::Task<bool> rejectResource(QString kind, QString id, QString reason);
+    // 200, with {"review_notes": notes}.
+    QCoro::Task<bool> rejectChangeRequest(QString changeRequestId, QString reviewNotes);
+    // 200, with {"apply_changes": true, "review_notes": ""}.
+    QCoro::Task<bool> resolveChangeRequest(QString changeRequestId);
+
+    // The approvals queue of a pending answer's object: groups "classes", "sections", "buildings",
+    // "rooms", "departments", "change_requests" in that order, each only when it is an array, one
+    // row per object element. Anything but an object gives no rows.
+    static QList<PendingApprovalItemModel> pendingApprovalItemsFrom(const nlohmann::ordered_json& body);
 
 private:
+    // Every record of a list endpoint, its following pages included.
+    QCoro::Task<QList<nlohmann::ordered_json>> readList(QString path, QueryParams query);
+    // The named teachers of one list endpoint; throws like the list reads.
+    QCoro::Task<QList<TeacherEntry>> readTeachersAt(QString path);
+
     DioClient& m_client;
 };

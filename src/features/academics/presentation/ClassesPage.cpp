@@ -1,0 +1,614 @@
+#include "features/academics/presentation/ClassesPage.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/navigation/Navigation.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/domain/AcademicRoles.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+
+namespace {
+Q_LOGGING_CATEGORY(lcClassesPage, "app.academics.classes")
+
+const QStringList kTabGlyphs = {QStringLiteral("class"),    QStringLiteral("menu_book"),
+                                QStringLiteral("approval"), QStringLiteral("library_books"),
+                                QStringLiteral("schedule"), QStringLiteral("event")};
+
+// What one load could not read, for its single message.
+struct LoadFailures {
+    QStringList lists;
+    QString firstError;
+};
+
+// Awaits one read of a load; a failure is noted under `what` and gives none.
+template <typename T>
+QCoro::Task<std::optional<T>> attempt(QCoro::Task<T> read, LoadFailures* failures, QString what) {
+    try {
+        co_return co_await std::move(read);
+    } catch (const std::exception& error) {
+        qCWarning(lcClassesPage) << "The" << what << "could not be read:" << error.what();
+        if (failures->firstError.isEmpty())
+            failures->firstError = QString::fromUtf8(error.what());
+    }
+    failures->lists.append(what);
+    co_return std::nullopt;
+}
+
+QString schoolOf(const AuthBloc* auth) {
+    const AuthSession* session = auth ? auth->session() : nullptr;
+    return session ? session->tenant.id : QString();
+}
+
+QPushButton* headerButton(const QString& glyph, const QString& text, const char* variant, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setProperty("variant", QString::fromLatin1(variant));
+    const bool filled = QString::fromLatin1(variant) == QLatin1String("filled");
+    button->setIcon(
+        AppIcons::icon(glyph, filled ? AppTheme::current().onPrimary : AppTheme::current().primary));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// A rounded badge of an icon and a text; answers the text label, whose parent is the badge.
+QLabel* pill(QWidget* parent, QLabel** icon) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("pill"));
+    frame->setStyleSheet(QStringLiteral("#pill { background: %1; border-radius: 12px; }")
+                             .arg(AppTheme::tint(AppTheme::current().primary)));
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(10, 4, 12, 4);
+    row->setSpacing(6);
+    *icon = new QLabel(frame);
+    row->addWidget(*icon);
+    auto* text = dialogchrome::textLabel(QString(), frame, -1, 600);
+    row->addWidget(text);
+    return text;
+}
+
+void setPill(QLabel* text, QLabel* icon, const QString& glyph, const QColor& color, const QString& value) {
+    text->setText(value);
+    icon->setPixmap(AppIcons::pixmap(glyph, color, 16, AppIcons::Style::Filled, text->devicePixelRatioF()));
+}
+} // namespace
+
+ClassesPage::ClassesPage(int initialTab, QWidget* parent)
+    : QWidget(parent)
+    , m_initialTab(initialTab) {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<StudentRemoteRepository>())
+        m_studentRepository = &locator.get<StudentRemoteRepository>();
+    if (locator.isRegistered<AcademicsRepository>())
+        m_repository = &locator.get<AcademicsRepository>();
+    if (locator.isRegistered<BranchRemoteRepository>())
+        m_branchRepository = &locator.get<BranchRemoteRepository>();
+    build();
+    m_tabs->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
+    if (locator.isRegistered<AuthBloc>()) {
+        m_auth = &locator.get<AuthBloc>();
+        m_schoolId = schoolOf(m_auth);
+        connect(m_auth, &AuthBloc::stateChanged, this, &ClassesPage::onAuthState);
+    }
+    render();
+    loadCampuses();
+    loadBackendData();
+}
+
+ClassesPage::~ClassesPage() = default;
+
+void ClassesPage::setInitialTab(int tab) {
+    if (tab == m_initialTab)
+        return;
+    m_initialTab = tab;
+    m_tabs->setCurrentIndex(std::clamp(tab, 0, kTabCount - 1));
+}
+
+int ClassesPage::currentTab() const {
+    return m_tabs->currentIndex();
+}
+
+const User* ClassesPage::currentUser() const {
+    return AcademicRoles::currentUser();
+}
+
+bool ClassesPage::isSchoolAdmin() const {
+    return AcademicRoles::isSchoolAdmin(currentUser());
+}
+
+bool ClassesPage::isBranchAdmin() const {
+    return AcademicRoles::isBranchAdmin(currentUser());
+}
+
+QString ClassesPage::tabLabel(int tab) const {
+    switch (tab) {
+    case ClassesTab:
+        return QStringLiteral("Classes & Sections");
+    case SyllabusTab:
+        return QStringLiteral("Class Syllabus & Faculty");
+    case ApprovalsTab:
+        return isSchoolAdmin()
+                   ? QStringLiteral("Approvals Hub (%1)").arg(m_state.approvalsSummary.totalPending)
+                   : QStringLiteral("Change Requests");
+    case CatalogTab:
+        return QStringLiteral("Curriculum Catalog");
+    case PeriodsTab:
+        return QStringLiteral("Bell Schedule & Periods");
+    case TermsTab:
+        return QStringLiteral("Terms & Sessions");
+    default:
+        return QString();
+    }
+}
+
+void ClassesPage::setTabContent(int tab, QWidget* content) {
+    if (tab < 0 || tab >= kTabCount || !content)
+        return;
+    QWidget* slot = m_slots.at(tab);
+    for (QWidget* old : slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete old;
+    slot->layout()->addWidget(content);
+}
+
+QWidget* ClassesPage::tabContent(int tab) const {
+    if (tab < 0 || tab >= kTabCount)
+        return nullptr;
+    const auto children = m_slots.at(tab)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    return children.isEmpty() ? nullptr : children.first();
+}
+
+// --- loading ---
+
+QCoro::Task<> ClassesPage::loadBackendData() {
+    if (!m_repository)
+        co_return;
+    const QPointer<ClassesPage> self(this);
+    const qint64 ticket = m_loads.next();
+    const auto current = [&self, this, ticket] { return self && m_loads.isLatest(ticket); };
+    AcademicsRepository& repository = *m_repository;
+    const std::optional<qint64> branchId = m_state.selectedBranchId;
+    LoadFailures failures;
+    m_state.isLoading = true;
+    changed();
+
+    auto classesRead =
+        attempt(repository.fetchClassesOrThrow(branchId), &failures, QStringLiteral("classes"));
+    auto classes = co_await std::move(classesRead);
+    if (!current())
+        co_return;
+    if (classes)
+        m_state.classes = std::move(*classes);
+    m_state.settleSelection();
+    changed();
+
+    if (isSchoolAdmin()) {
+        auto summaryRead =
+            attempt(repository.fetchApprovalsSummaryOrThrow(), &failures, QStringLiteral("approval counts"));
+        auto summary = co_await std::move(summaryRead);
+        if (!current())
+            co_return;
+        if (summary)
+            m_state.approvalsSummary = *summary;
+    }
+
+    auto pendingRead = attempt(repository.fetchPendingApprovalItemsOrThrow(), &failures,
+                               QStringLiteral("pending approvals"));
+    auto pending = co_await std::move(pendingRead);
+    if (!current())
+        co_return;
+    if (pending)
+        m_state.pendingApprovals = std::move(*pending);
+    changed();
+
+    // A class chosen meanwhile has fetched its own subjects: this answer would name the wrong class.
+    const QString classId = m_state.currentClass.id;
+    const qint64 subjectsTicket = m_classSubjectReads.next();
+    if (classId.isEmpty()) {
+        m_state.classSubjects.clear();
+        m_state.classSubjectsClassId.clear();
+    } else {
+        auto mappedRead = attempt(repository.fetchClassSubjectsOrThrow(classId, branchId), &failures,
+                                  QStringLiteral("class subjects"));
+        auto mapped = co_await std::move(mappedRead);
+        if (!current())
+            co_return;
+        if (mapped && m_classSubjectReads.isLatest(subjectsTicket)) {
+            m_state.classSubjects = std::move(*mapped);
+            m_state.classSubjectsClassId = classId;
+        }
+    }
+    changed();
+
+    auto subjectsRead = attempt(repository.fetchSubjectsOrThrow(), &failures, QStringLiteral("subjects"));
+    auto subjects = co_await std::move(subjectsRead);
+    if (!current())
+        co_return;
+    if (subjects)
+        m_state.subjects = std::move(*subjects);
+    auto periodsRead = attempt(repository.fetchPeriodsOrThrow(), &failures, QStringLiteral("periods"));
+    auto periods = co_await std::move(periodsRead);
+    if (!current())
+        co_return;
+    if (periods)
+        m_state.periods = std::move(*periods);
+    auto yearsRead =
+        attempt(repository.fetchAcademicYearsOrThrow(), &failures, QStringLiteral("academic years"));
+    auto years = co_await std::move(yearsRead);
+    if (!current())
+        co_return;
+    if (years) {
+        m_state.academicYears = std::move(*years);
+        refillAcademicYears();
+    }
+    auto termsRead = attempt(repository.fetchTermsOrThrow(), &failures, QStringLiteral("terms"));
+    auto terms = co_await std::move(termsRead);
+    if (!current())
+        co_return;
+    if (terms)
+        m_state.terms = std::move(*terms);
+    auto teachersRead = attempt(repository.fetchTeachersOrThrow(), &failures, QStringLiteral("teachers"));
+    auto teachers = co_await std::move(teachersRead);
+    if (!current())
+        co_return;
+    if (teachers)
+        m_state.teachers = std::move(*teachers);
+
+    m_state.isLoading = false;
+    changed();
+    if (!failures.lists.isEmpty()) {
+        SnackBar::show(this,
+                       QStringLiteral("Failed to load %1 from the server: %2")
+                           .arg(failures.lists.join(QStringLiteral(", ")), failures.firstError),
+                       SnackBar::Kind::Error);
+    }
+    emit loadFinished();
+}
+
+void ClassesPage::selectClass(const QString& classId, const QString& sectionId) {
+    const QString previous = m_state.currentClass.id;
+    m_state.select(classId, sectionId);
+    changed();
+    if (m_state.currentClass.id != previous || m_state.classSubjectsClassId != m_state.currentClass.id)
+        fetchSelectedClassSubjects();
+}
+
+QCoro::Task<> ClassesPage::fetchSelectedClassSubjects() {
+    const QPointer<ClassesPage> self(this);
+    const qint64 ticket = m_classSubjectReads.next();
+    const QString classId = m_state.currentClass.id;
+    m_state.classSubjects.clear();
+    m_state.classSubjectsClassId = classId;
+    changed();
+    if (!m_repository || classId.isEmpty())
+        co_return;
+    LoadFailures failures;
+    auto mappedRead = attempt(m_repository->fetchClassSubjectsOrThrow(classId, m_state.selectedBranchId),
+                              &failures, QStringLiteral("class subjects"));
+    auto mapped = co_await std::move(mappedRead);
+    if (!self || !m_classSubjectReads.isLatest(ticket))
+        co_return;
+    if (!mapped) {
+        SnackBar::show(
+            this, QStringLiteral("Failed to load class subjects from the server: ") + failures.firstError,
+            SnackBar::Kind::Error);
+        co_return;
+    }
+    m_state.classSubjects = std::move(*mapped);
+    changed();
+    emit classSubjectsLoaded();
+}
+
+QCoro::Task<> ClassesPage::loadCampuses() {
+    if (!m_branchRepository)
+        co_return;
+    const QPointer<ClassesPage> self(this);
+    const qint64 ticket = m_campusReads.next();
+    QCoro::Task<QList<CampusBranchModel>> read = m_branchRepository->getBranches();
+    QList<CampusBranchModel> branches = co_await std::move(read);
+    if (!self || !m_campusReads.isLatest(ticket))
+        co_return;
+    m_campuses.clear();
+    for (CampusBranchModel& branch : branches) {
+        bool isInteger = false;
+        branch.id.trimmed().toLongLong(&isInteger);
+        if (isInteger)
+            m_campuses.append(std::move(branch));
+        else
+            qCWarning(lcClassesPage) << "A campus without a numeric id is left out of the filter.";
+    }
+    refillCampuses();
+    emit campusesLoaded();
+    // The chosen campus is no longer listed: the filter goes back to the whole school.
+    if (m_state.selectedBranchId && m_campusBox->currentIndex() <= 0)
+        chooseCampus(std::nullopt);
+}
+
+void ClassesPage::onAuthState() {
+    if (!m_auth || !std::holds_alternative<AuthAuthenticated>(m_auth->state()))
+        return;
+    const QString school = schoolOf(m_auth);
+    if (school != m_schoolId) {
+        // Another school: nothing the old one showed may stay, and its pending answers are dropped.
+        m_schoolId = school;
+        m_loads.next();
+        m_classSubjectReads.next();
+        m_state = ClassesPageState();
+        m_campuses.clear();
+        refillCampuses();
+        refillAcademicYears();
+    } else if (!isSchoolAdmin()) {
+        m_state.selectedCampus = ClassesPageState::kAllCampuses;
+        m_state.selectedBranchId.reset();
+    }
+    changed();
+    loadCampuses();
+    loadBackendData();
+}
+
+// --- filters ---
+
+void ClassesPage::chooseCampus(std::optional<qint64> branchId) {
+    QString label = ClassesPageState::kAllCampuses;
+    if (branchId) {
+        const auto listed =
+            std::find_if(m_campuses.cbegin(), m_campuses.cend(), [&branchId](const auto& branch) {
+                return branch.id.trimmed().toLongLong() == *branchId;
+            });
+        if (listed == m_campuses.cend())
+            return;
+        label = listed->name;
+    }
+    m_state.selectedCampus = label;
+    m_state.selectedBranchId = branchId;
+    const int index = branchId ? m_campusBox->findData(QVariant::fromValue(*branchId)) : 0;
+    m_campusBox->setCurrentIndex(std::max(index, 0));
+    changed();
+    loadBackendData();
+}
+
+void ClassesPage::chooseAcademicYear(const QString& yearId) {
+    const int index = m_yearBox->findData(yearId);
+    if (index < 0)
+        return;
+    m_state.selectedAcademicYear = yearId;
+    m_yearBox->setCurrentIndex(index);
+    changed();
+}
+
+void ClassesPage::setRosterSearchQuery(const QString& text) {
+    m_state.rosterSearchQuery = text.trimmed();
+    emit stateChanged();
+}
+
+void ClassesPage::setSubjectSearchQuery(const QString& text) {
+    m_state.subjectSearchQuery = text.trimmed();
+    emit stateChanged();
+}
+
+void ClassesPage::setSubjectTypeFilter(const QString& type) {
+    m_state.subjectTypeFilter = type;
+    emit stateChanged();
+}
+
+void ClassesPage::setApprovalTypeFilter(const QString& type) {
+    m_state.approvalTypeFilter = type;
+    emit stateChanged();
+}
+
+void ClassesPage::onCampusActivated(int index) {
+    const QVariant id = m_campusBox->itemData(index);
+    chooseCampus(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
+}
+
+void ClassesPage::onYearActivated(int index) {
+    chooseAcademicYear(m_yearBox->itemData(index).toString());
+}
+
+void ClassesPage::refillAcademicYears() {
+    const QSignalBlocker blocker(m_yearBox);
+    m_yearBox->clear();
+    for (const AcademicYearModel& year : m_state.academicYears) {
+        m_yearBox->addItem(year.name +
+                               (year.isActive ? QStringLiteral(" (Active)") : QStringLiteral(" (Archived)")),
+                           year.id);
+    }
+    int chosen = m_yearBox->findData(m_state.selectedAcademicYear);
+    if (chosen < 0 || m_state.selectedAcademicYear.isEmpty()) {
+        const auto current = std::find_if(m_state.academicYears.cbegin(), m_state.academicYears.cend(),
+                                          [](const AcademicYearModel& year) { return year.isCurrent; });
+        chosen = current != m_state.academicYears.cend()
+                     ? static_cast<int>(current - m_state.academicYears.cbegin())
+                     : (m_state.academicYears.isEmpty() ? -1 : 0);
+    }
+    m_yearBox->setCurrentIndex(chosen);
+    m_state.selectedAcademicYear = chosen < 0 ? QString() : m_yearBox->itemData(chosen).toString();
+    m_yearBox->setEnabled(!m_state.academicYears.isEmpty());
+}
+
+void ClassesPage::refillCampuses() {
+    const QSignalBlocker blocker(m_campusBox);
+    m_campusBox->clear();
+    m_campusBox->addItem(ClassesPageState::kAllCampuses);
+    for (const CampusBranchModel& branch : m_campuses)
+        m_campusBox->addItem(branch.name, QVariant::fromValue(branch.id.trimmed().toLongLong()));
+    m_campusBox->setCurrentIndex(
+        m_state.selectedBranchId ? m_campusBox->findData(QVariant::fromValue(*m_state.selectedBranchId)) : 0);
+}
+
+// --- layout ---
+
+void ClassesPage::build() {
+    setProperty("role", "page");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(14);
+    column->addWidget(buildHeader());
+    column->addWidget(buildFilters());
+    buildTabs();
+    column->addWidget(m_tabs, 1);
+}
+
+QWidget* ClassesPage::buildHeader() {
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(dialogchrome::textLabel(QStringLiteral("Classes & Academic Sections"), header, 6, 700));
+    m_subtitle = dialogchrome::textLabel(
+        QStringLiteral("Explore academic structure, multi-campus grade distribution, section capacities, and "
+                       "student rosters."),
+        header, -1, 400, true);
+    m_subtitle->setWordWrap(true);
+    m_subtitle->setMinimumWidth(0);
+    m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(m_subtitle);
+    row->addLayout(texts, 1);
+    m_viewTimetable =
+        headerButton(QStringLiteral("calendar_month"), QStringLiteral("View Timetable"), "outlined", header);
+    connect(m_viewTimetable, &QPushButton::clicked, this,
+            [] { Navigation::go(QStringLiteral("/timetable")); });
+    row->addWidget(m_viewTimetable, 0, Qt::AlignTop);
+    m_createClass = headerButton(QStringLiteral("add"), QStringLiteral("Create Class"), "filled", header);
+    connect(m_createClass, &QPushButton::clicked, this, &ClassesPage::createClassRequested);
+    row->addWidget(m_createClass, 0, Qt::AlignTop);
+    return header;
+}
+
+QWidget* ClassesPage::buildFilters() {
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* bar = new QWidget(scroller);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+
+    row->addWidget(dialogchrome::textLabel(QStringLiteral("Academic Year"), bar, -1, 600, true));
+    m_yearBox = new QComboBox(bar);
+    m_yearBox->setAccessibleName(QStringLiteral("Academic Year"));
+    m_yearBox->setPlaceholderText(QStringLiteral("No academic years"));
+    m_yearBox->setMinimumWidth(200);
+    m_yearBox->setEnabled(false);
+    connect(m_yearBox, &QComboBox::activated, this, &ClassesPage::onYearActivated);
+    row->addWidget(m_yearBox);
+
+    m_campusChooser = new QWidget(bar);
+    auto* chooserRow = new QHBoxLayout(m_campusChooser);
+    chooserRow->setContentsMargins(0, 0, 0, 0);
+    chooserRow->setSpacing(8);
+    chooserRow->addWidget(
+        dialogchrome::textLabel(QStringLiteral("Campus / Branch Filter"), m_campusChooser, -1, 600, true));
+    m_campusBox = new QComboBox(m_campusChooser);
+    m_campusBox->setAccessibleName(QStringLiteral("Campus / Branch Filter"));
+    m_campusBox->setMinimumWidth(200);
+    connect(m_campusBox, &QComboBox::activated, this, &ClassesPage::onCampusActivated);
+    chooserRow->addWidget(m_campusBox);
+    row->addWidget(m_campusChooser);
+    refillCampuses();
+
+    m_campusBadge = pill(bar, &m_campusIcon);
+    row->addWidget(m_campusBadge->parentWidget());
+    m_loadingRing = new ProgressRing(18, AppTheme::current().primary, bar);
+    row->addWidget(m_loadingRing);
+    m_statusChip = pill(bar, &m_statusIcon);
+    row->addWidget(m_statusChip->parentWidget());
+    row->addStretch(1);
+    scroller->setWidget(bar);
+    scroller->setFixedHeight(bar->sizeHint().height() + 14);
+    return scroller;
+}
+
+void ClassesPage::buildTabs() {
+    m_tabs = new QTabWidget(this);
+    m_tabs->setDocumentMode(true);
+    m_tabs->tabBar()->setExpanding(false);
+    m_tabs->tabBar()->setUsesScrollButtons(true);
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        auto* slot = new QWidget(m_tabs);
+        auto* layout = new QVBoxLayout(slot);
+        layout->setContentsMargins(0, 12, 0, 0);
+        auto* placeholder = dialogchrome::textLabel(tabLabel(tab), slot, 2, 600, true);
+        placeholder->setAlignment(Qt::AlignCenter);
+        layout->addWidget(placeholder);
+        m_slots.append(slot);
+        m_placeholders.append(placeholder);
+        m_tabs->addTab(slot, AppIcons::icon(kTabGlyphs.at(tab), AppTheme::current().primary), tabLabel(tab));
+    }
+    m_approvalsBadge = dialogchrome::textLabel(QString(), m_tabs->tabBar(), -2, 700);
+    m_approvalsBadge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 8px; "
+                                                   "padding: 1px 7px;")
+                                        .arg(AppTheme::css(AppTheme::current().error)));
+    m_approvalsBadge->hide();
+    m_tabs->tabBar()->setTabButton(ApprovalsTab, QTabBar::RightSide, m_approvalsBadge);
+}
+
+void ClassesPage::changed() {
+    render();
+    emit stateChanged();
+}
+
+void ClassesPage::render() {
+    const bool schoolAdmin = isSchoolAdmin();
+    const bool branchAdmin = isBranchAdmin();
+
+    m_createClass->setVisible(schoolAdmin || branchAdmin);
+    m_createClass->setText(branchAdmin ? QStringLiteral("Request New Class")
+                                       : QStringLiteral("Create Class"));
+    m_viewTimetable->setVisible(!m_compact);
+    const int lines = m_compact ? 2 : 4;
+    m_subtitle->setMaximumHeight(m_subtitle->fontMetrics().lineSpacing() * lines);
+
+    m_campusChooser->setVisible(schoolAdmin);
+    m_campusBadge->parentWidget()->setVisible(!schoolAdmin);
+    setPill(m_campusBadge, m_campusIcon, QStringLiteral("business"), AppTheme::current().primary,
+            m_state.selectedCampus);
+    m_loadingRing->setVisible(m_state.isLoading);
+    m_statusChip->parentWidget()->setVisible(!m_state.isLoading);
+    if (branchAdmin)
+        setPill(m_statusChip, m_statusIcon, QStringLiteral("lock"), AppTheme::current().warning,
+                QStringLiteral("Branch Scoped Session"));
+    else
+        setPill(m_statusChip, m_statusIcon, QStringLiteral("check_circle"), AppTheme::current().success,
+                QStringLiteral("Server Authoritative Structure"));
+
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        const QString label = tabLabel(tab);
+        m_tabs->setTabText(tab, label);
+        if (m_placeholders.at(tab))
+            m_placeholders.at(tab)->setText(label);
+    }
+    const int pendingTotal = m_state.approvalsSummary.totalPending;
+    m_approvalsBadge->setText(QString::number(pendingTotal));
+    m_approvalsBadge->setVisible(schoolAdmin && pendingTotal > 0);
+}
+
+void ClassesPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool compact = event->size().width() < kCompactWidth;
+    if (compact != m_compact) {
+        m_compact = compact;
+        render();
+    }
+}

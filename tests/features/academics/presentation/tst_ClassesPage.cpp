@@ -1,0 +1,334 @@
+#include "core/navigation/Navigation.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "support/SessionFixture.h"
+#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kApi = QStringLiteral("/api/v1");
+const QString kClasses = kApi + "/academics/classes/";
+const QString kClassSubjects = kApi + "/academics/class-subjects/";
+const QString kPeriods = kApi + "/academics/periods/";
+const QString kSubjects = kApi + "/academics/subjects/";
+const QString kSummary = kApi + "/academics/approvals/summary/";
+const QString kYears = kApi + "/academics/academic-years/";
+
+const QByteArray kTwoClasses = R"([
+    {"id": "c1", "name": "Grade 1", "sections": [{"id": "s1", "name": "A"}, {"id": "s2", "name": "B"}]},
+    {"id": "c2", "name": "Grade 2"}])";
+
+// A signed-in user (or none) with the academic and campus repositories over the fake backend, and
+// every academic list answered.
+struct PageFixture : SessionFixture {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+
+    explicit PageFixture(std::optional<AuthSession> session = sessionFor(QStringLiteral("school_admin")),
+                         bool withRepository = true)
+        : SessionFixture(std::move(session)) {
+        auto& locator = ServiceLocator::instance();
+        DioClient* shared = &client;
+        if (withRepository)
+            locator.registerLazySingleton<AcademicsRepository>(
+                [shared] { return std::make_unique<AcademicsRepository>(*shared); });
+        locator.registerLazySingleton<BranchRemoteRepository>(
+            [shared] { return std::make_unique<BranchRemoteRepository>(*shared); });
+        backend.on(
+            "GET", kApi + "/tenants/branches/",
+            FakeResponse::json(200, R"([{"id": 1, "name": "Main Campus"}, {"id": "2", "name": "Harbor"},
+                                              {"id": "x-3", "name": "Unnumbered"}])"));
+        backend.on("GET", kClasses, FakeResponse::json(200, kTwoClasses));
+        backend.on("GET", kClassSubjects, [](const RecordedRequest& request) {
+            const QString classId = request.queryValue("academic_class");
+            return FakeResponse::json(
+                200, QByteArray::fromStdString(
+                         nlohmann::ordered_json::array({{{"id", "cs-" + classId.toStdString()},
+                                                         {"academic_class", classId.toStdString()}}})
+                             .dump()));
+        });
+        backend.on("GET", kSummary, FakeResponse::json(200, R"({"total_pending": 3})"));
+        backend.on("GET", kApi + "/academics/approvals/pending/",
+                   FakeResponse::json(200, R"({"classes": []})"));
+        backend.on("GET", kSubjects, FakeResponse::json(200, R"([{"id": "sub1"}])"));
+        backend.on("GET", kPeriods, FakeResponse::json(200, R"([{"id": "p1"}, {"id": "p2"}])"));
+        backend.on("GET", kYears,
+                   FakeResponse::json(200, R"([{"id": "y1", "name": "2024-2025", "is_active": false},
+                                                              {"id": "y2", "name": "2025-2026", "is_current": true}])"));
+        backend.on("GET", kApi + "/academics/terms/", FakeResponse::json(200, R"([{"id": "t1"}])"));
+        backend.on("GET", kApi + "/teachers/",
+                   FakeResponse::json(200, R"([{"id": 1, "first_name": "Sara"}])"));
+        window->resize(1280, 800);
+        window->show();
+    }
+    ~PageFixture() { window.reset(); }
+
+    std::unique_ptr<ClassesPage> open(int tab = 0) {
+        auto page = std::make_unique<ClassesPage>(tab, window.get());
+        page->resize(1240, 760);
+        page->show();
+        settle(*page);
+        return page;
+    }
+
+    // Waits until the page's load and campus read have answered.
+    void settle(ClassesPage& page) {
+        QTRY_VERIFY_WITH_TIMEOUT(!page.state().isLoading, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.campusBox()->count() > 1 || !page.campusBox()->isVisible(), 5000);
+        QTest::qWait(20);
+    }
+
+    QList<RecordedRequest> reads(const QString& path) const { return backend.requestsTo("GET", path); }
+};
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+} // namespace
+
+class ClassesPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rolesDecideWhatTheHeaderAndFiltersOffer_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<bool>("superuser");
+        QTest::addColumn<QString>("button"); // empty: no button
+        QTest::addColumn<bool>("campusChooser");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("approvalsTab");
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("no user") << false << "" << false << "" << false << "Server Authoritative Structure"
+                                 << "Change Requests" << false;
+        QTest::newRow("teacher") << true << "teacher" << false << "" << false
+                                 << "Server Authoritative Structure"
+                                 << "Change Requests" << false;
+        QTest::newRow("PrinCipal") << true << "PrinCipal" << false << "Request New Class" << false
+                                   << "Branch Scoped Session"
+                                   << "Change Requests" << false;
+        QTest::newRow("school_admin")
+            << true << "school_admin" << false << "Create Class" << true << "Server Authoritative Structure"
+            << "Approvals Hub (3)" << true;
+        QTest::newRow("superuser, branch_admin")
+            << true << "branch_admin" << true << "Request New Class" << true << "Branch Scoped Session"
+            << "Approvals Hub (3)" << true;
+    }
+    void rolesDecideWhatTheHeaderAndFiltersOffer() {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, role);
+        QFETCH(bool, superuser);
+        QFETCH(QString, button);
+        QFETCH(bool, campusChooser);
+        PageFixture f(signedIn ? std::optional<AuthSession>(sessionFor(role, superuser)) : std::nullopt);
+        auto page = f.open();
+        QCOMPARE(page->createClassButton()->isVisible(), !button.isEmpty());
+        if (!button.isEmpty())
+            QCOMPARE(page->createClassButton()->text(), button);
+        QCOMPARE(page->campusBox()->isVisible(), campusChooser);
+        QCOMPARE(page->campusBadge()->isVisible(), !campusChooser);
+        QCOMPARE(page->campusBadge()->text(), QStringLiteral("All Campuses (HQ)"));
+        QTEST(page->statusChip()->text(), "chip");
+        QVERIFY(page->statusChip()->isVisible());
+        QVERIFY(!page->loadingIndicator()->isVisible());
+        QTEST(page->tabs()->tabText(ClassesPage::ApprovalsTab), "approvalsTab");
+        QTEST(page->approvalsBadge()->isVisible(), "badge");
+        // Only school administrators read the pending counts.
+        QCOMPARE(f.reads(kSummary).size(), campusChooser ? 1 : 0);
+        QCOMPARE(page->tabs()->tabText(ClassesPage::TermsTab), QStringLiteral("Terms & Sessions"));
+    }
+
+    void initialTabIsClampedAndRouteChangesMoveIt() {
+        PageFixture f;
+        auto page = f.open(9);
+        QCOMPARE(page->currentTab(), 5);
+        page = f.open(-1);
+        QCOMPARE(page->currentTab(), 0);
+        page->setInitialTab(3);
+        QCOMPARE(page->currentTab(), 3);
+        f.backend.clearRequests();
+        page->setInitialTab(5);
+        QCOMPARE(page->currentTab(), 5);
+        page->setInitialTab(3);
+        QCOMPARE(page->currentTab(), 3);
+        QTest::mouseClick(page->tabs()->tabBar(), Qt::LeftButton, {},
+                          page->tabs()->tabBar()->tabRect(ClassesPage::PeriodsTab).center());
+        QCOMPARE(page->currentTab(), int(ClassesPage::PeriodsTab));
+        QTest::qWait(50);
+        QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    void campusFilterListsTheSchoolsBranchesAndSendsTheChosenOne() {
+        PageFixture f;
+        auto page = f.open();
+        QComboBox* campus = page->campusBox();
+        QCOMPARE(campus->count(), 3);
+        QCOMPARE(campus->itemText(0), QStringLiteral("All Campuses (HQ)"));
+        QCOMPARE(campus->itemText(2), QStringLiteral("Harbor"));
+        QCOMPARE(page->campusBranches().size(), 2);
+        QCOMPARE(f.reads(kClasses).constLast().rawQuery, QString());
+
+        campus->setFocus();
+        QTest::keyClick(campus, Qt::Key_Down);
+        QTest::keyClick(campus, Qt::Key_Down);
+        f.settle(*page);
+        QCOMPARE(page->state().selectedCampus, QStringLiteral("Harbor"));
+        QCOMPARE(f.reads(kClasses).constLast().rawQuery, QStringLiteral("branch=2"));
+        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("branch=2&academic_class=c1"));
+
+        QTest::keyClick(campus, Qt::Key_Home);
+        f.settle(*page);
+        QCOMPARE(page->state().selectedBranchId, std::nullopt);
+        QCOMPARE(f.reads(kClasses).constLast().rawQuery, QString());
+        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("academic_class=c1"));
+    }
+
+    void academicYearsComeFromTheServerAndFilterNothing() {
+        PageFixture f;
+        auto page = f.open();
+        QComboBox* years = page->academicYearBox();
+        QCOMPARE(years->count(), 2);
+        QCOMPARE(years->itemText(0), QStringLiteral("2024-2025 (Archived)"));
+        QCOMPARE(years->currentText(), QStringLiteral("2025-2026 (Active)"));
+        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("y2"));
+        f.backend.clearRequests();
+        years->setFocus();
+        QTest::keyClick(years, Qt::Key_Up);
+        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("y1"));
+        QTest::qWait(50);
+        QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    void selectionSettlesAcrossReloads() {
+        PageFixture f;
+        auto page = f.open();
+        QCOMPARE(page->state().currentClass.id, QStringLiteral("c1"));
+        QCOMPARE(page->state().currentSection.id, QStringLiteral("s1"));
+        page->selectClass("c1", "s2");
+        awaitTask(page->loadBackendData());
+        QCOMPARE(page->state().currentSection.id, QStringLiteral("s2"));
+
+        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": "c2"}, {"id": "c3"}])"));
+        awaitTask(page->loadBackendData());
+        QCOMPARE(page->state().currentClass.id, QStringLiteral("c2"));
+        QVERIFY(ClassesPageState::isPlaceholder(page->state().currentSection));
+
+        f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));
+        f.backend.clearRequests();
+        awaitTask(page->loadBackendData());
+        QCOMPARE(page->state().currentClass.name, QStringLiteral("No Class Selected"));
+        QVERIFY(ClassesPageState::isPlaceholder(page->state().currentSection));
+        // No class: no class-subject request for an empty class id.
+        QCOMPARE(f.reads(kClassSubjects).size(), 0);
+        QVERIFY(page->state().classSubjects.isEmpty());
+    }
+
+    void choosingAClassFetchesItsSubjectsLatestWins() {
+        PageFixture f;
+        auto page = f.open();
+        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
+        f.backend.on("GET", kClassSubjects, [](const RecordedRequest& request) {
+            const QString classId = request.queryValue("academic_class");
+            FakeResponse response = FakeResponse::json(
+                200, QByteArray::fromStdString(
+                         nlohmann::ordered_json::array({{{"id", "cs-" + classId.toStdString()}}}).dump()));
+            if (classId == "c2")
+                response.delay = 600ms;
+            return response;
+        });
+        QSignalSpy arrived(page.get(), &ClassesPage::classSubjectsLoaded);
+        page->selectClass("c2");
+        QVERIFY(page->state().classSubjects.isEmpty()); // never the previous class's list under the new name
+        page->selectClass("c1");
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 3000);
+        QTest::qWait(800);
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
+        QCOMPARE(page->state().classSubjects.constFirst().id, QStringLiteral("cs-c1"));
+    }
+
+    void aSupersededLoadIsDropped() {
+        PageFixture f;
+        auto page = f.open();
+        f.backend.on("GET", kClasses, [](const RecordedRequest& request) {
+            if (request.queryValue("branch") == "1") {
+                FakeResponse old = FakeResponse::json(200, R"([{"id": "old", "name": "Main only"}])");
+                old.delay = 700ms;
+                return old;
+            }
+            return FakeResponse::json(200, R"([{"id": "new", "name": "Harbor only"}])");
+        });
+        QSignalSpy finished(page.get(), &ClassesPage::loadFinished);
+        page->chooseCampus(1);
+        QVERIFY(page->loadingIndicator()->isVisible());
+        page->chooseCampus(2);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 3000);
+        QCOMPARE(page->state().classes.constFirst().id, QStringLiteral("new"));
+        QTest::qWait(900);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(page->state().classes.constFirst().id, QStringLiteral("new"));
+        QVERIFY(!page->state().isLoading);
+    }
+
+    void aFailedReadKeepsItsListAndSaysSo() {
+        PageFixture f;
+        auto page = f.open();
+        QCOMPARE(page->state().periods.size(), 2);
+        f.backend.on("GET", kPeriods, FakeResponse::json(500, R"({"detail": "down"})"));
+        f.backend.on("GET", kSubjects, FakeResponse::json(200, R"([{"id": "sub1"}, {"id": "sub2"}])"));
+        awaitTask(page->loadBackendData());
+        QCOMPARE(page->state().periods.size(), 2);
+        QCOMPARE(page->state().subjects.size(), 2);
+        QVERIFY(snackText(page.get()).startsWith(QStringLiteral("Failed to load periods from the server: ")));
+        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+        QVERIFY(!page->loadingIndicator()->isVisible());
+    }
+
+    void everySignInLoadsAndTheHeaderLinksTheTimetable() {
+        PageFixture f;
+        auto page = f.open();
+        const int before = f.reads(kClasses).size();
+        const SwitchTenantRequested campusSwitch{TenantModel(QStringLiteral("t-42"), QStringLiteral("Aspen"),
+                                                             QStringLiteral("SCH-1"), QStringLiteral("2"))};
+        awaitTask(f.bloc().handle(campusSwitch));
+        f.settle(*page);
+        QCOMPARE(f.reads(kClasses).size(), before + 1);
+
+        QString went;
+        Navigation::setHandler([&went](const QString& location) { went = location; });
+        QTest::mouseClick(page->viewTimetableButton(), Qt::LeftButton);
+        QCOMPARE(went, QStringLiteral("/timetable"));
+        Navigation::setHandler({});
+        page->resize(700, 760);
+        QVERIFY(page->isCompact());
+        QVERIFY(!page->viewTimetableButton()->isVisible());
+    }
+
+    void withoutTheRepositoryNothingLoads() {
+        PageFixture f(sessionFor(QStringLiteral("school_admin")), false);
+        auto page = f.open();
+        QVERIFY(f.reads(kClasses).isEmpty());
+        QVERIFY(!page->state().isLoading);
+        QCOMPARE(page->state().currentClass.name, QStringLiteral("No Class Selected"));
+        QCOMPARE(page->tabContent(ClassesPage::CatalogTab)->property("text").toString(),
+                 QStringLiteral("Curriculum Catalog"));
+        auto* content = new QLabel(QStringLiteral("catalogue"));
+        page->setTabContent(ClassesPage::CatalogTab, content);
+        QCOMPARE(page->tabContent(ClassesPage::CatalogTab), content);
+    }
+};
+
+QTEST_MAIN(ClassesPageTest)
+#include "tst_ClassesPage.moc"
