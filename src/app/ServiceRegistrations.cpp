@@ -17,6 +17,8 @@
 #include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/attendance/data/repositories/AttendanceLocalRepository.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
@@ -29,6 +31,7 @@
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/productivity/services/FileHandlingService.h"
+#include "features/productivity/services/GlobalSearchCoordinator.h"
 #include "features/productivity/services/SecureExportService.h"
 #include "features/productivity/services/UniversalExportService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
@@ -156,6 +159,11 @@ Registration secureExportServiceRegistration() {
         [] { return std::make_unique<SecureExportService>(sl<DioClient>()); });
 }
 
+Registration globalSearchCoordinatorRegistration() {
+    return lazySingleton<GlobalSearchCoordinator>(
+        [] { return std::make_unique<GlobalSearchCoordinator>(sl<AppDatabase>(), sl<DioClient>()); });
+}
+
 Registration branchRemoteRepositoryRegistration() {
     return lazySingleton<BranchRemoteRepository>(
         [] { return std::make_unique<BranchRemoteRepository>(sl<DioClient>()); });
@@ -215,6 +223,16 @@ Registration examinationServiceRegistration() {
         [] { return std::make_unique<ExaminationService>(sl<AppDatabase>()); });
 }
 
+Registration attendanceRemoteRepositoryRegistration() {
+    return lazySingleton<AttendanceRemoteRepository>(
+        [] { return std::make_unique<AttendanceRemoteRepository>(sl<DioClient>()); });
+}
+
+Registration attendanceLocalRepositoryRegistration() {
+    return lazySingleton<AttendanceLocalRepository>(
+        [] { return std::make_unique<AttendanceLocalRepository>(sl<AppDatabase>()); });
+}
+
 } // namespace
 
 RegistrationTable serviceRegistrationTable() {
@@ -240,6 +258,7 @@ RegistrationTable serviceRegistrationTable() {
         notificationsRemoteRepositoryRegistration(),
         fileHandlingServiceRegistration(),
         secureExportServiceRegistration(),
+        globalSearchCoordinatorRegistration(),
         reportsRemoteRepositoryRegistration(),
         platformTenantRepositoryRegistration(),
         feeRemoteRepositoryRegistration(),
@@ -249,6 +268,8 @@ RegistrationTable serviceRegistrationTable() {
         staffRemoteRepositoryRegistration(),
         academicsRepositoryRegistration(),
         examinationServiceRegistration(),
+        attendanceRemoteRepositoryRegistration(),
+        attendanceLocalRepositoryRegistration(),
         libraryRemoteRepositoryRegistration(),
         pullWorkerRegistration(),
         pushWorkerRegistration(),

@@ -4,6 +4,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/attendance/presentation/AttendancePage.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
@@ -80,7 +81,9 @@ QList<RouteDefinition> AppRoutes::table() {
                             return new StudentsPage(studentsTabOf(location));
                         },
                         "Students & Parents", studentsUpdate()},
-        route("/attendance", true, guarded("/attendance"), placeholder("Attendance"), "Attendance"),
+        route(
+            "/attendance", true, guarded("/attendance"),
+            [](const RouteLocation&) -> QWidget* { return new AttendancePage; }, "Attendance"),
         route(
             "/staff", true, guarded("/staff"), [](const RouteLocation&) -> QWidget* { return new StaffPage; },
             "Staff Directory"),

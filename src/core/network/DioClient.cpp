@@ -69,6 +69,13 @@ QString DioClient::baseUrl() const {
     return m_http->options().baseUrl;
 }
 
+QCoro::Task<std::optional<QString>> DioClient::tenantId() {
+    std::optional<QString> tenant = co_await m_storage.getTenantId();
+    if (tenant && tenant->isEmpty())
+        tenant.reset();
+    co_return tenant;
+}
+
 void DioClient::setTimeouts(HttpTimeouts timeouts) {
     m_http->setTimeouts(timeouts);
 }

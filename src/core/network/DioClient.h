@@ -51,6 +51,9 @@ public:
     // Exchanges the stored refresh token for a new access token through a separate client.
     QCoro::Task<bool> refreshToken();
 
+    // The school that requests to the API carry now: the stored tenant id, none when none is stored.
+    QCoro::Task<std::optional<QString>> tenantId();
+
     void setTimeouts(HttpTimeouts timeouts);
     HttpTimeouts timeouts() const;
 

@@ -321,7 +321,10 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         body.isEmpty() && (method == "GET" || method == "DELETE" || method == "HEAD")
             ? m_manager->sendCustomRequest(request, method)
             : m_manager->sendCustomRequest(request, method, body));
-    auto* watch = new TransferWatch(reply.get(), m_options.timeouts, options.cancelToken.get());
+    HttpTimeouts timeouts = m_options.timeouts;
+    if (options.receiveTimeout)
+        timeouts.receive = *options.receiveTimeout;
+    auto* watch = new TransferWatch(reply.get(), timeouts, options.cancelToken.get());
 
     QNetworkReply* raw = reply.get();
     if (download)
@@ -330,7 +333,7 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
     co_await raw;
 
     if (const auto phase = watch->timedOutIn())
-        throw timeoutError(*phase, m_options.timeouts, options);
+        throw timeoutError(*phase, timeouts, options);
     if (watch->overDeadline())
         throw DioException(DioExceptionType::receiveTimeout,
                            QStringLiteral("The request took longer than %1 in all. It was aborted.")

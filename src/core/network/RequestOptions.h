@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -50,6 +51,9 @@ struct RequestOptions {
     // default unless `headers` names another. A request carries `body` or `rawBody`, never both.
     std::optional<QByteArray> rawBody;
     std::shared_ptr<CancelToken> cancelToken;
+    // Replaces the client's receive time-out for this request only; connecting and sending keep the
+    // client's limits.
+    std::optional<std::chrono::milliseconds> receiveTimeout;
 };
 
 // The bytes a request sends: the raw body as it is, or the JSON body in compact form.

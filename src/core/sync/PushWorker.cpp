@@ -3,6 +3,8 @@
 #include "core/network/DioClient.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/DeltaRecord.h"
+#include "core/sync/OutboxPayloads.h"
+#include "core/sync/OutboxTenantGuard.h"
 #include "core/sync/SyncLogging.h"
 #include "core/utils/JsonReader.h"
 
@@ -29,15 +31,10 @@ QList<SqlValue> asSqlValues(const QSet<QString>& texts) {
     return values;
 }
 
-// A stored payload as JSON; discarded when the text is not JSON.
-json parsedPayload(const QString& payloadJson) {
-    return json::parse(payloadJson.toStdString(), nullptr, false);
-}
-
 // A payload that is JSON goes as JSON; any other text goes byte for byte, so the server receives
 // what the writer stored and can refuse it with its own message.
 void setBody(RequestOptions& request, const QString& payloadJson) {
-    json payload = parsedPayload(payloadJson);
+    json payload = OutboxPayloads::parsed(payloadJson);
     if (payload.is_discarded())
         request.rawBody = payloadJson.toUtf8();
     else
@@ -68,23 +65,6 @@ template <typename Companion> Companion syncedChange(std::optional<qint64> remot
     return change;
 }
 
-// An attendance register: the local ids "att-<student>-<yyyy-MM-dd>" of the records it carried.
-QSet<QString> attendanceLocalIds(const json& payload) {
-    QSet<QString> ids;
-    if (!payload.is_object() || !payload.contains("date") || !payload["date"].is_string())
-        return ids;
-    const QString date = JsonReader::textForm(payload["date"]);
-    const auto records = payload.find("records");
-    if (records == payload.end() || !records->is_array())
-        return ids;
-    for (const json& record : *records) {
-        if (record.is_object() && record.contains("student") && !record["student"].is_null())
-            ids.insert(QStringLiteral("att-") + JsonReader::textForm(record["student"]) + QLatin1Char('-') +
-                       date);
-    }
-    return ids;
-}
-
 // Attendance rows that an outbox row other than `delivered` still has to send. Saving the same day
 // again reuses the day's local ids, so a later register may carry newer values of the same rows.
 QSet<QString> attendanceStillToSend(DatabaseSession& session, qint64 delivered) {
@@ -98,14 +78,14 @@ QSet<QString> attendanceStillToSend(DatabaseSession& session, qint64 delivered) 
         if (other.targetEntity == QLatin1String("Attendance"))
             ids.insert(other.entityLocalId);
         else
-            ids.unite(attendanceLocalIds(parsedPayload(other.payloadJson)));
+            ids.unite(OutboxPayloads::attendanceLocalIds(OutboxPayloads::parsed(other.payloadJson)));
     }
     return ids;
 }
 
 void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableData& row,
                               const QDateTime& now) {
-    QSet<QString> ids = attendanceLocalIds(parsedPayload(row.payloadJson));
+    QSet<QString> ids = OutboxPayloads::attendanceLocalIds(OutboxPayloads::parsed(row.payloadJson));
     if (ids.isEmpty()) {
         qCWarning(lcSyncPush) << "Delivered attendance register" << row.id << "names no local rows";
         return;
@@ -121,26 +101,6 @@ void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableDat
     session.update(change, col::isIn(kLocalId, asSqlValues(ids)) && isPending());
 }
 
-// The students of a marks sheet's payload.
-QSet<QString> examMarksStudents(const json& payload) {
-    QSet<QString> students;
-    const auto marks = payload.is_object() ? payload.find("marks") : payload.end();
-    if (marks == payload.end() || !marks->is_array())
-        return students;
-    for (const json& mark : *marks) {
-        if (mark.is_object() && mark.contains("student_local_id") && !mark["student_local_id"].is_null())
-            students.insert(JsonReader::textForm(mark["student_local_id"]));
-    }
-    return students;
-}
-
-QString examMarksSchedule(const json& payload, const SyncOutboxTableData& row) {
-    return payload.is_object() && payload.contains("exam_schedule_id") &&
-                   !payload["exam_schedule_id"].is_null()
-               ? JsonReader::textForm(payload["exam_schedule_id"])
-               : row.entityLocalId;
-}
-
 // Students of `schedule` that a marks sheet other than `delivered` still has to send. Saving a
 // sheet again updates its students' rows, so a later sheet may carry newer marks of the same rows.
 QSet<QString> examMarksStillToSend(DatabaseSession& session, qint64 delivered, const QString& schedule) {
@@ -150,9 +110,9 @@ QSet<QString> examMarksStillToSend(DatabaseSession& session, qint64 delivered, c
                   col::ne(QStringLiteral("id"), delivered);
     QSet<QString> students;
     for (const SyncOutboxTableData& other : session.select<SyncOutboxTableData>(query)) {
-        const json payload = parsedPayload(other.payloadJson);
-        if (examMarksSchedule(payload, other) == schedule)
-            students.unite(examMarksStudents(payload));
+        const json payload = OutboxPayloads::parsed(other.payloadJson);
+        if (OutboxPayloads::examMarksSchedule(payload, other.entityLocalId) == schedule)
+            students.unite(OutboxPayloads::examMarksStudents(payload));
     }
     return students;
 }
@@ -161,7 +121,7 @@ QSet<QString> examMarksStillToSend(DatabaseSession& session, qint64 delivered, c
 // updated_at second as the payload's timestamp, when it has one), except those a later queued
 // sheet still carries: marked synced, a pull would take their newer marks for delivered ones.
 void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& row, const QDateTime& now) {
-    const json payload = parsedPayload(row.payloadJson);
+    const json payload = OutboxPayloads::parsed(row.payloadJson);
     ExamMarksTableCompanion change;
     change.syncStatus = kSynced;
     change.lastSyncedAt = std::optional<QDateTime>(now);
@@ -171,8 +131,8 @@ void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& ro
         session.update(change, col::eq(kLocalId, row.entityLocalId) && isPending());
         return;
     }
-    const QString schedule = examMarksSchedule(payload, row);
-    QSet<QString> students = examMarksStudents(payload);
+    const QString schedule = OutboxPayloads::examMarksSchedule(payload, row.entityLocalId);
+    QSet<QString> students = OutboxPayloads::examMarksStudents(payload);
     students.subtract(examMarksStillToSend(session, row.id, schedule));
     if (students.isEmpty())
         return;
@@ -231,6 +191,13 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             ++result.refused;
             continue;
         }
+        if (const std::optional<QString> hold = co_await tenantHold(row)) {
+            qCInfo(lcSyncPush) << "Outbox row" << row.id << row.targetEntity
+                               << "held back: it is not the signed-in school's";
+            co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, *hold);
+            ++result.held;
+            continue;
+        }
         const PushOutcome outcome = co_await replay(row);
         co_await record(row, outcome);
         switch (outcome.kind) {
@@ -250,6 +217,15 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
         }
     }
     co_return result;
+}
+
+QCoro::Task<std::optional<QString>> PushWorker::tenantHold(const SyncOutboxTableData& row) {
+    DatabaseSession* session = co_await m_database.session();
+    const std::optional<QSet<QString>> tenants = OutboxTenantGuard::tenantsOf(*session, row);
+    if (!tenants)
+        co_return std::nullopt;
+    const std::optional<QString> signedIn = co_await m_client.tenantId();
+    co_return OutboxTenantGuard::holdReason(*tenants, signedIn);
 }
 
 QCoro::Task<int> PushWorker::recoverInterruptedRows() {

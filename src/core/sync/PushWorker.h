@@ -19,6 +19,7 @@ struct PushResult {
     int refused = 0;             // 400/422: "failed", never sent again
     int requeued = 0;            // back to "queued" with one more retry
     int setAside = 0;            // sensitive rows moved to "outcome_unknown"
+    int held = 0;                // another school's rows: left queued with a note, not sent
 };
 
 // Replays the outbox to the server, oldest row first, one request at a time, and records each
@@ -32,13 +33,16 @@ public:
     // `allowSensitiveReplay` is false on a pass started by the network coming back: queued rows of
     // the sensitive targets that were sent before (retry count above 0) are then set aside for manual
     // verification instead of being sent again. A row whose endpoint leaves the API root is
-    // "failed" and never sent.
+    // "failed" and never sent. A row of a target that OutboxTenantGuard guards goes only while the
+    // signed-in school is the school of its rows; otherwise it stays queued with a note.
     // Failures of the outbox selection or of an outbox update reach the caller.
     QCoro::Task<PushResult> processOutbox(bool allowSensitiveReplay);
 
 private:
     // Rows left in "processing" by a process that ended mid-send.
     QCoro::Task<int> recoverInterruptedRows();
+    // Why the guard holds `row` back; none when it may go.
+    QCoro::Task<std::optional<QString>> tenantHold(const SyncOutboxTableData& row);
     QCoro::Task<OutboxReplay::PushOutcome> replay(const SyncOutboxTableData& row);
     QCoro::Task<> record(const SyncOutboxTableData& row, const OutboxReplay::PushOutcome& outcome);
     QCoro::Task<> markProcessing(qint64 id);

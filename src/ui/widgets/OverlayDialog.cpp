@@ -114,16 +114,23 @@ QCoro::Task<int> OverlayDialog::waitFor(QPointer<OverlayDialog> dialog) {
     co_return result;
 }
 
+void OverlayDialog::setTopAnchor(int top) {
+    m_topAnchor = top;
+    layoutPanel();
+}
+
 void OverlayDialog::layoutPanel() {
     const QSize area = size();
-    const int width = qMin(m_panelWidth, area.width() - 48);
+    const bool anchored = m_topAnchor >= 0;
+    const int width = qMin(m_panelWidth, area.width() - (anchored ? 80 : 48));
     m_panel->setFixedWidth(width);
     int height = m_fixedPanelHeight > 0 ? m_fixedPanelHeight : m_panel->sizeHint().height();
     if (m_maxPanelHeight > 0)
         height = qMin(height, m_maxPanelHeight);
-    height = qMin(height, area.height() - 48);
+    height = qMin(height, anchored ? area.height() - m_topAnchor - 40 : area.height() - 48);
     m_panel->setFixedHeight(qMax(height, 0));
-    m_panel->move((area.width() - width) / 2, (area.height() - m_panel->height()) / 2);
+    m_panel->move((area.width() - width) / 2,
+                  anchored ? m_topAnchor : (area.height() - m_panel->height()) / 2);
 }
 
 bool OverlayDialog::event(QEvent* event) {

@@ -25,6 +25,9 @@ public:
     // A fixed panel height (still no taller than the window allows), for dialogs of a set size.
     void setPanelHeight(int height);
     void setDismissOnOutsideClick(bool dismiss) { m_dismissOutside = dismiss; }
+    // Places the panel `top` pixels below the window's top edge, at least 40 from each side and
+    // the bottom, instead of centring it.
+    void setTopAnchor(int top);
     // A header row: a tinted icon box, a title and an optional subtitle, and optionally a close button.
     QWidget* buildHeader(const QString& iconName, const QColor& iconColor, const QString& title,
                          const QString& subtitle, bool closeButton);
@@ -61,6 +64,7 @@ private:
     int m_panelWidth;
     int m_maxPanelHeight = 0;
     int m_fixedPanelHeight = 0;
+    int m_topAnchor = -1; // centred when negative
     QPointer<QWidget> m_previousFocus;
     bool m_dismissOutside = true;
     bool m_finished = false;

@@ -9,7 +9,8 @@ namespace {
 const QString kMarksPath = QStringLiteral("/api/v1/exams/bulk/");
 
 AttendanceTableCompanion attendanceRow(const QString& localId, const QString& syncStatus) {
-    auto row = AttendanceTableCompanion::insert(localId, QStringLiteral("t1"), QStringLiteral("s"),
+    // Of the fixture's signed-in school: a register of another school is held back.
+    auto row = AttendanceTableCompanion::insert(localId, QStringLiteral("school-9"), QStringLiteral("s"),
                                                 QDateTime(QDate(2026, 3, 15), QTime(9, 0)),
                                                 QStringLiteral("present"));
     row.syncStatus = syncStatus;
@@ -129,12 +130,15 @@ private Q_SLOTS:
         for (const bool reconnection : {true, false}) {
             SyncFixture& f = fixture();
             f.reset();
+            awaitTask(f.database.insert(
+                attendanceRow(QStringLiteral("att-57-2026-03-15"), QStringLiteral("pending_insert"))));
+            const QString payload = QStringLiteral(R"({"date":"2026-03-15","records":[{"student":"57"}]})");
             const qint64 attempted =
-                f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/first/"),
-                        QStringLiteral("{}"), QStringLiteral("a-1"), QStringLiteral("key-a"));
+                f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/first/"), payload,
+                        QStringLiteral("a-1"), QStringLiteral("key-a"));
             const qint64 fresh =
-                f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
-                        QStringLiteral("{}"), QStringLiteral("a-2"), QStringLiteral("key-b"));
+                f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"), payload,
+                        QStringLiteral("a-2"), QStringLiteral("key-b"));
             const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"));
             // The first register's earlier attempt timed out: the server may hold it.
             f.client.setTimeouts({5s, 5s, 300ms});
@@ -181,7 +185,8 @@ private Q_SLOTS:
         QTest::newRow("relative") << "/attendance/bulk/" << bulk << true;
         QTest::newRow("relative without its slash") << "attendance/bulk/" << bulk << true;
         QTest::newRow("full server path") << "/api/v1/attendance/bulk/" << bulk << true;
-        QTest::newRow("another host") << "https://elsewhere.example/api/v1/attendance/bulk/" << QString() << false;
+        QTest::newRow("another host")
+            << "https://elsewhere.example/api/v1/attendance/bulk/" << QString() << false;
         QTest::newRow("a whole address") << "http://127.0.0.1:9/api/v1/x/" << QString() << false;
         QTest::newRow("scheme-relative address") << "//elsewhere.example/x/" << QString() << false;
         QTest::newRow("dot segments leave the root") << "/api/v1/../../../x" << QString() << false;

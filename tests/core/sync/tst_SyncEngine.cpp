@@ -130,9 +130,14 @@ private Q_SLOTS:
         m_network.current = NetworkStatus::offline;
         auto engine = makeEngine();
         QCOMPARE(engine->currentStatus(), SyncStatus::offline);
+        // Registers of the signed-in school; another school's would be held back.
+        for (const char* id : {"att-57-2026-03-14", "att-57-2026-03-15"})
+            awaitTask(f.database.insert(AttendanceTableCompanion::insert(
+                QString::fromLatin1(id), QStringLiteral("school-9"), QStringLiteral("57"),
+                QDateTime(QDate(2026, 3, 14), QTime(9, 0)), QStringLiteral("present"))));
         const qint64 attempted =
             f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
-                    QStringLiteral(R"({"date":"2026-03-14","records":[]})"));
+                    QStringLiteral(R"({"date":"2026-03-14","records":[{"student":"57"}]})"));
         SyncOutboxTableCompanion sentBefore;
         sentBefore.retryCount = 1;
         sentBefore.lastError =
@@ -140,8 +145,8 @@ private Q_SLOTS:
         awaitTask(f.database.updateOutboxRow(attempted, sentBefore));
         const qint64 savedOffline =
             f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
-                    QStringLiteral(R"({"date":"2026-03-15","records":[]})"), QStringLiteral("e-2"),
-                    QStringLiteral("offline-key"));
+                    QStringLiteral(R"({"date":"2026-03-15","records":[{"student":"57"}]})"),
+                    QStringLiteral("e-2"), QStringLiteral("offline-key"));
         const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"));
         QSignalSpy spy(engine.get(), &SyncEngine::syncStatusChanged);
 
@@ -152,7 +157,7 @@ private Q_SLOTS:
         const auto sent = f.backend.requestsTo("POST", "/api/v1/attendance/bulk/");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].header("Idempotency-Key"), QStringLiteral("offline-key"));
-        QCOMPARE(sent[0].body, QByteArray(R"({"date":"2026-03-15","records":[]})"));
+        QCOMPARE(sent[0].body, QByteArray(R"({"date":"2026-03-15","records":[{"student":"57"}]})"));
         QVERIFY(!f.outboxRow(savedOffline));
         QCOMPARE(f.outboxRow(attempted)->status, QStringLiteral("outcome_unknown"));
         QCOMPARE(*f.outboxRow(attempted)->lastError, OutboxReplay::quarantineNote());
@@ -269,9 +274,8 @@ private Q_SLOTS:
         if (situation == "timeout")
             QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 0); // the pull does not run
         if (situation == "store")
-            awaitTask(f.database.transaction([](DatabaseSession& s) {
-                s.connection().execute(PullWatermarks::createTableStatement());
-            }));
+            awaitTask(f.database.transaction(
+                [](DatabaseSession& s) { s.connection().execute(PullWatermarks::createTableStatement()); }));
     }
 
     void aRevokedDeviceIsWipedAndNothingMoreIsPublished() {

@@ -21,6 +21,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
+#include "features/productivity/presentation/GlobalSearchDialog.h"
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
@@ -773,8 +774,7 @@ void DesktopShell::handleIntent(ShellIntent intent, int tabIndex) {
                        SnackBar::Kind::Info, 2s);
         break;
     case ShellIntent::GlobalSearch:
-        // The record search dialog is not part of this build yet; Quick Find stands in for it.
-        execute(ShellCommand::of(Kind::QuickFind));
+        GlobalSearchDialog::show(this);
         break;
     case ShellIntent::HelpShortcuts:
         KeyboardShortcutsDialog::show(this);

@@ -602,6 +602,20 @@ private Q_SLOTS:
         QTEST(snackText(shell.get()), "snack");
     }
 
+    void searchKeysOpenTheRecordSearch_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+F") << int(Qt::Key_F);
+        QTest::newRow("Ctrl+K") << int(Qt::Key_K);
+    }
+    void searchKeysOpenTheRecordSearch() {
+        QFETCH(int, key);
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        auto shell = showShell();
+        QTest::keyClick(shell.get(), Qt::Key(key), Qt::ControlModifier);
+        QTRY_COMPARE(openDialogName(shell.get()), QStringLiteral("GlobalSearchDialog"));
+        closeOpenDialogs(shell.get());
+    }
+
     void shortcutsOpenDialogsAndToggleBothSidebars() {
         ShellFixture f(sessionFor(QStringLiteral("teacher")));
         auto shell = showShell();
@@ -766,7 +780,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("part");
         QTest::addColumn<QString>("dialog");
         QTest::newRow("search") << "searchIcon"
-                                << "QuickFindDialog";
+                                << "GlobalSearchDialog";
         QTest::newRow("help") << "help"
                               << "KeyboardShortcutsDialog";
         QTest::newRow("settings") << "settings"

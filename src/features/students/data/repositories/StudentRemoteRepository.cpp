@@ -1,6 +1,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/PagedReader.h"
 
 #include <QLoggingCategory>
 #include <stdexcept>
@@ -66,7 +67,7 @@ QList<Json> StudentRemoteRepository::listObjects(const Json& body) {
     return objects;
 }
 
-QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readStudents(StudentQuery query) {
+QueryParams StudentRemoteRepository::queryParams(const StudentQuery& query) {
     QueryParams params;
     const QString search = query.search.value_or(QString()).trimmed();
     if (!search.isEmpty())
@@ -77,9 +78,30 @@ QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readStudents(Stu
         params.append({QStringLiteral("section"), *query.sectionId});
     if (hasText(query.status) && *query.status != QLatin1String("all"))
         params.append({QStringLiteral("status"), *query.status});
+    return params;
+}
+
+QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readStudents(StudentQuery query) {
+    const QueryParams params = queryParams(query);
     const QString path = QStringLiteral("/students/");
     const ApiResponse response = co_await m_client.get(path, params);
     co_return modelsOf<StudentRemoteModel>(response.json());
+}
+
+QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readAllStudents(StudentQuery query) {
+    PagedReader reader(m_client, pageSize);
+    const QString path = QStringLiteral("/students/");
+    const QueryParams params = queryParams(query);
+    const std::optional<QList<Json>> records = co_await reader.readAll(path, params);
+    if (!records)
+        throw std::runtime_error("the server answered the students read without a list");
+    QList<StudentRemoteModel> students;
+    students.reserve(records->size());
+    for (const Json& record : *records) {
+        if (record.is_object())
+            students.append(StudentRemoteModel::fromJson(record));
+    }
+    co_return students;
 }
 
 QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::fetchStudents(StudentQuery query) {

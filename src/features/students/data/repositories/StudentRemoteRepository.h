@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ApiPath.h"
 #include "features/students/data/models/StudentRemoteModels.h"
 
 #include <QByteArray>
@@ -23,10 +24,14 @@ struct StudentQuery {
 // path segment each; an empty, "." or ".." id sends nothing and fails like a refusal.
 class StudentRemoteRepository final {
 public:
+    static constexpr int pageSize = 200;
+
     explicit StudentRemoteRepository(DioClient& client);
 
     // The students in the server's order; failures reach the caller.
     QCoro::Task<QList<StudentRemoteModel>> readStudents(StudentQuery query);
+    // Every page of the same read, for a caller that needs the whole class; failures reach the caller.
+    QCoro::Task<QList<StudentRemoteModel>> readAllStudents(StudentQuery query);
     // The same read for callers that fall back on their own: an empty list on any failure.
     QCoro::Task<QList<StudentRemoteModel>> fetchStudents(StudentQuery query = {});
     // "search" is sent trimmed when not empty. Failures reach the caller.
@@ -54,6 +59,7 @@ public:
     static QList<nlohmann::ordered_json> listObjects(const nlohmann::ordered_json& body);
 
 private:
+    static QueryParams queryParams(const StudentQuery& query);
     QCoro::Task<bool> sendCredentials(QString resource, QString id);
 
     DioClient& m_client;

@@ -1,0 +1,41 @@
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
+
+#include "core/network/DioClient.h"
+#include "features/attendance/domain/AttendanceRegister.h"
+
+#include <stdexcept>
+
+using Json = nlohmann::ordered_json;
+
+AttendanceRemoteRepository::AttendanceRemoteRepository(DioClient& client)
+    : m_client(client) {}
+
+QCoro::Task<QList<StudentAttendanceItemModel>>
+AttendanceRemoteRepository::fetchStudentAttendance(QString date) {
+    const QString path = QStringLiteral("/attendance/students/");
+    const QueryParams query{{QStringLiteral("date"), date}};
+    const ApiResponse response = co_await m_client.get(path, query);
+    const Json body = response.json();
+    const Json* list = nullptr;
+    if (body.is_array())
+        list = &body;
+    else if (const auto results = body.is_object() ? body.find("results") : body.end();
+             results != body.end() && results->is_array())
+        list = &*results;
+    if (!list)
+        throw std::runtime_error("the server's answer holds no list of attendance marks");
+    QList<StudentAttendanceItemModel> marks;
+    marks.reserve(static_cast<qsizetype>(list->size()));
+    for (const Json& item : *list) {
+        if (item.is_object())
+            marks.append(StudentAttendanceItemModel::fromJson(item));
+    }
+    co_return marks;
+}
+
+QCoro::Task<bool> AttendanceRemoteRepository::markBulkAttendance(QString date, Json records) {
+    const QString path = QStringLiteral("/attendance/students/bulk/");
+    const std::optional<Json> body(AttendanceBulk::body(date, std::move(records)));
+    const ApiResponse response = co_await m_client.post(path, body);
+    co_return response.statusCode == 200 || response.statusCode == 201;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "features/attendance/data/models/StudentAttendanceItemModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+class DioClient;
+
+// The backend's attendance marks: one day's read and the save of a whole register.
+class AttendanceRemoteRepository final {
+public:
+    explicit AttendanceRemoteRepository(DioClient& client);
+
+    // The marks of `date` ("yyyy-MM-dd"), in the answer's order; items that are not objects are
+    // skipped. A failed read, or an answer that holds no list, throws: an empty list would show
+    // every student present and a save would overwrite the day's absences.
+    QCoro::Task<QList<StudentAttendanceItemModel>> fetchStudentAttendance(QString date);
+
+    // Sends {"date", "records"}; true for 200 and 201, false for another success status. Failures
+    // and error statuses reach the caller.
+    QCoro::Task<bool> markBulkAttendance(QString date, nlohmann::ordered_json records);
+
+private:
+    DioClient& m_client;
+};

@@ -1,0 +1,61 @@
+#include "features/attendance/domain/AttendanceRegister.h"
+
+using Json = nlohmann::ordered_json;
+
+const QStringList& AttendanceStatus::all() {
+    static const QStringList statuses{present, absent, late, leave};
+    return statuses;
+}
+
+namespace AttendanceBulk {
+
+QString dateKey(const QDateTime& date) {
+    return date.date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+Json record(const AttendanceRowModel& row) {
+    Json record = Json::object();
+    record["student"] = row.student.toStdString();
+    record["status"] = row.status.toUpper().toStdString();
+    record["remarks"] = row.remarks.toStdString();
+    return record;
+}
+
+Json records(const QList<AttendanceRowModel>& rows) {
+    Json list = Json::array();
+    for (const AttendanceRowModel& row : rows)
+        list.push_back(record(row));
+    return list;
+}
+
+Json body(const QString& dateKey, Json records) {
+    Json body = Json::object();
+    body["date"] = dateKey.toStdString();
+    body["records"] = std::move(records);
+    return body;
+}
+
+QString localId(const QString& student, const QString& dateKey) {
+    return QStringLiteral("att-") + student + QLatin1Char('-') + dateKey;
+}
+
+QString offlineKey(const QString& dateKey, qint64 msecsSinceEpoch) {
+    return QStringLiteral("att-bulk-") + dateKey + QLatin1Char('-') + QString::number(msecsSinceEpoch);
+}
+
+QList<AttendanceTableCompanion> offlineRows(const QList<AttendanceRowModel>& rows, const QDateTime& date,
+                                            const QString& tenantId) {
+    const QString day = dateKey(date);
+    QList<AttendanceTableCompanion> companions;
+    companions.reserve(rows.size());
+    for (const AttendanceRowModel& row : rows) {
+        AttendanceTableCompanion companion = AttendanceTableCompanion::insert(
+            localId(row.student, day), tenantId, row.student, date, row.status);
+        companion.remarks = std::optional<QString>(row.remarks);
+        companion.syncStatus = QStringLiteral("pending_insert");
+        companions.append(std::move(companion));
+    }
+    return companions;
+}
+
+} // namespace AttendanceBulk

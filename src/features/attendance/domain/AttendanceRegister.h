@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/storage/database/AttendanceTable.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+// The marks of the register, lower case as the register and the local store hold them.
+namespace AttendanceStatus {
+inline const QString present = QStringLiteral("present");
+inline const QString absent = QStringLiteral("absent");
+inline const QString late = QStringLiteral("late");
+inline const QString leave = QStringLiteral("leave");
+// In the order of the register's buttons and figures.
+const QStringList& all();
+} // namespace AttendanceStatus
+
+// One line of the register: a student and the mark the teacher keys. Only the status changes.
+struct AttendanceRowModel {
+    QString student; // the student's id, which joins a row to its mark
+    QString admissionNumber;
+    QString studentName;
+    QString status = AttendanceStatus::present; // lower case; an unknown loaded value is kept
+    QString remarks;
+
+    bool operator==(const AttendanceRowModel&) const = default;
+};
+
+// What a save of the whole register sends and, offline, stores.
+namespace AttendanceBulk {
+
+// "yyyy-MM-dd" of the register's date.
+QString dateKey(const QDateTime& date);
+
+// {"student", "status" upper-cased, "remarks"}, in that order.
+nlohmann::ordered_json record(const AttendanceRowModel& row);
+nlohmann::ordered_json records(const QList<AttendanceRowModel>& rows);
+// {"date", "records"}: the online save's body and the queued write's payload.
+nlohmann::ordered_json body(const QString& dateKey, nlohmann::ordered_json records);
+
+// "att-<student>-<yyyy-MM-dd>": one local row per student and day, so saving a day again updates it.
+QString localId(const QString& student, const QString& dateKey);
+// "att-bulk-<yyyy-MM-dd>-<milliseconds since the epoch>".
+QString offlineKey(const QString& dateKey, qint64 msecsSinceEpoch);
+
+// One pending row per register line, of the signed-in school `tenantId`.
+QList<AttendanceTableCompanion> offlineRows(const QList<AttendanceRowModel>& rows, const QDateTime& date,
+                                            const QString& tenantId);
+
+} // namespace AttendanceBulk

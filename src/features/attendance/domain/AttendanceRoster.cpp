@@ -1,0 +1,55 @@
+#include "features/attendance/domain/AttendanceRoster.h"
+
+#include "core/storage/database/AttendanceTable.h"
+#include "core/storage/database/StudentsTable.h"
+
+#include <QHash>
+
+namespace {
+// False only when `value` is known and does not contain `wanted`.
+bool fits(const std::optional<QString>& value, const QString& wanted) {
+    return wanted.isEmpty() || !value || value->isEmpty() || value->contains(wanted, Qt::CaseInsensitive);
+}
+} // namespace
+
+namespace AttendanceRoster {
+
+QList<StudentRemoteModel> inClass(const QList<StudentRemoteModel>& students, const QString& className,
+                                  const QString& section) {
+    QList<StudentRemoteModel> kept;
+    for (const StudentRemoteModel& student : students) {
+        if (fits(student.currentClass, className) && fits(student.sectionName, section))
+            kept.append(student);
+    }
+    return kept;
+}
+
+StudentRemoteModel studentOf(const StudentsTableData& row) {
+    StudentRemoteModel student = StudentRemoteModel::fromLocalRow(row);
+    student.currentClass = row.className;
+    student.sectionName = row.sectionName;
+    return student;
+}
+
+StudentAttendanceItemModel markOf(const AttendanceTableData& row) {
+    return {row.studentLocalId, row.status, row.remarks.value_or(QString())};
+}
+
+QList<AttendanceRowModel> rows(const QList<StudentRemoteModel>& students,
+                               const QList<StudentAttendanceItemModel>& marks) {
+    QHash<QString, const StudentAttendanceItemModel*> byStudent;
+    for (const StudentAttendanceItemModel& mark : marks)
+        byStudent.insert(mark.student, &mark);
+    QList<AttendanceRowModel> lines;
+    lines.reserve(students.size());
+    for (const StudentRemoteModel& student : students) {
+        const StudentAttendanceItemModel* mark = byStudent.value(student.id);
+        lines.append({student.id,
+                      student.admissionNumber.isEmpty() ? student.studentNumber : student.admissionNumber,
+                      student.fullName, mark ? mark->status.toLower() : AttendanceStatus::present,
+                      mark ? mark->remarks : QString()});
+    }
+    return lines;
+}
+
+} // namespace AttendanceRoster

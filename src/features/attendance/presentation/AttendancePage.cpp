@@ -1,0 +1,629 @@
+#include "features/attendance/presentation/AttendancePage.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/sync/SyncEngine.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/attendance/data/repositories/AttendanceLocalRepository.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
+#include "features/attendance/domain/AttendanceRoster.h"
+#include "features/attendance/presentation/AttendanceRegisterModel.h"
+#include "features/attendance/presentation/AttendanceRegisterView.h"
+#include "features/attendance/presentation/AttendanceStatusStyle.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/services/DocumentPrintingService.h"
+#include "features/students/data/repositories/StudentLocalRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DateRangePicker.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kTotal; // the figures' key of the student count
+const QString kPreferredClass = QStringLiteral("Grade 10");
+const QString kPreferredSection = QStringLiteral("A");
+
+// What one read of the register asks for.
+struct RegisterSelection {
+    QString classId;
+    QString className;
+    QString sectionId;
+    QString section;
+    QDateTime date;
+};
+
+template <typename T> T* service() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    return locator.isRegistered<T>() ? &locator.get<T>() : nullptr;
+}
+
+// The signed-in school, when there is one.
+std::optional<Tenant> signedInSchool() {
+    if (auto* bloc = service<AuthBloc>()) {
+        if (const AuthSession* session = bloc->session())
+            return session->tenant;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<QList<StudentRemoteModel>> readStudents(RegisterSelection selection) {
+    QList<StudentRemoteModel> students;
+    if (auto* remote = service<StudentRemoteRepository>()) {
+        StudentQuery query;
+        query.classId = selection.classId;
+        query.sectionId = selection.sectionId;
+        students = co_await remote->readAllStudents(std::move(query));
+    } else if (auto* local = service<StudentLocalRepository>()) {
+        const QList<StudentsTableData> rows = co_await local->getAllStudents();
+        for (const StudentsTableData& row : rows)
+            students.append(AttendanceRoster::studentOf(row));
+    }
+    co_return AttendanceRoster::inClass(students, selection.className, selection.section);
+}
+
+QCoro::Task<QList<StudentAttendanceItemModel>> readMarks(QDateTime date) {
+    QList<StudentAttendanceItemModel> marks;
+    if (auto* remote = service<AttendanceRemoteRepository>()) {
+        const QString day = AttendanceBulk::dateKey(date);
+        marks = co_await remote->fetchStudentAttendance(day);
+    } else if (auto* local = service<AttendanceLocalRepository>()) {
+        const QList<AttendanceTableData> rows = co_await local->getAttendanceForDate(date);
+        for (const AttendanceTableData& row : rows)
+            marks.append(AttendanceRoster::markOf(row));
+    }
+    co_return marks;
+}
+
+QCoro::Task<QList<AttendanceRowModel>> readRegister(RegisterSelection selection) {
+    const QList<StudentRemoteModel> students = co_await readStudents(selection);
+    const QList<StudentAttendanceItemModel> marks = co_await readMarks(selection.date);
+    co_return AttendanceRoster::rows(students, marks);
+}
+
+// Sends or queues the register; true when it went to the backend.
+QCoro::Task<bool> sendRegister(QList<AttendanceRowModel> rows, QDateTime date, std::optional<Tenant> school) {
+    const QString day = AttendanceBulk::dateKey(date);
+    nlohmann::ordered_json records = AttendanceBulk::records(rows);
+    if (auto* remote = service<AttendanceRemoteRepository>()) {
+        co_await remote->markBulkAttendance(day, std::move(records));
+        co_return true;
+    }
+    auto* local = service<AttendanceLocalRepository>();
+    if (!local)
+        throw std::runtime_error("no attendance store is available.");
+    // Queued under no school, the write would go out under whichever school signs in next.
+    if (!school || school->id.isEmpty())
+        throw std::runtime_error("no school is signed in, so nothing was saved.");
+    const QString key = AttendanceBulk::offlineKey(day, QDateTime::currentMSecsSinceEpoch());
+    const QString payload = QString::fromStdString(AttendanceBulk::body(day, std::move(records)).dump());
+    QList<AttendanceTableCompanion> stored = AttendanceBulk::offlineRows(rows, date, school->id);
+    co_await local->recordBulkOfflineAttendance(key, std::move(stored), payload);
+    if (auto* engine = service<SyncEngine>())
+        co_await engine->syncNow();
+    co_return false;
+}
+
+QPushButton* headingButton(const QString& text, const QString& glyph, const QString& variant,
+                           QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setProperty("variant", variant);
+    button->setIcon(AppIcons::icon(glyph, variant == QLatin1String("filled") ? AppTheme::current().onPrimary
+                                                                             : AppTheme::current().primary));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+bool isSaveKey(const QKeyEvent& key) {
+    return key.key() == Qt::Key_S && key.modifiers() == Qt::ControlModifier;
+}
+
+QString percentOf(int count, int total) {
+    if (total == 0)
+        return QStringLiteral("0");
+    return QString::number(static_cast<qint64>(std::floor(count * 100.0 / total + 0.5)));
+}
+} // namespace
+
+AttendancePage::AttendancePage(QWidget* parent)
+    : QWidget(parent) {
+    build();
+    auto* tenants = new TenantChangeWatcher(this);
+    connect(tenants, &TenantChangeWatcher::tenantChanged, this, [this](bool hadTenant) {
+        if (hadTenant && m_started)
+            start();
+    });
+}
+
+AttendancePage::~AttendancePage() = default;
+
+void AttendancePage::build() {
+    setProperty("role", "page");
+    setObjectName(QStringLiteral("attendancePage"));
+    m_model = new AttendanceRegisterModel(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 20, 24, 20);
+    column->setSpacing(14);
+    column->addWidget(buildHeading());
+    column->addWidget(buildSelectionBar());
+    column->addWidget(buildFigures());
+    column->addWidget(buildRegisterArea(), 1);
+    connect(m_model, &AttendanceRegisterModel::countsChanged, this, &AttendancePage::updateFigures);
+    fillClassChoices({});
+    updateDateChip();
+    render();
+}
+
+QWidget* AttendancePage::buildHeading() {
+    auto* heading = new QWidget(this);
+    auto* row = new QHBoxLayout(heading);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(
+        dialogchrome::textLabel(QStringLiteral("High-Speed Classroom Attendance"), heading, 6, 700));
+    auto* line = dialogchrome::textLabel(
+        QStringLiteral("Keyboard-driven register: Use keys [P] Present, [A] Absent, [L] Late, [E] Leave"),
+        heading);
+    line->setProperty("role", "secondary");
+    texts->addWidget(line);
+    row->addLayout(texts, 1);
+    m_print = headingButton(QStringLiteral("Print Register"), QStringLiteral("print"),
+                            QStringLiteral("outlined"), heading);
+    m_markAll = headingButton(QStringLiteral("Mark All Present"), QStringLiteral("check"),
+                              QStringLiteral("outlined"), heading);
+    m_save = headingButton(QStringLiteral("Save Attendance (Ctrl+S)"), QStringLiteral("save"),
+                           QStringLiteral("filled"), heading);
+    m_saveRing = new ProgressRing(16, AppTheme::current().onPrimary, m_save);
+    m_saveRing->hide();
+    for (QPushButton* button : {m_print, m_markAll, m_save})
+        row->addWidget(button);
+    connect(m_print, &QPushButton::clicked, this, &AttendancePage::printRegister);
+    connect(m_markAll, &QPushButton::clicked, this, &AttendancePage::markAllPresent);
+    connect(m_save, &QPushButton::clicked, this, &AttendancePage::save);
+    return heading;
+}
+
+QWidget* AttendancePage::buildSelectionBar() {
+    auto* bar = new QFrame(this);
+    bar->setProperty("card", true);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(12);
+    m_dateChip = new QPushButton(bar);
+    m_dateChip->setObjectName(QStringLiteral("attendanceDate"));
+    m_dateChip->setProperty("variant", QStringLiteral("tonal"));
+    m_dateChip->setIcon(
+        AppIcons::icon(QStringLiteral("calendar_today"), AppTheme::current().onPrimaryContainer));
+    m_dateChip->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_dateChip);
+    m_classBox = new QComboBox(bar);
+    m_classBox->setAccessibleName(QStringLiteral("Class"));
+    m_classBox->setToolTip(QStringLiteral("Class"));
+    m_sectionBox = new QComboBox(bar);
+    m_sectionBox->setAccessibleName(QStringLiteral("Section"));
+    m_sectionBox->setToolTip(QStringLiteral("Section"));
+    for (const auto& [caption, box] : {std::pair{QStringLiteral("Class"), m_classBox},
+                                       std::pair{QStringLiteral("Section"), m_sectionBox}}) {
+        auto* label = dialogchrome::textLabel(caption, bar, 0, 600);
+        label->setBuddy(box);
+        row->addWidget(label);
+        row->addWidget(box);
+    }
+    row->addStretch(1);
+    QString legend = QStringLiteral("Keys: ");
+    const QList<AttendanceStatusStyle>& styles = AttendanceStatusStyle::all();
+    for (int i = 0; i < styles.size(); ++i)
+        legend += QStringLiteral("<span style=\"color:%1\">[%2] %3%4</span>")
+                      .arg(styles[i].colour.name(), QString(styles[i].letter), styles[i].label,
+                           i + 1 < styles.size() ? QStringLiteral(" · ") : QString());
+    auto* keys = new QLabel(legend, bar);
+    keys->setTextFormat(Qt::RichText);
+    row->addWidget(keys);
+    connect(m_dateChip, &QPushButton::clicked, this, &AttendancePage::pickDate);
+    connect(m_classBox, &QComboBox::currentIndexChanged, this, [this] {
+        fillSectionChoices();
+        reload();
+    });
+    connect(m_sectionBox, &QComboBox::currentIndexChanged, this, [this] { reload(); });
+    return bar;
+}
+
+QWidget* AttendancePage::buildFigures() {
+    auto* strip = new QWidget(this);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    const auto badge = [this, strip, row](const QString& key, const QString& label, const QColor& colour) {
+        auto* frame = new QFrame(strip);
+        frame->setProperty("card", true);
+        auto* line = new QHBoxLayout(frame);
+        line->setContentsMargins(12, 6, 12, 6);
+        line->setSpacing(6);
+        auto* dot = new QLabel(frame);
+        dot->setFixedSize(10, 10);
+        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(colour.name()));
+        line->addWidget(dot);
+        auto* caption = dialogchrome::textLabel(label, frame);
+        line->addWidget(caption);
+        auto* value = dialogchrome::textLabel(QStringLiteral("0"), frame, 0, 700);
+        line->addWidget(value);
+        row->addWidget(frame);
+        m_figureValues.insert(key, value);
+        return caption;
+    };
+    badge(kTotal, QStringLiteral("Total Students: "), AppTheme::current().primary);
+    for (const AttendanceStatusStyle& style : AttendanceStatusStyle::all()) {
+        QLabel* caption = badge(style.status, style.label + QStringLiteral(": "), style.colour);
+        if (style.status == AttendanceStatus::present)
+            m_presentLabel = caption;
+    }
+    row->addStretch(1);
+    updateFigures(AttendanceStatus::all());
+    return strip;
+}
+
+QWidget* AttendancePage::buildRegisterArea() {
+    auto* card = new QFrame(this);
+    card->setProperty("card", true);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(1, 1, 1, 1);
+    m_area = new QStackedWidget(card);
+    column->addWidget(m_area);
+
+    m_loadingArea = dialogchrome::loadingState(m_area);
+    m_errorArea =
+        new RetryState(QStringLiteral("The register could not be loaded"), QStringLiteral("Retry"), m_area);
+    connect(m_errorArea, &RetryState::retryRequested, this, &AttendancePage::reload);
+
+    m_emptyArea = new QWidget(m_area);
+    auto* empty = new QVBoxLayout(m_emptyArea);
+    empty->addStretch(1);
+    empty->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("groups"), AppTheme::current().textMuted, 48, m_emptyArea), 0,
+        Qt::AlignHCenter);
+    m_emptyTitle = dialogchrome::textLabel(QString(), m_emptyArea, 2, 600);
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    empty->addWidget(m_emptyTitle);
+    auto* hint = dialogchrome::textLabel(
+        QStringLiteral("Enroll students from the Students page or synchronize classroom records with cloud."),
+        m_emptyArea);
+    hint->setProperty("role", "muted");
+    hint->setAlignment(Qt::AlignCenter);
+    empty->addWidget(hint);
+    empty->addStretch(1);
+
+    m_registerArea = new QWidget(m_area);
+    auto* list = new QVBoxLayout(m_registerArea);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    auto* header = new QWidget(m_registerArea);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(16, 8, 16, 8);
+    auto* roll = dialogchrome::textLabel(QStringLiteral("Roll No"), header, 0, 700);
+    roll->setFixedWidth(AttendanceRowDelegate::rollColumnWidth - 16);
+    headerRow->addWidget(roll);
+    headerRow->addWidget(dialogchrome::textLabel(QStringLiteral("Student Name"), header, 0, 700), 1);
+    headerRow->addWidget(dialogchrome::textLabel(QStringLiteral("Attendance Status"), header, 0, 700));
+    list->addWidget(header);
+    list->addWidget(dialogchrome::divider(m_registerArea));
+    m_view = new AttendanceRegisterView(m_model, m_registerArea);
+    list->addWidget(m_view, 1);
+    connect(m_view, &AttendanceRegisterView::saveRequested, this, &AttendancePage::save);
+
+    for (QWidget* state : {m_loadingArea, static_cast<QWidget*>(m_errorArea), m_emptyArea, m_registerArea})
+        m_area->addWidget(state);
+    return card;
+}
+
+void AttendancePage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        start();
+    }
+}
+
+QCoro::Task<> AttendancePage::start() {
+    QPointer<AttendancePage> self(this);
+    QList<AcademicClassModel> classes;
+    if (auto* academics = service<AcademicsRepository>())
+        classes = co_await academics->fetchClasses();
+    if (!self)
+        co_return;
+    fillClassChoices(classes);
+    co_await reload();
+}
+
+void AttendancePage::fillClassChoices(const QList<AcademicClassModel>& classes) {
+    m_choices.clear();
+    for (const AcademicClassModel& academicClass : classes) {
+        ClassChoice choice{academicClass.id, academicClass.name, {}};
+        for (const SectionModel& section : academicClass.sections)
+            choice.sections.append({section.id, section.name});
+        m_choices.append(choice);
+    }
+    if (m_choices.isEmpty()) {
+        for (const QString& name :
+             {QStringLiteral("Grade 10"), QStringLiteral("Grade 9"), QStringLiteral("Grade 8")})
+            m_choices.append({QString(), name, {}});
+    }
+    const QSignalBlocker blocker(m_classBox);
+    m_classBox->clear();
+    for (const ClassChoice& choice : m_choices)
+        m_classBox->addItem(choice.name, choice.id);
+    m_classBox->setCurrentIndex(std::max(0, m_classBox->findText(kPreferredClass)));
+    fillSectionChoices();
+}
+
+void AttendancePage::fillSectionChoices() {
+    const int chosen = m_classBox->currentIndex();
+    QList<QPair<QString, QString>> sections;
+    if (chosen >= 0 && chosen < m_choices.size())
+        sections = m_choices[chosen].sections;
+    if (sections.isEmpty())
+        sections = {{QString(), QStringLiteral("A")},
+                    {QString(), QStringLiteral("B")},
+                    {QString(), QStringLiteral("C")}};
+    const QSignalBlocker blocker(m_sectionBox);
+    m_sectionBox->clear();
+    for (const auto& [id, name] : sections) {
+        m_sectionBox->addItem(QStringLiteral("Section ") + name, id);
+        m_sectionBox->setItemData(m_sectionBox->count() - 1, name, Qt::UserRole + 1);
+    }
+    m_sectionBox->setCurrentIndex(std::max(0, m_sectionBox->findData(kPreferredSection, Qt::UserRole + 1)));
+}
+
+QString AttendancePage::selectedClass() const {
+    return m_classBox->currentText();
+}
+
+QString AttendancePage::selectedSection() const {
+    return m_sectionBox->currentData(Qt::UserRole + 1).toString();
+}
+
+QCoro::Task<> AttendancePage::reload() {
+    QPointer<AttendancePage> self(this);
+    const qint64 ticket = m_loads.next();
+    m_loading = true;
+    m_loadError.reset();
+    render();
+    RegisterSelection selection{m_classBox->currentData().toString(), selectedClass(),
+                                m_sectionBox->currentData().toString(), selectedSection(), m_date};
+    std::optional<QString> failure;
+    QList<AttendanceRowModel> rows;
+    try {
+        rows = co_await readRegister(std::move(selection));
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || !m_loads.isLatest(ticket))
+        co_return;
+    m_loading = false;
+    m_loaded = !failure;
+    if (failure) {
+        m_loadError = failure;
+        m_errorArea->setMessage(*failure);
+    } else {
+        m_model->setRows(std::move(rows));
+    }
+    render();
+    if (m_loaded && m_model->rowCount() > 0) {
+        // After the register is laid out, so the first line scrolls into view.
+        QTimer::singleShot(0, this, [this] {
+            if (m_model->rowCount() > 0 && currentArea() == m_registerArea)
+                m_view->focusRow(0);
+        });
+    }
+    emit loadFinished();
+}
+
+void AttendancePage::markAllPresent() {
+    if (m_loading || !m_loaded)
+        return;
+    m_model->markAll(AttendanceStatus::present);
+}
+
+QCoro::Task<> AttendancePage::save() {
+    if (m_saving || m_loading || !m_loaded || m_model->rowCount() == 0)
+        co_return;
+    QPointer<AttendancePage> self(this);
+    m_saving = true;
+    render();
+    const QList<AttendanceRowModel> rows = m_model->rows();
+    const int count = static_cast<int>(rows.size());
+    std::optional<QString> failure;
+    bool online = false;
+    const QDateTime date = m_date;
+    const std::optional<Tenant> school = signedInSchool();
+    try {
+        online = co_await sendRegister(rows, date, school);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    render();
+    if (failure)
+        SnackBar::show(this, QStringLiteral("Failed to save attendance online: ") + *failure,
+                       SnackBar::Kind::Error);
+    else if (online)
+        SnackBar::show(
+            this,
+            QStringLiteral("Successfully recorded %1 attendance marks online on cloud server.").arg(count),
+            SnackBar::Kind::Success, 2s);
+    else
+        SnackBar::show(this,
+                       QStringLiteral("Saved %1 attendance marks locally. Queued for cloud sync.").arg(count),
+                       SnackBar::Kind::Success, 2s);
+    emit saveFinished();
+}
+
+QString AttendancePage::printTitle() const {
+    return QStringLiteral("Attendance Register — ") + selectedClass() + QStringLiteral(" (") +
+           selectedSection() + QLatin1Char(')');
+}
+
+QString AttendancePage::printFileBaseName() const {
+    return QStringLiteral("Attendance_") + selectedClass() + QLatin1Char('_') + selectedSection() +
+           QLatin1Char('_') + m_date.toString(QStringLiteral("yyyyMMdd"));
+}
+
+AttendanceSummaryPrintData AttendancePage::printData() const {
+    AttendanceSummaryPrintData data;
+    const std::optional<Tenant> school = signedInSchool();
+    data.schoolName = school ? school->name : QString();
+    data.className = selectedClass();
+    data.section = selectedSection();
+    data.fromDate = m_date;
+    data.toDate = m_date;
+    data.workingDays = 1;
+    const QList<AttendanceRowModel>& rows = m_model->rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString& status = rows[i].status;
+        AttendanceSummaryStudentRow row;
+        row.studentName = rows[i].studentName;
+        row.rollNumber = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        row.admissionNumber = rows[i].admissionNumber;
+        row.totalDays = 1;
+        row.present = status == AttendanceStatus::present ? 1 : 0;
+        row.absent = status == AttendanceStatus::absent ? 1 : 0;
+        row.late = status == AttendanceStatus::late ? 1 : 0;
+        row.leave = status == AttendanceStatus::leave ? 1 : 0;
+        data.rows.append(row);
+    }
+    return data;
+}
+
+QCoro::Task<> AttendancePage::printRegister() {
+    if (m_loading || !m_loaded || m_model->rowCount() == 0)
+        co_return;
+    const AttendanceSummaryPrintData data = printData();
+    PrintPreviewDialog::DocumentBuilder builder = [data] {
+        return ServiceLocator::instance().get<DocumentPrintingService>().generateAttendanceSummaryPdf(data);
+    };
+    const QString fileBaseName = printFileBaseName();
+    const QString title = printTitle();
+    co_await PrintPreviewDialog::show(this, std::move(builder), fileBaseName, title);
+}
+
+QDate AttendancePage::lastPickableDay(const QDate& today) {
+    return std::max(lastPickableDate, today);
+}
+
+QCoro::Task<> AttendancePage::pickDate() {
+    QPointer<AttendancePage> self(this);
+    const QDate last = lastPickableDay(QDate::currentDate());
+    const std::optional<QDate> initial = m_date.date();
+    const std::optional<QDate> picked =
+        co_await DateRangePicker::pickDay(this, firstPickableDate, last, initial);
+    if (!self || !picked)
+        co_return;
+    m_date = QDateTime(*picked, QTime(0, 0));
+    updateDateChip();
+    co_await reload();
+}
+
+void AttendancePage::updateDateChip() {
+    m_dateChip->setText(
+        QLocale(QLocale::English).toString(m_date.date(), QStringLiteral("ddd, MMM d, yyyy")));
+}
+
+void AttendancePage::updateFigures(const QStringList& statuses) {
+    const int total = m_model->rowCount();
+    const auto show = [](QLabel* label, const QString& text) {
+        if (label->text() != text)
+            label->setText(text);
+    };
+    show(m_figureValues.value(kTotal), QString::number(total));
+    for (const QString& status : statuses) {
+        if (QLabel* value = m_figureValues.value(status))
+            show(value, QString::number(m_model->count(status)));
+    }
+    show(m_presentLabel, QStringLiteral("Present (") +
+                             percentOf(m_model->count(AttendanceStatus::present), total) +
+                             QStringLiteral("%): "));
+}
+
+QStringList AttendancePage::figures() const {
+    QStringList figures;
+    const QStringList keys = QStringList{kTotal} + AttendanceStatus::all();
+    for (const QString& key : keys) {
+        QLabel* value = m_figureValues.value(key);
+        const auto* caption = qobject_cast<QLabel*>(value->parentWidget()->layout()->itemAt(1)->widget());
+        figures << caption->text() + value->text();
+    }
+    return figures;
+}
+
+QWidget* AttendancePage::currentArea() const {
+    return m_area->currentWidget();
+}
+
+QString AttendancePage::emptyText() const {
+    return m_emptyTitle->text();
+}
+
+void AttendancePage::render() {
+    if (m_loading)
+        m_area->setCurrentWidget(m_loadingArea);
+    else if (m_loadError)
+        m_area->setCurrentWidget(m_errorArea);
+    else if (m_model->rowCount() > 0)
+        m_area->setCurrentWidget(m_registerArea);
+    else
+        m_area->setCurrentWidget(m_emptyArea);
+    m_emptyTitle->setText(QStringLiteral("No students registered in ") + selectedClass() +
+                          QStringLiteral(" - Section ") + selectedSection());
+
+    const bool ready = !m_loading && m_loaded;
+    m_print->setEnabled(ready && m_model->rowCount() > 0);
+    m_markAll->setEnabled(ready);
+    m_save->setEnabled(ready && !m_saving);
+    m_save->setText(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Save Attendance (Ctrl+S)"));
+    m_save->setIcon(m_saving ? QIcon()
+                             : AppIcons::icon(QStringLiteral("save"), AppTheme::current().onPrimary));
+    m_saveRing->setVisible(m_saving);
+    if (m_saving)
+        m_saveRing->move(12, (m_save->height() - m_saveRing->height()) / 2);
+}
+
+bool AttendancePage::event(QEvent* event) {
+    // Ctrl+S saves the register wherever the focus is on the page; the shell's own Ctrl+S would only
+    // say that nothing is saved. A focused line handles the key itself and never lets it get here.
+    if (event->type() == QEvent::ShortcutOverride && isSaveKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            save();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void AttendancePage::keyPressEvent(QKeyEvent* event) {
+    // The save ran when the key was claimed from the shortcuts.
+    if (isSaveKey(*event))
+        return event->accept();
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,167 @@
+#include "features/attendance/presentation/AttendanceRegisterView.h"
+
+#include "features/attendance/presentation/AttendanceRegisterModel.h"
+#include "features/attendance/presentation/AttendanceStatusStyle.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int kButtonSize = 34;
+constexpr int kButtonGap = 8;
+constexpr int kMargin = 16;
+} // namespace
+
+QRect AttendanceRowDelegate::buttonRect(const QRect& line, int button) {
+    const int count = static_cast<int>(AttendanceStatusStyle::all().size());
+    const int width = count * kButtonSize + (count - 1) * kButtonGap;
+    const int left = line.right() - kMargin - width + 1 + button * (kButtonSize + kButtonGap);
+    return {left, line.top() + (line.height() - kButtonSize) / 2, kButtonSize, kButtonSize};
+}
+
+int AttendanceRowDelegate::buttonAt(const QRect& line, const QPoint& point) {
+    for (int button = 0; button < AttendanceStatusStyle::all().size(); ++button) {
+        if (buttonRect(line, button).contains(point))
+            return button;
+    }
+    return -1;
+}
+
+QSize AttendanceRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return {option.rect.width(), rowHeight};
+}
+
+void AttendanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+    const ThemeColors& theme = AppTheme::current();
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const bool focused = view && view->currentIndex() == index;
+    const QRect line = option.rect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (focused)
+        painter->fillRect(line, AppTheme::withAlpha(theme.primary, 28));
+    painter->setPen(theme.divider);
+    painter->drawLine(line.bottomLeft(), line.bottomRight());
+
+    QFont font = option.font;
+    font.setBold(focused);
+    painter->setFont(font);
+    painter->setPen(theme.text);
+    const QRect roll(line.left() + kMargin, line.top(), rollColumnWidth - kMargin, line.height());
+    painter->drawText(roll, Qt::AlignVCenter | Qt::AlignLeft,
+                      index.data(AttendanceRegisterModel::AdmissionNumberRole).toString());
+    const QString name = (focused ? QStringLiteral("▸ ") : QString()) +
+                         index.data(AttendanceRegisterModel::StudentNameRole).toString();
+    const int nameRight = buttonRect(line, 0).left() - kMargin;
+    const QRect nameRect(line.left() + rollColumnWidth, line.top(), nameRight - line.left() - rollColumnWidth,
+                         line.height());
+    painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      painter->fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
+
+    const QString status = index.data(AttendanceRegisterModel::StatusRole).toString();
+    QFont letterFont = option.font;
+    letterFont.setBold(true);
+    painter->setFont(letterFont);
+    const QList<AttendanceStatusStyle>& styles = AttendanceStatusStyle::all();
+    for (int button = 0; button < styles.size(); ++button) {
+        const AttendanceStatusStyle& style = styles[button];
+        const QRectF box = QRectF(buttonRect(line, button)).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath path;
+        path.addRoundedRect(box, 6, 6);
+        const bool chosen = style.status == status;
+        painter->fillPath(path, chosen ? style.colour : AppTheme::withAlpha(style.colour, 24));
+        painter->setPen(QPen(chosen ? style.colour : AppTheme::withAlpha(style.colour, 140), 1));
+        painter->drawPath(path);
+        painter->setPen(chosen ? QColor(Qt::white) : style.colour);
+        painter->drawText(box, Qt::AlignCenter, QString(style.letter));
+    }
+    painter->restore();
+}
+
+AttendanceRegisterView::AttendanceRegisterView(AttendanceRegisterModel* model, QWidget* parent)
+    : QListView(parent)
+    , m_model(model) {
+    setObjectName(QStringLiteral("attendanceRegister"));
+    setModel(model);
+    setItemDelegate(new AttendanceRowDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+int AttendanceRegisterView::focusedRow() const {
+    return hasFocus() && currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void AttendanceRegisterView::focusRow(int row) {
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    setCurrentIndex(m_model->index(row));
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool AttendanceRegisterView::event(QEvent* event) {
+    const bool lineFocused = currentIndex().isValid();
+    if (event->type() == QEvent::ShortcutOverride && lineFocused) {
+        event->accept();
+        return true;
+    }
+    // Tab and Backtab would otherwise move the focus before any key handler sees them.
+    if (event->type() == QEvent::KeyPress && lineFocused) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QListView::event(event);
+}
+
+void AttendanceRegisterView::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    const int row = currentIndex().row();
+    if (event->isAutoRepeat() || row < 0)
+        return;
+    if (event->key() == Qt::Key_S && event->modifiers().testFlag(Qt::ControlModifier)) {
+        emit saveRequested();
+        return;
+    }
+    if (const AttendanceStatusStyle* style = AttendanceStatusStyle::forKey(event->key())) {
+        m_model->setStatus(row, style->status);
+        focusRow(row + 1);
+        return;
+    }
+    if (event->key() == Qt::Key_Down)
+        focusRow(row + 1);
+    else if (event->key() == Qt::Key_Up)
+        focusRow(row - 1);
+}
+
+void AttendanceRegisterView::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+}
+
+void AttendanceRegisterView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid() || event->button() != Qt::LeftButton)
+        return;
+    const int button = AttendanceRowDelegate::buttonAt(visualRect(index), event->position().toPoint());
+    if (button >= 0)
+        m_model->setStatus(index.row(), AttendanceStatusStyle::all().at(button).status);
+    focusRow(index.row());
+}
+
+void AttendanceRegisterView::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void AttendanceRegisterView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void AttendanceRegisterView::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}

@@ -1,0 +1,315 @@
+#include "features/productivity/presentation/GlobalSearchDialog.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/navigation/Navigation.h"
+#include "core/utils/Debouncer.h"
+#include "features/productivity/presentation/GlobalSearchHitList.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ProgressRing.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kPanelWidth = 680;
+constexpr int kPanelHeight = 520;
+constexpr int kTopAnchor = 80;
+
+struct Chip {
+    QString label;
+    std::optional<SearchCategory> category;
+};
+
+const QList<Chip>& chipList() {
+    static const QList<Chip> chips{{QStringLiteral("All"), std::nullopt},
+                                   {QStringLiteral("Students"), SearchCategory::student},
+                                   {QStringLiteral("Staff"), SearchCategory::staff},
+                                   {QStringLiteral("Classes"), SearchCategory::academicClass},
+                                   {QStringLiteral("Invoices"), SearchCategory::invoice}};
+    return chips;
+}
+
+// An icon above one or two centred lines.
+QWidget* messageBody(const QString& glyph, const QStringList& lines, QWidget* parent,
+                     QLabel** first = nullptr) {
+    auto* body = new QWidget(parent);
+    auto* column = new QVBoxLayout(body);
+    column->addStretch(1);
+    column->addWidget(dialogchrome::iconLabel(glyph, AppTheme::current().textMuted, 40, body), 0,
+                      Qt::AlignHCenter);
+    for (const QString& line : lines) {
+        auto* label = dialogchrome::textLabel(line, body);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setProperty("role", "muted");
+        column->addWidget(label);
+        if (first && !*first)
+            *first = label;
+    }
+    column->addStretch(1);
+    return body;
+}
+
+QLabel* keyHint(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", "muted");
+    return label;
+}
+} // namespace
+
+QCoro::Task<> GlobalSearchDialog::show(QWidget* context) {
+    QPointer<OverlayDialog> dialog = open(context);
+    co_await OverlayDialog::waitFor(dialog);
+}
+
+GlobalSearchDialog* GlobalSearchDialog::open(QWidget* context, std::chrono::milliseconds pause) {
+    auto* dialog = new GlobalSearchDialog(context, pause);
+    dialog->OverlayDialog::open();
+    dialog->m_field->setFocus(Qt::PopupFocusReason);
+    return dialog;
+}
+
+GlobalSearchDialog::GlobalSearchDialog(QWidget* context, std::chrono::milliseconds pause)
+    : OverlayDialog(context, kPanelWidth) {
+    setObjectName(QStringLiteral("GlobalSearchDialog"));
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<GlobalSearchCoordinator>())
+        m_coordinator = &locator.get<GlobalSearchCoordinator>();
+    m_debouncer = new Debouncer(pause, this);
+    panelLayout()->setSpacing(12);
+    panelLayout()->addWidget(buildSearchRow());
+    panelLayout()->addWidget(buildChips());
+    panelLayout()->addWidget(buildBody(), 1);
+    panelLayout()->addWidget(buildFooter());
+    setPanelHeight(kPanelHeight);
+    setTopAnchor(kTopAnchor);
+    render();
+}
+
+QWidget* GlobalSearchDialog::buildSearchRow() {
+    auto* row = new QWidget(panel());
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(8);
+    m_field = new QLineEdit(row);
+    m_field->setObjectName(QStringLiteral("globalSearchField"));
+    m_field->setPlaceholderText(
+        QStringLiteral("Search students, staff, classes, or fee invoices... (Esc to close)"));
+    m_field->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
+                       QLineEdit::LeadingPosition);
+    m_field->installEventFilter(this);
+    line->addWidget(m_field, 1);
+    m_clear = dialogchrome::iconButton(QStringLiteral("close"), QStringLiteral("Clear"), row);
+    m_clear->setFocusPolicy(Qt::NoFocus);
+    line->addWidget(m_clear);
+    m_escBadge = new QLabel(QStringLiteral("ESC"), row);
+    m_escBadge->setStyleSheet(
+        QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 2px 6px; font-size: 10px;")
+            .arg(AppTheme::css(AppTheme::current().divider)));
+    line->addWidget(m_escBadge);
+    connect(m_field, &QLineEdit::textChanged, this, &GlobalSearchDialog::onTextEdited);
+    connect(m_field, &QLineEdit::cursorPositionChanged, this, &GlobalSearchDialog::onTextEdited);
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        const QSignalBlocker blocker(m_field);
+        m_field->clear();
+        m_debouncer->cancel();
+        searchNow();
+    });
+    return row;
+}
+
+QWidget* GlobalSearchDialog::buildChips() {
+    auto* scroll = new QScrollArea(panel());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(40);
+    auto* strip = new QWidget(scroll);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (const Chip& chip : chipList()) {
+        auto* button = new QPushButton(chip.label, strip);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setProperty("variant", QStringLiteral("outlined"));
+        button->setCursor(Qt::PointingHandCursor);
+        const std::optional<SearchCategory> category = chip.category;
+        connect(button, &QPushButton::clicked, this, [this, category] {
+            // Choosing the selected chip again goes back to all groups.
+            setFilter(m_filter == category ? std::nullopt : category);
+        });
+        row->addWidget(button);
+        m_chips.append(button);
+    }
+    row->addStretch(1);
+    scroll->setWidget(strip);
+    return scroll;
+}
+
+QWidget* GlobalSearchDialog::buildBody() {
+    m_body = new QStackedWidget(panel());
+    m_loadingBody = new QWidget(m_body);
+    auto* loading = new QVBoxLayout(m_loadingBody);
+    loading->addWidget(new ProgressRing(32, AppTheme::current().primary, m_loadingBody), 0, Qt::AlignCenter);
+    m_noMatchBody = messageBody(QStringLiteral("search_off"), {QString()}, m_body, &m_noMatch);
+    m_help = messageBody(QStringLiteral("search"),
+                         {QStringLiteral("Type a student roll #, staff name, class, or invoice ID"),
+                          QStringLiteral("Navigate using Arrow Keys and press Enter to open record")},
+                         m_body);
+    m_error = new QLabel(m_body);
+    m_error->setProperty("role", "error");
+    m_error->setAlignment(Qt::AlignCenter);
+    m_error->setWordWrap(true);
+    m_hits = new GlobalSearchHitModel(this);
+    m_list = new QListView(m_body);
+    m_list->setObjectName(QStringLiteral("globalSearchHits"));
+    m_list->setModel(m_hits);
+    m_list->setItemDelegate(new GlobalSearchHitDelegate(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
+    for (QWidget* body : {m_loadingBody, m_noMatchBody, m_help, static_cast<QWidget*>(m_error),
+                          static_cast<QWidget*>(m_list)})
+        m_body->addWidget(body);
+    return m_body;
+}
+
+QWidget* GlobalSearchDialog::buildFooter() {
+    auto* footer = new QWidget(panel());
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (const QString& text :
+         {QStringLiteral("Navigate:"), QStringLiteral("↑"), QStringLiteral("↓"), QStringLiteral("  Select:"),
+          QStringLiteral("Enter"), QStringLiteral("  Dismiss:"), QStringLiteral("Esc")})
+        row->addWidget(keyHint(text, footer));
+    row->addStretch(1);
+    m_count = keyHint(QString(), footer);
+    m_count->setObjectName(QStringLiteral("globalSearchCount"));
+    row->addWidget(m_count);
+    return footer;
+}
+
+void GlobalSearchDialog::onTextEdited() {
+    QPointer<GlobalSearchDialog> self(this);
+    m_debouncer->run([self] {
+        if (self)
+            self->searchNow();
+    });
+    render();
+}
+
+void GlobalSearchDialog::setFilter(std::optional<SearchCategory> category) {
+    m_filter = category;
+    m_debouncer->cancel();
+    searchNow();
+}
+
+QCoro::Task<> GlobalSearchDialog::searchNow() {
+    QPointer<GlobalSearchDialog> self(this);
+    const qint64 ticket = m_searches.next();
+    const QString text = m_field->text();
+    m_failure.reset();
+    if (text.trimmed().isEmpty()) {
+        m_loading = false;
+        m_hits->setHits({});
+        render();
+        emit searchFinished();
+        co_return;
+    }
+    m_loading = true;
+    render();
+    QList<GlobalSearchResult> hits;
+    std::optional<QString> failure;
+    try {
+        if (!m_coordinator)
+            throw std::runtime_error("the record search is not available.");
+        const std::optional<SearchCategory> category = m_filter;
+        hits = co_await m_coordinator->search(category, text);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || isFinished() || !m_searches.isLatest(ticket))
+        co_return;
+    m_loading = false;
+    if (failure) {
+        m_failure = QStringLiteral("The search failed: ") + *failure;
+        hits.clear();
+    }
+    m_hits->setHits(std::move(hits));
+    render();
+    emit searchFinished();
+}
+
+bool GlobalSearchDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int count = m_hits->rowCount();
+        if (!key->isAutoRepeat() && count > 0) {
+            if (key->key() == Qt::Key_Down)
+                m_hits->setHighlight((m_hits->highlight() + 1) % count);
+            else if (key->key() == Qt::Key_Up)
+                m_hits->setHighlight((m_hits->highlight() - 1 + count) % count);
+            else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                choose(m_hits->highlight());
+        }
+        if (m_list->isVisible() && count > 0)
+            m_list->scrollTo(m_hits->index(m_hits->highlight()));
+    }
+    return OverlayDialog::eventFilter(watched, event);
+}
+
+void GlobalSearchDialog::choose(int row) {
+    if (isFinished() || row < 0 || row >= m_hits->rowCount())
+        return;
+    const QString route = m_hits->hits().at(row).route;
+    accept();
+    Navigation::go(route);
+}
+
+QWidget* GlobalSearchDialog::currentBody() const {
+    return m_body->currentWidget();
+}
+
+QString GlobalSearchDialog::countText() const {
+    return m_count->text();
+}
+
+void GlobalSearchDialog::render() {
+    const QString text = m_field->text();
+    const bool blank = text.trimmed().isEmpty();
+    m_clear->setVisible(!text.isEmpty());
+    m_escBadge->setVisible(text.isEmpty());
+    for (int i = 0; i < m_chips.size(); ++i)
+        m_chips[i]->setChecked(chipList().at(i).category == m_filter);
+    m_noMatch->setText(QStringLiteral("No matching records found for \"") + text + QLatin1Char('"'));
+    if (m_loading)
+        m_body->setCurrentWidget(m_loadingBody);
+    else if (m_failure) {
+        m_error->setText(*m_failure);
+        m_body->setCurrentWidget(m_error);
+    } else if (m_hits->rowCount() > 0)
+        m_body->setCurrentWidget(m_list);
+    else if (!blank)
+        m_body->setCurrentWidget(m_noMatchBody);
+    else
+        m_body->setCurrentWidget(m_help);
+    const int count = m_hits->rowCount();
+    m_count->setText(QString::number(count) + QStringLiteral(" result") +
+                     (count == 1 ? QString() : QStringLiteral("s")));
+}

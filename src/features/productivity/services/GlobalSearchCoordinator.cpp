@@ -1,0 +1,212 @@
+#include "features/productivity/services/GlobalSearchCoordinator.h"
+
+#include "core/network/DioClient.h"
+#include "core/storage/database/AppDatabase.h"
+#include "core/utils/JsonText.h"
+#include "features/staff/data/models/StaffMember.h"
+
+#include <QLoggingCategory>
+#include <stdexcept>
+
+namespace {
+Q_LOGGING_CATEGORY(lcSearch, "app.search")
+
+using Json = nlohmann::ordered_json;
+
+// The text form of a value; an absent or null one is empty, never "null".
+QString textOf(const Json& item, std::string_view key) {
+    return jsontext::text(item, key).value_or(QString());
+}
+
+QString firstTextOf(const Json& item, std::initializer_list<std::string_view> keys,
+                    const QString& fallback = {}) {
+    for (const std::string_view key : keys) {
+        if (auto value = jsontext::text(item, key))
+            return *value;
+    }
+    return fallback;
+}
+
+bool matches(std::optional<SearchCategory> wanted, SearchCategory source) {
+    return !wanted || *wanted == source;
+}
+
+GlobalSearchResult hit(QString title, QString subtitle, SearchCategory category) {
+    return {std::move(title), std::move(subtitle), category, GlobalSearchCoordinator::routeOf(category)};
+}
+
+QString rosterLine(const QString& roll, const QString& className, const QString& section) {
+    return QStringLiteral("Roll: ") + roll + QStringLiteral(" · ") + className + QStringLiteral(" (") +
+           section + QLatin1Char(')');
+}
+
+// The "results" of a staff or invoice answer, none without them; an answer that is no object fails.
+const Json* resultList(const Json& body) {
+    if (!body.is_object())
+        throw std::runtime_error("the answer is not a JSON object");
+    const auto results = body.find("results");
+    return results != body.end() && results->is_array() ? &*results : nullptr;
+}
+
+void requireObject(const Json& item) {
+    if (!item.is_object())
+        throw std::runtime_error("an item of the answer is not a JSON object");
+}
+} // namespace
+
+GlobalSearchCoordinator::GlobalSearchCoordinator(AppDatabase& database, DioClient& client,
+                                                 std::chrono::milliseconds readTimeout)
+    : m_database(database)
+    , m_client(client)
+    , m_readTimeout(readTimeout) {}
+
+QString GlobalSearchCoordinator::routeOf(SearchCategory category) {
+    switch (category) {
+    case SearchCategory::student:
+        return QStringLiteral("/students");
+    case SearchCategory::staff:
+        return QStringLiteral("/staff");
+    case SearchCategory::academicClass:
+        return QStringLiteral("/classes");
+    case SearchCategory::invoice:
+        return QStringLiteral("/fees");
+    }
+    return QStringLiteral("/");
+}
+
+const QStringList& GlobalSearchCoordinator::classNames() {
+    static const QStringList names{"Grade 1", "Grade 2", "Grade 3", "Grade 4",  "Grade 5",  "Grade 6",
+                                   "Grade 7", "Grade 8", "Grade 9", "Grade 10", "O-Levels", "A-Levels"};
+    return names;
+}
+
+QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::search(std::optional<SearchCategory> category,
+                                                                       QString text) {
+    const QString query = text.trimmed().toLower();
+    QList<GlobalSearchResult> hits;
+    if (query.isEmpty())
+        co_return hits;
+
+    if (matches(category, SearchCategory::student)) {
+        QList<GlobalSearchResult> students = co_await backendStudents(query);
+        if (students.isEmpty())
+            students = co_await localStudents(query);
+        hits.append(students);
+    }
+    if (matches(category, SearchCategory::staff) || matches(category, SearchCategory::invoice))
+        co_await staffAndInvoices(query, category, &hits);
+    if (matches(category, SearchCategory::academicClass)) {
+        for (const QString& name : classNames()) {
+            if (name.toLower().contains(query))
+                hits.append(hit(name, QStringLiteral("Academic Class Roster & Sections"),
+                                SearchCategory::academicClass));
+        }
+    }
+    co_return hits;
+}
+
+QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(QString query) {
+    QList<GlobalSearchResult> hits;
+    try {
+        RequestOptions request;
+        request.path = QStringLiteral("/students/");
+        request.query = {{QStringLiteral("search"), query}};
+        request.receiveTimeout = m_readTimeout;
+        const ApiResponse response = co_await m_client.request(std::move(request));
+        const Json body = response.json();
+        const Json* list = nullptr;
+        if (body.is_array())
+            list = &body;
+        else if (const auto results = body.is_object() ? body.find("results") : body.end();
+                 results != body.end() && results->is_array())
+            list = &*results;
+        if (!list)
+            co_return hits;
+        int looked = 0;
+        for (const Json& item : *list) {
+            if (looked++ == maxBackendStudents)
+                break;
+            if (!item.is_object())
+                continue;
+            QString name =
+                jsontext::text(item, "full_name")
+                    .value_or(textOf(item, "first_name") + QLatin1Char(' ') + textOf(item, "last_name"))
+                    .trimmed();
+            if (name.isEmpty())
+                name = QStringLiteral("Student");
+            hits.append(hit(name,
+                            rosterLine(firstTextOf(item, {"student_number", "admission_number"}),
+                                       firstTextOf(item, {"current_class", "class_name"}),
+                                       firstTextOf(item, {"current_section", "section_name"})),
+                            SearchCategory::student));
+        }
+    } catch (const std::exception& error) {
+        qCInfo(lcSearch) << "Student search fell back to the local store:" << error.what();
+    }
+    co_return hits;
+}
+
+QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::localStudents(QString query) {
+    const QList<StudentsTableData> students = co_await m_database.getAllStudents();
+    QList<GlobalSearchResult> hits;
+    for (const StudentsTableData& student : students) {
+        const QString name = student.firstName + QLatin1Char(' ') + student.lastName;
+        if (!name.contains(query, Qt::CaseInsensitive) &&
+            !student.admissionNumber.contains(query, Qt::CaseInsensitive))
+            continue;
+        hits.append(hit(name, rosterLine(student.admissionNumber, student.className, student.sectionName),
+                        SearchCategory::student));
+        if (hits.size() == maxLocalStudents)
+            break;
+    }
+    co_return hits;
+}
+
+QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::optional<SearchCategory> category,
+                                                        QList<GlobalSearchResult>* hits) {
+    try {
+        if (matches(category, SearchCategory::staff)) {
+            RequestOptions request;
+            request.path = QStringLiteral("/staff/");
+            request.query = {{QStringLiteral("search"), query}};
+            request.receiveTimeout = m_readTimeout;
+            const ApiResponse response = co_await m_client.request(std::move(request));
+            const Json body = response.body.isEmpty() ? Json() : response.json();
+            const Json* items = response.statusCode == 200 && !body.is_null() ? resultList(body) : nullptr;
+            if (items) {
+                for (const Json& item : *items) {
+                    requireObject(item);
+                    const QString subtitle =
+                        QStringLiteral("ID: ") + firstTextOf(item, {"employee_id"}, QStringLiteral("—")) +
+                        QStringLiteral(" · ") + firstTextOf(item, {"designation"}, QStringLiteral("Staff")) +
+                        QStringLiteral(" (") + firstTextOf(item, {"department"}, QStringLiteral("Gen")) +
+                        QLatin1Char(')');
+                    hits->append(hit(StaffMember::fromJson(item).fullName, subtitle, SearchCategory::staff));
+                }
+            }
+        }
+        if (matches(category, SearchCategory::invoice)) {
+            RequestOptions request;
+            request.path = QStringLiteral("/fees/invoices/");
+            request.query = {{QStringLiteral("search"), query}};
+            request.receiveTimeout = m_readTimeout;
+            const ApiResponse response = co_await m_client.request(std::move(request));
+            const Json body = response.body.isEmpty() ? Json() : response.json();
+            const Json* items = response.statusCode == 200 && !body.is_null() ? resultList(body) : nullptr;
+            if (items) {
+                for (const Json& item : *items) {
+                    requireObject(item);
+                    const QString subtitle = QStringLiteral("Student: ") +
+                                             firstTextOf(item, {"student_name", "student"}) +
+                                             QStringLiteral(" · Bal: PKR ") +
+                                             firstTextOf(item, {"balance"}, QStringLiteral("0.00")) +
+                                             QStringLiteral(" [") + textOf(item, "status") + QLatin1Char(']');
+                    hits->append(hit(QStringLiteral("Invoice #") + textOf(item, "invoice_number"), subtitle,
+                                     SearchCategory::invoice));
+                }
+            }
+        }
+    } catch (const std::exception& error) {
+        qCInfo(lcSearch) << "Staff and invoice search ended early:" << error.what();
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+class AppDatabase;
+class DioClient;
+
+// The groups of hits, in the order the dialog lists its filters after "All".
+enum class SearchCategory { student, staff, academicClass, invoice };
+
+// One hit: two display lines and the route of the module that shows such records.
+struct GlobalSearchResult {
+    QString title;
+    QString subtitle;
+    SearchCategory category = SearchCategory::student;
+    QString route;
+
+    bool operator==(const GlobalSearchResult&) const = default;
+};
+
+// Finds students, staff, fee invoices and class names for one text. Students come from the backend
+// and, when it gives none, from the local store; staff and invoices from the backend only; classes
+// from a fixed list. Keeps nothing between searches.
+class GlobalSearchCoordinator final {
+public:
+    static constexpr std::chrono::milliseconds defaultReadTimeout{3000};
+    static constexpr int maxBackendStudents = 20;
+    static constexpr int maxLocalStudents = 10;
+
+    // `readTimeout` replaces the client's receive time-out for each backend read.
+    GlobalSearchCoordinator(AppDatabase& database, DioClient& client,
+                            std::chrono::milliseconds readTimeout = defaultReadTimeout);
+
+    static QString routeOf(SearchCategory category);
+    static const QStringList& classNames();
+
+    // The hits for `text` (trimmed and lower-cased; blank gives none and sends nothing) in the
+    // groups of `category`, all groups when none. Backend reads run one after another and their
+    // failures only cost their hits; a failure of the local store reaches the caller.
+    QCoro::Task<QList<GlobalSearchResult>> search(std::optional<SearchCategory> category, QString text);
+
+    // The local fallback alone: the first students of the local store whose name or admission number
+    // holds `query` (already trimmed and lower-cased).
+    QCoro::Task<QList<GlobalSearchResult>> localStudents(QString query);
+
+private:
+    // Hits from the backend's students; none when the read fails.
+    QCoro::Task<QList<GlobalSearchResult>> backendStudents(QString query);
+    // Staff, then invoices; a failure anywhere ends both, keeping the hits made before it.
+    QCoro::Task<> staffAndInvoices(QString query, std::optional<SearchCategory> category,
+                                   QList<GlobalSearchResult>* hits);
+
+    AppDatabase& m_database;
+    DioClient& m_client;
+    std::chrono::milliseconds m_readTimeout;
+};

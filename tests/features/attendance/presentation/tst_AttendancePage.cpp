@@ -1,0 +1,493 @@
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/attendance/data/repositories/AttendanceLocalRepository.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
+#include "features/attendance/presentation/AttendancePage.h"
+#include "features/attendance/presentation/AttendanceRegisterModel.h"
+#include "features/attendance/presentation/AttendanceRegisterView.h"
+#include "features/students/data/repositories/StudentLocalRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/SessionFixture.h"
+#include "support/StoreRows.h"
+#include "support/TestStore.h"
+#include "ui/widgets/DateRangePicker.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+const QString kStudents = QStringLiteral("/api/v1/students/");
+const QString kMarks = QStringLiteral("/api/v1/attendance/students/");
+const QString kSave = QStringLiteral("/api/v1/attendance/students/bulk/");
+const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+
+// `count` students of one class and section, ids "s1".., admission numbers "ADM-1"...
+QByteArray studentsOf(int count, const QString& className = QStringLiteral("Grade 10"),
+                      const QString& section = QStringLiteral("A")) {
+    Json list = Json::array();
+    for (int i = 1; i <= count; ++i)
+        list.push_back({{"id", "s" + std::to_string(i)},
+                        {"admission_number", "ADM-" + std::to_string(i)},
+                        {"full_name", "Student " + std::to_string(i)},
+                        {"current_class", className.toStdString()},
+                        {"section_name", section.toStdString()}});
+    return QByteArray::fromStdString(list.dump());
+}
+
+QString statuses(const AttendancePage& page) {
+    QString letters;
+    for (const AttendanceRowModel& row : page.registerModel()->rows())
+        letters += row.status.isEmpty() ? QLatin1Char('?') : row.status.at(0);
+    return letters;
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+
+// A signed-in teacher at "Aspen School System" (t-42). The page sits in a host window that binds
+// Ctrl+S and Ctrl+P as the shell does, so a test sees whether a key reached them.
+struct RegisterFixture : SessionFixture {
+    QWidget host;
+    int shellShortcuts = 0;
+
+    explicit RegisterFixture(std::optional<AuthSession> session = sessionFor(QStringLiteral("teacher")))
+        : SessionFixture(std::move(session)) {
+        host.resize(1280, 800);
+        for (const QKeySequence keys :
+             {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_P)}) {
+            auto* shortcut = new QShortcut(keys, &host);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, [this] { ++shellShortcuts; });
+        }
+    }
+
+    template <typename Repository> void provide() {
+        DioClient* shared = &client;
+        ServiceLocator::instance().registerLazySingleton<Repository>(
+            [shared] { return std::make_unique<Repository>(*shared); });
+    }
+
+    // The backend's repositories, answering `students` and `marks`.
+    void online(const QByteArray& students, const QByteArray& marks = "[]") {
+        provide<StudentRemoteRepository>();
+        provide<AttendanceRemoteRepository>();
+        backend.on("GET", kStudents, FakeResponse::json(200, students));
+        backend.on("GET", kMarks, FakeResponse::json(200, marks));
+        backend.on("POST", kSave, FakeResponse::json(201, "{}"));
+    }
+
+    std::unique_ptr<AttendancePage> open() {
+        auto page = std::make_unique<AttendancePage>(&host);
+        page->resize(1200, 760);
+        host.show();
+        page->show();
+        QApplication::setActiveWindow(&host);
+        if (!QTest::qWaitForWindowActive(&host))
+            qWarning("register window not active");
+        settle(*page);
+        return page;
+    }
+
+    static void settle(AttendancePage& page) {
+        QVERIFY(QTest::qWaitFor([&page] { return !page.isLoading(); }));
+        QTest::qWait(20); // the first line takes the focus after the next frame
+    }
+};
+} // namespace
+
+class AttendancePageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void marksOfTwoOfFiveStudents() {
+        RegisterFixture f;
+        f.online(studentsOf(5), R"({"results":[{"student":"s2","status":"ABSENT","remarks":"ill"},
+                                              {"student":"s4","status":"late"}]})");
+        auto page = f.open();
+        QCOMPARE(statuses(*page), QStringLiteral("paplp"));
+        QCOMPARE(page->registerModel()->rows()[1].remarks, QStringLiteral("ill"));
+        QCOMPARE(page->currentArea(), page->registerView()->parentWidget());
+        QTRY_COMPARE(page->registerView()->focusedRow(), 0);
+        QCOMPARE(page->figures(),
+                 (QStringList{"Total Students: 5", "Present (60%): 3", "Absent: 1", "Late: 1", "Leave: 0"}));
+        const auto read = f.backend.requestsTo("GET", kMarks);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read[0].queryValue("date"), page->selectedDate().toString("yyyy-MM-dd"));
+        QVERIFY(page->saveButton()->isEnabled());
+        QVERIFY(page->printButton()->isEnabled());
+    }
+
+    // Which students a class and section keep; no match shows the empty state, never the school.
+    void classFilter_data() {
+        QTest::addColumn<QByteArray>("students");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("Grade 10 - Blue, not Grade 9")
+            << QByteArray(
+                   R"([{"id":"a","full_name":"Blue Kid","current_class":"Grade 10 - Blue","section_name":"A"},
+                              {"id":"b","full_name":"Nine Kid","current_class":"Grade 9"},
+                              {"id":"c","full_name":"No Class"},
+                              {"id":"d","full_name":"Other Section","current_class":"Grade 10","section_name":"B"}])")
+            << QStringList{"Blue Kid", "No Class"};
+        QTest::newRow("no match") << QByteArray(
+                                         R"([{"id":"b","full_name":"Nine Kid","current_class":"Grade 9"}])")
+                                  << QStringList{};
+    }
+    void classFilter() {
+        QFETCH(QByteArray, students);
+        QFETCH(QStringList, listed);
+        RegisterFixture f;
+        f.online(students);
+        auto page = f.open();
+        QStringList names;
+        for (const AttendanceRowModel& row : page->registerModel()->rows())
+            names << row.studentName;
+        QCOMPARE(names, listed);
+        if (!listed.isEmpty())
+            return;
+        QCOMPARE(page->currentArea(), page->emptyArea());
+        QCOMPARE(page->emptyText(), QStringLiteral("No students registered in Grade 10 - Section A"));
+        QVERIFY(!page->printButton()->isEnabled());
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(f.backend.count("POST", kSave), 0);
+    }
+
+    // The classes come from the school: "Grade 10" and "A" first, and the read asks for them by id
+    // on every page.
+    void classesFromTheSchoolAreAskedForById() {
+        RegisterFixture f;
+        f.provide<AcademicsRepository>();
+        f.backend.on(
+            "GET", kClasses,
+            FakeResponse::json(200, R"([{"id":"c9","name":"Grade 9","sections":[{"id":"x1","name":"A"}]},
+                                                {"id":"c10","name":"Grade 10","sections":[{"id":"y1","name":"B"},
+                                                                                        {"id":"y2","name":"A"}]}])"));
+        f.online(studentsOf(3));
+        auto page = f.open();
+        QCOMPARE(page->selectedClass(), QStringLiteral("Grade 10"));
+        QCOMPARE(page->selectedSection(), QStringLiteral("A"));
+        QCOMPARE(page->sectionBox()->itemText(0), QStringLiteral("Section B"));
+        const RecordedRequest read = f.backend.requestsTo("GET", kStudents).constLast();
+        QCOMPARE(read.queryValue("academic_class"), QStringLiteral("c10"));
+        QCOMPARE(read.queryValue("section"), QStringLiteral("y2"));
+        QVERIFY(!read.queryValue("page_size").isEmpty());
+
+        page->classBox()->setCurrentIndex(page->classBox()->findText("Grade 9"));
+        RegisterFixture::settle(*page);
+        QCOMPARE(f.backend.requestsTo("GET", kStudents).constLast().queryValue("academic_class"),
+                 QStringLiteral("c9"));
+        QCOMPARE(page->selectedSection(), QStringLiteral("A"));
+    }
+
+    // A failed marks read never shows everyone present: the area shows the error with Retry and
+    // nothing can be saved until a read succeeds.
+    void aFailedMarksReadBlocksTheSave() {
+        RegisterFixture f;
+        f.online(studentsOf(3));
+        f.backend.on("GET", kMarks, FakeResponse::json(500, R"({"detail":"down"})"));
+        auto page = f.open();
+        QCOMPARE(page->currentArea(), page->errorArea());
+        QVERIFY(page->errorArea()->message().contains("500"));
+        QVERIFY(!page->saveButton()->isEnabled());
+        QVERIFY(!page->markAllButton()->isEnabled());
+        QVERIFY(!page->printButton()->isEnabled());
+        page->save();
+        QTest::keyClick(page.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        QCOMPARE(f.backend.count("POST", kSave), 0);
+
+        f.backend.on("GET", kMarks, FakeResponse::json(200, R"([{"student":"s1","status":"ABSENT"}])"));
+        QTest::mouseClick(page->errorArea()->retryButton(), Qt::LeftButton);
+        RegisterFixture::settle(*page);
+        QCOMPARE(statuses(*page), QStringLiteral("app"));
+        QVERIFY(page->saveButton()->isEnabled());
+    }
+
+    // Keys on a register of five, all present, starting on `row`.
+    void keys_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("repeats"); // auto-repeated presses after the first
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("A on row 3 of 5") << 2 << int(Qt::Key_A) << 0 << 0 << "ppapp" << 3 << 0;
+        QTest::newRow("L on the last row") << 4 << int(Qt::Key_L) << 0 << 0 << "ppppl" << 4 << 0;
+        QTest::newRow("E marks leave") << 0 << int(Qt::Key_E) << 0 << 0 << "lpppp" << 1 << 0;
+        QTest::newRow("Up on the first row") << 0 << int(Qt::Key_Up) << 0 << 0 << "ppppp" << 0 << 0;
+        QTest::newRow("Down on the last row") << 4 << int(Qt::Key_Down) << 0 << 0 << "ppppp" << 4 << 0;
+        QTest::newRow("Down moves") << 1 << int(Qt::Key_Down) << 0 << 0 << "ppppp" << 2 << 0;
+        QTest::newRow("held A marks one row") << 0 << int(Qt::Key_A) << 0 << 3 << "apppp" << 1 << 0;
+        QTest::newRow("Tab stays on the row") << 1 << int(Qt::Key_Tab) << 0 << 0 << "ppppp" << 1 << 0;
+        QTest::newRow("Ctrl+P counts as P")
+            << 1 << int(Qt::Key_P) << int(Qt::ControlModifier) << 0 << "ppppp" << 2 << 0;
+        QTest::newRow("Ctrl+S saves")
+            << 1 << int(Qt::Key_S) << int(Qt::ControlModifier) << 0 << "ppppp" << 1 << 1;
+        QTest::newRow("other keys do nothing") << 1 << int(Qt::Key_X) << 0 << 0 << "ppppp" << 1 << 0;
+    }
+    void keys() {
+        QFETCH(int, row);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, repeats);
+        QFETCH(QString, after);
+        QFETCH(int, focus);
+        QFETCH(int, saves);
+        RegisterFixture f;
+        f.online(studentsOf(5));
+        auto page = f.open();
+        AttendanceRegisterView* view = page->registerView();
+        view->focusRow(row);
+        QSignalSpy redraws(page->registerModel(), &QAbstractItemModel::dataChanged);
+
+        QTest::keyPress(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        for (int i = 0; i < repeats; ++i) {
+            QKeyEvent held(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
+            QApplication::sendEvent(view, &held);
+        }
+        QTest::keyRelease(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QCOMPARE(statuses(*page), after);
+        QCOMPARE(view->focusedRow(), focus);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(f.shellShortcuts, 0);
+        QTRY_COMPARE(f.backend.count("POST", kSave), saves);
+        // Only the line that changed is redrawn.
+        QCOMPARE(redraws.size(), after == QStringLiteral("ppppp") ? 0 : 1);
+        if (!redraws.isEmpty())
+            QCOMPARE(redraws[0][0].value<QModelIndex>().row(), redraws[0][1].value<QModelIndex>().row());
+        if (key == Qt::Key_A && row == 2)
+            QCOMPARE(page->figures().mid(1, 2), (QStringList{"Present (80%): 4", "Absent: 1"}));
+    }
+
+    // Ctrl+S saves from anywhere on the page, not only from a line.
+    void ctrlSSavesFromTheSelectionBar() {
+        RegisterFixture f;
+        f.online(studentsOf(2));
+        auto page = f.open();
+        page->dateChip()->setFocus();
+        QTest::keyClick(page->dateChip(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(f.backend.count("POST", kSave), 1);
+        QCOMPARE(f.shellShortcuts, 0);
+    }
+
+    void clicksMarkWithoutMovingOn() {
+        RegisterFixture f;
+        f.online(studentsOf(3));
+        auto page = f.open();
+        AttendanceRegisterView* view = page->registerView();
+        const QRect line = view->visualRect(page->registerModel()->index(1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          AttendanceRowDelegate::buttonRect(line, 3).center());
+        QCOMPARE(statuses(*page), QStringLiteral("plp"));
+        QCOMPARE(view->focusedRow(), 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          QPoint(40, line.center().y() + line.height()));
+        QCOMPARE(view->focusedRow(), 2);
+        QCOMPARE(statuses(*page), QStringLiteral("plp"));
+        QTest::mouseClick(page->markAllButton(), Qt::LeftButton);
+        QCOMPARE(statuses(*page), QStringLiteral("ppp"));
+    }
+
+    void presentPercentage_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("present");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("2 of 3") << 3 << 2 << "Present (67%): 2";
+        QTest::newRow("1 of 8") << 8 << 1 << "Present (13%): 1";
+    }
+    void presentPercentage() {
+        QFETCH(int, rows);
+        QFETCH(int, present);
+        QFETCH(QString, label);
+        Json marks = Json::array();
+        for (int i = present + 1; i <= rows; ++i)
+            marks.push_back({{"student", "s" + std::to_string(i)}, {"status", "ABSENT"}});
+        RegisterFixture f;
+        f.online(studentsOf(rows), QByteArray::fromStdString(marks.dump()));
+        auto page = f.open();
+        QCOMPARE(page->figures().at(1), label);
+    }
+
+    void aDoubleSaveSendsOnce() {
+        RegisterFixture f;
+        f.online(studentsOf(2));
+        FakeResponse slow = FakeResponse::json(201, "{}");
+        slow.delay = 300ms;
+        f.backend.on("POST", kSave, slow);
+        auto page = f.open();
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(page->isSaving());
+        QCOMPARE(page->saveButton()->text(), QStringLiteral("Saving..."));
+        QVERIFY(!page->saveButton()->isEnabled());
+        page->save();
+        QVERIFY(saved.wait(5000));
+        QTest::qWait(50);
+        QCOMPARE(f.backend.count("POST", kSave), 1);
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Successfully recorded 2 attendance marks online on cloud server."));
+        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Success);
+        QCOMPARE(page->saveButton()->text(), QStringLiteral("Save Attendance (Ctrl+S)"));
+    }
+
+    void aRefusedSaveKeepsTheMarks() {
+        RegisterFixture f;
+        f.online(studentsOf(3));
+        f.backend.on("POST", kSave, FakeResponse::json(400, R"({"detail":"Invalid date"})"));
+        auto page = f.open();
+        page->registerView()->focusRow(0);
+        QTest::keyClick(page->registerView(), Qt::Key_A);
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QVERIFY(saved.wait(5000));
+        QVERIFY(snackText(page.get()).startsWith(QStringLiteral("Failed to save attendance online: ")));
+        QVERIFY(snackText(page.get()).contains(QStringLiteral("400")));
+        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+        QCOMPARE(statuses(*page), QStringLiteral("app"));
+        QVERIFY(page->saveButton()->isEnabled());
+        const Json body = Json::parse(f.backend.requestsTo("POST", kSave)[0].body.toStdString());
+        QCOMPARE(body["records"][0]["status"], Json("ABSENT"));
+    }
+
+    // Without backend repositories the register reads and writes the local store: the rows carry the
+    // signed-in school, and without one nothing is written.
+    void theOfflinePath_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("no school") << false;
+    }
+    void theOfflinePath() {
+        QFETCH(bool, signedIn);
+        RegisterFixture f(signedIn ? std::optional(sessionFor(QStringLiteral("teacher"))) : std::nullopt);
+        TestKeyStore keys;
+        std::unique_ptr<AppDatabase> database = makeTestDatabase(keys, f.dir.path());
+        for (const char* id : {"L1", "L2", "L3"}) {
+            StudentsTableCompanion student = sampleStudent(QString::fromLatin1(id));
+            student.className = QString::fromLatin1(id == QByteArray("L3") ? "Grade 9" : "Grade 10");
+            student.sectionName = QStringLiteral("A");
+            awaitTask(database->insert(student));
+        }
+        awaitTask(database->insert(AttendanceTableCompanion::insert(
+            QStringLiteral("old"), QStringLiteral("t-42"), QStringLiteral("L2"), QDateTime::currentDateTime(),
+            QStringLiteral("late"))));
+        AppDatabase* shared = database.get();
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.registerLazySingleton<StudentLocalRepository>(
+            [shared] { return std::make_unique<StudentLocalRepository>(*shared); });
+        locator.registerLazySingleton<AttendanceLocalRepository>(
+            [shared] { return std::make_unique<AttendanceLocalRepository>(*shared); });
+        auto page = f.open();
+        QCOMPARE(statuses(*page), QStringLiteral("pl"));
+        QCOMPARE(page->registerModel()->rows()[0].admissionNumber, QStringLiteral("A-L1"));
+
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(!saved.isEmpty() || saved.wait(5000)); // the local write may finish at once
+
+        const auto outbox =
+            awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
+        const auto rows = awaitTask(database->getAttendanceForDate(page->selectedDate()));
+        if (!signedIn) {
+            QCOMPARE(snackText(page.get()),
+                     QStringLiteral(
+                         "Failed to save attendance online: no school is signed in, so nothing was saved."));
+            QVERIFY(outbox.isEmpty());
+            QCOMPARE(rows.size(), 1);
+            return;
+        }
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Saved 2 attendance marks locally. Queued for cloud sync."));
+        QCOMPARE(outbox.size(), 1);
+        QVERIFY(outbox[0].idempotencyKey.startsWith("att-bulk-" +
+                                                    page->selectedDate().toString("yyyy-MM-dd") + "-"));
+        QCOMPARE(rows.size(), 3);
+        for (const AttendanceTableData& row : rows) {
+            if (row.localId != QLatin1String("old"))
+                QCOMPARE(row.tenantId, QStringLiteral("t-42"));
+        }
+    }
+
+    void thePrintRecord() {
+        RegisterFixture f;
+        f.online(studentsOf(12, QStringLiteral("Grade 8"), QStringLiteral("C")),
+                 R"([{"student":"s2","status":"ABSENT"},{"student":"s3","status":"HALF_DAY"}])");
+        auto page = f.open();
+        page->classBox()->setCurrentIndex(page->classBox()->findText("Grade 8"));
+        page->sectionBox()->setCurrentIndex(page->sectionBox()->findText("Section C"));
+        RegisterFixture::settle(*page);
+        const AttendanceSummaryPrintData data = page->printData();
+        QCOMPARE(data.schoolName, QStringLiteral("Aspen School System"));
+        QCOMPARE(data.className, QStringLiteral("Grade 8"));
+        QCOMPARE(data.section, QStringLiteral("C"));
+        QCOMPARE(data.workingDays, 1);
+        QCOMPARE(data.fromDate, page->selectedDate());
+        QCOMPARE(data.rows.size(), 12);
+        QCOMPARE(data.rows.first().rollNumber, QStringLiteral("01"));
+        QCOMPARE(data.rows.last().rollNumber, QStringLiteral("12"));
+        QCOMPARE(data.rows[1].absent, 1);
+        QCOMPARE(data.rows[1].present, 0);
+        QCOMPARE(data.rows[2].present + data.rows[2].absent + data.rows[2].late + data.rows[2].leave, 0);
+        QCOMPARE(page->printTitle(), QStringLiteral("Attendance Register — Grade 8 (C)"));
+        QCOMPARE(page->printFileBaseName(),
+                 QStringLiteral("Attendance_Grade 8_C_") + page->selectedDate().toString("yyyyMMdd"));
+    }
+
+    void pickingADayReloadsIt() {
+        RegisterFixture f;
+        f.online(studentsOf(1));
+        auto page = f.open();
+        QCOMPARE(page->dateChip()->text(),
+                 QLocale(QLocale::English).toString(QDate::currentDate(), "ddd, MMM d, yyyy"));
+        std::optional<DateRangePicker::Options> asked;
+        DateRangePicker::setAnswerSeam([&asked](const DateRangePicker::Options& options) {
+            asked = options;
+            return std::optional(DateRange{QDate(2026, 3, 15), QDate(2026, 3, 15)});
+        });
+        QTest::mouseClick(page->dateChip(), Qt::LeftButton);
+        DateRangePicker::setAnswerSeam({});
+        RegisterFixture::settle(*page);
+        QCOMPARE(asked->firstDate, QDate(2020, 1, 1));
+        QCOMPARE(asked->lastDate, AttendancePage::lastPickableDay(QDate::currentDate()));
+        QCOMPARE(page->dateChip()->text(), QStringLiteral("Sun, Mar 15, 2026"));
+        QCOMPARE(page->selectedDate(), QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
+        QCOMPARE(f.backend.requestsTo("GET", kMarks).constLast().queryValue("date"),
+                 QStringLiteral("2026-03-15"));
+        QCOMPARE(AttendancePage::lastPickableDay(QDate(2026, 5, 1)), QDate(2030, 1, 1));
+        QCOMPARE(AttendancePage::lastPickableDay(QDate(2031, 5, 1)), QDate(2031, 5, 1));
+    }
+
+    // A read that ends after a newer one is dropped, and Save waits for the newer one.
+    void aSupersededLoadIsDropped() {
+        RegisterFixture f;
+        f.online(studentsOf(2));
+        auto page = f.open();
+        FakeResponse slow = FakeResponse::json(200, studentsOf(4));
+        slow.delay = 400ms;
+        f.backend.on("GET", kStudents, slow);
+        page->reload();
+        QVERIFY(!page->saveButton()->isEnabled());
+        QVERIFY(!page->printButton()->isEnabled());
+        f.backend.on("GET", kStudents, FakeResponse::json(200, studentsOf(3)));
+        page->reload();
+        QTRY_COMPARE(page->registerModel()->rowCount(), 3);
+        QTest::qWait(600);
+        QCOMPARE(page->registerModel()->rowCount(), 3);
+        QVERIFY(page->saveButton()->isEnabled());
+    }
+};
+
+QTEST_MAIN(AttendancePageTest)
+#include "tst_AttendancePage.moc"
