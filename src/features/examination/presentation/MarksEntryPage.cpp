@@ -77,8 +77,20 @@ QCoro::Task<QList<SheetClassChoice>> readClassChoices(ExaminationService* servic
     co_return classes;
 }
 
-QCoro::Task<QStringList> readSubjectChoices(SheetClassChoice) {
-    co_return MarksSheetChoices::fixedSubjects();
+// The subjects mapped to the class on the server, in its order; the fixed list when it has none.
+QCoro::Task<QStringList> readSubjectChoices(SheetClassChoice chosen) {
+    QStringList subjects;
+    AcademicsRepository* academics = registered<AcademicsRepository>();
+    if (academics && !chosen.id.isEmpty()) {
+        QCoro::Task<QList<ClassSubjectModel>> reading = academics->fetchClassSubjects(chosen.id);
+        const QList<ClassSubjectModel> mapped = co_await std::move(reading);
+        for (const ClassSubjectModel& subject : mapped) {
+            const QString name = subject.subjectName.trimmed();
+            if (subject.isActive && !name.isEmpty() && !subjects.contains(name))
+                subjects.append(name);
+        }
+    }
+    co_return subjects.isEmpty() ? MarksSheetChoices::fixedSubjects() : subjects;
 }
 
 // The students of the chosen class and section from the server, else from the school's local rows.
