@@ -23,6 +23,7 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/examination/domain/services/ExaminationService.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/services/FinancialExportService.h"
@@ -222,6 +223,11 @@ Registration academicsRepositoryRegistration() {
         [] { return std::make_unique<AcademicsRepository>(sl<DioClient>()); });
 }
 
+Registration examinationServiceRegistration() {
+    return lazySingleton<ExaminationService>(
+        [] { return std::make_unique<ExaminationService>(sl<AppDatabase>()); });
+}
+
 Registration attendanceRemoteRepositoryRegistration() {
     return lazySingleton<AttendanceRemoteRepository>(
         [] { return std::make_unique<AttendanceRemoteRepository>(sl<DioClient>()); });
@@ -267,6 +273,7 @@ RegistrationTable serviceRegistrationTable() {
         studentLocalRepositoryRegistration(),
         staffRemoteRepositoryRegistration(),
         academicsRepositoryRegistration(),
+        examinationServiceRegistration(),
         attendanceRemoteRepositoryRegistration(),
         attendanceLocalRepositoryRegistration(),
         libraryRemoteRepositoryRegistration(),

@@ -10,6 +10,7 @@
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/examination/presentation/MarksEntryPage.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
@@ -98,7 +99,9 @@ QList<RouteDefinition> AppRoutes::table() {
         route(
             "/fees", true, guarded("/fees"), [](const RouteLocation&) -> QWidget* { return new FeesPage; },
             "Fees & Finance"),
-        route("/exams", true, guarded("/exams"), placeholder("Examinations"), "Examinations"),
+        route(
+            "/exams", true, guarded("/exams"),
+            [](const RouteLocation&) -> QWidget* { return new MarksEntryPage; }, "Examinations"),
         route(
             "/library", true, guarded("/library"),
             [](const RouteLocation&) -> QWidget* { return new LibraryCirculationPage; }, "Library"),

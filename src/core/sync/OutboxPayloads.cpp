@@ -26,4 +26,22 @@ QSet<QString> attendanceLocalIds(const json& payload) {
     return ids;
 }
 
+QSet<QString> examMarksStudents(const json& payload) {
+    QSet<QString> students;
+    const auto marks = payload.is_object() ? payload.find("marks") : payload.end();
+    if (!payload.is_object() || marks == payload.end() || !marks->is_array())
+        return students;
+    for (const json& mark : *marks) {
+        if (mark.is_object() && mark.contains("student_local_id") && !mark["student_local_id"].is_null())
+            students.insert(JsonReader::textForm(mark["student_local_id"]));
+    }
+    return students;
+}
+
+QString examMarksSchedule(const json& payload, const QString& entityLocalId) {
+    if (payload.is_object() && payload.contains("exam_schedule_id") && !payload["exam_schedule_id"].is_null())
+        return JsonReader::textForm(payload["exam_schedule_id"]);
+    return entityLocalId;
+}
+
 } // namespace OutboxPayloads

@@ -14,4 +14,9 @@ nlohmann::ordered_json parsed(const QString& payloadJson);
 // records it carries.
 QSet<QString> attendanceLocalIds(const nlohmann::ordered_json& payload);
 
+// A marks sheet ({"exam_schedule_id", "marks"}): the students it carries.
+QSet<QString> examMarksStudents(const nlohmann::ordered_json& payload);
+// Its schedule: "exam_schedule_id", else `entityLocalId` (the outbox row's).
+QString examMarksSchedule(const nlohmann::ordered_json& payload, const QString& entityLocalId);
+
 } // namespace OutboxPayloads

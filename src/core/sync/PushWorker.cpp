@@ -101,8 +101,25 @@ void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableDat
     session.update(change, col::isIn(kLocalId, asSqlValues(ids)) && isPending());
 }
 
+// Students of `schedule` that a marks sheet other than `delivered` still has to send. Saving a
+// sheet again updates its students' rows, so a later sheet may carry newer marks of the same rows.
+QSet<QString> examMarksStillToSend(DatabaseSession& session, qint64 delivered, const QString& schedule) {
+    Query query;
+    query.where = col::isIn(QStringLiteral("status"), {OutboxStatus::queued, OutboxStatus::processing}) &&
+                  col::eq(QStringLiteral("entity_name"), QStringLiteral("ExamMarksBulk")) &&
+                  col::ne(QStringLiteral("id"), delivered);
+    QSet<QString> students;
+    for (const SyncOutboxTableData& other : session.select<SyncOutboxTableData>(query)) {
+        const json payload = OutboxPayloads::parsed(other.payloadJson);
+        if (OutboxPayloads::examMarksSchedule(payload, other.entityLocalId) == schedule)
+            students.unite(OutboxPayloads::examMarksStudents(payload));
+    }
+    return students;
+}
+
 // A marks sheet: the rows of its schedule and students that were written by this save (same
-// updated_at second as the payload's timestamp, when it has one).
+// updated_at second as the payload's timestamp, when it has one), except those a later queued
+// sheet still carries: marked synced, a pull would take their newer marks for delivered ones.
 void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& row, const QDateTime& now) {
     const json payload = OutboxPayloads::parsed(row.payloadJson);
     ExamMarksTableCompanion change;
@@ -114,16 +131,11 @@ void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& ro
         session.update(change, col::eq(kLocalId, row.entityLocalId) && isPending());
         return;
     }
-    QSet<QString> students;
-    for (const json& mark : *marks) {
-        if (mark.is_object() && mark.contains("student_local_id") && !mark["student_local_id"].is_null())
-            students.insert(JsonReader::textForm(mark["student_local_id"]));
-    }
+    const QString schedule = OutboxPayloads::examMarksSchedule(payload, row.entityLocalId);
+    QSet<QString> students = OutboxPayloads::examMarksStudents(payload);
+    students.subtract(examMarksStillToSend(session, row.id, schedule));
     if (students.isEmpty())
         return;
-    const QString schedule = payload.contains("exam_schedule_id") && !payload["exam_schedule_id"].is_null()
-                                 ? JsonReader::textForm(payload["exam_schedule_id"])
-                                 : row.entityLocalId;
     Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&
                  col::isIn(QStringLiteral("student_local_id"), asSqlValues(students)) && isPending();
     if (payload.contains("timestamp") && payload["timestamp"].is_string()) {

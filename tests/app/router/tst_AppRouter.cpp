@@ -6,6 +6,7 @@
 #include "features/academics/presentation/timetable/TimetablePage.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/examination/presentation/MarksEntryPage.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/students/presentation/StudentsPage.h"
@@ -163,8 +164,7 @@ private Q_SLOTS:
         router.go("/exams");
         QCOMPARE(view.shell(), shell.data());
         QCOMPARE(g_shellsMade, 1);
-        QCOMPARE(qobject_cast<ModulePlaceholderPage*>(view.currentPage())->title(),
-                 QStringLiteral("Examinations"));
+        QVERIFY(qobject_cast<MarksEntryPage*>(view.currentPage()));
 
         router.go("/auth");
         QVERIFY(qobject_cast<LoginPage*>(view.currentPage()));

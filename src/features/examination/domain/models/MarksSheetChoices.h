@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct AcademicClassModel;
+struct StudentsTableData;
+
+// A section a marks sheet can be taken for; `id` is empty when it comes from the local store.
+struct SheetSectionChoice {
+    QString id;
+    QString name;
+
+    // What the selector shows and the sheet stores: "Section <name>".
+    QString label() const;
+    // Whether a student's section text names this section ("A" or "Section A").
+    bool matches(const QString& studentSection) const;
+    bool operator==(const SheetSectionChoice&) const = default;
+};
+
+// A class with its sections; `id` is empty when it comes from the local store.
+struct SheetClassChoice {
+    QString id;
+    QString name;
+    QList<SheetSectionChoice> sections;
+
+    bool operator==(const SheetClassChoice&) const = default;
+};
+
+namespace MarksSheetChoices {
+
+QStringList examTitles();
+// The subjects offered when a class has none mapped to it.
+QStringList fixedSubjects();
+
+// The server's classes with their sections, in the server's order; nameless ones are left out.
+QList<SheetClassChoice> fromServer(const QList<AcademicClassModel>& classes);
+// The classes and sections of the school's local students, in order of first appearance.
+QList<SheetClassChoice> fromLocalStudents(const QList<StudentsTableData>& students);
+
+// "<exam>-<class>-<section>-<subject>" with every blank turned into "_", in upper case.
+QString scheduleIdFor(const QString& exam, const QString& className, const QString& section,
+                      const QString& subject);
+
+// A typed mark: trimmed; empty text and text that is no number mean no mark. "nan" and "inf" read
+// as numbers, and such marks are out of range.
+std::optional<double> parseMark(const QString& text);
+// A new maximum: a finite number above 0, else none (the maximum stays).
+std::optional<double> parseMaxMarks(const QString& text);
+// A stored mark in its shortest form with at least one fractional digit: "85.0", "72.5".
+QString markText(double mark);
+
+} // namespace MarksSheetChoices

@@ -1,0 +1,146 @@
+#include "features/examination/domain/services/ExaminationService.h"
+
+#include "core/errors/StateError.h"
+#include "core/storage/database/AppDatabase.h"
+#include "core/utils/Clock.h"
+#include "core/utils/IsoDateTime.h"
+
+#include <QHash>
+#include <QUuid>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+using json = nlohmann::ordered_json;
+
+namespace {
+const QString kTenantId = QStringLiteral("tenant_id");
+const QString kScheduleId = QStringLiteral("exam_schedule_id");
+const QString kIsDeleted = QStringLiteral("is_deleted");
+const QString kPendingInsert = QStringLiteral("pending_insert");
+const QString kPendingUpdate = QStringLiteral("pending_update");
+
+QString freshUuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+Expr scheduleRows(const QString& tenantId, const QString& examScheduleId) {
+    return col::eq(kTenantId, tenantId) && col::eq(kScheduleId, examScheduleId) && col::eq(kIsDeleted, false);
+}
+
+Query marksQuery(const QString& tenantId, const QString& examScheduleId) {
+    return Query{scheduleRows(tenantId, examScheduleId),
+                 {{QStringLiteral("roll_number")}, {QStringLiteral("updated_at")}, {QStringLiteral("rowid")}},
+                 {}};
+}
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
+}
+
+// A row not yet seen by the server stays an insert; one the server holds becomes an update.
+QString statusAfterResave(const QString& stored) {
+    return stored == kPendingInsert ? kPendingInsert : kPendingUpdate;
+}
+
+// The rows to write: a student stored before for this school and schedule keeps the local id of
+// the latest such row (its remote id and the rows of other schools stay as they are), so a save
+// never adds a second row for a student.
+QList<ExamMarksTableCompanion> rowWrites(DatabaseSession& session, const ExamMarksSheet& sheet,
+                                         const QList<ExamStudentRow>& rows, const QDateTime& savedAt) {
+    QHash<QString, ExamMarksTableData> stored;
+    for (ExamMarksTableData& row :
+         session.select<ExamMarksTableData>(marksQuery(sheet.tenantId, sheet.examScheduleId)))
+        stored.insert(row.studentLocalId, std::move(row));
+
+    QList<ExamMarksTableCompanion> writes;
+    writes.reserve(rows.size());
+    QHash<QString, QString> freshIds;
+    for (const ExamStudentRow& row : rows) {
+        const auto existing = stored.constFind(row.studentLocalId);
+        QString localId;
+        if (existing != stored.cend())
+            localId = existing->localId;
+        else if (const auto fresh = freshIds.constFind(row.studentLocalId); fresh != freshIds.cend())
+            localId = *fresh;
+        else
+            localId = freshIds[row.studentLocalId] = freshUuid();
+        ExamMarksTableCompanion write = ExamMarksTableCompanion::insert(
+            localId, sheet.tenantId, sheet.examScheduleId, sheet.examTitle, sheet.subjectName,
+            sheet.className, sheet.sectionName, row.studentLocalId, row.studentName, row.rollNumber);
+        if (existing != stored.cend())
+            write.syncStatus = statusAfterResave(existing->syncStatus);
+        write.maxMarks = row.maxMarks;
+        write.marksObtained = std::optional<double>(row.marksObtained);
+        write.grade = row.grade;
+        write.updatedAt = savedAt;
+        writes.append(std::move(write));
+    }
+    return writes;
+}
+} // namespace
+
+ExaminationService::ExaminationService(AppDatabase& database)
+    : m_database(database) {}
+
+QCoro::Task<QList<ExamMarksTableData>> ExaminationService::getMarksForSchedule(QString tenantId,
+                                                                               QString examScheduleId) {
+    return m_database.select<ExamMarksTableData>(marksQuery(tenantId, examScheduleId));
+}
+
+QCoro::Task<QList<StudentsTableData>> ExaminationService::getLocalStudents(QString tenantId) {
+    Query query{col::eq(kTenantId, tenantId) && col::eq(kIsDeleted, false), {{QStringLiteral("rowid")}}, {}};
+    return m_database.select<StudentsTableData>(query);
+}
+
+QCoro::Task<QString> ExaminationService::saveBulkExamMarks(const ExamMarksSheet& sheet,
+                                                           QList<ExamStudentRow>& rows) {
+    for (ExamStudentRow& row : rows) {
+        if (const std::optional<QString> error = row.validationError())
+            throw std::invalid_argument(QStringLiteral("Invalid marks entered for %1 (%2): %3")
+                                            .arg(row.studentName, row.rollNumber, *error)
+                                            .toStdString());
+        row.calculateGrade();
+    }
+    // Marks of an unknown school could reach another school's sheet or server account.
+    if (sheet.tenantId.trimmed().isEmpty())
+        throw StateError(QStringLiteral("No school is signed in."));
+    return commit(sheet, rows, Clock::now(), freshUuid());
+}
+
+QCoro::Task<QString> ExaminationService::commit(ExamMarksSheet sheet, QList<ExamStudentRow> rows,
+                                                QDateTime savedAt, QString batchId) {
+    const QString payload = payloadJson(sheet, rows, savedAt);
+    const auto write = [&](DatabaseSession& session) {
+        Batch batch(session);
+        batch.insertAllOnConflictUpdate(rowWrites(session, sheet, rows, savedAt));
+        session.insert(SyncOutboxTableCompanion::insert(bulkEndpoint, sheet.examScheduleId, batchId, payload,
+                                                        bulkTarget));
+    };
+    QCoro::Task<> writing = m_database.transaction(write);
+    co_await std::move(writing);
+    co_return batchId;
+}
+
+QString ExaminationService::payloadJson(const ExamMarksSheet& sheet, const QList<ExamStudentRow>& rows,
+                                        const QDateTime& savedAt) {
+    json marks = json::array();
+    for (const ExamStudentRow& row : rows) {
+        json mark = json::object();
+        mark["student_local_id"] = utf8(row.studentLocalId);
+        mark["student_name"] = utf8(row.studentName);
+        mark["roll_number"] = utf8(row.rollNumber);
+        mark["max_marks"] = row.maxMarks;
+        mark["marks_obtained"] = row.marksObtained ? json(*row.marksObtained) : json(nullptr);
+        mark["grade"] = utf8(row.grade);
+        marks.push_back(std::move(mark));
+    }
+    json payload = json::object();
+    payload["exam_schedule_id"] = utf8(sheet.examScheduleId);
+    payload["exam_title"] = utf8(sheet.examTitle);
+    payload["subject_name"] = utf8(sheet.subjectName);
+    payload["class_name"] = utf8(sheet.className);
+    payload["section_name"] = utf8(sheet.sectionName);
+    payload["timestamp"] = utf8(formatIsoDateTime(savedAt.toLocalTime()));
+    payload["marks"] = std::move(marks);
+    return QString::fromStdString(payload.dump());
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "core/utils/RequestSequenceTracker.h"
+#include "features/examination/domain/models/MarksSheetChoices.h"
+#include "features/examination/domain/services/ExaminationService.h"
+#include "features/students/data/models/StudentRemoteModels.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+class MarksSheetDelegate;
+class MarksSheetModel;
+class ProgressRing;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class TenantChangeWatcher;
+
+// The examination marks sheet of one class and section: choose exam, class, section, subject and
+// maximum; type one mark per student (Enter goes to the next listed line); watch grades and figures
+// follow each keystroke; save the sheet locally with one queued server write (Ctrl+S or the button);
+// print the award list. Choices and students come from the server, or from the school's local
+// students when the server cannot be reached.
+class MarksEntryPage final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MarksEntryPage)
+
+public:
+    explicit MarksEntryPage(QWidget* parent = nullptr);
+    ~MarksEntryPage() override;
+
+    MarksSheetModel* sheet() const { return m_sheet; }
+    QTableView* grid() const { return m_grid; }
+    MarksSheetDelegate* delegate() const { return m_delegate; }
+    QComboBox* examSelector() const { return m_exam; }
+    QComboBox* classSelector() const { return m_class; }
+    QComboBox* sectionSelector() const { return m_section; }
+    QComboBox* subjectSelector() const { return m_subject; }
+    QLineEdit* maxMarksField() const { return m_maxMarks; }
+    QLineEdit* searchField() const { return m_search; }
+    QPushButton* saveButton() const { return m_save; }
+    QPushButton* printButton() const { return m_print; }
+    QLabel* banner() const { return m_banner; }
+    // The text of the body when it shows no grid: the empty sheet or a failed read.
+    QString bodyMessage() const;
+    // "Total Students", "Marks Recorded" and "Class Average" as shown.
+    QString figure(const QString& title) const;
+
+    bool isLoading() const { return m_loading; }
+    bool isSaving() const { return m_saving; }
+    // The schedule of the current choices.
+    QString scheduleId() const;
+
+    // Opens the marks field of the given sheet line and gives it the focus.
+    void focusLine(int line);
+
+    // Both do nothing while a load or a save runs.
+    void saveMarks();
+    void printAwardList();
+
+signals:
+    // A load of the sheet ended (applied, failed or dropped for a newer one).
+    void loadFinished();
+    void saveFinished();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    QWidget* buildSelectors();
+    QWidget* buildFigures();
+    QWidget* buildBody();
+
+    // Choices first (classes, then the chosen class's sections and subjects), then the sheet.
+    void reloadAll();
+    void chooseClass();
+    void chooseSheet();
+    QCoro::Task<> runReloadAll(qint64 ticket);
+    QCoro::Task<> runChooseClass(qint64 ticket);
+    QCoro::Task<> runLoadSheet(qint64 ticket);
+    QCoro::Task<QList<SheetClassChoice>> readClasses();
+    QCoro::Task<QStringList> readSubjects(SheetClassChoice choice);
+    QCoro::Task<QList<StudentRemoteModel>> readStudents(SheetClassChoice choice, SheetSectionChoice section);
+    QCoro::Task<> runSave();
+
+    void fillClasses(const QList<SheetClassChoice>& classes);
+    void fillSections();
+    void fillSubjects(const QStringList& subjects);
+    std::optional<SheetClassChoice> chosenClass() const;
+    std::optional<SheetSectionChoice> chosenSection() const;
+    ExamMarksSheet currentSheet() const;
+    QString tenantId() const;
+
+    void beginLoad();
+    void showSheet();
+    void showLoadError(const QString& message);
+    void onMaxMarksEdited(const QString& text);
+    void onNextLineRequested(int row);
+    void openField(const QModelIndex& index);
+    void updateFigures();
+    void updateActions();
+    void onSchoolChanged();
+
+    ExaminationService* m_service = nullptr;
+    MarksSheetModel* m_sheet;
+    MarksSheetDelegate* m_delegate;
+    TenantChangeWatcher* m_school;
+    QComboBox* m_exam = nullptr;
+    QComboBox* m_class = nullptr;
+    QComboBox* m_section = nullptr;
+    QComboBox* m_subject = nullptr;
+    QLineEdit* m_maxMarks = nullptr;
+    QLineEdit* m_search = nullptr;
+    QPushButton* m_save = nullptr;
+    ProgressRing* m_saveRing = nullptr;
+    QPushButton* m_print = nullptr;
+    QLabel* m_banner = nullptr;
+    QLabel* m_totalFigure = nullptr;
+    QLabel* m_recordedFigure = nullptr;
+    QLabel* m_averageFigure = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QLabel* m_emptyText = nullptr;
+    QLabel* m_errorText = nullptr;
+    QTableView* m_grid = nullptr;
+
+    QList<SheetClassChoice> m_classes;
+    RequestSequenceTracker m_loads;
+    bool m_loading = true;
+    bool m_saving = false;
+    // The sheet whose lines are shown, once a load has succeeded: saves go under it.
+    std::optional<ExamMarksSheet> m_loadedSheet;
+};

@@ -1,0 +1,204 @@
+#include "features/examination/presentation/MarksSheetDelegate.h"
+
+#include "features/examination/presentation/MarksSheetModel.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+const QColor kInvalid = QColor::fromRgba(0xFFDA1E28);
+constexpr int kFieldHeight = 30;
+constexpr int kFieldTop = 6;
+constexpr int kPadding = 12;
+
+bool isInvalid(const QModelIndex& index) {
+    return index.data(MarksSheetModel::ValidationErrorRole).isValid();
+}
+} // namespace
+
+MarksSheetDelegate::MarksSheetDelegate(QObject* parent)
+    : QStyledItemDelegate(parent) {}
+
+QColor MarksSheetDelegate::gradeColor(const QString& grade) {
+    if (grade == QLatin1String("A+") || grade == QLatin1String("A"))
+        return QColor::fromRgba(0xFF388E3C);
+    if (grade == QLatin1String("B") || grade == QLatin1String("C"))
+        return QColor::fromRgba(0xFF1976D2);
+    if (grade == QLatin1String("D"))
+        return QColor::fromRgba(0xFFEF6C00);
+    if (grade == QLatin1String("F"))
+        return QColor::fromRgba(0xFFD32F2F);
+    return QColor::fromRgba(0xFF757575);
+}
+
+QRect MarksSheetDelegate::fieldRect(const QRect& cell) {
+    return QRect(cell.left() + 8, cell.top() + kFieldTop, qMin(cell.width() - 16, 160), kFieldHeight);
+}
+
+void MarksSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    const ThemeColors& theme = AppTheme::current();
+    const QRect cell = option.rect;
+    const bool invalid = isInvalid(index);
+    painter->save();
+    if (invalid)
+        painter->fillRect(cell, AppTheme::withAlpha(kInvalid, qRound(255 * 0.08)));
+    painter->setPen(theme.divider);
+    painter->drawLine(cell.bottomLeft(), cell.bottomRight());
+
+    const QRect textRect = cell.adjusted(kPadding, 0, -kPadding, 0);
+    QFont font = option.font;
+    painter->setPen(theme.text);
+    switch (index.column()) {
+    case MarksSheetModel::RollColumn:
+        font.setWeight(QFont::DemiBold);
+        painter->setFont(font);
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
+        break;
+    case MarksSheetModel::NameColumn:
+    case MarksSheetModel::MaxColumn:
+        painter->setFont(font);
+        painter->drawText(
+            textRect, Qt::AlignVCenter | Qt::AlignLeft,
+            option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+        break;
+    case MarksSheetModel::MarksColumn:
+        paintField(painter, cell, index, invalid);
+        break;
+    case MarksSheetModel::GradeColumn:
+        paintBadge(painter, cell, index.data().toString());
+        break;
+    default:
+        break;
+    }
+    painter->restore();
+}
+
+void MarksSheetDelegate::paintField(QPainter* painter, const QRect& cell, const QModelIndex& index,
+                                    bool invalid) const {
+    const ThemeColors& theme = AppTheme::current();
+    const QRect field = fieldRect(cell);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(invalid ? kInvalid : theme.divider, invalid ? 1.5 : 1.0));
+    painter->setBrush(theme.inputFill);
+    painter->drawRoundedRect(QRectF(field).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    const QString text = index.data().toString();
+    QFont font = painter->font();
+    if (text.isEmpty()) {
+        painter->setPen(theme.textMuted);
+        painter->drawText(field.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          index.data(MarksSheetModel::HintRole).toString());
+    } else {
+        if (invalid)
+            font.setWeight(QFont::DemiBold);
+        painter->setFont(font);
+        painter->setPen(invalid ? kInvalid : theme.text);
+        painter->drawText(field.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    }
+    if (invalid) {
+        QFont small = painter->font();
+        small.setWeight(QFont::Normal);
+        small.setPixelSize(11);
+        painter->setFont(small);
+        painter->setPen(kInvalid);
+        const QRect message(field.left(), field.bottom() + 2, cell.width() - 16,
+                            cell.bottom() - field.bottom() - 2);
+        painter->drawText(message, Qt::AlignTop | Qt::AlignLeft,
+                          index.data(MarksSheetModel::ValidationErrorRole).toString());
+    }
+}
+
+void MarksSheetDelegate::paintBadge(QPainter* painter, const QRect& cell, const QString& grade) const {
+    const QColor colour = gradeColor(grade);
+    QFont font = painter->font();
+    font.setWeight(QFont::Bold);
+    painter->setFont(font);
+    const int width = qMax(40, QFontMetrics(font).horizontalAdvance(grade) + 20);
+    const QRect badge(cell.left() + kPadding, cell.center().y() - 12, width, 24);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(colour, 1));
+    painter->setBrush(AppTheme::withAlpha(colour, qRound(255 * 0.15)));
+    painter->drawRoundedRect(QRectF(badge).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter->setPen(colour);
+    painter->drawText(badge, Qt::AlignCenter, grade);
+}
+
+QSize MarksSheetDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
+}
+
+QWidget* MarksSheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                          const QModelIndex& index) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setObjectName(index.data(MarksSheetModel::ControlKeyRole).toString());
+    editor->installEventFilter(const_cast<MarksSheetDelegate*>(this));
+    auto* self = const_cast<MarksSheetDelegate*>(this);
+    connect(editor, &QLineEdit::textEdited, self, [self, editor] {
+        emit self->commitData(editor);
+        self->refreshOpenEditor();
+    });
+    m_editor = editor;
+    m_editorIndex = index;
+    return editor;
+}
+
+void MarksSheetDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    auto* field = qobject_cast<QLineEdit*>(editor);
+    if (!field)
+        return;
+    const QString text = index.data(Qt::EditRole).toString();
+    if (field->text() != text)
+        field->setText(text);
+    styleEditor(field, index);
+}
+
+void MarksSheetDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                      const QModelIndex& index) const {
+    if (auto* field = qobject_cast<QLineEdit*>(editor))
+        model->setData(index, field->text(), Qt::EditRole);
+}
+
+void MarksSheetDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                              const QModelIndex&) const {
+    editor->setGeometry(fieldRect(option.rect));
+}
+
+void MarksSheetDelegate::refreshOpenEditor() {
+    if (m_editor && m_editorIndex.isValid())
+        styleEditor(m_editor, m_editorIndex);
+}
+
+void MarksSheetDelegate::styleEditor(QLineEdit* editor, const QModelIndex& index) {
+    editor->setPlaceholderText(index.data(MarksSheetModel::HintRole).toString());
+    editor->setToolTip(index.data(Qt::ToolTipRole).toString());
+    const bool invalid = isInvalid(index);
+    const QVariant styled = editor->property("invalid");
+    if (styled.isValid() && styled.toBool() == invalid)
+        return;
+    const ThemeColors& theme = AppTheme::current();
+    editor->setStyleSheet(
+        QStringLiteral(
+            "QLineEdit { border: %1px solid %2; border-radius: 6px; padding: 0 8px; color: %3; %4 }")
+            .arg(invalid ? 2 : 1)
+            .arg(AppTheme::css(invalid ? kInvalid : theme.primary),
+                 AppTheme::css(invalid ? kInvalid : theme.text),
+                 invalid ? QStringLiteral("font-weight: 600;") : QString()));
+    editor->setProperty("invalid", invalid);
+}
+
+bool MarksSheetDelegate::eventFilter(QObject* watched, QEvent* event) {
+    auto* editor = qobject_cast<QLineEdit*>(watched);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
+            emit commitData(editor);
+            if (editor == m_editor && m_editorIndex.isValid())
+                emit nextLineRequested(m_editorIndex.row());
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}

@@ -1,0 +1,448 @@
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/examination/domain/services/ExaminationService.h"
+#include "features/examination/presentation/MarksEntryPage.h"
+#include "features/examination/presentation/MarksSheetDelegate.h"
+#include "features/examination/presentation/MarksSheetModel.h"
+#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/services/DocumentPrintingService.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/SignedInFixture.h"
+#include "support/StoreRows.h"
+#include "support/TestStore.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QtTest>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+const QString kStudents = QStringLiteral("/api/v1/students/");
+
+const QByteArray kClassRows = R"([
+    {"id":"c10","name":"Grade 10","sections":[{"id":"sa","name":"A"},{"id":"sb","name":"B"}]},
+    {"id":"c9","name":"Grade 9","sections":[{"id":"s9","name":"Blue"}]}])";
+
+const QByteArray kGrade10A = R"([
+    {"id":"st1","first_name":"Amna","last_name":"Khan","admission_number":"R-01"},
+    {"id":"st2","first_name":"Bilal","last_name":"Aziz","admission_number":"R-02"},
+    {"id":"st3","full_name":"Chand Bibi","admission_number":"","student_number":"SN-3"}])";
+
+const QByteArray kGrade9 = R"([{"id":"st9","full_name":"Dua Noor","admission_number":"R-09"}])";
+
+struct PageFixture : SignedInFixture {
+    TestKeyStore keys;
+    std::unique_ptr<AppDatabase> database = makeTestDatabase(keys, dir.path());
+
+    PageFixture() {
+        provide<StudentRemoteRepository>();
+        provide<AcademicsRepository>();
+        AppDatabase* store = database.get();
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.registerLazySingleton<ExaminationService>(
+            [store] { return std::make_unique<ExaminationService>(*store); });
+        locator.registerLazySingleton<DocumentPrintingService>(
+            [] { return std::make_unique<DocumentPrintingService>(); });
+        backend.on("GET", kClasses, FakeResponse::json(200, kClassRows));
+        backend.on("GET", kStudents, [](const RecordedRequest& request) {
+            if (request.queryValue("academic_class") == QLatin1String("c9"))
+                return FakeResponse::json(200, kGrade9);
+            return FakeResponse::json(200, kGrade10A);
+        });
+    }
+
+    std::unique_ptr<MarksEntryPage> open() {
+        auto page = std::make_unique<MarksEntryPage>(window.get());
+        page->resize(1240, 780);
+        page->show();
+        QApplication::setActiveWindow(window.get());
+        [&] { QVERIFY(QTest::qWaitForWindowActive(window.get())); }();
+        settle(*page);
+        return page;
+    }
+
+    static void settle(MarksEntryPage& page) { QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 5000); }
+
+    QList<SyncOutboxTableData> outbox() {
+        return awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
+    }
+
+    void addLocalStudent(const QString& id, const QString& tenant, const QString& className,
+                         const QString& section) {
+        StudentsTableCompanion row = sampleStudent(id);
+        row.tenantId = tenant;
+        row.className = className;
+        row.sectionName = section;
+        awaitTask(database->insert(row));
+    }
+};
+
+QLineEdit* openField(MarksEntryPage& page, int line) {
+    page.focusLine(line);
+    const QString key = QStringLiteral("marks_input_") + page.sheet()->lines()[line].row.rollNumber;
+    // The delegate's open field: fields of closed lines linger until their deferred deletion.
+    QLineEdit* field = page.delegate()->openEditor();
+    return field && field->objectName() == key ? field : nullptr;
+}
+
+void typeMark(MarksEntryPage& page, int line, const QString& text) {
+    QLineEdit* field = openField(page, line);
+    QVERIFY(field);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+QString gradeShown(MarksEntryPage& page, int row) {
+    return page.sheet()->index(row, MarksSheetModel::GradeColumn).data().toString();
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+
+void pressSave(QWidget* target) {
+    QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+}
+} // namespace
+
+class MarksEntryPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { QTest::qWait(1); }
+
+    // What each typed text does to the first line: its mark, grade, colour and range message, and
+    // the banner and Save that follow the whole sheet.
+    void typing_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<std::optional<double>>("mark");
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("abc") << "abc" << std::optional<double>() << "-" << 0xFF757575u << "";
+        QTest::newRow("blanks around 45") << " 45 " << std::optional(45.0) << "F" << 0xFFD32F2Fu << "";
+        QTest::newRow("90") << "90" << std::optional(90.0) << "A+" << 0xFF388E3Cu << "";
+        QTest::newRow("59.9") << "59.9" << std::optional(59.9) << "D" << 0xFFEF6C00u << "";
+        QTest::newRow("101 of 100") << "101" << std::optional(101.0) << "A+" << 0xFF388E3Cu
+                                    << "Marks must be between 0 and 100";
+        QTest::newRow("nan") << "nan" << std::optional<double>() << "F" << 0xFFD32F2Fu
+                             << "Marks must be between 0 and 100";
+    }
+    void typing() {
+        QFETCH(QString, typed);
+        QFETCH(std::optional<double>, mark);
+        QFETCH(QString, grade);
+        QFETCH(QRgb, colour);
+        QFETCH(QString, error);
+        PageFixture f;
+        auto page = f.open();
+        QCOMPARE(page->sheet()->lines().size(), 3);
+        typeMark(*page, 0, typed);
+
+        const MarksSheetModel::Line& line = page->sheet()->lines()[0];
+        QCOMPARE(line.text, typed);
+        if (typed != QLatin1String("nan"))
+            QCOMPARE(line.row.marksObtained, mark);
+        else
+            QVERIFY(line.row.marksObtained && std::isnan(*line.row.marksObtained));
+        QCOMPARE(gradeShown(*page, 0), grade);
+        QCOMPARE(MarksSheetDelegate::gradeColor(grade).rgba(), colour);
+        const QModelIndex field = page->sheet()->index(0, MarksSheetModel::MarksColumn);
+        QCOMPARE(field.data(MarksSheetModel::ValidationErrorRole).toString(), error);
+        QCOMPARE(field.data(Qt::ToolTipRole).toString(),
+                 error.isEmpty() ? QStringLiteral("Press Enter to navigate to next student") : error);
+        QCOMPARE(page->banner()->isVisibleTo(page.get()), !error.isEmpty());
+        QCOMPARE(page->saveButton()->isEnabled(), error.isEmpty());
+
+        typeMark(*page, 0, QString());
+        QVERIFY(!page->banner()->isVisibleTo(page.get()));
+        QVERIFY(page->saveButton()->isEnabled());
+        QCOMPARE(gradeShown(*page, 0), QStringLiteral("-"));
+    }
+
+    void maxMarksRegradesOnlyForANumberAboveZero() {
+        PageFixture f;
+        auto page = f.open();
+        typeMark(*page, 0, QStringLiteral("45"));
+        QCOMPARE(page->figure("Class Average"), QStringLiteral("45.0%"));
+        QLineEdit* max = page->maxMarksField();
+        const auto setMax = [max](const QString& text) {
+            max->selectAll();
+            QTest::keyClick(max, Qt::Key_Backspace);
+            QTest::keyClicks(max, text);
+        };
+        setMax(QStringLiteral("50"));
+        QCOMPARE(gradeShown(*page, 0), QStringLiteral("A+"));
+        QCOMPARE(page->figure("Class Average"), QStringLiteral("90.0%"));
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(page->sheet()->lines()[row].row.maxMarks, 50.0);
+            QCOMPARE(page->sheet()->index(row, MarksSheetModel::MaxColumn).data().toString(),
+                     QStringLiteral("50"));
+        }
+        QCOMPARE(
+            page->sheet()->index(1, MarksSheetModel::MarksColumn).data(MarksSheetModel::HintRole).toString(),
+            QStringLiteral("0 - 50"));
+        for (const QString& ignored : {QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("x")}) {
+            setMax(ignored);
+            QCOMPARE(page->sheet()->maxMarks(), 50.0);
+            QCOMPARE(gradeShown(*page, 0), QStringLiteral("A+"));
+        }
+    }
+
+    // Enter goes to the next line of the list as filtered; on the last listed line it stays.
+    void enterMovesToTheNextListedLine() {
+        PageFixture f;
+        auto page = f.open();
+        QLineEdit* first = openField(*page, 0);
+        QVERIFY(first);
+        QTest::keyClicks(first, QStringLiteral("70"));
+        QTest::keyClick(first, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("marks_input_R-02"));
+        QCOMPARE(page->sheet()->lines()[0].row.marksObtained, std::optional(70.0));
+
+        QTest::keyClicks(page->searchField(), QStringLiteral("r-0")); // Amna and Bilal only
+        QCOMPARE(page->sheet()->rowCount(), 2);
+        QLineEdit* last = openField(*page, 1);
+        QVERIFY(last);
+        QTest::keyClick(last, Qt::Key_Return);
+        QTest::qWait(20);
+        QCOMPARE(QApplication::focusWidget(), last);
+    }
+
+    void figuresAndSearchCoverTheWholeSheet() {
+        PageFixture f;
+        auto page = f.open();
+        QCOMPARE(page->figure("Total Students"), QStringLiteral("3"));
+        QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("0 / 3"));
+        QCOMPARE(page->figure("Class Average"), QStringLiteral("-"));
+        QCOMPARE(page->sheet()->lines()[2].row.rollNumber, QStringLiteral("SN-3"));
+        typeMark(*page, 0, QStringLiteral("50"));
+        typeMark(*page, 1, QStringLiteral("100"));
+        QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("2 / 3"));
+        QCOMPARE(page->figure("Class Average"), QStringLiteral("75.0%"));
+
+        QTest::keyClicks(page->searchField(), QStringLiteral("nobody"));
+        QCOMPARE(page->bodyMessage(), QStringLiteral("No students found for this class & section."));
+        QCOMPARE(page->figure("Total Students"), QStringLiteral("3"));
+        QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("2 / 3"));
+    }
+
+    // Classes and sections come from the server; the chosen ones filter the students read.
+    void theChosenClassFiltersTheStudentsRead() {
+        PageFixture f;
+        auto page = f.open();
+        QCOMPARE(page->classSelector()->count(), 2);
+        QCOMPARE(page->sectionSelector()->itemText(0), QStringLiteral("Section A"));
+        QCOMPARE(page->sectionSelector()->itemText(1), QStringLiteral("Section B"));
+        QList<RecordedRequest> reads = f.backend.requestsTo("GET", kStudents);
+        QCOMPARE(reads.size(), 1);
+        QCOMPARE(reads[0].queryValue("academic_class"), QStringLiteral("c10"));
+        QCOMPARE(reads[0].queryValue("section"), QStringLiteral("sa"));
+        QCOMPARE(page->scheduleId(),
+                 QStringLiteral("MIDTERM_EXAMINATION_2026-GRADE_10-SECTION_A-MATHEMATICS"));
+
+        page->classSelector()->setCurrentIndex(1);
+        PageFixture::settle(*page);
+        reads = f.backend.requestsTo("GET", kStudents);
+        QCOMPARE(reads.last().queryValue("academic_class"), QStringLiteral("c9"));
+        QCOMPARE(reads.last().queryValue("section"), QStringLiteral("s9"));
+        QCOMPARE(page->sectionSelector()->currentText(), QStringLiteral("Section Blue"));
+        QCOMPARE(page->sheet()->lines().size(), 1);
+        QCOMPARE(page->sheet()->lines()[0].row.studentName, QStringLiteral("Dua Noor"));
+    }
+
+    // Without the server the school's own local students fill the choices and the sheet.
+    void offlineTheSchoolsLocalStudentsStandIn() {
+        PageFixture f;
+        f.addLocalStudent(QStringLiteral("l1"), QStringLiteral("s1"), QStringLiteral("Grade 7"),
+                          QStringLiteral("A"));
+        f.addLocalStudent(QStringLiteral("l2"), QStringLiteral("s1"), QStringLiteral("Grade 7"),
+                          QStringLiteral("B"));
+        f.addLocalStudent(QStringLiteral("l3"), QStringLiteral("other-school"), QStringLiteral("Grade 7"),
+                          QStringLiteral("A"));
+        f.makeServerUnreachable();
+        auto page = f.open();
+        QCOMPARE(page->classSelector()->currentText(), QStringLiteral("Grade 7"));
+        QCOMPARE(page->sectionSelector()->count(), 2);
+        QCOMPARE(page->sectionSelector()->currentText(), QStringLiteral("Section A"));
+        QCOMPARE(page->sheet()->lines().size(), 1);
+        QCOMPARE(page->sheet()->lines()[0].row.studentLocalId, QStringLiteral("l1"));
+        QCOMPARE(page->sheet()->lines()[0].row.rollNumber, QStringLiteral("A-l1"));
+    }
+
+    // A save, another subject, and back: the saved marks show again, under this school only.
+    void savedMarksComeBackAfterSwitchingSubjects() {
+        PageFixture f;
+        auto page = f.open();
+        typeMark(*page, 0, QStringLiteral("72.5"));
+        typeMark(*page, 1, QStringLiteral("88"));
+        page->saveButton()->click();
+        QTRY_VERIFY(!page->isSaving());
+        const QList<SyncOutboxTableData> outbox = f.outbox();
+        QCOMPARE(outbox.size(), 1);
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Exam marks saved locally for 3 students. Outbox payload "
+                                "queued [%1].")
+                     .arg(outbox[0].idempotencyKey.left(8)));
+
+        page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
+        PageFixture::settle(*page);
+        QCOMPARE(page->sheet()->recordedCount(), 0);
+        page->subjectSelector()->setCurrentText(QStringLiteral("Mathematics"));
+        PageFixture::settle(*page);
+        QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("72.5"));
+        QCOMPARE(page->sheet()->lines()[1].text, QStringLiteral("88.0"));
+        QCOMPARE(gradeShown(*page, 1), QStringLiteral("A"));
+
+        f.switchSchool(QStringLiteral("s2"));
+        PageFixture::settle(*page);
+        QCOMPARE(page->sheet()->lines().size(), 3);
+        QCOMPARE(page->sheet()->recordedCount(), 0);
+    }
+
+    // Ctrl+S inside the shell saves this sheet and never reaches the shell's own shortcut.
+    void ctrlSSavesTheSheet() {
+        PageFixture f;
+        int shellSaves = 0;
+        QShortcut shellSave(QKeySequence(Qt::CTRL | Qt::Key_S), f.window.get());
+        shellSave.setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(&shellSave, &QShortcut::activated, [&shellSaves] { ++shellSaves; });
+        auto page = f.open();
+        QLineEdit* field = openField(*page, 0);
+        QTest::keyClicks(field, QStringLiteral("64"));
+        pressSave(field);
+        QTRY_COMPARE(f.outbox().size(), 1);
+        QCOMPARE(shellSaves, 0);
+
+        // An invalid mark stops the save and brings its line forward.
+        typeMark(*page, 2, QStringLiteral("120"));
+        QTest::keyClicks(page->searchField(), QStringLiteral("Amna"));
+        page->searchField()->setFocus();
+        pressSave(page->searchField());
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Cannot save marks: Chand Bibi (SN-3) has invalid score. "
+                                "Marks must be between 0 and 100"));
+        QCOMPARE(page->searchField()->text(), QString());
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("marks_input_SN-3"));
+        QCOMPARE(f.outbox().size(), 1);
+        QCOMPARE(shellSaves, 0);
+    }
+
+    // While a load runs the held lines belong to the previous choices: nothing saves or prints them.
+    void nothingIsSavedDuringALoad() {
+        PageFixture f;
+        auto page = f.open();
+        typeMark(*page, 0, QStringLiteral("64"));
+        FakeResponse slow = FakeResponse::json(200, kGrade10A);
+        slow.delay = 400ms;
+        f.backend.on("GET", kStudents, slow);
+        page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
+        QVERIFY(page->isLoading());
+        QVERIFY(!page->saveButton()->isEnabled());
+        QVERIFY(!page->printButton()->isEnabled());
+        pressSave(page->searchField());
+        page->saveMarks();
+        PageFixture::settle(*page);
+        QVERIFY(f.outbox().isEmpty());
+        QVERIFY(page->saveButton()->isEnabled());
+    }
+
+    // Of two quick choices only the last one's sheet is shown.
+    void aSupersededLoadIsDropped() {
+        PageFixture f;
+        auto page = f.open();
+        FakeResponse slow = FakeResponse::json(200, kGrade10A);
+        slow.delay = 500ms;
+        f.backend.on("GET", kStudents, [slow](const RecordedRequest& request) {
+            if (request.queryValue("academic_class") == QLatin1String("c9"))
+                return FakeResponse::json(200, kGrade9);
+            return slow;
+        });
+        page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
+        page->classSelector()->setCurrentIndex(1);
+        PageFixture::settle(*page);
+        QTest::qWait(700);
+        QCOMPARE(page->sheet()->lines().size(), 1);
+        QCOMPARE(page->sheet()->lines()[0].row.studentLocalId, QStringLiteral("st9"));
+    }
+
+    void aFailedMarksReadKeepsSaveOff() {
+        PageFixture f;
+        awaitTask(f.database->transaction([](DatabaseSession& session) {
+            session.connection().execute(
+                QStringLiteral("ALTER TABLE exam_marks_table RENAME TO moved_marks;"));
+        }));
+        auto page = f.open();
+        QVERIFY(page->bodyMessage().startsWith(QStringLiteral("Could not read the stored marks: ")));
+        QVERIFY(!page->saveButton()->isEnabled());
+        QVERIFY(!page->printButton()->isEnabled());
+        page->saveMarks();
+        QVERIFY(f.outbox().isEmpty());
+    }
+
+    void aFailedSaveKeepsTheSheet() {
+        PageFixture f;
+        auto page = f.open();
+        awaitTask(f.database->transaction([](DatabaseSession& session) {
+            session.connection().execute(
+                QStringLiteral("CREATE TEMP TRIGGER refuse_outbox BEFORE INSERT ON sync_outbox_table "
+                               "BEGIN SELECT RAISE(ABORT, 'outbox refused'); END;"));
+        }));
+        typeMark(*page, 0, QStringLiteral("64"));
+        page->saveButton()->click();
+        QTRY_VERIFY(!page->isSaving());
+        QVERIFY2(snackText(page.get()).startsWith(QStringLiteral("Failed to save exam marks: ")),
+                 qPrintable(snackText(page.get())));
+        QVERIFY(snackText(page.get()).contains(QStringLiteral("outbox refused")));
+        QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("64"));
+        QVERIFY(page->saveButton()->isEnabled());
+    }
+
+    // The award list names the signed-in school, prints no session line, and every student with
+    // a pass mark of 40 % of the maximum.
+    void theAwardList() {
+        PageFixture f;
+        auto page = f.open();
+        typeMark(*page, 0, QStringLiteral("40"));
+        typeMark(*page, 1, QStringLiteral("39.5"));
+        page->printButton()->click();
+        PrintPreviewDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = f.window->findChild<PrintPreviewDialog*>()) != nullptr);
+        QCOMPARE(dialog->fileName(), QStringLiteral("AwardList_Mathematics_Grade 10_Section A.pdf"));
+        bool titled = false;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            titled =
+                titled || label->text() == QStringLiteral("Award List — Mathematics — Grade 10 (Section A)");
+        QVERIFY(titled);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->state(), PrintPreviewDialog::State::Ready, 5000);
+        QString text;
+        for (int p = 0; p < dialog->document()->pageCount(); ++p)
+            text += dialog->document()->getAllText(p).text() + QLatin1Char('\n');
+        // Table cells may wrap: compare with every run of white space as one blank.
+        text = text.simplified();
+        QVERIFY2(text.contains(QStringLiteral("North School")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("Session")));
+        QVERIFY(!text.contains(QStringLiteral("Vantora")));
+        QVERIFY(text.contains(QStringLiteral("Class Award List (3 Students)")));
+        QVERIFY(text.contains(QStringLiteral("Amna Khan (R-01)")));
+        QCOMPARE(text.count(QRegularExpression(QStringLiteral("\\bPass\\b"))), 1);
+        QVERIFY(text.contains(QStringLiteral("Fail")));
+        QVERIFY(text.contains(QStringLiteral("Not Entered")));
+        dialog->close();
+    }
+};
+
+QTEST_MAIN(MarksEntryPageTest)
+#include "tst_MarksEntryPage.moc"
