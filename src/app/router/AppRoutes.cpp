@@ -1,6 +1,5 @@
 #include "app/router/AppRoutes.h"
 
-#include "app/router/ModulePlaceholderPage.h"
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
 #include "features/academics/presentation/ClassesPage.h"
@@ -27,13 +26,6 @@ std::function<std::optional<GuardedUser>()>& userProvider() {
 
 RouteRedirect guarded(const QString& path) {
     return [path] { return AppRoutes::_rbacRedirect(path); };
-}
-
-// A module whose page is not built yet.
-PageFactory placeholder(const QString& title) {
-    return [title](const RouteLocation& location) -> QWidget* {
-        return new ModulePlaceholderPage(title, location.path);
-    };
 }
 
 int studentsTabOf(const RouteLocation& location) {

@@ -1,6 +1,6 @@
 #include "app/router/RouterView.h"
 
-#include "app/router/ModulePlaceholderPage.h"
+#include "app/router/RouteNotFoundPage.h"
 
 #include <QStackedLayout>
 

@@ -1,5 +1,5 @@
 #include "app/router/AppRoutes.h"
-#include "app/router/ModulePlaceholderPage.h"
+#include "app/router/RouteNotFoundPage.h"
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
 #include "features/academics/presentation/ClassesPage.h"

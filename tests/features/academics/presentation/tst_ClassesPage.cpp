@@ -181,7 +181,9 @@ private Q_SLOTS:
         QCOMPARE(f.reads(kClasses).constLast().rawQuery, QString());
 
         campus->setFocus();
+        // One choice at a time: two loads in flight may reach the server in either order.
         QTest::keyClick(campus, Qt::Key_Down);
+        f.settle(*page);
         QTest::keyClick(campus, Qt::Key_Down);
         f.settle(*page);
         QCOMPARE(page->state().selectedCampus, QStringLiteral("Harbor"));
