@@ -4,6 +4,9 @@
 #include "core/navigation/Navigation.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/domain/AcademicRoles.h"
+#include "features/academics/presentation/classes/PeriodListTab.h"
+#include "features/academics/presentation/classes/SubjectCatalogTab.h"
+#include "features/academics/presentation/classes/TermListTab.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -108,6 +111,9 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
         m_schoolId = schoolOf(m_auth);
         connect(m_auth, &AuthBloc::stateChanged, this, &ClassesPage::onAuthState);
     }
+    setTabContent(CatalogTab, new SubjectCatalogTab(this));
+    setTabContent(PeriodsTab, new PeriodListTab(this));
+    setTabContent(TermsTab, new TermListTab(this));
     render();
     loadCampuses();
     loadBackendData();

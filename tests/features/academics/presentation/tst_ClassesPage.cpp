@@ -324,11 +324,11 @@ private Q_SLOTS:
         QVERIFY(f.reads(kClasses).isEmpty());
         QVERIFY(!page->state().isLoading);
         QCOMPARE(page->state().currentClass.name, QStringLiteral("No Class Selected"));
-        QCOMPARE(page->tabContent(ClassesPage::CatalogTab)->property("text").toString(),
-                 QStringLiteral("Curriculum Catalog"));
-        auto* content = new QLabel(QStringLiteral("catalogue"));
-        page->setTabContent(ClassesPage::CatalogTab, content);
-        QCOMPARE(page->tabContent(ClassesPage::CatalogTab), content);
+        QCOMPARE(page->tabContent(ClassesPage::SyllabusTab)->property("text").toString(),
+                 page->tabLabel(ClassesPage::SyllabusTab));
+        auto* content = new QLabel(QStringLiteral("syllabus"));
+        page->setTabContent(ClassesPage::SyllabusTab, content);
+        QCOMPARE(page->tabContent(ClassesPage::SyllabusTab), content);
     }
 };
 

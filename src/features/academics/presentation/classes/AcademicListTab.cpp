@@ -1,0 +1,124 @@
+#include "features/academics/presentation/classes/AcademicListTab.h"
+
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/WriteFailure.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts deleteTexts, bool hasPill)
+    : QWidget(page)
+    , m_page(page)
+    , m_deleteTexts(std::move(deleteTexts)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    auto* headings = new QVBoxLayout;
+    headings->setSpacing(2);
+    headings->addWidget(dialogchrome::textLabel(texts.title, this, 3, 700));
+    auto* subtitle = dialogchrome::textLabel(texts.subtitle, this, 0, 400, true);
+    subtitle->setWordWrap(true);
+    headings->addWidget(subtitle);
+    header->addLayout(headings, 1);
+    m_create = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white), texts.createLabel, this);
+    m_create->setObjectName(QStringLiteral("createButton"));
+    m_create->setProperty("variant", QStringLiteral("filled"));
+    connect(m_create, &QPushButton::clicked, this, [this] {
+        if (canWrite())
+            openCreateDialog();
+    });
+    header->addWidget(m_create, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    m_toolRow = new QHBoxLayout;
+    column->addLayout(m_toolRow);
+
+    m_body = new QStackedWidget(this);
+    m_model = new AcademicRowsModel(this);
+    m_list = new QListView(m_body);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setUniformItemSizes(true);
+    m_list->setMouseTracking(true);
+    m_list->setModel(m_model);
+    const QList<DirectoryRowDelegate::Button> buttons{
+        {QStringLiteral("delete_outline"), texts.deleteToolTip, AppTheme::current().error}};
+    m_writable = new DirectoryRowDelegate(buttons, false, hasPill, m_list);
+    m_readOnly = new DirectoryRowDelegate({}, false, hasPill, m_list);
+    connect(m_writable, &DirectoryRowDelegate::buttonClicked, this, [this](int row, int) { removeRow(row); });
+    m_empty = dialogchrome::emptyState(texts.emptyGlyph, texts.emptyTitle, texts.emptyDetail, m_body);
+    m_body->addWidget(m_list);
+    m_body->addWidget(m_empty);
+    column->addWidget(m_body, 1);
+
+    connect(page, &ClassesPage::stateChanged, this, &AcademicListTab::refresh);
+    connect(page, &ClassesPage::loadFinished, this, &AcademicListTab::refresh);
+}
+
+bool AcademicListTab::canWrite() const {
+    return m_page->isSchoolAdmin();
+}
+
+bool AcademicListTab::rowsDeletable() const {
+    return m_list->itemDelegate() == m_writable;
+}
+
+void AcademicListTab::refresh() {
+    const bool writable = canWrite();
+    m_create->setVisible(writable);
+    DirectoryRowDelegate* delegate = writable ? m_writable : m_readOnly;
+    if (m_list->itemDelegate() != delegate)
+        m_list->setItemDelegate(delegate);
+    m_model->setRows(buildRows());
+    m_body->setCurrentWidget(m_model->rowCount() > 0 ? m_list : m_empty);
+}
+
+QCoro::Task<> AcademicListTab::removeRow(int row) {
+    if (!canWrite() || row < 0 || row >= m_model->rowCount() || !m_page->repository())
+        co_return;
+    const QString id = m_model->rows().at(row).id;
+    if (m_deleting.contains(id))
+        co_return;
+    m_deleting.insert(id);
+    QPointer<AcademicListTab> self(this);
+    const ConfirmationDialog::Question question{m_deleteTexts.question, m_deleteTexts.text,
+                                                QStringLiteral("Cancel"), QStringLiteral("Delete"), true};
+    auto asking = ConfirmationDialog::ask(this, question);
+    const bool confirmed = co_await asking;
+    if (!self)
+        co_return;
+    if (!confirmed) {
+        m_deleting.remove(id);
+        co_return;
+    }
+    bool deleted = false;
+    try {
+        auto sending = sendDelete(id);
+        deleted = co_await sending;
+        if (!self)
+            co_return;
+        if (!deleted)
+            academicwrites::showNotDone(this, m_deleteTexts.failure);
+    } catch (...) {
+        if (!self)
+            co_return;
+        academicwrites::showFailure(this, m_deleteTexts.failure, std::current_exception());
+    }
+    m_deleting.remove(id);
+    if (!deleted)
+        co_return;
+    SnackBar::show(this, m_deleteTexts.success, SnackBar::Kind::Success);
+    auto reload = m_page->loadBackendData();
+    co_await reload;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "features/academics/presentation/classes/AcademicRowsModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class ClassesPage;
+class DirectoryRowDelegate;
+class QHBoxLayout;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+
+// The frame the catalogue, periods and terms tabs share: a heading with a create button, an
+// optional tool row, and a list of rows with a delete button, or an empty state.
+//
+// Only school administrators write these lists: for anyone else the create button is hidden and the
+// rows carry no delete button. A delete asks first; "Cancel" sends nothing. A delete the server does
+// not confirm shows a red snack bar naming the action and keeps the row; a confirmed one reloads
+// the page. A row whose delete is running ignores further clicks.
+class AcademicListTab : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AcademicListTab)
+
+public:
+    struct Texts {
+        QString title;
+        QString subtitle;
+        QString createLabel;
+        QString emptyGlyph;
+        QString emptyTitle;
+        QString emptyDetail;
+        QString deleteToolTip;
+    };
+    struct DeleteTexts {
+        QString question;
+        QString text;
+        QString failure; // the action, as in "Failed to delete period"
+        QString success;
+    };
+
+    AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts deleteTexts, bool hasPill);
+
+    ClassesPage* page() const { return m_page; }
+    QPushButton* createButton() const { return m_create; }
+    QListView* listView() const { return m_list; }
+    const AcademicRowsModel& rows() const { return *m_model; }
+    // Whether the rows carry their delete button now.
+    bool rowsDeletable() const;
+    // Whether the signed-in user may create and delete here.
+    bool canWrite() const;
+    // Rebuilds the rows from the page state.
+    void refresh();
+    // What the delete button of `row` does.
+    QCoro::Task<> removeRow(int row);
+
+protected:
+    QHBoxLayout* toolRow() const { return m_toolRow; }
+    virtual QList<AcademicRowsModel::Row> buildRows() const = 0;
+    virtual void openCreateDialog() = 0;
+    // Sends the delete; true when the server confirmed it. May throw on transport failures.
+    virtual QCoro::Task<bool> sendDelete(QString id) = 0;
+
+private:
+    ClassesPage* m_page;
+    DeleteTexts m_deleteTexts;
+    AcademicRowsModel* m_model = nullptr;
+    DirectoryRowDelegate* m_writable = nullptr;
+    DirectoryRowDelegate* m_readOnly = nullptr;
+    QPushButton* m_create = nullptr;
+    QHBoxLayout* m_toolRow = nullptr;
+    QStackedWidget* m_body = nullptr;
+    QWidget* m_empty = nullptr;
+    QListView* m_list = nullptr;
+    QSet<QString> m_deleting;
+};

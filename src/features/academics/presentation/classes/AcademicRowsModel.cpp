@@ -1,0 +1,46 @@
+#include "features/academics/presentation/classes/AcademicRowsModel.h"
+
+#include "ui/widgets/DirectoryRowDelegate.h"
+
+AcademicRowsModel::AcademicRowsModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+void AcademicRowsModel::setRows(QList<Row> rows) {
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int AcademicRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QVariant AcademicRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const Row& row = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case directoryrow::TitleRole:
+        return row.title;
+    case directoryrow::AvatarTextRole:
+        return row.avatarText;
+    case directoryrow::AvatarColorRole: {
+        QColor tint = row.color;
+        tint.setAlpha(40);
+        return tint;
+    }
+    case directoryrow::AvatarInkRole:
+        return row.color;
+    case directoryrow::TitleBadgeRole:
+        return row.badge.isEmpty() ? QVariant() : QVariant(row.badge);
+    case directoryrow::SubtitleRole:
+        return row.subtitle;
+    case directoryrow::PillTextRole:
+        return row.pill.isEmpty() ? QVariant() : QVariant(row.pill);
+    case directoryrow::PillColorRole:
+        return row.pillColor;
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,75 @@
+#include "features/academics/presentation/classes/PeriodDialog.h"
+
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/FormFields.h"
+#include "features/academics/presentation/classes/WriteFailure.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAction = QStringLiteral("Failed to add period");
+}
+
+PeriodDialog::PeriodDialog(ClassesPage* page)
+    : FormDialog(page, QStringLiteral("New Bell Schedule Period"), new QWidget, QStringLiteral("Save Period"))
+    , m_page(page) {
+    setObjectName(QStringLiteral("PeriodDialog"));
+    QWidget* form = content();
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_name = formfields::lineEdit(QStringLiteral("nameField"), {},
+                                  QStringLiteral("e.g. Period 1 or Morning Recess"), form);
+    m_start = formfields::lineEdit(QStringLiteral("startField"), QStringLiteral("08:00"), {}, form);
+    m_end = formfields::lineEdit(QStringLiteral("endField"), QStringLiteral("08:45"), {}, form);
+    m_sequence = formfields::lineEdit(QStringLiteral("sequenceField"),
+                                      QString::number(page->state().periods.size() + 1), {}, form);
+    m_sequence->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_break = new QCheckBox(QStringLiteral("Break / Assembly Interval"), form);
+    m_break->setObjectName(QStringLiteral("breakSwitch"));
+    column->addWidget(formfields::labelled(QStringLiteral("Period Name *"), m_name, form));
+    column->addLayout(
+        formfields::pair(formfields::labelled(QStringLiteral("Start Time (HH:MM) *"), m_start, form),
+                         formfields::labelled(QStringLiteral("End Time (HH:MM) *"), m_end, form)));
+    column->addWidget(formfields::labelled(QStringLiteral("Sequence Number *"), m_sequence, form));
+    column->addWidget(m_break);
+    auto* hint = dialogchrome::textLabel(
+        QStringLiteral("Check if this period is non-instructional (e.g. lunch or assembly)"), form, -1, 400,
+        true);
+    hint->setWordWrap(true);
+    column->addWidget(hint);
+    setValidator([this] { return !m_name->text().trimmed().isEmpty(); });
+    setSubmit([this] { return submit(); });
+}
+
+QCoro::Task<bool> PeriodDialog::submit() {
+    QPointer<PeriodDialog> self(this);
+    if (!m_page || !m_page->repository())
+        co_return false;
+    QPointer<ClassesPage> page = m_page;
+    try {
+        auto creating = page->repository()->createPeriod(
+            m_name->text().trimmed(), m_start->text().trimmed(), m_end->text().trimmed(),
+            formfields::wholeNumberOrOne(m_sequence->text()), m_break->isChecked());
+        const std::optional<PeriodModel> created = co_await creating;
+        if (!self || !page)
+            co_return false;
+        if (!created) {
+            academicwrites::showNotDone(this, kAction);
+            co_return false;
+        }
+    } catch (...) {
+        if (self)
+            academicwrites::showFailure(this, kAction, std::current_exception());
+        co_return false;
+    }
+    SnackBar::show(page, QStringLiteral("Period added to bell schedule."), SnackBar::Kind::Success);
+    page->loadBackendData();
+    co_return true;
+}

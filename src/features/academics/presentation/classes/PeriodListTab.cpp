@@ -1,0 +1,55 @@
+#include "features/academics/presentation/classes/PeriodListTab.h"
+
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/PeriodDialog.h"
+
+namespace {
+const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
+const QColor kBlue = QColor::fromRgba(0xFF0F62FE);
+const QColor kGreen = QColor::fromRgba(0xFF2E7D32);
+const QColor kGrey = QColor::fromRgba(0xFF757575);
+} // namespace
+
+PeriodListTab::PeriodListTab(ClassesPage* page)
+    : AcademicListTab(
+          page,
+          {QStringLiteral("Daily Bell Schedule & Periods"),
+           QStringLiteral("Configure school day instructional periods, assemblies, and break intervals."),
+           QStringLiteral("New Period"), QStringLiteral("schedule"), QStringLiteral("No periods defined yet"),
+           QStringLiteral("Set up your school bell schedule to create timetables."),
+           QStringLiteral("Delete period")},
+          {QStringLiteral("Delete Period"),
+           QStringLiteral("Delete this period from the bell schedule? Timetable slots in it "
+                          "lose their period."),
+           QStringLiteral("Failed to delete period"), QStringLiteral("Period deleted.")},
+          true) {
+    setObjectName(QStringLiteral("PeriodListTab"));
+    refresh();
+}
+
+QList<AcademicRowsModel::Row> PeriodListTab::buildRows() const {
+    QList<AcademicRowsModel::Row> rows;
+    for (const PeriodModel& period : page()->state().periods) {
+        AcademicRowsModel::Row row;
+        row.id = period.id;
+        row.avatarText = QStringLiteral("#") + QString::number(period.sequence);
+        row.color = period.isBreak ? kAmber : kBlue;
+        row.title = period.name;
+        row.badge = period.isBreak ? QStringLiteral("Break / Assembly") : QStringLiteral("Instructional");
+        row.subtitle = QStringLiteral("Schedule: ") + period.timeRange();
+        row.pill = period.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive");
+        row.pillColor = period.isActive ? kGreen : kGrey;
+        rows.append(row);
+    }
+    return rows;
+}
+
+void PeriodListTab::openCreateDialog() {
+    (new PeriodDialog(page()))->open();
+}
+
+QCoro::Task<bool> PeriodListTab::sendDelete(QString id) {
+    auto deleting = page()->repository()->deletePeriod(id);
+    co_return co_await deleting;
+}

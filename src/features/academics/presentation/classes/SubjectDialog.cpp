@@ -1,0 +1,72 @@
+#include "features/academics/presentation/classes/SubjectDialog.h"
+
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/FormFields.h"
+#include "features/academics/presentation/classes/WriteFailure.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAction = QStringLiteral("Failed to create subject");
+}
+
+SubjectDialog::SubjectDialog(ClassesPage* page)
+    : FormDialog(page, QStringLiteral("New Curriculum Subject"), new QWidget, QStringLiteral("Save Subject"))
+    , m_page(page) {
+    setObjectName(QStringLiteral("SubjectDialog"));
+    QWidget* form = content();
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_name =
+        formfields::lineEdit(QStringLiteral("nameField"), {}, QStringLiteral("e.g. Computer Science"), form);
+    m_code = formfields::lineEdit(QStringLiteral("codeField"), {}, QStringLiteral("e.g. CS-101"), form);
+    m_type = new QComboBox(form);
+    m_type->setObjectName(QStringLiteral("typeBox"));
+    m_type->addItem(QStringLiteral("Core Subject"), QStringLiteral("CORE"));
+    m_type->addItem(QStringLiteral("Elective Subject"), QStringLiteral("ELECTIVE"));
+    m_type->addItem(QStringLiteral("Optional Subject"), QStringLiteral("OPTIONAL"));
+    m_description = new QPlainTextEdit(form);
+    m_description->setObjectName(QStringLiteral("descriptionField"));
+    m_description->setTabChangesFocus(true);
+    m_description->setFixedHeight(QFontMetrics(m_description->font()).lineSpacing() * 2 + 16);
+    column->addWidget(formfields::labelled(QStringLiteral("Subject Name *"), m_name, form));
+    column->addWidget(formfields::labelled(QStringLiteral("Course Code *"), m_code, form));
+    column->addWidget(formfields::labelled(QStringLiteral("Subject Type"), m_type, form));
+    column->addWidget(formfields::labelled(QStringLiteral("Description"), m_description, form));
+    setValidator(
+        [this] { return !m_name->text().trimmed().isEmpty() && !m_code->text().trimmed().isEmpty(); });
+    setSubmit([this] { return submit(); });
+}
+
+QCoro::Task<bool> SubjectDialog::submit() {
+    QPointer<SubjectDialog> self(this);
+    if (!m_page || !m_page->repository())
+        co_return false;
+    QPointer<ClassesPage> page = m_page;
+    try {
+        auto creating = page->repository()->createSubject(m_name->text().trimmed(), m_code->text().trimmed(),
+                                                          m_type->currentData().toString(),
+                                                          m_description->toPlainText().trimmed());
+        const std::optional<SubjectModel> created = co_await creating;
+        if (!self || !page)
+            co_return false;
+        if (!created) {
+            academicwrites::showNotDone(this, kAction);
+            co_return false;
+        }
+    } catch (...) {
+        if (self)
+            academicwrites::showFailure(this, kAction, std::current_exception());
+        co_return false;
+    }
+    SnackBar::show(page, QStringLiteral("Subject created in catalog."), SnackBar::Kind::Success);
+    page->loadBackendData();
+    co_return true;
+}

@@ -1,0 +1,97 @@
+#include "features/academics/presentation/classes/TermDialog.h"
+
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/FormFields.h"
+#include "features/academics/presentation/classes/WriteFailure.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAction = QStringLiteral("Failed to create academic term");
+}
+
+TermDialog::TermDialog(ClassesPage* page)
+    : FormDialog(page, QStringLiteral("New Academic Term / Semester"), new QWidget,
+                 QStringLiteral("Save Term"))
+    , m_page(page) {
+    setObjectName(QStringLiteral("TermDialog"));
+    QWidget* form = content();
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    const ClassesPageState& state = page->state();
+    if (state.academicYears.isEmpty()) {
+        m_noYear = dialogchrome::textLabel(
+            QStringLiteral(
+                "No academic session exists yet. Create an academic year before adding its terms."),
+            form, 0, 600);
+        m_noYear->setObjectName(QStringLiteral("noYearNote"));
+        m_noYear->setProperty("role", QStringLiteral("error"));
+        m_noYear->setWordWrap(true);
+        column->addWidget(m_noYear);
+    } else {
+        m_year = new QComboBox(form);
+        m_year->setObjectName(QStringLiteral("yearBox"));
+        for (const AcademicYearModel& year : state.academicYears)
+            m_year->addItem(year.name, year.id);
+        column->addWidget(formfields::labelled(QStringLiteral("Academic Session *"), m_year, form));
+    }
+    m_name = formfields::lineEdit(QStringLiteral("nameField"), {}, QStringLiteral("e.g. First Term"), form);
+    m_code = formfields::lineEdit(QStringLiteral("codeField"), {}, QStringLiteral("e.g. T1"), form);
+    m_sequence = formfields::lineEdit(QStringLiteral("sequenceField"),
+                                      QString::number(state.terms.size() + 1), {}, form);
+    m_sequence->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_start = formfields::lineEdit(QStringLiteral("startField"), {}, QStringLiteral("YYYY-MM-DD"), form);
+    m_end = formfields::lineEdit(QStringLiteral("endField"), {}, QStringLiteral("YYYY-MM-DD"), form);
+    m_current = new QCheckBox(QStringLiteral("Current Active Term"), form);
+    m_current->setObjectName(QStringLiteral("currentSwitch"));
+    column->addWidget(formfields::labelled(QStringLiteral("Term Name *"), m_name, form));
+    column->addWidget(formfields::labelled(QStringLiteral("Term Code *"), m_code, form));
+    column->addWidget(formfields::labelled(QStringLiteral("Sequence Number *"), m_sequence, form));
+    column->addLayout(
+        formfields::pair(formfields::labelled(QStringLiteral("Start Date (YYYY-MM-DD)"), m_start, form),
+                         formfields::labelled(QStringLiteral("End Date (YYYY-MM-DD)"), m_end, form)));
+    column->addWidget(m_current);
+    confirmButton()->setEnabled(m_year != nullptr);
+    setValidator([this] { return isComplete(); });
+    setSubmit([this] { return submit(); });
+}
+
+bool TermDialog::isComplete() const {
+    return m_year && !m_name->text().trimmed().isEmpty() && !m_code->text().trimmed().isEmpty();
+}
+
+QCoro::Task<bool> TermDialog::submit() {
+    QPointer<TermDialog> self(this);
+    if (!m_page || !m_page->repository() || !m_year)
+        co_return false;
+    QPointer<ClassesPage> page = m_page;
+    try {
+        auto creating = page->repository()->createTerm(
+            m_year->currentData().toString(), m_name->text().trimmed(), m_code->text().trimmed(),
+            formfields::wholeNumberOrOne(m_sequence->text()), m_start->text().trimmed(),
+            m_end->text().trimmed(), m_current->isChecked());
+        const std::optional<AcademicTermModel> created = co_await creating;
+        if (!self || !page)
+            co_return false;
+        if (!created) {
+            academicwrites::showNotDone(this, kAction);
+            co_return false;
+        }
+    } catch (...) {
+        if (self)
+            academicwrites::showFailure(this, kAction, std::current_exception());
+        co_return false;
+    }
+    SnackBar::show(page, QStringLiteral("Academic term created."), SnackBar::Kind::Success);
+    page->loadBackendData();
+    co_return true;
+}
