@@ -162,48 +162,44 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::localStudents(QS
     co_return hits;
 }
 
+QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString query) {
+    RequestOptions request;
+    request.path = std::move(path);
+    request.query = {{QStringLiteral("search"), query}};
+    request.receiveTimeout = m_readTimeout;
+    const ApiResponse response = co_await m_client.request(std::move(request));
+    const Json body = response.body.isEmpty() ? Json() : response.json();
+    const Json* items = response.statusCode == 200 && !body.is_null() ? resultList(body) : nullptr;
+    co_return items ? *items : Json::array();
+}
+
 QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::optional<SearchCategory> category,
                                                         QList<GlobalSearchResult>* hits) {
     try {
         if (matches(category, SearchCategory::staff)) {
-            RequestOptions request;
-            request.path = QStringLiteral("/staff/");
-            request.query = {{QStringLiteral("search"), query}};
-            request.receiveTimeout = m_readTimeout;
-            const ApiResponse response = co_await m_client.request(std::move(request));
-            const Json body = response.body.isEmpty() ? Json() : response.json();
-            const Json* items = response.statusCode == 200 && !body.is_null() ? resultList(body) : nullptr;
-            if (items) {
-                for (const Json& item : *items) {
-                    requireObject(item);
-                    const QString subtitle =
-                        QStringLiteral("ID: ") + firstTextOf(item, {"employee_id"}, QStringLiteral("—")) +
-                        QStringLiteral(" · ") + firstTextOf(item, {"designation"}, QStringLiteral("Staff")) +
-                        QStringLiteral(" (") + firstTextOf(item, {"department"}, QStringLiteral("Gen")) +
-                        QLatin1Char(')');
-                    hits->append(hit(StaffMember::fromJson(item).fullName, subtitle, SearchCategory::staff));
-                }
+            auto reading = searchList(QStringLiteral("/staff/"), query);
+            const Json items = co_await reading;
+            for (const Json& item : items) {
+                requireObject(item);
+                const QString subtitle =
+                    QStringLiteral("ID: ") + firstTextOf(item, {"employee_id"}, QStringLiteral("—")) +
+                    QStringLiteral(" · ") + firstTextOf(item, {"designation"}, QStringLiteral("Staff")) +
+                    QStringLiteral(" (") + firstTextOf(item, {"department"}, QStringLiteral("Gen")) +
+                    QLatin1Char(')');
+                hits->append(hit(StaffMember::fromJson(item).fullName, subtitle, SearchCategory::staff));
             }
         }
         if (matches(category, SearchCategory::invoice)) {
-            RequestOptions request;
-            request.path = QStringLiteral("/fees/invoices/");
-            request.query = {{QStringLiteral("search"), query}};
-            request.receiveTimeout = m_readTimeout;
-            const ApiResponse response = co_await m_client.request(std::move(request));
-            const Json body = response.body.isEmpty() ? Json() : response.json();
-            const Json* items = response.statusCode == 200 && !body.is_null() ? resultList(body) : nullptr;
-            if (items) {
-                for (const Json& item : *items) {
-                    requireObject(item);
-                    const QString subtitle = QStringLiteral("Student: ") +
-                                             firstTextOf(item, {"student_name", "student"}) +
-                                             QStringLiteral(" · Bal: PKR ") +
-                                             firstTextOf(item, {"balance"}, QStringLiteral("0.00")) +
-                                             QStringLiteral(" [") + textOf(item, "status") + QLatin1Char(']');
-                    hits->append(hit(QStringLiteral("Invoice #") + textOf(item, "invoice_number"), subtitle,
-                                     SearchCategory::invoice));
-                }
+            auto reading = searchList(QStringLiteral("/fees/invoices/"), query);
+            const Json items = co_await reading;
+            for (const Json& item : items) {
+                requireObject(item);
+                const QString subtitle =
+                    QStringLiteral("Student: ") + firstTextOf(item, {"student_name", "student"}) +
+                    QStringLiteral(" · Bal: PKR ") + firstTextOf(item, {"balance"}, QStringLiteral("0.00")) +
+                    QStringLiteral(" [") + textOf(item, "status") + QLatin1Char(']');
+                hits->append(hit(QStringLiteral("Invoice #") + textOf(item, "invoice_number"), subtitle,
+                                 SearchCategory::invoice));
             }
         }
     } catch (const std::exception& error) {

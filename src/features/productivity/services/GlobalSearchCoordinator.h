@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 class AppDatabase;
@@ -54,6 +55,8 @@ private:
     // Staff, then invoices; a failure anywhere ends both, keeping the hits made before it.
     QCoro::Task<> staffAndInvoices(QString query, std::optional<SearchCategory> category,
                                    QList<GlobalSearchResult>* hits);
+    // The listed items of GET `path`?search=`query`: empty unless a 200 answer lists them.
+    QCoro::Task<nlohmann::ordered_json> searchList(QString path, QString query);
 
     AppDatabase& m_database;
     DioClient& m_client;

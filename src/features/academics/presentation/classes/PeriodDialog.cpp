@@ -2,10 +2,9 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
-#include "features/academics/presentation/classes/WriteFailure.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/SnackBar.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -49,27 +48,14 @@ PeriodDialog::PeriodDialog(ClassesPage* page)
 }
 
 QCoro::Task<bool> PeriodDialog::submit() {
-    QPointer<PeriodDialog> self(this);
     if (!m_page || !m_page->repository())
         co_return false;
     QPointer<ClassesPage> page = m_page;
-    try {
-        auto creating = page->repository()->createPeriod(
-            m_name->text().trimmed(), m_start->text().trimmed(), m_end->text().trimmed(),
-            formfields::wholeNumberOrOne(m_sequence->text()), m_break->isChecked());
-        const std::optional<PeriodModel> created = co_await creating;
-        if (!self || !page)
-            co_return false;
-        if (!created) {
-            academicwrites::showNotDone(this, kAction);
-            co_return false;
-        }
-    } catch (...) {
-        if (self)
-            academicwrites::showFailure(this, kAction, std::current_exception());
-        co_return false;
-    }
-    SnackBar::show(page, QStringLiteral("Period added to bell schedule."), SnackBar::Kind::Success);
-    page->loadBackendData();
-    co_return true;
+    auto creating = page->repository()->createPeriod(
+        m_name->text().trimmed(), m_start->text().trimmed(), m_end->text().trimmed(),
+        formfields::wholeNumberOrOne(m_sequence->text()), m_break->isChecked());
+    auto finishing =
+        academicwrites::finishCreate<PeriodModel>(QPointer<QWidget>(this), page, std::move(creating), kAction,
+                                                  QStringLiteral("Period added to bell schedule."));
+    co_return co_await finishing;
 }

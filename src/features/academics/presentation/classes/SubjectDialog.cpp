@@ -2,9 +2,8 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
-#include "features/academics/presentation/classes/WriteFailure.h"
-#include "ui/widgets/SnackBar.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -46,27 +45,14 @@ SubjectDialog::SubjectDialog(ClassesPage* page)
 }
 
 QCoro::Task<bool> SubjectDialog::submit() {
-    QPointer<SubjectDialog> self(this);
     if (!m_page || !m_page->repository())
         co_return false;
     QPointer<ClassesPage> page = m_page;
-    try {
-        auto creating = page->repository()->createSubject(m_name->text().trimmed(), m_code->text().trimmed(),
-                                                          m_type->currentData().toString(),
-                                                          m_description->toPlainText().trimmed());
-        const std::optional<SubjectModel> created = co_await creating;
-        if (!self || !page)
-            co_return false;
-        if (!created) {
-            academicwrites::showNotDone(this, kAction);
-            co_return false;
-        }
-    } catch (...) {
-        if (self)
-            academicwrites::showFailure(this, kAction, std::current_exception());
-        co_return false;
-    }
-    SnackBar::show(page, QStringLiteral("Subject created in catalog."), SnackBar::Kind::Success);
-    page->loadBackendData();
-    co_return true;
+    auto creating = page->repository()->createSubject(m_name->text().trimmed(), m_code->text().trimmed(),
+                                                      m_type->currentData().toString(),
+                                                      m_description->toPlainText().trimmed());
+    auto finishing =
+        academicwrites::finishCreate<SubjectModel>(QPointer<QWidget>(this), page, std::move(creating),
+                                                   kAction, QStringLiteral("Subject created in catalog."));
+    co_return co_await finishing;
 }

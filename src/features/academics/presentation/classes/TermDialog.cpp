@@ -2,10 +2,9 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
-#include "features/academics/presentation/classes/WriteFailure.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/SnackBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,28 +69,15 @@ bool TermDialog::isComplete() const {
 }
 
 QCoro::Task<bool> TermDialog::submit() {
-    QPointer<TermDialog> self(this);
     if (!m_page || !m_page->repository() || !m_year)
         co_return false;
     QPointer<ClassesPage> page = m_page;
-    try {
-        auto creating = page->repository()->createTerm(
-            m_year->currentData().toString(), m_name->text().trimmed(), m_code->text().trimmed(),
-            formfields::wholeNumberOrOne(m_sequence->text()), m_start->text().trimmed(),
-            m_end->text().trimmed(), m_current->isChecked());
-        const std::optional<AcademicTermModel> created = co_await creating;
-        if (!self || !page)
-            co_return false;
-        if (!created) {
-            academicwrites::showNotDone(this, kAction);
-            co_return false;
-        }
-    } catch (...) {
-        if (self)
-            academicwrites::showFailure(this, kAction, std::current_exception());
-        co_return false;
-    }
-    SnackBar::show(page, QStringLiteral("Academic term created."), SnackBar::Kind::Success);
-    page->loadBackendData();
-    co_return true;
+    auto creating = page->repository()->createTerm(
+        m_year->currentData().toString(), m_name->text().trimmed(), m_code->text().trimmed(),
+        formfields::wholeNumberOrOne(m_sequence->text()), m_start->text().trimmed(), m_end->text().trimmed(),
+        m_current->isChecked());
+    auto finishing =
+        academicwrites::finishCreate<AcademicTermModel>(QPointer<QWidget>(this), page, std::move(creating),
+                                                        kAction, QStringLiteral("Academic term created."));
+    co_return co_await finishing;
 }
