@@ -44,7 +44,7 @@ QList<ExamStudentRow> rowsOf(int count) {
         row.rollNumber = QStringLiteral("R-%1").arg(i, 4, 10, QLatin1Char('0'));
         row.maxMarks = 100;
         if (i % 7)
-            row.marksObtained = (i * 37) % 101 + 0.5 * (i % 2);
+            row.marksObtained = (i * 37) % 100 + 0.5 * (i % 2);
         rows.append(row);
     }
     return rows;
