@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using namespace dialogchrome;
@@ -123,22 +122,15 @@ void FineWriteDialog::confirm() {
         const QString method = m_method->currentData().toString();
         write.paymentMethod = method.isEmpty() ? kCash : method;
         write.reference = m_reference->text();
-        write.idempotencyKey = keyFor({write.amount.toAmountString(), write.paymentMethod, write.reference});
+        write.idempotencyKey =
+            m_intentKey.keyFor({write.amount.toAmountString(), write.paymentMethod, write.reference});
     } else {
         if (m_reason->text().trimmed().isEmpty())
             return;
         write.amount = m_fine.payableAmount;
         write.reason = m_reason->text();
-        write.idempotencyKey = keyFor({write.reason});
+        write.idempotencyKey = m_intentKey.keyFor({write.reason});
     }
     setBusy(true);
     emit confirmed(write);
-}
-
-QString FineWriteDialog::keyFor(const QStringList& entries) {
-    if (m_key.isEmpty() || entries != m_lastEntries) {
-        m_lastEntries = entries;
-        m_key = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    }
-    return m_key;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/utils/IntentKey.h"
 #include "core/utils/Money.h"
 #include "features/library/data/models/LibraryFine.h"
 #include "ui/widgets/OverlayDialog.h"
 
-#include <QStringList>
 
 class ProgressRing;
 class QComboBox;
@@ -54,7 +54,6 @@ signals:
 
 private:
     void confirm();
-    QString keyFor(const QStringList& entries);
 
     LibraryFine m_fine;
     FineWrite::Kind m_kind;
@@ -69,6 +68,5 @@ private:
     QPushButton* m_confirm = nullptr;
     ProgressRing* m_ring = nullptr;
     bool m_busy = false;
-    QStringList m_lastEntries;
-    QString m_key;
+    IntentKey m_intentKey;
 };

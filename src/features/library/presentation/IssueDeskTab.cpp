@@ -212,7 +212,7 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     const LibraryMember member = *m_selectedMember;
     const QDateTime due = m_dueDate;
     const QString notes = m_notesField->text();
-    const QString key = m_intentKey.keyFor(copy.id, member.id, due.date(), notes);
+    const QString key = m_intentKey.keyFor({copy.id, member.id, due.date().toString(Qt::ISODate), notes});
     const qint64 school = m_school;
     m_isIssuing = true;
     updateConfirm();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/utils/IntentKey.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/library/data/models/BookCopy.h"
 #include "features/library/data/models/LibraryMember.h"
-#include "features/library/domain/IssueIntentKey.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -86,5 +86,5 @@ private:
     RequestSequenceTracker m_copyLookups;
     RequestSequenceTracker m_memberLookups;
     qint64 m_school = 0; // raised on every school switch; answers of an older school are dropped
-    IssueIntentKey m_intentKey;
+    IntentKey m_intentKey;
 };
