@@ -1,6 +1,8 @@
 // Export speed against what bounds it. Targets: a local CSV export of 10,000 rows x 12 cells at
 // most 2x the same cells joined without the cell rule and written once through QSaveFile; a 20 MB
 // backend export at most 1.2x the plain download of the same body.
+// The two transfers run for two seconds each: a single first transfer would time the connection
+// set-up and the first fill of the page cache, not the export.
 #include "TimedRuns.h"
 #include "features/productivity/services/SecureExportService.h"
 #include "support/AwaitTask.h"
@@ -93,9 +95,14 @@ void BM_BackendExport(benchmark::State& state) {
         const ExportResult result = awaitTask(service.executeBackendExport({}, {}, nullptr));
         if (!result.success || result.fileSizeBytes != kBodyBytes)
             state.SkipWithError("the backend export failed");
+        // Each export makes a new file; the plain download replaces one. Removing it keeps the two
+        // sides' page cache alike, so the ratio times the export and not the kernel's reclaim.
+        state.PauseTiming();
+        QFile::remove(result.file->filePath());
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BackendExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BackendExport)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void BM_PlainDownload(benchmark::State& state) {
     BackendClient& b = backend();
@@ -103,13 +110,13 @@ void BM_PlainDownload(benchmark::State& state) {
     for (auto _ : state)
         awaitTask(b.client.download(QStringLiteral("/reports/export/"), path));
 }
-BENCHMARK(BM_PlainDownload)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainDownload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 void printRatios(const TimedRuns& runs) {
     const auto local = runs.time("BM_LocalCsvExport/real_time");
     const auto plain = runs.time("BM_PlainJoinAndSave/real_time");
-    const auto exported = runs.time("BM_BackendExport/real_time");
-    const auto download = runs.time("BM_PlainDownload/real_time");
+    const auto exported = runs.time("BM_BackendExport/min_time:2.000/real_time");
+    const auto download = runs.time("BM_PlainDownload/min_time:2.000/real_time");
     if (local && plain)
         std::printf(
             "local CSV export of 10,000 x 12 cells: %.1f ms; plain join and save %.1f ms; ratio %.2fx "
