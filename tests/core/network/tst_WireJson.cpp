@@ -1,0 +1,46 @@
+#include "core/network/ApiResponse.h"
+
+#include <QTest>
+
+// The wire parser builds its values itself; they must equal what the library's parser builds, key
+// order and repeated names included, and it must refuse what the library refuses.
+class tst_WireJson : public QObject {
+    Q_OBJECT
+private slots:
+    void buildsWhatTheLibraryBuilds_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("records page") << QByteArray(
+            "{\"count\": 2, \"next\": null, \"results\": [{\"id\": \"s1\", \"z\": 1, \"a\": [1, 2.5, -3],"
+            " \"nested\": {\"b\": true, \"a\": false}}, {\"id\": \"s2\", \"empty\": {}, \"none\": []}]}");
+        QTest::newRow("repeated name: first place, last value")
+            << QByteArray("{\"a\": 1, \"b\": 2, \"a\": {\"x\": [3]}}");
+        QTest::newRow("numbers") << QByteArray(
+            "[0, -9223372036854775808, 18446744073709551615, 1e300, 72.5]");
+        QTest::newRow("escapes and unicode")
+            << QByteArray("{\"t\\u00e9\": \"line\\nbreak \\\"q\\\" \\ud83d\\ude00\"}");
+        QTest::newRow("scalar at the top") << QByteArray(" \"text\" ");
+        QTest::newRow("arrays of arrays") << QByteArray("[[[], [{}]], [[1]]]");
+    }
+    void buildsWhatTheLibraryBuilds() {
+        QFETCH(QByteArray, text);
+        const nlohmann::ordered_json built = ApiResponse::parseWireJson(text);
+        const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(text.toStdString());
+        QCOMPARE(QString::fromStdString(built.dump()), QString::fromStdString(expected.dump()));
+    }
+
+    void refusesWhatIsNotJson_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("trailing comma") << QByteArray("{\"a\": 1,}");
+        QTest::newRow("text after the value") << QByteArray("{\"a\": 1} x");
+        QTest::newRow("unclosed") << QByteArray("[{\"a\": [1, 2]");
+        QTest::newRow("bare word") << QByteArray("nope");
+    }
+    void refusesWhatIsNotJson() {
+        QFETCH(QByteArray, text);
+        QVERIFY(ApiResponse::parseWireJson(text).is_discarded());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_WireJson)
+#include "tst_WireJson.moc"
