@@ -324,8 +324,6 @@ private Q_SLOTS:
         QVERIFY(f.reads(kClasses).isEmpty());
         QVERIFY(!page->state().isLoading);
         QCOMPARE(page->state().currentClass.name, QStringLiteral("No Class Selected"));
-        QCOMPARE(page->tabContent(ClassesPage::SyllabusTab)->property("text").toString(),
-                 page->tabLabel(ClassesPage::SyllabusTab));
         auto* content = new QLabel(QStringLiteral("syllabus"));
         page->setTabContent(ClassesPage::SyllabusTab, content);
         QCOMPARE(page->tabContent(ClassesPage::SyllabusTab), content);

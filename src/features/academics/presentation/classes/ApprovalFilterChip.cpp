@@ -1,0 +1,63 @@
+#include "features/academics/presentation/classes/ApprovalFilterChip.h"
+
+#include "features/academics/presentation/classes/RowPainting.h"
+#include "ui/theme/AppTheme.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kPadding = 12;
+constexpr int kGap = 8;
+const QColor kLightGrey = QColor::fromRgba(0xFFE0E0E0);
+const QColor kDarkGrey = QColor::fromRgba(0xFF424242);
+} // namespace
+
+ApprovalFilterChip::ApprovalFilterChip(const QString& label, QString value, const QColor& color,
+                                       QWidget* parent)
+    : QAbstractButton(parent)
+    , m_value(std::move(value))
+    , m_color(color) {
+    setText(label);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ApprovalFilterChip::setCount(int count) {
+    if (count == m_count)
+        return;
+    m_count = count;
+    updateGeometry();
+    update();
+}
+
+QSize ApprovalFilterChip::sizeHint() const {
+    const QFont bold = rowpainting::scaled(font(), 1.0, true);
+    const QFont small = rowpainting::scaled(font(), 0.8, true);
+    const int width = kPadding + QFontMetrics(bold).horizontalAdvance(text()) + kGap +
+                      rowpainting::chipWidth(QString::number(m_count), small) + kPadding;
+    return {width, QFontMetrics(bold).height() + 16};
+}
+
+void ApprovalFilterChip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isChecked();
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(selected ? m_color : kLightGrey, 1));
+    painter.setBrush(selected ? AppTheme::withAlpha(m_color, 38) : QColor(Qt::transparent));
+    painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    const QFont labelFont = rowpainting::scaled(font(), 1.0, selected);
+    painter.setFont(labelFont);
+    painter.setPen(selected ? m_color : kDarkGrey);
+    const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text());
+    painter.drawText(QRect(kPadding, 0, labelWidth, height()), Qt::AlignVCenter, text());
+    rowpainting::chip(&painter, kPadding + labelWidth + kGap, height() / 2, QString::number(m_count),
+                      selected ? QColor(Qt::white) : kDarkGrey, selected ? m_color : kLightGrey,
+                      rowpainting::scaled(font(), 0.8, true));
+    if (hasFocus()) {
+        painter.setPen(QPen(AppTheme::current().inputFocus, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
+    }
+}

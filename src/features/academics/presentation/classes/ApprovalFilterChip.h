@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+// One filter chip of the approvals queue: a label and a count badge. Checked, it is tinted with its
+// colour and its label is bold in that colour; unchecked, it is outlined in light grey.
+class ApprovalFilterChip final : public QAbstractButton {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ApprovalFilterChip)
+
+public:
+    ApprovalFilterChip(const QString& label, QString value, const QColor& color, QWidget* parent = nullptr);
+
+    QString value() const { return m_value; }
+    int count() const { return m_count; }
+    void setCount(int count);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_value;
+    QColor m_color;
+    int m_count = 0;
+};

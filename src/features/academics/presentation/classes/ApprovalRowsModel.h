@@ -1,0 +1,37 @@
+#pragma once
+
+#include "features/academics/data/models/PendingApprovalItemModel.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSet>
+
+// The approvals queue rows the chosen filter keeps, in queue order, with the texts they show.
+class ApprovalRowsModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ApprovalRowsModel)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        KindRole,
+        DetailRole, // "<subtitle> · Requested by: <name> (<campus>)"
+        BusyRole,   // a decision on the row is running
+    };
+
+    explicit ApprovalRowsModel(QObject* parent = nullptr);
+
+    // Keeps the items of `filter` ("all": every item).
+    void setItems(const QList<PendingApprovalItemModel>& queue, const QString& filter);
+    const QList<PendingApprovalItemModel>& items() const { return m_items; }
+    void setBusy(const QString& id, bool busy);
+    bool isBusy(const QString& id) const { return m_busy.contains(id); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    // Qt::DisplayRole is the item's title.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<PendingApprovalItemModel> m_items;
+    QSet<QString> m_busy;
+};

@@ -1,0 +1,163 @@
+#include "features/academics/presentation/classes/ApprovalsHubTab.h"
+
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/ApprovalFilterChip.h"
+#include "features/academics/presentation/classes/ApprovalKinds.h"
+#include "features/academics/presentation/classes/ApprovalRowDelegate.h"
+#include "features/academics/presentation/classes/ApprovalRowsModel.h"
+#include "features/academics/presentation/classes/RejectReasonDialog.h"
+#include "features/academics/presentation/classes/WriteOutcome.h"
+#include "ui/widgets/DialogChrome.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kChangeRequest = QStringLiteral("change_request");
+const QColor kLightGreen = QColor::fromRgba(0xFF81C784);
+
+QWidget* resolvedState(QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    column->addWidget(dialogchrome::iconLabel(QStringLiteral("verified"), kLightGreen, 72, box), 0,
+                      Qt::AlignHCenter);
+    auto* title = dialogchrome::textLabel(QStringLiteral("All approvals and change requests are resolved!"),
+                                          box, 2, 700);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto* detail = dialogchrome::textLabel(QStringLiteral("Zero pending queues across all active campuses."),
+                                           box, 0, 400, true);
+    detail->setAlignment(Qt::AlignCenter);
+    column->addWidget(detail);
+    column->addStretch(1);
+    return box;
+}
+} // namespace
+
+ApprovalsHubTab::ApprovalsHubTab(ClassesPage* page)
+    : QWidget(page)
+    , m_page(page) {
+    setObjectName(QStringLiteral("ApprovalsHubTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    auto* headings = new QVBoxLayout;
+    headings->setSpacing(2);
+    m_title = dialogchrome::textLabel(QString(), this, 3, 700);
+    headings->addWidget(m_title);
+    m_explanation = dialogchrome::textLabel(QString(), this, 0, 400, true);
+    m_explanation->setWordWrap(true);
+    headings->addWidget(m_explanation);
+    header->addLayout(headings, 1);
+    m_refresh = dialogchrome::iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh queue"), this);
+    m_refresh->setObjectName(QStringLiteral("refreshButton"));
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_page->loadBackendData(); });
+    header->addWidget(m_refresh, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    m_chipRow = new QScrollArea(this);
+    m_chipRow->setFrameShape(QFrame::NoFrame);
+    m_chipRow->setWidgetResizable(true);
+    m_chipRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* chipHolder = new QWidget(m_chipRow);
+    auto* chipLine = new QHBoxLayout(chipHolder);
+    chipLine->setContentsMargins(0, 0, 0, 0);
+    chipLine->setSpacing(8);
+    for (const approvalkinds::Filter& filter : approvalkinds::filters()) {
+        auto* chip = new ApprovalFilterChip(filter.label, filter.value, filter.color, chipHolder);
+        connect(chip, &ApprovalFilterChip::clicked, this,
+                [this, value = filter.value] { m_page->setApprovalTypeFilter(value); });
+        chipLine->addWidget(chip);
+        m_chips.append(chip);
+    }
+    chipLine->addStretch(1);
+    m_chipRow->setWidget(chipHolder);
+    m_chipRow->setFixedHeight(chipHolder->sizeHint().height() + 12);
+    column->addWidget(m_chipRow);
+
+    m_body = new QStackedWidget(this);
+    m_model = new ApprovalRowsModel(this);
+    m_list = new QListView(m_body);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setModel(m_model);
+    m_delegate = new ApprovalRowDelegate(m_list);
+    m_list->setItemDelegate(m_delegate);
+    connect(m_delegate, &ApprovalRowDelegate::decideClicked, this, [this](int row) { decide(row); });
+    connect(m_delegate, &ApprovalRowDelegate::rejectClicked, this, &ApprovalsHubTab::openRejectDialog);
+    m_resolved = resolvedState(m_body);
+    m_body->addWidget(m_list);
+    m_body->addWidget(m_resolved);
+    column->addWidget(m_body, 1);
+
+    connect(page, &ClassesPage::stateChanged, this, &ApprovalsHubTab::refresh);
+    connect(page, &ClassesPage::loadFinished, this, &ApprovalsHubTab::refresh);
+    refresh();
+}
+
+bool ApprovalsHubTab::showsResolved() const {
+    return m_body->currentWidget() == m_resolved;
+}
+
+void ApprovalsHubTab::refresh() {
+    const ClassesPageState& state = m_page->state();
+    const bool schoolAdmin = m_page->isSchoolAdmin();
+    m_title->setText(schoolAdmin ? QStringLiteral("Central Approvals Hub")
+                                 : QStringLiteral("My Campus Change Requests"));
+    m_explanation->setText(schoolAdmin
+                               ? QStringLiteral("Review, verify, and approve academic classes, sections, "
+                                                "buildings, rooms, and departments requested by branch "
+                                                "administrators.")
+                               : QStringLiteral("Track and review proposals submitted to School Admin for "
+                                                "your campus classes."));
+    m_chipRow->setVisible(schoolAdmin);
+    for (ApprovalFilterChip* chip : std::as_const(m_chips)) {
+        chip->setCount(approvalkinds::count(state.approvalsSummary, chip->value()));
+        chip->setChecked(chip->value() == state.approvalTypeFilter);
+    }
+    if (m_delegate->decides() != schoolAdmin) {
+        m_delegate->setDecides(schoolAdmin);
+        m_list->viewport()->update();
+    }
+    m_model->setItems(state.pendingApprovals, state.approvalTypeFilter);
+    m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget*>(m_list) : m_resolved);
+}
+
+QCoro::Task<> ApprovalsHubTab::decide(int row) {
+    if (!m_page->isSchoolAdmin() || row < 0 || row >= m_model->rowCount() || !m_page->repository())
+        co_return;
+    const PendingApprovalItemModel item = m_model->items().at(row);
+    if (m_model->isBusy(item.id))
+        co_return;
+    m_model->setBusy(item.id, true);
+    QPointer<ApprovalsHubTab> self(this);
+    QPointer<ClassesPage> page = m_page;
+    const bool resolving = item.kind == kChangeRequest;
+    auto deciding = resolving ? page->repository()->resolveChangeRequest(item.id)
+                              : page->repository()->approveResource(item.kind, item.id);
+    auto finishing =
+        academicwrites::finishWrite(QPointer<QWidget>(this), page, std::move(deciding),
+                                    resolving ? QStringLiteral("Failed to resolve change request")
+                                              : QStringLiteral("Failed to approve ") + item.kind,
+                                    resolving ? QStringLiteral("Change request resolved and applied.")
+                                              : item.kind + QStringLiteral(" approved successfully."));
+    co_await finishing;
+    if (self)
+        m_model->setBusy(item.id, false);
+}
+
+void ApprovalsHubTab::openRejectDialog(int row) {
+    if (!m_page->isSchoolAdmin() || row < 0 || row >= m_model->rowCount())
+        return;
+    const PendingApprovalItemModel& item = m_model->items().at(row);
+    (new RejectReasonDialog(m_page, item.kind, item.id))->open();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "features/academics/data/models/ClassSubjectModel.h"
+#include "ui/widgets/FormDialog.h"
+
+#include <QPointer>
+
+class ClassesPage;
+class QComboBox;
+class QLabel;
+
+// Sets the faculty lead of one class subject. It starts on the class subject's teacher, else the
+// first teacher; without any teacher chosen it sends nothing. A failed or unconfirmed assignment
+// keeps the dialog open and says so in red; a confirmed one shows "Faculty assigned successfully."
+// and reloads the page.
+class AssignFacultyDialog final : public FormDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AssignFacultyDialog)
+
+public:
+    AssignFacultyDialog(ClassesPage* page, ClassSubjectModel classSubject);
+
+    // None when no teacher is registered.
+    QComboBox* teacherBox() const { return m_teachers; }
+    QLabel* noTeachersNote() const { return m_noTeachers; }
+    QString chosenTeacherId() const { return m_teacherId; }
+
+private:
+    QCoro::Task<bool> submit();
+
+    QPointer<ClassesPage> m_page;
+    ClassSubjectModel m_classSubject;
+    QString m_teacherId;
+    QComboBox* m_teachers = nullptr;
+    QLabel* m_noTeachers = nullptr;
+};

@@ -1,0 +1,158 @@
+#include "features/academics/presentation/classes/ClassSyllabusTab.h"
+
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/AssignFacultyDialog.h"
+#include "features/academics/presentation/classes/ClassSubjectDelegate.h"
+#include "features/academics/presentation/classes/ClassSubjectRowsModel.h"
+#include "features/academics/presentation/classes/MapSubjectDialog.h"
+#include "features/academics/presentation/classes/WriteOutcome.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/DialogChrome.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+QWidget* emptyState(QWidget* parent, QLabel** title) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->addStretch(1);
+    column->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("menu_book"), AppTheme::current().textMuted, 48, box), 0,
+        Qt::AlignHCenter);
+    *title = dialogchrome::textLabel(QString(), box, 2, 600);
+    (*title)->setAlignment(Qt::AlignCenter);
+    column->addWidget(*title);
+    auto* detail = dialogchrome::textLabel(QStringLiteral("Assign subjects from the Curriculum Catalog."),
+                                           box, 0, 400, true);
+    detail->setAlignment(Qt::AlignCenter);
+    column->addWidget(detail);
+    column->addStretch(1);
+    return box;
+}
+} // namespace
+
+ClassSyllabusTab::ClassSyllabusTab(ClassesPage* page)
+    : QWidget(page)
+    , m_page(page) {
+    setObjectName(QStringLiteral("ClassSyllabusTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    auto* headings = new QVBoxLayout;
+    headings->setSpacing(2);
+    m_title = dialogchrome::textLabel(QString(), this, 3, 700);
+    headings->addWidget(m_title);
+    auto* subtitle = dialogchrome::textLabel(
+        QStringLiteral(
+            "Configured course curriculum mapped to grades, faculty lead assignments, and marking rules."),
+        this, 0, 400, true);
+    subtitle->setWordWrap(true);
+    headings->addWidget(subtitle);
+    header->addLayout(headings, 1);
+    m_map = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Map Subject"),
+                            this);
+    m_map->setObjectName(QStringLiteral("mapButton"));
+    m_map->setProperty("variant", QStringLiteral("filled"));
+    connect(m_map, &QPushButton::clicked, this, &ClassSyllabusTab::openMapDialog);
+    header->addWidget(m_map, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    m_body = new QStackedWidget(this);
+    m_model = new ClassSubjectRowsModel(this);
+    m_list = new QListView(m_body);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setMouseTracking(true);
+    m_list->setModel(m_model);
+    m_delegate = new ClassSubjectDelegate(m_list);
+    m_list->setItemDelegate(m_delegate);
+    connect(m_delegate, &ClassSubjectDelegate::assignClicked, this, &ClassSyllabusTab::openAssignDialog);
+    connect(m_delegate, &ClassSubjectDelegate::removeClicked, this, [this](int row) { removeRow(row); });
+    m_empty = emptyState(m_body, &m_emptyTitle);
+    m_body->addWidget(m_list);
+    m_body->addWidget(m_empty);
+    column->addWidget(m_body, 1);
+
+    connect(page, &ClassesPage::stateChanged, this, &ClassSyllabusTab::refresh);
+    connect(page, &ClassesPage::loadFinished, this, &ClassSyllabusTab::refresh);
+    connect(page, &ClassesPage::classSubjectsLoaded, this, &ClassSyllabusTab::refresh);
+    refresh();
+}
+
+bool ClassSyllabusTab::canWrite() const {
+    return m_page->isSchoolAdmin() || m_page->isBranchAdmin();
+}
+
+bool ClassSyllabusTab::rowsWritable() const {
+    return m_delegate->isWritable();
+}
+
+void ClassSyllabusTab::refresh() {
+    const ClassesPageState& state = m_page->state();
+    const bool writable = canWrite();
+    const QString className = state.currentClass.name;
+    m_title->setText(QStringLiteral("Syllabus & Course Subjects: ") + className);
+    m_emptyTitle->setText(QStringLiteral("No subjects mapped to ") + className + QStringLiteral(" yet"));
+    m_map->setVisible(writable);
+    // The placeholder class has no id: a mapping would name no class.
+    m_map->setEnabled(!state.currentClass.id.isEmpty());
+    if (m_delegate->isWritable() != writable) {
+        m_delegate->setWritable(writable);
+        m_list->viewport()->update();
+    }
+    if (m_model->classSubjects() != state.classSubjects)
+        m_model->setClassSubjects(state.classSubjects);
+    m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget*>(m_list) : m_empty);
+}
+
+void ClassSyllabusTab::openMapDialog() {
+    if (!canWrite() || m_page->state().currentClass.id.isEmpty())
+        return;
+    (new MapSubjectDialog(m_page))->open();
+}
+
+void ClassSyllabusTab::openAssignDialog(int row) {
+    if (!canWrite() || row < 0 || row >= m_model->rowCount())
+        return;
+    (new AssignFacultyDialog(m_page, m_model->classSubjects().at(row)))->open();
+}
+
+QCoro::Task<> ClassSyllabusTab::removeRow(int row) {
+    if (!canWrite() || row < 0 || row >= m_model->rowCount() || !m_page->repository())
+        co_return;
+    const ClassSubjectModel mapped = m_model->classSubjects().at(row);
+    if (m_model->isBusy(mapped.id))
+        co_return;
+    m_model->setBusy(mapped.id, true);
+    QPointer<ClassSyllabusTab> self(this);
+    const ConfirmationDialog::Question question{
+        QStringLiteral("Remove Subject Mapping"),
+        QStringLiteral("Remove ") + mapped.subjectName + QStringLiteral(" from ") +
+            m_page->state().currentClass.name +
+            QStringLiteral("? Its faculty assignment is removed with it."),
+        QStringLiteral("Cancel"), QStringLiteral("Remove"), true};
+    auto asking = ConfirmationDialog::ask(this, question);
+    const bool confirmed = co_await asking;
+    if (!self)
+        co_return;
+    if (confirmed) {
+        QPointer<ClassesPage> page = m_page;
+        auto removing = page->repository()->deleteClassSubject(mapped.id);
+        auto finishing = academicwrites::finishWrite(QPointer<QWidget>(this), page, std::move(removing),
+                                                     QStringLiteral("Failed to remove class subject"),
+                                                     QStringLiteral("Class subject allocation removed."));
+        co_await finishing;
+        if (!self)
+            co_return;
+    }
+    m_model->setBusy(mapped.id, false);
+}

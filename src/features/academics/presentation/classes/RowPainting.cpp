@@ -1,0 +1,53 @@
+#include "features/academics/presentation/classes/RowPainting.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace rowpainting {
+
+namespace {
+constexpr int kChipPadding = 8;
+}
+
+QFont scaled(QFont font, qreal factor, bool bold) {
+    font.setPointSizeF(font.pointSizeF() * factor);
+    font.setBold(bold);
+    return font;
+}
+
+void tintedBadge(QPainter* painter, const QRect& circle, const QString& name, const QColor& color,
+                 AppIcons::Style style) {
+    QColor tint = color;
+    tint.setAlphaF(0.10f);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tint);
+    painter->drawEllipse(circle);
+    glyph(painter, circle, name, color, circle.height() / 2 + 2, style);
+}
+
+void glyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& color, int pixels,
+           AppIcons::Style style) {
+    painter->setFont(AppIcons::iconFont(name, pixels, style));
+    painter->setPen(color);
+    painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(name, style));
+}
+
+int chipWidth(const QString& text, const QFont& font) {
+    return QFontMetrics(font).horizontalAdvance(text) + 2 * kChipPadding;
+}
+
+QRect chip(QPainter* painter, int left, int middle, const QString& text, const QColor& foreground,
+           const QColor& background, const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int height = metrics.height() + 4;
+    const QRect rect(left, middle - height / 2, chipWidth(text, font), height);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(background);
+    painter->drawRoundedRect(rect, 6, 6);
+    painter->setFont(font);
+    painter->setPen(foreground);
+    painter->drawText(rect, Qt::AlignCenter, text);
+    return rect;
+}
+
+} // namespace rowpainting

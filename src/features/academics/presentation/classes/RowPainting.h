@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ui/theme/AppIcons.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// Small drawing steps the painted rows of the classes page share.
+namespace rowpainting {
+
+// `font` at `factor` of its size, bold or not.
+QFont scaled(QFont font, qreal factor, bool bold = false);
+// A circle tinted with `color` at 10 % holding the glyph in `color`.
+void tintedBadge(QPainter* painter, const QRect& circle, const QString& glyph, const QColor& color,
+                 AppIcons::Style style = AppIcons::Style::Filled);
+// The glyph centred in `rect`, `pixels` high.
+void glyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& color, int pixels,
+           AppIcons::Style style = AppIcons::Style::Filled);
+// A rounded chip whose left edge is `left` and whose middle is `middle`: `text` in `foreground` on
+// `background`, in `font`. Answers the chip's rectangle.
+QRect chip(QPainter* painter, int left, int middle, const QString& text, const QColor& foreground,
+           const QColor& background, const QFont& font);
+// The width chip() takes for `text` in `font`.
+int chipWidth(const QString& text, const QFont& font);
+
+} // namespace rowpainting
