@@ -1,11 +1,13 @@
 // Saving a marks sheet of 60 and 1,000 students through ExaminationService on an encrypted store,
-// beside a raw SQLCipher upsert of the same rows (one prepared statement, one transaction), and one
-// keystroke in the marks field of a 1,000-line sheet (model, grade, figures and the grid's repaint).
+// beside raw SQLCipher doing the same durable writes (one prepared upsert for the rows, the outbox
+// row and its school, one transaction, the store's journal and sync settings), and one keystroke in
+// the marks field of a 1,000-line sheet (model, grade, figures and the grid's repaint).
 // Run: build/bench/bench_exam_marks
 
 #include "RawStudentStore.h"
 #include "TimedRuns.h"
 #include "core/platform/LocalTimeZone.h"
+#include "core/storage/database/OutboxTenants.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/examination/presentation/MarksSheetDelegate.h"
 #include "features/examination/presentation/MarksSheetModel.h"
@@ -99,11 +101,13 @@ BENCHMARK(BM_SaveBulkExamMarks)
 
 // --- raw SQLCipher --------------------------------------------------------------------------------
 
-// A keyed store file holding only exam_marks_table, written with one prepared upsert.
+// A keyed store file holding exam_marks_table and the outbox, written with prepared statements.
 struct RawMarksStore {
     TestAppDir dir;
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* queue = nullptr;
+    sqlite3_stmt* queuedUnder = nullptr;
 
     RawMarksStore() {
         using rawstore::check;
@@ -112,13 +116,29 @@ struct RawMarksStore {
               db);
         const QByteArray key = "PRAGMA key = '" + generateStoreKey().toUtf8() + "';";
         check(sqlite3_exec(db, key.constData(), nullptr, nullptr, nullptr), db);
-        check(sqlite3_exec(db, "PRAGMA cipher_compatibility = 4; PRAGMA foreign_keys = ON;", nullptr, nullptr,
-                           nullptr),
+        // A commit as durable as the store's: one synced append to the write-ahead log.
+        check(sqlite3_exec(
+                  db,
+                  "PRAGMA cipher_compatibility = 4; PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;"
+                  " PRAGMA synchronous = FULL;",
+                  nullptr, nullptr, nullptr),
               db);
         TestKeyStore unused;
         auto definitions = makeTestDatabase(unused);
-        check(sqlite3_exec(db, definitions->examMarksTable().createTableStatement().toUtf8().constData(),
-                           nullptr, nullptr, nullptr),
+        for (const QString& create :
+             {definitions->examMarksTable().createTableStatement(),
+              definitions->syncOutboxTable().createTableStatement(), OutboxTenants::createTableStatement()})
+            check(sqlite3_exec(db, create.toUtf8().constData(), nullptr, nullptr, nullptr), db);
+        check(sqlite3_prepare_v3(db,
+                                 "INSERT INTO sync_outbox_table (idempotency_key, endpoint, http_method, "
+                                 "entity_name, entity_local_id, payload_json, status) VALUES (?, ?, 'POST', "
+                                 "'ExamMarksBulk', ?, ?, 'queued')",
+                                 -1, SQLITE_PREPARE_PERSISTENT, &queue, nullptr),
+              db);
+        check(sqlite3_prepare_v3(db,
+                                 "INSERT INTO sync_outbox_tenants_table (idempotency_key, tenant_id) "
+                                 "VALUES (?, ?)",
+                                 -1, SQLITE_PREPARE_PERSISTENT, &queuedUnder, nullptr),
               db);
         const char* sql =
             "INSERT INTO exam_marks_table (local_id, tenant_id, exam_schedule_id, exam_title, subject_name, "
@@ -136,21 +156,30 @@ struct RawMarksStore {
     }
     ~RawMarksStore() {
         sqlite3_finalize(upsert);
+        sqlite3_finalize(queue);
+        sqlite3_finalize(queuedUnder);
         sqlite3_close_v2(db);
     }
     RawMarksStore(const RawMarksStore&) = delete;
     RawMarksStore& operator=(const RawMarksStore&) = delete;
 
     void clear() {
-        rawstore::check(sqlite3_exec(db, "DELETE FROM exam_marks_table", nullptr, nullptr, nullptr), db);
+        rawstore::check(sqlite3_exec(db,
+                                     "DELETE FROM exam_marks_table; DELETE FROM sync_outbox_table; "
+                                     "DELETE FROM sync_outbox_tenants_table;",
+                                     nullptr, nullptr, nullptr),
+                        db);
     }
 
-    void upsertAll(const ExamMarksSheet& sheet, const QList<ExamStudentRow>& rows,
-                   const QList<QString>& ids) {
+    // The rows under `ids`, then one outbox row for the sheet with its school, in one transaction.
+    void save(const ExamMarksSheet& sheet, const QList<ExamStudentRow>& rows, const QList<QString>& ids) {
         using rawstore::bindText;
         using rawstore::check;
+        const QDateTime savedAt = QDateTime::currentDateTime();
+        const QString batch = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString payload = ExaminationService::payloadJson(sheet, rows, savedAt);
         check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        const qint64 now = savedAt.toSecsSinceEpoch();
         const QString pending = QStringLiteral("pending_insert");
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const ExamStudentRow& row = rows[i];
@@ -175,6 +204,16 @@ struct RawMarksStore {
             check(sqlite3_step(upsert), db);
             sqlite3_reset(upsert);
         }
+        bindText(queue, 1, batch);
+        bindText(queue, 2, ExaminationService::bulkEndpoint);
+        bindText(queue, 3, sheet.examScheduleId);
+        bindText(queue, 4, payload);
+        check(sqlite3_step(queue), db);
+        sqlite3_reset(queue);
+        bindText(queuedUnder, 1, batch);
+        bindText(queuedUnder, 2, sheet.tenantId);
+        check(sqlite3_step(queuedUnder), db);
+        sqlite3_reset(queuedUnder);
         check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     }
 };
@@ -190,14 +229,14 @@ void BM_RawMarksUpsert(benchmark::State& state) {
     for (qsizetype i = 0; i < rows.size(); ++i)
         ids.append(QUuid::createUuid().toString(QUuid::WithoutBraces));
     raw.clear();
-    raw.upsertAll(sheet(), rows, ids);
+    raw.save(sheet(), rows, ids);
     for (auto _ : state) {
         if (state.range(1) == 0) {
             state.PauseTiming();
             raw.clear();
             state.ResumeTiming();
         }
-        raw.upsertAll(sheet(), rows, ids);
+        raw.save(sheet(), rows, ids);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -2,6 +2,8 @@
 
 #include "core/storage/database/AttendanceTable.h"
 #include "core/storage/database/DatabaseSession.h"
+#include "core/storage/database/ExamMarksTable.h"
+#include "core/storage/database/OutboxTenants.h"
 #include "core/storage/database/SyncOutboxTable.h"
 #include "core/sync/OutboxPayloads.h"
 
@@ -10,7 +12,9 @@
 
 namespace {
 
-using TenantFinder = std::function<QSet<QString>(DatabaseSession&, const SyncOutboxTableData&)>;
+// The schools of a guarded row's records; none when the row carries no school's records.
+using TenantFinder =
+    std::function<std::optional<QSet<QString>>(DatabaseSession&, const SyncOutboxTableData&)>;
 
 QList<SqlValue> asSqlValues(const QSet<QString>& texts) {
     QList<SqlValue> values;
@@ -33,9 +37,31 @@ QSet<QString> attendanceBulkTenants(DatabaseSession& session, const SyncOutboxTa
     return tenants;
 }
 
+// A marks sheet: the school it was saved under. A sheet queued without one (by an older client)
+// goes by the rows of its schedule and students; such a sheet naming no student carries no
+// school's records, and with nothing to tell its school it would otherwise wait for ever.
+std::optional<QSet<QString>> examMarksBulkTenants(DatabaseSession& session, const SyncOutboxTableData& row) {
+    if (const std::optional<QString> savedUnder =
+            OutboxTenants::read(session.connection(), row.idempotencyKey))
+        return QSet<QString>{*savedUnder};
+    const nlohmann::ordered_json payload = OutboxPayloads::parsed(row.payloadJson);
+    const QSet<QString> students = OutboxPayloads::examMarksStudents(payload);
+    if (students.isEmpty())
+        return std::nullopt;
+    Query query;
+    query.where = col::eq(QStringLiteral("exam_schedule_id"),
+                          OutboxPayloads::examMarksSchedule(payload, row.entityLocalId)) &&
+                  col::isIn(QStringLiteral("student_local_id"), asSqlValues(students));
+    QSet<QString> tenants;
+    for (const ExamMarksTableData& marks : session.select<ExamMarksTableData>(query))
+        tenants.insert(marks.tenantId);
+    return tenants;
+}
+
 const QHash<QString, TenantFinder>& finders() {
     static const QHash<QString, TenantFinder> table{
         {QStringLiteral("AttendanceBulk"), attendanceBulkTenants},
+        {QStringLiteral("ExamMarksBulk"), examMarksBulkTenants},
     };
     return table;
 }

@@ -2,6 +2,7 @@
 
 #include "core/network/DioClient.h"
 #include "core/storage/database/AppDatabase.h"
+#include "core/storage/database/OutboxTenants.h"
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/OutboxPayloads.h"
 #include "core/sync/OutboxTenantGuard.h"
@@ -274,6 +275,7 @@ QCoro::Task<> PushWorker::completeDelivery(const SyncOutboxTableData& row, std::
     co_await m_database.transaction([&row, remoteId, &now](DatabaseSession& session) {
         updateLocalEntity(session, row, remoteId, now);
         session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), row.id));
+        OutboxTenants::forget(session.connection(), row.idempotencyKey);
     });
 }
 

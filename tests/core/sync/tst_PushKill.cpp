@@ -18,7 +18,6 @@
 #include <QProcess>
 #include <QUuid>
 #include <QtTest>
-
 #include <atomic>
 #include <csignal>
 #include <thread>
@@ -30,7 +29,13 @@ namespace {
 const char* const kChildFlag = "--push-child";
 const char* const kKeyVariable = "ORVO_TEST_STORE_KEY";
 constexpr int kRows = 90;
-constexpr int kKills = 24;
+// killPoint() cycles through 12 distinct points (request, side, delay). The sanitized tree, where
+// every child process starts several times slower, visits each once instead of twice.
+#ifndef ORVO_PUSH_KILL_ROUNDS
+#define ORVO_PUSH_KILL_ROUNDS 2
+#endif
+constexpr int kKillPoints = 12;
+constexpr int kKills = kKillPoints * ORVO_PUSH_KILL_ROUNDS;
 
 bool isSensitiveRow(int n) {
     return n % 3 == 0;
@@ -122,7 +127,8 @@ private Q_SLOTS:
         TestAppDir dir;
         FakeBackend backend;
         Killer killer;
-        backend.on("POST", "/api/v1/students/", [&killer](const RecordedRequest& r) { return killer.answer(r); });
+        backend.on("POST", "/api/v1/students/",
+                   [&killer](const RecordedRequest& r) { return killer.answer(r); });
         backend.on("POST", "/api/v1/fees/receipts/",
                    [&killer](const RecordedRequest& r) { return killer.answer(r); });
         TestKeyStore keys;
@@ -168,7 +174,8 @@ private Q_SLOTS:
 
         for (int trial = 0; trial < kKills; ++trial) {
             const int exit = runChild(killPoint(trial));
-            QVERIFY2(killer.fired() && exit == -1, qPrintable(QStringLiteral("trial %1 was not killed").arg(trial)));
+            QVERIFY2(killer.fired() && exit == -1,
+                     qPrintable(QStringLiteral("trial %1 was not killed").arg(trial)));
         }
         QCOMPARE(runChild(std::nullopt), 0);
 

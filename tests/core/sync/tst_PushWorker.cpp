@@ -18,10 +18,11 @@ AttendanceTableCompanion attendanceRow(const QString& localId, const QString& sy
 }
 
 ExamMarksTableCompanion marksRow(const QString& localId, const QString& schedule, const QString& student,
-                                 const QDateTime& savedAt) {
+                                 const QDateTime& savedAt,
+                                 const QString& tenant = QStringLiteral("school-9")) {
     auto row = ExamMarksTableCompanion::insert(
-        localId, QStringLiteral("t1"), schedule, QStringLiteral("Mid"), QStringLiteral("Maths"),
-        QStringLiteral("5"), QStringLiteral("A"), student, QStringLiteral("Name"), QStringLiteral("1"));
+        localId, tenant, schedule, QStringLiteral("Mid"), QStringLiteral("Maths"), QStringLiteral("5"),
+        QStringLiteral("A"), student, QStringLiteral("Name"), QStringLiteral("1"));
     row.updatedAt = savedAt;
     return row;
 }
@@ -375,6 +376,46 @@ private Q_SLOTS:
         awaitTask(f.push.processOutbox(true));
         QCOMPARE(row("att-57-2026-03-15").syncStatus, QStringLiteral("synced"));
         QVERIFY(f.outbox().isEmpty());
+    }
+
+    // A marks sheet queued without the school it was saved under goes by the school of its rows;
+    // one naming no student carries no school's records and goes.
+    void aSheetWithoutItsSchoolGoesByItsRows_data() {
+        QTest::addColumn<QString>("rowsTenant"); // "": no stored row
+        QTest::addColumn<QString>("marks");
+        QTest::addColumn<QString>("note"); // "": sent
+        const QString one = QStringLiteral(R"([{"student_local_id":"s1"}])");
+        QTest::newRow("own school's rows") << "school-9" << one << "";
+        QTest::newRow("another school's rows") << "school-1" << one << "another school";
+        QTest::newRow("rows gone") << "" << one << "cannot be found";
+        QTest::newRow("no student") << ""
+                                    << "[]"
+                                    << "";
+    }
+    void aSheetWithoutItsSchoolGoesByItsRows() {
+        QFETCH(QString, rowsTenant);
+        QFETCH(QString, marks);
+        QFETCH(QString, note);
+        SyncFixture& f = fixture();
+        const QDateTime savedAt(QDate(2026, 3, 2), QTime(10, 15, 30));
+        if (!rowsTenant.isEmpty())
+            awaitTask(f.database.insert(marksRow("m-1", "sched-1", "s1", savedAt, rowsTenant)));
+        const qint64 sheet =
+            f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/bulk/"),
+                    QStringLiteral(R"({"exam_schedule_id":"sched-1","marks":%1})").arg(marks));
+        f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
+
+        const PushResult result = awaitTask(f.push.processOutbox(true));
+
+        QCOMPARE(f.backend.count("POST", kMarksPath), note.isEmpty() ? 1 : 0);
+        QCOMPARE(result.held, note.isEmpty() ? 0 : 1);
+        const auto row = f.outboxRow(sheet);
+        QCOMPARE(row.has_value(), !note.isEmpty());
+        if (row) {
+            QCOMPARE(row->status, QStringLiteral("queued"));
+            QCOMPARE(row->retryCount, 0);
+            QVERIFY2(row->lastError.value_or(QString()).contains(note), qPrintable(*row->lastError));
+        }
     }
 
     void otherTargetsChangeNoLocalRow() {

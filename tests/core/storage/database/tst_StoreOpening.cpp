@@ -22,9 +22,10 @@ QStringList tableNames(Connection& connection) {
     return names;
 }
 
-const QStringList kAllTables = {"sync_outbox_table",         "students_table",       "attendance_table",
-                                "fee_receipts_table",        "exam_marks_table",     "library_books_table",
-                                "library_circulation_table", "sync_watermarks_table"};
+const QStringList kAllTables = {
+    "sync_outbox_table",         "students_table",        "attendance_table",
+    "fee_receipts_table",        "exam_marks_table",      "library_books_table",
+    "library_circulation_table", "sync_watermarks_table", "sync_outbox_tenants_table"};
 
 } // namespace
 
@@ -89,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(keys.writes, 1);
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 3);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 4);
         QCOMPARE(raw.queryText("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                                "'sqlite_autoindex%'"),
                  QString());
@@ -183,7 +184,7 @@ private Q_SLOTS:
 
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 3);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 4);
     }
 
     // A store written with the rollback journal by an earlier client is converted to the write-ahead
@@ -222,13 +223,13 @@ private Q_SLOTS:
         awaitTask(makeTestDatabase(keys)->getAllStudents());
         {
             Connection raw = openRawStore(storePath(dir), keys.key);
-            QVERIFY(!tableNames(raw).contains("library_books_table")); // version 3 runs no table statement
-            raw.execute("PRAGMA user_version = 4;");
+            QVERIFY(!tableNames(raw).contains("library_books_table")); // version 4 runs no table statement
+            raw.execute("PRAGMA user_version = 5;");
         }
         awaitTask(makeTestDatabase(keys)->getAllStudents());
         Connection raw = openRawStore(storePath(dir), keys.key);
         QVERIFY(!tableNames(raw).contains("library_books_table"));
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 4); // a newer client's version is kept
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 5); // a newer client's version is kept
     }
 
     void wrongKeyFailsAndStaysFailed() {

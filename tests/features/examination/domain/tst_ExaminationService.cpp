@@ -270,6 +270,64 @@ private Q_SLOTS:
         QVERIFY(stored[0].lastSyncedAt);
     }
 
+    // A sheet goes only while the school it was saved under is signed in; otherwise it waits,
+    // untried, with a note, and the pass goes on. An empty sheet names no row of its school, so it
+    // goes by the school it was saved under too.
+    void aSheetGoesOnlyUnderItsOwnSchool_data() {
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("savedUnder");
+        QTest::addColumn<QString>("signedIn"); // "": no school stored
+        QTest::addColumn<QString>("note");     // "": sent
+        for (const bool empty : {false, true}) {
+            const char* kind = empty ? "empty sheet, " : "sheet, ";
+            QTest::addRow("%sown school", kind) << empty << kTenant << kTenant << "";
+            QTest::addRow("%sanother school", kind) << empty << "school-1" << kTenant << "another school";
+            QTest::addRow("%sno school signed in", kind) << empty << kTenant << ""
+                                                         << "no school is signed in";
+        }
+    }
+    void aSheetGoesOnlyUnderItsOwnSchool() {
+        QFETCH(bool, empty);
+        QFETCH(QString, savedUnder);
+        QFETCH(QString, signedIn);
+        QFETCH(QString, note);
+        SyncFixture& f = fixture();
+        const QString batch =
+            save(empty ? QList<ExamStudentRow>{} : QList{line("s1", "1", 70)}, sheetOf(savedUnder));
+        f.queue(QStringLiteral("FeePayment"), QStringLiteral("/fees/payments/"), QStringLiteral("{}"));
+        f.backend.on("POST", kPath, FakeResponse::json(201, "{}"));
+        f.backend.on("POST", "/api/v1/fees/payments/", FakeResponse::json(201, "{}"));
+        const auto signIn = [&f](const QString& tenant) {
+            awaitTask(f.storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), tenant));
+        };
+
+        signIn(signedIn);
+        const PushResult result = awaitTask(f.push.processOutbox(true));
+
+        QCOMPARE(f.backend.count("POST", "/api/v1/fees/payments/"), 1); // the pass went on
+        QCOMPARE(f.backend.count("POST", kPath), note.isEmpty() ? 1 : 0);
+        QCOMPARE(result.held, note.isEmpty() ? 0 : 1);
+        if (!note.isEmpty()) {
+            const QList<SyncOutboxTableData> waiting = f.outbox();
+            QCOMPARE(waiting.size(), 1);
+            QCOMPARE(waiting[0].status, QStringLiteral("queued"));
+            QCOMPARE(waiting[0].retryCount, 0);
+            QVERIFY2(waiting[0].lastError.value_or(QString()).contains(note),
+                     qPrintable(*waiting[0].lastError));
+
+            // Its school is back: it goes, once.
+            signIn(savedUnder);
+            awaitTask(f.push.processOutbox(true));
+            awaitTask(f.push.processOutbox(true));
+        }
+        signIn(kTenant);
+        const QList<RecordedRequest> sent = f.backend.requestsTo("POST", kPath);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("Idempotency-Key"), batch);
+        QCOMPARE(sent[0].header("X-Tenant-ID"), savedUnder);
+        QVERIFY(f.outbox().isEmpty());
+    }
+
     // The first of two queued saves is delivered while the second waits: the rows carry the second
     // save's marks, so they stay pending until it is delivered too.
     void aLaterQueuedSaveKeepsItsRowsPending() {

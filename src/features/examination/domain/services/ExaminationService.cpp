@@ -2,6 +2,7 @@
 
 #include "core/errors/StateError.h"
 #include "core/storage/database/AppDatabase.h"
+#include "core/storage/database/OutboxTenants.h"
 #include "core/utils/Clock.h"
 #include "core/utils/IsoDateTime.h"
 
@@ -115,6 +116,8 @@ QCoro::Task<QString> ExaminationService::commit(ExamMarksSheet sheet, QList<Exam
         batch.insertAllOnConflictUpdate(rowWrites(session, sheet, rows, savedAt));
         session.insert(SyncOutboxTableCompanion::insert(bulkEndpoint, sheet.examScheduleId, batchId, payload,
                                                         bulkTarget));
+        // The push sends the sheet only under this school; an empty sheet names no row to tell it.
+        OutboxTenants::record(session.connection(), batchId, sheet.tenantId);
     };
     QCoro::Task<> writing = m_database.transaction(write);
     co_await std::move(writing);
