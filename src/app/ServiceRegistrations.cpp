@@ -27,6 +27,8 @@
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/services/FinancialExportService.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
+#include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
@@ -203,6 +205,16 @@ Registration receiptPrintingServiceRegistration() {
     return lazySingleton<ReceiptPrintingService>([] { return std::make_unique<ReceiptPrintingService>(); });
 }
 
+Registration paymentIntentRegistryRegistration() {
+    return lazySingleton<PaymentIntentRegistry>(
+        [] { return std::make_unique<PaymentIntentRegistry>(sl<SecureStorageService>()); });
+}
+
+Registration transactionOutcomeVerifierRegistration() {
+    return lazySingleton<TransactionOutcomeVerifier>(
+        [] { return std::make_unique<TransactionOutcomeVerifier>(sl<DioClient>()); });
+}
+
 Registration studentRemoteRepositoryRegistration() {
     return lazySingleton<StudentRemoteRepository>(
         [] { return std::make_unique<StudentRemoteRepository>(sl<DioClient>()); });
@@ -269,6 +281,8 @@ RegistrationTable serviceRegistrationTable() {
         feeRemoteRepositoryRegistration(),
         financialExportServiceRegistration(),
         receiptPrintingServiceRegistration(),
+        paymentIntentRegistryRegistration(),
+        transactionOutcomeVerifierRegistration(),
         studentRemoteRepositoryRegistration(),
         studentLocalRepositoryRegistration(),
         staffRemoteRepositoryRegistration(),

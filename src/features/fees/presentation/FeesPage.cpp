@@ -3,12 +3,17 @@
 #include "core/di/ServiceLocator.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/presentation/CollectFeeDialog.h"
+#include "features/fees/presentation/FeeCollectTab.h"
+#include "features/fees/presentation/FeeInvoiceListModel.h"
 #include "features/fees/presentation/FeeInvoicesTab.h"
 #include "features/fees/presentation/FeePaymentsTab.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/presentation/InvoiceDetailsDialog.h"
 #include "features/fees/presentation/PaymentDetailsDialog.h"
+#include "features/fees/presentation/PaymentSuccessDialog.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/presentation/UncertainOutcomeDialog.h"
 #include "features/fees/services/FeeDocumentRecords.h"
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -73,9 +78,11 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     m_invoicesTab = new FeeInvoicesTab(*this);
     m_paymentsTab = new FeePaymentsTab(*this);
     addTab(m_invoicesTab, QStringLiteral("receipt_long"), QStringLiteral("Fee Invoices & Records"));
-    addTab(feesparts::emptyState(QStringLiteral("point_of_sale"),
-                                 QStringLiteral("Collecting fees is not available in this version.")),
-           QStringLiteral("point_of_sale"), QStringLiteral("Collect Fee (POS)"));
+    m_collectTab = new FeeCollectTab(*this);
+    addTab(m_collectTab, QStringLiteral("point_of_sale"), QStringLiteral("Collect Fee (POS)"));
+    m_invoicesTab->model()->setOffersPayment(true);
+    connect(m_invoicesTab, &FeeInvoicesTab::payRequested, this,
+            [this](int row) { showCollectFeeDialog(m_invoicesTab->model()->invoices().at(row)); });
     addTab(m_paymentsTab, QStringLiteral("history"), QStringLiteral("Payment History"));
     addTab(feesparts::emptyState(
                QStringLiteral("pending_actions"),
@@ -122,6 +129,12 @@ QWidget* FeesPage::buildHeader() {
     m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), feesparts::kAccent));
     connect(m_refresh, &QPushButton::clicked, this, [this] { loadInitialData(); });
     m_headerActions->addWidget(m_refresh);
+    m_collect = new QPushButton(QStringLiteral("Collect Fee (POS)"), header);
+    m_collect->setObjectName(QStringLiteral("feesCollect"));
+    m_collect->setProperty("variant", "filled");
+    m_collect->setIcon(AppIcons::icon(QStringLiteral("point_of_sale"), Qt::white));
+    connect(m_collect, &QPushButton::clicked, this, [this] { showCollectFeeDialog(); });
+    m_headerActions->addWidget(m_collect);
     row->addLayout(m_headerActions);
     return header;
 }
@@ -281,6 +294,17 @@ void FeesPage::showInvoiceDetails(const FeeInvoiceModel& invoice) {
     auto* dialog = new InvoiceDetailsDialog(this, invoice);
     connect(dialog, &InvoiceDetailsDialog::printRequested, this,
             [this, invoice](bool asChallan) { printInvoice(invoice, asChallan); });
+    if (invoice.balance.isPositive()) {
+        auto* collect = new QPushButton(QStringLiteral("Collect Payment Now"), dialog->panel());
+        collect->setObjectName(QStringLiteral("collectPaymentNow"));
+        collect->setProperty("variant", "filled");
+        collect->setIcon(AppIcons::icon(QStringLiteral("point_of_sale"), Qt::white));
+        dialog->actionRow()->addWidget(collect);
+        connect(collect, &QPushButton::clicked, this, [this, dialog, invoice] {
+            dialog->reject();
+            showCollectFeeDialog(invoice);
+        });
+    }
     dialog->open();
 }
 
@@ -357,4 +381,50 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
                    SnackBar::Kind::Reversal);
     fetchPayments();
     fetchInvoices();
+}
+
+void FeesPage::showCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) {
+    auto* dialog = new CollectFeeDialog(this, m_state.invoices, std::move(preselected), m_fees);
+    connect(dialog, &CollectFeeDialog::recorded, this, &FeesPage::showPaymentRecorded);
+    connect(dialog, &CollectFeeDialog::outcomeUncertain, this,
+            [this](const UncertainPayment& payment, bool reload) {
+                if (reload)
+                    reloadAfterPayment();
+                showUncertainOutcome(payment);
+            });
+    connect(dialog, &CollectFeeDialog::refused, this,
+            [this](const QString& message) { SnackBar::show(this, message, SnackBar::Kind::Error); });
+    dialog->open();
+}
+
+void FeesPage::reloadAfterPayment() {
+    fetchInvoices();
+    fetchPayments();
+}
+
+void FeesPage::showPaymentRecorded(const FeePaymentModel& payment, const CollectionReceipt& receipt) {
+    reloadAfterPayment();
+    // The printed receipt names what the server recorded, and the student chosen at the counter.
+    const ReceiptPrintValues values{receipt.cashierName,   {},
+                                    payment.paymentDate,   payment.paymentMethod.label(),
+                                    payment.paymentNumber, payment.amount,
+                                    receipt.schoolName,    receipt.studentName,
+                                    receipt.studentNumber};
+    if (receipt.autoPrint)
+        m_receipts.printThermalReceipt(this, values);
+    auto* dialog = new PaymentSuccessDialog(this, payment, receipt.studentName);
+    connect(dialog, &PaymentSuccessDialog::voucherRequested, this,
+            [this, values] { m_receipts.printA4Voucher(this, values); });
+    connect(dialog, &PaymentSuccessDialog::thermalRequested, this,
+            [this, values] { m_receipts.printThermalReceipt(this, values); });
+    dialog->open();
+}
+
+void FeesPage::showUncertainOutcome(const UncertainPayment& payment) {
+    auto* dialog = new UncertainOutcomeDialog(this, payment);
+    connect(dialog, &UncertainOutcomeDialog::confirmed, this, [this] {
+        fetchInvoices();
+        fetchPayments();
+    });
+    dialog->open();
 }

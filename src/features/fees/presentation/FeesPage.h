@@ -6,7 +6,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <chrono>
+#include <optional>
 
+struct CollectionReceipt;
+struct UncertainPayment;
+class FeeCollectTab;
 class FeeInvoicesTab;
 class FeePaymentsTab;
 class FeeRemoteRepository;
@@ -36,6 +40,8 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     FeeInvoicesTab* invoicesTab() const { return m_invoicesTab; }
     FeePaymentsTab* paymentsTab() const { return m_paymentsTab; }
+    FeeCollectTab* collectTab() const { return m_collectTab; }
+    QPushButton* collectButton() const { return m_collect; }
     QWidget* banner() const { return m_banner; }
     QPushButton* retryButton() const { return m_retry; }
     QPushButton* refreshButton() const { return m_refresh; }
@@ -61,6 +67,8 @@ public:
 
     void showInvoiceDetails(const FeeInvoiceModel& invoice);
     void showPaymentDetails(const FeePaymentModel& payment);
+    // The cashier's collection dialog, for `preselected` or the first unpaid loaded invoice.
+    void showCollectFeeDialog(std::optional<FeeInvoiceModel> preselected = std::nullopt);
 
 signals:
     void invoicesChanged(); // the invoice list or its loading flag
@@ -76,6 +84,10 @@ private:
     void printInvoice(const FeeInvoiceModel& invoice, bool asChallan);
     void printReceiptPreview(const FeePaymentModel& payment);
     QCoro::Task<> voidPayment(FeePaymentModel payment, QPointer<OverlayDialog> details);
+    void showPaymentRecorded(const FeePaymentModel& payment, const CollectionReceipt& receipt);
+    void showUncertainOutcome(const UncertainPayment& payment);
+    // The lists a recorded payment changes, read again without waiting for them.
+    void reloadAfterPayment();
 
     FeesPageState m_state;
     FeeRemoteRepository& m_fees;
@@ -87,4 +99,6 @@ private:
     QHBoxLayout* m_headerActions = nullptr;
     FeeInvoicesTab* m_invoicesTab = nullptr;
     FeePaymentsTab* m_paymentsTab = nullptr;
+    FeeCollectTab* m_collectTab = nullptr;
+    QPushButton* m_collect = nullptr;
 };

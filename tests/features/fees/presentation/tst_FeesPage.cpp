@@ -154,12 +154,13 @@ private Q_SLOTS:
         QCOMPARE(page->state().payments.size(), qsizetype(2));
         QCOMPARE(page->invoicesTab()->list()->model()->rowCount(), 2);
         QVERIFY(!page->banner()->isVisibleTo(page));
-        // Only the owed invoice would offer "Pay", and collecting is not offered yet.
+        // Only the owed invoice offers "Pay".
         QVERIFY(page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kDetailsButton).isValid());
-        QVERIFY(!page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kPayButton).isValid());
-        // The cashier's actions come with collecting: not offered yet.
+        QVERIFY(page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kPayButton).isValid());
+        QVERIFY(!page->invoicesTab()->buttonRect(1, FeeInvoiceListModel::kPayButton).isValid());
+        QCOMPARE(page->collectButton()->text(), QStringLiteral("Collect Fee (POS)"));
         for (const QPushButton* button : page->findChildren<QPushButton*>())
-            QVERIFY(button->text() != "Export CSV" && button->text() != "Collect Fee (POS)");
+            QVERIFY(button->text() != "Export CSV");
     }
 
     void staleAnswersAreDropped_data() {
@@ -362,7 +363,7 @@ private Q_SLOTS:
         QCOMPARE(details->lineTable()->item(1, 1)->text(),
                  QString()); // the empty description stays empty here
         QCOMPARE(details->lineTable()->item(1, 3)->text(), QStringLiteral("PKR 1500.00"));
-        QVERIFY(!details->findChild<QPushButton*>("collectPaymentNow"));
+        QVERIFY(details->findChild<QPushButton*>("collectPaymentNow")); // the invoice still owes
         QTest::mouseClick(details->findChild<QPushButton*>(button), Qt::LeftButton);
         QVERIFY(details->isFinished());
 

@@ -1,0 +1,351 @@
+#include "features/fees/presentation/CollectFeeDialog.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/network/NetworkErrorHandler.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/fees/data/models/FeeCurrency.h"
+#include "features/fees/data/repositories/FeeRepositoryErrors.h"
+#include "features/fees/presentation/FeeDialogParts.h"
+#include "features/fees/presentation/FeesPageParts.h"
+#include "features/fees/presentation/PosQueueModel.h"
+#include "features/fees/presentation/UncertainOutcomeDialog.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
+#include "features/fees/services/TransactionOutcomeVerifier.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ProgressRing.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleValidator>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kOrange(0xEF, 0x6C, 0x00);
+
+const QString kUnreadableSuccess = QStringLiteral(
+    "The server accepted the payment, but its answer could not be read. Verify the payment before "
+    "collecting again.");
+
+QLabel* fieldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
+    return label;
+}
+
+QWidget* field(const QString& label, QWidget* input, QWidget* parent, QLabel* error = nullptr) {
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(fieldLabel(label, box));
+    column->addWidget(input);
+    if (error)
+        column->addWidget(error);
+    return box;
+}
+
+NetworkFailure classify(std::exception_ptr error) {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<NetworkErrorHandler>())
+        return locator.get<NetworkErrorHandler>().handle(error);
+    return NetworkErrorHandler().handle(error);
+}
+
+} // namespace
+
+CollectFeeDialog::Counter CollectFeeDialog::currentCounter() {
+    Counter counter;
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<AuthBloc>())
+        return counter;
+    const AuthSession* session = locator.get<AuthBloc>().session();
+    if (!session)
+        return counter;
+    counter.tenantId = session->tenant.id;
+    counter.cashierName = session->user.fullName();
+    if (!session->tenant.name.isEmpty())
+        counter.schoolName = session->tenant.name;
+    return counter;
+}
+
+CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>& loaded,
+                                   std::optional<FeeInvoiceModel> preselected, FeeRemoteRepository& fees)
+    : OverlayDialog(anchor, kWidth)
+    , m_collector(fees, sl<PaymentIntentRegistry>(), UncertainOutcomeDialog::verifier(m_ownVerifier))
+    , m_counter(currentCounter()) {
+    setObjectName(QStringLiteral("collectFeeDialog"));
+    setDismissOnOutsideClick(false);
+    m_unpaid = new PosQueueModel(this);
+    m_unpaid->setInvoices(loaded);
+    if (preselected)
+        m_selected = std::move(preselected);
+    else if (m_unpaid->rowCount() > 0)
+        m_selected = m_unpaid->invoices().first();
+    else if (!loaded.isEmpty())
+        m_selected = loaded.first();
+
+    panelLayout()->addWidget(buildHeader(QStringLiteral("point_of_sale"), feesparts::kAccent,
+                                         QStringLiteral("Cashier Fee Collection POS"), {}, false));
+    panelLayout()->addWidget(feedialogparts::fittingScrollArea(buildForm(), panel()), 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_cancel = feedialogparts::actionButton(QStringLiteral("Cancel"), QStringLiteral("text"), {},
+                                            QStringLiteral("collectCancel"), panel());
+    m_confirm =
+        feedialogparts::actionButton(QStringLiteral("Confirm & Collect Fee"), QStringLiteral("filled"),
+                                     QStringLiteral("check"), QStringLiteral("collectConfirm"), panel());
+    auto* confirmRow = new QHBoxLayout(m_confirm);
+    confirmRow->setContentsMargins(12, 0, 0, 0);
+    m_ring = new ProgressRing(16, Qt::white, m_confirm);
+    m_ring->hide();
+    confirmRow->addWidget(m_ring, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    confirmRow->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_confirm);
+    panelLayout()->addLayout(buttons);
+    m_confirm->setEnabled(m_selected.has_value());
+    connect(m_cancel, &QPushButton::clicked, this, &OverlayDialog::reject);
+    connect(m_confirm, &QPushButton::clicked, this, &CollectFeeDialog::confirm);
+}
+
+QWidget* CollectFeeDialog::buildForm() {
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    if (m_unpaid->rowCount() > 0) {
+        m_selector = new QComboBox(form);
+        m_selector->setObjectName(QStringLiteral("collectInvoiceSelector"));
+        m_selector->setModel(m_unpaid);
+        m_selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        m_selector->setMinimumContentsLength(20);
+        m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
+        column->addWidget(field(QStringLiteral("Select Student Invoice *"), m_selector, form));
+        connect(m_selector, &QComboBox::activated, this, [this](int row) {
+            if (row >= 0 && row < m_unpaid->rowCount())
+                select(m_unpaid->invoices().at(row));
+        });
+    } else {
+        m_note = new QLabel(QStringLiteral("No unpaid invoices currently loaded. You can reload invoices or "
+                                           "view invoice records."),
+                            form);
+        m_note->setObjectName(QStringLiteral("collectNoInvoices"));
+        m_note->setWordWrap(true);
+        m_note->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;")
+                                  .arg(AppTheme::css(AppTheme::withAlpha(kOrange, 30)), kOrange.name()));
+        column->addWidget(m_note);
+    }
+
+    m_summary = new QFrame(form);
+    m_summary->setObjectName(QStringLiteral("collectSummary"));
+    m_summary->setStyleSheet(QStringLiteral("#collectSummary { border: 1px solid %1; border-radius: 8px; }")
+                                 .arg(AppTheme::css(AppTheme::current().divider)));
+    new QVBoxLayout(m_summary);
+    column->addWidget(m_summary);
+
+    auto* amountRow = new QHBoxLayout;
+    m_amount = new QLineEdit(form);
+    m_amount->setObjectName(QStringLiteral("collectAmount"));
+    m_amountError = new QLabel(form);
+    m_amountError->setObjectName(QStringLiteral("collectAmountError"));
+    m_amountError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(feesparts::kRed.name()));
+    m_amountError->hide();
+    amountRow->addWidget(field(QStringLiteral("Amount to Collect (PKR) *"), m_amount, form, m_amountError),
+                         1);
+    m_method = new QComboBox(form);
+    m_method->setObjectName(QStringLiteral("collectMethod"));
+    for (const PaymentMethod& method : PaymentMethod::values())
+        m_method->addItem(method.label(), method.code());
+    amountRow->addWidget(field(QStringLiteral("Payment Method *"), m_method, form), 1, Qt::AlignTop);
+    column->addLayout(amountRow);
+
+    m_reference = new QLineEdit(form);
+    m_reference->setObjectName(QStringLiteral("collectReference"));
+    m_reference->setPlaceholderText(QStringLiteral("e.g. TXN-94821 or Bank Slip #"));
+    column->addWidget(field(QStringLiteral("Transaction / Cheque / Bank Reference #"), m_reference, form));
+    m_notes = new QLineEdit(form);
+    m_notes->setObjectName(QStringLiteral("collectNotes"));
+    column->addWidget(field(QStringLiteral("Cashier Remarks"), m_notes, form));
+
+    auto* cashierRow = new QHBoxLayout;
+    cashierRow->addWidget(dialogchrome::iconLabel(QStringLiteral("badge"), feesparts::kGrey, 16, form));
+    m_cashier = new QLabel(QStringLiteral("Cashier: ") + m_counter.cashierName, form);
+    m_cashier->setObjectName(QStringLiteral("collectCashier"));
+    m_cashier->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(feesparts::kGrey.name()));
+    cashierRow->addWidget(m_cashier, 1);
+    column->addLayout(cashierRow);
+    m_autoPrint = new QCheckBox(QStringLiteral("Auto-print 80mm thermal receipt on confirmation"), form);
+    m_autoPrint->setObjectName(QStringLiteral("collectAutoPrint"));
+    m_autoPrint->setChecked(true);
+    column->addWidget(m_autoPrint);
+
+    m_amount->setText(m_selected ? m_selected->balance.toAmountString() : QStringLiteral("0.00"));
+    showSummary();
+    return form;
+}
+
+void CollectFeeDialog::select(const std::optional<FeeInvoiceModel>& invoice) {
+    m_selected = invoice;
+    m_amount->setText(m_selected ? m_selected->balance.toAmountString() : QStringLiteral("0.00"));
+    m_confirm->setEnabled(m_selected.has_value() && m_stage == Stage::Editing);
+    showSummary();
+}
+
+void CollectFeeDialog::showSummary() {
+    QLayout* rows = m_summary->layout();
+    while (QLayoutItem* item = rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_summary->setVisible(m_selected.has_value());
+    if (!m_selected)
+        return;
+    rows->addWidget(
+        feesparts::profileRow(QStringLiteral("Student Name:"), m_selected->studentName, m_summary));
+    rows->addWidget(
+        feesparts::profileRow(QStringLiteral("Invoice Total:"), m_selected->formattedTotal(), m_summary));
+    rows->addWidget(
+        feesparts::profileRow(QStringLiteral("Already Paid:"), m_selected->formattedPaid(), m_summary));
+    auto* divider = new QFrame(m_summary);
+    divider->setFrameShape(QFrame::HLine);
+    rows->addWidget(divider);
+    QWidget* balance = feesparts::profileRow(QStringLiteral("Authoritative Balance Due:"),
+                                             m_selected->formattedBalance(), m_summary);
+    const QColor colour = m_selected->balance.isPositive() ? feesparts::kDarkRed : feesparts::kDarkGreen;
+    if (auto* value = balance->findChild<QLabel*>(QStringLiteral("value:Authoritative Balance Due:")))
+        value->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(colour.name()));
+    rows->addWidget(balance);
+}
+
+std::optional<Money> CollectFeeDialog::checkedAmount() {
+    const QString text = m_amount->text().trimmed();
+    QString error;
+    // The rule judges the amount the request will carry, rounded to the paisa.
+    const std::optional<Money> amount = Money::parse(text);
+    if (text.isEmpty())
+        error = QStringLiteral("Amount required");
+    else if (!amount || !amount->isPositive())
+        error = QStringLiteral("Must be > 0.00");
+    else if (m_selected && *amount > m_selected->balance)
+        error = QStringLiteral("Cannot exceed balance (") + m_selected->formattedBalance() + u')';
+    m_amountError->setText(error);
+    m_amountError->setVisible(!error.isEmpty());
+    if (!error.isEmpty())
+        return std::nullopt;
+    return amount;
+}
+
+void CollectFeeDialog::confirm() {
+    if (m_stage != Stage::Editing || !m_selected)
+        return;
+    submit();
+}
+
+QCoro::Task<> CollectFeeDialog::submit() {
+    const QPointer<CollectFeeDialog> self(this);
+    const std::optional<Money> amount = checkedAmount();
+    if (!amount)
+        co_return;
+    const FeeInvoiceModel invoice = *m_selected;
+    const PaymentMethod method = PaymentMethod::fromCode(m_method->currentData().toString());
+    m_stage = Stage::Confirming;
+    const ConfirmationDialog::Question question{
+        .title = QStringLiteral("Confirm Payment Submission"),
+        .text = QStringLiteral("Are you sure you want to record a collection of PKR ") +
+                amount->toAmountString() + QStringLiteral(" via ") + method.label() +
+                QStringLiteral(" for student ") + invoice.studentName + QStringLiteral(" against invoice ") +
+                invoice.invoiceNumber + u'?',
+        .noLabel = QStringLiteral("Go Back"),
+        .yesLabel = QStringLiteral("Yes, Record Payment"),
+    };
+    const bool confirmed = co_await ConfirmationDialog::ask(this, question);
+    if (!self)
+        co_return;
+    if (!confirmed) {
+        m_stage = Stage::Editing;
+        co_return;
+    }
+    setSubmitting(true);
+    const CreatePaymentRequest request{invoice.id, *amount, method, m_reference->text().trimmed(),
+                                       m_notes->text().trimmed()};
+    const CollectionReceipt receipt{m_autoPrint->isChecked(), m_counter.cashierName, m_counter.schoolName,
+                                    invoice.studentName, invoice.studentNumber};
+    std::optional<PaymentIntent> intent;
+    std::optional<FeePaymentModel> payment;
+    std::exception_ptr failure;
+    bool unreadable = false;
+    try {
+        QCoro::Task<PaymentIntent> prepare = m_collector.intentFor(m_counter.tenantId, request);
+        intent = co_await std::move(prepare);
+        if (!self)
+            co_return;
+        QCoro::Task<FeePaymentModel> send = m_collector.send(request, *intent);
+        payment = co_await std::move(send);
+    } catch (const UnreadablePaymentAnswer&) {
+        unreadable = true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    setSubmitting(false);
+    if (payment) {
+        accept();
+        emit recorded(*payment, receipt);
+        co_return;
+    }
+    const UncertainPayment uncertain{{},
+                                     invoice.id,
+                                     request.referenceNumber,
+                                     request.amount,
+                                     intent ? intent->key : QString(),
+                                     intent ? intent->baseline : std::nullopt};
+    if (unreadable) {
+        UncertainPayment accepted = uncertain;
+        accepted.message = kUnreadableSuccess;
+        reject();
+        emit outcomeUncertain(accepted, true);
+        co_return;
+    }
+    const NetworkFailure classified = classify(failure);
+    if (classified.isOutcomeUncertain) {
+        UncertainPayment unknown = uncertain;
+        unknown.message = classified.message;
+        reject();
+        emit outcomeUncertain(unknown, false);
+        co_return;
+    }
+    emit refused(classified.message);
+}
+
+void CollectFeeDialog::setSubmitting(bool submitting) {
+    m_stage = submitting ? Stage::Submitting : Stage::Editing;
+    m_confirm->setText(submitting ? QStringLiteral("Recording Transaction...")
+                                  : QStringLiteral("Confirm & Collect Fee"));
+    m_confirm->setIcon(submitting ? QIcon() : AppIcons::icon(QStringLiteral("check"), Qt::white));
+    m_ring->setVisible(submitting);
+    m_confirm->setEnabled(!submitting && m_selected.has_value());
+    m_cancel->setEnabled(!submitting);
+}
+
+CollectFeeDialog::~CollectFeeDialog() = default;
+
+void CollectFeeDialog::keyPressEvent(QKeyEvent* event) {
+    // From the cashier's yes until the answer, nothing closes the form.
+    if (m_stage == Stage::Submitting && event->key() == Qt::Key_Escape)
+        return event->accept();
+    OverlayDialog::keyPressEvent(event);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "features/fees/data/models/FeeInvoiceModel.h"
+#include "features/fees/data/models/FeePaymentModel.h"
+#include "features/fees/presentation/CollectionOutcome.h"
+#include "features/fees/services/PaymentCollector.h"
+#include "ui/widgets/OverlayDialog.h"
+
+#include <QCoro/QCoroTask>
+#include <memory>
+#include <optional>
+
+class FeeRemoteRepository;
+class TransactionOutcomeVerifier;
+class PosQueueModel;
+class ProgressRing;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// The cashier's collection form: one payment against one invoice, sent only after a second "Yes,
+// Record Payment" and only once per confirmation. A refused payment keeps the form open with all
+// that was typed; a payment whose fate is unknown closes it and is handed on for verification,
+// never resent on its own.
+class CollectFeeDialog final : public OverlayDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CollectFeeDialog)
+
+public:
+    static constexpr int kWidth = 540;
+
+    // Who collects: from the signed-in session, or the counter's defaults when signed out.
+    struct Counter {
+        QString tenantId;
+        QString cashierName = QStringLiteral("Admin Cashier");
+        QString schoolName = QStringLiteral("Vantora School ERP");
+    };
+    static Counter currentCounter();
+
+    // `loaded`: the page's invoice list now (the selector is not refreshed while open).
+    // Sends through `fees`, the registered PaymentIntentRegistry and TransactionOutcomeVerifier
+    // (one of its own when none is registered).
+    CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>& loaded,
+                     std::optional<FeeInvoiceModel> preselected, FeeRemoteRepository& fees);
+    ~CollectFeeDialog() override;
+
+    const std::optional<FeeInvoiceModel>& selectedInvoice() const { return m_selected; }
+    QComboBox* invoiceSelector() const { return m_selector; }
+    QLabel* noInvoicesNote() const { return m_note; }
+    QWidget* summary() const { return m_summary; }
+    QLineEdit* amountField() const { return m_amount; }
+    QLabel* amountError() const { return m_amountError; }
+    QComboBox* methodSelector() const { return m_method; }
+    QLineEdit* referenceField() const { return m_reference; }
+    QLineEdit* notesField() const { return m_notes; }
+    QLabel* cashierLine() const { return m_cashier; }
+    QCheckBox* autoPrintBox() const { return m_autoPrint; }
+    QPushButton* confirmButton() const { return m_confirm; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    bool isSubmitting() const { return m_stage == Stage::Submitting; }
+
+    // What a press of "Confirm & Collect Fee" does.
+    void confirm();
+
+signals:
+    // The server recorded the payment; the dialog has closed.
+    void recorded(const FeePaymentModel& payment, const CollectionReceipt& receipt);
+    // The payment may or may not have been recorded; the dialog has closed. `reload`: the server
+    // said it accepted it, so the lists are read again.
+    void outcomeUncertain(const UncertainPayment& payment, bool reload);
+    // The server refused or could not be reached with certainty that nothing happened; the dialog
+    // stays open.
+    void refused(const QString& message);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum class Stage { Editing, Confirming, Submitting };
+
+    QWidget* buildForm();
+    QWidget* buildSummary(QWidget* parent);
+    void select(const std::optional<FeeInvoiceModel>& invoice);
+    void showSummary();
+    // The amount the request will carry, or the message that refuses it.
+    std::optional<Money> checkedAmount();
+    QCoro::Task<> submit();
+    void setSubmitting(bool submitting);
+
+    std::unique_ptr<TransactionOutcomeVerifier> m_ownVerifier;
+    PaymentCollector m_collector;
+    Counter m_counter;
+    std::optional<FeeInvoiceModel> m_selected;
+    Stage m_stage = Stage::Editing;
+    PosQueueModel* m_unpaid = nullptr;
+    QComboBox* m_selector = nullptr;
+    QLabel* m_note = nullptr;
+    QWidget* m_summary = nullptr;
+    QLineEdit* m_amount = nullptr;
+    QLabel* m_amountError = nullptr;
+    QComboBox* m_method = nullptr;
+    QLineEdit* m_reference = nullptr;
+    QLineEdit* m_notes = nullptr;
+    QLabel* m_cashier = nullptr;
+    QCheckBox* m_autoPrint = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_confirm = nullptr;
+    ProgressRing* m_ring = nullptr;
+};

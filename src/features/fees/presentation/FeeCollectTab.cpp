@@ -1,0 +1,139 @@
+#include "features/fees/presentation/FeeCollectTab.h"
+
+#include "features/fees/presentation/FeeDialogParts.h"
+#include "features/fees/presentation/FeeRowDelegate.h"
+#include "features/fees/presentation/FeesPage.h"
+#include "features/fees/presentation/FeesPageParts.h"
+#include "features/fees/presentation/PosQueueModel.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QFrame* card(const QString& name, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
+                             .arg(name, AppTheme::css(AppTheme::current().divider)));
+    return frame;
+}
+
+QLabel* text(const QString& value, const QString& style, QWidget* parent) {
+    auto* label = new QLabel(value, parent);
+    label->setWordWrap(true);
+    label->setStyleSheet(style + QStringLiteral(" border: none;"));
+    return label;
+}
+
+} // namespace
+
+FeeCollectTab::FeeCollectTab(FeesPage& page)
+    : m_page(page) {
+    setObjectName(QStringLiteral("feeCollectTab"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addWidget(buildQueueCard(), 4);
+    row->addWidget(buildLaunchCard(), 5);
+    connect(&m_page, &FeesPage::invoicesChanged, this, &FeeCollectTab::follow);
+    follow();
+}
+
+QWidget* FeeCollectTab::buildQueueCard() {
+    QFrame* frame = card(QStringLiteral("posQueueCard"), this);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 14, 16, 8);
+    auto* header = new QHBoxLayout;
+    header->addWidget(
+        text(QStringLiteral("Unpaid Invoices Queue"), QStringLiteral("font-weight: bold;"), frame), 1);
+    m_pending = new QLabel(frame);
+    m_pending->setObjectName(QStringLiteral("posPendingChip"));
+    m_pending->setStyleSheet(
+        QStringLiteral("border: none; border-radius: 10px; padding: 2px 8px; "
+                       "font-size: 11px; background: %1; color: %2;")
+            .arg(AppTheme::css(AppTheme::withAlpha(feesparts::kRed, 30)), feesparts::kDarkRed.name()));
+    header->addWidget(m_pending);
+    column->addLayout(header);
+    m_stack = new QStackedWidget(frame);
+    m_queue = new QListView(m_stack);
+    m_queue->setObjectName(QStringLiteral("posQueue"));
+    m_queue->setFrameShape(QFrame::NoFrame);
+    m_queue->setUniformItemSizes(true);
+    m_queue->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_model = new PosQueueModel(this);
+    m_delegate = new FeeRowDelegate(this);
+    m_queue->setModel(m_model);
+    m_queue->setItemDelegate(m_delegate);
+    m_stack->insertWidget(Queue, m_queue);
+    m_stack->insertWidget(
+        AllPaid, feesparts::emptyState(QStringLiteral("check_circle"),
+                                       QStringLiteral("All loaded invoices are fully paid."), m_stack));
+    column->addWidget(m_stack, 1);
+    connect(m_queue, &QListView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.row() < m_model->rowCount())
+            m_page.showCollectFeeDialog(m_model->invoices().at(index.row()));
+    });
+    return frame;
+}
+
+QWidget* FeeCollectTab::buildLaunchCard() {
+    QFrame* frame = card(QStringLiteral("posLaunchCard"), this);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(20, 16, 20, 20);
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("point_of_sale"), feesparts::kAccent, 22, frame));
+    heading->addWidget(text(QStringLiteral("Cashier Quick Fee Collection"),
+                            QStringLiteral("font-weight: bold; font-size: 15px;"), frame),
+                       1);
+    column->addLayout(heading);
+    column->addWidget(text(QStringLiteral("Select an invoice from the pending queue or click \"Collect Fee "
+                                          "(POS)\" to record payments against authoritative invoices."),
+                           QStringLiteral("color: %1;").arg(feesparts::kGrey.name()), frame));
+    auto* divider = new QFrame(frame);
+    divider->setFrameShape(QFrame::HLine);
+    column->addWidget(divider);
+    column->addStretch(1);
+    column->addWidget(dialogchrome::iconLabel(QStringLiteral("payments"), feesparts::kAccent, 64, frame), 0,
+                      Qt::AlignHCenter);
+    QLabel* ready = text(QStringLiteral("Ready to Issue Receipts"),
+                         QStringLiteral("font-weight: bold; font-size: 16px;"), frame);
+    ready->setAlignment(Qt::AlignHCenter);
+    column->addWidget(ready);
+    QLabel* hint = text(QStringLiteral("Click below to launch the fee collection counter POS dialog."),
+                        QStringLiteral("color: %1;").arg(feesparts::kGrey.name()), frame);
+    hint->setAlignment(Qt::AlignHCenter);
+    column->addWidget(hint);
+    m_open =
+        feedialogparts::actionButton(QStringLiteral("Open Collection POS Dialog"), QStringLiteral("filled"),
+                                     QStringLiteral("point_of_sale"), QStringLiteral("posOpenDialog"), frame);
+    column->addSpacing(12);
+    column->addWidget(m_open, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    connect(m_open, &QPushButton::clicked, this, [this] { m_page.showCollectFeeDialog(); });
+    return frame;
+}
+
+void FeeCollectTab::follow() {
+    const QList<FeeInvoiceModel>& loaded = m_page.state().invoices;
+    // Only a list that a load replaced resets the queue, so a load that starts keeps the scroll.
+    if (loaded.constData() != m_shownList || loaded.size() != m_shownSize) {
+        m_shownList = loaded.constData();
+        m_shownSize = loaded.size();
+        m_model->setInvoices(loaded);
+    }
+    m_pending->setText(QString::number(m_model->rowCount()) + QStringLiteral(" Pending"));
+    m_stack->setCurrentIndex(m_model->rowCount() > 0 ? Queue : AllPaid);
+}
+
+FeeCollectTab::Shown FeeCollectTab::shown() const {
+    return Shown(m_stack->currentIndex());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class FeeRowDelegate;
+class FeesPage;
+class PosQueueModel;
+class QLabel;
+class QListView;
+class QPushButton;
+class QStackedWidget;
+
+// The cashier's counter: the queue of loaded invoices that still owe something (a click opens the
+// collection dialog for that invoice) beside a panel that opens the dialog without one. Has no
+// state of its own: it follows the page's invoice list.
+class FeeCollectTab final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FeeCollectTab)
+
+public:
+    enum Shown { Queue, AllPaid };
+
+    explicit FeeCollectTab(FeesPage& page);
+
+    QListView* queue() const { return m_queue; }
+    PosQueueModel* model() const { return m_model; }
+    QLabel* pendingChip() const { return m_pending; }
+    QPushButton* openButton() const { return m_open; }
+    Shown shown() const;
+
+private:
+    QWidget* buildQueueCard();
+    QWidget* buildLaunchCard();
+    void follow();
+
+    FeesPage& m_page;
+    QLabel* m_pending = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QListView* m_queue = nullptr;
+    PosQueueModel* m_model = nullptr;
+    FeeRowDelegate* m_delegate = nullptr;
+    QPushButton* m_open = nullptr;
+    const void* m_shownList = nullptr;
+    qsizetype m_shownSize = -1;
+};

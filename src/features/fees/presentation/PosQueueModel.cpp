@@ -1,0 +1,49 @@
+#include "features/fees/presentation/PosQueueModel.h"
+
+#include "features/fees/presentation/FeeRowContent.h"
+#include "features/fees/presentation/FeesPageParts.h"
+
+PosQueueModel::PosQueueModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+void PosQueueModel::setInvoices(const QList<FeeInvoiceModel>& loaded) {
+    beginResetModel();
+    m_unpaid.clear();
+    for (const FeeInvoiceModel& invoice : loaded) {
+        if (invoice.balance.isPositive())
+            m_unpaid.append(invoice);
+    }
+    endResetModel();
+}
+
+int PosQueueModel::rowOf(const QString& invoiceId) const {
+    for (qsizetype row = 0; row < m_unpaid.size(); ++row) {
+        if (m_unpaid.at(row).id == invoiceId)
+            return int(row);
+    }
+    return -1;
+}
+
+int PosQueueModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_unpaid.size());
+}
+
+QVariant PosQueueModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_unpaid.size())
+        return {};
+    const FeeInvoiceModel& invoice = m_unpaid.at(index.row());
+    if (role == Qt::DisplayRole)
+        return invoice.invoiceNumber + QStringLiteral(" \u2014 ") + invoice.studentName +
+               QStringLiteral(" (Bal: ") + invoice.formattedBalance() + u')';
+    if (role != kFeeRowContentRole)
+        return {};
+    FeeRowContent row;
+    row.icon = QStringLiteral("person");
+    row.accent = feesparts::kDarkRed;
+    row.title = invoice.studentName;
+    row.subtitle =
+        invoice.invoiceNumber + QStringLiteral(" \u00B7 Due: ") + feesparts::dateText(invoice.dueDate);
+    row.figures = {{invoice.formattedBalance(), 13, true, feesparts::kDarkRed},
+                   {QStringLiteral("Balance Due"), 10, false, {}}};
+    return QVariant::fromValue(row);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "features/fees/data/models/FeeInvoiceModel.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+// The invoices that still owe something, in the loaded list's order: the cashier's queue, painted
+// by FeeRowDelegate, and the collection dialog's invoice selector, which shows each row as one line
+// of text ("INV-1 — Sara Khan (Bal: PKR 1,500.00)").
+class PosQueueModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(PosQueueModel)
+
+public:
+    explicit PosQueueModel(QObject* parent = nullptr);
+
+    // Keeps only the invoices whose balance is above zero.
+    void setInvoices(const QList<FeeInvoiceModel>& loaded);
+    const QList<FeeInvoiceModel>& invoices() const { return m_unpaid; }
+    // The row of the invoice with this id; -1 when it is not queued.
+    int rowOf(const QString& invoiceId) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<FeeInvoiceModel> m_unpaid;
+};

@@ -1,0 +1,138 @@
+#include "features/fees/presentation/UncertainOutcomeDialog.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/network/DioClient.h"
+#include "features/fees/presentation/FeeDialogParts.h"
+#include "features/fees/presentation/FeesPageParts.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ProgressRing.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcUncertainPayment, "app.fees.verify")
+
+namespace {
+const QColor kWarning(0xEF, 0x6C, 0x00);
+const QColor kAmber(0xFF, 0xB3, 0x00);
+} // namespace
+
+TransactionOutcomeVerifier&
+UncertainOutcomeDialog::verifier(std::unique_ptr<TransactionOutcomeVerifier>& own) {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<TransactionOutcomeVerifier>())
+        return locator.get<TransactionOutcomeVerifier>();
+    if (!own)
+        own = std::make_unique<TransactionOutcomeVerifier>(sl<DioClient>());
+    return *own;
+}
+
+UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment payment)
+    : OverlayDialog(anchor, kWidth)
+    , m_payment(std::move(payment))
+    , m_verifier(verifier(m_ownVerifier))
+    , m_intents(sl<PaymentIntentRegistry>()) {
+    setObjectName(QStringLiteral("uncertainOutcomeDialog"));
+    setDismissOnOutsideClick(false);
+    panelLayout()->addWidget(dialogchrome::iconLabel(QStringLiteral("warning"), kWarning, 48, panel()), 0,
+                             Qt::AlignHCenter);
+    auto* title = new QLabel(QStringLiteral("Transaction Outcome Uncertain"), panel());
+    title->setObjectName(QStringLiteral("uncertainTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
+    panelLayout()->addWidget(title);
+    m_message = new QLabel(m_payment.message, panel());
+    m_message->setObjectName(QStringLiteral("uncertainMessage"));
+    m_message->setWordWrap(true);
+    m_message->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    panelLayout()->addWidget(m_message);
+
+    auto* safeguard = new QFrame(panel());
+    safeguard->setObjectName(QStringLiteral("uncertainSafeguard"));
+    safeguard->setStyleSheet(QStringLiteral("#uncertainSafeguard { background: %1; border-radius: 8px; }")
+                                 .arg(AppTheme::css(AppTheme::withAlpha(kAmber, 40))));
+    auto* safeguardRow = new QHBoxLayout(safeguard);
+    safeguardRow->addWidget(dialogchrome::iconLabel(QStringLiteral("shield"), kWarning, 20, safeguard), 0,
+                            Qt::AlignTop);
+    auto* safeguardText = new QLabel(
+        QStringLiteral("Phase 13 Safeguard: Automatic replay is disabled to protect against duplicate "
+                       "charges. Please verify payment status with the server before attempting to "
+                       "submit again."),
+        safeguard);
+    safeguardText->setWordWrap(true);
+    safeguardRow->addWidget(safeguardText, 1);
+    panelLayout()->addWidget(safeguard);
+
+    m_verdict = new QLabel(panel());
+    m_verdict->setObjectName(QStringLiteral("uncertainVerdict"));
+    m_verdict->setWordWrap(true);
+    m_verdict->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    m_verdict->hide();
+    panelLayout()->addWidget(m_verdict);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    m_close = feedialogparts::actionButton(QStringLiteral("Close"), QStringLiteral("text"), {},
+                                           QStringLiteral("uncertainClose"), panel());
+    m_verify =
+        feedialogparts::actionButton(QStringLiteral("Verify Status with Server"), QStringLiteral("filled"),
+                                     QStringLiteral("verified"), QStringLiteral("uncertainVerify"), panel());
+    auto* verifyRow = new QHBoxLayout(m_verify);
+    verifyRow->setContentsMargins(12, 0, 0, 0);
+    m_ring = new ProgressRing(14, Qt::white, m_verify);
+    m_ring->hide();
+    verifyRow->addWidget(m_ring, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    verifyRow->addStretch(1);
+    buttons->addWidget(m_close);
+    buttons->addWidget(m_verify);
+    panelLayout()->addLayout(buttons);
+    connect(m_close, &QPushButton::clicked, this, &OverlayDialog::reject);
+    connect(m_verify, &QPushButton::clicked, this, [this] {
+        if (!m_verifying)
+            verify();
+    });
+}
+
+QCoro::Task<> UncertainOutcomeDialog::verify() {
+    const QPointer<UncertainOutcomeDialog> self(this);
+    // The dialog may close while the server is asked; what comes after needs none of its members.
+    PaymentIntentRegistry& intents = m_intents;
+    const QString intentKey = m_payment.intentKey;
+    setVerifying(true);
+    QCoro::Task<PaymentVerificationOutcome> check = m_verifier.verifyPaymentOutcome(
+        m_payment.invoiceId, m_payment.referenceNumber, m_payment.amount, m_payment.baseline);
+    const PaymentVerificationOutcome outcome = co_await std::move(check);
+    if (outcome.status == VerificationStatus::confirmedSuccess && !intentKey.isEmpty()) {
+        // Shown recorded: the same body again is a new payment.
+        try {
+            QCoro::Task<> drop = intents.drop(intentKey);
+            co_await std::move(drop);
+        } catch (const std::exception& error) {
+            qCWarning(lcUncertainPayment) << "A verified payment's intent stays stored:" << error.what();
+        }
+    }
+    if (!self)
+        co_return;
+    setVerifying(false);
+    m_outcome = outcome;
+    m_verdict->setText(outcome.message);
+    m_verdict->show();
+    if (outcome.status == VerificationStatus::confirmedSuccess)
+        emit confirmed();
+}
+
+void UncertainOutcomeDialog::setVerifying(bool verifying) {
+    m_verifying = verifying;
+    m_verify->setEnabled(!verifying);
+    m_verify->setText(verifying ? QStringLiteral("Verifying with Server...")
+                                : QStringLiteral("Verify Status with Server"));
+    m_verify->setIcon(verifying ? QIcon() : AppIcons::icon(QStringLiteral("verified"), Qt::white));
+    m_ring->setVisible(verifying);
+}

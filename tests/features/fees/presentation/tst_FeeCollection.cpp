@@ -1,0 +1,514 @@
+#include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/presentation/CollectFeeDialog.h"
+#include "features/fees/presentation/FeeCollectTab.h"
+#include "features/fees/presentation/FeeInvoiceListModel.h"
+#include "features/fees/presentation/FeeInvoicesTab.h"
+#include "features/fees/presentation/FeesPage.h"
+#include "features/fees/presentation/InvoiceDetailsDialog.h"
+#include "features/fees/presentation/PaymentSuccessDialog.h"
+#include "features/fees/presentation/PosQueueModel.h"
+#include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/presentation/UncertainOutcomeDialog.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
+#include "features/fees/services/TransactionOutcomeVerifier.h"
+#include "features/productivity/presentation/PdfPrinter.h"
+#include "support/PaymentLedger.h"
+#include "support/SignedInFixture.h"
+#include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kTimeoutText = QStringLiteral(
+    "The request was sent to the server, but the outcome could not be confirmed in time. Please "
+    "verify existing records before trying again to prevent duplicate records.");
+const QString kDroppedText =
+    QStringLiteral("Connection was dropped while communicating with the server. Verify "
+                   "whether the transaction was processed before retrying.");
+const QString kUnreadableText = QStringLiteral(
+    "The server accepted the payment, but its answer could not be read. Verify the payment before "
+    "collecting again.");
+
+Json invoice(const std::string& id, const std::string& number, const std::string& balance) {
+    return Json{{"id", id},
+                {"invoice_number", number},
+                {"student_name", "Omar Ali"},
+                {"student_number", "R-9"},
+                {"due_date", "2026-03-05"},
+                {"total_amount", "2000.00"},
+                {"paid_amount", "0.00"},
+                {"balance", balance},
+                {"status", "ISSUED"}};
+}
+
+QString valueOf(QWidget* dialog, const QString& label) {
+    auto* value = dialog->findChild<QLabel*>(QStringLiteral("value:") + label);
+    return value ? value->text() : QStringLiteral("<none>");
+}
+
+// The counter of school "s1" over a ledger of one invoice of PKR 1,500.00 owed by Sara Khan. Prints
+// are recorded by job name, and no printer is ever chosen.
+struct CounterFixture : SignedInFixture {
+    PaymentLedger ledger{backend};
+    std::shared_ptr<QStringList> printed = std::make_shared<QStringList>();
+    PdfPrinter::Platform savedPrinter = PdfPrinter::platform();
+
+    CounterFixture() {
+        provide<FeeRemoteRepository>();
+        provide<TransactionOutcomeVerifier>();
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.registerLazySingleton<ReceiptPrintingService>(
+            [] { return std::make_unique<ReceiptPrintingService>(); });
+        SecureStorageService* secure = &storage;
+        locator.registerLazySingleton<PaymentIntentRegistry>(
+            [secure] { return std::make_unique<PaymentIntentRegistry>(*secure); });
+        const std::shared_ptr<QStringList> jobs = printed;
+        PdfPrinter::platform().choosePrinter = [jobs](QPrinter& printer, QWidget*) {
+            jobs->append(printer.docName());
+            return false;
+        };
+    }
+    ~CounterFixture() { PdfPrinter::platform() = savedPrinter; }
+    CounterFixture(const CounterFixture&) = delete;
+    CounterFixture& operator=(const CounterFixture&) = delete;
+
+    FeesPage* openPage() {
+        auto* page = new FeesPage(150ms, window.get());
+        page->setGeometry(window->rect());
+        page->show();
+        settle(page);
+        return page;
+    }
+    static void settle(FeesPage* page) {
+        QVERIFY(QTest::qWaitFor(
+            [page] { return !page->state().invoicesLoading && !page->state().paymentsLoading; }, 5000));
+    }
+    static CollectFeeDialog* collectDialog(FeesPage* page) {
+        return qobject_cast<CollectFeeDialog*>(OverlayDialog::openDialog(page));
+    }
+    static CollectFeeDialog* openDialog(FeesPage* page) {
+        QTest::mouseClick(page->collectButton(), Qt::LeftButton);
+        return collectDialog(page);
+    }
+    // Presses "Confirm & Collect Fee" and answers the confirmation.
+    static void confirm(FeesPage* page, CollectFeeDialog* dialog, bool yes = true) {
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        ConfirmationDialog* question = ConfirmationDialog::current(page);
+        QVERIFY(question);
+        QTest::mouseClick(yes ? question->yesButton() : question->noButton(), Qt::LeftButton);
+    }
+    QStringList sentKeys() const {
+        QStringList keys;
+        for (const RecordedRequest& post : backend.requestsTo("POST", PaymentLedger::kPayments))
+            keys << post.header(QStringLiteral("X-Idempotency-Key"));
+        return keys;
+    }
+};
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+
+} // namespace
+
+class FeeCollectionTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyEntryOpensTheDialogForItsInvoice() {
+        CounterFixture f;
+        f.backend.on(
+            "GET", PaymentLedger::kInvoices,
+            FakeResponse::json(200, QByteArray::fromStdString(Json::array({invoice("a", "INV-A", "0.00"),
+                                                                           invoice("b", "INV-B", "700.00"),
+                                                                           invoice("c", "INV-C", "-5.00")})
+                                                                  .dump())));
+        FeesPage* page = f.openPage();
+        FeeCollectTab* tab = page->collectTab();
+        page->tabs()->setCurrentIndex(FeesPage::CollectFeeTab);
+        CounterFixture::settle(page);
+        QCOMPARE(tab->model()->rowCount(), 1);
+        QCOMPARE(tab->pendingChip()->text(), QStringLiteral("1 Pending"));
+        QCOMPARE(tab->shown(), FeeCollectTab::Queue);
+
+        const auto opened = [page](QWidget* dialog) {
+            auto* collect = qobject_cast<CollectFeeDialog*>(dialog);
+            const QString id =
+                collect && collect->selectedInvoice() ? collect->selectedInvoice()->id : QString();
+            if (collect)
+                collect->reject();
+            return id;
+        };
+        QTest::mouseClick(tab->queue()->viewport(), Qt::LeftButton, {},
+                          tab->queue()->visualRect(tab->model()->index(0)).center());
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b"));
+        QTest::mouseClick(tab->openButton(), Qt::LeftButton);
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b")); // the first unpaid one
+        QTest::mouseClick(page->collectButton(), Qt::LeftButton);
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b"));
+
+        page->tabs()->setCurrentIndex(FeesPage::InvoicesTab);
+        FeeInvoicesTab* invoices = page->invoicesTab();
+        QVERIFY(!invoices->buttonRect(0, FeeInvoiceListModel::kPayButton).isValid()); // paid
+        const QRect pay = invoices->buttonRect(1, FeeInvoiceListModel::kPayButton);
+        QVERIFY(pay.isValid());
+        QTest::mouseClick(invoices->list()->viewport(), Qt::LeftButton, {}, pay.center());
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b"));
+
+        page->showInvoiceDetails(page->state().invoices.at(1));
+        auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details);
+        auto* collectNow = details->findChild<QPushButton*>(QStringLiteral("collectPaymentNow"));
+        QVERIFY(collectNow);
+        QTest::mouseClick(collectNow, Qt::LeftButton);
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b"));
+
+        f.backend.on("GET", PaymentLedger::kInvoices,
+                     FakeResponse::json(200, QByteArray::fromStdString(
+                                                 Json::array({invoice("a", "INV-A", "0.00")}).dump())));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        CounterFixture::settle(page);
+        QCOMPARE(tab->shown(), FeeCollectTab::AllPaid);
+        QCOMPARE(tab->pendingChip()->text(), QStringLiteral("0 Pending"));
+    }
+
+    void theDialogStartsFromTheLoadedList() {
+        CounterFixture f;
+        f.backend.on("GET", PaymentLedger::kInvoices, FakeResponse::json(200, "[]"));
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* empty = CounterFixture::openDialog(page);
+        QVERIFY(empty && !empty->invoiceSelector());
+        QVERIFY(empty->noInvoicesNote()->isVisibleTo(empty));
+        QVERIFY(!empty->summary()->isVisibleTo(empty));
+        QCOMPARE(empty->amountField()->text(), QStringLiteral("0.00"));
+        QVERIFY(!empty->confirmButton()->isEnabled());
+        QCOMPARE(empty->cashierLine()->text(), QStringLiteral("Cashier: admin"));
+        empty->reject();
+
+        // Only settled invoices: the first is chosen, and nothing can be collected on it.
+        f.backend.on("GET", PaymentLedger::kInvoices,
+                     FakeResponse::json(200, QByteArray::fromStdString(
+                                                 Json::array({invoice("a", "INV-A", "0.00")}).dump())));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        CounterFixture::settle(page);
+        CollectFeeDialog* settled = CounterFixture::openDialog(page);
+        QVERIFY(settled->noInvoicesNote() && settled->summary()->isVisibleTo(settled));
+        QCOMPARE(valueOf(settled, "Authoritative Balance Due:"), QStringLiteral("PKR 0.00"));
+        QVERIFY(settled->confirmButton()->isEnabled());
+        QTest::mouseClick(settled->confirmButton(), Qt::LeftButton);
+        QVERIFY(!ConfirmationDialog::current(page));
+        QCOMPARE(settled->amountError()->text(), QStringLiteral("Must be > 0.00"));
+        settled->reject();
+
+        // A preselected invoice outside the queue is used though the selector shows none.
+        f.backend.on(
+            "GET", PaymentLedger::kInvoices,
+            FakeResponse::json(
+                200,
+                QByteArray::fromStdString(
+                    Json::array({invoice("b", "INV-B", "700.00"), invoice("d", "INV-D", "1,2")}).dump())));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        CounterFixture::settle(page);
+        FeeInvoiceModel outside = page->state().invoices.first();
+        outside.id = QStringLiteral("r-1");
+        outside.balance = Money::fromMajor(300);
+        page->showCollectFeeDialog(outside);
+        CollectFeeDialog* preselected = CounterFixture::collectDialog(page);
+        QCOMPARE(preselected->invoiceSelector()->currentIndex(), -1);
+        QCOMPARE(preselected->amountField()->text(), QStringLiteral("300.00"));
+        // Choosing an invoice replaces what was typed with its balance.
+        preselected->amountField()->setText(QStringLiteral("12"));
+        preselected->invoiceSelector()->setCurrentIndex(0);
+        emit preselected->invoiceSelector()->activated(0);
+        QCOMPARE(preselected->selectedInvoice()->id, QStringLiteral("b"));
+        QCOMPARE(preselected->amountField()->text(), QStringLiteral("700.00"));
+        QCOMPARE(preselected->invoiceSelector()->currentText(),
+                 QStringLiteral("INV-B \u2014 Omar Ali (Bal: PKR 700.00)"));
+    }
+
+    void theAmountRuleJudgesWhatWouldBeSent_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error"); // empty: accepted
+        QTest::newRow("empty") << ""
+                               << "Amount required";
+        QTest::newRow("blanks") << "   "
+                                << "Amount required";
+        QTest::newRow("not a number") << "abc"
+                                      << "Must be > 0.00";
+        QTest::newRow("zero") << "0"
+                              << "Must be > 0.00";
+        QTest::newRow("rounds to zero") << "0.004"
+                                        << "Must be > 0.00";
+        QTest::newRow("negative") << "-5"
+                                  << "Must be > 0.00";
+        QTest::newRow("the balance") << "1500"
+                                     << "";
+        QTest::newRow("a part") << " 200.5 "
+                                << "";
+        QTest::newRow("a cent more") << "1500.01"
+                                     << "Cannot exceed balance (PKR 1,500.00)";
+        QTest::newRow("rounds up past it") << "1500.005"
+                                           << "Cannot exceed balance (PKR 1,500.00)";
+    }
+    void theAmountRuleJudgesWhatWouldBeSent() {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("1500.00"));
+        dialog->amountField()->clear();
+        QTest::keyClicks(dialog->amountField(), typed);
+        QVERIFY(!dialog->amountError()->isVisible()); // nothing is judged while typing
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        ConfirmationDialog* question = ConfirmationDialog::current(page);
+        if (!error.isEmpty()) {
+            QVERIFY(!question);
+            QCOMPARE(dialog->amountError()->text(), error);
+            return;
+        }
+        QVERIFY(question);
+        const QString amount = Money::parse(typed)->toAmountString();
+        QCOMPARE(question->text(),
+                 QStringLiteral("Are you sure you want to record a collection of PKR ") + amount +
+                     QStringLiteral(" via Cash for student Sara Khan against invoice INV-1?"));
+        QTest::mouseClick(question->noButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ConfirmationDialog::current(page));
+        QCOMPARE(CounterFixture::collectDialog(page), dialog);
+        QCOMPARE(dialog->amountField()->text(), typed);
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 0);
+    }
+
+    void aRecordedPaymentClosesReloadsAndPrints_data() {
+        QTest::addColumn<bool>("autoPrint");
+        QTest::newRow("auto-print") << true;
+        QTest::newRow("no auto-print") << false;
+    }
+    void aRecordedPaymentClosesReloadsAndPrints() {
+        QFETCH(bool, autoPrint);
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QTest::keyClicks(dialog->referenceField(), QStringLiteral("   "));
+        QTest::keyClicks(dialog->notesField(), QStringLiteral(" paid at desk "));
+        dialog->methodSelector()->setCurrentIndex(2);
+        dialog->autoPrintBox()->setChecked(autoPrint);
+        const int invoiceReads = f.backend.count("GET", PaymentLedger::kInvoices);
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
+        auto* success = qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(!CounterFixture::collectDialog(page));
+
+        const Json sent =
+            Json::parse(f.backend.requestsTo("POST", PaymentLedger::kPayments).first().body.toStdString());
+        QCOMPARE(
+            QByteArray::fromStdString(sent.dump()),
+            QByteArray(
+                R"({"invoice_id":"inv-1","amount":"1500.00","payment_method":"CHEQUE","notes":"paid at desk"})"));
+        QCOMPARE(valueOf(success, "Payment #:"), QStringLiteral("RCP-1"));
+        QCOMPARE(valueOf(success, "Student:"), QStringLiteral("Sara Khan"));
+        QCOMPARE(valueOf(success, "Amount Paid:"), QStringLiteral("PKR 1,500.00"));
+        QCOMPARE(valueOf(success, "Ref #:"), QStringLiteral("<none>"));
+        QCOMPARE(valueOf(success, "Status:"), QStringLiteral("COMPLETED"));
+        QTRY_VERIFY(f.backend.count("GET", PaymentLedger::kInvoices) > invoiceReads);
+        CounterFixture::settle(page);
+        QCOMPARE(page->state().invoices.first().balance, Money());
+        QTRY_COMPARE(*f.printed, autoPrint ? QStringList{"Thermal_Receipt_RCP-1"} : QStringList{});
+        QTest::mouseClick(success->voucherButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.printed->last(), QStringLiteral("Voucher_RCP-1"));
+        QCOMPARE(f.ledger.rows(), 1);
+    }
+
+    // What the cashier sees after each failure; only the uncertain ones close the form.
+    void failures_data() {
+        QTest::addColumn<int>("status"); // 0: the answer is held back past the time-out; -1: no server
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("uncertain");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("time-out") << 0 << QByteArray() << true << kTimeoutText;
+        QTest::newRow("dropped connection") << -1 << QByteArray() << true << kDroppedText;
+        QTest::newRow("400 with detail") << 400 << QByteArray(R"({"detail":"Invoice already settled."})")
+                                         << false << "Invoice already settled.";
+        QTest::newRow("422 without a message")
+            << 422 << QByteArray("{}") << false
+            << "The submitted data was rejected by the server. Please check your entries.";
+        QTest::newRow("403") << 403 << QByteArray("{}") << false
+                             << "You do not have permission to perform this action.";
+        QTest::newRow("429")
+            << 429 << QByteArray("{}") << false
+            << "Too many requests were sent in a short time. Please wait a moment before trying "
+               "again.";
+        for (const int status : {502, 503, 504})
+            QTest::newRow(qPrintable(QString::number(status)))
+                << status << QByteArray("{}") << false
+                << "The school server is temporarily unavailable or undergoing maintenance. Please retry in "
+                   "a few "
+                   "moments.";
+        QTest::newRow("500")
+            << 500 << QByteArray("{}") << false
+            << "A server error occurred while processing the request. Our technical staff has "
+               "been notified.";
+        for (const int status : {404, 409})
+            QTest::newRow(qPrintable(QString::number(status)))
+                << status << QByteArray("{}") << false
+                << "Network communication failure. Please check your connection and try again.";
+    }
+    void failures() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, uncertain);
+        QFETCH(QString, message);
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QTest::keyClicks(dialog->referenceField(), QStringLiteral(" TXN-5 "));
+        dialog->amountField()->setText(QStringLiteral("400"));
+        if (status == 0) {
+            f.client.setTimeouts({300ms, 300ms, 300ms});
+            f.ledger.failNext({.records = false, .delay = 900ms});
+        } else if (status < 0) {
+            f.makeServerUnreachable();
+        } else {
+            f.ledger.failNext({.records = false, .status = status, .body = body});
+        }
+        CounterFixture::confirm(page, dialog);
+        if (uncertain) {
+            QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+            auto* shown = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
+            QCOMPARE(shown->messageLabel()->text(), message);
+            QVERIFY(!shown->verdictLabel()->isVisible());
+            QVERIFY(snackText(page).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(snackText(page), message);
+        QCOMPARE(CounterFixture::collectDialog(page), dialog);
+        QVERIFY(!dialog->isSubmitting());
+        QVERIFY(dialog->confirmButton()->isEnabled() && dialog->cancelButton()->isEnabled());
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Confirm & Collect Fee"));
+        QCOMPARE(dialog->referenceField()->text(), QStringLiteral(" TXN-5 "));
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("400"));
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+    }
+
+    void oneConfirmationSendsOnePost() {
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        f.ledger.failNext({.records = true, .delay = 500ms});
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        dialog->confirm(); // a second press while the question is open
+        ConfirmationDialog* question = ConfirmationDialog::current(page);
+        QVERIFY(question);
+        QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+        QTRY_VERIFY(dialog->isSubmitting());
+        QVERIFY(!dialog->confirmButton()->isEnabled() && !dialog->cancelButton()->isEnabled());
+        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Recording Transaction..."));
+        dialog->confirm();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(!ConfirmationDialog::current(page));
+        QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        QCOMPARE(f.ledger.rows(), 1);
+    }
+
+    // Recorded, but the answer came after the time-out: the same body again carries the same key
+    // and the server records nothing new; or the cashier verifies and the server confirms it.
+    void aLateAnswerIsNeverChargedTwice() {
+        for (const bool verify : {true, false}) {
+            CounterFixture f;
+            FeesPage* page = f.openPage();
+            f.client.setTimeouts({300ms, 300ms, 300ms});
+            f.ledger.failNext({.records = true, .delay = 900ms});
+            CounterFixture::confirm(page, CounterFixture::openDialog(page));
+            QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+            auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
+            QTRY_COMPARE(f.ledger.rows(), 1);
+            if (verify) {
+                const int invoiceReads = f.backend.count("GET", PaymentLedger::kInvoices);
+                QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
+                QVERIFY(uncertain->isVerifying());
+                QCOMPARE(uncertain->verifyButton()->text(), QStringLiteral("Verifying with Server..."));
+                QTRY_VERIFY(!uncertain->isVerifying());
+                QCOMPARE(uncertain->verdictLabel()->text(),
+                         QStringLiteral("Verified: Matching payment of PKR 1500.00 found on server."));
+                QTRY_VERIFY(f.backend.count("GET", PaymentLedger::kInvoices) > invoiceReads);
+                // A second check replaces the verdict and changes nothing on the server.
+                QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
+                QTRY_VERIFY(!uncertain->isVerifying());
+                QCOMPARE(OverlayDialog::openDialog(page), uncertain);
+            } else {
+                QTest::mouseClick(uncertain->closeButton(), Qt::LeftButton);
+                QTRY_VERIFY(!OverlayDialog::openDialog(page));
+                f.client.setTimeouts({});
+                CounterFixture::confirm(page, CounterFixture::openDialog(page));
+                QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
+                QCOMPARE(f.sentKeys().size(), 2);
+                QCOMPARE(f.sentKeys().at(0), f.sentKeys().at(1));
+            }
+            QCOMPARE(f.ledger.rows(), 1);
+        }
+    }
+
+    void aSuccessThatCannotBeReadCountsAsRecorded() {
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        f.ledger.failNext({.records = true, .status = 201, .body = QByteArray("[]")});
+        const int invoiceReads = f.backend.count("GET", PaymentLedger::kInvoices);
+        CounterFixture::confirm(page, CounterFixture::openDialog(page));
+        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
+        QCOMPARE(uncertain->messageLabel()->text(), kUnreadableText);
+        QVERIFY(snackText(page).isEmpty());
+        QTRY_VERIFY(f.backend.count("GET", PaymentLedger::kInvoices) > invoiceReads);
+        QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
+        QTRY_VERIFY(uncertain->lastOutcome().has_value());
+        QCOMPARE(uncertain->lastOutcome()->status, VerificationStatus::confirmedSuccess);
+        QCOMPARE(f.ledger.rows(), 1);
+    }
+
+    void aRefusedPaymentIsSentAgainUnderItsKey() {
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        f.ledger.failNext({.records = false, .status = 504});
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(!snackText(page).isEmpty());
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
+        QCOMPARE(f.sentKeys().size(), 2);
+        QCOMPARE(f.sentKeys().at(0), f.sentKeys().at(1));
+        QCOMPARE(f.ledger.rows(), 1);
+    }
+
+    void aClosedPageShowsNothing() {
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        f.ledger.failNext({.records = true, .delay = 400ms});
+        CounterFixture::confirm(page, CounterFixture::openDialog(page));
+        QTRY_COMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        delete page;
+        QTRY_COMPARE(f.ledger.rows(), 1);
+        QTest::qWait(600);
+        QVERIFY(!OverlayDialog::openDialog(f.window.get()));
+        QVERIFY(!SnackBar::current(f.window.get()));
+        QVERIFY(f.printed->isEmpty());
+    }
+};
+
+QTEST_MAIN(FeeCollectionTest)
+#include "tst_FeeCollection.moc"
