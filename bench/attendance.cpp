@@ -1,21 +1,27 @@
 // The attendance register: an offline save of 60 students through AttendanceLocalRepository against
 // raw SQLCipher doing the same writes (60 upserts and one outbox insert in one transaction), and one
-// key on a 60-line and a 1,000-line register, redraw included. Targets: the save at most 2 times the
-// raw writes and under 16 ms; a key under 2 ms on both registers.
-// Run: build/bench/bench_attendance
+// key on a 60-line and a 1,000-line register shown in its page, redraw included. Targets: the save at most 2
+// times the raw writes and under 16 ms; a key under 2 ms on both registers. Run: build/bench/bench_attendance
 
 #include "RawStudentStore.h"
 #include "TimedRuns.h"
+#include "core/di/ServiceLocator.h"
 #include "core/platform/LocalTimeZone.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/domain/AttendanceRegister.h"
+#include "features/attendance/presentation/AttendancePage.h"
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceRegisterView.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/AwaitTask.h"
+#include "support/BackendClient.h"
 #include "support/TestAppDir.h"
 #include "support/TestStore.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -152,26 +158,86 @@ BENCHMARK(BM_RawOfflineSave)->Unit(benchmark::kMillisecond);
 
 // --- one key on a shown register -------------------------------------------------------------------
 
-// One letter on a line in the middle of the register, and the redraw it causes. The letters alternate,
-// so every key changes a mark, a figure and the focus.
+// The register page as the application shows it, theme and figures included, loaded from the fake
+// backend with `lines` students of its first class and section.
+struct ShownRegister {
+    BackendClient backend;
+    std::unique_ptr<AttendancePage> page;
+
+    explicit ShownRegister(int lines) {
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.reset();
+        DioClient* client = &backend.client;
+        locator.registerLazySingleton<StudentRemoteRepository>(
+            [client] { return std::make_unique<StudentRemoteRepository>(*client); });
+        locator.registerLazySingleton<AttendanceRemoteRepository>(
+            [client] { return std::make_unique<AttendanceRemoteRepository>(*client); });
+        nlohmann::ordered_json students = nlohmann::ordered_json::array();
+        for (int i = 0; i < lines; ++i)
+            students.push_back({{"id", "stu-" + std::to_string(i)},
+                                {"admission_number", "ADM-" + std::to_string(i)},
+                                {"full_name", "Student " + std::to_string(i)},
+                                {"current_class", "Grade 10"},
+                                {"section_name", "A"}});
+        backend.backend.on("GET", "/api/v1/students/",
+                           FakeResponse::json(200, QByteArray::fromStdString(students.dump())));
+        backend.backend.on("GET", "/api/v1/attendance/students/", FakeResponse::json(200, "[]"));
+        page = std::make_unique<AttendancePage>();
+        page->resize(1280, 800);
+        page->show();
+        QApplication::setActiveWindow(page.get());
+        if (!QTest::qWaitFor([this, lines] {
+                return !page->isLoading() && page->registerModel()->rowCount() == lines &&
+                       page->registerView()->focusedRow() == 0;
+            }))
+            qWarning("the register did not load");
+    }
+    ~ShownRegister() {
+        page.reset();
+        ServiceLocator::instance().reset();
+    }
+    ShownRegister(const ShownRegister&) = delete;
+    ShownRegister& operator=(const ShownRegister&) = delete;
+};
+
+// Counts the paints a widget receives.
+class PaintCounter final : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// One letter on a line in the middle of the register, timed until the list has repainted (the
+// figures repaint in the same pass). The letters alternate, so every key changes a mark, two
+// figures and the focus.
 void BM_RegisterKey(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    AttendanceRegisterModel model;
-    model.setRows(registerOf(lines));
-    AttendanceRegisterView view(&model);
-    view.resize(1100, 700);
-    view.show();
-    QApplication::setActiveWindow(&view);
-    QCoreApplication::processEvents();
-    int line = lines / 2;
+    ShownRegister shown(lines);
+    AttendanceRegisterView* view = shown.page->registerView();
+    PaintCounter counter;
+    view->viewport()->installEventFilter(&counter);
+    const int line = lines / 2;
     bool absent = true;
     for (auto _ : state) {
         state.PauseTiming();
-        view.focusRow(line);
+        view->focusRow(line);
         QCoreApplication::processEvents();
+        const int paintsBefore = counter.paints;
         state.ResumeTiming();
-        QTest::keyClick(&view, absent ? Qt::Key_A : Qt::Key_P);
-        QCoreApplication::processEvents();
+        QTest::keyClick(view, absent ? Qt::Key_A : Qt::Key_P);
+        QDeadlineTimer deadline(1000);
+        while (counter.paints == paintsBefore && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+        if (counter.paints == paintsBefore) {
+            state.SkipWithError("the key caused no repaint");
+            break;
+        }
         absent = !absent;
     }
 }
@@ -197,6 +263,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    AppTheme::apply(AppTheme::lightTheme()); // the application always paints with its style sheet
     benchmark::Initialize(&argc, argv);
     TimedRuns runs;
     benchmark::RunSpecifiedBenchmarks(&runs);

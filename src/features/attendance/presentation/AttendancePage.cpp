@@ -9,6 +9,7 @@
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceRegisterView.h"
 #include "features/attendance/presentation/AttendanceStatusStyle.h"
+#include "features/attendance/presentation/FigureLabel.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/TenantChangeWatcher.h"
 #include "features/productivity/presentation/PrintPreviewDialog.h"
@@ -35,6 +36,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -264,9 +266,15 @@ QWidget* AttendancePage::buildFigures() {
         dot->setFixedSize(10, 10);
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(colour.name()));
         line->addWidget(dot);
-        auto* caption = dialogchrome::textLabel(label, frame);
+        auto* caption =
+            key == AttendanceStatus::present ? new FigureLabel(frame) : dialogchrome::textLabel(label, frame);
+        caption->setText(label);
         line->addWidget(caption);
-        auto* value = dialogchrome::textLabel(QStringLiteral("0"), frame, 0, 700);
+        auto* value = new FigureLabel(frame);
+        QFont bold = value->font();
+        bold.setWeight(QFont::Bold);
+        value->setFont(bold);
+        value->setText(QStringLiteral("0"));
         line->addWidget(value);
         row->addWidget(frame);
         m_figureValues.insert(key, value);
@@ -275,8 +283,10 @@ QWidget* AttendancePage::buildFigures() {
     badge(kTotal, QStringLiteral("Total Students: "), AppTheme::current().primary);
     for (const AttendanceStatusStyle& style : AttendanceStatusStyle::all()) {
         QLabel* caption = badge(style.status, style.label + QStringLiteral(": "), style.colour);
-        if (style.status == AttendanceStatus::present)
-            m_presentLabel = caption;
+        if (style.status == AttendanceStatus::present) {
+            m_presentLabel = static_cast<FigureLabel*>(caption);
+            m_presentLabel->expectWidest(QStringLiteral("Present (100%): "));
+        }
     }
     row->addStretch(1);
     updateFigures(AttendanceStatus::all());
@@ -552,18 +562,21 @@ void AttendancePage::updateDateChip() {
 
 void AttendancePage::updateFigures(const QStringList& statuses) {
     const int total = m_model->rowCount();
-    const auto show = [](QLabel* label, const QString& text) {
-        if (label->text() != text)
-            label->setText(text);
-    };
-    show(m_figureValues.value(kTotal), QString::number(total));
+    m_figureValues.value(kTotal)->setFigure(QString::number(total));
     for (const QString& status : statuses) {
-        if (QLabel* value = m_figureValues.value(status))
-            show(value, QString::number(m_model->count(status)));
+        if (FigureLabel* value = m_figureValues.value(status))
+            value->setFigure(QString::number(m_model->count(status)));
     }
-    show(m_presentLabel, QStringLiteral("Present (") +
-                             percentOf(m_model->count(AttendanceStatus::present), total) +
-                             QStringLiteral("%): "));
+    m_presentLabel->setFigure(QStringLiteral("Present (") +
+                              percentOf(m_model->count(AttendanceStatus::present), total) +
+                              QStringLiteral("%): "));
+    // No count exceeds the total, so marking never needs more room than this.
+    if (total != m_figureTotal) {
+        m_figureTotal = total;
+        const QString widestCount(QString::number(total).size(), QLatin1Char('0'));
+        for (FigureLabel* value : std::as_const(m_figureValues))
+            value->expectWidest(widestCount);
+    }
 }
 
 QStringList AttendancePage::figures() const {

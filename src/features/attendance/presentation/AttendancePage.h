@@ -12,6 +12,7 @@
 
 class AttendanceRegisterModel;
 class AttendanceRegisterView;
+class FigureLabel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -107,8 +108,9 @@ private:
     QPushButton* m_dateChip = nullptr;
     QComboBox* m_classBox = nullptr;
     QComboBox* m_sectionBox = nullptr;
-    QHash<QString, QLabel*> m_figureValues; // by status; "" for the total
-    QLabel* m_presentLabel = nullptr;
+    QHash<QString, FigureLabel*> m_figureValues; // by status; "" for the total
+    FigureLabel* m_presentLabel = nullptr;
+    int m_figureTotal = -1; // the total the figures' sizes were made for
     QStackedWidget* m_area = nullptr;
     QWidget* m_loadingArea = nullptr;
     RetryState* m_errorArea = nullptr;

@@ -105,6 +105,11 @@ void AttendanceRegisterView::focusRow(int row) {
     setFocus(Qt::OtherFocusReason);
 }
 
+void AttendanceRegisterView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                         const QList<int>& roles) {
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 bool AttendanceRegisterView::event(QEvent* event) {
     const bool lineFocused = currentIndex().isValid();
     if (event->type() == QEvent::ShortcutOverride && lineFocused) {

@@ -46,6 +46,10 @@ signals:
     void saveRequested();
 
 protected:
+    // Every line has one fixed height, so a changed line only needs repainting. QListView would lay
+    // out every line again and repaint the whole list on each change.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = {}) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

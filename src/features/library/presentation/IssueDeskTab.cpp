@@ -320,6 +320,9 @@ void IssueDeskTab::showMember() {
 
 void IssueDeskTab::updateConfirm() {
     m_confirm->setEnabled(!m_isIssuing && !m_copyLookupRunning && !m_memberLookupRunning);
+    // A new icon lays the button out again, and with it the desk: only when issuing starts or ends.
+    if (m_confirmRing->isHidden() != m_isIssuing)
+        return;
     m_confirmRing->setVisible(m_isIssuing);
     m_confirm->setIcon(m_isIssuing
                            ? QIcon()

@@ -6,6 +6,7 @@
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/CatalogueDeskTab.h"
 #include "features/library/presentation/DeskFailureText.h"
+#include "features/library/presentation/DeskTabWidget.h"
 #include "features/library/presentation/FinesDeskTab.h"
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryKpiCard.h"
@@ -45,7 +46,7 @@ bool isMemberNumber(const QString& code) {
 
 LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* parent)
     : QWidget(parent)
-    , m_tabs(new QTabWidget)
+    , m_tabs(new DeskTabWidget)
     , m_banner(new StatusBanner)
     , m_issueTab(new IssueDeskTab([this] { return repository(); }))
     , m_returnTab(new ReturnDeskTab([this] { return repository(); })) {

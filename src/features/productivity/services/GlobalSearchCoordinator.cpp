@@ -3,6 +3,7 @@
 #include "core/network/DioClient.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/utils/JsonText.h"
+#include "features/productivity/services/CaseInsensitiveMatcher.h"
 #include "features/staff/data/models/StaffMember.h"
 
 #include <QLoggingCategory>
@@ -148,13 +149,15 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(
 
 QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::localStudents(QString query) {
     const QList<StudentsTableData> students = co_await m_database.getAllStudents();
+    // Most rows do not match: their check must cost no allocation.
+    CaseInsensitiveMatcher matcher(query);
     QList<GlobalSearchResult> hits;
     for (const StudentsTableData& student : students) {
-        const QString name = student.firstName + QLatin1Char(' ') + student.lastName;
-        if (!name.contains(query, Qt::CaseInsensitive) &&
-            !student.admissionNumber.contains(query, Qt::CaseInsensitive))
+        if (!matcher.isIn({student.firstName, u" ", student.lastName}) &&
+            !matcher.isIn({student.admissionNumber}))
             continue;
-        hits.append(hit(name, rosterLine(student.admissionNumber, student.className, student.sectionName),
+        hits.append(hit(student.firstName + QLatin1Char(' ') + student.lastName,
+                        rosterLine(student.admissionNumber, student.className, student.sectionName),
                         SearchCategory::student));
         if (hits.size() == maxLocalStudents)
             break;

@@ -6,6 +6,7 @@
 #include "features/attendance/presentation/AttendanceRegisterView.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/RepaintRecorder.h"
 #include "support/SessionFixture.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -104,6 +106,7 @@ struct RegisterFixture : SessionFixture {
         QTest::qWait(20); // the first line takes the focus after the next frame
     }
 };
+
 } // namespace
 
 class AttendancePageTest : public QObject {
@@ -270,6 +273,42 @@ private Q_SLOTS:
             QCOMPARE(redraws[0][0].value<QModelIndex>().row(), redraws[0][1].value<QModelIndex>().row());
         if (key == Qt::Key_A && row == 2)
             QCOMPARE(page->figures().mid(1, 2), (QStringList{"Present (80%): 4", "Absent: 1"}));
+    }
+
+    // A key repaints the line it marked, the line it moved to and the figures whose text changed;
+    // nothing else, not the rest of the list and not the other figure cards.
+    void aKeyRepaintsOnlyWhatItChanges() {
+        RegisterFixture f;
+        f.online(studentsOf(5));
+        auto page = f.open();
+        AttendanceRegisterView* view = page->registerView();
+        view->focusRow(2);
+        QTest::qWait(20);
+        QHash<QLabel*, QString> textsBefore;
+        for (QLabel* label : page->findChildren<QLabel*>())
+            textsBefore.insert(label, label->text());
+        RepaintRecorder recorder(page.get());
+
+        QTest::keyClick(view, Qt::Key_A);
+        QTRY_VERIFY(!recorder.painted().isEmpty());
+        QTest::qWait(20); // anything the key set off later, such as a layout pass
+
+        QRegion changed;
+        for (int row : {2, 3})
+            changed += view->visualRect(page->registerModel()->index(row))
+                           .translated(view->viewport()->mapTo(page.get(), QPoint()));
+        int changedLabels = 0;
+        for (auto it = textsBefore.cbegin(); it != textsBefore.cend(); ++it) {
+            if (it.key()->text() != it.value()) {
+                changed += recorder.areaOf(it.key());
+                ++changedLabels;
+            }
+        }
+        QCOMPARE(changedLabels, 3); // the present share, the present count and the absent count
+        const QRegion elsewhere = recorder.painted() - changed;
+        QVERIFY2(elsewhere.isEmpty(), qPrintable(QStringLiteral("also repainted: %1 px high, %2 px wide")
+                                                     .arg(elsewhere.boundingRect().height())
+                                                     .arg(elsewhere.boundingRect().width())));
     }
 
     // Ctrl+S saves from anywhere on the page, not only from a line.

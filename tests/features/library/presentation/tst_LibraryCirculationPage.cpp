@@ -5,6 +5,7 @@
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/presentation/SummaryCard.h"
+#include "support/RepaintRecorder.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -115,6 +116,30 @@ private slots:
             QTRY_COMPARE(f.searches(path, code), 1);
             QTRY_VERIFY(!bannerText(*page).startsWith("Hardware"));
         }
+    }
+
+    // A scan repaints the field it fills, the banner, the copy card and the confirm button (off
+    // while the lookup runs), never the rest of the desk below the tabs.
+    void aScanRepaintsOnlyWhatItChanges() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        IssueDeskTab* issue = page->issueTab();
+        scan(page.get(), "ACC-2");
+        QTRY_COMPARE(issue->copyCard()->title(), QStringLiteral("Emma"));
+        QTest::qWait(30);
+        RepaintRecorder recorder(page.get());
+
+        scan(page.get(), "ACC-1");
+        QTRY_COMPARE(issue->copyCard()->title(), QStringLiteral("Dune"));
+        QTRY_VERIFY(issue->confirmButton()->isEnabled());
+        QTest::qWait(30); // anything the answer set off later, such as a layout pass
+
+        const QRegion expected = recorder.areaOf(issue->copyField()) + recorder.areaOf(page->banner()) +
+                                 recorder.areaOf(issue->copyCard()) + recorder.areaOf(issue->confirmButton());
+        const QRegion elsewhere = recorder.painted() - expected;
+        QVERIFY2(elsewhere.isEmpty(), qPrintable(QStringLiteral("also repainted: %1 x %2 px")
+                                                     .arg(elsewhere.boundingRect().width())
+                                                     .arg(elsewhere.boundingRect().height())));
     }
 
     void blankScanAndClosedBanner() {
