@@ -4,6 +4,7 @@
 #include "core/navigation/Navigation.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/domain/AcademicRoles.h"
+#include "features/academics/presentation/classes/ClassesSectionsTab.h"
 #include "features/academics/presentation/classes/PeriodListTab.h"
 #include "features/academics/presentation/classes/SubjectCatalogTab.h"
 #include "features/academics/presentation/classes/TermListTab.h"
@@ -111,6 +112,7 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
         m_schoolId = schoolOf(m_auth);
         connect(m_auth, &AuthBloc::stateChanged, this, &ClassesPage::onAuthState);
     }
+    setTabContent(ClassesTab, new ClassesSectionsTab(this));
     setTabContent(CatalogTab, new SubjectCatalogTab(this));
     setTabContent(PeriodsTab, new PeriodListTab(this));
     setTabContent(TermsTab, new TermListTab(this));
