@@ -10,7 +10,9 @@
 namespace {
 constexpr int kPadding = 12;
 constexpr int kBadge = 34;
-constexpr int kActionWidth = 140;
+// One button gets room for "Request Changes"; two share the 300-pixel card.
+constexpr int kSingleActionWidth = 160;
+constexpr int kPairedActionWidth = 112;
 constexpr int kActionHeight = 28;
 constexpr int kClassHeight = 58;
 constexpr int kSectionHeight = 46;
@@ -76,8 +78,9 @@ ClassTileDelegate::ClassTileDelegate(QObject* parent)
     : QStyledItemDelegate(parent) {}
 
 QRect ClassTileDelegate::actionRect(const QRect& rowRect, int count, int button) {
-    const int left = rowRect.right() - kPadding + 1 - (count - button) * (kActionWidth + 8) + 8;
-    return {left, rowRect.top() + (rowRect.height() - kActionHeight) / 2, kActionWidth, kActionHeight};
+    const int width = count > 1 ? kPairedActionWidth : kSingleActionWidth;
+    const int left = rowRect.right() - kPadding - 4 + 1 - (count - button) * (width + 8) + 8;
+    return {left, rowRect.top() + (rowRect.height() - kActionHeight) / 2, width, kActionHeight};
 }
 
 QSize ClassTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
