@@ -5,6 +5,7 @@
 #include "features/academics/presentation/classes/ClassListModel.h"
 #include "features/academics/presentation/classes/ClassTileDelegate.h"
 #include "features/academics/presentation/classes/ClassesSectionsTab.h"
+#include "features/academics/presentation/classes/RejectReasonDialog.h"
 #include "features/academics/presentation/classes/RosterTableModel.h"
 #include "features/academics/presentation/classes/SectionDialog.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
@@ -471,6 +472,26 @@ private Q_SLOTS:
         QTRY_VERIFY(snackText(page.get()).startsWith(snack));
         QCOMPARE(snackIsError(page.get()), status != 200);
         QTRY_COMPARE(f.backend.count("GET", kClasses), status == 200 ? reads + 1 : reads);
+    }
+
+    void rejectOpensTheSharedDialogForTheClass() {
+        TabFixture f;
+        const QString path = kClasses + "c2/reject/";
+        f.backend.on("POST", path, FakeResponse::json(200, "{}"));
+        auto page = f.open();
+        ClassesSectionsTab* tab = TabFixture::tabOf(*page);
+        expand(tab, QStringLiteral("c2"));
+        clickAction(tab, QStringLiteral("c2"), 1);
+        auto* dialog = f.dialog<RejectReasonDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->kind(), QStringLiteral("class"));
+        QCOMPARE(dialog->itemId(), QStringLiteral("c2"));
+        const int reads = f.backend.count("GET", kClasses);
+        dialog->confirm();
+        QTRY_COMPARE(f.backend.count("POST", path), 1);
+        QCOMPARE(f.lastBody("POST", path), nlohmann::json::parse(R"({"reason": ""})"));
+        QTRY_COMPARE(snackText(page.get()), QStringLiteral("class rejected."));
+        QTRY_COMPARE(f.backend.count("GET", kClasses), reads + 1);
     }
 
     void rosterFollowsTheSelectedSection() {

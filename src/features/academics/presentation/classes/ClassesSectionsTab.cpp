@@ -6,6 +6,7 @@
 #include "features/academics/presentation/classes/ClassChangeRequestDialog.h"
 #include "features/academics/presentation/classes/ClassDialog.h"
 #include "features/academics/presentation/classes/ClassTileDelegate.h"
+#include "features/academics/presentation/classes/RejectReasonDialog.h"
 #include "features/academics/presentation/classes/RosterStatusDelegate.h"
 #include "features/academics/presentation/classes/RosterTableModel.h"
 #include "features/academics/presentation/classes/SectionDialog.h"
@@ -462,5 +463,5 @@ QCoro::Task<> ClassesSectionsTab::approveClass(QString classId) {
 void ClassesSectionsTab::openRejectDialog(const QString& classId) {
     if (!m_page->isSchoolAdmin())
         return;
-    Q_UNUSED(classId);
+    (new RejectReasonDialog(m_page, QStringLiteral("class"), classId))->open();
 }
