@@ -6,6 +6,7 @@
 #include "features/academics/domain/AcademicRoles.h"
 #include "features/academics/presentation/classes/ApprovalsHubTab.h"
 #include "features/academics/presentation/classes/ClassSyllabusTab.h"
+#include "features/academics/presentation/classes/ClassesSectionsTab.h"
 #include "features/academics/presentation/classes/PeriodListTab.h"
 #include "features/academics/presentation/classes/SubjectCatalogTab.h"
 #include "features/academics/presentation/classes/TermListTab.h"
@@ -113,6 +114,7 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
         m_schoolId = schoolOf(m_auth);
         connect(m_auth, &AuthBloc::stateChanged, this, &ClassesPage::onAuthState);
     }
+    setTabContent(ClassesTab, new ClassesSectionsTab(this));
     setTabContent(SyllabusTab, new ClassSyllabusTab(this));
     setTabContent(ApprovalsTab, new ApprovalsHubTab(this));
     setTabContent(CatalogTab, new SubjectCatalogTab(this));

@@ -1,0 +1,467 @@
+#include "features/academics/presentation/classes/ClassesSectionsTab.h"
+
+#include "core/network/NetworkErrorHandler.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/ClassChangeRequestDialog.h"
+#include "features/academics/presentation/classes/ClassDialog.h"
+#include "features/academics/presentation/classes/ClassTileDelegate.h"
+#include "features/academics/presentation/classes/RejectReasonDialog.h"
+#include "features/academics/presentation/classes/RosterStatusDelegate.h"
+#include "features/academics/presentation/classes/RosterTableModel.h"
+#include "features/academics/presentation/classes/SectionDialog.h"
+#include "features/academics/presentation/classes/WriteFailure.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTableView>
+#include <algorithm>
+
+namespace {
+constexpr int kClassCardWidth = 300;
+constexpr int kCompactRosterHeight = 360;
+
+QString approvalStyle(ClassListModel::Approval approval) {
+    switch (approval) {
+    case ClassListModel::Approval::Pending:
+        return QStringLiteral("background: #FFF3CD; color: #8A5A00;");
+    case ClassListModel::Approval::Rejected:
+        return QStringLiteral("background: #FDE2E1; color: #B3261E;");
+    case ClassListModel::Approval::Approved:
+        break;
+    }
+    return QStringLiteral("background: #DFF5E3; color: #1B5E20;");
+}
+
+QString campusNames(const AcademicClassModel& model) {
+    QStringList names;
+    for (const auto& detail : model.branchesDetails) {
+        const auto name = detail.is_object() ? detail.find("name") : detail.end();
+        names << (name != detail.end() && name->is_string() ? QString::fromStdString(name->get<std::string>())
+                                                            : QString());
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+QFrame* card(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("sectionCard"));
+    frame->setStyleSheet(
+        QStringLiteral("#sectionCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(AppTheme::css(AppTheme::current().card), AppTheme::css(AppTheme::current().divider)));
+    return frame;
+}
+} // namespace
+
+ClassesSectionsTab::ClassesSectionsTab(ClassesPage* page)
+    : QWidget(page)
+    , m_page(page) {
+    setObjectName(QStringLiteral("ClassesSectionsTab"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setWidgetResizable(true);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget(m_scroller);
+    m_split = new QBoxLayout(QBoxLayout::LeftToRight, body);
+    m_split->setContentsMargins(0, 0, 0, 0);
+    m_split->setSpacing(16);
+    m_split->addWidget(buildClassCard());
+    m_split->addWidget(buildDetails(), 1);
+    m_scroller->setWidget(body);
+    outer->addWidget(m_scroller);
+
+    connect(page, &ClassesPage::stateChanged, this, &ClassesSectionsTab::refresh);
+    connect(page, &ClassesPage::loadFinished, this, [this] {
+        m_loadRunning = false;
+        readRoster();
+    });
+    connect(page, &ClassesPage::createClassRequested, this, &ClassesSectionsTab::openCreateClassDialog);
+    // The page's first load reads the roster when it ends; without the academic repository no load
+    // runs, so the tab reads it now.
+    m_rosterKey = rosterKey();
+    applyLayout();
+    refresh();
+    if (!page->repository())
+        readRoster();
+}
+
+QWidget* ClassesSectionsTab::buildClassCard() {
+    m_classCard = card(this);
+    auto* column = new QVBoxLayout(m_classCard);
+    column->setContentsMargins(0, 12, 0, 4);
+    column->setSpacing(8);
+    auto* heading = new QHBoxLayout;
+    heading->setContentsMargins(14, 0, 14, 0);
+    heading->addWidget(dialogchrome::textLabel(QStringLiteral("Academic Classes"), m_classCard, 1, 700));
+    heading->addStretch(1);
+    m_classCount = dialogchrome::textLabel(QString(), m_classCard, -1, 600, true);
+    heading->addWidget(m_classCount);
+    column->addLayout(heading);
+
+    m_classModel = new ClassListModel(this);
+    m_classDelegate = new ClassTileDelegate(this);
+    m_classList = new QListView(m_classCard);
+    m_classList->setObjectName(QStringLiteral("classList"));
+    m_classList->setFrameShape(QFrame::NoFrame);
+    m_classList->setMouseTracking(true);
+    m_classList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_classList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_classList->setModel(m_classModel);
+    m_classList->setItemDelegate(m_classDelegate);
+    column->addWidget(m_classList, 1);
+    connect(m_classDelegate, &ClassTileDelegate::classClicked, m_classModel, &ClassListModel::toggleExpanded);
+    connect(m_classDelegate, &ClassTileDelegate::sectionClicked, m_page,
+            [this](const QString& classId, const QString& sectionId) {
+                m_page->selectClass(classId, sectionId);
+            });
+    connect(m_classDelegate, &ClassTileDelegate::actionClicked, this, &ClassesSectionsTab::onAction);
+    connect(m_classModel, &QAbstractItemModel::modelReset, this, &ClassesSectionsTab::fitClassList);
+    return m_classCard;
+}
+
+QWidget* ClassesSectionsTab::buildDetails() {
+    const ThemeColors& theme = AppTheme::current();
+    auto* details = new QWidget(this);
+    auto* column = new QVBoxLayout(details);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    QFrame* summary = card(details);
+    auto* summaryRow = new QHBoxLayout(summary);
+    summaryRow->setContentsMargins(16, 14, 16, 14);
+    summaryRow->setSpacing(14);
+    m_summaryBadge = dialogchrome::textLabel(QString(), summary, 0, 700);
+    m_summaryBadge->setAlignment(Qt::AlignCenter);
+    m_summaryBadge->setMinimumSize(52, 52);
+    m_summaryBadge->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 26px; padding: 0 8px;")
+            .arg(AppTheme::css(theme.primary), AppTheme::css(theme.onPrimary)));
+    summaryRow->addWidget(m_summaryBadge, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    m_summaryTitle = dialogchrome::textLabel(QString(), summary, 2, 700);
+    titleRow->addWidget(m_summaryTitle);
+    m_summaryApproval = dialogchrome::textLabel(QString(), summary, -2, 600);
+    titleRow->addWidget(m_summaryApproval);
+    titleRow->addStretch(1);
+    texts->addLayout(titleRow);
+    auto* facts = new QWidget(summary);
+    auto* flow = new FlowLayout(facts, 16);
+    m_teacher = dialogchrome::textLabel(QString(), facts, 0, 400, true);
+    m_room = dialogchrome::textLabel(QString(), facts, 0, 400, true);
+    m_capacity = dialogchrome::textLabel(QString(), facts, 0, 400, true);
+    m_supported = dialogchrome::textLabel(QString(), facts, 0, 400, true);
+    for (QLabel* fact : {m_teacher, m_room, m_capacity, m_supported})
+        flow->addWidget(fact);
+    texts->addWidget(facts);
+    summaryRow->addLayout(texts, 1);
+    m_newSection = new QPushButton(AppIcons::icon(QStringLiteral("add"), theme.primary),
+                                   QStringLiteral("New Section"), summary);
+    m_newSection->setObjectName(QStringLiteral("newSectionButton"));
+    m_newSection->setProperty("variant", QStringLiteral("outlined"));
+    connect(m_newSection, &QPushButton::clicked, this, &ClassesSectionsTab::openCreateSectionDialog);
+    summaryRow->addWidget(m_newSection, 0, Qt::AlignTop);
+    column->addWidget(summary);
+
+    auto* rosterHeading = new QHBoxLayout;
+    rosterHeading->addWidget(
+        dialogchrome::textLabel(QStringLiteral("Enrolled Student Roster"), details, 1, 700));
+    rosterHeading->addStretch(1);
+    m_rosterFilter = new QLineEdit(details);
+    m_rosterFilter->setObjectName(QStringLiteral("rosterFilter"));
+    m_rosterFilter->setPlaceholderText(QStringLiteral("Filter roster by student name or roll..."));
+    m_rosterFilter->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted),
+                              QLineEdit::LeadingPosition);
+    m_rosterFilter->setClearButtonEnabled(true);
+    connect(m_rosterFilter, &QLineEdit::textChanged, m_page, &ClassesPage::setRosterSearchQuery);
+    rosterHeading->addWidget(m_rosterFilter);
+    column->addLayout(rosterHeading);
+
+    m_rosterArea = new QStackedWidget(details);
+    m_rosterLoadingView = dialogchrome::loadingState(m_rosterArea);
+    m_rosterEmptyView = new QWidget(m_rosterArea);
+    auto* emptyColumn = new QVBoxLayout(m_rosterEmptyView);
+    emptyColumn->addStretch(1);
+    auto* icon = dialogchrome::iconLabel(QStringLiteral("people"), theme.textMuted, 48, m_rosterEmptyView);
+    icon->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(icon);
+    m_emptyTitle = dialogchrome::textLabel(QString(), m_rosterEmptyView, 1, 600);
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    m_emptyTitle->setWordWrap(true);
+    emptyColumn->addWidget(m_emptyTitle);
+    auto* emptyDetail = dialogchrome::textLabel(
+        QStringLiteral("Enroll students via Student Information System."), m_rosterEmptyView, 0, 400, true);
+    emptyDetail->setAlignment(Qt::AlignCenter);
+    emptyColumn->addWidget(emptyDetail);
+    emptyColumn->addStretch(1);
+    m_rosterFailedView = new RetryState(QStringLiteral("The roster could not be loaded"),
+                                        QStringLiteral("Retry"), m_rosterArea);
+    connect(m_rosterFailedView, &RetryState::retryRequested, this, [this] { readRoster(); });
+
+    m_rosterModel = new RosterTableModel(this);
+    m_rosterTable = new QTableView(m_rosterArea);
+    m_rosterTable->setObjectName(QStringLiteral("rosterTable"));
+    m_rosterTable->setModel(m_rosterModel);
+    m_rosterTable->setItemDelegateForColumn(RosterTableModel::StatusColumn,
+                                            new RosterStatusDelegate(m_rosterTable));
+    m_rosterTable->verticalHeader()->hide();
+    m_rosterTable->setSelectionMode(QAbstractItemView::NoSelection);
+    m_rosterTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rosterTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_rosterTable->horizontalHeader()->setStretchLastSection(true);
+    m_rosterTable->horizontalHeader()->setMinimumSectionSize(110);
+    m_rosterTable->setColumnWidth(RosterTableModel::NameColumn, 220);
+    m_rosterTable->setColumnWidth(RosterTableModel::PhoneColumn, 160);
+
+    for (QWidget* view : {m_rosterLoadingView, m_rosterEmptyView, static_cast<QWidget*>(m_rosterFailedView),
+                          static_cast<QWidget*>(m_rosterTable)})
+        m_rosterArea->addWidget(view);
+    column->addWidget(m_rosterArea, 1);
+    return details;
+}
+
+ClassesSectionsTab::RosterView ClassesSectionsTab::rosterView() const {
+    QWidget* shown = m_rosterArea->currentWidget();
+    if (shown == m_rosterLoadingView)
+        return RosterView::Loading;
+    if (shown == m_rosterFailedView)
+        return RosterView::Failed;
+    if (shown == m_rosterTable)
+        return RosterView::Table;
+    return RosterView::Empty;
+}
+
+// --- state ---
+
+void ClassesSectionsTab::refresh() {
+    const ClassesPageState& state = m_page->state();
+    const bool schoolAdmin = m_page->isSchoolAdmin();
+    const bool branchAdmin = m_page->isBranchAdmin();
+    const AcademicClassModel& current = state.currentClass;
+    const SectionModel& section = state.currentSection;
+
+    m_classModel->setClasses(state.classes, {current.id, section.id, schoolAdmin, branchAdmin, m_deciding});
+    m_classCount->setText(QString::number(state.classes.size()) + QStringLiteral(" registered"));
+
+    m_summaryBadge->setText(current.code + QLatin1Char('-') + section.name);
+    m_summaryTitle->setText(current.name + QStringLiteral(" — Section ") + section.name);
+    const auto approval = ClassListModel::approvalOf(current.approvalStatus);
+    m_summaryApproval->setText(ClassListModel::approvalText(approval));
+    m_summaryApproval->setStyleSheet(approvalStyle(approval) +
+                                     QStringLiteral(" border-radius: 9px; padding: 2px 8px;"));
+    m_teacher->setText(QStringLiteral("Class Teacher: ") + section.classTeacher);
+    m_room->setText(section.room);
+    m_capacity->setText(QStringLiteral("Capacity: ") + QString::number(section.capacity));
+    const bool showSupported = schoolAdmin && !current.branchesDetails.isEmpty();
+    m_supported->setVisible(showSupported);
+    m_supported->setText(showSupported ? QStringLiteral("Supported: ") + campusNames(current) : QString());
+    m_newSection->setVisible(schoolAdmin || branchAdmin);
+    m_newSection->setEnabled(!current.id.isEmpty());
+
+    if (m_rosterFilter->text().trimmed() != state.rosterSearchQuery) {
+        const QSignalBlocker blocker(m_rosterFilter);
+        m_rosterFilter->setText(state.rosterSearchQuery);
+    }
+    m_rosterModel->setQuery(state.rosterSearchQuery);
+    m_emptyTitle->setText(QStringLiteral("No students currently enrolled in ") + current.name +
+                          QStringLiteral(" - Section ") + section.name);
+
+    // During a load the selection settles more than once; the load's end reads the roster itself.
+    if (state.isLoading)
+        m_loadRunning = true;
+    if (rosterKey() != m_rosterKey && !m_loadRunning)
+        readRoster();
+    else
+        showRoster();
+}
+
+void ClassesSectionsTab::showRoster() {
+    if (m_rosterLoading)
+        m_rosterArea->setCurrentWidget(m_rosterLoadingView);
+    else if (!m_rosterError.isEmpty())
+        m_rosterArea->setCurrentWidget(m_rosterFailedView);
+    else
+        m_rosterArea->setCurrentWidget(m_rosterModel->rowCount() > 0 ? static_cast<QWidget*>(m_rosterTable)
+                                                                     : m_rosterEmptyView);
+}
+
+QCoro::Task<> ClassesSectionsTab::readRoster() {
+    const ClassesPageState& state = m_page->state();
+    const QString classId = state.currentClass.id;
+    const QString sectionId = state.currentSection.id;
+    m_rosterKey = rosterKey();
+    const qint64 ticket = m_rosterReads.next();
+    StudentRemoteRepository* students = m_page->studentRepository();
+    m_rosterError.clear();
+    if (!students) {
+        m_rosterLoading = false;
+        m_rosterModel->setStudents({});
+        showRoster();
+        co_return;
+    }
+    StudentQuery query;
+    if (!classId.isEmpty())
+        query.classId = classId;
+    if (!ClassesPageState::isPlaceholder(state.currentSection))
+        query.sectionId = sectionId;
+    m_rosterLoading = true;
+    showRoster();
+    const QPointer<ClassesSectionsTab> self(this);
+    std::exception_ptr failure;
+    QList<StudentRemoteModel> answer;
+    try {
+        auto reading = students->readStudents(query);
+        answer = co_await std::move(reading);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !m_rosterReads.isLatest(ticket))
+        co_return;
+    m_rosterLoading = false;
+    if (failure)
+        m_rosterError = NetworkErrorHandler().handle(failure).message;
+    m_rosterFailedView->setMessage(m_rosterError);
+    m_rosterModel->setStudents(std::move(answer));
+    showRoster();
+}
+
+QString ClassesSectionsTab::rosterKey() const {
+    return m_page->state().currentClass.id + QLatin1Char('\n') + m_page->state().currentSection.id;
+}
+
+// --- layout ---
+
+void ClassesSectionsTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const bool compact = m_page->width() < ClassesPage::kCompactWidth;
+    if (compact != m_compact) {
+        m_compact = compact;
+        applyLayout();
+    }
+}
+
+void ClassesSectionsTab::applyLayout() {
+    m_split->setDirection(m_compact ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (m_compact) {
+        m_classCard->setMinimumWidth(0);
+        m_classCard->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_rosterArea->setMinimumHeight(kCompactRosterHeight);
+        m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        m_classCard->setFixedWidth(kClassCardWidth);
+        m_rosterArea->setMinimumHeight(0);
+        m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    m_rosterFilter->setFixedWidth(m_compact ? 180 : 280);
+    fitClassList();
+}
+
+// In the compact column the class list is drawn whole; in the wide layout it scrolls by itself.
+void ClassesSectionsTab::fitClassList() {
+    if (!m_compact) {
+        m_classList->setMinimumHeight(0);
+        m_classList->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_classList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        return;
+    }
+    int height = 0;
+    for (int row = 0; row < m_classModel->rowCount(); ++row)
+        height += m_classList->sizeHintForRow(row);
+    m_classList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_classList->setFixedHeight(height + 2 * m_classList->frameWidth() + 4);
+}
+
+// --- actions ---
+
+void ClassesSectionsTab::onAction(const QString& classId, int action) {
+    switch (static_cast<ClassListModel::Action>(action)) {
+    case ClassListModel::Action::Approve:
+        approveClass(classId);
+        break;
+    case ClassListModel::Action::Reject:
+        openRejectDialog(classId);
+        break;
+    case ClassListModel::Action::RequestChanges:
+        openChangeRequestDialog(classId);
+        break;
+    }
+}
+
+void ClassesSectionsTab::openCreateClassDialog() {
+    if (!m_page->isSchoolAdmin() && !m_page->isBranchAdmin())
+        return;
+    (new ClassDialog(m_page))->open();
+}
+
+void ClassesSectionsTab::openCreateSectionDialog() {
+    if ((!m_page->isSchoolAdmin() && !m_page->isBranchAdmin()) || m_page->state().currentClass.id.isEmpty())
+        return;
+    (new SectionDialog(m_page))->open();
+}
+
+void ClassesSectionsTab::openChangeRequestDialog(const QString& classId) {
+    const auto& classes = m_page->state().classes;
+    const auto found =
+        std::find_if(classes.cbegin(), classes.cend(),
+                     [&classId](const AcademicClassModel& model) { return model.id == classId; });
+    if (found == classes.cend() || !m_page->isBranchAdmin() || !found->isApproved())
+        return;
+    (new ClassChangeRequestDialog(m_page, *found))->open();
+}
+
+QCoro::Task<> ClassesSectionsTab::approveClass(QString classId) {
+    if (!m_page->isSchoolAdmin() || !m_page->repository() || m_deciding.contains(classId))
+        co_return;
+    const QString action = QStringLiteral("Failed to approve class");
+    const QPointer<ClassesSectionsTab> self(this);
+    m_deciding.insert(classId);
+    refresh();
+    bool approved = false;
+    std::exception_ptr failure;
+    try {
+        auto approving = m_page->repository()->approveClass(classId);
+        approved = co_await std::move(approving);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_deciding.remove(classId);
+    refresh();
+    if (failure) {
+        academicwrites::showFailure(this, action, failure);
+        co_return;
+    }
+    if (!approved) {
+        academicwrites::showNotDone(this, action);
+        co_return;
+    }
+    SnackBar::show(m_page, QStringLiteral("Class approved successfully."), SnackBar::Kind::Success);
+    m_page->loadBackendData();
+}
+
+void ClassesSectionsTab::openRejectDialog(const QString& classId) {
+    if (!m_page->isSchoolAdmin())
+        return;
+    (new RejectReasonDialog(m_page, QStringLiteral("class"), classId))->open();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/utils/RequestSequenceTracker.h"
+#include "features/academics/presentation/classes/ClassListModel.h"
+
+#include <QCoro/QCoroTask>
+#include <QSet>
+#include <QWidget>
+
+class ClassesPage;
+class ClassTileDelegate;
+class QBoxLayout;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QTableView;
+class RetryState;
+class RosterTableModel;
+
+// The classes page's first tab: the class list card (tiles with their sections and, by role, the
+// approval or change-request actions) beside the selected section's details and its roster.
+//
+// The roster is read when the selected class or section changes and after each load of the page,
+// never on a mere redraw; its filter works on the rows already read and sends nothing. Only the
+// answer of the latest roster read is shown; a failed read says so and offers a retry.
+//
+// Writes by role: "New Section" for school or branch administrators (disabled while no real class is
+// selected); approving and rejecting a pending class for school administrators; a change request on
+// an approved class for branch administrators. A class whose decision is running takes no second one.
+class ClassesSectionsTab final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ClassesSectionsTab)
+
+public:
+    enum class RosterView { Loading, Empty, Failed, Table };
+
+    explicit ClassesSectionsTab(ClassesPage* page);
+
+    // What the controls do.
+    void openCreateClassDialog();
+    void openCreateSectionDialog();
+    void openChangeRequestDialog(const QString& classId);
+    QCoro::Task<> approveClass(QString classId);
+    void openRejectDialog(const QString& classId);
+
+    // Read back by tests.
+    QListView* classList() const { return m_classList; }
+    const ClassListModel& classModel() const { return *m_classModel; }
+    QLabel* classCountLabel() const { return m_classCount; }
+    QLabel* summaryTitle() const { return m_summaryTitle; }
+    QPushButton* newSectionButton() const { return m_newSection; }
+    QLineEdit* rosterFilter() const { return m_rosterFilter; }
+    const RosterTableModel& rosterModel() const { return *m_rosterModel; }
+    QTableView* rosterTable() const { return m_rosterTable; }
+    RosterView rosterView() const;
+    QLabel* rosterEmptyTitle() const { return m_emptyTitle; }
+    bool isDeciding(const QString& classId) const { return m_deciding.contains(classId); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildClassCard();
+    QWidget* buildDetails();
+    void refresh();
+    void applyLayout();
+    void fitClassList();
+    void onAction(const QString& classId, int action);
+    QString rosterKey() const;
+    QCoro::Task<> readRoster();
+    void showRoster();
+
+    ClassesPage* m_page;
+    ClassListModel* m_classModel = nullptr;
+    ClassTileDelegate* m_classDelegate = nullptr;
+    RosterTableModel* m_rosterModel = nullptr;
+    RequestSequenceTracker m_rosterReads;
+    QString m_rosterKey;
+    bool m_rosterLoading = false;
+    // A load of the page is under way: it reads the roster when it ends.
+    bool m_loadRunning = false;
+    QString m_rosterError;
+    QSet<QString> m_deciding;
+    bool m_compact = false;
+
+    QScrollArea* m_scroller = nullptr;
+    QBoxLayout* m_split = nullptr;
+    QFrame* m_classCard = nullptr;
+    QLabel* m_classCount = nullptr;
+    QListView* m_classList = nullptr;
+    QLabel* m_summaryBadge = nullptr;
+    QLabel* m_summaryTitle = nullptr;
+    QLabel* m_summaryApproval = nullptr;
+    QLabel* m_teacher = nullptr;
+    QLabel* m_room = nullptr;
+    QLabel* m_capacity = nullptr;
+    QLabel* m_supported = nullptr;
+    QPushButton* m_newSection = nullptr;
+    QLineEdit* m_rosterFilter = nullptr;
+    QStackedWidget* m_rosterArea = nullptr;
+    QWidget* m_rosterLoadingView = nullptr;
+    QWidget* m_rosterEmptyView = nullptr;
+    QLabel* m_emptyTitle = nullptr;
+    RetryState* m_rosterFailedView = nullptr;
+    QTableView* m_rosterTable = nullptr;
+};

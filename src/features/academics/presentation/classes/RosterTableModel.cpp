@@ -1,0 +1,95 @@
+#include "features/academics/presentation/classes/RosterTableModel.h"
+
+#include <QFont>
+
+RosterTableModel::RosterTableModel(QObject* parent)
+    : QAbstractTableModel(parent) {}
+
+void RosterTableModel::setStudents(QList<StudentRemoteModel> students) {
+    m_students = std::move(students);
+    m_searchable.clear();
+    m_searchable.reserve(m_students.size());
+    for (const StudentRemoteModel& student : m_students) {
+        QStringList fields{student.firstName.toLower(), student.lastName.toLower(),
+                           student.admissionNumber.toLower()};
+        if (student.rollNumber)
+            fields << student.rollNumber->toLower();
+        m_searchable.append(fields);
+    }
+    refilter();
+}
+
+void RosterTableModel::setQuery(const QString& query) {
+    const QString lowered = query.toLower();
+    if (lowered == m_query)
+        return;
+    m_query = lowered;
+    refilter();
+}
+
+const StudentRemoteModel& RosterTableModel::studentAt(int row) const {
+    return m_students.at(m_visible.at(row));
+}
+
+void RosterTableModel::refilter() {
+    beginResetModel();
+    m_visible.clear();
+    for (int index = 0; index < m_students.size(); ++index) {
+        if (m_query.isEmpty()) {
+            m_visible.append(index);
+            continue;
+        }
+        for (const QString& field : m_searchable.at(index)) {
+            if (field.contains(m_query)) {
+                m_visible.append(index);
+                break;
+            }
+        }
+    }
+    endResetModel();
+}
+
+int RosterTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_visible.size());
+}
+
+int RosterTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant RosterTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_visible.size())
+        return {};
+    const StudentRemoteModel& student = studentAt(index.row());
+    if (role == Qt::FontRole && index.column() == RollColumn) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case RollColumn:
+        return student.rollNumber && !student.rollNumber->isEmpty() ? *student.rollNumber
+                                                                    : student.admissionNumber;
+    case NameColumn:
+        return student.fullName;
+    case GenderColumn:
+        return student.gender;
+    case PhoneColumn:
+        return student.emergencyContactNumber.value_or(QStringLiteral("—"));
+    case StatusColumn:
+        return student.status.toUpper();
+    default:
+        return {};
+    }
+}
+
+QVariant RosterTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const QStringList headers{QStringLiteral("Roll No"), QStringLiteral("Student Name"),
+                                     QStringLiteral("Gender"), QStringLiteral("Parent Phone"),
+                                     QStringLiteral("Status")};
+    return headers.value(section);
+}
