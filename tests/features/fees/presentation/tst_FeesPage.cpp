@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(!page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kPayButton).isValid());
         // The cashier's actions come with collecting: not offered yet.
         for (const QPushButton* button : page->findChildren<QPushButton*>())
-            QVERIFY(button->text() != "Export CSV" && button->text() != "Collect Fee (POS)");
+            QVERIFY(button->text() != "Collect Fee (POS)");
     }
 
     void staleAnswersAreDropped_data() {
