@@ -219,6 +219,9 @@ private Q_SLOTS:
 
         first(page);
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
+        // A refresh also reads the reports: let the older payment read arrive first.
+        if (page->state().paymentsLoading)
+            QTRY_COMPARE(f.backend.count("GET", kPayments), 1);
         second(page);
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 2);
         QTRY_VERIFY(!page->state().invoicesLoading);
@@ -281,7 +284,9 @@ private Q_SLOTS:
         QTest::keyClicks(page->paymentsTab()->searchField(), QStringLiteral("PAY"));
         delete page;
         QTest::qWait(kSearchDelay.count() * 3);
-        QVERIFY(f.backend.requests().isEmpty());
+        // The first load's report reads may still arrive; no list is read again.
+        QCOMPARE(f.backend.count("GET", kInvoices), 0);
+        QCOMPARE(f.backend.count("GET", kPayments), 0);
     }
 
     void tabChangesLoadTheirTab() {
