@@ -1,21 +1,26 @@
 // The cashier's counter with a full invoice list. Target: 10,000 loaded invoices (half of them
 // still owing) handed to the counter's queue until the page's next frame is painted offscreen, and
 // the collection dialog opened over the same list with its invoice selector filled and painted,
-// each under 50 ms (bench_fees_page's BM_InvoicesTabFirstPaint is the invoices tab's figure).
+// each under 50 ms (bench_fees_page's BM_InvoicesTabFirstPaint is the invoices tab's figure); a CSV
+// preview of a 10,000-row receivables roster opened (dialog built, text set, first frame painted
+// offscreen) under 100 ms.
 #include "core/di/ServiceLocator.h"
 #include "core/platform/LocalTimeZone.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/CollectFeeDialog.h"
+#include "features/fees/presentation/CsvPreviewDialog.h"
 #include "features/fees/presentation/FeeCollectTab.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/PosQueueModel.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/FinancialExportService.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "support/BackendClient.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -25,6 +30,7 @@
 namespace {
 
 constexpr int kInvoices = 10000;
+constexpr int kRosterRows = 10000;
 
 QList<FeeInvoiceModel> invoices() {
     QList<FeeInvoiceModel> list;
@@ -116,6 +122,49 @@ void BM_CollectDialogRosterOpen(benchmark::State& state) {
     state.counters["listed"] = kInvoices / 2;
 }
 BENCHMARK(BM_CollectDialogRosterOpen)->Unit(benchmark::kMillisecond);
+
+OutstandingReceivablesModel largeRoster() {
+    OutstandingReceivablesModel report;
+    report.totalInvoicesCount = kRosterRows;
+    const QDateTime due(QDate(2026, 3, 15), QTime(0, 0));
+    for (int i = 0; i < kRosterRows; ++i) {
+        FeeInvoiceModel invoice;
+        invoice.invoiceNumber = QStringLiteral("INV-2026-%1").arg(10000 + i);
+        invoice.studentName = QStringLiteral("Student %1, Class %2").arg(i).arg(i % 12);
+        invoice.studentNumber = QStringLiteral("R-%1").arg(i);
+        invoice.dueDate = due.addDays(i % 90);
+        invoice.totalAmount = Money::fromMajor(15000);
+        invoice.paidAmount = Money::fromMinor(250050);
+        invoice.balance = invoice.totalAmount - invoice.paidAmount;
+        invoice.status = i % 3 ? InvoiceStatus::overdue : InvoiceStatus::partiallyPaid;
+        report.invoices.append(invoice);
+    }
+    return report;
+}
+
+void BM_CsvPreviewOfTenThousandRowsOpened(benchmark::State& state) {
+    QWidget window;
+    window.resize(1280, 800);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window was not shown");
+    const QString csv = FinancialExportService().exportReceivablesToCsv(largeRoster());
+    for (auto _ : state) {
+        CsvPreviewDialog* dialog =
+            CsvPreviewDialog::show(&window, QStringLiteral("outstanding_receivables_aging.csv"), csv);
+        window.repaint();
+        state.PauseTiming();
+        if (dialog->textView()->document()->blockCount() < kRosterRows)
+            qFatal("the preview does not hold the whole roster");
+        dialog->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window.repaint();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = kRosterRows;
+    state.counters["kB"] = double(csv.toUtf8().size()) / 1024.0;
+}
+BENCHMARK(BM_CsvPreviewOfTenThousandRowsOpened)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,9 @@
 #include "features/fees/presentation/FeeInvoiceListModel.h"
 #include "features/fees/presentation/FeeInvoicesTab.h"
 #include "features/fees/presentation/FeePaymentsTab.h"
+#include "features/fees/presentation/FeeReceivablesTab.h"
+#include "features/fees/presentation/FeeReportsTab.h"
+#include "features/fees/presentation/FeesExportAction.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/presentation/InvoiceDetailsDialog.h"
 #include "features/fees/presentation/PaymentDetailsDialog.h"
@@ -77,6 +80,8 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
             .arg(feesparts::kAccent.name()));
     m_invoicesTab = new FeeInvoicesTab(*this);
     m_paymentsTab = new FeePaymentsTab(*this);
+    m_receivablesTab = new FeeReceivablesTab(*this);
+    m_reportsTab = new FeeReportsTab(*this);
     addTab(m_invoicesTab, QStringLiteral("receipt_long"), QStringLiteral("Fee Invoices & Records"));
     m_collectTab = new FeeCollectTab(*this);
     addTab(m_collectTab, QStringLiteral("point_of_sale"), QStringLiteral("Collect Fee (POS)"));
@@ -84,13 +89,11 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     connect(m_invoicesTab, &FeeInvoicesTab::payRequested, this,
             [this](int row) { showCollectFeeDialog(m_invoicesTab->model()->invoices().at(row)); });
     addTab(m_paymentsTab, QStringLiteral("history"), QStringLiteral("Payment History"));
-    addTab(feesparts::emptyState(
-               QStringLiteral("pending_actions"),
-               QStringLiteral("Outstanding dues and aging are not available in this version.")),
-           QStringLiteral("pending_actions"), QStringLiteral("Outstanding Dues & Aging"));
-    addTab(feesparts::emptyState(QStringLiteral("analytics"),
-                                 QStringLiteral("Financial reports are not available in this version.")),
-           QStringLiteral("analytics"), QStringLiteral("Financial Reports & Summary"));
+    addTab(m_receivablesTab, QStringLiteral("pending_actions"), QStringLiteral("Outstanding Dues & Aging"));
+    m_receivablesTab->setOffersCollect(true);
+    connect(m_receivablesTab, &FeeReceivablesTab::collectRequested, this,
+            [this](const FeeInvoiceModel& invoice) { showCollectFeeDialog(invoice); });
+    addTab(m_reportsTab, QStringLiteral("analytics"), QStringLiteral("Financial Reports & Summary"));
     layout->addSpacing(16);
     layout->addWidget(m_tabs, 1);
     connect(m_tabs, &QTabWidget::currentChanged, this, &FeesPage::onTabChanged);
@@ -123,6 +126,13 @@ QWidget* FeesPage::buildHeader() {
     row->addLayout(titles, 1);
     m_headerActions = new QHBoxLayout;
     m_headerActions->setSpacing(10);
+    m_exportAction = new FeesExportAction(*this);
+    m_export = new QPushButton(QStringLiteral("Export CSV"), header);
+    m_export->setObjectName(QStringLiteral("feesExport"));
+    m_export->setProperty("variant", "outlined");
+    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), feesparts::kAccent));
+    connect(m_export, &QPushButton::clicked, m_exportAction, &FeesExportAction::openSheet);
+    m_headerActions->addWidget(m_export);
     m_refresh = new QPushButton(QStringLiteral("Refresh"), header);
     m_refresh->setObjectName(QStringLiteral("feesRefresh"));
     m_refresh->setProperty("variant", "outlined");
@@ -196,13 +206,21 @@ void FeesPage::onTabChanged(int index) {
         fetchInvoices();
     else if (index == PaymentsTab)
         fetchPayments();
+    else if (index == ReceivablesTab)
+        fetchReceivables();
+    else if (index == ReportsTab)
+        fetchReports();
 }
 
 QCoro::Task<> FeesPage::loadInitialData() {
     QCoro::Task<> invoices = fetchInvoices();
     QCoro::Task<> payments = fetchPayments();
+    QCoro::Task<> receivables = fetchReceivables();
+    QCoro::Task<> reports = fetchReports();
     co_await std::move(invoices);
     co_await std::move(payments);
+    co_await std::move(receivables);
+    co_await std::move(reports);
 }
 
 QCoro::Task<> FeesPage::fetchInvoices() {
@@ -249,6 +267,63 @@ QCoro::Task<> FeesPage::fetchPayments() {
     if (!failed)
         m_state.payments = std::move(payments);
     emit paymentsChanged();
+}
+
+QCoro::Task<> FeesPage::fetchReceivables() {
+    QPointer<FeesPage> self(this);
+    FeeReportsState& reports = m_state.reports;
+    const qint64 ticket = reports.receivablesRequests.next();
+    reports.receivablesLoading = true;
+    emit receivablesChanged();
+    std::optional<OutstandingReceivablesModel> report;
+    try {
+        QCoro::Task<OutstandingReceivablesModel> request = m_fees.getReceivablesReport();
+        report = co_await std::move(request);
+    } catch (const std::exception&) {
+        // The report shown before stays.
+    }
+    if (!self || !reports.receivablesRequests.isLatest(ticket))
+        co_return;
+    reports.receivablesLoading = false;
+    if (report)
+        reports.receivables = std::move(*report);
+    emit receivablesChanged();
+}
+
+QCoro::Task<> FeesPage::fetchReports() {
+    QPointer<FeesPage> self(this);
+    FeeReportsState& reports = m_state.reports;
+    const qint64 ticket = reports.reportRequests.next();
+    const QString preset = reports.reportPreset;
+    reports.reportsLoading = true;
+    emit reportsChanged();
+    std::optional<FinancialSummaryModel> summary;
+    std::optional<FeeCollectionReportModel> collections;
+    try {
+        // One after the other: the collections are asked for only once the summary has arrived.
+        QCoro::Task<FinancialSummaryModel> summaryRequest = m_fees.getFinancialSummaryReport(preset);
+        FinancialSummaryModel readSummary = co_await std::move(summaryRequest);
+        if (!self)
+            co_return;
+        QCoro::Task<FeeCollectionReportModel> collectionsRequest = m_fees.getFeeCollectionsReport(preset);
+        collections = co_await std::move(collectionsRequest);
+        summary = std::move(readSummary);
+    } catch (const std::exception&) {
+        // Neither report is stored when either read fails.
+    }
+    if (!self || !reports.reportRequests.isLatest(ticket))
+        co_return;
+    reports.reportsLoading = false;
+    if (summary && collections) {
+        reports.summary = std::move(*summary);
+        reports.collections = std::move(*collections);
+    }
+    emit reportsChanged();
+}
+
+void FeesPage::setReportPreset(const QString& code) {
+    m_state.reports.reportPreset = code;
+    fetchReports();
 }
 
 void FeesPage::setServerError(bool shown) {
@@ -400,6 +475,8 @@ void FeesPage::showCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) 
 void FeesPage::reloadAfterPayment() {
     fetchInvoices();
     fetchPayments();
+    fetchReceivables();
+    fetchReports();
 }
 
 void FeesPage::showPaymentRecorded(const FeePaymentModel& payment, const CollectionReceipt& receipt) {

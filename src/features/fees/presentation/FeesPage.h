@@ -13,6 +13,9 @@ struct UncertainPayment;
 class FeeCollectTab;
 class FeeInvoicesTab;
 class FeePaymentsTab;
+class FeeReceivablesTab;
+class FeeReportsTab;
+class FeesExportAction;
 class FeeRemoteRepository;
 class OverlayDialog;
 class QHBoxLayout;
@@ -42,6 +45,10 @@ public:
     FeePaymentsTab* paymentsTab() const { return m_paymentsTab; }
     FeeCollectTab* collectTab() const { return m_collectTab; }
     QPushButton* collectButton() const { return m_collect; }
+    FeeReceivablesTab* receivablesTab() const { return m_receivablesTab; }
+    FeeReportsTab* reportsTab() const { return m_reportsTab; }
+    QPushButton* exportButton() const { return m_export; }
+    FeesExportAction* exportAction() const { return m_exportAction; }
     QWidget* banner() const { return m_banner; }
     QPushButton* retryButton() const { return m_retry; }
     QPushButton* refreshButton() const { return m_refresh; }
@@ -55,6 +62,12 @@ public:
     // The numbered loads: only the newest answer of each list lands. Never fail.
     QCoro::Task<> fetchInvoices();
     QCoro::Task<> fetchPayments();
+    // The receivables report, and the summary with the collections of the selected period (both
+    // stored or neither). Numbered like the lists; a failure keeps what was shown. Never fail.
+    QCoro::Task<> fetchReceivables();
+    QCoro::Task<> fetchReports();
+    // Stores the period and loads its reports, also when it is the period already shown.
+    void setReportPreset(const QString& code);
 
     // The tabs' search fields and filters. A search is sent after the pause; clearing and a
     // filter load at once.
@@ -74,6 +87,11 @@ signals:
     void invoicesChanged(); // the invoice list or its loading flag
     void paymentsChanged(); // the payment list or its loading flag
     void serverErrorChanged(bool shown);
+
+    // The receivables report or its loading flag.
+    void receivablesChanged();
+    // The summary, the collections, their loading flag or the period.
+    void reportsChanged();
 
 private:
     QWidget* buildHeader();
@@ -96,9 +114,13 @@ private:
     QWidget* m_banner = nullptr;
     QPushButton* m_retry = nullptr;
     QPushButton* m_refresh = nullptr;
+    QPushButton* m_export = nullptr;
+    FeesExportAction* m_exportAction = nullptr;
     QHBoxLayout* m_headerActions = nullptr;
     FeeInvoicesTab* m_invoicesTab = nullptr;
     FeePaymentsTab* m_paymentsTab = nullptr;
     FeeCollectTab* m_collectTab = nullptr;
     QPushButton* m_collect = nullptr;
+    FeeReceivablesTab* m_receivablesTab = nullptr;
+    FeeReportsTab* m_reportsTab = nullptr;
 };

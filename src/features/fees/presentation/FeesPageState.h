@@ -4,6 +4,7 @@
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/data/models/FeePaymentModel.h"
+#include "features/fees/presentation/FeeReportsState.h"
 
 #include <QList>
 #include <QString>
@@ -32,6 +33,8 @@ struct FeesPageState {
     QString paymentMethodFilter = QStringLiteral("ALL");
     Debouncer paymentSearchDebouncer;
     RequestSequenceTracker paymentRequests;
+
+    FeeReportsState reports;
 
     // The banner's flag: set by a failed invoice load, cleared only by a successful one.
     bool serverError = false;

@@ -159,8 +159,7 @@ private Q_SLOTS:
         QVERIFY(page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kPayButton).isValid());
         QVERIFY(!page->invoicesTab()->buttonRect(1, FeeInvoiceListModel::kPayButton).isValid());
         QCOMPARE(page->collectButton()->text(), QStringLiteral("Collect Fee (POS)"));
-        for (const QPushButton* button : page->findChildren<QPushButton*>())
-            QVERIFY(button->text() != "Export CSV");
+        QCOMPARE(page->exportButton()->text(), QStringLiteral("Export CSV"));
     }
 
     void staleAnswersAreDropped_data() {
@@ -220,6 +219,9 @@ private Q_SLOTS:
 
         first(page);
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
+        // A refresh also reads the reports: let the older payment read arrive first.
+        if (page->state().paymentsLoading)
+            QTRY_COMPARE(f.backend.count("GET", kPayments), 1);
         second(page);
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 2);
         QTRY_VERIFY(!page->state().invoicesLoading);
@@ -282,7 +284,9 @@ private Q_SLOTS:
         QTest::keyClicks(page->paymentsTab()->searchField(), QStringLiteral("PAY"));
         delete page;
         QTest::qWait(kSearchDelay.count() * 3);
-        QVERIFY(f.backend.requests().isEmpty());
+        // The first load's report reads may still arrive; no list is read again.
+        QCOMPARE(f.backend.count("GET", kInvoices), 0);
+        QCOMPARE(f.backend.count("GET", kPayments), 0);
     }
 
     void tabChangesLoadTheirTab() {

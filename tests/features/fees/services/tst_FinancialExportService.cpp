@@ -1,3 +1,4 @@
+#include "features/fees/services/FinancialCsvReader.h"
 #include "features/fees/services/FinancialExportService.h"
 
 #include <QtTest>
@@ -108,6 +109,28 @@ private slots:
         summary.netCashFlow = Money::fromMajor(1500);
         QCOMPARE(service.exportFinancialSummaryToCsv(summary).split(QLatin1Char('\n'))[15],
                  QStringLiteral("NET CASH FLOW (INFLOW - OUTFLOW),1500.00"));
+    }
+
+    // A sheet read back gives the encoded cells as single texts, blank rows dropped.
+    void readsASheetBack() {
+        const QString cell = QStringLiteral("line one\nline, \"two\"");
+        const CsvTable sheet = {{QStringLiteral("-title")},
+                                {},
+                                {cell, QStringLiteral("=1+1"), {}},
+                                {QStringLiteral(" ")},
+                                {QStringLiteral("a"), QStringLiteral("b")}};
+        const CsvTable rows = financialcsv::readRows(FinancialExportService::buildCsv(sheet));
+        QCOMPARE(rows.size(), qsizetype(3));
+        QStringList texts;
+        for (const CsvRow& row : rows) {
+            QStringList cells;
+            for (const CsvCell& value : row)
+                cells << value.text();
+            texts << cells.join(u'|');
+        }
+        QCOMPARE(texts, (QStringList{"'-title", cell + "|'=1+1|", "a|b"}));
+        // A last row without its line feed still counts.
+        QCOMPARE(financialcsv::readRows(QStringLiteral("x,\"y\"")).size(), qsizetype(1));
     }
 };
 

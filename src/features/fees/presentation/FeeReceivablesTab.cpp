@@ -1,0 +1,146 @@
+#include "features/fees/presentation/FeeReceivablesTab.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/fees/data/models/FeeCurrency.h"
+#include "features/fees/presentation/CsvPreviewDialog.h"
+#include "features/fees/presentation/FeeListParts.h"
+#include "features/fees/presentation/FeeReceivablesRosterModel.h"
+#include "features/fees/presentation/FeeRowDelegate.h"
+#include "features/fees/presentation/FeeSummaryCard.h"
+#include "features/fees/presentation/FeesPage.h"
+#include "features/fees/presentation/FeesPageParts.h"
+#include "features/fees/services/FinancialExportService.h"
+#include "ui/theme/AppIcons.h"
+#include "ui/widgets/ProgressRing.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum TabState { Loading, Shown };
+} // namespace
+
+FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
+    : m_page(page) {
+    setObjectName(QStringLiteral("feeReceivablesTab"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    auto* loading = new QWidget(m_stack);
+    auto* centre = new QVBoxLayout(loading);
+    centre->addStretch(1);
+    centre->addWidget(new ProgressRing(32, feesparts::kAccent, loading), 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    m_stack->insertWidget(Loading, loading);
+    m_stack->insertWidget(Shown, buildContent());
+    layout->addWidget(m_stack);
+    connect(&m_page, &FeesPage::receivablesChanged, this, &FeeReceivablesTab::showState);
+    showState();
+}
+
+QWidget* FeeReceivablesTab::buildContent() {
+    auto* content = new QWidget(m_stack);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* cards = new QHBoxLayout;
+    cards->setSpacing(12);
+    const struct {
+        QColor accent;
+        const char* icon;
+        const char* title;
+    } specs[] = {
+        {feesparts::kAccent, "account_balance_wallet", "Total Outstanding"},
+        {feesparts::kRed, "warning", "Total Overdue"},
+        {QColor(0x44, 0x8A, 0xFF), "access_time", "Aging: 0 - 30 Days"},
+        {QColor(0xFF, 0x57, 0x22), "priority_high", "Aging: > 60 Days"},
+    };
+    for (const auto& spec : specs) {
+        auto* card = new FeeSummaryCard(spec.accent, QString::fromLatin1(spec.icon),
+                                        QString::fromLatin1(spec.title), content);
+        m_cards.append(card);
+        cards->addWidget(card, 1);
+    }
+    m_cards.at(TotalOverdue)->setCaption(QStringLiteral("Past payment deadline"));
+    m_cards.at(Aging0To30)->setCaption(QStringLiteral("Current / recent dues"));
+    m_cards.at(AgingOver60)->setCaption(QStringLiteral("High-risk overdue balance"));
+    column->addLayout(cards);
+    column->addSpacing(16);
+
+    auto* heading = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Overdue & Outstanding Invoices Roster"), content);
+    title->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
+    heading->addWidget(title, 1);
+    m_export = new QPushButton(QStringLiteral("Export Aging Roster"), content);
+    m_export->setObjectName(QStringLiteral("exportAgingRoster"));
+    m_export->setProperty("variant", "outlined");
+    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), feesparts::kAccent));
+    connect(m_export, &QPushButton::clicked, this, &FeeReceivablesTab::previewRoster);
+    heading->addWidget(m_export);
+    column->addLayout(heading);
+    column->addSpacing(8);
+
+    const feelistparts::ListArea area = feelistparts::listArea(
+        QStringLiteral("check_circle_outline"),
+        QStringLiteral("No overdue or outstanding invoices reported by backend."), content);
+    m_roster = area.stack;
+    m_list = area.list;
+    m_list->setObjectName(QStringLiteral("receivablesRoster"));
+    m_model = new FeeReceivablesRosterModel(this);
+    m_delegate = new FeeRowDelegate(this);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    column->addWidget(m_roster, 1);
+    connect(m_delegate, &FeeRowDelegate::buttonClicked, this, [this](int row, const QString& id) {
+        if (row >= 0 && row < m_model->rowCount() && id == FeeReceivablesRosterModel::kCollectButton)
+            emit collectRequested(m_model->invoices().at(row));
+    });
+    return content;
+}
+
+void FeeReceivablesTab::showState() {
+    const FeeReportsState& state = m_page.state().reports;
+    m_stack->setCurrentIndex(state.receivablesLoading ? Loading : Shown);
+    if (state.receivablesLoading)
+        return;
+    const OutstandingReceivablesModel& report = state.receivables;
+    m_cards.at(TotalOutstanding)->setValue(formatCurrency(report.totalOutstanding));
+    m_cards.at(TotalOutstanding)
+        ->setCaption(QString::number(report.totalInvoicesCount) + QStringLiteral(" unpaid invoices"));
+    m_cards.at(TotalOverdue)->setValue(formatCurrency(report.totalOverdue));
+    m_cards.at(Aging0To30)->setValue(formatCurrency(report.aging0To30));
+    m_cards.at(AgingOver60)->setValue(formatCurrency(report.aging61To90 + report.agingOver90));
+    // The model shares the report's list, so only a list that a load replaced resets the rows.
+    if (m_model->invoices().constData() != report.invoices.constData() ||
+        m_model->invoices().size() != report.invoices.size())
+        m_model->setInvoices(report.invoices);
+    m_roster->setCurrentIndex(report.invoices.isEmpty() ? feelistparts::Empty : feelistparts::Rows);
+}
+
+void FeeReceivablesTab::previewRoster() {
+    const QString csv =
+        sl<FinancialExportService>().exportReceivablesToCsv(m_page.state().reports.receivables);
+    CsvPreviewDialog::show(this, QStringLiteral("outstanding_receivables_aging.csv"), csv);
+}
+
+bool FeeReceivablesTab::isLoadingShown() const {
+    return m_stack->currentIndex() == Loading;
+}
+
+bool FeeReceivablesTab::isRosterEmptyShown() const {
+    return m_roster->currentIndex() == feelistparts::Empty;
+}
+
+void FeeReceivablesTab::setOffersCollect(bool offers) {
+    m_model->setOffersCollect(offers);
+}
+
+QRect FeeReceivablesTab::buttonRect(int row, const QString& id) const {
+    const QModelIndex index = m_model->index(row);
+    return m_delegate->buttonRect(m_list->visualRect(index), index, id, m_list->font());
+}

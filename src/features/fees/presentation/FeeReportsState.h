@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/utils/RequestSequenceTracker.h"
+#include "features/reports/data/models/FeeCollectionReportModel.h"
+#include "features/reports/data/models/FinancialSummaryModel.h"
+#include "features/reports/data/models/OutstandingReceivablesModel.h"
+
+#include <QString>
+
+// What the receivables and reports tabs show. Each report is replaced whole by a successful load;
+// the summary and the collections only together. Each tab's loads are numbered by their own
+// tracker, so an answer to an older request (another period) never replaces a newer one.
+struct FeeReportsState {
+    OutstandingReceivablesModel receivables;
+    bool receivablesLoading = false;
+    RequestSequenceTracker receivablesRequests;
+
+    FinancialSummaryModel summary;
+    FeeCollectionReportModel collections;
+    bool reportsLoading = false;
+    QString reportPreset = QStringLiteral("THIS_MONTH");
+    RequestSequenceTracker reportRequests;
+};

@@ -1,0 +1,147 @@
+#include "features/fees/presentation/FeesExportAction.h"
+
+#include "core/di/ServiceLocator.h"
+#include "features/fees/presentation/FeesExportSheet.h"
+#include "features/fees/presentation/FeesPage.h"
+#include "features/fees/services/FinancialCsvReader.h"
+#include "features/fees/services/FinancialExportService.h"
+#include "features/productivity/presentation/ExportConfirmationDialog.h"
+#include "features/productivity/presentation/ExportProgressDialog.h"
+#include "features/productivity/services/SecureExportService.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcFeesExport, "app.fees.export")
+
+namespace {
+
+const QColor kPurple(0x9C, 0x27, 0xB0);
+const QColor kOrange(0xFF, 0x98, 0x00);
+
+struct Export {
+    ExportCategory category;
+    QString fileName;
+    FeesExportAction::CsvBuilder build;
+};
+
+// Each builder reads the page when it runs, so the fallback saves what the page holds by then.
+QList<Export> exportsOf(FeesPage& page) {
+    const QPointer<FeesPage> at(&page);
+    const auto sheet = [at](QString (*write)(const FinancialExportService&, const FeesPageState&)) {
+        return [at, write] { return at ? write(sl<FinancialExportService>(), at->state()) : QString(); };
+    };
+    return {
+        {ExportCategory::fees, QStringLiteral("fee_invoices_export.csv"),
+         sheet([](const FinancialExportService& csv, const FeesPageState& state) {
+             return csv.exportInvoicesToCsv(state.invoices);
+         })},
+        {ExportCategory::fees, QStringLiteral("fee_payments_export.csv"),
+         sheet([](const FinancialExportService& csv, const FeesPageState& state) {
+             return csv.exportPaymentsToCsv(state.payments);
+         })},
+        {ExportCategory::fees, QStringLiteral("outstanding_receivables_aging.csv"),
+         sheet([](const FinancialExportService& csv, const FeesPageState& state) {
+             return csv.exportReceivablesToCsv(state.reports.receivables);
+         })},
+        {ExportCategory::finance, QStringLiteral("financial_statement_summary.csv"),
+         sheet([](const FinancialExportService& csv, const FeesPageState& state) {
+             return csv.exportFinancialSummaryToCsv(state.reports.summary);
+         })},
+    };
+}
+
+QList<FeesExportSheet::Option> optionsOf(const FeesPageState& state) {
+    const FinancialSummaryModel& summary = state.reports.summary;
+    return {
+        {QStringLiteral("receipt"), QColor(0x0F, 0x62, 0xFE), QStringLiteral("Export Fee Invoices"),
+         QString::number(state.invoices.size()) + QStringLiteral(" invoices matching active filters")},
+        {QStringLiteral("payments"), QColor(0x4C, 0xAF, 0x50), QStringLiteral("Export Fee Payments Ledger"),
+         QString::number(state.payments.size()) + QStringLiteral(" transactions recorded")},
+        {QStringLiteral("pending_actions"), kOrange, QStringLiteral("Export Outstanding Receivables & Aging"),
+         QString::number(state.reports.receivables.totalInvoicesCount) +
+             QStringLiteral(" overdue / unpaid items")},
+        {QStringLiteral("analytics"), kPurple, QStringLiteral("Export Executive Financial Summary Statement"),
+         QStringLiteral("Period: ") + summary.startDate + QStringLiteral(" to ") + summary.endDate},
+    };
+}
+
+// The backend export; only if it throws (it could not even start), the page's own CSV instead,
+// read back into cells so the pipeline's encoder writes the file.
+QCoro::Task<ExportResult> exportWithFallback(SecureExportService* service, ExportRequest request,
+                                             FeesExportAction::CsvBuilder build, QString fileName,
+                                             ExportProgressCallback onProgress,
+                                             std::shared_ptr<CancelToken> cancelToken) {
+    try {
+        QCoro::Task<ExportResult> backend = service->executeBackendExport(request, onProgress, cancelToken);
+        co_return co_await std::move(backend);
+    } catch (const std::exception& error) {
+        qCWarning(lcFeesExport) << "The backend export did not start; saving the local CSV:" << error.what();
+    }
+    CsvTable rows = financialcsv::readRows(build());
+    QString baseName = fileName;
+    if (baseName.endsWith(QLatin1String(".csv")))
+        baseName.chop(4);
+    QCoro::Task<ExportResult> local = service->executeLocalCsvExport(baseName, onProgress, std::move(rows));
+    co_return co_await std::move(local);
+}
+
+QString savedText(const ExportResult& result) {
+    return QStringLiteral("Export successful: ") + result.fileName + QStringLiteral(" (") +
+           QString::number(double(result.fileSizeBytes) / 1024.0, 'f', 1) + QStringLiteral(" KB)");
+}
+
+} // namespace
+
+FeesExportAction::FeesExportAction(FeesPage& page)
+    : QObject(&page)
+    , m_page(page) {}
+
+FeesExportSheet* FeesExportAction::openSheet() {
+    auto* sheet = new FeesExportSheet(&m_page, optionsOf(m_page.state()));
+    connect(sheet, &FeesExportSheet::chosen, this, [this](int row) {
+        const Export chosen = exportsOf(m_page).at(row);
+        exportSecurely(chosen.category, chosen.fileName, chosen.build);
+    });
+    sheet->open();
+    return sheet;
+}
+
+QCoro::Task<> FeesExportAction::exportSecurely(ExportCategory category, QString localFileName,
+                                               CsvBuilder build) {
+    const QPointer<FeesPage> page(&m_page);
+    try {
+        std::optional<QString> query;
+        if (!m_page.state().invoiceSearch.isEmpty())
+            query = m_page.state().invoiceSearch;
+        QCoro::Task<std::optional<ExportRequest>> confirming =
+            ExportConfirmationDialog::show(&m_page, category, query);
+        const std::optional<ExportRequest> request = co_await std::move(confirming);
+        if (!page || !request)
+            co_return;
+        SecureExportService* service = &sl<SecureExportService>();
+        ExportProgressDialog::ExportTask task = [service, request = *request, build,
+                                                 localFileName](ExportProgressCallback onProgress,
+                                                                std::shared_ptr<CancelToken> cancelToken) {
+            return exportWithFallback(service, request, build, localFileName, std::move(onProgress),
+                                      std::move(cancelToken));
+        };
+        const QString title =
+            QStringLiteral("Exporting Financial Data (") + label(request->format) + QStringLiteral(")");
+        QCoro::Task<ExportResult> running =
+            ExportProgressDialog::runWithProgress(page, std::move(task), title);
+        const ExportResult result = co_await std::move(running);
+        if (!page)
+            co_return;
+        if (result.success && result.file)
+            SnackBar::show(page, savedText(result), SnackBar::Kind::Success);
+        else if (result.errorMessage && !result.errorMessage->contains(QLatin1String("cancelled")))
+            SnackBar::show(page, *result.errorMessage, SnackBar::Kind::Error);
+    } catch (const std::exception& error) {
+        qCWarning(lcFeesExport) << "The export failed:" << error.what();
+        if (page)
+            SnackBar::show(page, QStringLiteral("Export failed: ") + QString::fromUtf8(error.what()),
+                           SnackBar::Kind::Error);
+    }
+}

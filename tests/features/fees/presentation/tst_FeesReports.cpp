@@ -1,0 +1,476 @@
+#include "core/di/ServiceLocator.h"
+#include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/presentation/CollectFeeDialog.h"
+#include "features/fees/presentation/CsvPreviewDialog.h"
+#include "features/fees/presentation/FeeReceivablesRosterModel.h"
+#include "features/fees/presentation/FeeReceivablesTab.h"
+#include "features/fees/presentation/FeeReportsTab.h"
+#include "features/fees/presentation/FeeRowContent.h"
+#include "features/fees/presentation/FeeSummaryCard.h"
+#include "features/fees/presentation/FeesExportAction.h"
+#include "features/fees/presentation/FeesExportSheet.h"
+#include "features/fees/presentation/FeesPage.h"
+#include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/FinancialExportService.h"
+#include "features/productivity/presentation/ExportConfirmationDialog.h"
+#include "features/productivity/presentation/ExportProgressDialog.h"
+#include "features/productivity/services/SecureExportService.h"
+#include "support/SignedInFixture.h"
+#include "ui/widgets/SnackBar.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QtTest>
+#include <atomic>
+#include <nlohmann/json.hpp>
+
+using namespace std::chrono_literals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kReceivables = QStringLiteral("/api/v1/finance/reports/receivables/");
+const QString kSummary = QStringLiteral("/api/v1/finance/reports/summary/");
+const QString kCollections = QStringLiteral("/api/v1/finance/reports/fee-collections/");
+const QString kExport = QStringLiteral("/api/v1/reports/export/");
+
+FakeResponse answer(const Json& body, std::chrono::milliseconds delay = 0ms) {
+    FakeResponse response = FakeResponse::json(200, QByteArray::fromStdString(body.dump()));
+    response.delay = delay;
+    return response;
+}
+
+Json receivables(const std::string& outstanding, int count, Json invoices = Json::array()) {
+    return Json{{"total_outstanding", outstanding}, {"total_overdue", "800.00"},
+                {"total_invoices_count", count},    {"aging_0_30", "200"},
+                {"aging_31_60", "9999.99"},         {"aging_61_90", 1000},
+                {"aging_over_90", "250.5"},         {"invoices", std::move(invoices)}};
+}
+
+Json summary(const std::string& start, const std::string& net = "1500.00") {
+    return Json{{"start_date", start},
+                {"end_date", "2025-03-31"},
+                {"total_fee_collection", "12500.5"},
+                {"total_other_income", 300},
+                {"total_expenses", "4000"},
+                {"total_payroll_expenses", "2000"},
+                {"total_refunds", "100"},
+                {"total_outstanding_receivables", "7000"},
+                {"total_inflow", "12800.50"},
+                {"total_outflow", "6100"},
+                {"net_cash_flow", net}};
+}
+
+Json collections(const std::string& method, int count) {
+    return Json{
+        {"method_breakdown", Json::array({Json{{"display_name", method}, {"total", "1000"}, {"count", count}},
+                                          Json{{"payment_method", "CHEQUE"}, {"total", 50}, {"count", 2}}})}};
+}
+
+QString snackText(QWidget* anchor) {
+    SnackBar* bar = SnackBar::current(anchor);
+    return bar ? bar->message() : QString();
+}
+
+QString cardValue(FeesPage* page, FeeReceivablesTab::Card card) {
+    return page->receivablesTab()->card(card)->value();
+}
+
+// A signed-in school over the fake backend whose fee lists are empty and whose reports answer
+// as each test sets them; every export service is registered.
+struct ReportsFixture : SignedInFixture {
+    ReportsFixture() {
+        provide<FeeRemoteRepository>();
+        provide<SecureExportService>();
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.registerLazySingleton<ReceiptPrintingService>(
+            [] { return std::make_unique<ReceiptPrintingService>(); });
+        locator.registerLazySingleton<FinancialExportService>(
+            [] { return std::make_unique<FinancialExportService>(); });
+        backend.on("GET", "/api/v1/fees/invoices/", answer(Json::array()));
+        backend.on("GET", "/api/v1/fees/payments/", answer(Json::array()));
+        backend.on("GET", kReceivables, answer(receivables("0", 0)));
+        backend.on("GET", kSummary, answer(summary("2025-03-01")));
+        backend.on("GET", kCollections, answer(collections("Cash", 1)));
+    }
+
+    FeesPage* openPage() {
+        auto* page = new FeesPage(50ms, window.get());
+        page->setGeometry(window->rect());
+        page->show();
+        settle(page);
+        return page;
+    }
+
+    static void settle(FeesPage* page) {
+        QVERIFY(QTest::qWaitFor(
+            [page] {
+                const FeesPageState& state = page->state();
+                return !state.invoicesLoading && !state.paymentsLoading &&
+                       !state.reports.receivablesLoading && !state.reports.reportsLoading;
+            },
+            5000));
+    }
+
+    template <typename T> T* openDialog() const {
+        return qobject_cast<T*>(OverlayDialog::openDialog(window.get()));
+    }
+};
+
+} // namespace
+
+class FeesReportsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void receivablesTabShowsTheReportAndCollects() {
+        ReportsFixture f;
+        Json owed = {{"id", "i1"},
+                     {"invoice_number", "INV-7"},
+                     {"due_date", "2025-03-05"},
+                     {"balance", "1500.00"},
+                     {"status", "OVERDUE"}};
+        f.backend.on("GET", kReceivables, answer(receivables("12500.5", 1, Json::array({owed}))));
+        FeesPage* page = f.openPage();
+        FeeReceivablesTab* tab = page->receivablesTab();
+        QCOMPARE(page->tabs()->widget(FeesPage::ReceivablesTab), tab);
+        QVERIFY(!tab->isLoadingShown());
+        QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 12,500.50"));
+        QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(),
+                 QStringLiteral("1 unpaid invoices"));
+        QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOverdue), QStringLiteral("PKR 800.00"));
+        QCOMPARE(cardValue(page, FeeReceivablesTab::Aging0To30), QStringLiteral("PKR 200.00"));
+        // 61-90 and over 90 added in paisa; the 31-60 bucket is not in it.
+        QCOMPARE(cardValue(page, FeeReceivablesTab::AgingOver60), QStringLiteral("PKR 1,250.50"));
+
+        QVERIFY(!tab->isRosterEmptyShown());
+        const auto row = tab->model()->index(0).data(kFeeRowContentRole).value<FeeRowContent>();
+        QCOMPARE(row.title, QStringLiteral("INV-7 \u2014 Student"));
+        QCOMPARE(row.subtitle, QStringLiteral("Due Date: 05-Mar-2025 \u00B7 Status: Overdue"));
+        QCOMPARE(row.figures.first().text, QStringLiteral("PKR 1,500.00"));
+
+        // "Collect" opens the cashier's collection dialog on its invoice.
+        page->tabs()->setCurrentIndex(FeesPage::ReceivablesTab);
+        f.settle(page);
+        QSignalSpy collect(tab, &FeeReceivablesTab::collectRequested);
+        const QRect button = tab->buttonRect(0, FeeReceivablesRosterModel::kCollectButton);
+        QVERIFY(button.isValid());
+        QTest::mouseClick(tab->list()->viewport(), Qt::LeftButton, {}, button.center());
+        QCOMPARE(collect.size(), 1);
+        auto* collecting = f.openDialog<CollectFeeDialog>();
+        QVERIFY(collecting);
+        QVERIFY(collecting->selectedInvoice());
+        QCOMPARE(collecting->selectedInvoice()->invoiceNumber, QStringLiteral("INV-7"));
+        collecting->reject();
+        QTRY_VERIFY(!f.openDialog<CollectFeeDialog>());
+
+        // The roster's preview is the receivables sheet of the report shown.
+        QTest::mouseClick(tab->exportButton(), Qt::LeftButton);
+        auto* preview = f.openDialog<CsvPreviewDialog>();
+        QVERIFY(preview);
+        QCOMPARE(preview->findChild<QLabel*>("dialogTitle")->text(),
+                 QStringLiteral("Export Ready: outstanding_receivables_aging.csv"));
+        QCOMPARE(preview->textView()->toPlainText(),
+                 FinancialExportService().exportReceivablesToCsv(page->state().reports.receivables));
+    }
+
+    void failedReceivablesLoadKeepsWhatWasShown() {
+        ReportsFixture f;
+        f.backend.on("GET", kReceivables, FakeResponse::json(500, "{}"));
+        FeesPage* page = f.openPage();
+        FeeReceivablesTab* tab = page->receivablesTab();
+        for (auto card : {FeeReceivablesTab::TotalOutstanding, FeeReceivablesTab::TotalOverdue,
+                          FeeReceivablesTab::Aging0To30, FeeReceivablesTab::AgingOver60})
+            QCOMPARE(cardValue(page, card), QStringLiteral("PKR 0.00"));
+        QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(),
+                 QStringLiteral("0 unpaid invoices"));
+        QVERIFY(tab->isRosterEmptyShown());
+        QVERIFY(!page->banner()->isVisibleTo(page));
+
+        Json owed = {{"id", "i1"}, {"invoice_number", "INV-7"}, {"balance", "5"}};
+        f.backend.on("GET", kReceivables, answer(receivables("5", 1, Json::array({owed}))));
+        page->tabs()->setCurrentIndex(FeesPage::ReceivablesTab);
+        f.settle(page);
+        QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
+
+        // A malformed answer after a good one: the good one stays, and no message is shown.
+        f.backend.on("GET", kReceivables, answer(Json{{"invoices", Json{{"a", 1}}}}));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.backend.count("GET", kReceivables) == 3);
+        f.settle(page);
+        QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
+        QCOMPARE(tab->model()->rowCount(), 1);
+        QVERIFY(snackText(page).isEmpty());
+    }
+
+    void reportsTabShowsTheChosenPeriod() {
+        ReportsFixture f;
+        FeesPage* page = f.openPage();
+        FeeReportsTab* tab = page->reportsTab();
+        QCOMPARE(tab->periodBox()->currentText(), QStringLiteral("This Month"));
+        QCOMPARE(f.backend.requestsTo("GET", kSummary).first().queryValue("preset"),
+                 QStringLiteral("THIS_MONTH"));
+        QCOMPARE(tab->periodLabel()->text(), QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+        QCOMPARE(tab->statementValue("Fee Collections:"), QStringLiteral("PKR 12,500.50"));
+        QCOMPARE(tab->statementValue("Total Outflow:"), QStringLiteral("PKR 6,100.00"));
+        QCOMPARE(tab->netLabel()->text(), QStringLiteral("PKR 1,500.00"));
+        QVERIFY(tab->netShownAsGain());
+        QCOMPARE(tab->tileTexts(),
+                 (QStringList{"Cash|PKR 1,000.00|1 transactions", "CHEQUE|PKR 50.00|2 transactions"}));
+
+        // "Today": both reads carry the preset, the summary first, then a loss shows red.
+        f.backend.on("GET", kSummary, answer(summary("2025-03-09", "-0.01")));
+        f.backend.on("GET", kCollections, answer(Json::object()));
+        f.backend.clearRequests();
+        page->tabs()->setCurrentIndex(FeesPage::ReportsTab);
+        f.settle(page);
+        f.backend.clearRequests();
+        tab->periodBox()->setFocus();
+        QTest::keyClick(tab->periodBox(), Qt::Key_Home);
+        f.settle(page);
+        QCOMPARE(page->state().reports.reportPreset, QStringLiteral("TODAY"));
+        const QList<RecordedRequest> reads = f.backend.requests();
+        QCOMPARE(reads.size(), 2);
+        QCOMPARE(reads.at(0).path, kSummary);
+        QCOMPARE(reads.at(1).path, kCollections);
+        for (const RecordedRequest& read : reads)
+            QCOMPARE(read.queryValue("preset"), QStringLiteral("TODAY"));
+        QCOMPARE(tab->netLabel()->text(), QStringLiteral("-PKR 0.01"));
+        QVERIFY(!tab->netShownAsGain());
+        QVERIFY(tab->tileTexts().isEmpty());
+        QVERIFY(tab->noCollectionsLabel()->isVisibleTo(tab));
+    }
+
+    void reportsAreStoredTogetherOrNotAtAll_data() {
+        QTest::addColumn<int>("summaryStatus");
+        QTest::addColumn<QByteArray>("collectionsBody");
+        QTest::addColumn<int>("collectionsReads");
+        QTest::newRow("collections refused") << 200 << QByteArray() << 1;
+        QTest::newRow("collections malformed") << 200 << QByteArray("{\"daily_breakdown\":\"x\"}") << 1;
+        QTest::newRow("summary refused") << 500 << QByteArray("{}") << 0;
+    }
+    void reportsAreStoredTogetherOrNotAtAll() {
+        QFETCH(int, summaryStatus);
+        QFETCH(QByteArray, collectionsBody);
+        QFETCH(int, collectionsReads);
+        ReportsFixture f;
+        FeesPage* page = f.openPage();
+        FakeResponse newSummary = answer(summary("2025-01-01", "-5"));
+        newSummary.status = summaryStatus;
+        f.backend.on("GET", kSummary, newSummary);
+        f.backend.on("GET", kCollections,
+                     collectionsBody.isEmpty() ? FakeResponse::json(500, "{}")
+                                               : FakeResponse::json(200, collectionsBody));
+        f.backend.clearRequests();
+        page->setReportPreset(QStringLiteral("THIS_YEAR"));
+        f.settle(page);
+        QCOMPARE(f.backend.count("GET", kCollections), collectionsReads);
+        const FeesPageState& state = page->state();
+        QCOMPARE(state.reports.summary.startDate, QStringLiteral("2025-03-01"));
+        QCOMPARE(state.reports.collections.methodBreakdown.size(), qsizetype(2));
+        QCOMPARE(page->reportsTab()->periodLabel()->text(),
+                 QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+        // The period stays as chosen, though its figures did not load.
+        QCOMPARE(state.reports.reportPreset, QStringLiteral("THIS_YEAR"));
+        QCOMPARE(page->reportsTab()->periodBox()->currentText(), QStringLiteral("This Year"));
+    }
+
+    void olderAnswersNeverReplaceNewerOnes_data() {
+        QTest::addColumn<bool>("reports");
+        QTest::newRow("reports of an earlier period") << true;
+        QTest::newRow("receivables of an earlier refresh") << false;
+    }
+    void olderAnswersNeverReplaceNewerOnes() {
+        QFETCH(bool, reports);
+        ReportsFixture f;
+        FeesPage* page = f.openPage();
+        const QString path = reports ? kSummary : kReceivables;
+        auto calls = std::make_shared<std::atomic<int>>(0);
+        f.backend.on("GET", path, [calls, reports](const RecordedRequest&) {
+            const bool older = calls->fetch_add(1) == 0;
+            if (reports)
+                return answer(summary(older ? "OLD" : "NEW"), older ? 600ms : 0ms);
+            return answer(receivables(older ? "1" : "2", 0), older ? 600ms : 0ms);
+        });
+        QStringList shown;
+        QObject::connect(page, &FeesPage::reportsChanged, page, [page, &shown] {
+            if (!page->state().reports.reportsLoading)
+                shown << page->state().reports.summary.startDate;
+        });
+        QObject::connect(page, &FeesPage::receivablesChanged, page, [page, &shown] {
+            if (!page->state().reports.receivablesLoading)
+                shown << page->state().reports.receivables.totalOutstanding.format();
+        });
+        if (reports) {
+            page->setReportPreset(QStringLiteral("TODAY"));
+            QTRY_COMPARE(f.backend.count("GET", path), 2);
+            page->setReportPreset(QStringLiteral("THIS_WEEK"));
+        } else {
+            page->fetchReceivables();
+            QTRY_COMPARE(f.backend.count("GET", path), 2);
+            page->fetchReceivables();
+        }
+        QTRY_COMPARE(f.backend.count("GET", path), 3);
+        f.settle(page);
+        QTest::qWait(800);
+        QCOMPARE(shown, QStringList{reports ? "NEW" : "2.00"});
+        if (reports)
+            QCOMPARE(page->reportsTab()->periodLabel()->text(), QStringLiteral("Period: NEW to 2025-03-31"));
+        else
+            QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 2.00"));
+    }
+
+    void statementPreviewCopiesAndCloses() {
+        ReportsFixture f;
+        f.backend.on("GET", kSummary, FakeResponse::json(500, "{}"));
+        FeesPage* page = f.openPage();
+        page->tabs()->setCurrentIndex(FeesPage::ReportsTab);
+        f.settle(page);
+        QTest::mouseClick(page->reportsTab()->exportButton(), Qt::LeftButton);
+        QPointer<CsvPreviewDialog> preview = f.openDialog<CsvPreviewDialog>();
+        QVERIFY(preview);
+        const QString csv = FinancialExportService().exportFinancialSummaryToCsv(FinancialSummaryModel{});
+        QVERIFY(csv.contains(QStringLiteral("Reporting Period Start,\n")));
+        QCOMPARE(preview->textView()->toPlainText(), csv);
+        QVERIFY(preview->textView()->isReadOnly());
+        QVERIFY(QFontInfo(preview->textView()->font()).fixedPitch());
+
+        QTest::mouseClick(preview->copyButton(), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), csv);
+        QCOMPARE(snackText(page), QStringLiteral("financial_summary_statement.csv copied to clipboard."));
+        QVERIFY(!preview->isFinished());
+        QTest::mouseClick(preview->doneButton(), Qt::LeftButton);
+        QTRY_VERIFY(!preview);
+    }
+
+    void backendExportReportsTheSavedFile_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("12,345 bytes") << 200 << 12345 << "(12.1 KB)";
+        QTest::newRow("1,536 bytes") << 200 << 1536 << "(1.5 KB)";
+        QTest::newRow("refused") << 403 << 10
+                                 << "Access Denied: You are not authorised to export this report. Ask your "
+                                    "administrator for export permission.";
+    }
+    void backendExportReportsTheSavedFile() {
+        QFETCH(int, status);
+        QFETCH(int, bytes);
+        QFETCH(QString, expected);
+        ReportsFixture f;
+        FeesPage* page = f.openPage();
+        page->setInvoiceSearch(QStringLiteral("  sara "));
+        f.settle(page);
+        FakeResponse file{status, QByteArray("a,b\n") + QByteArray(bytes - 4, 'x'), "text/csv", {}};
+        f.backend.on("GET", kExport, file);
+
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        auto* sheet = f.openDialog<FeesExportSheet>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->optionButton(3)->findChild<QLabel*>("feesExportSubtitle")->text(),
+                 QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+        QTest::mouseClick(sheet->optionButton(3), Qt::LeftButton);
+        auto* confirmation = f.openDialog<ExportConfirmationDialog>();
+        QVERIFY(confirmation);
+        QTest::mouseClick(confirmation->findChild<QPushButton*>("exportConfirmButton"), Qt::LeftButton);
+        QTRY_VERIFY(!snackText(page).isEmpty());
+        QTRY_VERIFY(!f.openDialog<OverlayDialog>());
+
+        const RecordedRequest request = f.backend.requestsTo("GET", kExport).first();
+        QCOMPARE(request.queryValue("type"), QStringLiteral("FINANCE"));
+        QCOMPARE(request.queryValue("q"), QStringLiteral("sara"));
+        QVERIFY(snackText(page).endsWith(expected));
+        QCOMPARE(SnackBar::current(page)->kind(),
+                 status == 200 ? SnackBar::Kind::Success : SnackBar::Kind::Error);
+        QCOMPARE(QDir(f.dir.downloadsPath()).entryList(QDir::Files).size(), status == 200 ? 1 : 0);
+        if (status == 200)
+            QVERIFY(snackText(page).startsWith(QStringLiteral("Export successful: finance_export_")));
+    }
+
+    void cancellingTheConfirmationEndsTheExport() {
+        ReportsFixture f;
+        FeesPage* page = f.openPage();
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(f.openDialog<FeesExportSheet>()->optionButton(0), Qt::LeftButton);
+        auto* confirmation = f.openDialog<ExportConfirmationDialog>();
+        QVERIFY(confirmation);
+        QCOMPARE(confirmation->findChild<QLabel*>("dialogTitle")->text(),
+                 QStringLiteral("Export Fee Invoices & Billing Records"));
+        QTest::mouseClick(confirmation->findChild<QPushButton*>("exportCancelButton"), Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!f.openDialog<OverlayDialog>());
+        QCOMPARE(f.backend.count("GET", kExport), 0);
+        QVERIFY(snackText(page).isEmpty());
+    }
+
+    // A backend export that throws before it starts (dates out of order) saves the page's own CSV.
+    void aThrowingBackendExportFallsBackToTheLocalCsv_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("invoices") << 0 << "fee_invoices_export.csv";
+        QTest::newRow("receivables") << 2 << "outstanding_receivables_aging.csv";
+    }
+    void aThrowingBackendExportFallsBackToTheLocalCsv() {
+        QFETCH(int, option);
+        QFETCH(QString, fileName);
+        ReportsFixture f;
+        const Json invoice = {
+            {"id", "i1"},      {"invoice_number", "INV-1"}, {"student_name", "Sara \"Sally\" Khan"},
+            {"balance", "10"}, {"status", "OVERDUE"},       {"notes", "Paid, partly\nrest in April"}};
+        f.backend.on("GET", "/api/v1/fees/invoices/", answer(Json::array({invoice})));
+        f.backend.on("GET", kReceivables, answer(receivables("10", 1, Json::array({invoice}))));
+        FeesPage* page = f.openPage();
+        const QString path = f.dir.downloadsPath() + u'/' + fileName;
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("an earlier export");
+        }
+        DateRangePicker::setAnswerSeam([](const DateRangePicker::Options&) {
+            return std::optional<DateRange>(DateRange{QDate(2025, 3, 10), QDate(2025, 3, 1)});
+        });
+        const auto resetSeam = qScopeGuard([] { DateRangePicker::setAnswerSeam({}); });
+
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        QTest::mouseClick(f.openDialog<FeesExportSheet>()->optionButton(option), Qt::LeftButton);
+        auto* confirmation = f.openDialog<ExportConfirmationDialog>();
+        QVERIFY(confirmation);
+        QTest::mouseClick(confirmation->findChild<QPushButton*>("exportDateRangeButton"), Qt::LeftButton);
+        QTRY_VERIFY(confirmation->dateRange().has_value());
+        QTest::mouseClick(confirmation->findChild<QPushButton*>("exportConfirmButton"), Qt::LeftButton);
+        QTRY_VERIFY(!snackText(page).isEmpty());
+        QCOMPARE(f.backend.count("GET", kExport), 0);
+
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QString text = QString::fromUtf8(bytes.mid(3));
+        QCOMPARE(snackText(page), QStringLiteral("Export successful: ") + fileName + QStringLiteral(" (") +
+                                      QString::number(double(saved.size()) / 1024.0, 'f', 1) +
+                                      QStringLiteral(" KB)"));
+        // The note with its comma and line feed and the quoted name stay single cells.
+        QVERIFY(text.contains(QStringLiteral("\"Sara \"\"Sally\"\" Khan\"")));
+        if (option == 0) {
+            QVERIFY(text.contains(QStringLiteral(",\"Paid, partly\nrest in April\"\n")));
+            QCOMPARE(text.count(u'\n'), 3); // header, one row, and the line feed inside the note
+        } else {
+            // No empty separator between the summary block and the roster, and one "'" only.
+            QVERIFY(text.contains(QStringLiteral("Aging > 90 Days (PKR),250.50\nInvoice Number,")));
+            QVERIFY(text.startsWith(QStringLiteral("'--- EXECUTIVE RECEIVABLES SUMMARY ---\n")));
+            QVERIFY(!text.contains(QStringLiteral("\n\n")));
+        }
+    }
+};
+
+QTEST_MAIN(FeesReportsTest)
+#include "tst_FeesReports.moc"
