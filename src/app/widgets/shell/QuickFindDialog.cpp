@@ -4,6 +4,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/MnemonicText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -65,10 +66,8 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     auto* chips = new QWidget(body);
     auto* flow = new FlowLayout(chips, 8);
     for (const QuickFindRules::Chip& chip : QuickFindRules::chips()) {
-        // "&" would mark a shortcut letter in a button's text.
-        QString label = chip.label;
         auto* button = new QPushButton(AppIcons::icon(chip.glyph, theme.primary),
-                                       label.replace(QLatin1Char('&'), QStringLiteral("&&")), chips);
+                                       withLiteralAmpersands(chip.label), chips);
         button->setObjectName(QStringLiteral("chip"));
         button->setStyleSheet(
             QStringLiteral("QPushButton { border-radius: 13px; padding: 4px 12px; font-size: 11px;"

@@ -16,6 +16,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -566,7 +567,8 @@ void ClassesPage::buildTabs() {
         layout->addWidget(placeholder);
         m_slots.append(slot);
         m_placeholders.append(placeholder);
-        m_tabs->addTab(slot, AppIcons::icon(kTabGlyphs.at(tab), AppTheme::current().primary), tabLabel(tab));
+        m_tabs->addTab(slot, AppIcons::icon(kTabGlyphs.at(tab), AppTheme::current().primary),
+                       withLiteralAmpersands(tabLabel(tab)));
     }
     m_approvalsBadge = dialogchrome::textLabel(QString(), m_tabs->tabBar(), -2, 700);
     m_approvalsBadge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 8px; "
@@ -607,7 +609,7 @@ void ClassesPage::render() {
 
     for (int tab = 0; tab < kTabCount; ++tab) {
         const QString label = tabLabel(tab);
-        m_tabs->setTabText(tab, label);
+        m_tabs->setTabText(tab, withLiteralAmpersands(label));
         if (m_placeholders.at(tab))
             m_placeholders.at(tab)->setText(label);
     }

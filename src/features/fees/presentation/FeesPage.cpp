@@ -24,6 +24,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QHBoxLayout>
@@ -184,7 +185,8 @@ QWidget* FeesPage::buildBanner() {
 }
 
 void FeesPage::addTab(QWidget* content, const QString& icon, const QString& title) {
-    m_tabs->addTab(content, AppIcons::icon(icon, AppTheme::current().textMuted), title);
+    m_tabs->addTab(content, AppIcons::icon(icon, AppTheme::current().textMuted),
+                   withLiteralAmpersands(title));
 }
 
 void FeesPage::setTabContent(Tab tab, QWidget* content) {

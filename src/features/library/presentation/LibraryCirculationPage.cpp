@@ -16,6 +16,7 @@
 #include "features/library/services/HardwareBarcodeScannerListener.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QApplication>
@@ -60,9 +61,9 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     m_loansTab = new LoansDeskTab(*this);
     m_catalogueTab = new CatalogueDeskTab(*this);
     m_finesTab = new FinesDeskTab(*this, [this] { return repository(); });
-    m_tabs->addTab(m_loansTab, QStringLiteral("Active & Overdue Loans"));
-    m_tabs->addTab(m_catalogueTab, QStringLiteral("Book Catalogue & Copies"));
-    m_tabs->addTab(m_finesTab, QStringLiteral("Fines & Penalties"));
+    m_tabs->addTab(m_loansTab, withLiteralAmpersands(QStringLiteral("Active & Overdue Loans")));
+    m_tabs->addTab(m_catalogueTab, withLiteralAmpersands(QStringLiteral("Book Catalogue & Copies")));
+    m_tabs->addTab(m_finesTab, withLiteralAmpersands(QStringLiteral("Fines & Penalties")));
     layout->addWidget(m_tabs, 1);
 
     connect(m_issueTab, &IssueDeskTab::statusMessage, this, &LibraryCirculationPage::setStatusMessage);

@@ -49,8 +49,8 @@ struct ClassesPageTabFixture : SessionFixture {
         QSignalSpy loaded(page.get(), &ClassesPage::loadFinished);
         page->resize(1240, 760);
         page->show();
-        [[maybe_unused]] const bool settled =
-            QTest::qWaitFor([&] { return !loaded.isEmpty() || !page->currentUser(); }, 5000);
+        // The page reads the structure whoever is signed in, so every role waits for its load.
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000);
         QTest::qWait(20);
         return page;
     }

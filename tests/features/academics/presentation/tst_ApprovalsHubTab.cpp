@@ -90,9 +90,9 @@ private Q_SLOTS:
                                                     : QStringLiteral("My Campus Change Requests"));
         QCOMPARE(!hub->chipRow()->isHidden(), decides);
         QCOMPARE(hub->delegate()->decides(), decides);
-        QCOMPARE(hub->rows().rowCount(), signedIn ? 4 : 0);
-        QCOMPARE(hub->showsResolved(), !signedIn);
-        if (decides || !signedIn)
+        QCOMPARE(hub->rows().rowCount(), 4);
+        QVERIFY(!hub->showsResolved());
+        if (decides)
             return;
         // Asked anyway, a reader's hub decides nothing.
         hub->decide(0);

@@ -147,7 +147,8 @@ private Q_SLOTS:
         QTEST(page->approvalsBadge()->isVisible(), "badge");
         // Only school administrators read the pending counts.
         QCOMPARE(f.reads(kSummary).size(), campusChooser ? 1 : 0);
-        QCOMPARE(page->tabs()->tabText(ClassesPage::TermsTab), QStringLiteral("Terms & Sessions"));
+        QCOMPARE(page->tabs()->tabText(ClassesPage::TermsTab),
+                 QStringLiteral("Terms && Sessions")); // one ampersand shown
     }
 
     void initialTabIsClampedAndRouteChangesMoveIt() {

@@ -146,8 +146,9 @@ private Q_SLOTS:
         FeesFixture f;
         FeesPage* page = f.openPage();
         QCOMPARE(page->tabs()->count(), 5);
-        const QStringList titles = {"Fee Invoices & Records", "Collect Fee (POS)", "Payment History",
-                                    "Outstanding Dues & Aging", "Financial Reports & Summary"};
+        // "&&" shows one ampersand in a tab title.
+        const QStringList titles = {"Fee Invoices && Records", "Collect Fee (POS)", "Payment History",
+                                    "Outstanding Dues && Aging", "Financial Reports && Summary"};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(page->tabs()->tabText(i), titles.at(i));
         QCOMPARE(numbersOf(page->state().invoices), (QStringList{"INV-1", "INV-2"}));

@@ -12,6 +12,8 @@
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/services/FinancialExportService.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
+#include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
 #include "features/productivity/presentation/ExportProgressDialog.h"
 #include "features/productivity/services/SecureExportService.h"
@@ -86,16 +88,20 @@ QString cardValue(FeesPage* page, FeeReceivablesTab::Card card) {
 }
 
 // A signed-in school over the fake backend whose fee lists are empty and whose reports answer
-// as each test sets them; every export service is registered.
+// as each test sets them; every export service and the cashier's services are registered.
 struct ReportsFixture : SignedInFixture {
     ReportsFixture() {
         provide<FeeRemoteRepository>();
         provide<SecureExportService>();
+        provide<TransactionOutcomeVerifier>();
         ServiceLocator& locator = ServiceLocator::instance();
         locator.registerLazySingleton<ReceiptPrintingService>(
             [] { return std::make_unique<ReceiptPrintingService>(); });
         locator.registerLazySingleton<FinancialExportService>(
             [] { return std::make_unique<FinancialExportService>(); });
+        SecureStorageService* secure = &storage;
+        locator.registerLazySingleton<PaymentIntentRegistry>(
+            [secure] { return std::make_unique<PaymentIntentRegistry>(*secure); });
         backend.on("GET", "/api/v1/fees/invoices/", answer(Json::array()));
         backend.on("GET", "/api/v1/fees/payments/", answer(Json::array()));
         backend.on("GET", kReceivables, answer(receivables("0", 0)));

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(page->copies().size(), qsizetype(2));
         QVERIFY(!page->banner()->isVisibleTo(page.get()));
         QCOMPARE(page->tabs()->count(), 5);
-        QCOMPARE(page->tabs()->tabText(4), QStringLiteral("Fines & Penalties"));
+        QCOMPARE(page->tabs()->tabText(4), QStringLiteral("Fines && Penalties")); // one ampersand shown
     }
 
     void unreachableServerIsSaidNotShownAsZero() {
