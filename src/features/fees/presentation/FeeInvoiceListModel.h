@@ -1,14 +1,11 @@
 #pragma once
 
-#include "features/fees/data/models/FeeInvoiceModel.h"
-
-#include <QAbstractListModel>
-#include <QList>
+#include "features/fees/presentation/FeeInvoiceRowsModel.h"
 
 // The invoices tab's rows, in the server's order, each given to FeeRowDelegate as FeeRowContent:
 // status badge, balance and total, "Details" and, while something is owed and collecting is
 // offered, "Pay".
-class FeeInvoiceListModel final : public QAbstractListModel {
+class FeeInvoiceListModel final : public FeeInvoiceRowsModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeInvoiceListModel)
 
@@ -16,17 +13,12 @@ public:
     static inline const QString kDetailsButton = QStringLiteral("details");
     static inline const QString kPayButton = QStringLiteral("pay");
 
-    explicit FeeInvoiceListModel(QObject* parent = nullptr);
+    explicit FeeInvoiceListModel(QObject* parent = nullptr)
+        : FeeInvoiceRowsModel(parent) {}
 
-    void setInvoices(QList<FeeInvoiceModel> invoices);
-    const QList<FeeInvoiceModel>& invoices() const { return m_invoices; }
     // Whether rows that owe something carry "Pay" (only once the page can collect a fee).
-    void setOffersPayment(bool offers);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void setOffersPayment(bool offers) { setOffersAction(offers); }
 
 private:
-    QList<FeeInvoiceModel> m_invoices;
-    bool m_offersPayment = false;
+    FeeRowContent rowContent(const FeeInvoiceModel& invoice, bool offersPayment) const override;
 };

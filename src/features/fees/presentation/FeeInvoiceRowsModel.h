@@ -1,0 +1,33 @@
+#pragma once
+
+#include "features/fees/data/models/FeeInvoiceModel.h"
+#include "features/fees/presentation/FeeRowContent.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+// A list of invoices in the server's order, each given to FeeRowDelegate as the FeeRowContent its
+// subclass makes; the subclass's action button ("Pay", "Collect") is offered only once the page
+// can collect a fee.
+class FeeInvoiceRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FeeInvoiceRowsModel)
+
+public:
+    void setInvoices(QList<FeeInvoiceModel> invoices);
+    const QList<FeeInvoiceModel>& invoices() const { return m_invoices; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+protected:
+    explicit FeeInvoiceRowsModel(QObject* parent)
+        : QAbstractListModel(parent) {}
+
+    void setOffersAction(bool offers);
+    virtual FeeRowContent rowContent(const FeeInvoiceModel& invoice, bool offersAction) const = 0;
+
+private:
+    QList<FeeInvoiceModel> m_invoices;
+    bool m_offersAction = false;
+};
