@@ -1,7 +1,7 @@
 #include "features/academics/presentation/classes/ApprovalRowsModel.h"
 
 ApprovalRowsModel::ApprovalRowsModel(QObject* parent)
-    : QAbstractListModel(parent) {}
+    : BusyRowsModel(BusyRole, parent) {}
 
 void ApprovalRowsModel::setItems(const QList<PendingApprovalItemModel>& queue, const QString& filter) {
     QList<PendingApprovalItemModel> kept;
@@ -9,34 +9,15 @@ void ApprovalRowsModel::setItems(const QList<PendingApprovalItemModel>& queue, c
         if (filter == QLatin1String("all") || item.kind == filter)
             kept.append(item);
     }
-    if (kept == m_items)
-        return;
-    beginResetModel();
-    m_items = std::move(kept);
-    endResetModel();
-}
-
-void ApprovalRowsModel::setBusy(const QString& id, bool busy) {
-    if (busy == m_busy.contains(id))
-        return;
-    if (busy)
-        m_busy.insert(id);
-    else
-        m_busy.remove(id);
-    for (int row = 0; row < m_items.size(); ++row) {
-        if (m_items.at(row).id == id)
-            emit dataChanged(index(row), index(row), {BusyRole});
-    }
-}
-
-int ApprovalRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_items.size());
+    if (kept != rows())
+        resetRows(std::move(kept));
 }
 
 QVariant ApprovalRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_items.size())
+    const PendingApprovalItemModel* row = rowAt(index);
+    if (!row)
         return {};
-    const PendingApprovalItemModel& item = m_items.at(index.row());
+    const PendingApprovalItemModel& item = *row;
     switch (role) {
     case Qt::DisplayRole:
         return item.title;
@@ -51,7 +32,7 @@ QVariant ApprovalRowsModel::data(const QModelIndex& index, int role) const {
                item.campusName + QLatin1Char(')');
     }
     case BusyRole:
-        return m_busy.contains(item.id);
+        return isBusy(item.id);
     default:
         return {};
     }

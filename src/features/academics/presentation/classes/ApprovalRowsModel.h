@@ -1,13 +1,10 @@
 #pragma once
 
 #include "features/academics/data/models/PendingApprovalItemModel.h"
-
-#include <QAbstractListModel>
-#include <QList>
-#include <QSet>
+#include "features/academics/presentation/classes/BusyRowsModel.h"
 
 // The approvals queue rows the chosen filter keeps, in queue order, with the texts they show.
-class ApprovalRowsModel final : public QAbstractListModel {
+class ApprovalRowsModel final : public BusyRowsModel<PendingApprovalItemModel> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ApprovalRowsModel)
 
@@ -23,15 +20,8 @@ public:
 
     // Keeps the items of `filter` ("all": every item).
     void setItems(const QList<PendingApprovalItemModel>& queue, const QString& filter);
-    const QList<PendingApprovalItemModel>& items() const { return m_items; }
-    void setBusy(const QString& id, bool busy);
-    bool isBusy(const QString& id) const { return m_busy.contains(id); }
+    const QList<PendingApprovalItemModel>& items() const { return rows(); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     // Qt::DisplayRole is the item's title.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<PendingApprovalItemModel> m_items;
-    QSet<QString> m_busy;
 };

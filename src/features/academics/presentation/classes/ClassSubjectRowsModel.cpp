@@ -8,35 +8,17 @@ QString whole(double marks) {
 } // namespace
 
 ClassSubjectRowsModel::ClassSubjectRowsModel(QObject* parent)
-    : QAbstractListModel(parent) {}
+    : BusyRowsModel(BusyRole, parent) {}
 
 void ClassSubjectRowsModel::setClassSubjects(QList<ClassSubjectModel> classSubjects) {
-    beginResetModel();
-    m_rows = std::move(classSubjects);
-    endResetModel();
-}
-
-void ClassSubjectRowsModel::setBusy(const QString& id, bool busy) {
-    if (busy == m_busy.contains(id))
-        return;
-    if (busy)
-        m_busy.insert(id);
-    else
-        m_busy.remove(id);
-    for (int row = 0; row < m_rows.size(); ++row) {
-        if (m_rows.at(row).id == id)
-            emit dataChanged(index(row), index(row), {BusyRole});
-    }
-}
-
-int ClassSubjectRowsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    resetRows(std::move(classSubjects));
 }
 
 QVariant ClassSubjectRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    const ClassSubjectModel* subject = rowAt(index);
+    if (!subject)
         return {};
-    const ClassSubjectModel& row = m_rows.at(index.row());
+    const ClassSubjectModel& row = *subject;
     const bool assigned = row.teacherName && !row.teacherName->isEmpty();
     switch (role) {
     case Qt::DisplayRole:
@@ -57,7 +39,7 @@ QVariant ClassSubjectRowsModel::data(const QModelIndex& index, int role) const {
     case ScopeRole:
         return row.isSchoolWide ? QStringLiteral("🌐 School-Wide") : QStringLiteral("🏛 Campus Specific");
     case BusyRole:
-        return m_busy.contains(row.id);
+        return isBusy(row.id);
     default:
         return {};
     }

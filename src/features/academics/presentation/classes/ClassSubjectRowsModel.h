@@ -1,13 +1,10 @@
 #pragma once
 
 #include "features/academics/data/models/ClassSubjectModel.h"
-
-#include <QAbstractListModel>
-#include <QList>
-#include <QSet>
+#include "features/academics/presentation/classes/BusyRowsModel.h"
 
 // The class subjects of the selected class, one row each, with the texts their row shows.
-class ClassSubjectRowsModel final : public QAbstractListModel {
+class ClassSubjectRowsModel final : public BusyRowsModel<ClassSubjectModel> {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClassSubjectRowsModel)
 
@@ -26,15 +23,8 @@ public:
     explicit ClassSubjectRowsModel(QObject* parent = nullptr);
 
     void setClassSubjects(QList<ClassSubjectModel> classSubjects);
-    const QList<ClassSubjectModel>& classSubjects() const { return m_rows; }
-    void setBusy(const QString& id, bool busy);
-    bool isBusy(const QString& id) const { return m_busy.contains(id); }
+    const QList<ClassSubjectModel>& classSubjects() const { return rows(); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     // Qt::DisplayRole is the subject's name.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<ClassSubjectModel> m_rows;
-    QSet<QString> m_busy;
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+// A list of records with an id, any of which can be marked busy while a write on it runs; marking
+// one repaints only its rows, through the subclass's busy role.
+template <typename Row> class BusyRowsModel : public QAbstractListModel {
+    Q_DISABLE_COPY_MOVE(BusyRowsModel)
+
+public:
+    void setBusy(const QString& id, bool busy) {
+        if (busy == m_busy.contains(id))
+            return;
+        if (busy)
+            m_busy.insert(id);
+        else
+            m_busy.remove(id);
+        for (int row = 0; row < m_rows.size(); ++row) {
+            if (m_rows.at(row).id == id)
+                emit dataChanged(index(row), index(row), {m_busyRole});
+        }
+    }
+    bool isBusy(const QString& id) const { return m_busy.contains(id); }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+
+protected:
+    BusyRowsModel(int busyRole, QObject* parent)
+        : QAbstractListModel(parent)
+        , m_busyRole(busyRole) {}
+
+    const QList<Row>& rows() const { return m_rows; }
+    void resetRows(QList<Row> rows) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+    // The record shown at `index`; null outside the list.
+    const Row* rowAt(const QModelIndex& index) const {
+        return index.isValid() && index.row() < m_rows.size() ? &m_rows.at(index.row()) : nullptr;
+    }
+
+private:
+    QList<Row> m_rows;
+    QSet<QString> m_busy;
+    int m_busyRole;
+};
