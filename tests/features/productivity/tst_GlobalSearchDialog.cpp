@@ -68,7 +68,8 @@ struct SearchFixture : BackendClient {
     static void type(GlobalSearchDialog& dialog, const QString& text) {
         QSignalSpy finished(&dialog, &GlobalSearchDialog::searchFinished);
         QTest::keyClicks(dialog.searchField(), text);
-        QVERIFY(finished.wait(5000));
+        // Generous: the suite also runs under the sanitizers, several programs at a time.
+        QVERIFY(finished.wait(15000));
     }
 
     static QStringList titles(const GlobalSearchDialog& dialog) {
