@@ -1,25 +1,29 @@
 #include "core/network/ApiResponse.h"
 
 #include "core/network/DioException.h"
-#include "core/network/WireJsonBuilder.h"
+#include "core/network/WireDocument.h"
 
 nlohmann::ordered_json ApiResponse::parseWireJson(const QByteArray& bytes) {
-    const nlohmann::ordered_json discarded(nlohmann::ordered_json::value_t::discarded);
-    if (bytes.size() > WireLimits::maxJsonBytes)
-        return discarded;
-    WireJsonBuilder builder(WireLimits::maxJsonDepth);
-    if (!nlohmann::ordered_json::sax_parse(bytes.constBegin(), bytes.constEnd(), &builder))
-        return discarded;
-    return builder.take();
+    const std::optional<WireDocument> document = WireDocument::parse(bytes);
+    if (!document)
+        return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+    return WireDocument::toJson(document->root());
 }
 
-nlohmann::ordered_json ApiResponse::json() const {
+std::optional<WireDocument> ApiResponse::document() const {
     if (body.trimmed().isEmpty())
-        return nullptr;
-    auto parsed = parseWireJson(body);
-    if (parsed.is_discarded())
+        return std::nullopt;
+    std::optional<WireDocument> parsed = WireDocument::parse(body);
+    if (!parsed)
         throw DioException(DioExceptionType::badResponse,
                            QStringLiteral("The answer of the server is not usable JSON."), RequestOptions{},
                            *this);
     return parsed;
+}
+
+nlohmann::ordered_json ApiResponse::json() const {
+    const std::optional<WireDocument> parsed = document();
+    if (!parsed)
+        return nullptr;
+    return WireDocument::toJson(parsed->root());
 }

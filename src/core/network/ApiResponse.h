@@ -4,6 +4,9 @@
 #include <QMap>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+class WireDocument;
 
 // What the client accepts of a JSON answer. A deeper document would overflow the stack in the
 // recursive copies and comparisons of the JSON values; a larger one is no answer this API gives.
@@ -22,8 +25,10 @@ struct ApiResponse {
     // The parsed body; a null value for an empty body. Throws DioException (type bad response) when
     // the body is not JSON or exceeds the wire limits.
     nlohmann::ordered_json json() const;
+    // The same body parsed for reading in place; none for an empty body.
+    std::optional<WireDocument> document() const;
 
-    // The one parser of wire JSON: a discarded value when `bytes` are not JSON, nest deeper than
-    // WireLimits::maxJsonDepth or exceed WireLimits::maxJsonBytes.
+    // The wire JSON of `bytes` as a value (WireDocument parses it): a discarded value when they are
+    // not JSON, nest deeper than WireLimits::maxJsonDepth or exceed WireLimits::maxJsonBytes.
     static nlohmann::ordered_json parseWireJson(const QByteArray& bytes);
 };

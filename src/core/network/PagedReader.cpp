@@ -1,6 +1,7 @@
 #include "core/network/PagedReader.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/WirePage.h"
 
 #include <QSet>
 #include <QUrl>
@@ -46,46 +47,53 @@ PagedReader::PagedReader(DioClient& client, int pageSize)
     , m_pageSize(pageSize) {}
 
 QCoro::Task<std::optional<QList<Json>>> PagedReader::readAll(QString path, QueryParams query) {
+    const std::optional<std::vector<WirePage>> pages = co_await readAllPages(std::move(path), std::move(query));
+    if (!pages)
+        co_return std::nullopt;
+    QList<Json> all;
+    for (const WirePage& page : *pages)
+        all.append(page.toJson());
+    co_return all;
+}
+
+QCoro::Task<std::optional<std::vector<WirePage>>> PagedReader::readAllPages(QString path, QueryParams query) {
     QueryParams first = std::move(query);
     first.append({QStringLiteral("page_size"), QString::number(m_pageSize)});
     QueryParams current = first;
-    QList<Json> all;
+    std::vector<WirePage> pages;
     QSet<QString> seenNext;
-    Json previousFirst;
-    for (int page = 1;; ++page) {
-        if (page > maxPages)
+    std::string previousFirst;
+    for (int number = 1;; ++number) {
+        if (number > maxPages)
             throw PagedReadError("the list did not end after " + std::to_string(maxPages) + " pages");
         std::optional<ApiResponse> response;
         try {
             response = co_await m_client.get(path, current);
         } catch (const DioException& error) {
             // Numbered pages past the last one answer 404 on common servers: the list has ended.
-            if (page > 1 && error.statusCode() == 404 && seenNext.isEmpty())
+            if (number > 1 && error.statusCode() == 404 && seenNext.isEmpty())
                 break;
             throw;
         }
         if (response->statusCode != 200 || response->body.isEmpty()) {
-            if (page == 1)
+            if (number == 1)
                 co_return std::nullopt;
-            throw PagedReadError("page " + std::to_string(page) + " of the list gave no records");
+            throw PagedReadError("page " + std::to_string(number) + " of the list gave no records");
         }
-        Json body = response->json();
-        std::optional<Json> next; // read before the records are moved out of the body
-        if (body.is_object() && body.contains("next"))
-            next = body["next"];
-        QList<Json> records = pageRecords(std::move(body));
-        if (page > 1 && seenNext.isEmpty() && !records.isEmpty() && records.front() == previousFirst)
-            break;
-        if (!records.isEmpty())
-            previousFirst = records.front();
-        const qsizetype received = records.size();
-        all.append(std::move(records));
-
-        if (next) {
-            if (!next->is_string() || next->get<std::string>().empty())
+        WirePage page(response->document());
+        const qsizetype received = page.size();
+        if (received > 0) {
+            std::string firstRecord = page.firstRecordText();
+            if (number > 1 && seenNext.isEmpty() && firstRecord == previousFirst)
                 break;
-            const QString address = QString::fromStdString(next->get<std::string>());
-            if (seenNext.contains(address))
+            previousFirst = std::move(firstRecord);
+        }
+        const bool namesNext = page.namesNext();
+        const QString address = page.nextAddress();
+        pages.push_back(std::move(page));
+
+        if (namesNext) {
+            if (address.isEmpty() || seenNext.contains(address))
                 break;
             seenNext.insert(address);
             current = queryOf(QUrl(address));
@@ -94,9 +102,9 @@ QCoro::Task<std::optional<QList<Json>>> PagedReader::readAll(QString path, Query
         if (received < m_pageSize)
             break;
         current = first;
-        current.append({QStringLiteral("page"), QString::number(page + 1)});
+        current.append({QStringLiteral("page"), QString::number(number + 1)});
     }
-    co_return all;
+    co_return pages;
 }
 
 std::optional<QString> PagedReader::nextAddress(const Json& body) {

@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 class DioClient;
+class WirePage;
 
 // A list endpoint's pages that cannot be read to their end.
 class PagedReadError : public std::runtime_error {
@@ -36,6 +38,8 @@ public:
     // Every record in page order; none when the first answer is not a 200 with a body. A failed
     // request throws DioException; a later page without records throws PagedReadError.
     QCoro::Task<std::optional<QList<nlohmann::ordered_json>>> readAll(QString path, QueryParams query);
+    // The same pages, parsed and kept for reading their records in place.
+    QCoro::Task<std::optional<std::vector<WirePage>>> readAllPages(QString path, QueryParams query);
 
     // The records of the pages after a first page, read by the caller, whose answer named `next`:
     // every "next" address is followed on the same endpoint until one is empty, missing or already

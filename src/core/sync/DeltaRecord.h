@@ -5,9 +5,10 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
+#include <simdjson.h>
 #include <stdexcept>
+#include <string_view>
 
 // A record of a delta answer whose field has the wrong type; it fails the whole delta.
 class DeltaRecordError : public std::runtime_error {
@@ -15,11 +16,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Typed reads of one server record of a delta pull. A key that is absent or null counts as absent;
-// a present value of the wrong type throws DeltaRecordError.
+// Typed reads of one server record of a delta pull, in place in its page. A key that is absent or
+// null counts as absent; a present value of the wrong type throws DeltaRecordError.
 class DeltaRecord final {
 public:
-    explicit DeltaRecord(const nlohmann::ordered_json& object)
+    explicit DeltaRecord(simdjson::dom::object object)
         : m_object(object) {}
 
     // "id": an integer or absent.
@@ -39,9 +40,9 @@ public:
     bool isDeleted() const;
 
 private:
-    const nlohmann::ordered_json* field(const char* name) const;
+    std::optional<simdjson::dom::element> field(std::string_view name) const;
 
-    const nlohmann::ordered_json& m_object;
+    simdjson::dom::object m_object;
 };
 
 // The "updated_since" text of a watermark: UTC with milliseconds and a "Z", the epoch when there is none.

@@ -2,6 +2,7 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/PagedReader.h"
+#include "core/network/WirePage.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/PullWatermarks.h"
 #include "core/sync/ConflictResolver.h"
@@ -149,43 +150,38 @@ std::optional<FeeReceiptsTableCompanion> feeReceiptChange(const DeltaRecord& rec
 }
 
 // One delta's records written into their table: each finds its local row and writes the change
-// that `changeOf(record, fields, local row)` makes of it; none leaves the row alone.
+// that `changeOf(record, fields, local row)` makes of it; none leaves the row alone. `newest` becomes
+// the newest "updated_at" of the records, those left alone included: once a local change reaches the
+// server, its record comes back with a newer time.
 template <typename Row, typename ChangeOf>
-int applyDelta(DatabaseSession& session, const QList<json>& records, const QDateTime& now,
-               ChangeOf changeOf) {
+int applyDelta(DatabaseSession& session, const std::vector<WirePage>& pages, const QDateTime& now,
+               std::optional<QDateTime>& newest, ChangeOf changeOf) {
     LocalKeys<Row> keys(session);
     int written = 0;
-    for (const json& object : records) {
-        if (!object.is_object())
-            continue;
-        const DeltaRecord record(object);
-        const ServerFields fields{record.remoteId(), record.key(), record.dateTime("updated_at", now), now};
-        std::optional<Row> local;
-        if (const std::optional<QString> localId = keys.find(fields.remoteId, fields.key))
-            local = session.selectSingleOrNone<Row>(Query{col::eq(kLocalId, *localId), {}, {}});
-        const auto change = changeOf(record, fields, local);
-        if (!change)
-            continue;
-        session.insertOrUpdate(*change);
-        keys.wrote(*change->localId, local ? local->remoteId : std::nullopt,
-                   change->remoteId.value_or(local ? local->remoteId : std::nullopt));
-        ++written;
+    for (const WirePage& page : pages) {
+        for (const simdjson::dom::element element : page) {
+            simdjson::dom::object object;
+            if (element.get_object().get(object))
+                continue;
+            const DeltaRecord record(object);
+            const QDateTime serverTime = record.dateTime("updated_at", QDateTime());
+            if (serverTime.isValid() && (!newest || serverTime > *newest))
+                newest = serverTime;
+            const ServerFields fields{record.remoteId(), record.key(), serverTime.isValid() ? serverTime : now,
+                                      now};
+            std::optional<Row> local;
+            if (const std::optional<QString> localId = keys.find(fields.remoteId, fields.key))
+                local = session.selectSingleOrNone<Row>(Query{col::eq(kLocalId, *localId), {}, {}});
+            const auto change = changeOf(record, fields, local);
+            if (!change)
+                continue;
+            session.insertOrUpdate(*change);
+            keys.wrote(*change->localId, local ? local->remoteId : std::nullopt,
+                       change->remoteId.value_or(local ? local->remoteId : std::nullopt));
+            ++written;
+        }
     }
     return written;
-}
-
-// The newest "updated_at" the server sent. A record that a conflict rule left alone counts too: once
-// the local change reaches the server, the record comes back with a newer time.
-std::optional<QDateTime> newestServerTime(const QList<json>& records) {
-    std::optional<QDateTime> newest;
-    for (const json& object : records) {
-        if (!object.is_object())
-            continue;
-        const QDateTime time = DeltaRecord(object).dateTime("updated_at", QDateTime());
-        if (time.isValid() && (!newest || time > *newest))
-            newest = time;
-    }
-    return newest;
 }
 
 const char* deltaName(int delta) {
@@ -248,19 +244,21 @@ QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
     try {
         PagedReader reader(m_client, pageSize);
         const QueryParams since{{QStringLiteral("updated_since"), watermarkText(watermark)}};
-        const std::optional<QList<json>> records = co_await reader.readAll(path, since);
-        if (!records)
+        const std::optional<std::vector<WirePage>> pages = co_await reader.readAllPages(path, since);
+        if (!pages)
             co_return 0;
-        const std::optional<QDateTime> newest = newestServerTime(*records);
-        const int written = co_await m_database.transaction(
-            [this, delta, &records, &table, &newest](DatabaseSession& session) {
-                const int applied = apply(delta, session, *records);
+        const int written =
+            co_await m_database.transaction([this, delta, &pages, &table](DatabaseSession& session) {
+                std::optional<QDateTime> newest;
+                const int applied = apply(delta, session, *pages, newest);
                 if (newest)
                     PullWatermarks::advance(session.connection(), table, *newest);
                 return applied;
             });
-        qCInfo(lcSyncPull) << "Pulled" << written << deltaName(int(delta)) << "of" << records->size()
-                           << "records";
+        qsizetype received = 0;
+        for (const WirePage& page : *pages)
+            received += page.size();
+        qCInfo(lcSyncPull) << "Pulled" << written << deltaName(int(delta)) << "of" << received << "records";
         co_return written;
     } catch (const std::exception& error) {
         qCWarning(lcSyncPull) << "The" << deltaName(int(delta))
@@ -269,19 +267,20 @@ QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
     }
 }
 
-int PullWorker::apply(Delta delta, DatabaseSession& session, const QList<json>& records) {
+int PullWorker::apply(Delta delta, DatabaseSession& session, const std::vector<WirePage>& pages,
+                      std::optional<QDateTime>& newest) {
     const QDateTime now = QDateTime::currentDateTime();
     switch (delta) {
     case Delta::students:
-        return applyDelta<StudentsTableData>(session, records, now, studentChange);
+        return applyDelta<StudentsTableData>(session, pages, now, newest, studentChange);
     case Delta::attendance:
-        return applyDelta<AttendanceTableData>(session, records, now,
+        return applyDelta<AttendanceTableData>(session, pages, now, newest,
                                                [this](const DeltaRecord& record, const ServerFields& fields,
                                                       const std::optional<AttendanceTableData>& local) {
                                                    return attendanceChange(record, fields, local, m_resolver);
                                                });
     case Delta::feeReceipts:
-        return applyDelta<FeeReceiptsTableData>(session, records, now, feeReceiptChange);
+        return applyDelta<FeeReceiptsTableData>(session, pages, now, newest, feeReceiptChange);
     }
     return 0;
 }

@@ -5,11 +5,14 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 class AppDatabase;
 class ConflictResolver;
 class DatabaseSession;
 class DioClient;
+class QDateTime;
+class WirePage;
 
 // The outcome of pullAllDeltas: how many server records each delta wrote.
 struct PullSummary {
@@ -45,7 +48,9 @@ public:
 private:
     enum class Delta { students, attendance, feeReceipts };
     QCoro::Task<int> pullDelta(Delta delta);
-    int apply(Delta delta, DatabaseSession& session, const QList<nlohmann::ordered_json>& records);
+    // Writes the pages' records; `newest` becomes the newest server time among them.
+    int apply(Delta delta, DatabaseSession& session, const std::vector<WirePage>& pages,
+              std::optional<QDateTime>& newest);
 
     AppDatabase& m_database;
     DioClient& m_client;

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-// The wire parser builds its values itself; they must equal what the library's parser builds, key
-// order and repeated names included, and it must refuse what the library refuses.
+// Wire answers are parsed by one parser and copied into JSON values; those must equal what the JSON
+// library's own parser builds, key order and repeated names included, and what it refuses is refused.
 class tst_WireJson : public QObject {
     Q_OBJECT
 private slots:
@@ -35,6 +35,9 @@ private slots:
         QTest::newRow("text after the value") << QByteArray("{\"a\": 1} x");
         QTest::newRow("unclosed") << QByteArray("[{\"a\": [1, 2]");
         QTest::newRow("bare word") << QByteArray("nope");
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xff\"]");
+        // The JSON library would read it as a real; no answer of this API carries such a number.
+        QTest::newRow("integer beyond 64 bits") << QByteArray("[18446744073709551616]");
     }
     void refusesWhatIsNotJson() {
         QFETCH(QByteArray, text);

@@ -1,3 +1,4 @@
+#include "core/network/WireDocument.h"
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/OutboxReplay.h"
@@ -7,6 +8,17 @@
 #include <QtTest>
 
 using json = nlohmann::ordered_json;
+
+namespace {
+// A record as the pull reads it: parsed off the wire and read in place.
+struct WireRecord {
+    explicit WireRecord(const char* text)
+        : document(*WireDocument::parse(QByteArray(text)))
+        , record(document.root().get_object().value()) {}
+    WireDocument document;
+    DeltaRecord record;
+};
+} // namespace
 using OutboxReplay::PushOutcome;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -193,8 +205,8 @@ private Q_SLOTS:
     void recordTypeChecks() {
         QFETCH(QString, record);
         QFETCH(bool, fails);
-        const json object = json::parse(record.toStdString());
-        const DeltaRecord read(object);
+        const WireRecord wire(qPrintable(record));
+        const DeltaRecord& read = wire.record;
         bool threw = false;
         try {
             read.remoteId();
@@ -207,20 +219,22 @@ private Q_SLOTS:
     }
 
     void recordKeysAndTexts() {
-        const json withUuid =
-            json::parse(R"({"uuid": "u-1", "local_id": "l-1", "is_deleted": "true", "n": 12})");
-        QCOMPARE(DeltaRecord(withUuid).key(), QStringLiteral("u-1"));
-        QVERIFY(!DeltaRecord(withUuid).isDeleted());
-        QCOMPARE(DeltaRecord(withUuid).text("n"), QStringLiteral("12"));
-        QCOMPARE(DeltaRecord(withUuid).text("missing"), QString());
-        QVERIFY(!DeltaRecord(withUuid).optionalText("missing"));
-        const json withLocalId = json::parse(R"({"uuid": null, "local_id": 9, "is_deleted": true})");
-        QCOMPARE(DeltaRecord(withLocalId).key(), QStringLiteral("9"));
-        QVERIFY(DeltaRecord(withLocalId).isDeleted());
-        const json bare = json::object();
-        const QUuid fresh(DeltaRecord(bare).key());
+        const WireRecord withUuid(
+            R"({"uuid": "u-1", "local_id": "l-1", "is_deleted": "true", "n": 12, "p": 2.5, "o": {"a": [1]}})");
+        QCOMPARE(withUuid.record.key(), QStringLiteral("u-1"));
+        QVERIFY(!withUuid.record.isDeleted());
+        QCOMPARE(withUuid.record.text("n"), QStringLiteral("12"));
+        QCOMPARE(withUuid.record.text("p"), QStringLiteral("2.5"));
+        QCOMPARE(withUuid.record.text("o"), QStringLiteral(R"({"a":[1]})"));
+        QCOMPARE(withUuid.record.text("missing"), QString());
+        QVERIFY(!withUuid.record.optionalText("missing"));
+        const WireRecord withLocalId(R"({"uuid": null, "local_id": 9, "is_deleted": true})");
+        QCOMPARE(withLocalId.record.key(), QStringLiteral("9"));
+        QVERIFY(withLocalId.record.isDeleted());
+        const WireRecord bare("{}");
+        const QUuid fresh(bare.record.key());
         QCOMPARE(fresh.version(), QUuid::Random);
-        QVERIFY(DeltaRecord(bare).key() != DeltaRecord(bare).key());
+        QVERIFY(bare.record.key() != bare.record.key());
     }
 
     void isoDateTimes_data() {

@@ -1,0 +1,143 @@
+#include "core/network/WireDocument.h"
+
+#include "core/network/ApiResponse.h"
+
+#include <new>
+#include <vector>
+
+namespace {
+using Json = nlohmann::ordered_json;
+namespace dom = simdjson::dom;
+
+// The parser's working buffers are kept between answers up to this size; a larger answer's are let go.
+constexpr std::size_t kKeptParserCapacity = 1024 * 1024;
+
+// Small working buffers and the depth limit. The parser counts a value inside the deepest array or
+// object as a level of its own, so a document of the limit's depth may hold only empty ones there.
+void resetParser(dom::parser& parser) {
+    if (parser.allocate(simdjson::SIMDJSON_PADDING, std::size_t(WireLimits::maxJsonDepth)))
+        throw std::bad_alloc();
+}
+
+// One parser per thread, reused: parsing needs working buffers as large as the answer.
+dom::parser& wireParser() {
+    thread_local dom::parser parser = [] {
+        dom::parser made;
+        resetParser(made);
+        return made;
+    }();
+    return parser;
+}
+
+// The documents of answers already let go, for the next answers of the thread: memory written for
+// the first time costs a page fault for each of its pages, the larger part of parsing a delta's
+// pages afresh. What is kept is bounded; a larger document is let go.
+class DocumentPool final {
+public:
+    static constexpr std::size_t keptCapacity = 4 * 1024 * 1024;
+
+    ~DocumentPool() { s_gone = true; }
+
+    static DocumentPool& ofThisThread() {
+        thread_local DocumentPool pool;
+        return pool;
+    }
+
+    std::unique_ptr<dom::document> take() {
+        if (m_free.empty())
+            return std::make_unique<dom::document>();
+        std::unique_ptr<dom::document> document = std::move(m_free.back());
+        m_free.pop_back();
+        m_capacity -= document->capacity();
+        return document;
+    }
+
+    // A document given back after the thread's pool has ended (at the thread's end) is let go.
+    static void giveBack(std::unique_ptr<dom::document> document) noexcept {
+        if (s_gone)
+            return;
+        DocumentPool& pool = ofThisThread();
+        const std::size_t capacity = document->capacity();
+        if (pool.m_capacity + capacity > keptCapacity)
+            return;
+        try {
+            pool.m_free.push_back(std::move(document));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        pool.m_capacity += capacity;
+    }
+
+private:
+    static thread_local bool s_gone;
+    std::vector<std::unique_ptr<dom::document>> m_free;
+    std::size_t m_capacity = 0;
+};
+
+thread_local bool DocumentPool::s_gone = false;
+} // namespace
+
+WireDocument& WireDocument::operator=(WireDocument&& other) noexcept {
+    if (this != &other) {
+        if (m_document)
+            DocumentPool::giveBack(std::move(m_document));
+        m_document = std::move(other.m_document);
+    }
+    return *this;
+}
+
+WireDocument::~WireDocument() {
+    if (m_document)
+        DocumentPool::giveBack(std::move(m_document));
+}
+
+std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
+    if (bytes.size() > WireLimits::maxJsonBytes)
+        return std::nullopt;
+    std::unique_ptr<dom::document> document = DocumentPool::ofThisThread().take();
+    dom::parser& parser = wireParser();
+    dom::element root;
+    const auto error = parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size())).get(root);
+    if (parser.capacity() > kKeptParserCapacity)
+        resetParser(parser);
+    if (error) {
+        DocumentPool::giveBack(std::move(document));
+        return std::nullopt;
+    }
+    return WireDocument(std::move(document));
+}
+
+Json WireDocument::toJson(dom::element value) {
+    switch (value.type()) {
+    case dom::element_type::OBJECT: {
+        Json object(Json::value_t::object);
+        for (const dom::key_value_pair member : dom::object(value))
+            object[std::string(member.key)] = toJson(member.value);
+        return object;
+    }
+    case dom::element_type::ARRAY: {
+        Json array(Json::value_t::array);
+        auto& items = array.get_ref<Json::array_t&>();
+        const dom::array values(value);
+        items.reserve(values.size());
+        for (const dom::element item : values)
+            items.push_back(toJson(item));
+        return array;
+    }
+    case dom::element_type::STRING:
+        return Json(std::string(std::string_view(value)));
+    case dom::element_type::INT64: {
+        const std::int64_t number = std::int64_t(value);
+        return number < 0 ? Json(number) : Json(std::uint64_t(number));
+    }
+    case dom::element_type::UINT64:
+        return Json(std::uint64_t(value));
+    case dom::element_type::DOUBLE:
+        return Json(double(value));
+    case dom::element_type::BOOL:
+        return Json(bool(value));
+    case dom::element_type::NULL_VALUE:
+        break;
+    }
+    return Json(nullptr);
+}
