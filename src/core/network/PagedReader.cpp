@@ -47,7 +47,8 @@ PagedReader::PagedReader(DioClient& client, int pageSize)
     , m_pageSize(pageSize) {}
 
 QCoro::Task<std::optional<QList<Json>>> PagedReader::readAll(QString path, QueryParams query) {
-    const std::optional<std::vector<WirePage>> pages = co_await readAllPages(std::move(path), std::move(query));
+    const std::optional<std::vector<WirePage>> pages =
+        co_await readAllPages(std::move(path), std::move(query));
     if (!pages)
         co_return std::nullopt;
     QList<Json> all;

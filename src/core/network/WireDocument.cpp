@@ -97,7 +97,8 @@ std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
     std::unique_ptr<dom::document> document = DocumentPool::ofThisThread().take();
     dom::parser& parser = wireParser();
     dom::element root;
-    const auto error = parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size())).get(root);
+    const auto error =
+        parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size())).get(root);
     if (parser.capacity() > kKeptParserCapacity)
         resetParser(parser);
     if (error) {

@@ -167,8 +167,8 @@ int applyDelta(DatabaseSession& session, const std::vector<WirePage>& pages, con
             const QDateTime serverTime = record.dateTime("updated_at", QDateTime());
             if (serverTime.isValid() && (!newest || serverTime > *newest))
                 newest = serverTime;
-            const ServerFields fields{record.remoteId(), record.key(), serverTime.isValid() ? serverTime : now,
-                                      now};
+            const ServerFields fields{record.remoteId(), record.key(),
+                                      serverTime.isValid() ? serverTime : now, now};
             std::optional<Row> local;
             if (const std::optional<QString> localId = keys.find(fields.remoteId, fields.key))
                 local = session.selectSingleOrNone<Row>(Query{col::eq(kLocalId, *localId), {}, {}});
