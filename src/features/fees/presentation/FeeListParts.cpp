@@ -3,7 +3,6 @@
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/widgets/ProgressRing.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -51,12 +50,7 @@ FilterCard filterCard(const QString& hint, const QList<QPair<QString, QString>>&
 ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, QWidget* parent) {
     ListArea area;
     area.stack = new QStackedWidget(parent);
-    auto* loading = new QWidget(area.stack);
-    auto* centre = new QVBoxLayout(loading);
-    centre->addStretch(1);
-    centre->addWidget(new ProgressRing(32, feesparts::kAccent, loading), 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    area.stack->insertWidget(Loading, loading);
+    area.stack->insertWidget(Loading, feesparts::loadingPanel(area.stack));
     area.stack->insertWidget(Empty, feesparts::emptyState(emptyIcon, emptyMessage, area.stack));
     auto* card = outlinedCard(area.stack);
     auto* inside = new QVBoxLayout(card);

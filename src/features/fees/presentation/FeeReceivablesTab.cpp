@@ -11,7 +11,6 @@
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "ui/theme/AppIcons.h"
-#include "ui/widgets/ProgressRing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,12 +29,7 @@ FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
-    auto* loading = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(loading);
-    centre->addStretch(1);
-    centre->addWidget(new ProgressRing(32, feesparts::kAccent, loading), 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    m_stack->insertWidget(Loading, loading);
+    m_stack->insertWidget(Loading, feesparts::loadingPanel(m_stack));
     m_stack->insertWidget(Shown, buildContent());
     layout->addWidget(m_stack);
     connect(&m_page, &FeesPage::receivablesChanged, this, &FeeReceivablesTab::showState);

@@ -10,7 +10,6 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
-#include "ui/widgets/ProgressRing.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -98,12 +97,7 @@ FeeReportsTab::FeeReportsTab(FeesPage& page)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
-    auto* loading = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(loading);
-    centre->addStretch(1);
-    centre->addWidget(new ProgressRing(32, feesparts::kAccent, loading), 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    m_stack->insertWidget(Loading, loading);
+    m_stack->insertWidget(Loading, feesparts::loadingPanel(m_stack));
     auto* scroll = new QScrollArea(m_stack);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

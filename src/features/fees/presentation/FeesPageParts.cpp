@@ -3,6 +3,7 @@
 #include "features/productivity/services/DocumentBlocks.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ProgressRing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +31,15 @@ QColor statusColor(InvoiceStatus status) {
 
 QString dateText(const QDateTime& value) {
     return documents::formatDate(value);
+}
+
+QWidget* loadingPanel(QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    auto* centre = new QVBoxLayout(panel);
+    centre->addStretch(1);
+    centre->addWidget(new ProgressRing(32, kAccent, panel), 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+    return panel;
 }
 
 QWidget* emptyState(const QString& icon, const QString& message, QWidget* parent) {

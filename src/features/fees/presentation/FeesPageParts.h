@@ -25,6 +25,8 @@ QString dateText(const QDateTime& value);
 
 // A centred icon (48, light grey) over a grey message: what an empty list or tab shows.
 QWidget* emptyState(const QString& icon, const QString& message, QWidget* parent = nullptr);
+// The accent progress ring in the middle of an otherwise empty panel, shown while a tab loads.
+QWidget* loadingPanel(QWidget* parent);
 // A label at the left (grey, 12) and a value at the right (12, semi-bold). The value label is
 // named "value:" + the label, so tests find it.
 QWidget* profileRow(const QString& label, const QString& value, QWidget* parent);
