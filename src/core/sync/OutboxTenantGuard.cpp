@@ -16,14 +16,6 @@ namespace {
 using TenantFinder =
     std::function<std::optional<QSet<QString>>(DatabaseSession&, const SyncOutboxTableData&)>;
 
-QList<SqlValue> asSqlValues(const QSet<QString>& texts) {
-    QList<SqlValue> values;
-    values.reserve(texts.size());
-    for (const QString& text : texts)
-        values.append(text);
-    return values;
-}
-
 // The rows a register carries, found as its delivery marks them synced.
 QSet<QString> attendanceBulkTenants(DatabaseSession& session, const SyncOutboxTableData& row) {
     const QSet<QString> ids = OutboxPayloads::attendanceLocalIds(OutboxPayloads::parsed(row.payloadJson));
@@ -31,7 +23,7 @@ QSet<QString> attendanceBulkTenants(DatabaseSession& session, const SyncOutboxTa
     if (ids.isEmpty())
         return tenants;
     Query query;
-    query.where = col::isIn(QStringLiteral("local_id"), asSqlValues(ids));
+    query.where = col::isInSet(QStringLiteral("local_id"), ids);
     for (const AttendanceTableData& attendance : session.select<AttendanceTableData>(query))
         tenants.insert(attendance.tenantId);
     return tenants;
@@ -51,7 +43,7 @@ std::optional<QSet<QString>> examMarksBulkTenants(DatabaseSession& session, cons
     Query query;
     query.where = col::eq(QStringLiteral("exam_schedule_id"),
                           OutboxPayloads::examMarksSchedule(payload, row.entityLocalId)) &&
-                  col::isIn(QStringLiteral("student_local_id"), asSqlValues(students));
+                  col::isInSet(QStringLiteral("student_local_id"), students);
     QSet<QString> tenants;
     for (const ExamMarksTableData& marks : session.select<ExamMarksTableData>(query))
         tenants.insert(marks.tenantId);

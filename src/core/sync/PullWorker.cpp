@@ -8,6 +8,7 @@
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/SyncLogging.h"
+#include "core/sync/SyncRows.h"
 
 #include <QMultiHash>
 #include <QSet>
@@ -15,8 +16,6 @@
 using json = nlohmann::ordered_json;
 
 namespace {
-const QString kSynced = QStringLiteral("synced");
-const QString kLocalId = QStringLiteral("local_id");
 
 // The keys of one table's rows, read as two columns once per delta and kept in step with its
 // writes: remote_id has no index, so a lookup per record would scan the table once per record, and
@@ -83,7 +82,7 @@ Companion fromServer(const std::optional<Row>& local, const ServerFields& fields
     Companion change;
     change.localId = local ? local->localId : fields.key;
     change.remoteId = fields.remoteId;
-    change.syncStatus = kSynced;
+    change.syncStatus = SyncRows::syncedStatus;
     change.updatedAt = fields.serverTime;
     change.lastSyncedAt = std::optional<QDateTime>(fields.now);
     change.isDeleted = isDeleted;
@@ -93,7 +92,7 @@ Companion fromServer(const std::optional<Row>& local, const ServerFields& fields
 // Students: a local change the server has not seen wins unless the server's record is newer.
 std::optional<StudentsTableCompanion> studentChange(const DeltaRecord& record, const ServerFields& fields,
                                                     const std::optional<StudentsTableData>& local) {
-    if (local && local->syncStatus != kSynced && !(fields.serverTime > local->updatedAt))
+    if (local && local->syncStatus != SyncRows::syncedStatus && !(fields.serverTime > local->updatedAt))
         return std::nullopt;
     auto change = fromServer<StudentsTableCompanion>(local, fields, record.isDeleted());
     change.tenantId = record.text("tenant_id");
@@ -171,7 +170,8 @@ int applyDelta(DatabaseSession& session, const std::vector<WirePage>& pages, con
                                       serverTime.isValid() ? serverTime : now, now};
             std::optional<Row> local;
             if (const std::optional<QString> localId = keys.find(fields.remoteId, fields.key))
-                local = session.selectSingleOrNone<Row>(Query{col::eq(kLocalId, *localId), {}, {}});
+                local = session.selectSingleOrNone<Row>(
+                    Query{col::eq(SyncRows::localIdColumn, *localId), {}, {}});
             const auto change = changeOf(record, fields, local);
             if (!change)
                 continue;

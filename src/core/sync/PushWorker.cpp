@@ -7,6 +7,7 @@
 #include "core/sync/OutboxPayloads.h"
 #include "core/sync/OutboxTenantGuard.h"
 #include "core/sync/SyncLogging.h"
+#include "core/sync/SyncRows.h"
 #include "core/utils/JsonReader.h"
 
 #include <QSet>
@@ -15,21 +16,11 @@ using json = nlohmann::ordered_json;
 using OutboxReplay::PushOutcome;
 
 namespace {
-const QString kSynced = QStringLiteral("synced");
-const QString kLocalId = QStringLiteral("local_id");
 const QString kSyncStatus = QStringLiteral("sync_status");
 
 // Rows whose local change the server has not accepted yet.
 Expr isPending() {
     return col::isIn(kSyncStatus, {QStringLiteral("pending_insert"), QStringLiteral("pending_update")});
-}
-
-QList<SqlValue> asSqlValues(const QSet<QString>& texts) {
-    QList<SqlValue> values;
-    values.reserve(texts.size());
-    for (const QString& text : texts)
-        values.append(text);
-    return values;
 }
 
 // A payload that is JSON goes as JSON; any other text goes byte for byte, so the server receives
@@ -61,7 +52,7 @@ template <typename Companion> Companion syncedChange(std::optional<qint64> remot
     // An answer without an id says nothing about the row's server id: the known one stays.
     if (remoteId)
         change.remoteId = remoteId;
-    change.syncStatus = kSynced;
+    change.syncStatus = SyncRows::syncedStatus;
     change.lastSyncedAt = std::optional<QDateTime>(now);
     return change;
 }
@@ -97,9 +88,9 @@ void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableDat
     if (ids.isEmpty())
         return;
     AttendanceTableCompanion change;
-    change.syncStatus = kSynced;
+    change.syncStatus = SyncRows::syncedStatus;
     change.lastSyncedAt = std::optional<QDateTime>(now);
-    session.update(change, col::isIn(kLocalId, asSqlValues(ids)) && isPending());
+    session.update(change, col::isInSet(SyncRows::localIdColumn, ids) && isPending());
 }
 
 // Students of `schedule` that a marks sheet other than `delivered` still has to send. Saving a
@@ -124,12 +115,12 @@ QSet<QString> examMarksStillToSend(DatabaseSession& session, qint64 delivered, c
 void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& row, const QDateTime& now) {
     const json payload = OutboxPayloads::parsed(row.payloadJson);
     ExamMarksTableCompanion change;
-    change.syncStatus = kSynced;
+    change.syncStatus = SyncRows::syncedStatus;
     change.lastSyncedAt = std::optional<QDateTime>(now);
     const auto marks = payload.is_object() ? payload.find("marks") : payload.end();
     if (!payload.is_object() || marks == payload.end() || !marks->is_array()) {
         // A single mark: the entity local id names the row.
-        session.update(change, col::eq(kLocalId, row.entityLocalId) && isPending());
+        session.update(change, col::eq(SyncRows::localIdColumn, row.entityLocalId) && isPending());
         return;
     }
     const QString schedule = OutboxPayloads::examMarksSchedule(payload, row.entityLocalId);
@@ -138,7 +129,7 @@ void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& ro
     if (students.isEmpty())
         return;
     Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&
-                 col::isIn(QStringLiteral("student_local_id"), asSqlValues(students)) && isPending();
+                 col::isInSet(QStringLiteral("student_local_id"), students) && isPending();
     if (payload.contains("timestamp") && payload["timestamp"].is_string()) {
         const QDateTime savedAt = parseIsoDateTime(JsonReader::textForm(payload["timestamp"]));
         if (savedAt.isValid())
@@ -151,7 +142,7 @@ void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& ro
 void updateLocalEntity(DatabaseSession& session, const SyncOutboxTableData& row,
                        std::optional<qint64> remoteId, const QDateTime& now) {
     const QString& target = row.targetEntity;
-    const Expr byLocalId = col::eq(kLocalId, row.entityLocalId);
+    const Expr byLocalId = col::eq(SyncRows::localIdColumn, row.entityLocalId);
     if (target == QLatin1String("Attendance"))
         session.update(syncedChange<AttendanceTableCompanion>(remoteId, now), byLocalId);
     else if (target == QLatin1String("FeeReceipt"))

@@ -59,4 +59,11 @@ Expr isIn(const QString& column, const QList<SqlValue>& values) {
                     QLatin1Char(')'),
                 values);
 }
+Expr isInSet(const QString& column, const QSet<QString>& texts) {
+    QList<SqlValue> values;
+    values.reserve(texts.size());
+    for (const QString& text : texts)
+        values.append(text);
+    return isIn(column, values);
+}
 } // namespace col

@@ -3,6 +3,7 @@
 #include "core/storage/database/SqlValue.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <initializer_list>
 #include <optional>
@@ -56,6 +57,7 @@ template <typename T> Expr ge(const QString& column, const T& value) {
 Expr isNull(const QString& column);
 Expr isNotNull(const QString& column);
 Expr isIn(const QString& column, const QList<SqlValue>& values);
+Expr isInSet(const QString& column, const QSet<QString>& texts);
 } // namespace col
 
 struct OrderBy {
