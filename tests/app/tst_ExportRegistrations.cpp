@@ -5,7 +5,7 @@
 #include "features/productivity/services/UniversalExportService.h"
 #include "support/TestAppDir.h"
 
-#include <QtTest>
+#include <QTest>
 
 class ExportRegistrationsTest : public QObject {
     Q_OBJECT

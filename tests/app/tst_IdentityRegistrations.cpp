@@ -11,7 +11,7 @@
 #include "features/auth/services/BiometricAuthService.h"
 #include "support/TestAppDir.h"
 
-#include <QtTest>
+#include <QTest>
 
 class IdentityRegistrationsTest : public QObject {
     Q_OBJECT

@@ -12,7 +12,7 @@
 #include "support/AwaitTask.h"
 #include "support/TestAppDir.h"
 
-#include <QtTest>
+#include <QTest>
 
 class NetworkRegistrationsTest : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "support/AwaitTask.h"
 #include "support/MemoryStorageServices.h"
 
-#include <QtTest>
+#include <QTest>
 
 class StartupTest : public QObject {
     Q_OBJECT

@@ -21,6 +21,12 @@ void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& v
     headers.append({name, value});
 }
 
+HttpHeaders idempotencyKeyHeader(const QString& key) {
+    if (key.isEmpty())
+        return {};
+    return {{QByteArrayLiteral("X-Idempotency-Key"), key.toUtf8()}};
+}
+
 void CancelToken::cancel(const QString& reason) {
     if (m_cancelled)
         return;

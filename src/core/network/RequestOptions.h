@@ -19,6 +19,8 @@ std::optional<QByteArray> headerValue(const HttpHeaders& headers, const QByteArr
 bool hasHeader(const HttpHeaders& headers, const QByteArray& name);
 // Replaces every value of `name` with one entry.
 void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& value);
+// The caller's idempotency key as "X-Idempotency-Key"; none for an empty key, so the client adds a fresh one.
+HttpHeaders idempotencyKeyHeader(const QString& key);
 
 // Cancels the requests that carry it; their errors carry the reason. Cancelling twice or after
 // the end changes nothing.

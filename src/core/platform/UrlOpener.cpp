@@ -3,18 +3,18 @@
 #include <QDesktopServices>
 
 namespace {
-UrlOpener::Handler& handler() {
+UrlOpener::Handler& installedOpener() {
     static UrlOpener::Handler instance;
     return instance;
 }
 } // namespace
 
 bool UrlOpener::open(const QUrl& url) {
-    if (handler())
-        return handler()(url);
+    if (installedOpener())
+        return installedOpener()(url);
     return QDesktopServices::openUrl(url);
 }
 
 void UrlOpener::setHandler(Handler replacement) {
-    handler() = std::move(replacement);
+    installedOpener() = std::move(replacement);
 }

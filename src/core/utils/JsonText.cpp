@@ -50,6 +50,14 @@ std::optional<QString> text(const Json& object, std::string_view key) {
     return std::nullopt;
 }
 
+QString textOr(const Json& object, std::string_view key, const QString& fallback) {
+    return text(object, key).value_or(fallback);
+}
+
+Json textOrNull(const std::optional<QString>& value) {
+    return value ? Json(value->toStdString()) : Json(nullptr);
+}
+
 bool isTrue(const Json& object, std::string_view key) {
     const Json* value = find(object, key);
     return value && value->is_boolean() && value->get<bool>();

@@ -25,6 +25,12 @@ const Json* find(const Json& object, std::string_view key);
 // The text form of the value under `key`, absent when missing or null.
 std::optional<QString> text(const Json& object, std::string_view key);
 
+// The text form of the value under `key`; `fallback` when missing or null.
+QString textOr(const Json& object, std::string_view key, const QString& fallback = {});
+
+// `value` as a JSON string, or null when absent.
+Json textOrNull(const std::optional<QString>& value);
+
 // True only for the JSON boolean true.
 bool isTrue(const Json& object, std::string_view key);
 

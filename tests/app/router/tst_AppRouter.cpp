@@ -13,7 +13,7 @@
 #include "support/PlaceholderShell.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 

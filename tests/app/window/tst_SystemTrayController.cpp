@@ -5,7 +5,7 @@
 
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QtTest>
+#include <QTest>
 
 class SystemTrayControllerTest : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/errors/AppException.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

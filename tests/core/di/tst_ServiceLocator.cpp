@@ -1,6 +1,6 @@
 #include "core/di/Injection.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 int g_created = 0;

@@ -2,7 +2,7 @@
 #include "core/network/ApiPath.h"
 #include "core/network/HttpClient.h"
 
-#include <QtTest>
+#include <QTest>
 
 class ApiAddressTest : public QObject {
     Q_OBJECT

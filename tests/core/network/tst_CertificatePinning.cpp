@@ -8,7 +8,7 @@
 #include "support/TestAppDir.h"
 #include "support/TestCertificateAuthority.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString cloudHost = QStringLiteral("cloud.test.example");

@@ -10,7 +10,8 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <QUuid>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

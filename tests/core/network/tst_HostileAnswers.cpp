@@ -8,7 +8,7 @@
 #include "support/SyncFixture.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -4,7 +4,7 @@
 #include "core/network/DioException.h"
 #include "core/network/NetworkErrorHandler.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 const QString none = QStringLiteral("<none>");

@@ -2,7 +2,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 

@@ -1,7 +1,7 @@
 #include "core/pdf/PdfLayout.h"
 #include "support/PdfProbe.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace pdf;
 

@@ -6,7 +6,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");

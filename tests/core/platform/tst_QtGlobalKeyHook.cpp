@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 // A window with two fields, shown and active, the first one focused.

@@ -1,6 +1,6 @@
 #include "core/security/CryptoUtils.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestCryptoUtils : public QObject {
     Q_OBJECT

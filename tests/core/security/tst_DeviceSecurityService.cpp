@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(DeviceStatus)

@@ -1,6 +1,6 @@
 #include "core/security/PermissionGuard.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<GuardedUser>)
 

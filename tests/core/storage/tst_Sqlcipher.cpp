@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 struct Db {

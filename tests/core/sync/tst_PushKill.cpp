@@ -17,7 +17,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 #include <csignal>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "support/SyncFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using json = nlohmann::ordered_json;

@@ -5,7 +5,7 @@
 #include "core/sync/PullWorker.h"
 #include "core/sync/SyncStatus.h"
 
-#include <QtTest>
+#include <QTest>
 
 using json = nlohmann::ordered_json;
 

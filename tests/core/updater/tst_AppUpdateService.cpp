@@ -5,7 +5,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/updater/AppVersion.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestAppVersion : public QObject {
     Q_OBJECT

@@ -5,7 +5,8 @@
 #include "support/FakeBackend.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -1,6 +1,6 @@
 // clang-format off
 // A Qt header first: moc cannot parse <coroutine> when it is the first header it meets.
-#include <QtTest>
+#include <QTest>
 #include "core/utils/AsyncMutex.h"
 // clang-format on
 

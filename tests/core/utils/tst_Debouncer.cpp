@@ -2,7 +2,7 @@
 #include "core/utils/RequestSequenceTracker.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -1,6 +1,6 @@
 #include "core/utils/IsoDateTime.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestIsoDateTime : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "core/utils/Money.h"
 
-#include <QtTest>
+#include <QTest>
 #include <limits>
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
 
-#include <QtTest>
+#include <QTest>
 
 class ConnectionTestTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "features/productivity/services/CaseInsensitiveMatcher.h"
 
-#include <QtTest>
+#include <QTest>
 
 class CaseInsensitiveMatcherTest : public QObject {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include "support/AwaitTask.h"
 #include "support/PdfProbe.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

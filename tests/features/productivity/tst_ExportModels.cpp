@@ -1,6 +1,6 @@
 #include "features/productivity/data/models/ExportModels.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 QString paramsText(const QueryParams& params) {

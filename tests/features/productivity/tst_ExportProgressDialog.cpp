@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 #include <stdexcept>
 
 // Holds a running task until the test releases it (or, with `untilCancelled`, until the token is

@@ -2,7 +2,7 @@
 #include "support/SyncFixture.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -9,7 +9,8 @@
 #include "ui/theme/AppThemeController.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

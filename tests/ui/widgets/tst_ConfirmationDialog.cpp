@@ -2,7 +2,7 @@
 #include "ui/widgets/ConfirmationDialog.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <memory>
 

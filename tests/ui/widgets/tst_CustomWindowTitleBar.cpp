@@ -5,7 +5,7 @@
 #include "ui/widgets/CustomWindowTitleBar.h"
 
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class CustomWindowTitleBarTest : public QObject {
     Q_OBJECT

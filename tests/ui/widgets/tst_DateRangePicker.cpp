@@ -4,7 +4,7 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 #include <memory>
 

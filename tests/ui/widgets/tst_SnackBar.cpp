@@ -1,7 +1,7 @@
 #include "ui/widgets/SnackBar.h"
 
 #include <QPaintEvent>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString kPaymentsPath = QStringLiteral("/fees/payments/");
+const QString kPaymentListPath = QStringLiteral("/fees/payments/");
 
 const QString kUnsettled = QStringLiteral(
     "Server reached, but could not definitively confirm payment status. Please contact an administrator.");
@@ -22,7 +22,7 @@ QueryParams paymentsOf(const QString& invoiceId) {
 }
 
 // The payments of a list answer: the array itself, or the "results" of a paged object.
-nlohmann::ordered_json listOf(const nlohmann::ordered_json& body) {
+nlohmann::ordered_json paymentsOfAnswer(const nlohmann::ordered_json& body) {
     if (body.is_array())
         return body;
     if (body.is_object()) {
@@ -58,12 +58,12 @@ QCoro::Task<std::optional<QStringList>> TransactionOutcomeVerifier::readBaseline
     DioClient& client = m_client;
     try {
         QueryParams query = paymentsOf(invoiceId);
-        const ApiResponse response = co_await client.get(kPaymentsPath, std::move(query));
+        const ApiResponse response = co_await client.get(kPaymentListPath, std::move(query));
         const nlohmann::ordered_json body = ApiResponse::parseWireJson(response.body);
         if (response.statusCode != 200 || !(body.is_array() || body.is_object()))
             co_return std::nullopt;
         QStringList ids;
-        for (const nlohmann::ordered_json& element : listOf(body)) {
+        for (const nlohmann::ordered_json& element : paymentsOfAnswer(body)) {
             if (element.is_object())
                 ids << FeePaymentModel::fromJson(element).id;
         }
@@ -101,13 +101,13 @@ TransactionOutcomeVerifier::verify(QString invoiceId, QString referenceNumber, M
     // Built before anything is sent, so an id that is no single path segment sends nothing.
     const QString invoicePath = apiPath({QStringLiteral("fees"), QStringLiteral("invoices"), invoiceId});
     QueryParams query = paymentsOf(invoiceId);
-    const ApiResponse payments = co_await client.get(kPaymentsPath, std::move(query));
+    const ApiResponse payments = co_await client.get(kPaymentListPath, std::move(query));
     const nlohmann::ordered_json paymentsBody = ApiResponse::parseWireJson(payments.body);
     if (payments.statusCode != 200 || payments.body.isEmpty() || paymentsBody.is_discarded())
         co_return unsettled();
     const QString reference = normalised(referenceNumber);
     bool indistinct = false;
-    for (const nlohmann::ordered_json& element : listOf(paymentsBody)) {
+    for (const nlohmann::ordered_json& element : paymentsOfAnswer(paymentsBody)) {
         if (!element.is_object())
             continue;
         const FeePaymentModel payment = FeePaymentModel::fromJson(element);

@@ -14,11 +14,6 @@ Q_LOGGING_CATEGORY(lcSearch, "app.search")
 
 using Json = nlohmann::ordered_json;
 
-// The text form of a value; an absent or null one is empty, never "null".
-QString textOf(const Json& item, std::string_view key) {
-    return jsontext::text(item, key).value_or(QString());
-}
-
 QString firstTextOf(const Json& item, std::initializer_list<std::string_view> keys,
                     const QString& fallback = {}) {
     for (const std::string_view key : keys) {
@@ -131,7 +126,7 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(
                 continue;
             QString name =
                 jsontext::text(item, "full_name")
-                    .value_or(textOf(item, "first_name") + QLatin1Char(' ') + textOf(item, "last_name"))
+                    .value_or(jsontext::textOr(item, "first_name") + QLatin1Char(' ') + jsontext::textOr(item, "last_name"))
                     .trimmed();
             if (name.isEmpty())
                 name = QStringLiteral("Student");
@@ -200,8 +195,8 @@ QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::opti
                 const QString subtitle =
                     QStringLiteral("Student: ") + firstTextOf(item, {"student_name", "student"}) +
                     QStringLiteral(" · Bal: PKR ") + firstTextOf(item, {"balance"}, QStringLiteral("0.00")) +
-                    QStringLiteral(" [") + textOf(item, "status") + QLatin1Char(']');
-                hits->append(hit(QStringLiteral("Invoice #") + textOf(item, "invoice_number"), subtitle,
+                    QStringLiteral(" [") + jsontext::textOr(item, "status") + QLatin1Char(']');
+                hits->append(hit(QStringLiteral("Invoice #") + jsontext::textOr(item, "invoice_number"), subtitle,
                                  SearchCategory::invoice));
             }
         }

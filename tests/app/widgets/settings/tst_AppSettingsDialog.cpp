@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -2,7 +2,7 @@
 #include "app/widgets/shell/ShellNavigation.h"
 #include "app/widgets/shell/SidebarModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(ShellCommand)
 Q_DECLARE_METATYPE(OptionalShellUser)

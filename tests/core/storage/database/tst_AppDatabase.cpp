@@ -4,7 +4,8 @@
 #include "support/TestStore.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 AttendanceTableCompanion mark(const QString& localId, const QDateTime& date) {

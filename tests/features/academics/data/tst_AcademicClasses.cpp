@@ -1,8 +1,7 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
-
-#include <QtTest>
+#include "support/JsonCompare.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -7,8 +7,7 @@
 #include "features/academics/data/models/PeriodModel.h"
 #include "features/academics/data/models/SubjectModel.h"
 #include "features/academics/data/models/TimetableEntryModel.h"
-
-#include <QtTest>
+#include "support/JsonCompare.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -1,8 +1,8 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/JsonCompare.h"
 
-#include <QtTest>
 #include <chrono>
 #include <functional>
 

@@ -2,7 +2,7 @@
 #include "features/auth/data/models/User.h"
 #include "support/SessionFixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 class AcademicRolesTest : public QObject {
     Q_OBJECT

@@ -5,7 +5,8 @@
 #include "support/SessionFixture.h"
 #include "ui/widgets/SnackBar.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 
 namespace classestabs {

@@ -8,7 +8,8 @@
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <nlohmann/json.hpp>
 
 using namespace std::chrono_literals;

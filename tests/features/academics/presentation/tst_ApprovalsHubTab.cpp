@@ -4,6 +4,7 @@
 #include "features/academics/presentation/classes/ApprovalRowsModel.h"
 #include "features/academics/presentation/classes/ApprovalsHubTab.h"
 #include "features/academics/presentation/classes/RejectReasonDialog.h"
+#include "support/JsonCompare.h"
 
 #include <QLabel>
 #include <QListView>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
-#include <QtTest>
 
 using namespace classestabs;
 

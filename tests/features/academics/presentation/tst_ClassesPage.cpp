@@ -12,7 +12,8 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <chrono>
 
 using namespace std::chrono_literals;

@@ -6,6 +6,7 @@
 #include "features/academics/presentation/classes/SubjectDialog.h"
 #include "features/academics/presentation/classes/TermDialog.h"
 #include "features/academics/presentation/classes/TermListTab.h"
+#include "support/JsonCompare.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/SnackBar.h"
@@ -17,7 +18,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QtTest>
 
 namespace {
 const QString kApi = QStringLiteral("/api/v1");

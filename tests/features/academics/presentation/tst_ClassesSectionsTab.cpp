@@ -10,6 +10,7 @@
 #include "features/academics/presentation/classes/SectionDialog.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/JsonCompare.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -20,7 +21,6 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QtTest>
 
 using namespace std::chrono_literals;
 

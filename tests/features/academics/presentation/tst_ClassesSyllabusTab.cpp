@@ -4,6 +4,7 @@
 #include "features/academics/presentation/classes/ClassSubjectRowsModel.h"
 #include "features/academics/presentation/classes/ClassSyllabusTab.h"
 #include "features/academics/presentation/classes/MapSubjectDialog.h"
+#include "support/JsonCompare.h"
 #include "ui/widgets/ConfirmationDialog.h"
 
 #include <QCheckBox>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QtTest>
 
 using namespace classestabs;
 

@@ -1,5 +1,6 @@
 #include "TimetableFixture.h"
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
+#include "support/JsonCompare.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QComboBox>

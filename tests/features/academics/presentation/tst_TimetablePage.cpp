@@ -19,7 +19,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <nlohmann/json.hpp>
 
 Q_DECLARE_METATYPE(TimetablePage::ViewMode)

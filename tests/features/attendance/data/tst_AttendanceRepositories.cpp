@@ -1,9 +1,8 @@
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/domain/AttendanceRegister.h"
+#include "support/JsonCompare.h"
 #include "support/SyncFixture.h"
-
-#include <QtTest>
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;

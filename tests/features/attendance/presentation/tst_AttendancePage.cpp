@@ -6,6 +6,7 @@
 #include "features/attendance/presentation/AttendanceRegisterView.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/JsonCompare.h"
 #include "support/RepaintRecorder.h"
 #include "support/SessionFixture.h"
 #include "support/StoreRows.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
-#include <QtTest>
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;

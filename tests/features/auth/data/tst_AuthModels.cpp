@@ -1,6 +1,6 @@
 #include "features/auth/data/models/AuthSessionModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 

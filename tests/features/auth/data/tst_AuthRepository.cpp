@@ -2,8 +2,7 @@
 #include "core/security/CryptoUtils.h"
 #include "features/auth/AuthTestFixture.h"
 #include "features/auth/data/models/AuthSessionModel.h"
-
-#include <QtTest>
+#include "support/JsonCompare.h"
 
 using Json = nlohmann::ordered_json;
 

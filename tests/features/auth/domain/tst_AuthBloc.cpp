@@ -5,7 +5,8 @@
 #include "features/auth/services/BiometricAuthService.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

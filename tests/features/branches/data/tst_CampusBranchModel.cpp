@@ -1,6 +1,6 @@
 #include "features/branches/data/models/CampusBranchModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 

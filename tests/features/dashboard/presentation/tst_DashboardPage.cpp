@@ -23,7 +23,8 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <atomic>
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "features/examination/domain/models/ExamStudentRow.h"
 
-#include <QtTest>
+#include <QTest>
 #include <limits>
 #include <optional>
 

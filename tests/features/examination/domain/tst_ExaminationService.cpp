@@ -3,7 +3,7 @@
 #include "features/examination/domain/services/ExaminationService.h"
 #include "support/SyncFixture.h"
 
-#include <QtTest>
+#include <QTest>
 #include <stdexcept>
 
 namespace {

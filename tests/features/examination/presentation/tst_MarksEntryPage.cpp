@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<double>)

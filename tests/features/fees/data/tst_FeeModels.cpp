@@ -4,7 +4,7 @@
 #include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/data/models/FeePaymentModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 using Json = nlohmann::ordered_json;

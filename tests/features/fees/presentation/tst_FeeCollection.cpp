@@ -25,7 +25,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 using namespace std::chrono_literals;

@@ -23,7 +23,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 #include <functional>
 #include <nlohmann/json.hpp>

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

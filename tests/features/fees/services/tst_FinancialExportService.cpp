@@ -1,7 +1,7 @@
 #include "features/fees/services/FinancialCsvReader.h"
 #include "features/fees/services/FinancialExportService.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 using Json = nlohmann::ordered_json;

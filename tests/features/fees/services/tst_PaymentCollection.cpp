@@ -9,7 +9,7 @@
 #include "support/BackendClient.h"
 #include "support/PaymentLedger.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;

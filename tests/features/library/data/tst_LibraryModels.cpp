@@ -5,7 +5,7 @@
 #include "features/library/data/models/LibraryFine.h"
 #include "features/library/data/models/LibraryMember.h"
 
-#include <QtTest>
+#include <QTest>
 #include <nlohmann/json.hpp>
 
 namespace {

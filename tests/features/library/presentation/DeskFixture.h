@@ -7,7 +7,7 @@
 #include "support/SessionFixture.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 const QString kCopies = QStringLiteral("/api/v1/library/copies/");
 const QString kMembers = QStringLiteral("/api/v1/library/members/");

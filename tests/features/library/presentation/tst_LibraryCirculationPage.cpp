@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace std::chrono_literals;
 

@@ -1,7 +1,7 @@
 #include "features/library/services/BarcodeBurstDetector.h"
 #include "features/library/services/HardwareBarcodeScannerListener.h"
 
-#include <QtTest>
+#include <QTest>
 #include <chrono>
 
 using namespace std::chrono_literals;

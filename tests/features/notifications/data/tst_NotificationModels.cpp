@@ -2,7 +2,7 @@
 #include "features/notifications/data/models/InAppNotificationModel.h"
 #include "features/notifications/data/models/SchoolAnnouncementModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 

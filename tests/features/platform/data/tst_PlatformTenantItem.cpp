@@ -1,7 +1,7 @@
 #include "core/utils/JsonReader.h"
 #include "features/platform/data/models/PlatformTenantItem.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 

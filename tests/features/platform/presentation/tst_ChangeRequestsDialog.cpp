@@ -11,7 +11,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 #include <memory>
 #include <nlohmann/json.hpp>
 

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 namespace {

@@ -3,7 +3,7 @@
 #include "features/reports/data/models/FinancialSummaryModel.h"
 #include "features/reports/data/models/OutstandingReceivablesModel.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 using Json = nlohmann::ordered_json;

@@ -4,7 +4,7 @@
 #include "features/reports/data/models/PlatformOverviewModel.h"
 #include "features/reports/data/models/ReportMetricsModels.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 

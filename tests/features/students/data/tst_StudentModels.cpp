@@ -1,7 +1,7 @@
 #include "core/storage/database/StudentsTable.h"
 #include "features/students/data/models/StudentRemoteModels.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Json = nlohmann::ordered_json;
 

@@ -15,7 +15,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 using namespace std::chrono_literals;
 using namespace directoryrow;

@@ -1,6 +1,7 @@
 #include "features/academics/data/models/AcademicJsonRules.h"
 
 #include "core/utils/IsoDateTime.h"
+#include "core/utils/JsonText.h"
 
 #include <QHash>
 #include <functional>
@@ -8,7 +9,7 @@
 namespace academicjson {
 
 Json optionalJson(const std::optional<QString>& value) {
-    return value ? Json(value->toStdString()) : Json(nullptr);
+    return jsontext::textOrNull(value);
 }
 
 Json optionalJson(const std::optional<qint64>& value) {

@@ -9,7 +9,7 @@
 using namespace academicjson;
 
 namespace {
-bool isDigit(QChar c) {
+bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 } // namespace
@@ -52,12 +52,12 @@ Json TimetableEntryModel::toJson() const {
 
 std::optional<int> TimetableEntryModel::periodSequence() const {
     qsizetype start = 0;
-    while (start < periodName.size() && !isDigit(periodName.at(start)))
+    while (start < periodName.size() && !isAsciiDigit(periodName.at(start)))
         ++start;
     if (start == periodName.size())
         return std::nullopt;
     qint64 value = 0;
-    for (qsizetype at = start; at < periodName.size() && isDigit(periodName.at(at)); ++at) {
+    for (qsizetype at = start; at < periodName.size() && isAsciiDigit(periodName.at(at)); ++at) {
         value = value * 10 + (periodName.at(at).unicode() - '0');
         if (value > std::numeric_limits<int>::max())
             return std::numeric_limits<int>::max();

@@ -70,39 +70,35 @@ template <typename T> QCoro::Task<T> orFallback(QCoro::Task<T> task, T fallback,
     co_return fallback;
 }
 
-QString textOf(const Json& object, std::string_view key, const QString& fallback = {}) {
-    return jsontext::text(object, key).value_or(fallback);
-}
-
 // "Kind: name (code)".
 QString namedTitle(const QString& kind, const Json& object) {
-    return kind + QStringLiteral(": ") + textOf(object, "name") + QStringLiteral(" (") +
-           textOf(object, "code") + QLatin1Char(')');
+    return kind + QStringLiteral(": ") + jsontext::textOr(object, "name") + QStringLiteral(" (") +
+           jsontext::textOr(object, "code") + QLatin1Char(')');
 }
 
 PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
     PendingApprovalItemModel item;
-    item.id = textOf(object, "id");
-    item.requestedByName = textOf(object, "requested_by_name");
-    item.campusName = textOf(object, "branch_name");
+    item.id = jsontext::textOr(object, "id");
+    item.requestedByName = jsontext::textOr(object, "requested_by_name");
+    item.campusName = jsontext::textOr(object, "branch_name");
     item.raw = object;
     if (group == QLatin1String("classes")) {
         item.kind = QStringLiteral("class");
         item.title = namedTitle(QStringLiteral("Class"), object);
-        item.subtitle = QStringLiteral("Sequence: ") + textOf(object, "sequence");
+        item.subtitle = QStringLiteral("Sequence: ") + jsontext::textOr(object, "sequence");
     } else if (group == QLatin1String("sections")) {
         item.kind = QStringLiteral("section");
         item.title = namedTitle(QStringLiteral("Section"), object);
-        item.subtitle = QStringLiteral("Class: ") + textOf(object, "academic_class_name") +
-                        QStringLiteral(" · Room: ") + textOf(object, "room_name", QStringLiteral("TBD"));
+        item.subtitle = QStringLiteral("Class: ") + jsontext::textOr(object, "academic_class_name") +
+                        QStringLiteral(" · Room: ") + jsontext::textOr(object, "room_name", QStringLiteral("TBD"));
     } else if (group == QLatin1String("buildings")) {
         item.kind = QStringLiteral("building");
         item.title = namedTitle(QStringLiteral("Building"), object);
-        item.subtitle = QStringLiteral("Floors: ") + textOf(object, "floors", QStringLiteral("1"));
+        item.subtitle = QStringLiteral("Floors: ") + jsontext::textOr(object, "floors", QStringLiteral("1"));
     } else if (group == QLatin1String("rooms")) {
         item.kind = QStringLiteral("room");
         item.title = namedTitle(QStringLiteral("Room"), object);
-        item.subtitle = QStringLiteral("Capacity: ") + textOf(object, "capacity", QStringLiteral("0")) +
+        item.subtitle = QStringLiteral("Capacity: ") + jsontext::textOr(object, "capacity", QStringLiteral("0")) +
                         QStringLiteral(" seats");
     } else if (group == QLatin1String("departments")) {
         item.kind = QStringLiteral("department");
@@ -111,18 +107,18 @@ PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
         item.campusName = QStringLiteral("All Campuses");
     } else {
         item.kind = QStringLiteral("change_request");
-        item.title = QStringLiteral("Change Request: ") + textOf(object, "academic_class_name");
-        item.subtitle = QStringLiteral("Message: \"") + textOf(object, "message") + QLatin1Char('"');
+        item.title = QStringLiteral("Change Request: ") + jsontext::textOr(object, "academic_class_name");
+        item.subtitle = QStringLiteral("Message: \"") + jsontext::textOr(object, "message") + QLatin1Char('"');
     }
     return item;
 }
 
 TeacherEntry teacherOf(const Json& object) {
     TeacherEntry entry;
-    entry.id = textOf(object, "id");
-    const QString first = textOf(object, jsontext::either(object, "first_name", "name"));
-    entry.name = (first + QLatin1Char(' ') + textOf(object, "last_name")).trimmed();
-    entry.employeeNumber = textOf(object, "employee_number");
+    entry.id = jsontext::textOr(object, "id");
+    const QString first = jsontext::textOr(object, jsontext::either(object, "first_name", "name"));
+    entry.name = (first + QLatin1Char(' ') + jsontext::textOr(object, "last_name")).trimmed();
+    entry.employeeNumber = jsontext::textOr(object, "employee_number");
     return entry;
 }
 } // namespace

@@ -6,9 +6,6 @@ using jsontext::Json;
 
 namespace {
 
-Json optionalText(const std::optional<QString>& value) {
-    return value ? Json(value->toStdString()) : Json(nullptr);
-}
 
 } // namespace
 
@@ -43,6 +40,6 @@ Json TenantModel::toJson() const {
     return Json{{"id", id.toStdString()},
                 {"name", name.toStdString()},
                 {"code", code.toStdString()},
-                {"branch_id", optionalText(branchId)},
-                {"branch_name", optionalText(branchName)}};
+                {"branch_id", jsontext::textOrNull(branchId)},
+                {"branch_name", jsontext::textOrNull(branchName)}};
 }

@@ -16,7 +16,7 @@ using json = nlohmann::ordered_json;
 namespace {
 const QString kTenantId = QStringLiteral("tenant_id");
 const QString kScheduleId = QStringLiteral("exam_schedule_id");
-const QString kIsDeleted = QStringLiteral("is_deleted");
+const QString kIsDeletedColumn = QStringLiteral("is_deleted");
 const QString kPendingInsert = QStringLiteral("pending_insert");
 const QString kPendingUpdate = QStringLiteral("pending_update");
 
@@ -25,17 +25,13 @@ QString freshUuid() {
 }
 
 Expr scheduleRows(const QString& tenantId, const QString& examScheduleId) {
-    return col::eq(kTenantId, tenantId) && col::eq(kScheduleId, examScheduleId) && col::eq(kIsDeleted, false);
+    return col::eq(kTenantId, tenantId) && col::eq(kScheduleId, examScheduleId) && col::eq(kIsDeletedColumn, false);
 }
 
 Query marksQuery(const QString& tenantId, const QString& examScheduleId) {
     return Query{scheduleRows(tenantId, examScheduleId),
                  {{QStringLiteral("roll_number")}, {QStringLiteral("updated_at")}, {QStringLiteral("rowid")}},
                  {}};
-}
-
-std::string utf8(const QString& text) {
-    return text.toStdString();
 }
 
 // A row not yet seen by the server stays an insert; one the server holds becomes an update.
@@ -89,7 +85,7 @@ QCoro::Task<QList<ExamMarksTableData>> ExaminationService::getMarksForSchedule(Q
 }
 
 QCoro::Task<QList<StudentsTableData>> ExaminationService::getLocalStudents(QString tenantId) {
-    Query query{col::eq(kTenantId, tenantId) && col::eq(kIsDeleted, false), {{QStringLiteral("rowid")}}, {}};
+    Query query{col::eq(kTenantId, tenantId) && col::eq(kIsDeletedColumn, false), {{QStringLiteral("rowid")}}, {}};
     return m_database.select<StudentsTableData>(query);
 }
 
@@ -129,21 +125,21 @@ QString ExaminationService::payloadJson(const ExamMarksSheet& sheet, const QList
     json marks = json::array();
     for (const ExamStudentRow& row : rows) {
         json mark = json::object();
-        mark["student_local_id"] = utf8(row.studentLocalId);
-        mark["student_name"] = utf8(row.studentName);
-        mark["roll_number"] = utf8(row.rollNumber);
+        mark["student_local_id"] = row.studentLocalId.toStdString();
+        mark["student_name"] = row.studentName.toStdString();
+        mark["roll_number"] = row.rollNumber.toStdString();
         mark["max_marks"] = row.maxMarks;
         mark["marks_obtained"] = row.marksObtained ? json(*row.marksObtained) : json(nullptr);
-        mark["grade"] = utf8(row.grade);
+        mark["grade"] = row.grade.toStdString();
         marks.push_back(std::move(mark));
     }
     json payload = json::object();
-    payload["exam_schedule_id"] = utf8(sheet.examScheduleId);
-    payload["exam_title"] = utf8(sheet.examTitle);
-    payload["subject_name"] = utf8(sheet.subjectName);
-    payload["class_name"] = utf8(sheet.className);
-    payload["section_name"] = utf8(sheet.sectionName);
-    payload["timestamp"] = utf8(formatIsoDateTime(savedAt.toLocalTime()));
+    payload["exam_schedule_id"] = sheet.examScheduleId.toStdString();
+    payload["exam_title"] = sheet.examTitle.toStdString();
+    payload["subject_name"] = sheet.subjectName.toStdString();
+    payload["class_name"] = sheet.className.toStdString();
+    payload["section_name"] = sheet.sectionName.toStdString();
+    payload["timestamp"] = (formatIsoDateTime(savedAt.toLocalTime())).toStdString();
     payload["marks"] = std::move(marks);
     return QString::fromStdString(payload.dump());
 }

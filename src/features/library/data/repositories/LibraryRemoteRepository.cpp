@@ -33,17 +33,6 @@ Json requireObject(const ApiResponse& response) {
     return body;
 }
 
-std::string utf8(const QString& text) {
-    return text.toStdString();
-}
-
-HttpHeaders keyHeader(const QString& idempotencyKey) {
-    HttpHeaders headers;
-    if (!idempotencyKey.isEmpty())
-        headers.append({QByteArrayLiteral("X-Idempotency-Key"), idempotencyKey.toUtf8()});
-    return headers;
-}
-
 // Reads swallow only the client's own request errors; anything else is a fault to report.
 template <typename T> QCoro::Task<T> orFallback(QCoro::Task<T> read, T fallback) {
     try {
@@ -150,11 +139,11 @@ QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::fetchFines() {
 QCoro::Task<BookIssue> LibraryRemoteRepository::issueBook(QString copyId, QString memberId, QDateTime dueDate,
                                                           QString notes, QString idempotencyKey) {
     Json body;
-    body["book_copy_id"] = utf8(copyId);
-    body["member_id"] = utf8(memberId);
-    body["notes"] = utf8(notes);
-    body["due_date"] = utf8(dueDate.date().toString(QStringLiteral("yyyy-MM-dd")));
-    HttpHeaders headers = keyHeader(idempotencyKey);
+    body["book_copy_id"] = copyId.toStdString();
+    body["member_id"] = memberId.toStdString();
+    body["notes"] = notes.toStdString();
+    body["due_date"] = (dueDate.date().toString(QStringLiteral("yyyy-MM-dd"))).toStdString();
+    HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const ApiResponse response =
         co_await m_client.post(QStringLiteral("/library/issues/"), std::move(body), {}, std::move(headers));
     co_return BookIssue::fromJson(requireObject(response));
@@ -164,9 +153,9 @@ QCoro::Task<> LibraryRemoteRepository::returnBook(QString issueId, QString condi
     QString path =
         apiPath({QStringLiteral("library"), QStringLiteral("issues"), issueId, QStringLiteral("return")});
     Json body;
-    body["remarks"] = utf8(remarks);
+    body["remarks"] = remarks.toStdString();
     if (!condition.isEmpty())
-        body["condition_on_return"] = utf8(condition);
+        body["condition_on_return"] = condition.toStdString();
     co_await m_client.post(std::move(path), std::move(body));
 }
 
@@ -175,11 +164,11 @@ QCoro::Task<LibraryFine> LibraryRemoteRepository::payFine(QString fineId, Money 
     QString path =
         apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("pay")});
     Json body;
-    body["amount"] = utf8(amount.toAmountString());
-    body["payment_method"] = utf8(paymentMethod);
-    body["reference_number"] = utf8(reference);
+    body["amount"] = amount.toAmountString().toStdString();
+    body["payment_method"] = paymentMethod.toStdString();
+    body["reference_number"] = reference.toStdString();
     body["notes"] = "";
-    HttpHeaders headers = keyHeader(idempotencyKey);
+    HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const ApiResponse response =
         co_await m_client.post(std::move(path), std::move(body), {}, std::move(headers));
     co_return LibraryFine::fromJson(requireObject(response));
@@ -190,9 +179,9 @@ QCoro::Task<LibraryFine> LibraryRemoteRepository::waiveFine(QString fineId, Mone
     QString path =
         apiPath({QStringLiteral("library"), QStringLiteral("fines"), fineId, QStringLiteral("waive")});
     Json body;
-    body["waived_amount"] = utf8(amount.toAmountString());
-    body["reason"] = utf8(reason);
-    HttpHeaders headers = keyHeader(idempotencyKey);
+    body["waived_amount"] = amount.toAmountString().toStdString();
+    body["reason"] = reason.toStdString();
+    HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const ApiResponse response =
         co_await m_client.post(std::move(path), std::move(body), {}, std::move(headers));
     co_return LibraryFine::fromJson(requireObject(response));

@@ -1,6 +1,7 @@
 #include "features/notifications/data/models/InAppNotificationModel.h"
 
 #include "core/utils/JsonReader.h"
+#include "core/utils/JsonText.h"
 #include "features/notifications/data/models/NotificationJson.h"
 
 InAppNotificationModel InAppNotificationModel::fromJson(const nlohmann::ordered_json& json) {
@@ -26,13 +27,13 @@ nlohmann::ordered_json InAppNotificationModel::toJson() const {
     json["id"] = id.toStdString();
     json["title"] = title.toStdString();
     json["message"] = message.toStdString();
-    json["reference_type"] = optionalText(referenceType);
-    json["reference_id"] = optionalText(referenceId);
+    json["reference_type"] = jsontext::textOrNull(referenceType);
+    json["reference_id"] = jsontext::textOrNull(referenceId);
     json["priority"] = priority.toStdString();
     json["status"] = status.toStdString();
     json["is_read"] = isRead;
     json["read_at"] = optionalDateTime(readAt);
-    json["action_url"] = optionalText(actionUrl);
+    json["action_url"] = jsontext::textOrNull(actionUrl);
     json["created_at"] = optionalDateTime(createdAt);
     return json;
 }

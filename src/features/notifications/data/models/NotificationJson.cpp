@@ -8,10 +8,6 @@ std::optional<QDateTime> readDateTime(const JsonReader& reader, std::string_view
     return text ? readIsoDateTime(*text) : std::nullopt;
 }
 
-nlohmann::ordered_json optionalText(const std::optional<QString>& value) {
-    return value ? nlohmann::ordered_json(value->toStdString()) : nlohmann::ordered_json();
-}
-
 nlohmann::ordered_json optionalDateTime(const std::optional<QDateTime>& value) {
     return value ? nlohmann::ordered_json(formatIsoDateTime(*value).toStdString()) : nlohmann::ordered_json();
 }

@@ -1,5 +1,6 @@
 #include "features/notifications/data/models/SchoolAnnouncementModel.h"
 
+#include "core/utils/JsonText.h"
 #include "features/notifications/data/models/NotificationJson.h"
 
 SchoolAnnouncementModel SchoolAnnouncementModel::fromJson(const nlohmann::ordered_json& json) {
@@ -32,9 +33,9 @@ nlohmann::ordered_json SchoolAnnouncementModel::toJson() const {
     using namespace notificationjson;
     nlohmann::ordered_json json;
     json["id"] = id.toStdString();
-    json["school"] = optionalText(school);
-    json["branch"] = optionalText(branch);
-    json["branch_name"] = optionalText(branchName);
+    json["school"] = jsontext::textOrNull(school);
+    json["branch"] = jsontext::textOrNull(branch);
+    json["branch_name"] = jsontext::textOrNull(branchName);
     json["title"] = title.toStdString();
     json["message"] = message.toStdString();
     json["target_type"] = targetType.toStdString();
@@ -47,7 +48,7 @@ nlohmann::ordered_json SchoolAnnouncementModel::toJson() const {
     json["send_email"] = sendEmail;
     json["send_sms"] = sendSms;
     json["send_push"] = sendPush;
-    json["created_by_name"] = optionalText(createdByName);
+    json["created_by_name"] = jsontext::textOrNull(createdByName);
     json["created_at"] = optionalDateTime(createdAt);
     json["updated_at"] = optionalDateTime(updatedAt);
     return json;

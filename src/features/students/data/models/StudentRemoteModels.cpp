@@ -23,9 +23,6 @@ QString joinedName(const Json& json) {
         .trimmed();
 }
 
-Json optionalJson(const std::optional<QString>& value) {
-    return value ? Json(value->toStdString()) : Json(nullptr);
-}
 } // namespace
 
 StudentRemoteModel StudentRemoteModel::fromJson(const Json& json) {
@@ -88,19 +85,19 @@ Json StudentRemoteModel::toJson() const {
     json["student_number"] = studentNumber.toStdString();
     json["admission_number"] = admissionNumber.toStdString();
     json["first_name"] = firstName.toStdString();
-    json["middle_name"] = optionalJson(middleName);
+    json["middle_name"] = jsontext::textOrNull(middleName);
     json["last_name"] = lastName.toStdString();
     json["full_name"] = fullName.toStdString();
     json["gender"] = gender.toStdString();
-    json["date_of_birth"] = optionalJson(dateOfBirth);
+    json["date_of_birth"] = jsontext::textOrNull(dateOfBirth);
     json["status"] = status.toStdString();
     json["is_active"] = isActive;
-    json["current_class"] = optionalJson(currentClass);
-    json["current_branch"] = optionalJson(currentBranch);
-    json["photo"] = optionalJson(photo);
-    json["email"] = optionalJson(email);
-    json["phone"] = optionalJson(phone);
-    json["admission_date"] = optionalJson(admissionDate);
+    json["current_class"] = jsontext::textOrNull(currentClass);
+    json["current_branch"] = jsontext::textOrNull(currentBranch);
+    json["photo"] = jsontext::textOrNull(photo);
+    json["email"] = jsontext::textOrNull(email);
+    json["phone"] = jsontext::textOrNull(phone);
+    json["admission_date"] = jsontext::textOrNull(admissionDate);
     return json;
 }
 

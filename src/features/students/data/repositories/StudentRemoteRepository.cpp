@@ -26,13 +26,6 @@ std::optional<Json> objectBody(const ApiResponse& response) {
     return std::nullopt;
 }
 
-// The caller's idempotency key, when it has one; the client adds a fresh key otherwise.
-HttpHeaders keyHeader(const QString& idempotencyKey) {
-    if (idempotencyKey.isEmpty())
-        return {};
-    return {{QByteArrayLiteral("X-Idempotency-Key"), idempotencyKey.toUtf8()}};
-}
-
 template <typename Model> QList<Model> modelsOf(const Json& body) {
     QList<Model> models;
     for (const Json& object : StudentRemoteRepository::listObjects(body))
@@ -136,7 +129,7 @@ StudentRemoteRepository::fetchEnrollments(std::optional<QString> classId) {
 QCoro::Task<std::optional<StudentRemoteModel>> StudentRemoteRepository::createStudent(Json fields,
                                                                                       QString idempotencyKey) {
     const QString path = QStringLiteral("/students/");
-    const HttpHeaders headers = keyHeader(idempotencyKey);
+    const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const std::optional<Json> payload(std::move(fields));
     const QueryParams noQuery;
     const ApiResponse response = co_await m_client.post(path, payload, noQuery, headers);
@@ -149,7 +142,7 @@ QCoro::Task<std::optional<StudentRemoteModel>> StudentRemoteRepository::createSt
 QCoro::Task<std::optional<StudentRemoteModel>> StudentRemoteRepository::updateStudent(QString id, Json fields,
                                                                                       QString idempotencyKey) {
     const QString path = apiPath({QStringLiteral("students"), id});
-    const HttpHeaders headers = keyHeader(idempotencyKey);
+    const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const std::optional<Json> payload(std::move(fields));
     const QueryParams noQuery;
     const ApiResponse response = co_await m_client.patch(path, payload, noQuery, headers);
