@@ -14,7 +14,7 @@ namespace {
 constexpr int kPadding = 12;
 constexpr int kAvatar = 36;
 constexpr int kButton = 32;
-constexpr int kGap = 12;
+constexpr int kBlockGap = 12;
 
 QFont scaled(QFont font, qreal factor, bool bold = false) {
     font.setPointSizeF(font.pointSizeF() * factor);
@@ -124,16 +124,16 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
 
     const int buttonsWidth = static_cast<int>(m_buttons.size()) * kButton;
-    const int left = avatar.right() + 1 + kGap;
-    const int free = std::max(0, content.right() - buttonsWidth - kGap - left);
+    const int left = avatar.right() + 1 + kBlockGap;
+    const int free = std::max(0, content.right() - buttonsWidth - kBlockGap - left);
     const int shares = 3 + (m_hasDetail ? 2 : 0) + (m_hasPill ? 2 : 0);
     const int share = free / shares;
-    QRect block(left, content.top(), share * 3 - kGap, content.height());
+    QRect block(left, content.top(), share * 3 - kBlockGap, content.height());
     drawTwoLines(painter, block, option, index.data(TitleRole).toString(),
                  index.data(SubtitleRole).toString(), index.data(TitleBadgeRole).toString());
     int x = left + share * 3;
     if (m_hasDetail) {
-        drawTwoLines(painter, QRect(x, content.top(), share * 2 - kGap, content.height()), option,
+        drawTwoLines(painter, QRect(x, content.top(), share * 2 - kBlockGap, content.height()), option,
                      index.data(DetailTitleRole).toString(), index.data(DetailSubtitleRole).toString(), {});
         x += share * 2;
     }
@@ -142,7 +142,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QFont pillFont = scaled(option.font, 0.85, true);
         const QFontMetrics metrics(pillFont);
         const QRect pill(x, content.top() + (content.height() - metrics.height() - 6) / 2,
-                         std::min(share * 2 - kGap, metrics.horizontalAdvance(pillText) + 18),
+                         std::min(share * 2 - kBlockGap, metrics.horizontalAdvance(pillText) + 18),
                          metrics.height() + 6);
         const QColor color = index.data(PillColorRole).value<QColor>();
         QColor tint = color;

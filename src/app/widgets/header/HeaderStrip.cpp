@@ -17,7 +17,7 @@
 
 namespace {
 
-const QColor kAmber = QColor::fromRgb(0xF5, 0x9E, 0x0B);
+const QColor kHighlightAmber = QColor::fromRgb(0xF5, 0x9E, 0x0B);
 const QColor kAccentBlue = QColor::fromRgba(AppTheme::kSeed);
 constexpr int kMenuOffset = 36;
 
@@ -248,7 +248,7 @@ void HeaderStrip::build() {
     superBadge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 5px; padding: 1px 6px; "
                        "font-size: 10px; font-weight: 700;")
-            .arg(kAmber.name(), AppTheme::withAlpha(kAmber, 40).name(QColor::HexArgb)));
+            .arg(kHighlightAmber.name(), AppTheme::withAlpha(kHighlightAmber, 40).name(QColor::HexArgb)));
     superBadge->setFixedHeight(18);
     superBadge->setAlignment(Qt::AlignCenter);
     m_parts.insert(QStringLiteral("superBadge"), superBadge);
@@ -368,7 +368,7 @@ void HeaderStrip::refresh() {
 
 void HeaderStrip::refreshTheme() {
     auto* theme = static_cast<QToolButton*>(part(QStringLiteral("theme")));
-    const QColor colour = AppThemeController::isDarkMode() ? kAmber : AppTheme::current().textMuted;
+    const QColor colour = AppThemeController::isDarkMode() ? kHighlightAmber : AppTheme::current().textMuted;
     theme->setIcon(AppThemeController::currentThemeIcon(colour));
     theme->setProperty("glyph", AppThemeController::currentThemeIconName());
     theme->setToolTip(QStringLiteral("Theme: ") + AppThemeController::currentThemeLabel() +
@@ -391,7 +391,7 @@ void HeaderStrip::rebuildQuickActions() {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
-        const QColor ink = action.highlighted ? kAmber : theme.primary;
+        const QColor ink = action.highlighted ? kHighlightAmber : theme.primary;
         const QString glyph = action.value == HeaderRules::kAuditValue      ? QStringLiteral("policy")
                               : action.highlighted                          ? QStringLiteral("fact_check")
                               : action.value == QLatin1String("/staff")     ? QStringLiteral("badge")
@@ -550,7 +550,7 @@ SwitcherMenu* HeaderStrip::openQuickActionsMenu() {
         row.title = action.menuText;
         row.height = 36;
         if (action.highlighted) {
-            row.titleColor = kAmber;
+            row.titleColor = kHighlightAmber;
             row.bold = true;
         }
         menu->addRow(row);

@@ -30,9 +30,9 @@ namespace {
 
 const QColor kBrandBlue = QColor::fromRgba(0xFF0F62FE);
 const QColor kUpdateBlue = QColor::fromRgba(0xFF2563EB);
-const QColor kGreen = QColor::fromRgb(0x16, 0xA3, 0x4A);
-const QColor kAmber = QColor::fromRgb(0xF5, 0x9E, 0x0B);
-const QColor kPurple = QColor::fromRgb(0x93, 0x33, 0xEA);
+const QColor kSecurityGreen = QColor::fromRgb(0x16, 0xA3, 0x4A);
+const QColor kLightThemeAmber = QColor::fromRgb(0xF5, 0x9E, 0x0B);
+const QColor kDarkThemePurple = QColor::fromRgb(0x93, 0x33, 0xEA);
 
 QLabel* label(const QString& text, const QString& style, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -80,10 +80,10 @@ QList<ThemeTile> themeTilesSpec() {
         {QStringLiteral("System Default (Recommended)"), QStringLiteral("Dynamic OS"), kBrandBlue,
          QStringLiteral("Automatically synchronizes with Windows operating system appearance settings"),
          QStringLiteral("brightness_auto"), ThemeMode::System},
-        {QStringLiteral("Light Theme"), QStringLiteral("Webapp Theme"), kAmber,
+        {QStringLiteral("Light Theme"), QStringLiteral("Webapp Theme"), kLightThemeAmber,
          QStringLiteral("High-contrast clean daytime workspace matching the official web platform"),
          QStringLiteral("light_mode"), ThemeMode::Light},
-        {QStringLiteral("Dark Theme"), QStringLiteral("Night Mode"), kPurple,
+        {QStringLiteral("Dark Theme"), QStringLiteral("Night Mode"), kDarkThemePurple,
          QStringLiteral("Eye-friendly low-light slate palette designed for low eye strain"),
          QStringLiteral("dark_mode"), ThemeMode::Dark},
     };
@@ -303,9 +303,9 @@ QWidget* AppSettingsDialog::buildSystemPage() {
         QString value;
     };
     const QList<InfoRow> rows{
-        {QStringLiteral("lock"), kGreen, QStringLiteral("Local Database Encryption"),
+        {QStringLiteral("lock"), kSecurityGreen, QStringLiteral("Local Database Encryption"),
          QStringLiteral("SQLite AES-256 (SQLCipher)")},
-        {QStringLiteral("verified_user"), kGreen, QStringLiteral("SSL / TLS Certificate Validation"),
+        {QStringLiteral("verified_user"), kSecurityGreen, QStringLiteral("SSL / TLS Certificate Validation"),
          QStringLiteral("Enforced (system certificate authorities)")},
         {QStringLiteral("sync"), kBrandBlue, QStringLiteral("Sync Engine Protocol"),
          QStringLiteral("Push/Pull FIFO Delta Replication")},

@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kIndigo = QColor::fromRgba(0xFF4F46E5);
-constexpr int kContentWidth = 420;
+const QColor kSearchIndigo = QColor::fromRgba(0xFF4F46E5);
+constexpr int kQuickFindWidth = 420;
 constexpr int kPanelMargin = 24;
 } // namespace
 
@@ -26,7 +26,7 @@ QuickFindDialog* QuickFindDialog::open(QWidget* anchor, std::function<void(const
 }
 
 QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const ShellCommand&)> onChosen)
-    : OverlayDialog(anchor, kContentWidth + 2 * kPanelMargin)
+    : OverlayDialog(anchor, kQuickFindWidth + 2 * kPanelMargin)
     , m_onChosen(std::move(onChosen)) {
     setObjectName(QStringLiteral("QuickFindDialog"));
     const ThemeColors& theme = AppTheme::current();
@@ -41,7 +41,7 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     auto* glyph = new QLabel(panel());
-    glyph->setPixmap(AppIcons::pixmap(QStringLiteral("search"), kIndigo, 20, AppIcons::Style::Filled,
+    glyph->setPixmap(AppIcons::pixmap(QStringLiteral("search"), kSearchIndigo, 20, AppIcons::Style::Filled,
                                       devicePixelRatioF()));
     titleRow->addWidget(glyph);
     auto* title = new QLabel(QStringLiteral("Quick Find"), panel());
@@ -50,7 +50,7 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     layout->addLayout(titleRow);
 
     auto* body = new QWidget(panel());
-    body->setFixedWidth(kContentWidth);
+    body->setFixedWidth(kQuickFindWidth);
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(12);
@@ -81,8 +81,8 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
         m_chips.append(button);
     }
     // The chips wrap at the content width; their height follows from it.
-    chips->setFixedWidth(kContentWidth);
-    chips->setFixedHeight(flow->heightForWidth(kContentWidth));
+    chips->setFixedWidth(kQuickFindWidth);
+    chips->setFixedHeight(flow->heightForWidth(kQuickFindWidth));
     bodyLayout->addWidget(chips);
     layout->addWidget(body);
 }

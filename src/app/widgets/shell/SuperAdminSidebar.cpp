@@ -11,12 +11,12 @@
 using namespace SidebarParts;
 
 namespace {
-const QColor kGreen = QColor::fromRgba(0xFF059669);
+const QColor kSuperAdminGreen = QColor::fromRgba(0xFF059669);
 
 QColor badgeColor(SidebarBadge badge) {
     switch (badge) {
     case SidebarBadge::PendingApplications:
-        return kGreen;
+        return kSuperAdminGreen;
     case SidebarBadge::SupportTickets:
         return QColor::fromRgba(0xFF4F46E5);
     case SidebarBadge::ContactInquiries:
@@ -123,10 +123,10 @@ QWidget* SuperAdminSidebar::buildEntries() {
 
     // The way back to the school view.
     auto* back = new ClickableFrame(list);
-    back->setFill(AppTheme::withAlpha(kGreen, 26), AppTheme::withAlpha(kGreen, 80), 8);
+    back->setFill(AppTheme::withAlpha(kSuperAdminGreen, 26), AppTheme::withAlpha(kSuperAdminGreen, 80), 8);
     back->setFixedHeight(collapsed ? 38 : 36);
     auto* backRow = new QHBoxLayout(back);
-    const QColor green = c.dark ? kGreen.lighter(150) : kGreen;
+    const QColor green = c.dark ? kSuperAdminGreen.lighter(150) : kSuperAdminGreen;
     if (collapsed) {
         backRow->setContentsMargins(0, 0, 0, 0);
         backRow->addWidget(glyphLabel(QStringLiteral("domain"), 18, green, back), 0, Qt::AlignCenter);

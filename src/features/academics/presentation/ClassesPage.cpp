@@ -66,7 +66,8 @@ QString schoolOf(const AuthBloc* auth) {
     return session ? session->tenant.id : QString();
 }
 
-QPushButton* headerButton(const QString& glyph, const QString& text, const char* variant, QWidget* parent) {
+QPushButton* classesHeaderButton(const QString& glyph, const QString& text, const char* variant,
+                                 QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setProperty("variant", QString::fromLatin1(variant));
     const bool filled = QString::fromLatin1(variant) == QLatin1String("filled");
@@ -496,12 +497,13 @@ QWidget* ClassesPage::buildHeader() {
     m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);
-    m_viewTimetable =
-        headerButton(QStringLiteral("calendar_month"), QStringLiteral("View Timetable"), "outlined", header);
+    m_viewTimetable = classesHeaderButton(QStringLiteral("calendar_month"), QStringLiteral("View Timetable"),
+                                          "outlined", header);
     connect(m_viewTimetable, &QPushButton::clicked, this,
             [] { Navigation::go(QStringLiteral("/timetable")); });
     row->addWidget(m_viewTimetable, 0, Qt::AlignTop);
-    m_createClass = headerButton(QStringLiteral("add"), QStringLiteral("Create Class"), "filled", header);
+    m_createClass =
+        classesHeaderButton(QStringLiteral("add"), QStringLiteral("Create Class"), "filled", header);
     connect(m_createClass, &QPushButton::clicked, this, &ClassesPage::createClassRequested);
     row->addWidget(m_createClass, 0, Qt::AlignTop);
     return header;

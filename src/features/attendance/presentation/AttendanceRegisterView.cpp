@@ -10,14 +10,14 @@
 
 namespace {
 constexpr int kButtonSize = 34;
-constexpr int kButtonGap = 8;
-constexpr int kMargin = 16;
+constexpr int kMarkButtonGap = 8;
+constexpr int kLineMargin = 16;
 } // namespace
 
 QRect AttendanceRowDelegate::buttonRect(const QRect& line, int button) {
     const int count = static_cast<int>(AttendanceStatusStyle::all().size());
-    const int width = count * kButtonSize + (count - 1) * kButtonGap;
-    const int left = line.right() - kMargin - width + 1 + button * (kButtonSize + kButtonGap);
+    const int width = count * kButtonSize + (count - 1) * kMarkButtonGap;
+    const int left = line.right() - kLineMargin - width + 1 + button * (kButtonSize + kMarkButtonGap);
     return {left, line.top() + (line.height() - kButtonSize) / 2, kButtonSize, kButtonSize};
 }
 
@@ -50,12 +50,12 @@ void AttendanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     font.setBold(focused);
     painter->setFont(font);
     painter->setPen(theme.text);
-    const QRect roll(line.left() + kMargin, line.top(), rollColumnWidth - kMargin, line.height());
+    const QRect roll(line.left() + kLineMargin, line.top(), rollColumnWidth - kLineMargin, line.height());
     painter->drawText(roll, Qt::AlignVCenter | Qt::AlignLeft,
                       index.data(AttendanceRegisterModel::AdmissionNumberRole).toString());
     const QString name = (focused ? QStringLiteral("▸ ") : QString()) +
                          index.data(AttendanceRegisterModel::StudentNameRole).toString();
-    const int nameRight = buttonRect(line, 0).left() - kMargin;
+    const int nameRight = buttonRect(line, 0).left() - kLineMargin;
     const QRect nameRect(line.left() + rollColumnWidth, line.top(), nameRight - line.left() - rollColumnWidth,
                          line.height());
     painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kMaxHeight = 520;
 
-QFrame* divider(QWidget* parent) {
+QFrame* sheetDivider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setProperty("role", "divider");
     return line;
@@ -71,7 +71,7 @@ OverlayDialog* LoginInfoDialogs::createTrackApplicationDialog(QWidget* anchor) {
         dialog->buildHeader(QStringLiteral("track_changes"), QColor::fromRgba(0xFF10B981),
                             QStringLiteral("Track Application Status"),
                             QStringLiteral("Inspect school onboarding verification lifecycle"), true));
-    dialog->panelLayout()->addWidget(divider(dialog->panel()));
+    dialog->panelLayout()->addWidget(sheetDivider(dialog->panel()));
     QVBoxLayout* body = scrollingBody(dialog);
 
     auto* fieldLabel = new QLabel(QStringLiteral("Application Number"));
@@ -135,7 +135,7 @@ OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
     dialog->panelLayout()->addWidget(dialog->buildHeader(QStringLiteral("app_registration"), blue,
                                                          QStringLiteral("School Onboarding & Registration"),
                                                          QString(), true));
-    dialog->panelLayout()->addWidget(divider(dialog->panel()));
+    dialog->panelLayout()->addWidget(sheetDivider(dialog->panel()));
     QVBoxLayout* body = scrollingBody(dialog);
 
     auto* intro =

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QColor kGreen(0xFF059669);
+const QColor kOverviewGreen(0xFF059669);
 
 // A compact table of a few rows that grows with them instead of scrolling.
 QTableView* rowsTable(QStandardItemModel* model, QWidget* parent) {
@@ -109,7 +109,7 @@ QWidget* PlatformOverviewView::buildStatusBanner() {
     auto* banner = new QFrame(this);
     banner->setObjectName(QStringLiteral("platformStatusBanner"));
     banner->setStyleSheet(QStringLiteral("#platformStatusBanner { background: %1; border-radius: 12px; }")
-                              .arg(AppTheme::tint(kGreen)));
+                              .arg(AppTheme::tint(kOverviewGreen)));
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(16, 12, 16, 12);
     m_statusText = dialogchrome::textLabel(QString(), banner, 0, 500);
@@ -264,8 +264,8 @@ void PlatformOverviewView::fillApplications() {
         auto* status =
             new QStandardItem(application.status == QLatin1String("APPROVED") ? QStringLiteral("Approved")
                                                                               : application.status);
-        status->setData(kGreen, dialogchrome::ChipForegroundRole);
-        status->setData(AppTheme::withAlpha(kGreen, 38), dialogchrome::ChipBackgroundRole);
+        status->setData(kOverviewGreen, dialogchrome::ChipForegroundRole);
+        status->setData(AppTheme::withAlpha(kOverviewGreen, 38), dialogchrome::ChipBackgroundRole);
         m_applicationRows->appendRow({school, status});
     }
 }

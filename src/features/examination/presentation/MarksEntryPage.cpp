@@ -53,7 +53,7 @@ bool isSaveKey(const QKeyEvent* key) {
     return key->key() == Qt::Key_S && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
 }
 
-QString errorText(const std::exception& error) {
+QString marksErrorText(const std::exception& error) {
     return QString::fromUtf8(error.what());
 }
 
@@ -493,7 +493,7 @@ QCoro::Task<> MarksEntryPage::runLoadSheet(qint64 ticket) {
             stored = co_await std::move(reading);
         }
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = marksErrorText(error);
     }
     if (!self || !m_loads.isLatest(ticket))
         co_return;
@@ -654,7 +654,7 @@ QCoro::Task<> MarksEntryPage::runSave() {
         QCoro::Task<QString> saving = m_service->saveBulkExamMarks(sheet, rows);
         batch = co_await std::move(saving);
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = marksErrorText(error);
     }
     if (!self)
         co_return;

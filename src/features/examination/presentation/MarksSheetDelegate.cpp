@@ -11,7 +11,7 @@ namespace {
 const QColor kInvalid = QColor::fromRgba(0xFFDA1E28);
 constexpr int kFieldHeight = 30;
 constexpr int kFieldTop = 6;
-constexpr int kPadding = 12;
+constexpr int kCellPadding = 12;
 
 bool isInvalid(const QModelIndex& index) {
     return index.data(MarksSheetModel::ValidationErrorRole).isValid();
@@ -48,7 +48,7 @@ void MarksSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(theme.divider);
     painter->drawLine(cell.bottomLeft(), cell.bottomRight());
 
-    const QRect textRect = cell.adjusted(kPadding, 0, -kPadding, 0);
+    const QRect textRect = cell.adjusted(kCellPadding, 0, -kCellPadding, 0);
     QFont font = option.font;
     painter->setPen(theme.text);
     switch (index.column()) {
@@ -116,7 +116,7 @@ void MarksSheetDelegate::paintBadge(QPainter* painter, const QRect& cell, const 
     font.setWeight(QFont::Bold);
     painter->setFont(font);
     const int width = qMax(40, QFontMetrics(font).horizontalAdvance(grade) + 20);
-    const QRect badge(cell.left() + kPadding, cell.center().y() - 12, width, 24);
+    const QRect badge(cell.left() + kCellPadding, cell.center().y() - 12, width, 24);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(colour, 1));
     painter->setBrush(AppTheme::withAlpha(colour, qRound(255 * 0.15)));

@@ -31,24 +31,24 @@
 
 namespace {
 
-const QColor kOrange(0xEF, 0x6C, 0x00);
+const QColor kWarningOrange(0xEF, 0x6C, 0x00);
 
 const QString kUnreadableSuccess = QStringLiteral(
     "The server accepted the payment, but its answer could not be read. Verify the payment before "
     "collecting again.");
 
-QLabel* fieldLabel(const QString& text, QWidget* parent) {
+QLabel* paymentFieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
     return label;
 }
 
-QWidget* field(const QString& label, QWidget* input, QWidget* parent, QLabel* error = nullptr) {
+QWidget* paymentField(const QString& label, QWidget* input, QWidget* parent, QLabel* error = nullptr) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->addWidget(fieldLabel(label, box));
+    column->addWidget(paymentFieldLabel(label, box));
     column->addWidget(input);
     if (error)
         column->addWidget(error);
@@ -133,7 +133,7 @@ QWidget* CollectFeeDialog::buildForm() {
         m_selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_selector->setMinimumContentsLength(20);
         m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
-        column->addWidget(field(QStringLiteral("Select Student Invoice *"), m_selector, form));
+        column->addWidget(paymentField(QStringLiteral("Select Student Invoice *"), m_selector, form));
         connect(m_selector, &QComboBox::activated, this, [this](int row) {
             if (row >= 0 && row < m_unpaid->rowCount())
                 select(m_unpaid->invoices().at(row));
@@ -144,8 +144,9 @@ QWidget* CollectFeeDialog::buildForm() {
                             form);
         m_note->setObjectName(QStringLiteral("collectNoInvoices"));
         m_note->setWordWrap(true);
-        m_note->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;")
-                                  .arg(AppTheme::css(AppTheme::withAlpha(kOrange, 30)), kOrange.name()));
+        m_note->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;")
+                .arg(AppTheme::css(AppTheme::withAlpha(kWarningOrange, 30)), kWarningOrange.name()));
         column->addWidget(m_note);
     }
 
@@ -163,22 +164,23 @@ QWidget* CollectFeeDialog::buildForm() {
     m_amountError->setObjectName(QStringLiteral("collectAmountError"));
     m_amountError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(feesparts::kRed.name()));
     m_amountError->hide();
-    amountRow->addWidget(field(QStringLiteral("Amount to Collect (PKR) *"), m_amount, form, m_amountError),
-                         1);
+    amountRow->addWidget(
+        paymentField(QStringLiteral("Amount to Collect (PKR) *"), m_amount, form, m_amountError), 1);
     m_method = new QComboBox(form);
     m_method->setObjectName(QStringLiteral("collectMethod"));
     for (const PaymentMethod& method : PaymentMethod::values())
         m_method->addItem(method.label(), method.code());
-    amountRow->addWidget(field(QStringLiteral("Payment Method *"), m_method, form), 1, Qt::AlignTop);
+    amountRow->addWidget(paymentField(QStringLiteral("Payment Method *"), m_method, form), 1, Qt::AlignTop);
     column->addLayout(amountRow);
 
     m_reference = new QLineEdit(form);
     m_reference->setObjectName(QStringLiteral("collectReference"));
     m_reference->setPlaceholderText(QStringLiteral("e.g. TXN-94821 or Bank Slip #"));
-    column->addWidget(field(QStringLiteral("Transaction / Cheque / Bank Reference #"), m_reference, form));
+    column->addWidget(
+        paymentField(QStringLiteral("Transaction / Cheque / Bank Reference #"), m_reference, form));
     m_notes = new QLineEdit(form);
     m_notes->setObjectName(QStringLiteral("collectNotes"));
-    column->addWidget(field(QStringLiteral("Cashier Remarks"), m_notes, form));
+    column->addWidget(paymentField(QStringLiteral("Cashier Remarks"), m_notes, form));
 
     auto* cashierRow = new QHBoxLayout;
     cashierRow->addWidget(dialogchrome::iconLabel(QStringLiteral("badge"), feesparts::kGrey, 16, form));

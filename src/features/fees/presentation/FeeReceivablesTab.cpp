@@ -19,18 +19,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-enum TabState { Loading, Shown };
-} // namespace
-
 FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
     : m_page(page) {
     setObjectName(QStringLiteral("feeReceivablesTab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
-    m_stack->insertWidget(Loading, feesparts::loadingPanel(m_stack));
-    m_stack->insertWidget(Shown, buildContent());
+    m_stack->insertWidget(feesparts::Loading, feesparts::loadingPanel(m_stack));
+    m_stack->insertWidget(feesparts::Shown, buildContent());
     layout->addWidget(m_stack);
     connect(&m_page, &FeesPage::receivablesChanged, this, &FeeReceivablesTab::showState);
     showState();
@@ -99,7 +95,7 @@ QWidget* FeeReceivablesTab::buildContent() {
 
 void FeeReceivablesTab::showState() {
     const FeeReportsState& state = m_page.state().reports;
-    m_stack->setCurrentIndex(state.receivablesLoading ? Loading : Shown);
+    m_stack->setCurrentIndex(state.receivablesLoading ? feesparts::Loading : feesparts::Shown);
     if (state.receivablesLoading)
         return;
     const OutstandingReceivablesModel& report = state.receivables;
@@ -123,7 +119,7 @@ void FeeReceivablesTab::previewRoster() {
 }
 
 bool FeeReceivablesTab::isLoadingShown() const {
-    return m_stack->currentIndex() == Loading;
+    return m_stack->currentIndex() == feesparts::Loading;
 }
 
 bool FeeReceivablesTab::isRosterEmptyShown() const {

@@ -21,8 +21,6 @@
 
 namespace {
 
-enum TabState { Loading, Shown };
-
 constexpr int kTileWidth = 220;
 
 const QString kFeeCollections = QStringLiteral("Fee Collections:");
@@ -97,13 +95,13 @@ FeeReportsTab::FeeReportsTab(FeesPage& page)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
-    m_stack->insertWidget(Loading, feesparts::loadingPanel(m_stack));
+    m_stack->insertWidget(feesparts::Loading, feesparts::loadingPanel(m_stack));
     auto* scroll = new QScrollArea(m_stack);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(buildContent());
-    m_stack->insertWidget(Shown, scroll);
+    m_stack->insertWidget(feesparts::Shown, scroll);
     layout->addWidget(m_stack);
     connect(&m_page, &FeesPage::reportsChanged, this, &FeeReportsTab::showState);
     showState();
@@ -234,7 +232,7 @@ void FeeReportsTab::showState() {
         if (m_period->itemData(i).toString() == state.reportPreset)
             m_period->setCurrentIndex(i);
     }
-    m_stack->setCurrentIndex(state.reportsLoading ? Loading : Shown);
+    m_stack->setCurrentIndex(state.reportsLoading ? feesparts::Loading : feesparts::Shown);
     if (state.reportsLoading)
         return;
     const FinancialSummaryModel& summary = state.summary;
@@ -296,5 +294,5 @@ QStringList FeeReportsTab::tileTexts() const {
 }
 
 bool FeeReportsTab::isLoadingShown() const {
-    return m_stack->currentIndex() == Loading;
+    return m_stack->currentIndex() == feesparts::Loading;
 }

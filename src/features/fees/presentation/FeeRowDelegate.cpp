@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int kPadding = 14;
-constexpr int kBadge = 36;
-constexpr int kButtonHeight = 28;
-constexpr int kButtonGap = 8;
+constexpr int kFeeRowPadding = 14;
+constexpr int kFeeBadge = 36;
+constexpr int kFeeButtonHeight = 28;
+constexpr int kFeeButtonGap = 8;
 constexpr int kFiguresGap = 12;
 constexpr int kButtonIcon = 14;
 const QColor kPrimary(0x0F, 0x62, 0xFE);
@@ -36,12 +36,12 @@ int buttonWidth(const FeeRowContent::Button& button, const QFont& font) {
 // The buttons' rectangles, right to left from the row's right edge.
 QList<QRect> buttonRects(const QRect& rowRect, const FeeRowContent& content, const QFont& font) {
     QList<QRect> rects(content.buttons.size());
-    int right = rowRect.right() - kPadding;
-    const int top = rowRect.top() + (rowRect.height() - kButtonHeight) / 2;
+    int right = rowRect.right() - kFeeRowPadding;
+    const int top = rowRect.top() + (rowRect.height() - kFeeButtonHeight) / 2;
     for (qsizetype i = content.buttons.size() - 1; i >= 0; --i) {
         const int width = buttonWidth(content.buttons.at(i), font);
-        rects[i] = QRect(right - width + 1, top, width, kButtonHeight);
-        right -= width + kButtonGap;
+        rects[i] = QRect(right - width + 1, top, width, kFeeButtonHeight);
+        right -= width + kFeeButtonGap;
     }
     return rects;
 }
@@ -90,10 +90,11 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setRenderHint(QPainter::Antialiasing);
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
         painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
-    const QRect inner = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const QRect inner = option.rect.adjusted(kFeeRowPadding, 0, -kFeeRowPadding, 0);
 
     // Leading badge: the icon in the accent colour on a 15 % tint of it.
-    const QRect badge(inner.left(), option.rect.top() + (option.rect.height() - kBadge) / 2, kBadge, kBadge);
+    const QRect badge(inner.left(), option.rect.top() + (option.rect.height() - kFeeBadge) / 2, kFeeBadge,
+                      kFeeBadge);
     QColor tint = content.accent;
     tint.setAlphaF(0.15);
     painter->setPen(Qt::NoPen);
@@ -151,8 +152,8 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
 
     // Title with its chips, then the subtitle.
-    const int left = badge.right() + kPadding;
-    const int right = figuresRight - figuresWidth - kPadding;
+    const int left = badge.right() + kFeeRowPadding;
+    const int right = figuresRight - figuresWidth - kFeeRowPadding;
     const QFont titleFont = pixelFont(option.font, 14, true);
     const QFont subtitleFont = pixelFont(option.font, 12, false);
     const QFontMetrics title(titleFont);

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kBadge = 44;
+constexpr int kSummaryBadge = 44;
 } // namespace
 
 FeeSummaryCard::FeeSummaryCard(const QColor& accent, const QString& icon, const QString& title,
@@ -22,10 +22,10 @@ FeeSummaryCard::FeeSummaryCard(const QColor& accent, const QString& icon, const 
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
     auto* badge = dialogchrome::iconLabel(icon, accent, 22, this);
-    badge->setFixedSize(kBadge, kBadge);
+    badge->setFixedSize(kSummaryBadge, kSummaryBadge);
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
                              .arg(AppTheme::css(AppTheme::withAlpha(accent, 31)))
-                             .arg(kBadge / 2));
+                             .arg(kSummaryBadge / 2));
     row->addWidget(badge, 0, Qt::AlignVCenter);
 
     auto* column = new QVBoxLayout;

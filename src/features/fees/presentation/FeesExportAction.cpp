@@ -17,8 +17,8 @@ Q_LOGGING_CATEGORY(lcFeesExport, "app.fees.export")
 
 namespace {
 
-const QColor kPurple(0x9C, 0x27, 0xB0);
-const QColor kOrange(0xFF, 0x98, 0x00);
+const QColor kSummaryPurple(0x9C, 0x27, 0xB0);
+const QColor kReceivablesOrange(0xFF, 0x98, 0x00);
 
 struct Export {
     ExportCategory category;
@@ -59,10 +59,12 @@ QList<FeesExportSheet::Option> optionsOf(const FeesPageState& state) {
          QString::number(state.invoices.size()) + QStringLiteral(" invoices matching active filters")},
         {QStringLiteral("payments"), QColor(0x4C, 0xAF, 0x50), QStringLiteral("Export Fee Payments Ledger"),
          QString::number(state.payments.size()) + QStringLiteral(" transactions recorded")},
-        {QStringLiteral("pending_actions"), kOrange, QStringLiteral("Export Outstanding Receivables & Aging"),
+        {QStringLiteral("pending_actions"), kReceivablesOrange,
+         QStringLiteral("Export Outstanding Receivables & Aging"),
          QString::number(state.reports.receivables.totalInvoicesCount) +
              QStringLiteral(" overdue / unpaid items")},
-        {QStringLiteral("analytics"), kPurple, QStringLiteral("Export Executive Financial Summary Statement"),
+        {QStringLiteral("analytics"), kSummaryPurple,
+         QStringLiteral("Export Executive Financial Summary Statement"),
          QStringLiteral("Period: ") + summary.startDate + QStringLiteral(" to ") + summary.endDate},
     };
 }

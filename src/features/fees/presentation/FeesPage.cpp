@@ -49,7 +49,7 @@ FeeDocumentIssuer currentIssuer() {
     return {session->tenant.name, session->tenant.branchName.value_or(QString())};
 }
 
-QString errorText(const std::exception& error) {
+QString feesErrorText(const std::exception& error) {
     if (const auto* refused = dynamic_cast<const PaymentVoidError*>(&error))
         return refused->toString();
     return QString::fromUtf8(error.what());
@@ -445,7 +445,7 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
         QCoro::Task<> request = m_fees.voidPayment(payment.id);
         co_await std::move(request);
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = feesErrorText(error);
     }
     if (!self)
         co_return;

@@ -27,6 +27,8 @@ QString dateText(const QDateTime& value);
 QWidget* emptyState(const QString& icon, const QString& message, QWidget* parent = nullptr);
 // The accent progress ring in the middle of an otherwise empty panel, shown while a tab loads.
 QWidget* loadingPanel(QWidget* parent);
+// The pages of a tab that loads before it shows: loadingPanel first, then the tab's content.
+enum TabState { Loading, Shown };
 // A label at the left (grey, 12) and a value at the right (12, semi-bold). The value label is
 // named "value:" + the label, so tests find it.
 QWidget* profileRow(const QString& label, const QString& value, QWidget* parent);

@@ -21,7 +21,7 @@ Q_LOGGING_CATEGORY(lcUncertainPayment, "app.fees.verify")
 
 namespace {
 const QColor kWarning(0xEF, 0x6C, 0x00);
-const QColor kAmber(0xFF, 0xB3, 0x00);
+const QColor kUncertainAmber(0xFF, 0xB3, 0x00);
 } // namespace
 
 TransactionOutcomeVerifier&
@@ -57,7 +57,7 @@ UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment
     auto* safeguard = new QFrame(panel());
     safeguard->setObjectName(QStringLiteral("uncertainSafeguard"));
     safeguard->setStyleSheet(QStringLiteral("#uncertainSafeguard { background: %1; border-radius: 8px; }")
-                                 .arg(AppTheme::css(AppTheme::withAlpha(kAmber, 40))));
+                                 .arg(AppTheme::css(AppTheme::withAlpha(kUncertainAmber, 40))));
     auto* safeguardRow = new QHBoxLayout(safeguard);
     safeguardRow->addWidget(dialogchrome::iconLabel(QStringLiteral("shield"), kWarning, 20, safeguard), 0,
                             Qt::AlignTop);

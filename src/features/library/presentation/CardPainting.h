@@ -11,6 +11,8 @@ class QPainter;
 namespace cardpainting {
 
 constexpr int kCardMargin = 6;
+// The square a card's leading icon is drawn in.
+constexpr int kCardIcon = 32;
 
 // The rounded card inside a row's rect; returns the card's rect.
 QRect drawCard(QPainter* painter, const QRect& rowRect);

@@ -6,15 +6,15 @@
 #include <QStyleOptionButton>
 
 namespace {
-constexpr int kMargin = 4;
-constexpr int kButtonWidth = 72;
-constexpr int kButtonHeight = 26;
+constexpr int kCellMargin = 4;
+constexpr int kCellButtonWidth = 72;
+constexpr int kCellButtonHeight = 26;
 } // namespace
 
 QRect CellButtonDelegate::buttonRect(const QRect& cellRect) {
-    const int width = qMin(kButtonWidth, cellRect.width() - 2 * kMargin);
-    const int height = qMin(kButtonHeight, cellRect.height() - 2 * kMargin);
-    return {cellRect.left() + kMargin, cellRect.center().y() - height / 2 + 1, width, height};
+    const int width = qMin(kCellButtonWidth, cellRect.width() - 2 * kCellMargin);
+    const int height = qMin(kCellButtonHeight, cellRect.height() - 2 * kCellMargin);
+    return {cellRect.left() + kCellMargin, cellRect.center().y() - height / 2 + 1, width, height};
 }
 
 void CellButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -30,7 +30,7 @@ void CellButtonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 }
 
 QSize CellButtonDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    return {kButtonWidth + 2 * kMargin, kButtonHeight + 2 * kMargin};
+    return {kCellButtonWidth + 2 * kCellMargin, kCellButtonHeight + 2 * kCellMargin};
 }
 
 bool CellButtonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

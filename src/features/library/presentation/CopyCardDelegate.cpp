@@ -2,16 +2,14 @@
 
 #include "features/library/presentation/CardPainting.h"
 #include "features/library/presentation/CopyListModel.h"
+#include "features/library/presentation/LibraryPalette.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QPainter>
 
 namespace {
-constexpr int kRowHeight = 72;
-constexpr int kIcon = 32;
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kAmber(0xFF, 0xA0, 0x00);
-const QColor kGrey(0x9E, 0x9E, 0x9E);
+constexpr int kCopyRowHeight = 72;
+const QColor kUnavailableGrey(0x9E, 0x9E, 0x9E);
 } // namespace
 
 void CopyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -21,11 +19,13 @@ void CopyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect card = cardpainting::drawCard(painter, option.rect);
-    const QRect icon(card.left() + 12, card.center().y() - kIcon / 2, kIcon, kIcon);
-    cardpainting::drawGlyph(painter, icon, QStringLiteral("menu_book"), available ? kGreen : kGrey, 26);
-    const QRect badge =
-        cardpainting::drawBadge(painter, option.font, index.data(CopyListModel::StatusRole).toString(),
-                                available ? kGreen : kAmber, card.right() - 12, card.center().y());
+    const QRect icon(card.left() + 12, card.center().y() - cardpainting::kCardIcon / 2,
+                     cardpainting::kCardIcon, cardpainting::kCardIcon);
+    cardpainting::drawGlyph(painter, icon, QStringLiteral("menu_book"),
+                            available ? librarypalette::kGreen : kUnavailableGrey, 26);
+    const QRect badge = cardpainting::drawBadge(
+        painter, option.font, index.data(CopyListModel::StatusRole).toString(),
+        available ? librarypalette::kGreen : librarypalette::kAmber, card.right() - 12, card.center().y());
 
     const int left = icon.right() + 12;
     const int width = badge.left() - 12 - left;
@@ -48,5 +48,5 @@ void CopyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 QSize CopyCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
+    return {option.rect.width(), kCopyRowHeight};
 }

@@ -2,6 +2,7 @@
 
 #include "features/library/presentation/CardPainting.h"
 #include "features/library/presentation/FineListModel.h"
+#include "features/library/presentation/LibraryPalette.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QMouseEvent>
@@ -9,18 +10,16 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kRowHeight = 80;
-constexpr int kIcon = 32;
-constexpr int kButtonWidth = 72;
-constexpr int kButtonHeight = 30;
+constexpr int kFineRowHeight = 80;
+constexpr int kFineButtonWidth = 72;
+constexpr int kFineButtonHeight = 30;
 constexpr int kAmountWidth = 140;
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kRed(0xD3, 0x2F, 0x2F);
 
 QRect buttonAt(const QRect& rowRect, int fromRight) {
     const QRect card = rowRect.adjusted(cardpainting::kCardMargin, 0, -cardpainting::kCardMargin, 0);
-    const int right = card.right() - 12 - fromRight * (kButtonWidth + 8);
-    return {right - kButtonWidth + 1, rowRect.center().y() - kButtonHeight / 2, kButtonWidth, kButtonHeight};
+    const int right = card.right() - 12 - fromRight * (kFineButtonWidth + 8);
+    return {right - kFineButtonWidth + 1, rowRect.center().y() - kFineButtonHeight / 2, kFineButtonWidth,
+            kFineButtonHeight};
 }
 
 void drawButton(QPainter* painter, const QRect& rect, const QString& text, bool filled, bool enabled,
@@ -29,7 +28,7 @@ void drawButton(QPainter* painter, const QRect& rect, const QString& text, bool 
     QPainterPath path;
     path.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     if (filled) {
-        painter->fillPath(path, enabled ? kGreen : AppTheme::withAlpha(theme.textMuted, 60));
+        painter->fillPath(path, enabled ? librarypalette::kGreen : AppTheme::withAlpha(theme.textMuted, 60));
         painter->setPen(Qt::white);
     } else {
         painter->setPen(enabled ? theme.text : theme.textMuted);
@@ -55,11 +54,12 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const ThemeColors& theme = AppTheme::current();
     const bool pending = index.data(FineListModel::PendingRole).toBool();
     const bool busy = index.data(FineListModel::BusyRole).toBool();
-    const QColor state = pending ? kRed : kGreen;
+    const QColor state = pending ? librarypalette::kRed : librarypalette::kGreen;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect card = cardpainting::drawCard(painter, option.rect);
-    const QRect icon(card.left() + 12, card.center().y() - kIcon / 2, kIcon, kIcon);
+    const QRect icon(card.left() + 12, card.center().y() - cardpainting::kCardIcon / 2,
+                     cardpainting::kCardIcon, cardpainting::kCardIcon);
     cardpainting::drawGlyph(painter, icon, QStringLiteral("payments"), state, 26);
 
     int right = card.right() - 12;
@@ -101,7 +101,7 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 QSize FineCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), kRowHeight};
+    return {option.rect.width(), kFineRowHeight};
 }
 
 bool FineCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

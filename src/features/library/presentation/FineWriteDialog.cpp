@@ -1,5 +1,6 @@
 #include "features/library/presentation/FineWriteDialog.h"
 
+#include "features/library/presentation/LibraryPalette.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
@@ -14,8 +15,6 @@
 using namespace dialogchrome;
 
 namespace {
-const QColor kAmber(0xFF, 0xA0, 0x00);
-const QColor kGreen(0x2E, 0x7D, 0x32);
 const QString kCash = QStringLiteral("CASH");
 
 QLineEdit* labelledField(QVBoxLayout* column, const QString& label, QWidget* sheet) {
@@ -84,7 +83,8 @@ FineWriteDialog::FineWriteDialog(QWidget* anchor, LibraryFine fine, FineWrite::K
         QStringLiteral("QPushButton { background: %1; color: white; border: none;"
                        " border-radius: 6px; padding: 6px 14px 6px 30px; font-weight: 600; }"
                        "QPushButton:disabled { background: %2; }")
-            .arg(AppTheme::css(pay ? kGreen : kAmber), AppTheme::css(AppTheme::current().textMuted)));
+            .arg(AppTheme::css(pay ? librarypalette::kGreen : librarypalette::kAmber),
+                 AppTheme::css(AppTheme::current().textMuted)));
     m_ring = new ProgressRing(14, Qt::white, m_confirm);
     m_ring->move(10, 8);
     m_ring->hide();

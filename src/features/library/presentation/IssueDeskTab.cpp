@@ -3,6 +3,7 @@
 #include "core/utils/Clock.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/DeskFailureText.h"
+#include "features/library/presentation/LibraryDates.h"
 #include "features/library/presentation/SummaryCard.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -21,7 +22,6 @@
 
 namespace {
 constexpr qint64 kSecondsPerDay = 86400;
-const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
 
 QLabel* heading(const QString& text) {
     auto* label = new QLabel(text);
@@ -233,7 +233,7 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     if (issued) {
         SnackBar::show(this,
                        QStringLiteral("Success: Book issued under %1. Due on %2.")
-                           .arg(issued->issueNumber, issued->dueDate.toString(kDayFormat)),
+                           .arg(issued->issueNumber, issued->dueDate.toString(librarydates::kDayFormat)),
                        SnackBar::Kind::Success);
         m_intentKey.renew();
         m_selectedCopy.reset();
@@ -330,6 +330,6 @@ void IssueDeskTab::updateConfirm() {
 }
 
 void IssueDeskTab::updateDueDate() {
-    m_dueButton->setText(m_dueDate.toString(kDayFormat));
+    m_dueButton->setText(m_dueDate.toString(librarydates::kDayFormat));
     m_daysLabel->setText(daysLabelText());
 }

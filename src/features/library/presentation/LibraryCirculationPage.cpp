@@ -10,6 +10,7 @@
 #include "features/library/presentation/FinesDeskTab.h"
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryKpiCard.h"
+#include "features/library/presentation/LibraryPalette.h"
 #include "features/library/presentation/LoansDeskTab.h"
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
@@ -33,11 +34,7 @@
 #include <tuple>
 
 namespace {
-const QColor kBlue(0x1E, 0x88, 0xE5);
-const QColor kGreen(0x2E, 0x7D, 0x32);
-const QColor kRed(0xD3, 0x2F, 0x2F);
 const QColor kTeal(0x00, 0x89, 0x7B);
-const QColor kAmber(0xFF, 0xA0, 0x00);
 
 bool isMemberNumber(const QString& code) {
     const QString upper = code.toUpper();
@@ -103,8 +100,9 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     top->addLayout(titles, 1);
     auto* badge = new QLabel;
     badge->setText(QStringLiteral("USB Scanner Active"));
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px; padding: 4px 10px;")
-                             .arg(AppTheme::css(kGreen), AppTheme::tint(kGreen)));
+    badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 12px; padding: 4px 10px;")
+            .arg(AppTheme::css(librarypalette::kGreen), AppTheme::tint(librarypalette::kGreen)));
     top->addWidget(badge);
     auto* refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("libraryRefresh"));
@@ -119,12 +117,12 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     auto* cards = new QHBoxLayout(strip);
     cards->setContentsMargins(0, 0, 0, 0);
     const QList<std::tuple<QString, QString, QColor>> figures = {
-        {QStringLiteral("library_books"), QStringLiteral("Total Copies"), kBlue},
-        {QStringLiteral("check_circle"), QStringLiteral("Available"), kGreen},
-        {QStringLiteral("outbox"), QStringLiteral("Issued Loans"), kBlue},
-        {QStringLiteral("warning"), QStringLiteral("Overdue Loans"), kRed},
+        {QStringLiteral("library_books"), QStringLiteral("Total Copies"), librarypalette::kBlue},
+        {QStringLiteral("check_circle"), QStringLiteral("Available"), librarypalette::kGreen},
+        {QStringLiteral("outbox"), QStringLiteral("Issued Loans"), librarypalette::kBlue},
+        {QStringLiteral("warning"), QStringLiteral("Overdue Loans"), librarypalette::kRed},
         {QStringLiteral("groups"), QStringLiteral("Active Members"), kTeal},
-        {QStringLiteral("payments"), QStringLiteral("Outstanding Fines"), kAmber},
+        {QStringLiteral("payments"), QStringLiteral("Outstanding Fines"), librarypalette::kAmber},
     };
     for (const auto& [icon, label, colour] : figures) {
         auto* card = new LibraryKpiCard(icon, label, colour);

@@ -1,14 +1,10 @@
 #include "features/library/presentation/LoansTableModel.h"
 
+#include "features/library/presentation/LibraryDates.h"
+#include "features/library/presentation/LibraryPalette.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QFont>
-
-namespace {
-const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
-const QColor kBlue(0x1E, 0x88, 0xE5);
-const QColor kRed(0xD3, 0x2F, 0x2F);
-} // namespace
 
 LoansTableModel::LoansTableModel(QObject* parent)
     : QAbstractTableModel(parent) {}
@@ -48,9 +44,9 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
         case BorrowerColumn:
             return loan.memberNumber;
         case IssueDateColumn:
-            return loan.issueDate.toString(kDayFormat);
+            return loan.issueDate.toString(librarydates::kDayFormat);
         case DueDateColumn:
-            return loan.dueDate.toString(kDayFormat);
+            return loan.dueDate.toString(librarydates::kDayFormat);
         case StatusColumn:
             return statusText(loan);
         case ActionColumn:
@@ -67,12 +63,14 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ForegroundRole:
         if (column == DueDateColumn && loan.isOverdue())
-            return kRed;
+            return librarypalette::kRed;
         return {};
     case dialogchrome::ChipForegroundRole:
         return column == StatusColumn ? QVariant(QColor(Qt::white)) : QVariant();
     case dialogchrome::ChipBackgroundRole:
-        return column == StatusColumn ? QVariant(loan.isOverdue() ? kRed : kBlue) : QVariant();
+        return column == StatusColumn
+                   ? QVariant(loan.isOverdue() ? librarypalette::kRed : librarypalette::kBlue)
+                   : QVariant();
     default:
         return {};
     }

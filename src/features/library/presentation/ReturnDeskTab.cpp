@@ -2,6 +2,7 @@
 
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/DeskFailureText.h"
+#include "features/library/presentation/LibraryDates.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ProgressRing.h"
@@ -17,7 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
 const QString kGood = QStringLiteral("GOOD");
 
 // The loan in `loans` whose accession number (any case) or copy id (exactly) is `code`.
@@ -251,8 +251,8 @@ void ReturnDeskTab::select(std::optional<BookIssue> issue) {
     m_overdueBadge->setText(QStringLiteral("OVERDUE: %1 days").arg(loan.daysOverdue()));
     m_overdueBadge->setVisible(overdue);
     m_borrower->setText(loan.memberNumber);
-    m_issueDate->setText(loan.issueDate.toString(kDayFormat));
-    m_dueDate->setText(loan.dueDate.toString(kDayFormat));
+    m_issueDate->setText(loan.issueDate.toString(librarydates::kDayFormat));
+    m_dueDate->setText(loan.dueDate.toString(librarydates::kDayFormat));
     m_card->setStyleSheet(QStringLiteral("QFrame#loanCard { border: 1px solid %1; border-radius: 8px; }")
                               .arg(AppTheme::css(overdue ? theme.error : theme.divider)));
     m_card->show();

@@ -9,15 +9,15 @@
 #include <QPainter>
 
 namespace {
-constexpr int kPadding = 16;
+constexpr int kCardPadding = 16;
 constexpr int kChipLine = 24;
-constexpr int kLineGap = 8;
+constexpr int kCardLineGap = 8;
 
 int messageWidth(const QStyleOptionViewItem& option) {
     const int width = option.widget
                           ? static_cast<const QAbstractItemView*>(option.widget)->viewport()->width()
                           : option.rect.width();
-    return std::max(40, width - 2 * kPadding);
+    return std::max(40, width - 2 * kCardPadding);
 }
 
 QFont titleFontOf(const QFont& font) {
@@ -36,10 +36,10 @@ QSize AnnouncementCardDelegate::sizeHint(const QStyleOptionViewItem& option, con
     const int width = messageWidth(option);
     const QFontMetrics metrics(option.font);
     const int height =
-        kPadding + kChipLine + kLineGap + QFontMetrics(titleFontOf(option.font)).height() + 4 +
+        kCardPadding + kChipLine + kCardLineGap + QFontMetrics(titleFontOf(option.font)).height() + 4 +
         messageHeight(option.font, index.data(AnnouncementListModel::MessageRole).toString(), width) +
-        kLineGap + metrics.height() + kPadding;
-    return {width + 2 * kPadding, height + kGap};
+        kCardLineGap + metrics.height() + kCardPadding;
+    return {width + 2 * kCardPadding, height + kGap};
 }
 
 void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -56,7 +56,7 @@ void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setPen(pinned ? QPen(NotificationTexts::kPinnedBlue, 1.5) : QPen(colors.divider, 1));
     painter->drawRoundedRect(QRectF(card), 12, 12);
 
-    const QRect inner = card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QRect inner = card.adjusted(kCardPadding, kCardPadding, -kCardPadding, -kCardPadding);
     QFont chipFont = option.font;
     chipFont.setBold(true);
     chipFont.setPointSizeF(option.font.pointSizeF() - 1);
@@ -87,7 +87,7 @@ void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 
     const QFont titleFont = titleFontOf(option.font);
     const QFontMetrics titleMetrics(titleFont);
-    int y = inner.top() + kChipLine + kLineGap;
+    int y = inner.top() + kChipLine + kCardLineGap;
     painter->setFont(titleFont);
     painter->setPen(colors.text);
     painter->drawText(QRect(inner.left(), y, inner.width(), titleMetrics.height()),
@@ -100,7 +100,7 @@ void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setFont(option.font);
     painter->setPen(colors.textSecondary);
     painter->drawText(QRect(inner.left(), y, inner.width(), height), Qt::TextWordWrap, message);
-    y += height + kLineGap;
+    y += height + kCardLineGap;
 
     const QFontMetrics metrics(option.font);
     const QRect person(inner.left(), y, 18, metrics.height());

@@ -12,10 +12,10 @@
 #include <QToolTip>
 
 namespace {
-constexpr int kPadding = 16;
+constexpr int kNotificationPadding = 16;
 constexpr int kMarker = 40;
 constexpr int kToggle = 32;
-const QColor kGrey(0xFF9E9E9E);
+const QColor kReadGrey(0xFF9E9E9E);
 
 void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& color, int size) {
     painter->setFont(AppIcons::iconFont(name, size));
@@ -25,7 +25,8 @@ void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const 
 } // namespace
 
 QRect NotificationRowDelegate::toggleRect(const QRect& rowRect) {
-    return {rowRect.right() - kPadding - kToggle, rowRect.center().y() - kToggle / 2, kToggle, kToggle};
+    return {rowRect.right() - kNotificationPadding - kToggle, rowRect.center().y() - kToggle / 2, kToggle,
+            kToggle};
 }
 
 void NotificationRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -36,8 +37,8 @@ void NotificationRowDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
-    const QColor markerColor = isRead ? kGrey : NotificationTexts::kPinnedBlue;
-    const QRect marker(row.left() + kPadding, row.center().y() - kMarker / 2, kMarker, kMarker);
+    const QColor markerColor = isRead ? kReadGrey : NotificationTexts::kPinnedBlue;
+    const QRect marker(row.left() + kNotificationPadding, row.center().y() - kMarker / 2, kMarker, kMarker);
     painter->setPen(Qt::NoPen);
     painter->setBrush(AppTheme::withAlpha(markerColor, 38));
     painter->drawEllipse(marker);

@@ -4,9 +4,9 @@
 #include "ui/widgets/DirectoryRowDelegate.h"
 
 namespace {
-const QColor kAmber = QColor::fromRgba(0xFFFFC107);
-const QColor kIndigo = QColor::fromRgba(0xFF3F51B5);
-const QColor kIndigoGround = QColor::fromRgba(0xFFE8EAF6);
+const QColor kRequestAmber = QColor::fromRgba(0xFFFFC107);
+const QColor kRequestIndigo = QColor::fromRgba(0xFF3F51B5);
+const QColor kRequestIndigoGround = QColor::fromRgba(0xFFE8EAF6);
 } // namespace
 
 ChangeRequestsTableModel::ChangeRequestsTableModel(QObject* parent)
@@ -30,11 +30,11 @@ QString ChangeRequestsTableModel::subtitle(const ClassChangeRequestModel& reques
 }
 
 QColor ChangeRequestsTableModel::chipForeground() {
-    return kAmber;
+    return kRequestAmber;
 }
 
 QColor ChangeRequestsTableModel::chipBackground() {
-    QColor tint = kAmber;
+    QColor tint = kRequestAmber;
     tint.setAlphaF(0.12);
     return tint;
 }
@@ -63,9 +63,9 @@ QVariant ChangeRequestsTableModel::data(const QModelIndex& index, int role) cons
         case directoryrow::AvatarGlyphRole:
             return QStringLiteral("school");
         case directoryrow::AvatarColorRole:
-            return kIndigoGround;
+            return kRequestIndigoGround;
         case directoryrow::AvatarInkRole:
-            return kIndigo;
+            return kRequestIndigo;
         default:
             return {};
         }

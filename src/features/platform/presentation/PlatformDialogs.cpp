@@ -31,12 +31,12 @@ using namespace dialogchrome;
 
 namespace {
 
-const QColor kGreen = QColor::fromRgba(0xFF2E7D32);
-const QColor kRed = QColor::fromRgba(0xFFD32F2F);
-const QColor kBlue = QColor::fromRgba(0xFF1976D2);
-const QColor kAmber = QColor::fromRgba(0xFFFFA000);
-const QColor kOrange = QColor::fromRgba(0xFFF57C00);
-const QColor kGrey = QColor::fromRgba(0xFF757575);
+const QColor kPlatformGreen = QColor::fromRgba(0xFF2E7D32);
+const QColor kPlatformRed = QColor::fromRgba(0xFFD32F2F);
+const QColor kPlatformBlue = QColor::fromRgba(0xFF1976D2);
+const QColor kPlatformAmber = QColor::fromRgba(0xFFFFA000);
+const QColor kPlatformOrange = QColor::fromRgba(0xFFF57C00);
+const QColor kPlatformGrey = QColor::fromRgba(0xFF757575);
 
 void setTextColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
@@ -147,7 +147,7 @@ QWidget* cmsEntry(const QString& glyph, const QString& title, const QString& sub
     texts->addWidget(name);
     texts->addWidget(textLabel(subtitle, entry, -1, 400, true));
     row->addLayout(texts, 1);
-    row->addWidget(iconLabel(QStringLiteral("open_in_new"), kGrey, 18, entry));
+    row->addWidget(iconLabel(QStringLiteral("open_in_new"), kPlatformGrey, 18, entry));
     return entry;
 }
 
@@ -324,7 +324,7 @@ void PlatformDialogs::showRejectApplicationDialog(QWidget* parent, const AdminAp
                                                   std::function<void()> followUp) {
     const ApplicationNoteDialog::Texts texts{
         QStringLiteral("warning"),
-        kRed,
+        kPlatformRed,
         QStringLiteral("Reject Application"),
         QStringLiteral(
             "Are you sure you want to reject the application for \"%1\" (%2)? Rejecting applications is "
@@ -344,7 +344,7 @@ void PlatformDialogs::showRequestInfoDialog(QWidget* parent, const AdminApplicat
                                             std::function<void()> followUp) {
     const ApplicationNoteDialog::Texts texts{
         QStringLiteral("help"),
-        parent ? parent->palette().color(QPalette::Highlight) : kBlue,
+        parent ? parent->palette().color(QPalette::Highlight) : kPlatformBlue,
         QStringLiteral("Request Information"),
         QStringLiteral("Specify the documents or additional clarifications needed from %1 for \"%2\" (%3):")
             .arg(application.applicantName, application.schoolName, application.applicationNumber),
@@ -384,7 +384,7 @@ QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
                              alert.dialog->palette().color(QPalette::WindowText), true,
                              QStringLiteral("totalTenants")),
                 coloredLabel(QStringLiteral("Active Rate: %1%").arg(activeRatePercent(overview)),
-                             alert.dialog, kGreen, true, QStringLiteral("activeRate"))));
+                             alert.dialog, kPlatformGreen, true, QStringLiteral("activeRate"))));
     alert.addClosingButton(QStringLiteral("Close"));
     return run(alert.dialog);
 }
@@ -419,11 +419,11 @@ QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
                              ? QStringLiteral("Zero open tickets in the support desk queue.")
                              : supportTicketsCountText(figures.supportTickets);
     alert.content->addWidget(bodyText(text, alert.dialog, QStringLiteral("summary")));
-    alert.content->addLayout(
-        pairRow(coloredLabel(QStringLiteral("Open Bugs: %1").arg(figures.openBugs), alert.dialog,
-                             figures.openBugs > 0 ? kRed : kGreen, true, QStringLiteral("openBugs")),
-                coloredLabel(QStringLiteral("Resolved: %1").arg(figures.resolvedTickets), alert.dialog, kBlue,
-                             false, QStringLiteral("resolved"))));
+    alert.content->addLayout(pairRow(
+        coloredLabel(QStringLiteral("Open Bugs: %1").arg(figures.openBugs), alert.dialog,
+                     figures.openBugs > 0 ? kPlatformRed : kPlatformGreen, true, QStringLiteral("openBugs")),
+        coloredLabel(QStringLiteral("Resolved: %1").arg(figures.resolvedTickets), alert.dialog, kPlatformBlue,
+                     false, QStringLiteral("resolved"))));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);
 }
@@ -441,16 +441,17 @@ QCoro::Task<> PlatformDialogs::showSchoolsLifecycleDialog(QWidget* parent,
     auto* stats = new QHBoxLayout;
     stats->setSpacing(kGap);
     stats->addWidget(lifecycleStatItem(QStringLiteral("Active"), QString::number(figures.activeSchools),
-                                       kGreen, alert.dialog),
+                                       kPlatformGreen, alert.dialog),
                      1);
     stats->addWidget(lifecycleStatItem(QStringLiteral("Pending"),
-                                       QString::number(figures.pendingApplications), kAmber, alert.dialog),
+                                       QString::number(figures.pendingApplications), kPlatformAmber,
+                                       alert.dialog),
                      1);
     stats->addWidget(lifecycleStatItem(QStringLiteral("Suspended"), QString::number(figures.suspendedSchools),
-                                       kOrange, alert.dialog),
+                                       kPlatformOrange, alert.dialog),
                      1);
     stats->addWidget(lifecycleStatItem(QStringLiteral("Dormant"), QString::number(figures.dormantSchools),
-                                       kGrey, alert.dialog),
+                                       kPlatformGrey, alert.dialog),
                      1);
     alert.content->addLayout(stats);
     alert.addClosingButton(QStringLiteral("Done"));
@@ -524,10 +525,10 @@ QCoro::Task<> PlatformDialogs::showErrorReportDialog(QWidget* parent) {
         QStringLiteral(
             "Zero unhandled exceptions or critical platform bugs detected across all tenant databases."),
         alert.dialog, QStringLiteral("summary")));
-    alert.content->addLayout(pairRow(
-        coloredLabel(QStringLiteral("Open Bugs: 0"), alert.dialog, kGreen, true, QStringLiteral("openBugs")),
-        coloredLabel(QStringLiteral("System Uptime: 99.98%"), alert.dialog, kBlue, false,
-                     QStringLiteral("uptime"))));
+    alert.content->addLayout(pairRow(coloredLabel(QStringLiteral("Open Bugs: 0"), alert.dialog,
+                                                  kPlatformGreen, true, QStringLiteral("openBugs")),
+                                     coloredLabel(QStringLiteral("System Uptime: 99.98%"), alert.dialog,
+                                                  kPlatformBlue, false, QStringLiteral("uptime"))));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);
 }

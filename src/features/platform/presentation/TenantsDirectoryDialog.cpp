@@ -22,7 +22,7 @@ Q_LOGGING_CATEGORY(lcTenantsDirectory, "app.platform.tenants")
 
 namespace {
 
-const QColor kGreen = QColor::fromRgb(0x16, 0xA3, 0x4A);
+const QColor kActiveGreen = QColor::fromRgb(0x16, 0xA3, 0x4A);
 
 std::optional<Tenant> activeTenant() {
     auto& locator = ServiceLocator::instance();
@@ -263,16 +263,16 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
     frame->setObjectName(QStringLiteral("tenantRow"));
     frame->setProperty("active", active);
     frame->setProperty("tenantId", row.id);
-    QColor tint = kGreen;
+    QColor tint = kActiveGreen;
     tint.setAlpha(theme.dark ? 36 : 18);
-    frame->setFill(active ? tint : QColor(Qt::transparent), active ? kGreen : theme.divider, 10);
+    frame->setFill(active ? tint : QColor(Qt::transparent), active ? kActiveGreen : theme.divider, 10);
     if (active)
         frame->setCursor(Qt::ArrowCursor);
     auto* layout = new QHBoxLayout(frame);
     layout->setContentsMargins(12, active ? 11 : 10, 12, active ? 11 : 10);
     layout->setSpacing(12);
     layout->addWidget(new InitialsTile(initialOf(row.name), 34, 14, true,
-                                       active ? kGreen : theme.primaryContainer,
+                                       active ? kActiveGreen : theme.primaryContainer,
                                        active ? QColor(Qt::white) : theme.onPrimaryContainer, frame));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -285,7 +285,7 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
     name->setToolTip(row.name);
     titleRow->addWidget(name, 1);
     if (active)
-        titleRow->addWidget(pill(QStringLiteral("ACTIVE"), kGreen, frame));
+        titleRow->addWidget(pill(QStringLiteral("ACTIVE"), kActiveGreen, frame));
     texts->addLayout(titleRow);
     // One arg() call: a "%2" inside the tenant code must stay text.
     auto* detail = SidebarParts::textLabel(
@@ -296,7 +296,7 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
     if (active) {
-        auto* badge = pill(QStringLiteral("Active School"), kGreen, frame);
+        auto* badge = pill(QStringLiteral("Active School"), kActiveGreen, frame);
         badge->setObjectName(QStringLiteral("activeBadge"));
         layout->addWidget(badge);
     } else {

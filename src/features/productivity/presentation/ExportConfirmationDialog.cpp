@@ -21,9 +21,9 @@ Q_LOGGING_CATEGORY(lcExportDialogs, "app.export.dialogs")
 namespace {
 
 constexpr int kContentWidth = 480;
-const QColor kAmber = QColor::fromRgb(0xF59E0B);
+const QColor kNoticeAmber = QColor::fromRgb(0xF59E0B);
 
-QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent) {
+QLabel* iconPixmapLabel(const QString& name, const QColor& color, int size, QWidget* parent) {
     auto* label = new QLabel(parent);
     label->setPixmap(
         AppIcons::pixmap(name, color, size, AppIcons::Style::Filled, parent->devicePixelRatioF()));
@@ -102,7 +102,7 @@ ExportConfirmationDialog::ExportConfirmationDialog(QWidget* context, ExportCateg
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(iconLabel(QStringLiteral("shield"), AppTheme::current().primary, 22, panel()));
+    titleRow->addWidget(iconPixmapLabel(QStringLiteral("shield"), AppTheme::current().primary, 22, panel()));
     auto* title = exportDialogLabel(QStringLiteral("Export ") + label(category), 16, true, panel());
     title->setObjectName(QStringLiteral("dialogTitle"));
     titleRow->addWidget(title, 1);
@@ -138,11 +138,12 @@ QWidget* ExportConfirmationDialog::buildNotice(QWidget* parent) {
     notice->setObjectName(QStringLiteral("exportNotice"));
     notice->setStyleSheet(
         QStringLiteral("#exportNotice { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(AppTheme::tint(kAmber), AppTheme::css(kAmber)));
+            .arg(AppTheme::tint(kNoticeAmber), AppTheme::css(kNoticeAmber)));
     auto* row = new QHBoxLayout(notice);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    row->addWidget(iconLabel(QStringLiteral("warning_amber"), kAmber, 20, notice), 0, Qt::AlignTop);
+    row->addWidget(iconPixmapLabel(QStringLiteral("warning_amber"), kNoticeAmber, 20, notice), 0,
+                   Qt::AlignTop);
     auto* text = exportDialogLabel(
         QStringLiteral("Sensitive Data Protection Notice:\nThis export includes protected "
                        "personal identity information (PII) or financial records. Ensure the "

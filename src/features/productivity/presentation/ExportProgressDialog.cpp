@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kContentWidth = 420;
+constexpr int kProgressWidth = 420;
 constexpr int kBarSteps = 1000;
 
 } // namespace
@@ -51,7 +51,7 @@ QCoro::Task<ExportResult> ExportProgressDialog::runWithProgress(QWidget* context
 
 ExportProgressDialog::ExportProgressDialog(QWidget* context, const QString& title,
                                            std::shared_ptr<CancelToken> cancelToken)
-    : OverlayDialog(context, kContentWidth + 48)
+    : OverlayDialog(context, kProgressWidth + 48)
     , m_cancelToken(std::move(cancelToken))
     , m_progress{ExportStatus::validating, 0.0, 0, 0, QStringLiteral("Initializing export task...")} {
     setObjectName(QStringLiteral("ExportProgressDialog"));

@@ -31,7 +31,7 @@ constexpr char16_t kErrorGlyph = 0xE001;
 constexpr char16_t kShareGlyph = 0xE80D;
 
 constexpr int kMaxWidth = 960;
-constexpr int kMaxHeight = 780;
+constexpr int kPreviewMaxHeight = 780;
 constexpr int kSideMargin = 40;
 constexpr int kVerticalMargin = 24;
 constexpr int kCornerRadius = 12;
@@ -269,7 +269,7 @@ QWidget* PrintPreviewDialog::buildDocumentView() {
 
 QRect PrintPreviewDialog::panelGeometry() const {
     const int width = std::max(0, std::min(kMaxWidth, this->width() - 2 * kSideMargin));
-    const int height = std::max(0, std::min(kMaxHeight, this->height() - 2 * kVerticalMargin));
+    const int height = std::max(0, std::min(kPreviewMaxHeight, this->height() - 2 * kVerticalMargin));
     return {(this->width() - width) / 2, (this->height() - height) / 2, width, height};
 }
 

@@ -7,9 +7,9 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int kPadding = 14;
-constexpr int kBadge = 36;
-constexpr int kLineGap = 3;
+constexpr int kOutboxPadding = 14;
+constexpr int kOutboxBadge = 36;
+constexpr int kOutboxLineGap = 3;
 
 QFont withSize(QFont font, qreal factor, bool bold = false) {
     font.setPointSizeF(font.pointSizeF() * factor);
@@ -21,10 +21,10 @@ QFont withSize(QFont font, qreal factor, bool bold = false) {
 QSize OutboxRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QFontMetrics title(withSize(option.font, 1.0, true));
     const QFontMetrics small(withSize(option.font, 0.9));
-    int height = title.height() + kLineGap + small.height();
+    int height = title.height() + kOutboxLineGap + small.height();
     if (!index.data(OutboxQueueModel::ErrorRole).toString().isEmpty())
-        height += kLineGap + small.height();
-    return {option.rect.width(), std::max(height, kBadge) + 2 * kPadding};
+        height += kOutboxLineGap + small.height();
+    return {option.rect.width(), std::max(height, kOutboxBadge) + 2 * kOutboxPadding};
 }
 
 void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -36,10 +36,12 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
 
     const QColor color = index.data(OutboxQueueModel::StatusColorRole).value<QColor>();
-    const QRect content = option.rect.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    const QRect content =
+        option.rect.adjusted(kOutboxPadding, kOutboxPadding, -kOutboxPadding, -kOutboxPadding);
 
     // Badge: the status icon in white on a circle of the status colour.
-    const QRect badge(content.left(), content.top() + (content.height() - kBadge) / 2, kBadge, kBadge);
+    const QRect badge(content.left(), content.top() + (content.height() - kOutboxBadge) / 2, kOutboxBadge,
+                      kOutboxBadge);
     painter->setPen(Qt::NoPen);
     painter->setBrush(color);
     painter->drawEllipse(badge);
@@ -58,9 +60,9 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(QRect(content.right() - timeWidth, content.top(), timeWidth, content.height()),
                       Qt::AlignVCenter | Qt::AlignRight, createdAt);
 
-    const int left = badge.right() + kPadding;
-    const int right = content.right() - timeWidth - kPadding;
-    int y = content.top() + (content.height() - sizeHint(option, index).height() + 2 * kPadding) / 2;
+    const int left = badge.right() + kOutboxPadding;
+    const int right = content.right() - timeWidth - kOutboxPadding;
+    int y = content.top() + (content.height() - sizeHint(option, index).height() + 2 * kOutboxPadding) / 2;
 
     // Title and status tag.
     const QFont titleFont = withSize(option.font, 1.0, true);
@@ -85,7 +87,7 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setFont(tagFont);
     painter->setPen(color);
     painter->drawText(tagRect, Qt::AlignCenter, tag);
-    y += title.height() + kLineGap;
+    y += title.height() + kOutboxLineGap;
 
     // Entity line, then the error line.
     painter->setFont(smallFont);
@@ -95,7 +97,7 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                                        right - left));
     const QString error = index.data(OutboxQueueModel::ErrorRole).toString();
     if (!error.isEmpty()) {
-        y += small.height() + kLineGap;
+        y += small.height() + kOutboxLineGap;
         painter->setPen(QColor(0xDA, 0x1E, 0x28));
         painter->drawText(QPoint(left, y + small.ascent()),
                           small.elidedText(error, Qt::ElideRight, right - left));

@@ -6,8 +6,8 @@
 #include <QPainter>
 
 namespace {
-constexpr int kPadding = 12;
-constexpr int kGap = 8;
+constexpr int kFilterPadding = 12;
+constexpr int kFilterGap = 8;
 const QColor kLightGrey = QColor::fromRgba(0xFFE0E0E0);
 const QColor kDarkGrey = QColor::fromRgba(0xFF424242);
 } // namespace
@@ -34,8 +34,8 @@ void ApprovalFilterChip::setCount(int count) {
 QSize ApprovalFilterChip::sizeHint() const {
     const QFont bold = rowpainting::scaled(font(), 1.0, true);
     const QFont small = rowpainting::scaled(font(), 0.8, true);
-    const int width = kPadding + QFontMetrics(bold).horizontalAdvance(text()) + kGap +
-                      rowpainting::chipWidth(QString::number(m_count), small) + kPadding;
+    const int width = kFilterPadding + QFontMetrics(bold).horizontalAdvance(text()) + kFilterGap +
+                      rowpainting::chipWidth(QString::number(m_count), small) + kFilterPadding;
     return {width, QFontMetrics(bold).height() + 16};
 }
 
@@ -51,10 +51,10 @@ void ApprovalFilterChip::paintEvent(QPaintEvent*) {
     painter.setFont(labelFont);
     painter.setPen(selected ? m_color : kDarkGrey);
     const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text());
-    painter.drawText(QRect(kPadding, 0, labelWidth, height()), Qt::AlignVCenter, text());
-    rowpainting::chip(&painter, kPadding + labelWidth + kGap, height() / 2, QString::number(m_count),
-                      selected ? QColor(Qt::white) : kDarkGrey, selected ? m_color : kLightGrey,
-                      rowpainting::scaled(font(), 0.8, true));
+    painter.drawText(QRect(kFilterPadding, 0, labelWidth, height()), Qt::AlignVCenter, text());
+    rowpainting::chip(&painter, kFilterPadding + labelWidth + kFilterGap, height() / 2,
+                      QString::number(m_count), selected ? QColor(Qt::white) : kDarkGrey,
+                      selected ? m_color : kLightGrey, rowpainting::scaled(font(), 0.8, true));
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::current().inputFocus, 1.5));
         painter.setBrush(Qt::NoBrush);

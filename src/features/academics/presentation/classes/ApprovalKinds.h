@@ -11,6 +11,9 @@ struct ApprovalsSummaryModel;
 // How the approvals queue draws each kind of pending item, and its filter chips.
 namespace approvalkinds {
 
+// The kind of a queued change request, as the backend names it.
+inline const QString kChangeRequest = QStringLiteral("change_request");
+
 struct Look {
     QString glyph;
     AppIcons::Style style;

@@ -2,6 +2,7 @@
 
 #include "features/academics/presentation/classes/ApprovalKinds.h"
 #include "features/academics/presentation/classes/ApprovalRowsModel.h"
+#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
 
@@ -11,21 +12,14 @@
 #include <QPainter>
 #include <QToolTip>
 
-using namespace rowpainting;
-
 namespace {
-constexpr int kPadding = 12;
-constexpr int kBadge = 40;
-constexpr int kIconButton = 32;
-constexpr int kGap = 12;
-const QColor kGreen = QColor::fromRgba(0xFF2E7D32);
-const QColor kAmber = QColor::fromRgba(0xFFB26A00);
-const QString kChangeRequest = QStringLiteral("change_request");
+constexpr int kApprovalBadge = 40;
+const QColor kPendingAmber = QColor::fromRgba(0xFFB26A00);
 const QString kResolveText = QStringLiteral("Resolve & Apply");
 const QString kPendingText = QStringLiteral("Pending Review");
 
 QFont buttonFont(const QFont& font) {
-    return scaled(font, 0.95, true);
+    return rowpainting::scaled(font, 0.95, true);
 }
 } // namespace
 
@@ -35,14 +29,16 @@ ApprovalRowDelegate::ApprovalRowDelegate(QObject* parent)
 QRect ApprovalRowDelegate::actionRect(const QRect& rowRect, const QFont& font, const QString& kind,
                                       Action action) const {
     const int middle = rowRect.center().y();
-    const QRect reject(rowRect.right() - kPadding - kIconButton + 1, middle - kIconButton / 2, kIconButton,
-                       kIconButton);
+    const QRect reject(rowRect.right() - rowpainting::kPadding - rowpainting::kIconButton + 1,
+                       middle - rowpainting::kIconButton / 2, rowpainting::kIconButton,
+                       rowpainting::kIconButton);
     if (action == RejectAction)
         return reject;
-    const int width = kind == kChangeRequest
+    const int width = kind == approvalkinds::kChangeRequest
                           ? QFontMetrics(buttonFont(font)).horizontalAdvance(kResolveText) + 28
-                          : kIconButton;
-    return {reject.left() - 6 - width, middle - kIconButton / 2, width, kIconButton};
+                          : rowpainting::kIconButton;
+    return {reject.left() - 6 - width, middle - rowpainting::kIconButton / 2, width,
+            rowpainting::kIconButton};
 }
 
 ApprovalRowDelegate::Action ApprovalRowDelegate::actionAt(const QRect& rowRect, const QFont& font,
@@ -57,9 +53,10 @@ ApprovalRowDelegate::Action ApprovalRowDelegate::actionAt(const QRect& rowRect, 
 }
 
 QSize ApprovalRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int text = QFontMetrics(scaled(option.font, 1.0, true)).height() + 4 +
-                     QFontMetrics(scaled(option.font, 0.88)).height();
-    return {option.rect.width(), std::max({text, kBadge, kIconButton}) + 2 * kPadding};
+    const int text = QFontMetrics(rowpainting::scaled(option.font, 1.0, true)).height() + 4 +
+                     QFontMetrics(rowpainting::scaled(option.font, 0.88)).height();
+    return {option.rect.width(),
+            std::max({text, kApprovalBadge, rowpainting::kIconButton}) + 2 * rowpainting::kPadding};
 }
 
 void ApprovalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -71,18 +68,19 @@ void ApprovalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
     const QString kind = index.data(ApprovalRowsModel::KindRole).toString();
     const approvalkinds::Look look = approvalkinds::look(kind);
-    const QRect content = option.rect.adjusted(kPadding, 0, -kPadding, 0);
-    const QRect badge(content.left(), content.center().y() - kBadge / 2, kBadge, kBadge);
-    tintedBadge(painter, badge, look.glyph, look.color, look.style);
+    const QRect content = option.rect.adjusted(rowpainting::kPadding, 0, -rowpainting::kPadding, 0);
+    const QRect badge(content.left(), content.center().y() - kApprovalBadge / 2, kApprovalBadge,
+                      kApprovalBadge);
+    rowpainting::tintedBadge(painter, badge, look.glyph, look.color, look.style);
 
     // The trailing part: the decisions, or the pending chip.
-    const QFont chipFont = scaled(option.font, 0.8, true);
+    const QFont chipFont = rowpainting::scaled(option.font, 0.8, true);
     int right = content.right();
     if (m_decides) {
         painter->save();
         painter->setOpacity(index.data(ApprovalRowsModel::BusyRole).toBool() ? 0.4 : 1.0);
         const QRect decide = actionRect(option.rect, option.font, kind, DecideAction);
-        if (kind == kChangeRequest) {
+        if (kind == approvalkinds::kChangeRequest) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(theme.primaryContainer);
             painter->drawRoundedRect(decide, decide.height() / 2.0, decide.height() / 2.0);
@@ -90,22 +88,22 @@ void ApprovalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             painter->setPen(theme.onPrimaryContainer);
             painter->drawText(decide, Qt::AlignCenter, kResolveText);
         } else {
-            glyph(painter, decide, QStringLiteral("check_circle"), kGreen, 22);
+            rowpainting::glyph(painter, decide, QStringLiteral("check_circle"), classespalette::kGreen, 22);
         }
-        glyph(painter, actionRect(option.rect, option.font, kind, RejectAction), QStringLiteral("cancel"),
-              theme.error, 22);
+        rowpainting::glyph(painter, actionRect(option.rect, option.font, kind, RejectAction),
+                           QStringLiteral("cancel"), theme.error, 22);
         painter->restore();
-        right = decide.left() - kGap;
+        right = decide.left() - rowpainting::kGap;
     } else {
-        const int width = chipWidth(kPendingText, chipFont);
-        chip(painter, content.right() - width + 1, content.center().y(), kPendingText, kAmber,
-             AppTheme::withAlpha(kAmber, 30), chipFont);
-        right = content.right() - width - kGap;
+        const int width = rowpainting::chipWidth(kPendingText, chipFont);
+        rowpainting::chip(painter, content.right() - width + 1, content.center().y(), kPendingText,
+                          kPendingAmber, AppTheme::withAlpha(kPendingAmber, 30), chipFont);
+        right = content.right() - width - rowpainting::kGap;
     }
 
-    const int left = badge.right() + 1 + kGap;
-    const QFont titleFont = scaled(option.font, 1.0, true);
-    const QFont smallFont = scaled(option.font, 0.88);
+    const int left = badge.right() + 1 + rowpainting::kGap;
+    const QFont titleFont = rowpainting::scaled(option.font, 1.0, true);
+    const QFont smallFont = rowpainting::scaled(option.font, 0.88);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics smallMetrics(smallFont);
     const int width = std::max(0, right - left);
@@ -150,9 +148,9 @@ bool ApprovalRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     const Action action = actionAt(option.rect, option.font, kind, event->pos());
     if (event->type() != QEvent::ToolTip || action == NoAction)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QString tip = action == RejectAction   ? QStringLiteral("Reject")
-                        : kind == kChangeRequest ? kResolveText
-                                                 : QStringLiteral("Approve");
+    const QString tip = action == RejectAction                  ? QStringLiteral("Reject")
+                        : kind == approvalkinds::kChangeRequest ? kResolveText
+                                                                : QStringLiteral("Approve");
     QToolTip::showText(event->globalPos(), tip, view);
     return true;
 }

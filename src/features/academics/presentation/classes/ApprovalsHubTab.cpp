@@ -19,7 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kChangeRequest = QStringLiteral("change_request");
 const QColor kLightGreen = QColor::fromRgba(0xFF81C784);
 
 QWidget* resolvedState(QWidget* parent) {
@@ -141,7 +140,7 @@ QCoro::Task<> ApprovalsHubTab::decide(int row) {
     m_model->setBusy(item.id, true);
     QPointer<ApprovalsHubTab> self(this);
     QPointer<ClassesPage> page = m_page;
-    const bool resolving = item.kind == kChangeRequest;
+    const bool resolving = item.kind == approvalkinds::kChangeRequest;
     auto deciding = resolving ? page->repository()->resolveChangeRequest(item.id)
                               : page->repository()->approveResource(item.kind, item.id);
     auto finishing =

@@ -1,6 +1,7 @@
 #include "features/academics/presentation/classes/ClassSubjectDelegate.h"
 
 #include "features/academics/presentation/classes/ClassSubjectRowsModel.h"
+#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
 
@@ -10,15 +11,9 @@
 #include <QPainter>
 #include <QToolTip>
 
-using namespace rowpainting;
-
 namespace {
-constexpr int kPadding = 12;
-constexpr int kBadge = 36;
-constexpr int kIconButton = 32;
-constexpr int kGap = 12;
-const QColor kIndigo = QColor::fromRgba(0xFF4F46E5);
-const QColor kGreen = QColor::fromRgba(0xFF2E7D32);
+constexpr int kSubjectBadge = 36;
+const QColor kFacultyIndigo = QColor::fromRgba(0xFF4F46E5);
 const QString kAssignText = QStringLiteral("Assign Faculty");
 const QString kSeparator = QStringLiteral("   ·   ");
 
@@ -42,12 +37,15 @@ ClassSubjectDelegate::ClassSubjectDelegate(QObject* parent)
 
 QRect ClassSubjectDelegate::buttonRect(const QRect& rowRect, const QFont& font, Button button) const {
     const int middle = rowRect.center().y();
-    const QRect remove(rowRect.right() - kPadding - kIconButton + 1, middle - kIconButton / 2, kIconButton,
-                       kIconButton);
+    const QRect remove(rowRect.right() - rowpainting::kPadding - rowpainting::kIconButton + 1,
+                       middle - rowpainting::kIconButton / 2, rowpainting::kIconButton,
+                       rowpainting::kIconButton);
     if (button == RemoveButton)
         return remove;
-    const int width = QFontMetrics(scaled(font, 0.95, true)).horizontalAdvance(kAssignText) + 18 + 24;
-    return {remove.left() - 4 - width, middle - kIconButton / 2, width, kIconButton};
+    const int width =
+        QFontMetrics(rowpainting::scaled(font, 0.95, true)).horizontalAdvance(kAssignText) + 18 + 24;
+    return {remove.left() - 4 - width, middle - rowpainting::kIconButton / 2, width,
+            rowpainting::kIconButton};
 }
 
 ClassSubjectDelegate::Button ClassSubjectDelegate::buttonAt(const QRect& rowRect, const QFont& font,
@@ -62,9 +60,10 @@ ClassSubjectDelegate::Button ClassSubjectDelegate::buttonAt(const QRect& rowRect
 }
 
 QSize ClassSubjectDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int text = QFontMetrics(scaled(option.font, 1.0, true)).height() + 6 +
-                     QFontMetrics(scaled(option.font, 0.88)).height();
-    return {option.rect.width(), std::max({text, kBadge, kIconButton}) + 2 * kPadding};
+    const int text = QFontMetrics(rowpainting::scaled(option.font, 1.0, true)).height() + 6 +
+                     QFontMetrics(rowpainting::scaled(option.font, 0.88)).height();
+    return {option.rect.width(),
+            std::max({text, kSubjectBadge, rowpainting::kIconButton}) + 2 * rowpainting::kPadding};
 }
 
 void ClassSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -74,16 +73,17 @@ void ClassSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const ThemeColors& theme = AppTheme::current();
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
-    const QRect content = option.rect.adjusted(kPadding, 0, -kPadding, 0);
-    const QRect badge(content.left(), content.center().y() - kBadge / 2, kBadge, kBadge);
-    tintedBadge(painter, badge, QStringLiteral("menu_book"), theme.primary);
+    const QRect content = option.rect.adjusted(rowpainting::kPadding, 0, -rowpainting::kPadding, 0);
+    const QRect badge(content.left(), content.center().y() - kSubjectBadge / 2, kSubjectBadge, kSubjectBadge);
+    rowpainting::tintedBadge(painter, badge, QStringLiteral("menu_book"), theme.primary);
 
-    const int right =
-        m_writable ? buttonRect(option.rect, option.font, AssignButton).left() - kGap : content.right();
-    const int left = badge.right() + 1 + kGap;
-    const QFont titleFont = scaled(option.font, 1.0, true);
-    const QFont smallFont = scaled(option.font, 0.88);
-    const QFont chipFont = scaled(option.font, 0.8, true);
+    const int right = m_writable
+                          ? buttonRect(option.rect, option.font, AssignButton).left() - rowpainting::kGap
+                          : content.right();
+    const int left = badge.right() + 1 + rowpainting::kGap;
+    const QFont titleFont = rowpainting::scaled(option.font, 1.0, true);
+    const QFont smallFont = rowpainting::scaled(option.font, 0.88);
+    const QFont chipFont = rowpainting::scaled(option.font, 0.8, true);
     const int titleHeight = QFontMetrics(titleFont).height();
     const int smallHeight = QFontMetrics(smallFont).height();
     const int top = content.center().y() - (titleHeight + 6 + smallHeight) / 2;
@@ -93,22 +93,24 @@ void ClassSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     int x =
         run(painter, left, titleMiddle, right, index.data(Qt::DisplayRole).toString(), theme.text, titleFont);
     const QString code = index.data(ClassSubjectRowsModel::CodeRole).toString();
-    if (!code.isEmpty() && x + 8 + chipWidth(code, chipFont) < right)
-        x = chip(painter, x + 8, titleMiddle, code, theme.textMuted,
-                 option.palette.color(QPalette::AlternateBase), chipFont)
+    if (!code.isEmpty() && x + 8 + rowpainting::chipWidth(code, chipFont) < right)
+        x = rowpainting::chip(painter, x + 8, titleMiddle, code, theme.textMuted,
+                              option.palette.color(QPalette::AlternateBase), chipFont)
                 .right();
     const QString compulsory = QStringLiteral("Compulsory");
     if (index.data(ClassSubjectRowsModel::CompulsoryRole).toBool() &&
-        x + 8 + chipWidth(compulsory, chipFont) < right)
-        chip(painter, x + 8, titleMiddle, compulsory, kGreen, AppTheme::withAlpha(kGreen, 30), chipFont);
+        x + 8 + rowpainting::chipWidth(compulsory, chipFont) < right)
+        rowpainting::chip(painter, x + 8, titleMiddle, compulsory, classespalette::kGreen,
+                          AppTheme::withAlpha(classespalette::kGreen, 30), chipFont);
 
     // Subtitle: faculty, marks, scope.
     const int subMiddle = top + titleHeight + 6 + smallHeight / 2;
     const bool assigned = index.data(ClassSubjectRowsModel::AssignedRole).toBool();
-    const QColor facultyColor = assigned ? kIndigo : theme.textMuted;
-    glyph(painter, QRect(left, subMiddle - 8, 16, 16), QStringLiteral("person"), facultyColor, 14);
+    const QColor facultyColor = assigned ? kFacultyIndigo : theme.textMuted;
+    rowpainting::glyph(painter, QRect(left, subMiddle - 8, 16, 16), QStringLiteral("person"), facultyColor,
+                       14);
     x = run(painter, left + 20, subMiddle, right, index.data(ClassSubjectRowsModel::FacultyRole).toString(),
-            facultyColor, scaled(smallFont, 1.0, assigned));
+            facultyColor, rowpainting::scaled(smallFont, 1.0, assigned));
     x = run(painter, x, subMiddle, right,
             kSeparator + index.data(ClassSubjectRowsModel::MarksRole).toString(), theme.textSecondary,
             smallFont);
@@ -118,13 +120,13 @@ void ClassSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (m_writable) {
         painter->setOpacity(index.data(ClassSubjectRowsModel::BusyRole).toBool() ? 0.4 : 1.0);
         const QRect assign = buttonRect(option.rect, option.font, AssignButton);
-        glyph(painter, QRect(assign.left() + 6, assign.top(), 24, assign.height()),
-              QStringLiteral("person_add"), theme.primary, 18);
-        painter->setFont(scaled(option.font, 0.95, true));
+        rowpainting::glyph(painter, QRect(assign.left() + 6, assign.top(), 24, assign.height()),
+                           QStringLiteral("person_add"), theme.primary, 18);
+        painter->setFont(rowpainting::scaled(option.font, 0.95, true));
         painter->setPen(theme.primary);
         painter->drawText(assign.adjusted(30, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, kAssignText);
-        glyph(painter, buttonRect(option.rect, option.font, RemoveButton), QStringLiteral("delete_outline"),
-              theme.error, 20);
+        rowpainting::glyph(painter, buttonRect(option.rect, option.font, RemoveButton),
+                           QStringLiteral("delete_outline"), theme.error, 20);
     }
     painter->restore();
 }

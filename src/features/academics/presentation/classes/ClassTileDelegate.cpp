@@ -1,6 +1,7 @@
 #include "features/academics/presentation/classes/ClassTileDelegate.h"
 
 #include "features/academics/presentation/classes/ClassListModel.h"
+#include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
@@ -8,8 +9,8 @@
 #include <QPainter>
 
 namespace {
-constexpr int kPadding = 12;
-constexpr int kBadge = 34;
+constexpr int kTilePadding = 12;
+constexpr int kTileBadge = 34;
 // One button gets room for "Request Changes"; two share the 300-pixel card.
 constexpr int kSingleActionWidth = 160;
 constexpr int kPairedActionWidth = 112;
@@ -18,14 +19,8 @@ constexpr int kClassHeight = 58;
 constexpr int kSectionHeight = 46;
 constexpr int kActionsHeight = 44;
 
-using Kind = ClassListModel::Kind;
+using TileKind = ClassListModel::Kind;
 using Approval = ClassListModel::Approval;
-
-QFont scaled(QFont font, qreal factor, bool bold = false) {
-    font.setPointSizeF(font.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
 
 // Light background and dark text of an approval badge.
 std::pair<QColor, QColor> approvalColors(Approval approval) {
@@ -79,17 +74,17 @@ ClassTileDelegate::ClassTileDelegate(QObject* parent)
 
 QRect ClassTileDelegate::actionRect(const QRect& rowRect, int count, int button) {
     const int width = count > 1 ? kPairedActionWidth : kSingleActionWidth;
-    const int left = rowRect.right() - kPadding - 4 + 1 - (count - button) * (width + 8) + 8;
+    const int left = rowRect.right() - kTilePadding - 4 + 1 - (count - button) * (width + 8) + 8;
     return {left, rowRect.top() + (rowRect.height() - kActionHeight) / 2, width, kActionHeight};
 }
 
 QSize ClassTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    switch (static_cast<Kind>(index.data(ClassListModel::KindRole).toInt())) {
-    case Kind::Class:
+    switch (static_cast<TileKind>(index.data(ClassListModel::KindRole).toInt())) {
+    case TileKind::Class:
         return {option.rect.width(), kClassHeight};
-    case Kind::Section:
+    case TileKind::Section:
         return {option.rect.width(), kSectionHeight};
-    case Kind::Actions:
+    case TileKind::Actions:
         break;
     }
     return {option.rect.width(), kActionsHeight};
@@ -99,14 +94,14 @@ void ClassTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                               const QModelIndex& index) const {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    switch (static_cast<Kind>(index.data(ClassListModel::KindRole).toInt())) {
-    case Kind::Class:
+    switch (static_cast<TileKind>(index.data(ClassListModel::KindRole).toInt())) {
+    case TileKind::Class:
         paintClass(painter, option, index);
         break;
-    case Kind::Section:
+    case TileKind::Section:
         paintSection(painter, option, index);
         break;
-    case Kind::Actions:
+    case TileKind::Actions:
         paintActions(painter, option, index);
         break;
     }
@@ -122,15 +117,16 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
     painter->setPen(theme.divider);
     painter->drawLine(rect.left(), rect.top(), rect.right(), rect.top());
 
-    const QRect badge(rect.left() + kPadding, rect.top() + (rect.height() - kBadge) / 2, kBadge, kBadge);
+    const QRect badge(rect.left() + kTilePadding, rect.top() + (rect.height() - kTileBadge) / 2, kTileBadge,
+                      kTileBadge);
     painter->setPen(Qt::NoPen);
     painter->setBrush(selected ? theme.primary : theme.divider);
     painter->drawEllipse(badge);
-    painter->setFont(scaled(option.font, 0.85, true));
+    painter->setFont(rowpainting::scaled(option.font, 0.85, true));
     painter->setPen(selected ? QColor(Qt::white) : theme.text);
     painter->drawText(badge, Qt::AlignCenter, index.data(ClassListModel::BadgeRole).toString());
 
-    const QRect arrow(rect.right() - kPadding - 20, rect.top() + (rect.height() - 20) / 2, 20, 20);
+    const QRect arrow(rect.right() - kTilePadding - 20, rect.top() + (rect.height() - 20) / 2, 20, 20);
     drawGlyph(painter, arrow,
               index.data(ClassListModel::ExpandedRole).toBool() ? QStringLiteral("expand_less")
                                                                 : QStringLiteral("expand_more"),
@@ -139,8 +135,8 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
     const int textLeft = badge.right() + 12;
     const int textWidth = arrow.left() - 8 - textLeft;
     const QString subtitle = index.data(ClassListModel::SubtitleRole).toString();
-    const QFont titleFont = scaled(option.font, 1.0, selected);
-    const QFont smallFont = scaled(option.font, 0.85);
+    const QFont titleFont = rowpainting::scaled(option.font, 1.0, selected);
+    const QFont smallFont = rowpainting::scaled(option.font, 0.85);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics smallMetrics(smallFont);
     const int blockHeight = titleMetrics.height() + (subtitle.isEmpty() ? 0 : 2 + smallMetrics.height());
@@ -168,7 +164,7 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
 void ClassTileDelegate::paintSection(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
     const ThemeColors& theme = AppTheme::current();
-    const QRect rect = option.rect.adjusted(kPadding + 12, 2, -kPadding, -2);
+    const QRect rect = option.rect.adjusted(kTilePadding + 12, 2, -kTilePadding, -2);
     if (index.data(ClassListModel::SelectedRole).toBool()) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(theme.primaryContainer);
@@ -181,7 +177,7 @@ void ClassTileDelegate::paintSection(QPainter* painter, const QStyleOptionViewIt
     const QRect icon(rect.left() + 8, rect.top() + (rect.height() - 20) / 2, 20, 20);
     drawGlyph(painter, icon, QStringLiteral("meeting_room"), theme.primary);
 
-    const QFont smallFont = scaled(option.font, 0.85);
+    const QFont smallFont = rowpainting::scaled(option.font, 0.85);
     const QFontMetrics smallMetrics(smallFont);
     const QString seats = index.data(ClassListModel::CapacityRole).toString() + QStringLiteral(" seats");
     const int chipWidth = smallMetrics.horizontalAdvance(seats) + 14;
@@ -190,7 +186,7 @@ void ClassTileDelegate::paintSection(QPainter* painter, const QStyleOptionViewIt
 
     const int textLeft = icon.right() + 10;
     const int textWidth = rect.right() - 16 - chipWidth - textLeft;
-    const QFont titleFont = scaled(option.font, 0.95, true);
+    const QFont titleFont = rowpainting::scaled(option.font, 0.95, true);
     const QFontMetrics titleMetrics(titleFont);
     const int top = rect.top() + (rect.height() - titleMetrics.height() - smallMetrics.height() - 1) / 2;
     painter->setFont(titleFont);
@@ -216,9 +212,9 @@ void ClassTileDelegate::paintActions(QPainter* painter, const QStyleOptionViewIt
     if (decision) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(QColor::fromRgb(0xFFF8E1));
-        painter->drawRect(option.rect.adjusted(kPadding, 2, -kPadding, -2));
+        painter->drawRect(option.rect.adjusted(kTilePadding, 2, -kTilePadding, -2));
     }
-    const QFont font = scaled(option.font, 0.9, true);
+    const QFont font = rowpainting::scaled(option.font, 0.9, true);
     for (int button = 0; button < actions.size(); ++button) {
         const QRect rect = actionRect(option.rect, static_cast<int>(actions.size()), button);
         const auto action = static_cast<ClassListModel::Action>(actions.at(button));
@@ -255,14 +251,14 @@ bool ClassTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
     if (mouse->button() != Qt::LeftButton)
         return false;
     const QString classId = index.data(ClassListModel::ClassIdRole).toString();
-    switch (static_cast<Kind>(index.data(ClassListModel::KindRole).toInt())) {
-    case Kind::Class:
+    switch (static_cast<TileKind>(index.data(ClassListModel::KindRole).toInt())) {
+    case TileKind::Class:
         emit classClicked(index.row());
         return true;
-    case Kind::Section:
+    case TileKind::Section:
         emit sectionClicked(classId, index.data(ClassListModel::SectionIdRole).toString());
         return true;
-    case Kind::Actions: {
+    case TileKind::Actions: {
         if (index.data(ClassListModel::BusyRole).toBool())
             return true;
         const auto actions = index.data(ClassListModel::ActionsRole).value<QList<int>>();

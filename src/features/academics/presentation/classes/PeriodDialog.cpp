@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kAction = QStringLiteral("Failed to add period");
+const QString kAddPeriodFailed = QStringLiteral("Failed to add period");
 }
 
 PeriodDialog::PeriodDialog(ClassesPage* page)
@@ -54,8 +54,8 @@ QCoro::Task<bool> PeriodDialog::submit() {
     auto creating = page->repository()->createPeriod(
         m_name->text().trimmed(), m_start->text().trimmed(), m_end->text().trimmed(),
         formfields::wholeNumberOrOne(m_sequence->text()), m_break->isChecked());
-    auto finishing =
-        academicwrites::finishCreate<PeriodModel>(QPointer<QWidget>(this), page, std::move(creating), kAction,
-                                                  QStringLiteral("Period added to bell schedule."));
+    auto finishing = academicwrites::finishCreate<PeriodModel>(
+        QPointer<QWidget>(this), page, std::move(creating), kAddPeriodFailed,
+        QStringLiteral("Period added to bell schedule."));
     co_return co_await finishing;
 }

@@ -2,13 +2,11 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/PeriodDialog.h"
 
 namespace {
-const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
-const QColor kBlue = QColor::fromRgba(0xFF0F62FE);
-const QColor kGreen = QColor::fromRgba(0xFF2E7D32);
-const QColor kGrey = QColor::fromRgba(0xFF757575);
+const QColor kInstructionalBlue = QColor::fromRgba(0xFF0F62FE);
 } // namespace
 
 PeriodListTab::PeriodListTab(ClassesPage* page)
@@ -34,12 +32,12 @@ QList<AcademicRowsModel::Row> PeriodListTab::buildRows() const {
         AcademicRowsModel::Row row;
         row.id = period.id;
         row.avatarText = QStringLiteral("#") + QString::number(period.sequence);
-        row.color = period.isBreak ? kAmber : kBlue;
+        row.color = period.isBreak ? classespalette::kAmber : kInstructionalBlue;
         row.title = period.name;
         row.badge = period.isBreak ? QStringLiteral("Break / Assembly") : QStringLiteral("Instructional");
         row.subtitle = QStringLiteral("Schedule: ") + period.timeRange();
         row.pill = period.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive");
-        row.pillColor = period.isActive ? kGreen : kGrey;
+        row.pillColor = period.isActive ? classespalette::kGreen : classespalette::kGrey;
         rows.append(row);
     }
     return rows;

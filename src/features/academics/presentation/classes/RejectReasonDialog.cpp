@@ -2,6 +2,7 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/ApprovalKinds.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/widgets/DialogChrome.h"
@@ -13,10 +14,9 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kChangeRequest = QStringLiteral("change_request");
 
 QCoro::Task<bool> sendRejection(AcademicsRepository* repository, QString kind, QString id, QString reason) {
-    if (kind == kChangeRequest) {
+    if (kind == approvalkinds::kChangeRequest) {
         auto rejecting = repository->rejectChangeRequest(id, reason);
         co_return co_await rejecting;
     }

@@ -12,6 +12,10 @@ class QPainter;
 // Small drawing steps the painted rows of the classes page share.
 namespace rowpainting {
 
+constexpr int kPadding = 12;
+constexpr int kIconButton = 32;
+constexpr int kGap = 12;
+
 // `font` at `factor` of its size, bold or not.
 QFont scaled(QFont font, qreal factor, bool bold = false);
 // A circle tinted with `color` at 10 % holding the glyph in `color`.

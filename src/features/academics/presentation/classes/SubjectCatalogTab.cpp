@@ -3,6 +3,7 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/domain/SubjectCatalogFilter.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/SubjectDialog.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -13,11 +14,8 @@
 #include <QSignalBlocker>
 
 namespace {
-const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
-const QColor kPurple = QColor::fromRgba(0xFF7E57C2);
-const QColor kIndigo = QColor::fromRgba(0xFF3F51B5);
-const QColor kGreen = QColor::fromRgba(0xFF2E7D32);
-const QColor kGrey = QColor::fromRgba(0xFF757575);
+const QColor kElectivePurple = QColor::fromRgba(0xFF7E57C2);
+const QColor kCoreIndigo = QColor::fromRgba(0xFF3F51B5);
 constexpr int kSearchWidth = 280;
 constexpr int kCompactSearchWidth = 180;
 } // namespace
@@ -61,10 +59,10 @@ SubjectCatalogTab::SubjectCatalogTab(ClassesPage* page)
 QColor SubjectCatalogTab::typeColor(const QString& subjectType) {
     const QString type = subjectType.toUpper();
     if (type == QStringLiteral("OPTIONAL"))
-        return kAmber;
+        return classespalette::kAmber;
     if (type == QStringLiteral("ELECTIVE"))
-        return kPurple;
-    return kIndigo;
+        return kElectivePurple;
+    return kCoreIndigo;
 }
 
 void SubjectCatalogTab::syncFilters() {
@@ -96,7 +94,7 @@ QList<AcademicRowsModel::Row> SubjectCatalogTab::buildRows() const {
                            ? subject.code
                            : subject.code + QStringLiteral(" · ") + subject.description;
         row.pill = subject.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive");
-        row.pillColor = subject.isActive ? kGreen : kGrey;
+        row.pillColor = subject.isActive ? classespalette::kGreen : classespalette::kGrey;
         rows.append(row);
     }
     return rows;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kAction = QStringLiteral("Failed to create subject");
+const QString kCreateSubjectFailed = QStringLiteral("Failed to create subject");
 }
 
 SubjectDialog::SubjectDialog(ClassesPage* page)
@@ -51,8 +51,8 @@ QCoro::Task<bool> SubjectDialog::submit() {
     auto creating = page->repository()->createSubject(m_name->text().trimmed(), m_code->text().trimmed(),
                                                       m_type->currentData().toString(),
                                                       m_description->toPlainText().trimmed());
-    auto finishing =
-        academicwrites::finishCreate<SubjectModel>(QPointer<QWidget>(this), page, std::move(creating),
-                                                   kAction, QStringLiteral("Subject created in catalog."));
+    auto finishing = academicwrites::finishCreate<SubjectModel>(
+        QPointer<QWidget>(this), page, std::move(creating), kCreateSubjectFailed,
+        QStringLiteral("Subject created in catalog."));
     co_return co_await finishing;
 }

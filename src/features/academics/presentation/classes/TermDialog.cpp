@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kAction = QStringLiteral("Failed to create academic term");
+const QString kCreateTermFailed = QStringLiteral("Failed to create academic term");
 }
 
 TermDialog::TermDialog(ClassesPage* page)
@@ -76,8 +76,8 @@ QCoro::Task<bool> TermDialog::submit() {
         m_year->currentData().toString(), m_name->text().trimmed(), m_code->text().trimmed(),
         formfields::wholeNumberOrOne(m_sequence->text()), m_start->text().trimmed(), m_end->text().trimmed(),
         m_current->isChecked());
-    auto finishing =
-        academicwrites::finishCreate<AcademicTermModel>(QPointer<QWidget>(this), page, std::move(creating),
-                                                        kAction, QStringLiteral("Academic term created."));
+    auto finishing = academicwrites::finishCreate<AcademicTermModel>(
+        QPointer<QWidget>(this), page, std::move(creating), kCreateTermFailed,
+        QStringLiteral("Academic term created."));
     co_return co_await finishing;
 }

@@ -2,12 +2,10 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/TermDialog.h"
 
 namespace {
-const QColor kGreen = QColor::fromRgba(0xFF2E7D32);
-const QColor kGrey = QColor::fromRgba(0xFF757575);
-
 QString dateOrTbd(const std::optional<QString>& date) {
     return date && !date->isEmpty() ? *date : QStringLiteral("TBD");
 }
@@ -35,7 +33,7 @@ QList<AcademicRowsModel::Row> TermListTab::buildRows() const {
         AcademicRowsModel::Row row;
         row.id = term.id;
         row.avatarText = QStringLiteral("#") + QString::number(term.sequence);
-        row.color = term.isCurrent ? kGreen : kGrey;
+        row.color = term.isCurrent ? classespalette::kGreen : classespalette::kGrey;
         row.title = term.name;
         row.badge = term.code;
         const QString year = term.yearName.isEmpty() ? QStringLiteral("Current") : term.yearName;
@@ -43,7 +41,7 @@ QList<AcademicRowsModel::Row> TermListTab::buildRows() const {
                            .arg(year, dateOrTbd(term.startDate), dateOrTbd(term.endDate));
         if (term.isCurrent) {
             row.pill = QStringLiteral("Current Active");
-            row.pillColor = kGreen;
+            row.pillColor = classespalette::kGreen;
         }
         rows.append(row);
     }

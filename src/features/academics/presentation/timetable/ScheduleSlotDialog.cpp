@@ -1,6 +1,5 @@
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 
-#include "core/network/NetworkErrorHandler.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
 #include "ui/widgets/DialogChrome.h"
@@ -19,12 +18,8 @@
 
 namespace {
 
-QString failureText(std::exception_ptr error) {
-    return NetworkErrorHandler().handle(error).message;
-}
-
 // A label over its field.
-QWidget* field(const QString& label, QWidget* input, QWidget* parent) {
+QWidget* slotField(const QString& label, QWidget* input, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +67,7 @@ ScheduleSlotDialog::readClassSubjects(AcademicsRepository& repository, QString c
         auto request = repository.fetchClassSubjectsOrThrow(classId);
         read.subjects = co_await request;
     } catch (...) {
-        read.failure = failureText(std::current_exception());
+        read.failure = timetabletext::failureText(std::current_exception());
     }
     co_return read;
 }
@@ -139,14 +134,14 @@ void ScheduleSlotDialog::buildForm() {
     m_teacher = comboBox(QStringLiteral("teacherBox"));
     m_room = new QLineEdit;
     m_room->setObjectName(QStringLiteral("roomField"));
-    column->addLayout(pair(field(QStringLiteral("Academic Year *"), m_year, form),
-                           field(QStringLiteral("Day of Week *"), m_day, form)));
-    column->addLayout(pair(field(QStringLiteral("Class *"), m_class, form),
-                           field(QStringLiteral("Section *"), m_section, form)));
-    column->addWidget(field(QStringLiteral("Subject *"), m_subject, form));
-    column->addLayout(pair(field(QStringLiteral("Period *"), m_period, form),
-                           field(QStringLiteral("Room Location"), m_room, form)));
-    column->addWidget(field(QStringLiteral("Assigned Teacher"), m_teacher, form));
+    column->addLayout(pair(slotField(QStringLiteral("Academic Year *"), m_year, form),
+                           slotField(QStringLiteral("Day of Week *"), m_day, form)));
+    column->addLayout(pair(slotField(QStringLiteral("Class *"), m_class, form),
+                           slotField(QStringLiteral("Section *"), m_section, form)));
+    column->addWidget(slotField(QStringLiteral("Subject *"), m_subject, form));
+    column->addLayout(pair(slotField(QStringLiteral("Period *"), m_period, form),
+                           slotField(QStringLiteral("Room Location"), m_room, form)));
+    column->addWidget(slotField(QStringLiteral("Assigned Teacher"), m_teacher, form));
     column->addStretch(1);
     scroller->setWidget(form);
     scroller->setMinimumHeight(qMin(form->sizeHint().height(), 460));
@@ -265,7 +260,8 @@ QCoro::Task<bool> ScheduleSlotDialog::submit() {
     } catch (...) {
         if (self)
             SnackBar::show(this,
-                           QStringLiteral("Failed to schedule: ") + failureText(std::current_exception()),
+                           QStringLiteral("Failed to schedule: ") +
+                               timetabletext::failureText(std::current_exception()),
                            SnackBar::Kind::Error);
     }
     co_return false;

@@ -2,7 +2,6 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
-#include "core/network/NetworkErrorHandler.h"
 #include "features/academics/domain/AcademicRoles.h"
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 #include "features/academics/presentation/timetable/TimetableDayModel.h"
@@ -35,10 +34,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QColor kRed = QColor::fromRgba(0xFFD32F2F);
-
-QString failureText(std::exception_ptr error) {
-    return NetworkErrorHandler().handle(error).message;
-}
 
 QString chipStyle(const ThemeColors& c) {
     return QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; "
@@ -330,7 +325,7 @@ QCoro::Task<> TimetablePage::loadServerData() {
     if (!self)
         co_return;
     if (failure) {
-        m_errorText = failureText(failure);
+        m_errorText = timetabletext::failureText(failure);
     } else {
         m_academicYears = std::move(years);
         m_terms = std::move(terms);
@@ -501,9 +496,10 @@ QCoro::Task<> TimetablePage::fetchLiveEntries() {
     } catch (...) {
         if (!self || !m_entryFetches.isLatest(ticket))
             co_return;
-        SnackBar::show(
-            this, QStringLiteral("Could not load the timetable: ") + failureText(std::current_exception()),
-            SnackBar::Kind::Error);
+        SnackBar::show(this,
+                       QStringLiteral("Could not load the timetable: ") +
+                           timetabletext::failureText(std::current_exception()),
+                       SnackBar::Kind::Error);
     }
     emit entriesFetched();
 }
@@ -550,7 +546,8 @@ QCoro::Task<> TimetablePage::deleteEntry(QString entryId) {
     } catch (...) {
         if (self)
             SnackBar::show(this,
-                           QStringLiteral("Failed to remove slot: ") + failureText(std::current_exception()),
+                           QStringLiteral("Failed to remove slot: ") +
+                               timetabletext::failureText(std::current_exception()),
                            SnackBar::Kind::Error);
         co_return;
     }

@@ -1,5 +1,7 @@
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
 
+#include "core/network/NetworkErrorHandler.h"
+
 namespace timetabletext {
 
 const QStringList& weekDays() {
@@ -32,6 +34,10 @@ QString subtitle(const TimetableEntryModel& entry) {
     if (!entry.room.isEmpty())
         text += QStringLiteral(" • Location: ") + entry.room;
     return text;
+}
+
+QString failureText(std::exception_ptr error) {
+    return NetworkErrorHandler().handle(error).message;
 }
 
 } // namespace timetabletext

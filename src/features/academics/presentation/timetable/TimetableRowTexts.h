@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
 
 // The week and the texts of one timetable row.
 namespace timetabletext {
@@ -23,5 +24,8 @@ QString timeLabel(const TimetableEntryModel& entry);
 // "<teacher> • Location: <room>"; "Faculty Unassigned" without a teacher's name, and no location
 // part without a room.
 QString subtitle(const TimetableEntryModel& entry);
+
+// What a failed timetable read or write says, as the shared error handler words it.
+QString failureText(std::exception_ptr error);
 
 } // namespace timetabletext
