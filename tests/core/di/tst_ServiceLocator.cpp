@@ -9,7 +9,10 @@ struct Storage {
     Storage() { ++g_created; }
 };
 struct Client {
-    explicit Client(Storage& s) : storage(s) { ++g_created; }
+    explicit Client(Storage& s)
+        : storage(s) {
+        ++g_created;
+    }
     Storage& storage;
 };
 struct Info {
@@ -22,11 +25,15 @@ struct InfoImpl final : Info {
 struct Flaky {};
 struct Fallback {};
 
-Registration storageRow() { return lazySingleton<Storage>([] { return std::make_unique<Storage>(); }); }
+Registration storageRow() {
+    return lazySingleton<Storage>([] { return std::make_unique<Storage>(); });
+}
 Registration clientRow() {
     return lazySingleton<Client>([] { return std::make_unique<Client>(sl<Storage>()); });
 }
-Registration fallbackRow() { return lazySingleton<Fallback>([] { return std::make_unique<Fallback>(); }); }
+Registration fallbackRow() {
+    return lazySingleton<Fallback>([] { return std::make_unique<Fallback>(); });
+}
 } // namespace
 
 class ServiceLocatorTest : public QObject {
@@ -66,8 +73,8 @@ private Q_SLOTS:
             QVERIFY(QString::fromUtf8(e.what()).contains("Storage"));
         }
         locator.registerLazySingleton<Storage>([] { return std::make_unique<Storage>(); });
-        QVERIFY_THROWS_EXCEPTION(ServiceLocatorError,
-                                 locator.registerLazySingleton<Storage>([] { return std::make_unique<Storage>(); }));
+        QVERIFY_THROWS_EXCEPTION(ServiceLocatorError, locator.registerLazySingleton<Storage>(
+                                                          [] { return std::make_unique<Storage>(); }));
     }
 
     void failedCreationLeavesNoInstanceAndRetries() {

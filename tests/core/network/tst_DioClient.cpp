@@ -8,10 +8,9 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 #include <QUuid>
-#include <QSignalSpy>
-#include <QTest>
 
 using namespace std::chrono_literals;
 

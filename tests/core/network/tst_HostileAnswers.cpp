@@ -3,8 +3,8 @@
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/AuthTestFixture.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
-#include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "support/SyncFixture.h"
 
 #include <QTemporaryDir>

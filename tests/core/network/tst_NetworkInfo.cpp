@@ -5,7 +5,6 @@
 #include "support/FakeBackend.h"
 
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;

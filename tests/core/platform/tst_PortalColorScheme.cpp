@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {

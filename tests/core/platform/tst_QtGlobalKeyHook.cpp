@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <QTest>
 
 namespace {
 // A window with two fields, shown and active, the first one focused.

@@ -1,8 +1,7 @@
 #include "support/TestAppDir.h"
 
-#include <sqlite3.h>
-
 #include <QTest>
+#include <sqlite3.h>
 
 namespace {
 struct Db {
@@ -13,7 +12,8 @@ struct Db {
     QString scalar(const char* sql) {
         sqlite3_stmt* stmt = nullptr;
         QString value;
-        if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(handle, sql, -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
             value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
         sqlite3_finalize(stmt);
         return value;

@@ -16,8 +16,8 @@
 
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QUuid>
 #include <QTest>
+#include <QUuid>
 #include <atomic>
 #include <csignal>
 #include <thread>

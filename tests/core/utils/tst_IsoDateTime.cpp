@@ -28,9 +28,10 @@ private slots:
         QTest::newRow("hours-only offset") << "2026-03-01T03:30:00-05" << QDateTime(d, QTime(8, 30), Qt::UTC);
         QTest::newRow("offset crosses the day")
             << "2026-03-01T02:00:00+05:30" << QDateTime(QDate(2026, 2, 28), QTime(20, 30), Qt::UTC);
-        QTest::newRow("surrounding blanks")
-            << "  2026-03-01T08:30:00Z\n" << QDateTime(d, QTime(8, 30), Qt::UTC);
-        QTest::newRow("leap day") << "2024-02-29" << QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::LocalTime);
+        QTest::newRow("surrounding blanks") << "  2026-03-01T08:30:00Z\n"
+                                            << QDateTime(d, QTime(8, 30), Qt::UTC);
+        QTest::newRow("leap day") << "2024-02-29"
+                                  << QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::LocalTime);
         QTest::newRow("words") << "yesterday" << QDateTime();
         QTest::newRow("bad month") << "2026-13-01T00:00:00" << QDateTime();
         QTest::newRow("no leap day") << "2026-02-29" << QDateTime();

@@ -3,8 +3,8 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 

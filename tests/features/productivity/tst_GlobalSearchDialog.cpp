@@ -12,9 +12,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace std::chrono_literals;
 

@@ -9,10 +9,10 @@
 #include <QPdfView>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QToolButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <stdexcept>
 
 namespace {

@@ -9,7 +9,6 @@
 #include "ui/theme/AppThemeController.h"
 
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;

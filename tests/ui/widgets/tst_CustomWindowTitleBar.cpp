@@ -4,8 +4,8 @@
 #include "support/RecordingWindowManager.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 class CustomWindowTitleBarTest : public QObject {
     Q_OBJECT

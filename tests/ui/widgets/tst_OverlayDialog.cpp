@@ -1,9 +1,9 @@
-#include "ui/widgets/OverlayDialog.h"
 #include "support/AwaitTask.h"
+#include "ui/widgets/OverlayDialog.h"
 
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 

@@ -44,17 +44,18 @@ private slots:
         QPointer<SnackBar> guard(bar);
         QTRY_VERIFY(!guard);
         // Every pixel it drew, shadow included, is painted again.
-        QTRY_VERIFY2((QRegion(covered) - recorder.painted).isEmpty(),
-                     qPrintable(QStringLiteral("covered %1,%2 %3x%4, repainted %5 rects, bounding %6,%7 %8x%9")
-                                    .arg(covered.x())
-                                    .arg(covered.y())
-                                    .arg(covered.width())
-                                    .arg(covered.height())
-                                    .arg(recorder.painted.rectCount())
-                                    .arg(recorder.painted.boundingRect().x())
-                                    .arg(recorder.painted.boundingRect().y())
-                                    .arg(recorder.painted.boundingRect().width())
-                                    .arg(recorder.painted.boundingRect().height())));
+        QTRY_VERIFY2(
+            (QRegion(covered) - recorder.painted).isEmpty(),
+            qPrintable(QStringLiteral("covered %1,%2 %3x%4, repainted %5 rects, bounding %6,%7 %8x%9")
+                           .arg(covered.x())
+                           .arg(covered.y())
+                           .arg(covered.width())
+                           .arg(covered.height())
+                           .arg(recorder.painted.rectCount())
+                           .arg(recorder.painted.boundingRect().x())
+                           .arg(recorder.painted.boundingRect().y())
+                           .arg(recorder.painted.boundingRect().width())
+                           .arg(recorder.painted.boundingRect().height())));
         window.removeEventFilter(&recorder);
     }
 };

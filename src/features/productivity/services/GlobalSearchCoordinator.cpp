@@ -124,10 +124,10 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(
                 break;
             if (!item.is_object())
                 continue;
-            QString name =
-                jsontext::text(item, "full_name")
-                    .value_or(jsontext::textOr(item, "first_name") + QLatin1Char(' ') + jsontext::textOr(item, "last_name"))
-                    .trimmed();
+            QString name = jsontext::text(item, "full_name")
+                               .value_or(jsontext::textOr(item, "first_name") + QLatin1Char(' ') +
+                                         jsontext::textOr(item, "last_name"))
+                               .trimmed();
             if (name.isEmpty())
                 name = QStringLiteral("Student");
             hits.append(hit(name,
@@ -196,8 +196,8 @@ QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::opti
                     QStringLiteral("Student: ") + firstTextOf(item, {"student_name", "student"}) +
                     QStringLiteral(" · Bal: PKR ") + firstTextOf(item, {"balance"}, QStringLiteral("0.00")) +
                     QStringLiteral(" [") + jsontext::textOr(item, "status") + QLatin1Char(']');
-                hits->append(hit(QStringLiteral("Invoice #") + jsontext::textOr(item, "invoice_number"), subtitle,
-                                 SearchCategory::invoice));
+                hits->append(hit(QStringLiteral("Invoice #") + jsontext::textOr(item, "invoice_number"),
+                                 subtitle, SearchCategory::invoice));
             }
         }
     } catch (const std::exception& error) {

@@ -7,8 +7,8 @@
 #include "ui/widgets/SnackBar.h"
 
 #include <QLabel>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 

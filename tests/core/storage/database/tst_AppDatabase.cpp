@@ -4,7 +4,6 @@
 #include "support/TestStore.h"
 
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {

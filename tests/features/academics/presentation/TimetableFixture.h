@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
 

@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QSignalSpy>
 #include <QTest>
 #include <chrono>
 

@@ -18,9 +18,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <nlohmann/json.hpp>
 
 Q_DECLARE_METATYPE(TimetablePage::ViewMode)

@@ -5,7 +5,6 @@
 #include "features/auth/services/BiometricAuthService.h"
 
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -20,7 +19,8 @@ struct BlocFixture : AuthFixture {
     QList<AuthState> states;
 
     BlocFixture() {
-        QObject::connect(&bloc, &AuthBloc::stateChanged, &bloc, [this](const AuthState& state) { states << state; });
+        QObject::connect(&bloc, &AuthBloc::stateChanged, &bloc,
+                         [this](const AuthState& state) { states << state; });
         QObject::connect(&client, &DioClient::sessionEnded, &bloc, &AuthBloc::sessionEnded);
     }
     void run(AuthEvent event) { awaitTask(bloc.handle(std::move(event))); }
@@ -35,7 +35,8 @@ struct BlocFixture : AuthFixture {
 };
 
 AuthSession cachedSession() {
-    AuthSession session = AuthSessionModel::fromJson(nlohmann::ordered_json::parse(cachedProfile().toStdString()));
+    AuthSession session =
+        AuthSessionModel::fromJson(nlohmann::ordered_json::parse(cachedProfile().toStdString()));
     session.access = QStringLiteral("acc");
     session.refresh = QStringLiteral("ref");
     return session;
@@ -85,7 +86,8 @@ void TestAuthBloc::startupOfflineRestoresCachedSession() {
     f.setOnline(false);
     f.signedInWith(cachedProfile());
     f.run(CheckAuthStatusRequested{});
-    QCOMPARE(f.states, (QList<AuthState>{AuthLoading{"Checking active session..."}, AuthAuthenticated{cachedSession()}}));
+    QCOMPARE(f.states, (QList<AuthState>{AuthLoading{"Checking active session..."},
+                                         AuthAuthenticated{cachedSession()}}));
     QCOMPARE(*f.bloc.session(), cachedSession());
 
     // A corrupt cached profile cannot be restored without the server.
@@ -225,7 +227,7 @@ void TestAuthBloc::addPostsToTheEventLoop() {
     f.setOnline(false);
     f.signedInWith(cachedProfile());
     f.bloc.add(CheckAuthStatusRequested{});
-    QVERIFY(f.states.isEmpty());   // nothing runs before the event loop does
+    QVERIFY(f.states.isEmpty()); // nothing runs before the event loop does
     QTRY_COMPARE(f.states.size(), 2);
     QCOMPARE(f.states.first(), AuthState(AuthLoading{"Checking active session..."}));
     QVERIFY(f.bloc.session());

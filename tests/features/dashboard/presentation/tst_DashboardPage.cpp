@@ -23,7 +23,6 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <memory>

@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 #include <nlohmann/json.hpp>

@@ -17,9 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <ctime>
 #include <memory>
 

@@ -10,9 +10,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTableView>
-#include <QToolButton>
-#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <nlohmann/json.hpp>
 

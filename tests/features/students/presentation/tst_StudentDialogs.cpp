@@ -13,7 +13,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QSignalSpy>
 #include <QTest>
 
 using namespace std::chrono_literals;

@@ -90,7 +90,8 @@ PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
         item.kind = QStringLiteral("section");
         item.title = namedTitle(QStringLiteral("Section"), object);
         item.subtitle = QStringLiteral("Class: ") + jsontext::textOr(object, "academic_class_name") +
-                        QStringLiteral(" · Room: ") + jsontext::textOr(object, "room_name", QStringLiteral("TBD"));
+                        QStringLiteral(" · Room: ") +
+                        jsontext::textOr(object, "room_name", QStringLiteral("TBD"));
     } else if (group == QLatin1String("buildings")) {
         item.kind = QStringLiteral("building");
         item.title = namedTitle(QStringLiteral("Building"), object);
@@ -98,8 +99,8 @@ PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
     } else if (group == QLatin1String("rooms")) {
         item.kind = QStringLiteral("room");
         item.title = namedTitle(QStringLiteral("Room"), object);
-        item.subtitle = QStringLiteral("Capacity: ") + jsontext::textOr(object, "capacity", QStringLiteral("0")) +
-                        QStringLiteral(" seats");
+        item.subtitle = QStringLiteral("Capacity: ") +
+                        jsontext::textOr(object, "capacity", QStringLiteral("0")) + QStringLiteral(" seats");
     } else if (group == QLatin1String("departments")) {
         item.kind = QStringLiteral("department");
         item.title = namedTitle(QStringLiteral("Department"), object);
@@ -108,7 +109,8 @@ PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
     } else {
         item.kind = QStringLiteral("change_request");
         item.title = QStringLiteral("Change Request: ") + jsontext::textOr(object, "academic_class_name");
-        item.subtitle = QStringLiteral("Message: \"") + jsontext::textOr(object, "message") + QLatin1Char('"');
+        item.subtitle =
+            QStringLiteral("Message: \"") + jsontext::textOr(object, "message") + QLatin1Char('"');
     }
     return item;
 }

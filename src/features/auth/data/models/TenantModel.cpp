@@ -4,10 +4,7 @@
 
 using jsontext::Json;
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 TenantModel TenantModel::fromJson(const Json& json) {
     const Json* source = jsontext::findObject(json, "tenant");

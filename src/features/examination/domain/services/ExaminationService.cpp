@@ -25,7 +25,8 @@ QString freshUuid() {
 }
 
 Expr scheduleRows(const QString& tenantId, const QString& examScheduleId) {
-    return col::eq(kTenantId, tenantId) && col::eq(kScheduleId, examScheduleId) && col::eq(kIsDeletedColumn, false);
+    return col::eq(kTenantId, tenantId) && col::eq(kScheduleId, examScheduleId) &&
+           col::eq(kIsDeletedColumn, false);
 }
 
 Query marksQuery(const QString& tenantId, const QString& examScheduleId) {
@@ -85,7 +86,8 @@ QCoro::Task<QList<ExamMarksTableData>> ExaminationService::getMarksForSchedule(Q
 }
 
 QCoro::Task<QList<StudentsTableData>> ExaminationService::getLocalStudents(QString tenantId) {
-    Query query{col::eq(kTenantId, tenantId) && col::eq(kIsDeletedColumn, false), {{QStringLiteral("rowid")}}, {}};
+    Query query{
+        col::eq(kTenantId, tenantId) && col::eq(kIsDeletedColumn, false), {{QStringLiteral("rowid")}}, {}};
     return m_database.select<StudentsTableData>(query);
 }
 

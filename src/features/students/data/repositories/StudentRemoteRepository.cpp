@@ -126,8 +126,8 @@ StudentRemoteRepository::fetchEnrollments(std::optional<QString> classId) {
     co_return modelsOf<EnrollmentRemoteModel>(response.json());
 }
 
-QCoro::Task<std::optional<StudentRemoteModel>> StudentRemoteRepository::createStudent(Json fields,
-                                                                                      QString idempotencyKey) {
+QCoro::Task<std::optional<StudentRemoteModel>>
+StudentRemoteRepository::createStudent(Json fields, QString idempotencyKey) {
     const QString path = QStringLiteral("/students/");
     const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const std::optional<Json> payload(std::move(fields));
@@ -139,8 +139,8 @@ QCoro::Task<std::optional<StudentRemoteModel>> StudentRemoteRepository::createSt
     co_return StudentRemoteModel::fromJson(*body);
 }
 
-QCoro::Task<std::optional<StudentRemoteModel>> StudentRemoteRepository::updateStudent(QString id, Json fields,
-                                                                                      QString idempotencyKey) {
+QCoro::Task<std::optional<StudentRemoteModel>>
+StudentRemoteRepository::updateStudent(QString id, Json fields, QString idempotencyKey) {
     const QString path = apiPath({QStringLiteral("students"), id});
     const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const std::optional<Json> payload(std::move(fields));
