@@ -58,6 +58,10 @@ Json textOrNull(const std::optional<QString>& value) {
     return value ? Json(value->toStdString()) : Json(nullptr);
 }
 
+Json dateTimeOrNull(const std::optional<QDateTime>& value) {
+    return value ? Json(formatIsoDateTime(*value).toStdString()) : Json(nullptr);
+}
+
 bool isTrue(const Json& object, std::string_view key) {
     const Json* value = find(object, key);
     return value && value->is_boolean() && value->get<bool>();

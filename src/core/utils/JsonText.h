@@ -10,7 +10,8 @@
 #include <string_view>
 
 // Lenient reads of wire JSON for models that must never fail on a missing key or an unexpected
-// kind of value. A missing key and a null value are both absent.
+// kind of value. A missing key and a null value are both absent. Also the value-or-null form in
+// which models write optional fields back.
 namespace jsontext {
 
 using Json = nlohmann::ordered_json;
@@ -30,6 +31,9 @@ QString textOr(const Json& object, std::string_view key, const QString& fallback
 
 // `value` as a JSON string, or null when absent.
 Json textOrNull(const std::optional<QString>& value);
+
+// `value` as ISO-8601 text, or null when absent.
+Json dateTimeOrNull(const std::optional<QDateTime>& value);
 
 // True only for the JSON boolean true.
 bool isTrue(const Json& object, std::string_view key);

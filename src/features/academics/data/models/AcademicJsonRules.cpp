@@ -1,6 +1,5 @@
 #include "features/academics/data/models/AcademicJsonRules.h"
 
-#include "core/utils/IsoDateTime.h"
 #include "core/utils/JsonText.h"
 
 #include <QHash>
@@ -21,7 +20,7 @@ Json optionalJson(const std::optional<int>& value) {
 }
 
 Json optionalJson(const std::optional<QDateTime>& value) {
-    return value ? Json(formatIsoDateTime(*value).toStdString()) : Json(nullptr);
+    return jsontext::dateTimeOrNull(value);
 }
 
 Json idArray(const QList<qint64>& ids) {

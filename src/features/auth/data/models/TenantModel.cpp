@@ -4,8 +4,6 @@
 
 using jsontext::Json;
 
-namespace {} // namespace
-
 TenantModel TenantModel::fromJson(const Json& json) {
     const Json* source = jsontext::findObject(json, "tenant");
     if (!source)

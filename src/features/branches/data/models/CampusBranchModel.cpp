@@ -4,15 +4,7 @@
 
 #include <stdexcept>
 
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-Json optionalToJson(const std::optional<QString>& value) {
-    return value ? Json(value->toStdString()) : Json(nullptr);
-}
-
-} // namespace
+using jsontext::Json;
 
 CampusBranchModel CampusBranchModel::fromJson(const Json& json) {
     if (!json.is_object())
@@ -37,10 +29,10 @@ Json CampusBranchModel::toJson() const {
     json["name"] = name.toStdString();
     json["code"] = code.toStdString();
     json["branch_type"] = branchType.toStdString();
-    json["email"] = optionalToJson(email);
-    json["phone"] = optionalToJson(phone);
-    json["address"] = optionalToJson(address);
-    json["city"] = optionalToJson(city);
+    json["email"] = jsontext::textOrNull(email);
+    json["phone"] = jsontext::textOrNull(phone);
+    json["address"] = jsontext::textOrNull(address);
+    json["city"] = jsontext::textOrNull(city);
     json["is_active"] = isActive;
     return json;
 }

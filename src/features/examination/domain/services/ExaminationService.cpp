@@ -141,7 +141,7 @@ QString ExaminationService::payloadJson(const ExamMarksSheet& sheet, const QList
     payload["subject_name"] = sheet.subjectName.toStdString();
     payload["class_name"] = sheet.className.toStdString();
     payload["section_name"] = sheet.sectionName.toStdString();
-    payload["timestamp"] = (formatIsoDateTime(savedAt.toLocalTime())).toStdString();
+    payload["timestamp"] = formatIsoDateTime(savedAt.toLocalTime()).toStdString();
     payload["marks"] = std::move(marks);
     return QString::fromStdString(payload.dump());
 }

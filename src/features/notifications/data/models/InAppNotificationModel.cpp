@@ -22,7 +22,6 @@ InAppNotificationModel InAppNotificationModel::fromJson(const nlohmann::ordered_
 }
 
 nlohmann::ordered_json InAppNotificationModel::toJson() const {
-    using namespace notificationjson;
     nlohmann::ordered_json json;
     json["id"] = id.toStdString();
     json["title"] = title.toStdString();
@@ -32,9 +31,9 @@ nlohmann::ordered_json InAppNotificationModel::toJson() const {
     json["priority"] = priority.toStdString();
     json["status"] = status.toStdString();
     json["is_read"] = isRead;
-    json["read_at"] = optionalDateTime(readAt);
+    json["read_at"] = jsontext::dateTimeOrNull(readAt);
     json["action_url"] = jsontext::textOrNull(actionUrl);
-    json["created_at"] = optionalDateTime(createdAt);
+    json["created_at"] = jsontext::dateTimeOrNull(createdAt);
     return json;
 }
 

@@ -9,5 +9,4 @@
 // Field conversions shared by the notification records.
 namespace notificationjson {
 std::optional<QDateTime> readDateTime(const JsonReader& reader, std::string_view key);
-nlohmann::ordered_json optionalDateTime(const std::optional<QDateTime>& value);
 } // namespace notificationjson

@@ -30,7 +30,6 @@ SchoolAnnouncementModel SchoolAnnouncementModel::fromJson(const nlohmann::ordere
 }
 
 nlohmann::ordered_json SchoolAnnouncementModel::toJson() const {
-    using namespace notificationjson;
     nlohmann::ordered_json json;
     json["id"] = id.toStdString();
     json["school"] = jsontext::textOrNull(school);
@@ -40,8 +39,8 @@ nlohmann::ordered_json SchoolAnnouncementModel::toJson() const {
     json["message"] = message.toStdString();
     json["target_type"] = targetType.toStdString();
     json["priority"] = priority.toStdString();
-    json["publish_at"] = optionalDateTime(publishAt);
-    json["expires_at"] = optionalDateTime(expiresAt);
+    json["publish_at"] = jsontext::dateTimeOrNull(publishAt);
+    json["expires_at"] = jsontext::dateTimeOrNull(expiresAt);
     json["is_published"] = isPublished;
     json["is_active"] = isActive;
     json["send_in_app"] = sendInApp;
@@ -49,7 +48,7 @@ nlohmann::ordered_json SchoolAnnouncementModel::toJson() const {
     json["send_sms"] = sendSms;
     json["send_push"] = sendPush;
     json["created_by_name"] = jsontext::textOrNull(createdByName);
-    json["created_at"] = optionalDateTime(createdAt);
-    json["updated_at"] = optionalDateTime(updatedAt);
+    json["created_at"] = jsontext::dateTimeOrNull(createdAt);
+    json["updated_at"] = jsontext::dateTimeOrNull(updatedAt);
     return json;
 }
