@@ -23,6 +23,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -348,7 +350,11 @@ private Q_SLOTS:
         QVERIFY(csv.contains(QStringLiteral("Reporting Period Start,\n")));
         QCOMPARE(preview->textView()->toPlainText(), csv);
         QVERIFY(preview->textView()->isReadOnly());
-        QVERIFY(QFontInfo(preview->textView()->font()).fixedPitch());
+        // Monospaced as drawn: some fixed fonts (Noto Sans Mono) do not flag themselves fixed-pitch.
+        const QFont shown = preview->textView()->font();
+        QCOMPARE(shown.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        const QFontMetrics metrics(shown);
+        QCOMPARE(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
 
         QTest::mouseClick(preview->copyButton(), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), csv);
