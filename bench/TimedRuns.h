@@ -5,30 +5,48 @@
 #include "core/platform/LocalTimeZone.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
-// Prints the runs as usual and keeps each one's real time per iteration, in the run's unit.
+// Prints the runs as usual and keeps each benchmark's real time per iteration, in the run's unit:
+// the median of its repetitions, which Google Benchmark's own "median" row gives when it is printed
+// (with --benchmark_report_aggregates_only only that row arrives).
 class TimedRuns final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                m_repetitions[name].push_back(run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                m_medians[name] = run.GetAdjustedRealTime();
+        }
     }
 
     std::optional<double> time(const std::string& name) const {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? std::nullopt : std::optional<double>(it->second);
+        if (const auto median = m_medians.find(name); median != m_medians.end())
+            return median->second;
+        const auto it = m_repetitions.find(name);
+        if (it == m_repetitions.end() || it->second.empty())
+            return std::nullopt;
+        std::vector<double> times = it->second;
+        const auto middle = times.begin() + std::ptrdiff_t(times.size() / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        if (times.size() % 2 == 1)
+            return *middle;
+        return (*middle + *std::max_element(times.begin(), middle)) / 2;
     }
 
 private:
-    std::map<std::string, double> m_times;
+    std::map<std::string, std::vector<double>> m_repetitions;
+    std::map<std::string, double> m_medians;
 };
 
 // `summary` runs after the benchmarks; `release` then drops what they kept (stores, servers) while
