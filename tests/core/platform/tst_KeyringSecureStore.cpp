@@ -63,6 +63,12 @@ QDBusMessage secretService(const QString& interface, const QString& method) {
                                           QStringLiteral("/org/freedesktop/secrets"), interface, method);
 }
 
+// A local store keyed through `storage`, holding one student.
+void storeOneStudent(SecureStorageService& storage) {
+    AppDatabase db(openConnection(storage));
+    awaitTask(db.insert(sampleStudent(QStringLiteral("s1"))));
+}
+
 SecretServiceKeyring::Answer keyringEntry(const FileSecureKeyValueStore& store) {
     SecretServiceKeyring keyring(QString::fromLatin1(FileSecureKeyValueStore::keyringService));
     return keyring.lookup(store.keyringAccount());
@@ -171,8 +177,7 @@ private Q_SLOTS:
         {
             FileSecureKeyValueStore store(secure);
             SecureStorageService storage(store);
-            AppDatabase db(openConnection(storage));
-            awaitTask(db.insert(sampleStudent(QStringLiteral("s1"))));
+            storeOneStudent(storage);
         }
         const QStringList before = QDir(secure).entryList(QDir::Files);
 
@@ -209,10 +214,7 @@ private Q_SLOTS:
         const QString secure = dir.path() + QStringLiteral("/secure");
         FileSecureKeyValueStore store(secure);
         SecureStorageService storage(store);
-        {
-            AppDatabase db(openConnection(storage));
-            awaitTask(db.insert(sampleStudent(QStringLiteral("s1"))));
-        }
+        storeOneStudent(storage);
         SecretServiceKeyring keyring(QString::fromLatin1(FileSecureKeyValueStore::keyringService));
         QCOMPARE(keyring.erase(store.keyringAccount()).status, Status::absent);
 
