@@ -17,7 +17,8 @@
 // old or the new content.
 //
 // A key file moves into the keyring the first time one answers: stored, read back and compared,
-// the data file re-marked, and only then the key file removed. A keyring that is locked, refuses or
+// the data file re-marked, and only then the key file removed; a new store whose keyring does not
+// take its key starts with a key file that moves later the same way. A keyring that is locked, refuses or
 // does not answer while it holds the key makes the operation fail with its reason; nothing is moved.
 // Files that can never be read again (damaged, undecryptable, or the key positively gone from both
 // places) are renamed aside, never deleted, and the store starts empty; a read that merely failed is
