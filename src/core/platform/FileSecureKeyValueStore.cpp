@@ -35,7 +35,9 @@ public:
 constexpr int keySize = 32;
 constexpr int nonceSize = 12;
 constexpr int tagSize = 16;
-const QByteArray magic = QByteArrayLiteral("OSS1"); // format marker, also authenticated
+// Format markers, authenticated with the entries: which of the two places holds the file's key.
+const QByteArray keyFileMagic = QByteArrayLiteral("OSS1");
+const QByteArray keyringMagic = QByteArrayLiteral("OSK1");
 
 [[noreturn]] void fail(const QString& message) {
     throw SecureStorageException(message);
@@ -101,8 +103,8 @@ const unsigned char* bytes(const QByteArray& data) {
 // AES-256-GCM over `input` with the format marker as authenticated data. Encrypting fills `tag`;
 // decrypting checks it. Empty when OpenSSL refuses, which for decryption means a damaged file or
 // the wrong key.
-std::optional<QByteArray> gcm(bool encrypting, const QByteArray& key, const QByteArray& nonce,
-                              const QByteArray& input, QByteArray& tag) {
+std::optional<QByteArray> gcm(bool encrypting, const QByteArray& magic, const QByteArray& key,
+                              const QByteArray& nonce, const QByteArray& input, QByteArray& tag) {
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
                                                                                   &EVP_CIPHER_CTX_free);
     if (!context)
@@ -128,35 +130,51 @@ std::optional<QByteArray> gcm(bool encrypting, const QByteArray& key, const QByt
     return output;
 }
 
-QByteArray encrypt(const QByteArray& key, const QByteArray& plain) {
+QByteArray encrypt(const QByteArray& magic, const QByteArray& key, const QByteArray& plain) {
     QByteArray nonce(nonceSize, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), nonceSize) != 1)
         fail(QStringLiteral("No random bytes for the secure store."));
     QByteArray tag(tagSize, Qt::Uninitialized);
-    const std::optional<QByteArray> cipher = gcm(true, key, nonce, plain, tag);
+    const std::optional<QByteArray> cipher = gcm(true, magic, key, nonce, plain, tag);
     if (!cipher)
         fail(QStringLiteral("The secure store could not be encrypted."));
     return magic + nonce + *cipher + tag;
 }
 
+QByteArray magicOf(const QByteArray& sealed) {
+    const QByteArray magic = sealed.left(keyFileMagic.size());
+    if (magic != keyFileMagic && magic != keyringMagic)
+        damaged(QStringLiteral("The secure store file is damaged."));
+    return magic;
+}
+
 QByteArray decrypt(const QByteArray& key, const QByteArray& sealed) {
-    if (sealed.size() < magic.size() + nonceSize + tagSize || !sealed.startsWith(magic))
+    const QByteArray magic = magicOf(sealed);
+    if (sealed.size() < magic.size() + nonceSize + tagSize)
         damaged(QStringLiteral("The secure store file is damaged."));
     const QByteArray nonce = sealed.mid(magic.size(), nonceSize);
     QByteArray tag = sealed.right(tagSize);
     const QByteArray cipher =
         sealed.mid(magic.size() + nonceSize, sealed.size() - magic.size() - nonceSize - tagSize);
-    const std::optional<QByteArray> plain = gcm(false, key, nonce, cipher, tag);
+    const std::optional<QByteArray> plain = gcm(false, magic, key, nonce, cipher, tag);
     if (!plain)
         damaged(QStringLiteral(
             "The secure store could not be decrypted: the file is damaged or its key does not match."));
     return *plain;
 }
 
+QByteArray randomKey() {
+    QByteArray key(keySize, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), keySize) != 1)
+        fail(QStringLiteral("No random bytes for the secure store."));
+    return key;
+}
+
 } // namespace
 
-FileSecureKeyValueStore::FileSecureKeyValueStore(QString directory)
-    : m_directory(std::move(directory)) {}
+FileSecureKeyValueStore::FileSecureKeyValueStore(QString directory, std::chrono::milliseconds keyringTimeout)
+    : m_directory(std::move(directory))
+    , m_keyring(QString::fromLatin1(keyringService), keyringTimeout) {}
 
 QString FileSecureKeyValueStore::directory() const {
     return m_directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
@@ -171,47 +189,178 @@ QString FileSecureKeyValueStore::keyFilePath() const {
     return directory() + QLatin1Char('/') + QLatin1String(keyFileName);
 }
 
-QByteArray FileSecureKeyValueStore::readKey(bool createWhenMissing) {
-    const QString path = keyFilePath();
-    if (!QFile::exists(path)) {
-        // A data file without its key is unreadable; a fresh key would silently drop its entries.
-        if (!createWhenMissing || QFile::exists(dataFilePath()))
-            damaged(QStringLiteral("The key of the secure store is missing."));
-        QByteArray key(keySize, Qt::Uninitialized);
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(key.data()), keySize) != 1)
-            fail(QStringLiteral("No random bytes for the secure store."));
-        writeFileAtomically(path, key);
-        return key;
-    }
+QString FileSecureKeyValueStore::keyringAccount() const {
+    return QDir(directory()).absolutePath();
+}
+
+namespace {
+
+// Which place the data file names for its key; none without a data file.
+FileSecureKeyValueStore::KeyPlace placeNamedBy(const QString& dataPath) {
+    using KeyPlace = FileSecureKeyValueStore::KeyPlace;
+    if (!QFile::exists(dataPath))
+        return KeyPlace::none;
+    QFile file(dataPath);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Could not read the secure store: ") + file.errorString());
+    return magicOf(file.read(keyFileMagic.size())) == keyringMagic ? KeyPlace::keyring : KeyPlace::keyFile;
+}
+
+std::optional<QByteArray> readKeyFile(const QString& path) {
+    if (!QFile::exists(path))
+        return std::nullopt;
     const QByteArray key = readWholeFile(path);
     if (key.size() != keySize)
         damaged(QStringLiteral("The key of the secure store is damaged."));
     return key;
 }
 
-QMap<QString, QString> FileSecureKeyValueStore::load() {
-    if (!QFile::exists(dataFilePath()))
-        return {};
+void removeKeyFile(const QString& path) {
+    QFile file(path);
+    if (file.exists() && !file.remove())
+        qCWarning(lcSecureStore).noquote()
+            << "The key file of the secure store could not be removed:" << file.errorString();
+}
+
+} // namespace
+
+std::optional<FileSecureKeyValueStore::Key> FileSecureKeyValueStore::obtainKey(bool forWriting) {
+    using Status = SecretServiceKeyring::Answer::Status;
+    const KeyPlace dataPlace = placeNamedBy(dataFilePath());
+    if (dataPlace == KeyPlace::none && !forWriting)
+        return std::nullopt; // nothing to decrypt
+    const std::optional<QByteArray> fileKey = readKeyFile(keyFilePath());
+    const SecretServiceKeyring::Answer held = m_keyring.lookup(keyringAccount());
+    const bool heldUsable = held.status == Status::found && held.secret.size() == keySize;
+
+    if (heldUsable && (dataPlace == KeyPlace::keyring || !fileKey)) {
+        if (fileKey && *fileKey == held.secret)
+            removeKeyFile(keyFilePath()); // the last step of a move that was cut short
+        noteKeyPlace(KeyPlace::keyring);
+        return Key{held.secret, KeyPlace::keyring};
+    }
+    if (fileKey) {
+        if (held.keyringAnswered())
+            return moveKeyIntoKeyring(*fileKey, dataPlace, held);
+        noteKeyPlace(KeyPlace::keyFile, held.reason);
+        return Key{*fileKey, KeyPlace::keyFile};
+    }
+    switch (dataPlace) {
+    case KeyPlace::keyring:
+        // Only a keyring that answers can say the key is gone; any other state may pass.
+        if (held.status == Status::absent)
+            damaged(QStringLiteral("The key of the secure store is missing from the keyring."));
+        if (held.status == Status::found)
+            damaged(QStringLiteral("The key of the secure store in the keyring is damaged."));
+        fail(QStringLiteral("The secure store cannot be unlocked yet: ") + held.reason + QLatin1Char('.'));
+    case KeyPlace::keyFile:
+        damaged(QStringLiteral("The key of the secure store is missing."));
+    case KeyPlace::none:
+        break;
+    }
+    return makeKey(held);
+}
+
+// A key the keyring says it holds is trusted only after it was read back unchanged.
+QString FileSecureKeyValueStore::storeInKeyring(const QByteArray& key) {
+    using Status = SecretServiceKeyring::Answer::Status;
+    const SecretServiceKeyring::Answer stored = m_keyring.store(keyringAccount(), key);
+    if (stored.status != Status::found)
+        return stored.reason;
+    const SecretServiceKeyring::Answer readBack = m_keyring.lookup(keyringAccount());
+    if (readBack.status != Status::found)
+        return QStringLiteral("the key could not be read back: ") + readBack.reason;
+    if (readBack.secret != key)
+        return QStringLiteral("the key read back differs from the one stored");
+    return {};
+}
+
+FileSecureKeyValueStore::Key
+FileSecureKeyValueStore::moveKeyIntoKeyring(const QByteArray& fileKey, KeyPlace dataPlace,
+                                            const SecretServiceKeyring::Answer& held) {
+    const bool alreadyHeld =
+        held.status == SecretServiceKeyring::Answer::Status::found && held.secret == fileKey;
+    if (!alreadyHeld) {
+        const QString refusal = storeInKeyring(fileKey);
+        if (!refusal.isEmpty()) {
+            noteKeyPlace(KeyPlace::keyFile, refusal);
+            return Key{fileKey, KeyPlace::keyFile};
+        }
+    }
+    const Key moved{fileKey, KeyPlace::keyring};
+    // The data file names the keyring before the key file goes, so no state lacks a named key.
+    if (dataPlace == KeyPlace::keyFile)
+        save(moved, decode(Key{fileKey, KeyPlace::keyFile}));
+    removeKeyFile(keyFilePath());
+    qCInfo(lcSecureStore) << "The key of the secure store moved from its key file into the keyring.";
+    noteKeyPlace(KeyPlace::keyring);
+    return moved;
+}
+
+FileSecureKeyValueStore::Key FileSecureKeyValueStore::makeKey(const SecretServiceKeyring::Answer& held) {
+    const QByteArray key = randomKey();
+    QString why = held.reason;
+    if (held.keyringAnswered()) {
+        why = storeInKeyring(key);
+        if (why.isEmpty()) {
+            noteKeyPlace(KeyPlace::keyring);
+            return Key{key, KeyPlace::keyring};
+        }
+    }
+    // Without a keyring that takes it, the key waits in a key file and moves when one does.
+    writeFileAtomically(keyFilePath(), key);
+    noteKeyPlace(KeyPlace::keyFile, why);
+    return Key{key, KeyPlace::keyFile};
+}
+
+void FileSecureKeyValueStore::noteKeyPlace(KeyPlace place, const QString& why) {
+    if (place == m_lastPlace)
+        return;
+    m_lastPlace = place;
+    if (place == KeyPlace::keyring)
+        qCInfo(lcSecureStore) << "The key of the secure store is kept in the desktop keyring.";
+    else
+        qCInfo(lcSecureStore).noquote()
+            << "The key of the secure store is kept in" << keyFilePath() << "(no keyring: " + why + ")";
+}
+
+QString FileSecureKeyValueStore::protection() const {
+    switch (m_lastPlace) {
+    case KeyPlace::keyring:
+        return QStringLiteral("AES-256-GCM, key in the desktop keyring");
+    case KeyPlace::keyFile:
+        return QStringLiteral("AES-256-GCM, key in a file beside it (no desktop keyring)");
+    case KeyPlace::none:
+        break;
+    }
+    return {};
+}
+
+FileSecureKeyValueStore::Contents FileSecureKeyValueStore::open(bool forWriting) {
     try {
-        return decode();
+        std::optional<Key> key = obtainKey(forWriting);
+        if (!key || !QFile::exists(dataFilePath()))
+            return {key, {}};
+        QMap<QString, QString> entries = decode(*key);
+        return {key, entries};
     } catch (const DamagedSecureStore& error) {
         // Unreadable for good: throwing on every read would lock the user out. The files are kept
         // aside for whoever wants to look at them, and the store starts empty (sign-in again).
         setAsideDamagedFiles(error.message());
-        return {};
     }
+    return {obtainKey(forWriting), {}};
 }
 
-QMap<QString, QString> FileSecureKeyValueStore::decode() {
-    const QByteArray plain = decrypt(readKey(false), readWholeFile(dataFilePath()));
+QMap<QString, QString> FileSecureKeyValueStore::decode(const Key& key) {
+    const QByteArray plain = decrypt(key.bytes, readWholeFile(dataFilePath()));
     const auto json = nlohmann::json::parse(plain.constBegin(), plain.constEnd(), nullptr, false);
     if (!json.is_object())
         damaged(QStringLiteral("The secure store file is damaged."));
     QMap<QString, QString> entries;
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& [name, value] : json.items()) {
         if (!value.is_string())
             damaged(QStringLiteral("The secure store file is damaged."));
-        entries.insert(QString::fromStdString(key), QString::fromStdString(value.get<std::string>()));
+        entries.insert(QString::fromStdString(name), QString::fromStdString(value.get<std::string>()));
     }
     return entries;
 }
@@ -228,33 +377,33 @@ void FileSecureKeyValueStore::setAsideDamagedFiles(const QString& reason) {
         << "and the secure store starts empty.";
 }
 
-void FileSecureKeyValueStore::save(const QMap<QString, QString>& entries) {
+void FileSecureKeyValueStore::save(const Key& key, const QMap<QString, QString>& entries) {
     nlohmann::json json = nlohmann::json::object();
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         json[it.key().toStdString()] = it.value().toStdString();
     const std::string text = json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const QByteArray key = readKey(true);
-    writeFileAtomically(dataFilePath(), encrypt(key, QByteArray::fromStdString(text)));
+    const QByteArray& magic = key.place == KeyPlace::keyring ? keyringMagic : keyFileMagic;
+    writeFileAtomically(dataFilePath(), encrypt(magic, key.bytes, QByteArray::fromStdString(text)));
 }
 
 std::optional<QString> FileSecureKeyValueStore::read(const QString& key) {
-    const QMap<QString, QString> entries = load();
-    const auto it = entries.constFind(key);
-    if (it == entries.constEnd())
+    const Contents contents = open(false);
+    const auto it = contents.entries.constFind(key);
+    if (it == contents.entries.constEnd())
         return std::nullopt;
     return it.value();
 }
 
 void FileSecureKeyValueStore::write(const QString& key, const QString& value) {
-    QMap<QString, QString> entries = load();
-    entries.insert(key, value);
-    save(entries);
+    Contents contents = open(true);
+    contents.entries.insert(key, value);
+    save(*contents.key, contents.entries);
 }
 
 void FileSecureKeyValueStore::remove(const QString& key) {
-    QMap<QString, QString> entries = load();
-    if (entries.remove(key) > 0)
-        save(entries);
+    Contents contents = open(false);
+    if (contents.entries.remove(key) > 0)
+        save(*contents.key, contents.entries);
 }
 
 void FileSecureKeyValueStore::removeAll() {
@@ -264,4 +413,9 @@ void FileSecureKeyValueStore::removeAll() {
         if (file.exists() && !file.remove())
             fail(QStringLiteral("Could not clear the secure store: ") + file.errorString());
     }
+    // With the data file gone a key left in the keyring protects nothing and is reused or replaced.
+    const SecretServiceKeyring::Answer erased = m_keyring.erase(keyringAccount());
+    if (erased.status == SecretServiceKeyring::Answer::Status::failed)
+        qCWarning(lcSecureStore).noquote()
+            << "The keyring kept the old key of the secure store:" << erased.reason;
 }

@@ -18,4 +18,7 @@ public:
     virtual void remove(const QString& key) = 0;
     // Removes every entry, even when the stored data can no longer be read.
     virtual void removeAll() = 0;
+    // What protects the entries, in the user's words, as the last operation found it; empty when
+    // not known yet.
+    virtual QString protection() const { return {}; }
 };

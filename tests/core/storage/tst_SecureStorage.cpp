@@ -91,6 +91,22 @@ private Q_SLOTS:
         QCOMPARE(store.read("a"), std::nullopt);
     }
 
+    // Run without a session bus: a store whose key lives in a keyring that this session cannot
+    // reach (a remote login, a session without a keyring) cannot be opened yet, and nothing moves.
+    void keyInAKeyringOutOfReachIsNotLost() {
+        TestAppDir dir;
+        FileSecureKeyValueStore store(dir.path());
+        QVERIFY(QDir().mkpath(dir.path()));
+        const QByteArray sealed = QByteArrayLiteral("OSK1") + QByteArray(60, '\x01');
+        overwrite(store.dataFilePath(), sealed);
+        QVERIFY_THROWS_EXCEPTION(SecureStorageException, store.read(QStringLiteral("orvo_access_token")));
+        QVERIFY_THROWS_EXCEPTION(SecureStorageException,
+                                 store.write(QStringLiteral("a"), QStringLiteral("1")));
+        QCOMPARE(contents(store.dataFilePath()), sealed);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QString::fromLatin1(store.dataFileName)});
+    }
+
     void unreadableStoreIsMovedAsideAndStartsEmpty_data() {
         QTest::addColumn<QString>("damage");
         QTest::newRow("flipped byte") << "flip";

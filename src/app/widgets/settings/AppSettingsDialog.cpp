@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
+#include "core/platform/SecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "features/auth/presentation/ConnectionTestRow.h"
 #include "features/auth/presentation/ServerPresetList.h"
@@ -290,6 +291,17 @@ QWidget* AppSettingsDialog::buildCloudPage() {
     return page;
 }
 
+namespace {
+// What keeps the secure store's key (the desktop keyring or a key file), as the store last found it.
+QString secureStoreProtection() {
+    auto& locator = ServiceLocator::instance();
+    const QString protection = locator.isRegistered<SecureKeyValueStore>()
+                                   ? locator.get<SecureKeyValueStore>().protection()
+                                   : QString();
+    return protection.isEmpty() ? QStringLiteral("Not known until the store is first used") : protection;
+}
+} // namespace
+
 QWidget* AppSettingsDialog::buildSystemPage() {
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -305,6 +317,8 @@ QWidget* AppSettingsDialog::buildSystemPage() {
     const QList<InfoRow> rows{
         {QStringLiteral("lock"), kSecurityGreen, QStringLiteral("Local Database Encryption"),
          QStringLiteral("SQLite AES-256 (SQLCipher)")},
+        {QStringLiteral("vpn_key"), QColor(), QStringLiteral("Secure Storage (sign-in tokens, store key)"),
+         secureStoreProtection()},
         {QStringLiteral("verified_user"), kSecurityGreen, QStringLiteral("SSL / TLS Certificate Validation"),
          QStringLiteral("Enforced (system certificate authorities)")},
         {QStringLiteral("sync"), kBrandBlue, QStringLiteral("Sync Engine Protocol"),

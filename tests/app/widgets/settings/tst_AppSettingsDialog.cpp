@@ -2,12 +2,14 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
+#include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
 #include "support/MemoryStorageServices.h"
+#include "support/TestAppDir.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -67,6 +69,7 @@ private slots:
     void themeTilesSwitchTheWholeApplication();
     void checkForUpdatesRunsOnlyWithAnUpdateService();
     void securityRowsClaimOnlyWhatIsEnforced();
+    void secureStorageRowSaysWhatKeepsTheKey();
 
 private:
     AppSettingsDialog* open() {
@@ -222,6 +225,26 @@ void TestAppSettingsDialog::securityRowsClaimOnlyWhatIsEnforced() {
     for (const QString& text : std::as_const(texts))
         QVERIFY2(!text.contains(QStringLiteral("Pinning"), Qt::CaseInsensitive), qPrintable(text));
     dialog->reject();
+}
+
+// The test runs without a session bus, so the store keeps its key in a file; the row says so once
+// the store has been used, and says that it does not know before.
+void TestAppSettingsDialog::secureStorageRowSaysWhatKeepsTheKey() {
+    TestAppDir dir;
+    ServiceLocator::instance().registerLazySingleton<SecureKeyValueStore>(
+        [&dir] { return std::make_unique<FileSecureKeyValueStore>(dir.path()); });
+    const auto rowTexts = [this] {
+        AppSettingsDialog* dialog = open();
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            texts << label->text();
+        dialog->reject();
+        return texts;
+    };
+    QVERIFY(rowTexts().contains(QStringLiteral("Not known until the store is first used")));
+
+    sl<SecureKeyValueStore>().write(QStringLiteral("k"), QStringLiteral("v"));
+    QVERIFY(rowTexts().contains(QStringLiteral("AES-256-GCM, key in a file beside it (no desktop keyring)")));
 }
 
 QTEST_MAIN(TestAppSettingsDialog)

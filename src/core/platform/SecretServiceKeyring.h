@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <optional>
+
+namespace QKeychain {
+class Job;
+}
+
+// The desktop's keyring: the Secret Service on the session bus (GNOME Keyring, KWallet), reached
+// through QtKeychain. Its jobs answer through signals; each call here waits for the answer in a
+// local event loop (user input held back) for at most the time-out, so the caller sees one
+// finished operation. A keyring that does not answer in time is "not answering this time", never
+// an absent entry. One job runs at a time: a call made while another waits first lets it finish.
+class SecretServiceKeyring final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SecretServiceKeyring)
+
+public:
+    // Long enough for the user to answer the desktop's unlock prompt.
+    static constexpr std::chrono::milliseconds answerTimeout{60000};
+
+    struct Answer {
+        enum class Status {
+            found,     // the entry is there (`secret`)
+            absent,    // the keyring answered that it has no such entry
+            noService, // no Secret Service on the session bus
+            failed,    // locked, refused, busy or too slow this time (`reason`)
+        };
+        Status status = Status::failed;
+        QByteArray secret;
+        QString reason;
+
+        bool keyringAnswered() const { return status == Status::found || status == Status::absent; }
+    };
+
+    // `service` names the application's entries in the keyring.
+    explicit SecretServiceKeyring(QString service, std::chrono::milliseconds timeout = answerTimeout);
+
+    Answer lookup(const QString& account);
+    // `found` once the keyring has taken the secret.
+    Answer store(const QString& account, const QByteArray& secret);
+    // `absent` once the entry is gone (or was never there).
+    Answer erase(const QString& account);
+
+Q_SIGNALS:
+    void idle();
+
+private:
+    std::optional<Answer> missingService() const;
+    Answer confirmAbsent(const QString& account) const;
+    bool waitForEarlierJob();
+    Answer run(QKeychain::Job* job, const std::function<Answer(QKeychain::Job*)>& interpret);
+
+    QString m_service;
+    std::chrono::milliseconds m_timeout;
+    bool m_busy = false;
+};
