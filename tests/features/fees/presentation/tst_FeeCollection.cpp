@@ -12,6 +12,7 @@
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/productivity/presentation/PdfPrinter.h"
+#include "support/AwaitTask.h"
 #include "support/PaymentLedger.h"
 #include "support/ShownText.h"
 #include "support/SignedInFixture.h"
@@ -440,6 +441,10 @@ private Q_SLOTS:
             QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
             auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
             QTRY_COMPARE(f.ledger.rows(), 1);
+            const QString tenant = CollectFeeDialog::currentCounter().tenantId;
+            const CreatePaymentRequest sent{
+                QStringLiteral("inv-1"), Money::fromMajor(1500), PaymentMethod::values().first(), {}, {}};
+            QVERIFY(awaitTask(sl<PaymentIntentRegistry>().find(tenant, sent)));
             if (verify) {
                 const int invoiceReads = f.backend.count("GET", PaymentLedger::kInvoices);
                 QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
@@ -453,6 +458,8 @@ private Q_SLOTS:
                 QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
                 QTRY_VERIFY(!uncertain->isVerifying());
                 QCOMPARE(OverlayDialog::openDialog(page), uncertain);
+                // Verified: the intent is gone, so the same entries again would be a new payment.
+                QVERIFY(!awaitTask(sl<PaymentIntentRegistry>().find(tenant, sent)));
             } else {
                 // Closed unsettled: back to the form with what was entered.
                 QTest::mouseClick(uncertain->closeButton(), Qt::LeftButton);
