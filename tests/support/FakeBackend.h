@@ -45,6 +45,13 @@ struct FakeResponse {
     bool dropConnection = false;
 
     static FakeResponse json(int status, const QByteArray& body) { return {status, body}; }
+    // What a server that honours idempotency keys answers to a key it has seen: the stored answer,
+    // marked as a replay.
+    static FakeResponse replayed(const QByteArray& body) {
+        FakeResponse response = json(201, body);
+        response.headers.insert(QStringLiteral("Idempotent-Replayed"), QStringLiteral("true"));
+        return response;
+    }
     static FakeResponse dropped() {
         FakeResponse response;
         response.dropConnection = true;

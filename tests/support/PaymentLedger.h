@@ -140,10 +140,7 @@ private:
             const QString key = request.header(QStringLiteral("X-Idempotency-Key"));
             if (byKey.contains(key)) {
                 ++replays;
-                FakeResponse replay =
-                    FakeResponse::json(201, QByteArray::fromStdString(payments[byKey.value(key)].dump()));
-                replay.headers.insert(QStringLiteral("Idempotent-Replayed"), QStringLiteral("true"));
-                return replay;
+                return FakeResponse::replayed(QByteArray::fromStdString(payments[byKey.value(key)].dump()));
             }
             const auto body = nlohmann::ordered_json::parse(request.body.toStdString(), nullptr, false);
             const std::string amount = body.value("amount", std::string("0.00"));

@@ -64,10 +64,7 @@ private:
             const QString key = request.header(QStringLiteral("X-Idempotency-Key"));
             if (!key.isEmpty() && byKey.contains(key)) {
                 ++replays;
-                FakeResponse replay =
-                    FakeResponse::json(201, QByteArray::fromStdString(records[byKey.value(key)].dump()));
-                replay.headers.insert(QStringLiteral("Idempotent-Replayed"), QStringLiteral("true"));
-                return replay;
+                return FakeResponse::replayed(QByteArray::fromStdString(records[byKey.value(key)].dump()));
             }
             const auto body = nlohmann::ordered_json::parse(request.body.toStdString(), nullptr, false);
             if (!body.is_object() || body.value("name", std::string()).empty())
