@@ -1,7 +1,10 @@
 #include "support/FakeBackend.h"
 
+#include <QDir>
 #include <QUrl>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 QString RecordedRequest::queryValue(const QString& name) const {
     for (const auto& [key, value] : query) {
@@ -62,6 +65,10 @@ void FakeBackend::start() {
         const FakeResponse response = dispatch(recorded);
         if (response.delay.count() > 0)
             std::this_thread::sleep_for(response.delay);
+        if (response.dropConnection) {
+            dropConnection(req.local_port, req.remote_port);
+            return;
+        }
         res.status = response.status;
         for (auto it = response.headers.begin(); it != response.headers.end(); ++it)
             res.set_header(it.key().toStdString(), it.value().toStdString());
@@ -132,6 +139,31 @@ void FakeBackend::streamParts(httplib::Response& res, const FakeResponse& respon
         }
         return writer->writeNext(sink);
     });
+}
+
+// httplib hands a handler no socket, so the connection's socket is found by its two ports and shut
+// down: the client reads the end of the stream where the answer should be. httplib closes it.
+void FakeBackend::dropConnection(int localPort, int remotePort) {
+    const auto portOf = [](const sockaddr_in& address) { return int(ntohs(address.sin_port)); };
+    for (const QString& entry : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        bool numeric = false;
+        const int fd = entry.toInt(&numeric);
+        if (!numeric)
+            continue;
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+            local.sin_family != AF_INET || peer.sin_family != AF_INET)
+            continue;
+        if (portOf(local) == localPort && portOf(peer) == remotePort) {
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+    qFatal("FakeBackend: the connection to drop was not found");
 }
 
 FakeResponse FakeBackend::dispatch(const RecordedRequest& request) {

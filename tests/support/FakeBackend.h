@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QString>
 #include <QUrlQuery>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -15,15 +14,15 @@
 namespace httplib {
 class Server;
 struct Response;
-}
+} // namespace httplib
 
 // One request as the fake backend received it.
 struct RecordedRequest {
     QString method;
-    QString path;                           // decoded path, without the query
-    QString rawQuery;                       // the query text exactly as sent, without "?"
-    QList<QPair<QString, QString>> query;   // decoded query parameters in order
-    QMap<QString, QString> headers;         // header names in lower case
+    QString path;                         // decoded path, without the query
+    QString rawQuery;                     // the query text exactly as sent, without "?"
+    QList<QPair<QString, QString>> query; // decoded query parameters in order
+    QMap<QString, QString> headers;       // header names in lower case
     QByteArray body;
 
     QString header(const QString& name) const { return headers.value(name.toLower()); }
@@ -35,14 +34,29 @@ struct FakeResponse {
     QByteArray body;
     QString contentType = QStringLiteral("application/json");
     QMap<QString, QString> headers;
-    std::chrono::milliseconds delay{0};   // held back this long before answering
+    std::chrono::milliseconds delay{0}; // held back this long before answering
     // A streamed body, used instead of `body` when not empty: these parts in turn, `partDelay`
     // apart. Without `announceLength` the answer is chunked and carries no Content-Length.
     QList<QByteArray> parts;
     std::chrono::milliseconds partDelay{0};
     bool announceLength = true;
+    // Closes the connection without a byte of answer (after the handler has done its work, so a
+    // write is applied and its answer lost).
+    bool dropConnection = false;
 
     static FakeResponse json(int status, const QByteArray& body) { return {status, body}; }
+    // What a server that honours idempotency keys answers to a key it has seen: the stored answer,
+    // marked as a replay.
+    static FakeResponse replayed(const QByteArray& body) {
+        FakeResponse response = json(201, body);
+        response.headers.insert(QStringLiteral("Idempotent-Replayed"), QStringLiteral("true"));
+        return response;
+    }
+    static FakeResponse dropped() {
+        FakeResponse response;
+        response.dropConnection = true;
+        return response;
+    }
 
     // Sends the body one byte at a time, `pause` apart (an answer that keeps a connection busy).
     void trickle(std::chrono::milliseconds pause) {
@@ -58,7 +72,7 @@ struct FakeResponse {
 class FakeBackend final {
 public:
     struct TlsFiles {
-        QString certificateChainPem;  // server certificate followed by its intermediates
+        QString certificateChainPem; // server certificate followed by its intermediates
         QString privateKeyPem;
     };
 
@@ -76,7 +90,7 @@ public:
     void clearRoutes();
 
     int port() const { return m_port; }
-    QString origin() const;             // "http://127.0.0.1:PORT" (https for the TLS variant)
+    QString origin() const; // "http://127.0.0.1:PORT" (https for the TLS variant)
     QString url(const QString& path) const { return origin() + path; }
 
     QList<RecordedRequest> requests() const;
@@ -93,6 +107,7 @@ private:
     void start();
     FakeResponse dispatch(const RecordedRequest& request);
     static void streamParts(httplib::Response& res, const FakeResponse& response);
+    static void dropConnection(int localPort, int remotePort);
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;

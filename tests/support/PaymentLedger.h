@@ -13,9 +13,10 @@
 
 // One invoice's payments as the fake backend's server keeps them, answering the fees routes of
 // that invoice. A payment POST whose "X-Idempotency-Key" the ledger has seen records nothing new
-// and answers the payment it recorded under that key, as an idempotent server does. Tests queue
-// faults for the next new POSTs: an answer held back past the client's time-out, an error status,
-// or a success body that is no payment.
+// and answers the payment it recorded under that key, marked "Idempotent-Replayed: true", as an
+// idempotent server does. Tests queue faults for the next new POSTs: an answer held back past the
+// client's time-out, an error status, a success body that is no payment, or a connection closed
+// without an answer.
 class PaymentLedger final {
 public:
     struct Fault {
@@ -23,6 +24,7 @@ public:
         int status = 201;
         std::chrono::milliseconds delay{0};
         std::optional<QByteArray> body; // in place of the recorded payment
+        bool drop = false;
     };
 
     static inline const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
@@ -51,6 +53,21 @@ public:
         std::lock_guard lock(m_state->mutex);
         m_state->record(amount.toStdString(), reference.toStdString(), {});
     }
+    // An entry exactly as given, for answers a server should not give.
+    void addRawPayment(const nlohmann::ordered_json& entry) {
+        std::lock_guard lock(m_state->mutex);
+        m_state->payments.push_back(entry);
+    }
+    // A payment made before the test and voided since; it no longer counts against the balance.
+    void addVoidedPayment(const QString& amount) {
+        std::lock_guard lock(m_state->mutex);
+        const int row = m_state->record(amount.toStdString(), {}, {});
+        m_state->payments[row]["status"] = "VOIDED";
+    }
+    int replays() const {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->replays;
+    }
     void failNext(Fault fault) {
         std::lock_guard lock(m_state->mutex);
         m_state->faults.append(fault);
@@ -74,11 +91,14 @@ private:
         nlohmann::ordered_json payments = nlohmann::ordered_json::array(); // oldest first
         QMap<QString, int> byKey;                                          // key -> index
         QList<Fault> faults;
+        int replays = 0;
 
         Money balance() const {
             Money paid;
-            for (const auto& payment : payments)
-                paid += Money::fromJson(payment["amount"]).value_or(Money());
+            for (const auto& payment : payments) {
+                if (payment.value("status", std::string()) == "COMPLETED" && payment.contains("amount"))
+                    paid += Money::fromJson(payment["amount"]).value_or(Money());
+            }
             return total - paid;
         }
         nlohmann::ordered_json invoice() const {
@@ -118,8 +138,10 @@ private:
         FakeResponse post(const RecordedRequest& request) {
             std::lock_guard lock(mutex);
             const QString key = request.header(QStringLiteral("X-Idempotency-Key"));
-            if (byKey.contains(key))
-                return FakeResponse::json(201, QByteArray::fromStdString(payments[byKey.value(key)].dump()));
+            if (byKey.contains(key)) {
+                ++replays;
+                return FakeResponse::replayed(QByteArray::fromStdString(payments[byKey.value(key)].dump()));
+            }
             const auto body = nlohmann::ordered_json::parse(request.body.toStdString(), nullptr, false);
             const std::string amount = body.value("amount", std::string("0.00"));
             const std::string reference = body.value("reference_number", std::string());
@@ -127,6 +149,8 @@ private:
             std::optional<int> row;
             if (fault.records)
                 row = record(amount, reference, key);
+            if (fault.drop)
+                return FakeResponse::dropped();
             FakeResponse response = FakeResponse::json(fault.status, QByteArray());
             response.delay = fault.delay;
             if (fault.body)

@@ -1,6 +1,7 @@
 #include "core/network/HttpClient.h"
 
 #include "core/network/CertificatePinning.h"
+#include "core/network/OneShotBody.h"
 #include "core/utils/DeleteLater.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -14,6 +15,10 @@
 #include <stdexcept>
 
 namespace {
+
+bool isWrite(const QByteArray& method) {
+    return method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE";
+}
 
 bool isSuccess(int status) {
     return status >= 200 && status <= 299;
@@ -181,6 +186,8 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::UnknownProxyError:
     case QNetworkReply::ProtocolFailure:
+    // A write whose connection dropped after sending: Qt wanted to send it again and could not.
+    case QNetworkReply::ContentReSendError:
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolInvalidOperationError:
         return true;
@@ -317,10 +324,20 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
     }
 
     const QByteArray method = options.method.toUpper().toLatin1();
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(
-        body.isEmpty() && (method == "GET" || method == "DELETE" || method == "HEAD")
-            ? m_manager->sendCustomRequest(request, method)
-            : m_manager->sendCustomRequest(request, method, body));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply;
+    if (isWrite(method)) {
+        // Given its length and told not to buffer, Qt reads the body from the device as it sends,
+        // and cannot send it a second time.
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* once = new OneShotBody(body, nullptr);
+        reply.reset(m_manager->sendCustomRequest(request, method, once));
+        once->setParent(reply.get());
+    } else if (body.isEmpty() && (method == "GET" || method == "HEAD")) {
+        reply.reset(m_manager->sendCustomRequest(request, method));
+    } else {
+        reply.reset(m_manager->sendCustomRequest(request, method, body));
+    }
     HttpTimeouts timeouts = m_options.timeouts;
     if (options.receiveTimeout)
         timeouts.receive = *options.receiveTimeout;
@@ -363,7 +380,8 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
     // decompression limits, among others) is no answer: an empty body must not pass for one.
     if (isSuccess(response.statusCode) && error != QNetworkReply::NoError)
         throw DioException(DioExceptionType::badResponse,
-                           QStringLiteral("The answer of the server could not be read: ") + raw->errorString(),
+                           QStringLiteral("The answer of the server could not be read: ") +
+                               raw->errorString(),
                            options, std::move(response));
     if (!isSuccess(response.statusCode)) {
         const int status = response.statusCode;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/IntentKey.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
@@ -48,6 +49,8 @@ public:
     QPushButton* confirmButton() const { return m_confirm; }
     QPushButton* cancelButton() const { return m_cancel; }
     bool isSubmitting() const { return m_submitting; }
+    // The idempotency key of what the form sends: kept across presses while an outcome is in doubt.
+    IntentKey& intentKey() { return m_intentKey; }
 
     // What a press of the confirm button does.
     void confirm();
@@ -71,4 +74,5 @@ private:
     QPushButton* m_confirm = nullptr;
     ProgressRing* m_ring = nullptr;
     bool m_submitting = false;
+    IntentKey m_intentKey;
 };

@@ -1,10 +1,8 @@
 #include "features/fees/presentation/CollectFeeDialog.h"
 
 #include "core/di/ServiceLocator.h"
-#include "core/network/NetworkErrorHandler.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/fees/data/models/FeeCurrency.h"
-#include "features/fees/data/repositories/FeeRepositoryErrors.h"
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/presentation/PosQueueModel.h"
@@ -15,6 +13,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QCheckBox>
@@ -33,9 +32,7 @@ namespace {
 
 const QColor kWarningOrange(0xEF, 0x6C, 0x00);
 
-const QString kUnreadableSuccess = QStringLiteral(
-    "The server accepted the payment, but its answer could not be read. Verify the payment before "
-    "collecting again.");
+const QString kConfirmText = withLiteralAmpersands(QStringLiteral("Confirm & Collect Fee"));
 
 QLabel* paymentFieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -53,13 +50,6 @@ QWidget* paymentField(const QString& label, QWidget* input, QWidget* parent, QLa
     if (error)
         column->addWidget(error);
     return box;
-}
-
-NetworkFailure classify(std::exception_ptr error) {
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (locator.isRegistered<NetworkErrorHandler>())
-        return locator.get<NetworkErrorHandler>().handle(error);
-    return NetworkErrorHandler().handle(error);
 }
 
 } // namespace
@@ -103,9 +93,8 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>
     buttons->addStretch(1);
     m_cancel = feedialogparts::actionButton(QStringLiteral("Cancel"), QStringLiteral("text"), {},
                                             QStringLiteral("collectCancel"), panel());
-    m_confirm =
-        feedialogparts::actionButton(QStringLiteral("Confirm & Collect Fee"), QStringLiteral("filled"),
-                                     QStringLiteral("check"), QStringLiteral("collectConfirm"), panel());
+    m_confirm = feedialogparts::actionButton(kConfirmText, QStringLiteral("filled"), QStringLiteral("check"),
+                                             QStringLiteral("collectConfirm"), panel());
     auto* confirmRow = new QHBoxLayout(m_confirm);
     confirmRow->setContentsMargins(12, 0, 0, 0);
     m_ring = new ProgressRing(16, Qt::white, m_confirm);
@@ -156,6 +145,15 @@ QWidget* CollectFeeDialog::buildForm() {
                                  .arg(AppTheme::css(AppTheme::current().divider)));
     new QVBoxLayout(m_summary);
     column->addWidget(m_summary);
+
+    m_notice = new QLabel(form);
+    m_notice->setObjectName(QStringLiteral("collectNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;")
+            .arg(AppTheme::css(AppTheme::withAlpha(kWarningOrange, 30)), kWarningOrange.name()));
+    m_notice->hide();
+    column->addWidget(m_notice);
 
     auto* amountRow = new QHBoxLayout;
     m_amount = new QLineEdit(form);
@@ -281,66 +279,51 @@ QCoro::Task<> CollectFeeDialog::submit() {
         co_return;
     }
     setSubmitting(true);
+    m_notice->hide();
     const CreatePaymentRequest request{invoice.id, *amount, method, m_reference->text().trimmed(),
                                        m_notes->text().trimmed()};
     const CollectionReceipt receipt{m_autoPrint->isChecked(), m_counter.cashierName, m_counter.schoolName,
                                     invoice.studentName, invoice.studentNumber};
-    std::optional<PaymentIntent> intent;
-    std::optional<FeePaymentModel> payment;
-    std::exception_ptr failure;
-    bool unreadable = false;
-    try {
-        QCoro::Task<PaymentIntent> prepare = m_collector.intentFor(m_counter.tenantId, request);
-        intent = co_await std::move(prepare);
-        if (!self)
-            co_return;
-        QCoro::Task<FeePaymentModel> send = m_collector.send(request, *intent);
-        payment = co_await std::move(send);
-    } catch (const UnreadablePaymentAnswer&) {
-        unreadable = true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    QCoro::Task<CollectionResult> collect = m_collector.collect(m_counter.tenantId, request);
+    const CollectionResult result = co_await std::move(collect);
     if (!self)
         co_return;
     setSubmitting(false);
-    if (payment) {
+    switch (result.kind) {
+    case CollectionResult::Kind::recorded:
         accept();
-        emit recorded(*payment, receipt);
+        emit recorded(*result.payment, receipt);
         co_return;
-    }
-    const UncertainPayment uncertain{{},
-                                     invoice.id,
-                                     request.referenceNumber,
-                                     request.amount,
-                                     intent ? intent->key : QString(),
-                                     intent ? intent->baseline : std::nullopt};
-    if (unreadable) {
-        UncertainPayment accepted = uncertain;
-        accepted.message = kUnreadableSuccess;
-        reject();
-        emit outcomeUncertain(accepted, true);
+    case CollectionResult::Kind::alreadyRecorded:
+        // Nothing new was recorded; the form stays for a new payment under a new key.
+        m_notice->setText(result.message);
+        m_notice->show();
+        emit alreadyRecorded(*result.payment);
         co_return;
-    }
-    const NetworkFailure classified = classify(failure);
-    if (classified.isOutcomeUncertain) {
-        UncertainPayment unknown = uncertain;
-        unknown.message = classified.message;
-        reject();
-        emit outcomeUncertain(unknown, false);
+    case CollectionResult::Kind::refused:
+        emit refused(result.message);
         co_return;
+    case CollectionResult::Kind::inDoubt:
+        break;
     }
-    emit refused(classified.message);
+    reject();
+    emit outcomeUncertain(UncertainPayment{result.message, request, result.intent, receipt}, result.accepted);
 }
 
 void CollectFeeDialog::setSubmitting(bool submitting) {
     m_stage = submitting ? Stage::Submitting : Stage::Editing;
-    m_confirm->setText(submitting ? QStringLiteral("Recording Transaction...")
-                                  : QStringLiteral("Confirm & Collect Fee"));
+    m_confirm->setText(submitting ? QStringLiteral("Recording Transaction...") : kConfirmText);
     m_confirm->setIcon(submitting ? QIcon() : AppIcons::icon(QStringLiteral("check"), Qt::white));
     m_ring->setVisible(submitting);
     m_confirm->setEnabled(!submitting && m_selected.has_value());
     m_cancel->setEnabled(!submitting);
+}
+
+void CollectFeeDialog::fillIn(const CreatePaymentRequest& request) {
+    m_amount->setText(request.amount.toAmountString());
+    m_method->setCurrentIndex(m_method->findData(request.paymentMethod.code()));
+    m_reference->setText(request.referenceNumber);
+    m_notes->setText(request.notes);
 }
 
 CollectFeeDialog::~CollectFeeDialog() = default;

@@ -24,7 +24,7 @@ class QWidget;
 // The cashier's collection form: one payment against one invoice, sent only after a second "Yes,
 // Record Payment" and only once per confirmation. A refused payment keeps the form open with all
 // that was typed; a payment whose fate is unknown closes it and is handed on for verification,
-// never resent on its own.
+// never resent on its own. The same entries confirmed again after that are verified first.
 class CollectFeeDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CollectFeeDialog)
@@ -62,12 +62,19 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
     bool isSubmitting() const { return m_stage == Stage::Submitting; }
 
+    QLabel* notice() const { return m_notice; }
+
     // What a press of "Confirm & Collect Fee" does.
     void confirm();
+    // The amount, method, reference and remarks of an earlier attempt, for going on with it.
+    void fillIn(const CreatePaymentRequest& request);
 
 signals:
     // The server recorded the payment; the dialog has closed.
     void recorded(const FeePaymentModel& payment, const CollectionReceipt& receipt);
+    // This intent's payment was on the server already; nothing new was recorded and the dialog
+    // stays open (its notice says so).
+    void alreadyRecorded(const FeePaymentModel& payment);
     // The payment may or may not have been recorded; the dialog has closed. `reload`: the server
     // said it accepted it, so the lists are read again.
     void outcomeUncertain(const UncertainPayment& payment, bool reload);
@@ -98,6 +105,7 @@ private:
     PosQueueModel* m_unpaid = nullptr;
     QComboBox* m_selector = nullptr;
     QLabel* m_note = nullptr;
+    QLabel* m_notice = nullptr;
     QWidget* m_summary = nullptr;
     QLineEdit* m_amount = nullptr;
     QLabel* m_amountError = nullptr;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/utils/Money.h"
+#include "features/fees/data/models/CreatePaymentRequest.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
 
 #include <QString>
-#include <QStringList>
-#include <optional>
 
 // Who and what a recorded payment's receipt names, as the collection dialog knew them.
 struct CollectionReceipt {
@@ -15,13 +14,11 @@ struct CollectionReceipt {
     QString studentNumber;
 };
 
-// A payment whose fate the client cannot know: what was sent, under which intent, and what the
-// invoice's payments were before its first attempt.
+// A payment whose fate the client cannot know: what was sent, under which intent (its key and the
+// invoice's payments before its first attempt), and the receipt it would print.
 struct UncertainPayment {
     QString message;
-    QString invoiceId;
-    QString referenceNumber; // trimmed
-    Money amount;
-    QString intentKey;
-    std::optional<QStringList> baseline;
+    CreatePaymentRequest request;
+    PaymentIntent intent;
+    CollectionReceipt receipt;
 };

@@ -461,8 +461,13 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
 }
 
 void FeesPage::showCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) {
+    openCollectFeeDialog(std::move(preselected));
+}
+
+CollectFeeDialog* FeesPage::openCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) {
     auto* dialog = new CollectFeeDialog(this, m_state.invoices, std::move(preselected), m_fees);
     connect(dialog, &CollectFeeDialog::recorded, this, &FeesPage::showPaymentRecorded);
+    connect(dialog, &CollectFeeDialog::alreadyRecorded, this, &FeesPage::reloadAfterPayment);
     connect(dialog, &CollectFeeDialog::outcomeUncertain, this,
             [this](const UncertainPayment& payment, bool reload) {
                 if (reload)
@@ -472,6 +477,7 @@ void FeesPage::showCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) 
     connect(dialog, &CollectFeeDialog::refused, this,
             [this](const QString& message) { SnackBar::show(this, message, SnackBar::Kind::Error); });
     dialog->open();
+    return dialog;
 }
 
 void FeesPage::reloadAfterPayment() {
@@ -500,10 +506,25 @@ void FeesPage::showPaymentRecorded(const FeePaymentModel& payment, const Collect
 }
 
 void FeesPage::showUncertainOutcome(const UncertainPayment& payment) {
-    auto* dialog = new UncertainOutcomeDialog(this, payment);
+    auto* dialog = new UncertainOutcomeDialog(this, payment, m_fees);
     connect(dialog, &UncertainOutcomeDialog::confirmed, this, [this] {
         fetchInvoices();
         fetchPayments();
+    });
+    connect(dialog, &UncertainOutcomeDialog::recorded, this, &FeesPage::showPaymentRecorded);
+    // Closed unsettled: back to the form with what was entered; confirming it again verifies first.
+    connect(dialog, &OverlayDialog::finished, this, [this, dialog](int result) {
+        if (result != 0 ||
+            (dialog->lastOutcome() && dialog->lastOutcome()->status == VerificationStatus::confirmedSuccess))
+            return;
+        const UncertainPayment& payment = dialog->payment();
+        std::optional<FeeInvoiceModel> invoice;
+        for (const FeeInvoiceModel& loaded : m_state.invoices) {
+            if (loaded.id == payment.request.invoiceId)
+                invoice = loaded;
+        }
+        if (invoice)
+            openCollectFeeDialog(invoice)->fillIn(payment.request);
     });
     dialog->open();
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+class CollectFeeDialog;
 struct CollectionReceipt;
 struct UncertainPayment;
 class FeeCollectTab;
@@ -104,6 +105,7 @@ private:
     QCoro::Task<> voidPayment(FeePaymentModel payment, QPointer<OverlayDialog> details);
     void showPaymentRecorded(const FeePaymentModel& payment, const CollectionReceipt& receipt);
     void showUncertainOutcome(const UncertainPayment& payment);
+    CollectFeeDialog* openCollectFeeDialog(std::optional<FeeInvoiceModel> preselected);
     // The lists a recorded payment changes, read again without waiting for them.
     void reloadAfterPayment();
 

@@ -11,6 +11,7 @@
 #include "ui/widgets/ProgressRing.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -34,11 +35,13 @@ UncertainOutcomeDialog::verifier(std::unique_ptr<TransactionOutcomeVerifier>& ow
     return *own;
 }
 
-UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment payment)
+UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment payment,
+                                               FeeRemoteRepository& fees)
     : OverlayDialog(anchor, kWidth)
     , m_payment(std::move(payment))
     , m_verifier(verifier(m_ownVerifier))
-    , m_intents(sl<PaymentIntentRegistry>()) {
+    , m_intents(sl<PaymentIntentRegistry>())
+    , m_collector(fees, m_intents, m_verifier) {
     setObjectName(QStringLiteral("uncertainOutcomeDialog"));
     setDismissOnOutsideClick(false);
     panelLayout()->addWidget(dialogchrome::iconLabel(QStringLiteral("warning"), kWarning, 48, panel()), 0,
@@ -90,7 +93,12 @@ UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment
     m_ring->hide();
     verifyRow->addWidget(m_ring, 0, Qt::AlignLeft | Qt::AlignVCenter);
     verifyRow->addStretch(1);
+    m_submitAgain = feedialogparts::actionButton(QStringLiteral("Submit Again"), QStringLiteral("filled"),
+                                                 QStringLiteral("replay"),
+                                                 QStringLiteral("uncertainSubmitAgain"), panel());
+    m_submitAgain->hide();
     buttons->addWidget(m_close);
+    buttons->addWidget(m_submitAgain);
     buttons->addWidget(m_verify);
     panelLayout()->addLayout(buttons);
     connect(m_close, &QPushButton::clicked, this, &OverlayDialog::reject);
@@ -98,16 +106,21 @@ UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment
         if (!m_verifying)
             verify();
     });
+    connect(m_submitAgain, &QPushButton::clicked, this, [this] {
+        if (!m_verifying)
+            submitAgain();
+    });
 }
 
 QCoro::Task<> UncertainOutcomeDialog::verify() {
     const QPointer<UncertainOutcomeDialog> self(this);
     // The dialog may close while the server is asked; what comes after needs none of its members.
     PaymentIntentRegistry& intents = m_intents;
-    const QString intentKey = m_payment.intentKey;
-    setVerifying(true);
+    const QString intentKey = m_payment.intent.key;
+    setVerifying(true, QStringLiteral("Verifying with Server..."));
+    const CreatePaymentRequest& sent = m_payment.request;
     QCoro::Task<PaymentVerificationOutcome> check = m_verifier.verifyPaymentOutcome(
-        m_payment.invoiceId, m_payment.referenceNumber, m_payment.amount, m_payment.baseline);
+        sent.invoiceId, sent.referenceNumber, sent.amount, m_payment.intent.baseline);
     const PaymentVerificationOutcome outcome = co_await std::move(check);
     if (outcome.status == VerificationStatus::confirmedSuccess && !intentKey.isEmpty()) {
         // Shown recorded: the same body again is a new payment.
@@ -124,15 +137,52 @@ QCoro::Task<> UncertainOutcomeDialog::verify() {
     m_outcome = outcome;
     m_verdict->setText(outcome.message);
     m_verdict->show();
+    m_submitAgain->setVisible(outcome.status == VerificationStatus::confirmedAbsent && !intentKey.isEmpty());
+    if (outcome.status == VerificationStatus::stillUnknown)
+        m_verify->setText(QStringLiteral("Retry Verification"));
     if (outcome.status == VerificationStatus::confirmedSuccess)
         emit confirmed();
 }
 
-void UncertainOutcomeDialog::setVerifying(bool verifying) {
+QCoro::Task<> UncertainOutcomeDialog::submitAgain() {
+    const QPointer<UncertainOutcomeDialog> self(this);
+    setVerifying(true, QStringLiteral("Recording Transaction..."));
+    // From here until the answer nothing closes the dialog.
+    m_close->setEnabled(false);
+    m_submitAgain->hide();
+    QCoro::Task<CollectionResult> send = m_collector.resend(m_payment.request, m_payment.intent);
+    const CollectionResult result = co_await std::move(send);
+    if (!self)
+        co_return;
+    setVerifying(false);
+    m_close->setEnabled(true);
+    m_outcome.reset();
+    if (result.kind == CollectionResult::Kind::recorded) {
+        accept();
+        emit recorded(*result.payment, m_payment.receipt);
+        co_return;
+    }
+    m_verdict->setText(result.message);
+    m_verdict->show();
+    if (result.kind == CollectionResult::Kind::alreadyRecorded) {
+        m_outcome =
+            PaymentVerificationOutcome{VerificationStatus::confirmedSuccess, result.payment, result.message};
+        emit confirmed();
+    }
+}
+
+void UncertainOutcomeDialog::setVerifying(bool verifying, const QString& busyText) {
     m_verifying = verifying;
     m_verify->setEnabled(!verifying);
-    m_verify->setText(verifying ? QStringLiteral("Verifying with Server...")
-                                : QStringLiteral("Verify Status with Server"));
+    m_submitAgain->setEnabled(!verifying);
+    m_verify->setText(verifying ? busyText : QStringLiteral("Verify Status with Server"));
     m_verify->setIcon(verifying ? QIcon() : AppIcons::icon(QStringLiteral("verified"), Qt::white));
     m_ring->setVisible(verifying);
+}
+
+void UncertainOutcomeDialog::keyPressEvent(QKeyEvent* event) {
+    // While a payment is submitted again, nothing closes the dialog.
+    if (!m_close->isEnabled() && event->key() == Qt::Key_Escape)
+        return event->accept();
+    OverlayDialog::keyPressEvent(event);
 }

@@ -26,7 +26,7 @@ ElementPtr thermalBody(const ReceiptPrintValues& v) {
         centred(v.schoolName, {13, true}),
         vgap(2),
         centred(QStringLiteral("FEE PAYMENT RECEIPT"), {10, true}),
-        centred(QStringLiteral("Vantora School ERP - Offline POS"), {7, false, kGrey}),
+        centred(QStringLiteral("Vantora School ERP - Fee Counter"), {7, false, kGrey}),
         vgap(4),
         rule(0.5),
         line(QStringLiteral("Receipt #:"), v.paymentNumber),
@@ -41,8 +41,8 @@ ElementPtr thermalBody(const ReceiptPrintValues& v) {
         vgap(2),
         centred(QStringLiteral("Cashier: ") + v.cashierName, {8}),
         vgap(4),
-        centred(QStringLiteral("Computer Generated Offline Receipt"), {7, false, kGrey}),
-        centred(QStringLiteral("Synchronized with ") + host, {7, false, kGrey}),
+        centred(QStringLiteral("Computer Generated Receipt"), {7, false, kGrey}),
+        centred(QStringLiteral("Recorded on ") + host, {7, false, kGrey}),
     });
 }
 
@@ -99,9 +99,8 @@ ElementPtr voucherBody(const ReceiptPrintValues& v) {
              signature(QStringLiteral("Parent / Depositor Signature"))},
             MainAlign::SpaceBetween),
         vgap(12),
-        text(QStringLiteral(
-                 "This is a computer generated offline receipt recorded in SQLite and queued for ") +
-                 host + QStringLiteral(" ledger synchronization."),
+        text(QStringLiteral("This is a computer generated receipt of a payment recorded on ") + host +
+                 QStringLiteral("."),
              {8, false, kFooterGrey}, Align::Center),
     });
 }

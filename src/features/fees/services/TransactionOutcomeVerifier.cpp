@@ -2,18 +2,44 @@
 
 #include "core/network/ApiPath.h"
 #include "core/network/DioClient.h"
+#include "core/network/WriteOutcome.h"
 #include "features/fees/data/models/FeeCurrency.h"
-#include "features/fees/data/models/FeeInvoiceModel.h"
 
 namespace {
 
 const QString kPaymentListPath = QStringLiteral("/fees/payments/");
 
-const QString kUnsettled = QStringLiteral(
-    "Server reached, but could not definitively confirm payment status. Please contact an administrator.");
+PaymentVerificationOutcome unverified(const QString& reason) {
+    return {VerificationStatus::stillUnknown, std::nullopt,
+            QStringLiteral("The payment could not be verified: ") + reason +
+                QStringLiteral(" Retry the check before collecting again.")};
+}
 
-PaymentVerificationOutcome unsettled() {
-    return {VerificationStatus::stillUnknown, std::nullopt, kUnsettled};
+// What verification compares of one listed payment, read strictly: none when the entry lacks a
+// field or holds it in another type, since a payment that cannot be compared cannot be ruled out.
+struct ComparedPayment {
+    QString id;
+    Money amount;
+    QString status;
+    QString reference;
+};
+
+std::optional<ComparedPayment> comparedFieldsOf(const nlohmann::ordered_json& entry) {
+    if (!entry.is_object() || !hasText(entry, "id") || !hasText(entry, "status") || !entry.contains("amount"))
+        return std::nullopt;
+    const std::optional<Money> amount = Money::fromJson(entry["amount"]);
+    if (!amount)
+        return std::nullopt;
+    ComparedPayment compared{QString::fromStdString(entry["id"].get<std::string>()),
+                             *amount,
+                             QString::fromStdString(entry["status"].get<std::string>()).toUpper(),
+                             {}};
+    const auto reference = entry.find("reference_number");
+    if (reference != entry.end() && reference->is_string())
+        compared.reference = QString::fromStdString(reference->get<std::string>());
+    else if (reference != entry.end() && !reference->is_null())
+        return std::nullopt;
+    return compared;
 }
 
 QueryParams paymentsOf(const QString& invoiceId) {
@@ -21,8 +47,9 @@ QueryParams paymentsOf(const QString& invoiceId) {
             {QStringLiteral("ordering"), QStringLiteral("-payment_date")}};
 }
 
-// The payments of a list answer: the array itself, or the "results" of a paged object.
-nlohmann::ordered_json paymentsOfAnswer(const nlohmann::ordered_json& body) {
+// The payments of a list answer: the array itself, or the "results" of a paged object; none for
+// any other answer.
+std::optional<nlohmann::ordered_json> paymentsOfAnswer(const nlohmann::ordered_json& body) {
     if (body.is_array())
         return body;
     if (body.is_object()) {
@@ -30,7 +57,7 @@ nlohmann::ordered_json paymentsOfAnswer(const nlohmann::ordered_json& body) {
         if (results != body.end() && results->is_array())
             return *results;
     }
-    return nlohmann::ordered_json::array();
+    return std::nullopt;
 }
 
 QString normalised(const QString& reference) {
@@ -59,13 +86,16 @@ QCoro::Task<std::optional<QStringList>> TransactionOutcomeVerifier::readBaseline
     try {
         QueryParams query = paymentsOf(invoiceId);
         const ApiResponse response = co_await client.get(kPaymentListPath, std::move(query));
-        const nlohmann::ordered_json body = ApiResponse::parseWireJson(response.body);
-        if (response.statusCode != 200 || !(body.is_array() || body.is_object()))
+        const std::optional<nlohmann::ordered_json> entries =
+            paymentsOfAnswer(ApiResponse::parseWireJson(response.body));
+        if (response.statusCode != 200 || !entries)
             co_return std::nullopt;
         QStringList ids;
-        for (const nlohmann::ordered_json& element : paymentsOfAnswer(body)) {
-            if (element.is_object())
-                ids << FeePaymentModel::fromJson(element).id;
+        for (const nlohmann::ordered_json& element : *entries) {
+            // A baseline with an unreadable entry could let that entry pass for a new payment.
+            if (!hasText(element, "id"))
+                co_return std::nullopt;
+            ids << QString::fromStdString(element["id"].get<std::string>());
         }
         co_return ids;
     } catch (const std::exception&) {
@@ -102,23 +132,27 @@ TransactionOutcomeVerifier::verify(QString invoiceId, QString referenceNumber, M
     const QString invoicePath = apiPath({QStringLiteral("fees"), QStringLiteral("invoices"), invoiceId});
     QueryParams query = paymentsOf(invoiceId);
     const ApiResponse payments = co_await client.get(kPaymentListPath, std::move(query));
-    const nlohmann::ordered_json paymentsBody = ApiResponse::parseWireJson(payments.body);
-    if (payments.statusCode != 200 || payments.body.isEmpty() || paymentsBody.is_discarded())
-        co_return unsettled();
+    const std::optional<nlohmann::ordered_json> entries =
+        paymentsOfAnswer(ApiResponse::parseWireJson(payments.body));
+    if (payments.statusCode != 200 || !entries)
+        co_return unverified(QStringLiteral("the server's payment list could not be read."));
     const QString reference = normalised(referenceNumber);
     bool indistinct = false;
-    for (const nlohmann::ordered_json& element : paymentsOfAnswer(paymentsBody)) {
-        if (!element.is_object())
+    for (const nlohmann::ordered_json& element : *entries) {
+        const std::optional<ComparedPayment> compared = comparedFieldsOf(element);
+        if (!compared)
+            co_return unverified(
+                QStringLiteral("a payment in the server's list lacks the fields to compare."));
+        // A voided or pending payment is never this one.
+        if (compared->status != QLatin1String("COMPLETED") || compared->amount != amount)
             continue;
         const FeePaymentModel payment = FeePaymentModel::fromJson(element);
-        if (!payment.isCompleted() || payment.amount != amount)
-            continue;
-        if (!reference.isEmpty() && normalised(payment.referenceNumber) == reference)
+        if (!reference.isEmpty() && normalised(compared->reference) == reference)
             co_return PaymentVerificationOutcome{
                 VerificationStatus::confirmedSuccess, payment,
                 QStringLiteral("Verified: Payment was successfully recorded on the server (Receipt #") +
                     payment.paymentNumber + QStringLiteral(").")};
-        if (baseline && !baseline->contains(payment.id))
+        if (baseline && !baseline->contains(compared->id))
             co_return PaymentVerificationOutcome{VerificationStatus::confirmedSuccess, payment,
                                                  QStringLiteral("Verified: Matching payment of PKR ") +
                                                      payment.amount.toAmountString() +
@@ -128,14 +162,17 @@ TransactionOutcomeVerifier::verify(QString invoiceId, QString referenceNumber, M
             indistinct = true;
     }
     if (indistinct)
-        co_return unsettled();
+        co_return unverified(
+            QStringLiteral("a payment of the same amount is on the invoice and may be an earlier one."));
     const ApiResponse invoiceAnswer = co_await client.get(invoicePath);
     const nlohmann::ordered_json invoiceBody = ApiResponse::parseWireJson(invoiceAnswer.body);
-    if (invoiceAnswer.statusCode != 200 || !invoiceBody.is_object())
-        co_return unsettled();
-    const FeeInvoiceModel invoice = FeeInvoiceModel::fromJson(invoiceBody);
+    const std::optional<Money> balance = invoiceBody.is_object() && invoiceBody.contains("balance")
+                                             ? Money::fromJson(invoiceBody["balance"])
+                                             : std::nullopt;
+    if (invoiceAnswer.statusCode != 200 || !balance)
+        co_return unverified(QStringLiteral("the invoice's balance could not be read."));
     co_return PaymentVerificationOutcome{
         VerificationStatus::confirmedAbsent, std::nullopt,
         QStringLiteral("Server confirmed: No payment was recorded. Invoice balance remains at ") +
-            formatCurrency(invoice.balance) + QStringLiteral(". It is safe to submit.")};
+            formatCurrency(*balance) + QStringLiteral(". It is safe to submit.")};
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/utils/IntentKey.h"
+#include "core/network/IntentKey.h"
 #include "core/utils/Money.h"
 #include "features/library/data/models/LibraryFine.h"
 #include "ui/widgets/OverlayDialog.h"
-
 
 class ProgressRing;
 class QComboBox;
@@ -48,6 +47,9 @@ public:
 
     void setBusy(bool busy);
     void showError(const QString& text);
+    // A refused write frees the entries for a corrected attempt under a new key; in doubt, the same
+    // entries keep theirs.
+    void settleKey(WriteResult result) { m_intentKey.settle(result); }
 
 signals:
     void confirmed(const FineWrite& write);

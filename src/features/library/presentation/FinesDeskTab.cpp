@@ -1,7 +1,7 @@
 #include "features/library/presentation/FinesDeskTab.h"
 
+#include "core/network/WriteOutcome.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
-#include "features/library/presentation/DeskFailureText.h"
 #include "features/library/presentation/FineCardDelegate.h"
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
@@ -100,7 +100,9 @@ QCoro::Task<> FinesDeskTab::runWrite(QPointer<FineWriteDialog> dialog, FineWrite
     if (!self || school != m_school)
         co_return;
     m_running.remove(write.fineId);
-    const bool uncertain = failure && writeOutcomeUncertain(failure);
+    const std::optional<WriteFailure> outcome =
+        failure ? std::optional<WriteFailure>(writeFailureOf(failure)) : std::nullopt;
+    const bool uncertain = outcome && outcome->result == WriteResult::inDoubt;
     if (!failure || uncertain) {
         m_awaitingReload.insert(write.fineId);
         m_page.loadFines();
@@ -114,7 +116,7 @@ QCoro::Task<> FinesDeskTab::runWrite(QPointer<FineWriteDialog> dialog, FineWrite
     }
     const bool pay = write.kind == FineWrite::Kind::Pay;
     QString message = (pay ? QStringLiteral("Payment error: ") : QStringLiteral("Waiver error: ")) +
-                      writeFailureText(failure);
+                      outcome->failure.message;
     if (uncertain)
         message += pay ? QStringLiteral(" The payment may have been recorded: the fines are being reloaded, "
                                         "check the fine's status before trying again.")
@@ -122,6 +124,7 @@ QCoro::Task<> FinesDeskTab::runWrite(QPointer<FineWriteDialog> dialog, FineWrite
                                         "check the fine's status before trying again.");
     SnackBar::show(this, message, SnackBar::Kind::Error);
     if (dialog) {
+        dialog->settleKey(outcome->result);
         dialog->setBusy(false);
         dialog->showError(message);
     }

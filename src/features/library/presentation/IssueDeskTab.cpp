@@ -247,8 +247,11 @@ QCoro::Task<> IssueDeskTab::runIssue() {
         emit circulationChanged();
         co_return;
     }
-    QString message = QStringLiteral("Error issuing book: ") + writeFailureText(failure);
-    if (writeOutcomeUncertain(failure)) {
+    const WriteFailure outcome = writeFailureOf(failure);
+    // A refusal frees the entries for a corrected attempt; in doubt, the same entries keep their key.
+    m_intentKey.settle(outcome.result);
+    QString message = QStringLiteral("Error issuing book: ") + outcome.failure.message;
+    if (outcome.result == WriteResult::inDoubt) {
         message +=
             QStringLiteral(" The loan may have been created; the loans list was reloaded. Check it before "
                            "confirming again.");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/IntentKey.h"
+#include "core/network/IntentKey.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/library/data/models/BookCopy.h"
 #include "features/library/data/models/LibraryMember.h"

@@ -194,13 +194,14 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     const BookIssue loan = *m_selectedIssue;
     const QString condition = returnCondition();
     const QString remarks = m_remarksField->text();
+    const QString key = m_intentKey.keyFor({loan.id, condition, remarks});
     const qint64 school = m_school;
     m_isReturning = true;
     updateConfirm();
     QPointer<ReturnDeskTab> self(this);
     std::exception_ptr failure;
     try {
-        co_await library->returnBook(loan.id, condition, remarks);
+        co_await library->returnBook(loan.id, condition, remarks, key);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -211,10 +212,20 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     if (school != m_school)
         co_return;
     if (failure) {
-        SnackBar::show(this, QStringLiteral("Error returning book: ") + writeFailureText(failure),
-                       SnackBar::Kind::Error);
+        const WriteFailure outcome = writeFailureOf(failure);
+        m_intentKey.settle(outcome.result);
+        QString message = QStringLiteral("Error returning book: ") + outcome.failure.message;
+        if (outcome.result == WriteResult::inDoubt) {
+            // The same return confirmed again goes with the same key, so the server cannot apply it
+            // twice nor refuse it as already returned.
+            message += QStringLiteral(" The return may have been recorded; the loans list was reloaded. "
+                                      "Check it before confirming again.");
+            emit circulationChanged();
+        }
+        SnackBar::show(this, message, SnackBar::Kind::Error);
         co_return;
     }
+    m_intentKey.renew();
     SnackBar::show(this, QStringLiteral("Success: Return recorded for \"%1\".").arg(loan.bookTitle),
                    SnackBar::Kind::Success);
     m_returnField->clear();
@@ -225,6 +236,7 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
 
 void ReturnDeskTab::resetForNewSchool() {
     ++m_school;
+    m_intentKey.renew();
     m_lookups.next();
     m_returnField->clear();
     select(std::nullopt);

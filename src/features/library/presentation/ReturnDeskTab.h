@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/IntentKey.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/library/data/models/BookIssue.h"
 
@@ -67,6 +68,7 @@ private:
 
     std::optional<BookIssue> m_selectedIssue;
     bool m_isReturning = false;
+    IntentKey m_intentKey;
     RequestSequenceTracker m_lookups;
     qint64 m_school = 0;
 };

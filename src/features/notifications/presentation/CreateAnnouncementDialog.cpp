@@ -141,25 +141,28 @@ QCoro::Task<> CreateAnnouncementDialog::submit(QString title, QString content, Q
         co_return;
     }
     setSubmitting(true);
+    // Publishing the same notice again after an answer was lost goes with the same key.
+    const QString key = m_intentKey.keyFor({title, content, priority, target});
     std::optional<SchoolAnnouncementModel> published;
-    QString failure;
+    std::exception_ptr failure;
     try {
         NotificationsRemoteRepository& repository = locator.get<NotificationsRemoteRepository>();
-        QCoro::Task<std::optional<SchoolAnnouncementModel>> post =
-            repository.sendAnnouncement(title, content, priority, target);
+        QCoro::Task<SchoolAnnouncementModel> post =
+            repository.sendAnnouncement(title, content, priority, target, key);
         published = co_await std::move(post);
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
-        if (failure.isEmpty())
-            failure = QStringLiteral("the server refused it");
     } catch (...) {
-        failure = QStringLiteral("the server refused it");
+        failure = std::current_exception();
     }
     if (!self || isFinished())
         co_return;
     setSubmitting(false);
-    if (!failure.isEmpty()) {
-        m_error->setText(QStringLiteral("The announcement could not be published: ") + failure);
+    if (failure) {
+        const WriteFailure outcome = writeFailureOf(failure);
+        m_intentKey.settle(outcome.result);
+        m_error->setText(
+            outcome.result == WriteResult::inDoubt
+                ? outcome.failure.message + QStringLiteral(" Publishing it again will not post it twice.")
+                : QStringLiteral("The announcement could not be published: ") + outcome.failure.message);
         m_error->show();
         emit publishFailed();
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/IntentKey.h"
 #include "features/notifications/data/models/SchoolAnnouncementModel.h"
 #include "ui/widgets/OverlayDialog.h"
 
@@ -56,4 +57,5 @@ private:
     ProgressRing* m_ring = nullptr;
     bool m_submitting = false;
     std::optional<SchoolAnnouncementModel> m_published;
+    IntentKey m_intentKey;
 };

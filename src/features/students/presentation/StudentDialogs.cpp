@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QUuid>
 #include <QVBoxLayout>
 
 using Json = nlohmann::ordered_json;
@@ -33,8 +32,7 @@ const QList<QPair<QString, QString>>& studentStatusChoices() {
 }
 
 StudentFormDialog::StudentFormDialog(const QString& glyph, const QString& title, QWidget* anchor)
-    : OverlayDialog(anchor, 600)
-    , m_idempotencyKey(QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    : OverlayDialog(anchor, 600) {
     setDismissOnOutsideClick(false);
     panelLayout()->addWidget(buildHeader(glyph, AppTheme::current().primary, title, {}, false));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/IntentKey.h"
 #include "features/academics/data/models/AcademicClassModel.h"
 #include "features/students/data/models/StudentRemoteModels.h"
 #include "ui/widgets/OverlayDialog.h"
@@ -32,9 +33,13 @@ public:
     bool isShowingRequired(const QString& label) const;
     // While busy the confirm button is disabled, so a second press sends nothing.
     void setBusy(bool busy);
-    // One key for every attempt of this sheet, so a retry after an uncertain failure is not a
-    // second write.
-    QString idempotencyKey() const { return m_idempotencyKey; }
+    // The key for sending `body` now: the same entries retried after an outcome in doubt keep their
+    // key, so the retry is not a second write; corrected entries are a new write.
+    QString idempotencyKeyFor(const nlohmann::ordered_json& body) {
+        return m_intentKey.keyFor({QString::fromStdString(body.dump())});
+    }
+    // A refusal or a recorded write ends the intent; in doubt, it stays.
+    void settleKey(WriteResult result) { m_intentKey.settle(result); }
 
 signals:
     // The form passed its checks; the body holds the keys the server expects, in order.
@@ -55,7 +60,7 @@ private:
     QList<QPair<QString, StudentFormField>> m_fields;
     QList<QPair<QString, QComboBox*>> m_choices;
     QPushButton* m_confirm = nullptr;
-    QString m_idempotencyKey;
+    IntentKey m_intentKey;
 };
 
 // "Enroll New Student (Live Server)".

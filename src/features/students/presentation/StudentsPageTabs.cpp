@@ -1,4 +1,5 @@
 // The enrolments and parents tabs of the students page, and its dialogs and row actions.
+#include "core/errors/StateError.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentDialogs.h"
 #include "features/students/presentation/StudentListModels.h"
@@ -243,25 +244,37 @@ void StudentsPage::submitEnrollment(StudentFormDialog* dialog, const Json& body)
     runWrite(dialog, std::nullopt, body);
 }
 
-QCoro::Task<> StudentsPage::runWrite(QPointer<StudentFormDialog> dialog, std::optional<QString> studentId, Json body) {
+QCoro::Task<> StudentsPage::runWrite(QPointer<StudentFormDialog> dialog, std::optional<QString> studentId,
+                                     Json body) {
     QPointer<StudentsPage> self(this);
     dialog->setBusy(true);
+    const QString key = dialog->idempotencyKeyFor(body);
+    std::exception_ptr failure;
     try {
         if (!m_studentRepo)
-            throw std::runtime_error("the student directory is not available");
-        const QString key = dialog->idempotencyKey();
+            throw StateError(QStringLiteral("The student directory is not available."));
         if (studentId)
             co_await m_studentRepo->updateStudent(*studentId, std::move(body), key);
         else
             co_await m_studentRepo->createStudent(std::move(body), key);
-    } catch (const std::exception& error) {
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const WriteFailure outcome = writeFailureOf(failure);
         if (dialog && !dialog->isFinished()) {
+            dialog->settleKey(outcome.result);
             dialog->setBusy(false);
-            const QString prefix = studentId ? QStringLiteral("Update failed: ") : QStringLiteral("Enrollment failed: ");
-            snack(dialog, prefix + errorText(error), false);
+            const QString prefix =
+                studentId ? QStringLiteral("Update failed: ") : QStringLiteral("Enrollment failed: ");
+            snack(dialog, prefix + outcome.failure.message, false);
         }
-        if (self)
-            emit writeFinished();
+        if (!self)
+            co_return;
+        emit writeFinished();
+        // It may have been carried out: the list shows what the server holds.
+        if (outcome.result == WriteResult::inDoubt)
+            co_await fetchStudents();
         co_return;
     }
     if (dialog && !dialog->isFinished())

@@ -1,3 +1,4 @@
+#include "core/network/WriteOutcome.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -333,12 +334,18 @@ private Q_SLOTS:
         const auto created = awaitTask(f.repository.createClass("Grade 9", "G9", 9, {}));
         QVERIFY(created);
         QCOMPARE(created->id, QStringLiteral("9"));
+        // A success without the record may still have created it: the caller must not call it refused.
         f.backend.on("POST", classes, FakeResponse::json(201, ""));
-        QVERIFY(!awaitTask(f.repository.createClass("Grade 9", "G9", 9, {})));
-        f.backend.on("POST", classes, FakeResponse::json(200, R"({"id": 9})"));
-        QVERIFY(!awaitTask(f.repository.createClass("Grade 9", "G9", 9, {})));
+        QVERIFY_THROWS_EXCEPTION(UnusableWriteAnswer,
+                                 awaitTask(f.repository.createClass("Grade 9", "G9", 9, {})));
         f.backend.on("POST", classes, FakeResponse::json(201, "[1]"));
-        QVERIFY(!awaitTask(f.repository.createClass("Grade 9", "G9", 9, {})));
+        QVERIFY_THROWS_EXCEPTION(UnusableWriteAnswer,
+                                 awaitTask(f.repository.createClass("Grade 9", "G9", 9, {})));
+        // 200 with the record is created as much as 201.
+        f.backend.on("POST", classes, FakeResponse::json(200, R"({"id": 9})"));
+        QCOMPARE(awaitTask(f.repository.createClass("Grade 9", "G9", 9, {}, QStringLiteral("k-1")))->id,
+                 QStringLiteral("9"));
+        QCOMPARE(f.backend.requests().last().header("X-Idempotency-Key"), QStringLiteral("k-1"));
 
         const QString change = kApi + "/academics/classes/c1/request-change/";
         for (const int status : {200, 201}) {
@@ -347,7 +354,8 @@ private Q_SLOTS:
                      QStringLiteral("cr1"));
         }
         f.backend.on("POST", change, FakeResponse::json(202, R"({"id": "cr1"})"));
-        QVERIFY(!awaitTask(f.repository.requestClassChange("c1", "m", {}, {}, {})));
+        QCOMPARE(awaitTask(f.repository.requestClassChange("c1", "m", {}, {}, {}))->id,
+                 QStringLiteral("cr1"));
 
         const QString subject = kApi + "/academics/subjects/s1/";
         for (const int status : {204, 200}) {

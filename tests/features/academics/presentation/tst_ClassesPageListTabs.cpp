@@ -267,12 +267,17 @@ private Q_SLOTS:
     void failedCreateKeepsTheDialogAndItsInput_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << 400 << "Failed to add period: ";
-        QTest::newRow("200, not created") << 200 << "Failed to add period: the server did not confirm it.";
+        QTest::addColumn<int>("reloads"); // in doubt, the list is read again
+        QTest::newRow("refused") << 400 << "Failed to add period: " << 0;
+        QTest::newRow("200 without the record")
+            << 200
+            << "Failed to add period: The server accepted the request, but its answer could not be read."
+            << 1;
     }
     void failedCreateKeepsTheDialogAndItsInput() {
         QFETCH(int, status);
         QFETCH(QString, message);
+        QFETCH(int, reloads);
         TabsFixture f;
         f.backend.on("POST", kPeriods, FakeResponse::json(status, R"({"detail": "Sequence taken"})"));
         auto page = f.open(ClassesPage::PeriodsTab);
@@ -287,7 +292,14 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog->isSubmitting());
         QVERIFY(handle);
         QCOMPARE(dialog->nameField()->text(), QStringLiteral("Period 3"));
-        QCOMPARE(f.backend.count("GET", kPeriods), reads);
+        QTRY_COMPARE(f.backend.count("GET", kPeriods), reads + reloads);
+        // The same entries again: in doubt they keep their key, refused they get a new one.
+        f.backend.on("POST", kPeriods, FakeResponse::json(200, R"({"id": "p9", "name": "Period 3"})"));
+        dialog->confirm();
+        QTRY_COMPARE(snackText(page.get()), QStringLiteral("Period added to bell schedule."));
+        const QList<RecordedRequest> posts = f.backend.requestsTo("POST", kPeriods);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].header("X-Idempotency-Key") == posts[1].header("X-Idempotency-Key"), reloads == 1);
     }
 
     void termDialogLeavesEmptyDatesOut() {

@@ -377,9 +377,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("class refused")
             << DialogKind::Class << kClasses << 400 << false << "Failed to submit class for approval: ";
-        QTest::newRow("class answered 200")
+        QTest::newRow("class answered 200 without the record")
             << DialogKind::Class << kClasses << 200 << false
-            << "Failed to submit class for approval: the server did not confirm it.";
+            << "Failed to submit class for approval: The server accepted the request, but its answer could "
+               "not be "
+               "read. It may have been recorded: verify before trying again.";
         QTest::newRow("section timed out")
             << DialogKind::Section << kSections << 201 << true << "Failed to create section: ";
         QTest::newRow("change request refused")
@@ -440,7 +442,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!dialog->isSubmitting());
         QVERIFY(handle);
         QCOMPARE(typed->text(), QStringLiteral("Typed"));
-        QCOMPARE(f.backend.count("GET", kClasses), reads);
+        // Refused, nothing changed; in doubt, the page reads what the server holds.
+        QTRY_COMPARE(f.backend.count("GET", kClasses), reads + (status == 400 ? 0 : 1));
     }
 
     void approvingAClass_data() {

@@ -135,8 +135,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("201 with the entry")
             << 201 << createdEntry() << true << "Timetable slot scheduled successfully!";
-        QTest::newRow("200 is not a confirmation")
-            << 200 << createdEntry() << false << "Failed to schedule: the server did not confirm the slot.";
+        QTest::newRow("200 with the entry")
+            << 200 << createdEntry() << true << "Timetable slot scheduled successfully!";
         QTest::newRow("refused") << 400 << QByteArray("{\"detail\":\"Period already taken\"}") << false
                                  << "Failed to schedule: ";
     }

@@ -1,4 +1,5 @@
 #include "core/network/DioException.h"
+#include "core/network/WriteOutcome.h"
 #include "core/utils/JsonReader.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "support/AwaitTask.h"
@@ -117,9 +118,10 @@ private slots:
                      FakeResponse::json(201, R"({"id":"p-1","payment_number":"PAY-1","amount":"2500.00"})"));
         const CreatePaymentRequest request{
             QStringLiteral("inv-7"), Money::fromMajor(2500), PaymentMethod::cash, {}, {}};
-        const FeePaymentModel payment =
+        const RecordedPayment recorded =
             awaitTask(f.repository.recordPayment(request, QStringLiteral("key-123")));
-        QCOMPARE(payment.paymentNumber, QStringLiteral("PAY-1"));
+        QCOMPARE(recorded.payment.paymentNumber, QStringLiteral("PAY-1"));
+        QVERIFY(!recorded.replayed);
         const RecordedRequest sent = f.backend.requestsTo("POST", kPayments).first();
         QCOMPARE(sent.header("X-Idempotency-Key"), QStringLiteral("key-123"));
         QCOMPARE(sent.body,
@@ -137,11 +139,14 @@ private slots:
         QCOMPARE(refused.statusCode(), 400);
         QCOMPARE(refused.response()->body, QByteArray(R"({"amount":["too large"]})"));
         // Accepted, but the answer is no payment: not a refusal, and not retried.
-        f.backend.on("POST", kPayments, FakeResponse::json(201, "[]"));
-        awaitFailure<UnreadablePaymentAnswer>(f.repository.recordPayment(request, QStringLiteral("k")));
-        f.backend.on("POST", kPayments, FakeResponse::json(200, "<html>ok</html>"));
-        awaitFailure<UnreadablePaymentAnswer>(f.repository.recordPayment(request, QStringLiteral("k")));
-        QCOMPARE(f.backend.count("POST", kPayments), 3);
+        for (const QByteArray& answer :
+             {QByteArray("[]"), QByteArray("<html>ok</html>"), QByteArray("{}"),
+              QByteArray(R"({"id":"p-1","payment_number":"","amount":"10.00"})"),
+              QByteArray(R"({"id":"p-1","payment_number":"P-1","amount":"0.00"})")}) {
+            f.backend.on("POST", kPayments, FakeResponse::json(201, answer));
+            awaitFailure<UnusableWriteAnswer>(f.repository.recordPayment(request, QStringLiteral("k")));
+        }
+        QCOMPARE(f.backend.count("POST", kPayments), 6);
     }
 
     void voidRefusals_data() {

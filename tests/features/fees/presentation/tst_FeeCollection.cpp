@@ -12,7 +12,9 @@
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/productivity/presentation/PdfPrinter.h"
+#include "support/AwaitTask.h"
 #include "support/PaymentLedger.h"
+#include "support/ShownText.h"
 #include "support/SignedInFixture.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/SnackBar.h"
@@ -40,8 +42,14 @@ const QString kDroppedText =
     QStringLiteral("Connection was dropped while communicating with the server. Verify "
                    "whether the transaction was processed before retrying.");
 const QString kUnreadableText = QStringLiteral(
-    "The server accepted the payment, but its answer could not be read. Verify the payment before "
-    "collecting again.");
+    "The server accepted the request, but its answer could not be read. It may have been recorded: "
+    "verify before trying again.");
+
+QString serverErrorText(int status) {
+    return QStringLiteral("The server reported an error (HTTP %1) after receiving the request. It may have "
+                          "been recorded: verify before trying again.")
+        .arg(status);
+}
 
 Json invoice(const std::string& id, const std::string& number, const std::string& balance) {
     return Json{{"id", id},
@@ -353,16 +361,10 @@ private Q_SLOTS:
             << 429 << QByteArray("{}") << false
             << "Too many requests were sent in a short time. Please wait a moment before trying "
                "again.";
-        for (const int status : {502, 503, 504})
+        // A server error after the payment reached the server says nothing about whether it landed.
+        for (const int status : {500, 502, 503, 504})
             QTest::newRow(qPrintable(QString::number(status)))
-                << status << QByteArray("{}") << false
-                << "The school server is temporarily unavailable or undergoing maintenance. Please retry in "
-                   "a few "
-                   "moments.";
-        QTest::newRow("500")
-            << 500 << QByteArray("{}") << false
-            << "A server error occurred while processing the request. Our technical staff has "
-               "been notified.";
+                << status << QByteArray("{}") << true << serverErrorText(status);
         for (const int status : {404, 409})
             QTest::newRow(qPrintable(QString::number(status)))
                 << status << QByteArray("{}") << false
@@ -388,6 +390,7 @@ private Q_SLOTS:
         }
         CounterFixture::confirm(page, dialog);
         if (uncertain) {
+            QTRY_VERIFY(!CounterFixture::collectDialog(page));
             QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
             auto* shown = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
             QCOMPARE(shown->messageLabel()->text(), message);
@@ -399,7 +402,7 @@ private Q_SLOTS:
         QCOMPARE(CounterFixture::collectDialog(page), dialog);
         QVERIFY(!dialog->isSubmitting());
         QVERIFY(dialog->confirmButton()->isEnabled() && dialog->cancelButton()->isEnabled());
-        QCOMPARE(dialog->confirmButton()->text(), QStringLiteral("Confirm & Collect Fee"));
+        QCOMPARE(shownText(dialog->confirmButton()->text()), QStringLiteral("Confirm & Collect Fee"));
         QCOMPARE(dialog->referenceField()->text(), QStringLiteral(" TXN-5 "));
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("400"));
         QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
@@ -438,6 +441,10 @@ private Q_SLOTS:
             QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
             auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
             QTRY_COMPARE(f.ledger.rows(), 1);
+            const QString tenant = CollectFeeDialog::currentCounter().tenantId;
+            const CreatePaymentRequest sent{
+                QStringLiteral("inv-1"), Money::fromMajor(1500), PaymentMethod::values().first(), {}, {}};
+            QVERIFY(awaitTask(sl<PaymentIntentRegistry>().find(tenant, sent)));
             if (verify) {
                 const int invoiceReads = f.backend.count("GET", PaymentLedger::kInvoices);
                 QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
@@ -451,20 +458,77 @@ private Q_SLOTS:
                 QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
                 QTRY_VERIFY(!uncertain->isVerifying());
                 QCOMPARE(OverlayDialog::openDialog(page), uncertain);
+                // Verified: the intent is gone, so the same entries again would be a new payment.
+                QVERIFY(!awaitTask(sl<PaymentIntentRegistry>().find(tenant, sent)));
             } else {
+                // Closed unsettled: back to the form with what was entered.
                 QTest::mouseClick(uncertain->closeButton(), Qt::LeftButton);
-                QTRY_VERIFY(!OverlayDialog::openDialog(page));
+                QTRY_VERIFY(CounterFixture::collectDialog(page));
+                CollectFeeDialog* again = CounterFixture::collectDialog(page);
+                QCOMPARE(again->amountField()->text(), QStringLiteral("1500.00"));
                 f.client.setTimeouts({});
-                CounterFixture::confirm(page, CounterFixture::openDialog(page));
-                QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
-                QCOMPARE(f.sentKeys().size(), 2);
-                QCOMPARE(f.sentKeys().at(0), f.sentKeys().at(1));
+                // The same entries confirmed again are verified, not sent: nothing new is recorded.
+                CounterFixture::confirm(page, again);
+                QTRY_VERIFY(again->notice()->isVisibleTo(again));
+                QCOMPARE(again->notice()->text(),
+                         QStringLiteral("Already recorded as RCP-1. Confirm again to record a new payment."));
+                QCOMPARE(CounterFixture::collectDialog(page), again);
+                QCOMPARE(f.sentKeys().size(), 1);
+                QVERIFY(!qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
             }
             QCOMPARE(f.ledger.rows(), 1);
+            QCOMPARE(f.ledger.replays(), 0);
         }
     }
 
-    void aSuccessThatCannotBeReadCountsAsRecorded() {
+    // The parent pays a second equal instalment after the first one's answer was lost: the first is
+    // reported as already recorded, the second is recorded under a key of its own.
+    void aSecondEqualInstalmentIsRecorded() {
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        f.client.setTimeouts({300ms, 300ms, 300ms});
+        f.ledger.failNext({.records = true, .delay = 900ms});
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        dialog->amountField()->setText(QStringLiteral("500"));
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        QTRY_COMPARE(f.ledger.rows(), 1);
+        f.client.setTimeouts({});
+        QTest::mouseClick(
+            qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page))->closeButton(),
+            Qt::LeftButton);
+        QTRY_VERIFY(CounterFixture::collectDialog(page));
+        dialog = CounterFixture::collectDialog(page);
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("500.00"));
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(dialog->notice()->isVisibleTo(dialog));
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
+        auto* success = qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page));
+        QCOMPARE(valueOf(success, "Payment #:"), QStringLiteral("RCP-2"));
+        QCOMPARE(f.ledger.rows(), 2);
+        QCOMPARE(f.ledger.replays(), 0);
+        QCOMPARE(f.sentKeys().size(), 2);
+        QVERIFY(f.sentKeys().at(0) != f.sentKeys().at(1));
+        QCOMPARE(f.ledger.balance(), Money::fromMajor(500));
+    }
+
+    // Applied, then the connection closed without an answer: one POST on the wire, and the cashier
+    // gets the uncertain path.
+    void aDroppedConnectionIsNeverResent() {
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        f.ledger.failNext({.records = true, .drop = true});
+        CounterFixture::confirm(page, CounterFixture::openDialog(page));
+        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
+        QCOMPARE(uncertain->messageLabel()->text(), kDroppedText);
+        QTest::qWait(200);
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        QCOMPARE(f.ledger.rows(), 1);
+    }
+
+    void aSuccessThatCannotBeReadIsVerified() {
         CounterFixture f;
         FeesPage* page = f.openPage();
         f.ledger.failNext({.records = true, .status = 201, .body = QByteArray("[]")});
@@ -481,14 +545,22 @@ private Q_SLOTS:
         QCOMPARE(f.ledger.rows(), 1);
     }
 
-    void aRefusedPaymentIsSentAgainUnderItsKey() {
+    // Not recorded although the answer was in doubt: once the server confirmed that, the cashier
+    // submits it again in place, under the same key.
+    void aPaymentFoundAbsentIsSubmittedAgainUnderItsKey() {
         CounterFixture f;
         FeesPage* page = f.openPage();
-        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
         f.ledger.failNext({.records = false, .status = 504});
-        CounterFixture::confirm(page, dialog);
-        QTRY_VERIFY(!snackText(page).isEmpty());
-        CounterFixture::confirm(page, dialog);
+        CounterFixture::confirm(page, CounterFixture::openDialog(page));
+        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
+        QCOMPARE(uncertain->messageLabel()->text(), serverErrorText(504));
+        QVERIFY(!uncertain->submitAgainButton()->isVisibleTo(uncertain));
+        QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
+        QTRY_VERIFY(uncertain->lastOutcome().has_value());
+        QCOMPARE(uncertain->lastOutcome()->status, VerificationStatus::confirmedAbsent);
+        QVERIFY(uncertain->submitAgainButton()->isVisibleTo(uncertain));
+        QTest::mouseClick(uncertain->submitAgainButton(), Qt::LeftButton);
         QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
         QCOMPARE(f.sentKeys().size(), 2);
         QCOMPARE(f.sentKeys().at(0), f.sentKeys().at(1));

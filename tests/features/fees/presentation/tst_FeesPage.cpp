@@ -335,6 +335,13 @@ private Q_SLOTS:
         QCOMPARE(numbersOf(page->state().invoices), QStringList{"INV-9"});
         QCOMPARE(page->state().payments.size(), qsizetype(2));
         QCOMPARE(page->paymentsTab()->shownState(), 2);
+
+        // A failed invoice load (the reload after a payment, say) keeps the invoices on screen.
+        f.backend.on("GET", kInvoices, FakeResponse::json(503, "{}"));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        f.settle(page);
+        QVERIFY(page->banner()->isVisibleTo(page));
+        QCOMPARE(numbersOf(page->state().invoices), QStringList{"INV-9"});
     }
 
     void invoiceDetailsPrintTheSignedInSchool_data() {

@@ -60,7 +60,8 @@ private Q_SLOTS:
         for (const char* expected : {"FEE PAYMENT RECEIPT", "PKR 12500.00", "BANK TRANSFER",
                                      "05-Mar-2026 14:30", "Class:", "Grade 5", "Cashier: Amina Raza", "R-17"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
-        QVERIFY(text.contains(QStringLiteral("Synchronized with ") + ApiConstants::cloudHost()));
+        QVERIFY(text.contains(QStringLiteral("Recorded on ") + ApiConstants::cloudHost()));
+        QVERIFY(!text.contains(QStringLiteral("Offline"), Qt::CaseInsensitive));
 
         // No class: its line is left out and the page is shorter; a longer heading makes it taller.
         const PdfProbe withoutClass(receiptdocuments::thermalReceipt(values(QString())));
@@ -85,6 +86,9 @@ private Q_SLOTS:
               "Cashier / Accountant (Amina Raza)", "Parent / Depositor Signature"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
         QVERIFY(!PdfProbe(receiptdocuments::a4Voucher(values(QString()))).allText().contains("Class:"));
+        // A payment recorded online is no queued offline receipt.
+        for (const char* wrong : {"offline", "SQLite", "queued"})
+            QVERIFY2(!text.contains(QLatin1String(wrong), Qt::CaseInsensitive), wrong);
     }
 
     void reprintNamesTheSchoolAndNoClass() {

@@ -14,6 +14,8 @@
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
+Q_DECLARE_METATYPE(PaymentLedger::Fault)
+
 namespace {
 
 const QString kTenant = QStringLiteral("s1");
@@ -36,15 +38,9 @@ struct Fixture : BackendClient {
     PaymentIntent intentFor(const CreatePaymentRequest& body) {
         return awaitTask(collector->intentFor(kTenant, body));
     }
-    // One confirmation: the intent of the body and one POST; the failure as the page classifies it.
-    std::optional<NetworkFailure> confirm(const CreatePaymentRequest& body) {
-        const PaymentIntent intent = intentFor(body);
-        try {
-            awaitTask(collector->send(body, intent));
-        } catch (const std::exception& error) {
-            return NetworkErrorHandler().handle(error);
-        }
-        return std::nullopt;
+    // One confirmation of the cashier.
+    CollectionResult confirm(const CreatePaymentRequest& body) {
+        return awaitTask(collector->collect(kTenant, body));
     }
     QStringList sentKeys() const {
         QStringList keys;
@@ -69,50 +65,105 @@ class PaymentCollectionTest : public QObject {
 private Q_SLOTS:
     void cleanup() { Clock::setSource({}); }
 
-    void answeredAfterTheTimeoutIsVerifiedOrResentUnderTheSameKey() {
-        for (const bool resend : {false, true}) {
-            Fixture f;
-            f.ledger.failNext({.records = true, .delay = 900ms});
-            const CreatePaymentRequest body = request("500.00");
-            const std::optional<NetworkFailure> failure = f.confirm(body);
-            QVERIFY(failure && failure->isOutcomeUncertain);
-            QTRY_COMPARE(f.ledger.rows(), 1);
-            if (resend) {
-                QVERIFY(!f.confirm(body));
-                QCOMPARE(f.sentKeys().size(), 2);
-                QCOMPARE(f.sentKeys().at(0), f.sentKeys().at(1));
-                QVERIFY(!QUuid::fromString(f.sentKeys().at(0)).isNull());
-                QCOMPARE(QUuid::fromString(f.sentKeys().at(0)).version(), QUuid::Random);
-            } else {
-                const PaymentVerificationOutcome outcome = f.verify(body, f.storedBaseline(body));
-                QCOMPARE(verificationStatusName(outcome.status),
-                         QStringLiteral("VerificationStatus.confirmedSuccess"));
-                QCOMPARE(outcome.message,
-                         QStringLiteral("Verified: Matching payment of PKR 500.00 found on server."));
-                QCOMPARE(outcome.payment->id, QStringLiteral("pay-1"));
-            }
-            QCOMPARE(f.ledger.rows(), 1);
-        }
+    // Recorded, but the answer came after the time-out. The same entries confirmed again are
+    // verified, not sent: "Already recorded"; confirmed once more, they are the parent's second
+    // instalment, a new payment under a new key.
+    void aSecondEqualInstalmentIsANewPayment() {
+        Fixture f;
+        f.ledger.failNext({.records = true, .delay = 900ms});
+        const CreatePaymentRequest body = request("500.00");
+        QCOMPARE(f.confirm(body).kind, CollectionResult::Kind::inDoubt);
+        QTRY_COMPARE(f.ledger.rows(), 1);
+
+        const CollectionResult again = f.confirm(body);
+        QCOMPARE(again.kind, CollectionResult::Kind::alreadyRecorded);
+        QCOMPARE(again.message,
+                 QStringLiteral("Already recorded as RCP-1. Confirm again to record a new payment."));
+        QCOMPARE(f.sentKeys().size(), 1);
+        QVERIFY(!awaitTask(f.intents->find(kTenant, body)));
+
+        const CollectionResult second = f.confirm(body);
+        QCOMPARE(second.kind, CollectionResult::Kind::recorded);
+        QCOMPARE(second.payment->paymentNumber, QStringLiteral("RCP-2"));
+        QCOMPARE(f.sentKeys().size(), 2);
+        QVERIFY(f.sentKeys().at(0) != f.sentKeys().at(1));
+        QCOMPARE(f.ledger.rows(), 2);
+        QCOMPARE(f.ledger.replays(), 0);
+        QCOMPARE(f.ledger.balance(), Money::fromMajor(500));
     }
 
-    void aRefusedBodyKeepsItsKeyUntilTheBodyChanges() {
+    // Not recorded although the answer was in doubt: confirmed again, the same intent is verified
+    // and sent under its key; a refusal ends the intent, so the corrected entry is a new one.
+    void aRetryAfterDoubtKeepsItsKeyAndARefusalDoesNot() {
         Fixture f;
         f.ledger.failNext({.records = false, .status = 504});
         const CreatePaymentRequest body = request("500.00", QStringLiteral(" TXN-1 "));
-        QVERIFY(!f.confirm(body)->isOutcomeUncertain);
-        QVERIFY(!f.confirm(body));
+        const CollectionResult first = f.confirm(body);
+        QCOMPARE(first.kind, CollectionResult::Kind::inDoubt);
+        QVERIFY2(first.message.contains(QStringLiteral("HTTP 504")), qPrintable(first.message));
+        QCOMPARE(f.confirm(body).kind, CollectionResult::Kind::recorded);
         f.ledger.failNext({.records = false, .status = 400});
-        QVERIFY(f.confirm(request("200.00")));
-        QVERIFY(!f.confirm(request("250.00")));
+        QCOMPARE(f.confirm(request("200.00")).kind, CollectionResult::Kind::refused);
+        QCOMPARE(f.confirm(request("200.00")).kind, CollectionResult::Kind::recorded);
         const QStringList keys = f.sentKeys();
         QCOMPARE(keys.size(), 4);
-        QCOMPARE(keys.at(0), keys.at(1));  // 504, then the same body again
+        QCOMPARE(keys.at(0), keys.at(1));  // in doubt, then the same body again
         QVERIFY(keys.at(2) != keys.at(1)); // the first intent went through
-        QVERIFY(keys.at(3) != keys.at(2)); // a new amount is a new intent
+        QVERIFY(keys.at(3) != keys.at(2)); // refused: the same entries are a new attempt
+        QVERIFY(!QUuid::fromString(keys.at(0)).isNull());
+        QCOMPARE(QUuid::fromString(keys.at(0)).version(), QUuid::Random);
         QCOMPARE(f.ledger.rows(), 2);
-        // A recorded intent is gone: the same body again is a second payment on purpose.
-        QVERIFY(!f.confirm(body));
-        QVERIFY(f.sentKeys().last() != keys.at(0));
+    }
+
+    // A replayed answer is this intent's payment, never a new one.
+    void aReplayedAnswerIsNoNewConfirmation() {
+        Fixture f;
+        const CreatePaymentRequest body = request("500.00");
+        const PaymentIntent intent = f.intentFor(body);
+        QCOMPARE(awaitTask(f.collector->resend(body, intent)).kind, CollectionResult::Kind::recorded);
+        const CollectionResult replayed = awaitTask(f.collector->resend(body, intent));
+        QCOMPARE(replayed.kind, CollectionResult::Kind::alreadyRecorded);
+        QCOMPARE(replayed.payment->paymentNumber, QStringLiteral("RCP-1"));
+        QCOMPARE(f.ledger.rows(), 1);
+    }
+
+    // Each answer to a payment the server applied: only a readable record is "recorded"; every
+    // other answer is in doubt, keeps the key, and the retry records nothing new.
+    void answersAfterTheServerApplied_data() {
+        QTest::addColumn<PaymentLedger::Fault>("fault");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("500") << PaymentLedger::Fault{.records = true, .status = 500} << false;
+        QTest::newRow("502") << PaymentLedger::Fault{.records = true, .status = 502} << false;
+        QTest::newRow("503") << PaymentLedger::Fault{.records = true, .status = 503} << false;
+        QTest::newRow("504") << PaymentLedger::Fault{.records = true, .status = 504} << false;
+        QTest::newRow("dropped") << PaymentLedger::Fault{.records = true, .drop = true} << false;
+        QTest::newRow("time-out") << PaymentLedger::Fault{.records = true, .delay = 900ms} << false;
+        QTest::newRow("201 {}") << PaymentLedger::Fault{.records = true, .body = QByteArray("{}")} << true;
+        QTest::newRow("201 amount not a number")
+            << PaymentLedger::Fault{.records = true,
+                                    .body = QByteArray(
+                                        R"({"id":"pay-1","payment_number":"RCP-1","amount":"n/a"})")}
+            << true;
+        QTest::newRow("200 not JSON")
+            << PaymentLedger::Fault{.records = true, .status = 200, .body = QByteArray("<html>")} << true;
+    }
+    void answersAfterTheServerApplied() {
+        QFETCH(PaymentLedger::Fault, fault);
+        QFETCH(bool, accepted);
+        Fixture f;
+        f.ledger.failNext(fault);
+        const CreatePaymentRequest body = request("500.00");
+        const CollectionResult result = f.confirm(body);
+        QCOMPARE(result.kind, CollectionResult::Kind::inDoubt);
+        QCOMPARE(result.accepted, accepted);
+        QVERIFY(!result.payment);
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        QCOMPARE(awaitTask(f.intents->find(kTenant, body))->key, result.intent.key);
+        QTRY_COMPARE(f.ledger.rows(), 1);
+        // Confirmed again: verified and found, not sent.
+        QCOMPARE(f.confirm(body).kind, CollectionResult::Kind::alreadyRecorded);
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        QCOMPARE(f.ledger.rows(), 1);
     }
 
     void theIntentOutlivesARestartButNotADay() {
@@ -121,7 +172,7 @@ private Q_SLOTS:
         Clock::setSource([&now] { return now; });
         f.ledger.failNext({.records = false, .status = 502});
         const CreatePaymentRequest body = request("500.00");
-        QVERIFY(f.confirm(body));
+        QCOMPARE(f.confirm(body).kind, CollectionResult::Kind::inDoubt);
         // What the store holds is what a restarted client reads.
         FileSecureKeyValueStore reopened(f.dir.path());
         SecureStorageService storage(reopened);
@@ -135,19 +186,6 @@ private Q_SLOTS:
         QVERIFY(!awaitTask(registry.find(kTenant, body)));
     }
 
-    void aSuccessThatCannotBeReadKeepsTheIntentAndVerifies() {
-        Fixture f;
-        f.ledger.addEarlierPayment(QStringLiteral("500.00"));
-        f.ledger.failNext({.records = true, .status = 201, .body = QByteArray("[]")});
-        const CreatePaymentRequest body = request("500.00");
-        const PaymentIntent intent = f.intentFor(body);
-        awaitFailure<UnreadablePaymentAnswer>(f.collector->send(body, intent));
-        QCOMPARE(awaitTask(f.intents->find(kTenant, body))->key, intent.key);
-        const PaymentVerificationOutcome outcome = f.verify(body, intent.baseline);
-        QCOMPARE(outcome.status, VerificationStatus::confirmedSuccess);
-        QCOMPARE(outcome.payment->id, QStringLiteral("pay-2"));
-    }
-
     void aDroppedConnectionIsSettledOnlyByTheBaseline() {
         for (const bool baselineKnown : {true, false}) {
             Fixture f;
@@ -158,12 +196,7 @@ private Q_SLOTS:
                 f.makeServerUnreachable();
             const PaymentIntent intent = f.intentFor(body);
             f.makeServerUnreachable();
-            try {
-                awaitTask(f.collector->send(body, intent));
-                QFAIL("an unreachable server accepted a payment");
-            } catch (const DioException& error) {
-                QVERIFY(NetworkErrorHandler().handle(error).isOutcomeUncertain);
-            }
+            QCOMPARE(awaitTask(f.collector->resend(body, intent)).kind, CollectionResult::Kind::inDoubt);
             f.client.updateBaseUrl(api);
             const PaymentVerificationOutcome outcome = f.verify(body, intent.baseline);
             if (baselineKnown) {
@@ -173,9 +206,11 @@ private Q_SLOTS:
                                         "balance remains at PKR 1,000.00. It is safe to submit."));
             } else {
                 QCOMPARE(outcome.status, VerificationStatus::stillUnknown);
-                QCOMPARE(outcome.message,
-                         QStringLiteral("Server reached, but could not definitively confirm payment status. "
-                                        "Please contact an administrator."));
+                QCOMPARE(
+                    outcome.message,
+                    QStringLiteral("The payment could not be verified: a payment of the same amount is on "
+                                   "the invoice and may be an earlier one. Retry the check before "
+                                   "collecting again."));
             }
             QCOMPARE(f.ledger.rows(), 1);
         }
@@ -205,8 +240,8 @@ private Q_SLOTS:
                "safe to submit.";
         QTest::newRow("same amount, no reference, no baseline")
             << QStringList{} << false << QStringList{"500.00", ""} << "" << unknown
-            << "Server reached, but could not definitively confirm payment status. Please contact an "
-               "administrator.";
+            << "The payment could not be verified: a payment of the same amount is on the invoice and may be "
+               "an earlier one. Retry the check before collecting again.";
         QTest::newRow("one cent off")
             << QStringList{} << true << QStringList{"500.01", ""} << "" << absent
             << "Server confirmed: No payment was recorded. Invoice balance remains at PKR 999.99. It is safe "
@@ -238,15 +273,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("httpStatus");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("prefix");
-        QTest::newRow("payments answer 204") << PaymentLedger::kPayments << 204 << QByteArray()
-                                             << "Server reached, but could not definitively confirm";
+        QTest::newRow("payments answer 204")
+            << PaymentLedger::kPayments << 204 << QByteArray()
+            << "The payment could not be verified: the server's payment list";
         QTest::newRow("payments not JSON") << PaymentLedger::kPayments << 200 << QByteArray("<html>")
-                                           << "Server reached, but could not definitively confirm";
+                                           << "The payment could not be verified: the server's payment list";
+        QTest::newRow("payments an object without results")
+            << PaymentLedger::kPayments << 200 << QByteArray(R"({"count":0})")
+            << "The payment could not be verified: the server's payment list";
+        QTest::newRow("payments 500") << PaymentLedger::kPayments << 500 << QByteArray("{}")
+                                      << "Verification probe could not reach the server: ";
+        QTest::newRow("invoice without a balance")
+            << PaymentLedger::kInvoices + "inv-1/" << 200 << QByteArray(R"({"id":"inv-1"})")
+            << "The payment could not be verified: the invoice's balance";
         QTest::newRow("invoice 404") << PaymentLedger::kInvoices + "inv-1/" << 404 << QByteArray("{}")
                                      << "Verification probe could not reach the server: ";
         QTest::newRow("invoice not an object")
             << PaymentLedger::kInvoices + "inv-1/" << 200 << QByteArray("[]")
-            << "Server reached, but could not definitively confirm";
+            << "The payment could not be verified: the invoice's balance";
     }
     void unreadableAnswersAreNeverSettled() {
         QFETCH(QString, path);
@@ -258,6 +302,38 @@ private Q_SLOTS:
         const PaymentVerificationOutcome outcome = f.verify(request("500.00"), QStringList{});
         QCOMPARE(outcome.status, VerificationStatus::stillUnknown);
         QVERIFY2(outcome.message.startsWith(prefix), qPrintable(outcome.message));
+    }
+
+    // "Safe to submit" only when every listed payment could be compared; a voided one never matches.
+    void verificationComparesOnlyWhatItCanRead() {
+        {
+            Fixture f;
+            f.ledger.addRawPayment(Json{{"id", "pay-x"}, {"payment_number", "RCP-X"}});
+            const PaymentVerificationOutcome outcome = f.verify(request("500.00"), QStringList{});
+            QCOMPARE(outcome.status, VerificationStatus::stillUnknown);
+            QCOMPARE(outcome.message,
+                     QStringLiteral("The payment could not be verified: a payment in the server's "
+                                    "list lacks the fields to compare. Retry the check before "
+                                    "collecting again."));
+        }
+        {
+            Fixture f;
+            f.ledger.addVoidedPayment(QStringLiteral("500.00"));
+            const PaymentVerificationOutcome outcome = f.verify(request("500.00"), QStringList{});
+            QCOMPARE(outcome.status, VerificationStatus::confirmedAbsent);
+        }
+        {
+            Fixture f;
+            f.backend.on("GET", PaymentLedger::kPayments, FakeResponse::json(500, "[]"));
+            QVERIFY(!awaitTask(f.verifier.readBaseline(QStringLiteral("inv-1"))));
+            // Without a baseline, a recorded payment of the same amount cannot be told from an older one.
+            f.backend.on(
+                "GET", PaymentLedger::kPayments,
+                FakeResponse::json(
+                    200,
+                    R"([{"id":"pay-1","payment_number":"RCP-1","amount":"500.00","status":"COMPLETED"}])"));
+            QCOMPARE(f.verify(request("500.00"), std::nullopt).status, VerificationStatus::stillUnknown);
+        }
     }
 
     void anIdThatWouldLeaveItsPathSendsNothing() {

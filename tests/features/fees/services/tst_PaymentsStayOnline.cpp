@@ -1,4 +1,3 @@
-#include "core/network/NetworkErrorHandler.h"
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/sync/SyncEngine.h"
@@ -56,13 +55,8 @@ private Q_SLOTS:
         ledger.failNext({.records = true, .delay = 900ms});
         const CreatePaymentRequest body{
             ledger.invoiceId(), Money::fromMajor(500), PaymentMethod::cash, {}, {}};
-        const PaymentIntent intent = awaitTask(collector.intentFor(QStringLiteral("school-9"), body));
-        try {
-            awaitTask(collector.send(body, intent));
-            QFAIL("the held-back answer arrived in time");
-        } catch (const std::exception& error) {
-            QVERIFY(NetworkErrorHandler().handle(error).isOutcomeUncertain);
-        }
+        QCOMPARE(awaitTask(collector.collect(QStringLiteral("school-9"), body)).kind,
+                 CollectionResult::Kind::inDoubt);
         f.client.setTimeouts({});
 
         SwitchableNetwork network;

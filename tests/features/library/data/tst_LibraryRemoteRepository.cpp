@@ -1,3 +1,4 @@
+#include "core/network/WriteOutcome.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -138,6 +139,8 @@ private slots:
         QTest::addColumn<bool>("shapeError");
         QTest::newRow("array") << 201 << QByteArray("[]") << true;
         QTest::newRow("empty") << 201 << QByteArray() << true;
+        QTest::newRow("{}") << 201 << QByteArray("{}") << true;
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>ok</html>") << true;
         QTest::newRow("refused") << 400 << QByteArray(R"({"detail":"limit"})") << false;
     }
     void writesRefuseWrongAnswers() {
@@ -150,11 +153,11 @@ private slots:
         f.backend.on("POST", "/api/v1/library/fines/f1/waive/", FakeResponse::json(status, body));
         const QDateTime due(QDate(2026, 4, 1), QTime(0, 0));
         if (shapeError) {
-            QVERIFY_THROWS_EXCEPTION(LibraryAnswerError,
+            QVERIFY_THROWS_EXCEPTION(UnusableWriteAnswer,
                                      awaitTask(f.repository.issueBook("c", "m", due, "")));
-            QVERIFY_THROWS_EXCEPTION(LibraryAnswerError,
+            QVERIFY_THROWS_EXCEPTION(UnusableWriteAnswer,
                                      awaitTask(f.repository.payFine("f1", Money::fromMajor(1), "CASH", "")));
-            QVERIFY_THROWS_EXCEPTION(LibraryAnswerError,
+            QVERIFY_THROWS_EXCEPTION(UnusableWriteAnswer,
                                      awaitTask(f.repository.waiveFine("f1", Money::fromMajor(1), "r")));
         } else {
             QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.issueBook("c", "m", due, "")));
@@ -201,6 +204,11 @@ private slots:
                  QByteArray(R"({"remarks":"","condition_on_return":"DAMAGED"})"));
         f.backend.on("POST", "/api/v1/library/issues/i1/return/", FakeResponse::json(409, "{}"));
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.returnBook("i1", "GOOD", "")));
+        // Accepted with an answer that cannot be read: it may have been applied.
+        f.backend.on("POST", "/api/v1/library/issues/i1/return/", FakeResponse::json(200, "<html>"));
+        QVERIFY_THROWS_EXCEPTION(UnusableWriteAnswer,
+                                 awaitTask(f.repository.returnBook("i1", "GOOD", "", "k-9")));
+        QCOMPARE(f.backend.requests().last().header("X-Idempotency-Key"), QStringLiteral("k-9"));
     }
 };
 

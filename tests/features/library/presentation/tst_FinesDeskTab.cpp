@@ -150,13 +150,22 @@ private slots:
         QVERIFY(dialog);
         QPointer<FineWriteDialog> open(dialog);
         f.backend.clearRequests();
-        f.backend.on("GET", kFines, fineList(Json::array({fine("f1", "PAID")})));
+        f.backend.on("GET", kFines, [](const RecordedRequest&) {
+            FakeResponse reload = fineList(Json::array({fine("f1", "PAID")}));
+            reload.delay = 400ms;
+            return reload;
+        });
         dialog->confirmButton()->click();
         QVERIFY(!dialog->confirmButton()->isEnabled());
         QVERIFY(f.busy(0));
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); // a second confirmation
         QVERIFY(!f.click(0, FineWrite::Kind::Pay));                 // and the card's own button
         QTRY_VERIFY(!open || open->isFinished());
+        // Recorded, the list not yet reloaded: the card still reads pending, and stays shut.
+        QVERIFY(f.tab()->model()->index(0).data(FineListModel::PendingRole).toBool());
+        QVERIFY(f.busy(0));
+        QVERIFY(!f.click(0, FineWrite::Kind::Pay));
+        QVERIFY(!f.click(0, FineWrite::Kind::Waive));
         QTRY_COMPARE(f.backend.count("GET", kFines), 1);
         QTRY_COMPARE(f.backend.count("GET", kDashboard), 1);
         QCOMPARE(f.backend.count("POST", kPay), 1);
@@ -168,7 +177,7 @@ private slots:
         QVERIFY(snackText(f.page.get()).isEmpty());
     }
 
-    void refusedPaymentKeepsEntriesAndKey() {
+    void refusedPaymentKeepsEntriesNotItsKey() {
         FinesFixture f;
         f.backend.on("POST", kPay, FakeResponse::json(400, "{\"detail\":\"Card declined\"}"));
         FineWriteDialog* dialog = f.click(0, FineWrite::Kind::Pay);
@@ -183,7 +192,7 @@ private slots:
         QCOMPARE(dialog->referenceField()->text(), QStringLiteral("TX-9"));
         QVERIFY(!f.busy(0));
 
-        dialog->confirmButton()->click(); // unchanged: the same payment
+        dialog->confirmButton()->click(); // refused: the same entries are a new attempt
         QTRY_VERIFY(f.backend.count("POST", kPay) == 2 && dialog->confirmButton()->isEnabled());
         dialog->amountField()->setText("100");
         dialog->confirmButton()->click(); // another amount: another payment
@@ -192,8 +201,8 @@ private slots:
         const QList<RecordedRequest> posts = f.backend.requestsTo("POST", kPay);
         const QStringList keys = keysOf(posts);
         QVERIFY(!keys[0].isEmpty());
-        QCOMPARE(keys[1], keys[0]);
-        QVERIFY(keys[2] != keys[0]);
+        QVERIFY(keys[1] != keys[0]);
+        QVERIFY(keys[2] != keys[1]);
         QVERIFY(posts[0].body.contains("\"payment_method\":\"BANK_TRANSFER\",\"reference_number\":\"TX-9\""));
         QVERIFY(posts[2].body.contains("\"amount\":\"100.00\""));
     }
@@ -206,7 +215,9 @@ private slots:
         f.backend.clearRequests();
         dialog->confirmButton()->click();
         QTRY_VERIFY(
-            snackText(f.page.get()).startsWith("Payment error: The server's answer could not be read."));
+            snackText(f.page.get())
+                .startsWith(
+                    "Payment error: The server accepted the request, but its answer could not be read."));
         QVERIFY(snackText(f.page.get()).contains("may have been recorded"));
         QTRY_COMPARE(f.backend.count("GET", kFines), 1);
         QTRY_COMPARE(f.backend.count("GET", kDashboard), 1);

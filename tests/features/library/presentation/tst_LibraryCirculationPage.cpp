@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -280,11 +281,126 @@ private slots:
         f.backend.on("POST", kIssues, FakeResponse::json(201, "[]"));
         f.backend.clearRequests();
         desk->confirmButton()->click();
-        QTRY_VERIFY(
-            snackText(page.get()).startsWith("Error issuing book: The server's answer could not be read."));
+        QTRY_VERIFY(snackText(page.get())
+                        .startsWith("Error issuing book: The server accepted the request, but its answer "
+                                    "could not be read."));
         QVERIFY(snackText(page.get()).contains("may have been created"));
         QTRY_COMPARE(f.backend.count("GET", kIssues), 1);
         QVERIFY(desk->selectedCopy());
+    }
+
+    // Issues and returns by the write rule, against a server that honours keys: "Success" only for
+    // a readable answer; a refusal says why; in doubt the desk says so and reloads the loans, and the
+    // same confirmation again records nothing twice.
+    void deskWritesByTheRule_data() {
+        QTest::addColumn<bool>("returning");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<QString>("expect");
+        const QByteArray record = R"({"id":"i1","issue_number":"ISS-9","due_date":"2026-05-02"})";
+        for (const bool returning : {false, true}) {
+            const QString kind = returning ? QStringLiteral("return ") : QStringLiteral("issue ");
+            const auto row = [&kind](const char* name) { return qPrintable(kind + QLatin1String(name)); };
+            QTest::newRow(row("201 with the record"))
+                << returning << 201 << record << false << 0 << "recorded";
+            QTest::newRow(row("400"))
+                << returning << 400 << QByteArray(R"({"detail":"Not allowed"})") << false << 0 << "refused";
+            QTest::newRow(row("500 after apply"))
+                << returning << 500 << QByteArray("{}") << false << 0 << "doubt";
+            QTest::newRow(row("504 after apply"))
+                << returning << 504 << QByteArray("{}") << false << 0 << "doubt";
+            QTest::newRow(row("dropped after apply")) << returning << 201 << record << true << 0 << "doubt";
+            QTest::newRow(row("time-out after apply"))
+                << returning << 201 << record << false << 900 << "doubt";
+            QTest::newRow(row("200 not JSON"))
+                << returning << 200 << QByteArray("<html>") << false << 0 << "doubt";
+            // A return's answer carries nothing the desk shows; an issue's must carry the loan.
+            QTest::newRow(row("201 {}"))
+                << returning << 201 << QByteArray("{}") << false << 0 << (returning ? "recorded" : "doubt");
+        }
+    }
+    void deskWritesByTheRule() {
+        QFETCH(bool, returning);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, drop);
+        QFETCH(int, delayMs);
+        QFETCH(QString, expect);
+        DeskFixture f;
+        f.backend.on(
+            "GET", kIssues,
+            FakeResponse::json(
+                200, R"([{"id":"i1","book_copy":"c1","book_title":"Dune","accession_number":"ACC-1"}])"));
+        // Applies each new key once; a key seen before is answered with the record, as a server
+        // that honours keys does.
+        struct Ledger {
+            std::mutex mutex;
+            QStringList applied;
+        };
+        const auto ledger = std::make_shared<Ledger>();
+        const QString path = returning ? QStringLiteral("/api/v1/library/issues/i1/return/") : kIssues;
+        const QByteArray record = R"({"id":"i1","issue_number":"ISS-9","due_date":"2026-05-02"})";
+        f.backend.on("POST", path, [=](const RecordedRequest& request) {
+            std::lock_guard lock(ledger->mutex);
+            const QString key = request.header("X-Idempotency-Key");
+            if (ledger->applied.contains(key))
+                return FakeResponse::json(201, record);
+            if (status < 300 || status >= 500)
+                ledger->applied << key;
+            if (drop)
+                return FakeResponse::dropped();
+            FakeResponse answer = FakeResponse::json(status, body);
+            answer.delay = std::chrono::milliseconds(delayMs);
+            return answer;
+        });
+        if (delayMs > 0)
+            f.client.setTimeouts({300ms, 300ms, 300ms});
+        auto page = f.openDesk();
+        QPushButton* confirm = nullptr;
+        if (returning) {
+            page->returnTab()->lookupLoan("ACC-1");
+            QTRY_VERIFY(page->returnTab()->selectedIssue());
+            confirm = page->returnTab()->confirmButton();
+        } else {
+            selectCopyAndMember(*page);
+            confirm = page->issueTab()->confirmButton();
+        }
+        const int loanReads = f.backend.count("GET", kIssues);
+        confirm->click();
+        QTRY_VERIFY(!snackText(page.get()).isEmpty());
+        const QString said = snackText(page.get());
+        QCOMPARE(f.backend.count("POST", path), 1);
+        if (expect == "recorded") {
+            QVERIFY2(said.startsWith("Success:"), qPrintable(said));
+            QCOMPARE(ledger->applied.size(), 1);
+            return;
+        }
+        QVERIFY2(said.startsWith(returning ? "Error returning book: " : "Error issuing book: "),
+                 qPrintable(said));
+        if (expect == "refused") {
+            QVERIFY2(said.contains("Not allowed") && !said.contains("may have been"), qPrintable(said));
+            QVERIFY(ledger->applied.isEmpty());
+            return;
+        }
+        QVERIFY2(
+            said.contains(returning ? "The return may have been recorded" : "The loan may have been created"),
+            qPrintable(said));
+        QTRY_VERIFY(f.backend.count("GET", kIssues) > loanReads);
+        QTRY_COMPARE(ledger->applied.size(), 1);
+        if (returning && !page->returnTab()->selectedIssue()) {
+            page->returnTab()->lookupLoan("ACC-1");
+            QTRY_VERIFY(page->returnTab()->selectedIssue());
+        }
+        f.client.setTimeouts({});
+        QTRY_VERIFY(confirm->isEnabled());
+        confirm->click();
+        QTRY_COMPARE(f.backend.count("POST", path), 2);
+        QTRY_VERIFY(snackText(page.get()).startsWith("Success:"));
+        const QList<RecordedRequest> posts = f.backend.requestsTo("POST", path);
+        QCOMPARE(posts[0].header("X-Idempotency-Key"), posts[1].header("X-Idempotency-Key"));
+        QCOMPARE(ledger->applied.size(), 1);
     }
 
     void confirmWaitsForLookups() {

@@ -60,7 +60,8 @@ private slots:
         f.backend.on("GET", "/api/v1/notifications/announcements/", FakeResponse::json(status, body));
         f.backend.on("POST", "/api/v1/notifications/read-all/", FakeResponse::json(status, "{}"));
         f.backend.on("POST", "/api/v1/notifications/n1/read/", FakeResponse::json(status, "{}"));
-        f.backend.on("POST", "/api/v1/notifications/announcements/", FakeResponse::json(status, "{}"));
+        f.backend.on("POST", "/api/v1/notifications/announcements/",
+                     FakeResponse::json(status, R"({"id":1})"));
         const auto outcome = [](auto task) {
             try {
                 return int(awaitTask(std::move(task)).size());

@@ -248,6 +248,37 @@ private slots:
         QCOMPARE(f.backend.count("GET", kAnnouncements), 1);
     }
 
+    // The answer to a publish is lost after the server posted it: the error says it may be posted,
+    // and publishing again goes with the same key, so the notice is posted once.
+    void aRetryAfterALostAnswerPublishesOnce() {
+        PageFixture f;
+        const auto posted = std::make_shared<QStringList>();
+        f.backend.on("POST", kAnnouncements, [posted](const RecordedRequest& request) {
+            const QString key = request.header("X-Idempotency-Key");
+            if (posted->contains(key))
+                return FakeResponse::json(201, R"({"id":"a9","title":"Sports day","message":"Friday"})");
+            posted->append(key);
+            return FakeResponse::json(504, "{}");
+        });
+        auto page = f.loadedPage();
+        QPointer<CreateAnnouncementDialog> dialog = openCreateDialog(*page);
+        QTest::keyClicks(dialog->titleField(), "Sports day");
+        QTest::keyClicks(dialog->contentField(), "Friday");
+        QSignalSpy failed(dialog.data(), &CreateAnnouncementDialog::publishFailed);
+        QTest::mouseClick(dialog->publishButton(), Qt::LeftButton);
+        QVERIFY(failed.wait(5000));
+        QVERIFY2(dialog->errorLabel()->text().contains("may have been recorded"),
+                 qPrintable(dialog->errorLabel()->text()));
+        QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
+        QTest::mouseClick(dialog->publishButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(5000));
+        QVERIFY(!dialog || dialog->isFinished());
+        const QList<RecordedRequest> posts = f.backend.requestsTo("POST", kAnnouncements);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].header("X-Idempotency-Key"), posts[1].header("X-Idempotency-Key"));
+        QCOMPARE(posted->size(), 1);
+    }
+
     void typedTextSurvivesAClickOutside() {
         PageFixture f;
         auto page = f.loadedPage();

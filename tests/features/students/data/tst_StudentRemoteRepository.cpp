@@ -115,10 +115,10 @@ private Q_SLOTS:
         QTest::newRow("parent credentials 201") << "parent-credentials" << 201 << "false";
         QTest::newRow("parent credentials 500") << "parent-credentials" << 500 << "false";
         QTest::newRow("create 201") << "create" << 201 << "record";
-        QTest::newRow("create 200") << "create" << 200 << "none";
+        QTest::newRow("create 200") << "create" << 200 << "record";
         QTest::newRow("create 400") << "create" << 400 << "throws";
         QTest::newRow("update 200") << "update" << 200 << "record";
-        QTest::newRow("update 202") << "update" << 202 << "none";
+        QTest::newRow("update 202") << "update" << 202 << "record";
         QTest::newRow("update 404") << "update" << 404 << "throws";
     }
     void statusTables() {
@@ -145,7 +145,7 @@ private Q_SLOTS:
                 const auto record = operation == "create"
                                         ? awaitTask(f.repository.createStudent(fields))
                                         : awaitTask(f.repository.updateStudent("s1", fields));
-                actual = record ? "record" : "none";
+                actual = record.id == QStringLiteral("s1") ? "record" : "none";
             }
         } catch (const DioException&) {
             actual = "throws";

@@ -136,14 +136,23 @@ private Q_SLOTS:
         QVERIFY(dialog->confirmButton()->isEnabled());
         QVERIFY(f.snack().startsWith("Enrollment failed: "));
 
-        // The retry of the same sheet carries the same idempotency key.
+        // Corrected in the same sheet: a new attempt under a new key, which the server creates (a
+        // reused key would only replay the stored refusal). Its answer lost to a 504, the same entries
+        // again carry the same key.
+        dialog->field("Admission Number *")->setText(QStringLiteral("ADM-999999"));
+        f.backend.on("POST", kStudents, FakeResponse::json(504, "{}"));
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        f.waitForWrite();
+        QVERIFY2(f.snack().contains("may have been recorded"), qPrintable(f.snack()));
         f.backend.on("POST", kStudents, FakeResponse::json(201, R"({"id":"s9"})"));
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         f.waitForWrite();
+        QCOMPARE(f.snack(), QStringLiteral("Student successfully enrolled on server."));
         const auto posts = f.backend.requestsTo("POST", kStudents);
-        QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts[1].header("X-Idempotency-Key"), posts[0].header("X-Idempotency-Key"));
+        QCOMPARE(posts.size(), 3);
         QVERIFY(!posts[0].header("X-Idempotency-Key").isEmpty());
+        QVERIFY(posts[1].header("X-Idempotency-Key") != posts[0].header("X-Idempotency-Key"));
+        QCOMPARE(posts[2].header("X-Idempotency-Key"), posts[1].header("X-Idempotency-Key"));
     }
 
     void editKeepsAnUnlistedStatus_data() {
@@ -165,7 +174,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         DialogFixture f;
         const QString path = QStringLiteral("/api/v1/students/s%1/").arg(row + 1);
-        f.backend.on("PATCH", path, FakeResponse::json(200, "{}"));
+        f.backend.on("PATCH", path,
+                     FakeResponse::json(200, QStringLiteral(R"({"id":"s%1"})").arg(row + 1).toUtf8()));
         f.clickRowButton(row, 2);
         StudentFormDialog* dialog = f.form();
         QVERIFY(dialog);

@@ -2,6 +2,7 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/PagedReader.h"
+#include "core/network/WriteOutcome.h"
 #include "core/utils/JsonText.h"
 
 #include <QLoggingCategory>
@@ -49,14 +50,8 @@ bool hasStatus(const ApiResponse& response, std::initializer_list<int> statuses)
 }
 
 // The record of a create's answer: only for a success status with an object body.
-template <typename Model>
-std::optional<Model> createdRecord(const ApiResponse& response, std::initializer_list<int> statuses) {
-    if (!hasStatus(response, statuses))
-        return std::nullopt;
-    const Json body = ApiResponse::parseWireJson(response.body);
-    if (!body.is_object())
-        return std::nullopt;
-    return Model::fromJson(body);
+template <typename Model> std::optional<Model> createdRecord(const ApiResponse& response) {
+    return Model::fromJson(recordOfWriteAnswer(response));
 }
 
 template <typename T> QCoro::Task<T> orFallback(QCoro::Task<T> task, T fallback, const char* what) {
@@ -307,8 +302,10 @@ QCoro::Task<QList<PendingApprovalItemModel>> AcademicsRepository::fetchPendingAp
 
 // --- classes and sections ---
 
-QCoro::Task<std::optional<AcademicClassModel>>
-AcademicsRepository::createClass(QString name, QString code, int sequence, QList<qint64> branchIds) {
+QCoro::Task<std::optional<AcademicClassModel>> AcademicsRepository::createClass(QString name, QString code,
+                                                                                int sequence,
+                                                                                QList<qint64> branchIds,
+                                                                                QString idempotencyKey) {
     Json body = Json::object();
     body["name"] = name.toStdString();
     body["code"] = code.toStdString();
@@ -318,8 +315,9 @@ AcademicsRepository::createClass(QString name, QString code, int sequence, QList
         for (const qint64 id : branchIds)
             body["branches"].push_back(id);
     }
-    const ApiResponse response = co_await m_client.post(kClasses, body);
-    co_return createdRecord<AcademicClassModel>(response, {201});
+    const ApiResponse response =
+        co_await m_client.post(kClasses, body, {}, idempotencyKeyHeader(idempotencyKey));
+    co_return createdRecord<AcademicClassModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::approveClass(QString classId) {
@@ -342,12 +340,13 @@ AcademicsRepository::requestClassChange(QString classId, QString message, std::o
     if (proposedSequence)
         body["proposed_sequence"] = *proposedSequence;
     const ApiResponse response = co_await m_client.post(path, body);
-    co_return createdRecord<ClassChangeRequestModel>(response, {200, 201});
+    co_return createdRecord<ClassChangeRequestModel>(response);
 }
 
 QCoro::Task<std::optional<SectionModel>>
 AcademicsRepository::createSection(QString classId, QString name, QString code, int capacity,
-                                   std::optional<qint64> branchId, QString room, QString classTeacher) {
+                                   std::optional<qint64> branchId, QString room, QString classTeacher,
+                                   QString idempotencyKey) {
     Json body = Json::object();
     body["academic_class"] = classId.toStdString();
     body["name"] = name.toStdString();
@@ -359,21 +358,25 @@ AcademicsRepository::createSection(QString classId, QString name, QString code, 
         body["room"] = room.toStdString();
     if (!classTeacher.isEmpty())
         body["class_teacher"] = classTeacher.toStdString();
-    const ApiResponse response = co_await m_client.post(kSections, body);
-    co_return createdRecord<SectionModel>(response, {201});
+    const ApiResponse response =
+        co_await m_client.post(kSections, body, {}, idempotencyKeyHeader(idempotencyKey));
+    co_return createdRecord<SectionModel>(response);
 }
 
 // --- subjects and class subjects ---
 
-QCoro::Task<std::optional<SubjectModel>>
-AcademicsRepository::createSubject(QString name, QString code, QString subjectType, QString description) {
+QCoro::Task<std::optional<SubjectModel>> AcademicsRepository::createSubject(QString name, QString code,
+                                                                            QString subjectType,
+                                                                            QString description,
+                                                                            QString idempotencyKey) {
     Json body = Json::object();
     body["name"] = name.toStdString();
     body["code"] = code.toStdString();
     body["subject_type"] = subjectType.toStdString();
     body["description"] = description.toStdString();
-    const ApiResponse response = co_await m_client.post(kSubjects, body);
-    co_return createdRecord<SubjectModel>(response, {201});
+    const ApiResponse response =
+        co_await m_client.post(kSubjects, body, {}, idempotencyKeyHeader(idempotencyKey));
+    co_return createdRecord<SubjectModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::deleteSubject(QString subjectId) {
@@ -412,15 +415,17 @@ QCoro::Task<bool> AcademicsRepository::deleteClassSubject(QString classSubjectId
 
 QCoro::Task<std::optional<PeriodModel>> AcademicsRepository::createPeriod(QString name, QString startTime,
                                                                           QString endTime, int sequence,
-                                                                          bool isBreak) {
+                                                                          bool isBreak,
+                                                                          QString idempotencyKey) {
     Json body = Json::object();
     body["name"] = name.toStdString();
     body["start_time"] = startTime.toStdString();
     body["end_time"] = endTime.toStdString();
     body["sequence"] = sequence;
     body["is_break"] = isBreak;
-    const ApiResponse response = co_await m_client.post(kPeriods, body);
-    co_return createdRecord<PeriodModel>(response, {201});
+    const ApiResponse response =
+        co_await m_client.post(kPeriods, body, {}, idempotencyKeyHeader(idempotencyKey));
+    co_return createdRecord<PeriodModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::deletePeriod(QString periodId) {
@@ -431,7 +436,7 @@ QCoro::Task<bool> AcademicsRepository::deletePeriod(QString periodId) {
 
 QCoro::Task<std::optional<AcademicTermModel>>
 AcademicsRepository::createTerm(QString academicYearId, QString name, QString code, int sequence,
-                                QString startDate, QString endDate, bool isCurrent) {
+                                QString startDate, QString endDate, bool isCurrent, QString idempotencyKey) {
     Json body = Json::object();
     body["academic_year"] = academicYearId.toStdString();
     body["name"] = name.toStdString();
@@ -442,8 +447,9 @@ AcademicsRepository::createTerm(QString academicYearId, QString name, QString co
     if (!endDate.isEmpty())
         body["end_date"] = endDate.toStdString();
     body["is_current"] = isCurrent;
-    const ApiResponse response = co_await m_client.post(kTerms, body);
-    co_return createdRecord<AcademicTermModel>(response, {201});
+    const ApiResponse response =
+        co_await m_client.post(kTerms, body, {}, idempotencyKeyHeader(idempotencyKey));
+    co_return createdRecord<AcademicTermModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::deleteTerm(QString termId) {
@@ -469,7 +475,7 @@ AcademicsRepository::createTimetableEntry(QString academicYearId, QString termId
     body["day_of_week"] = dayOfWeek;
     body["period"] = periodId.toStdString();
     const ApiResponse response = co_await m_client.post(kTimetable, body);
-    co_return createdRecord<TimetableEntryModel>(response, {201});
+    co_return createdRecord<TimetableEntryModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::deleteTimetableEntry(QString entryId) {

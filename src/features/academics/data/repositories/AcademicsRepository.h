@@ -78,28 +78,33 @@ public:
     QCoro::Task<ApprovalsSummaryModel> fetchApprovalsSummary();
     QCoro::Task<QList<PendingApprovalItemModel>> fetchPendingApprovalItems();
 
+    // The creates answer the record of any success (200 or 201 alike); a success without it raises
+    // UnusableWriteAnswer. A retry of the same entries passes the same idempotency key.
+
     // --- classes and sections ---
-    // 201. "branches" only when the list is not empty.
+    // "branches" only when the list is not empty.
     QCoro::Task<std::optional<AcademicClassModel>> createClass(QString name, QString code, int sequence,
-                                                               QList<qint64> branchIds);
+                                                               QList<qint64> branchIds,
+                                                               QString idempotencyKey = {});
     // 200.
     QCoro::Task<bool> approveClass(QString classId);
     // 200 or 201. "proposed_name" and "proposed_code" only when not empty, "proposed_sequence" when given.
     QCoro::Task<std::optional<ClassChangeRequestModel>>
     requestClassChange(QString classId, QString message, std::optional<QString> proposedName,
                        std::optional<QString> proposedCode, std::optional<int> proposedSequence);
-    // 201. "branch" when given; "room" and "class_teacher" only when not empty.
+    // "branch" when given; "room" and "class_teacher" only when not empty.
     QCoro::Task<std::optional<SectionModel>> createSection(QString classId, QString name, QString code,
                                                            int capacity, std::optional<qint64> branchId,
-                                                           QString room, QString classTeacher);
+                                                           QString room, QString classTeacher,
+                                                           QString idempotencyKey = {});
 
     // --- subjects and class subjects ---
-    // 201. "description" is sent even when empty.
+    // "description" is sent even when empty.
     QCoro::Task<std::optional<SubjectModel>> createSubject(QString name, QString code, QString subjectType,
-                                                           QString description);
+                                                           QString description, QString idempotencyKey = {});
     // 204 or 200.
     QCoro::Task<bool> deleteSubject(QString subjectId);
-    // 201. Exactly the four keys; the teacher is set with assignTeacherToClassSubject.
+    // Exactly the four keys; the teacher is set with assignTeacherToClassSubject.
     QCoro::Task<bool> mapClassSubject(QString classId, QString subjectId, bool isSchoolWide,
                                       bool applyToAllClasses);
     // PATCH, 200.
@@ -108,16 +113,18 @@ public:
     QCoro::Task<bool> deleteClassSubject(QString classSubjectId);
 
     // --- periods, terms and the timetable ---
-    // 201. Times go out as given.
+    // Times go out as given.
     QCoro::Task<std::optional<PeriodModel>> createPeriod(QString name, QString startTime, QString endTime,
-                                                         int sequence, bool isBreak);
+                                                         int sequence, bool isBreak,
+                                                         QString idempotencyKey = {});
     QCoro::Task<bool> deletePeriod(QString periodId);
-    // 201. "start_date" and "end_date" only when not empty; "is_current" always.
+    // "start_date" and "end_date" only when not empty; "is_current" always.
     QCoro::Task<std::optional<AcademicTermModel>> createTerm(QString academicYearId, QString name,
                                                              QString code, int sequence, QString startDate,
-                                                             QString endDate, bool isCurrent);
+                                                             QString endDate, bool isCurrent,
+                                                             QString idempotencyKey = {});
     QCoro::Task<bool> deleteTerm(QString termId);
-    // 201. "term", "teacher" and "room" only when not empty; `dayOfWeek` 1 (Monday) to 7.
+    // "term", "teacher" and "room" only when not empty; `dayOfWeek` 1 (Monday) to 7.
     QCoro::Task<std::optional<TimetableEntryModel>>
     createTimetableEntry(QString academicYearId, QString termId, QString sectionId, QString classSubjectId,
                          QString teacherId, QString room, int dayOfWeek, QString periodId);

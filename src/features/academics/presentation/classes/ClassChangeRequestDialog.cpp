@@ -69,7 +69,8 @@ QCoro::Task<bool> ClassChangeRequestDialog::submit() {
         m_classId, m_message->toPlainText().trimmed(), unlessEmpty(m_name->text()),
         unlessEmpty(m_code->text()), wholeNumber(m_sequence->text()));
     auto finishing = academicwrites::finishCreate<ClassChangeRequestModel>(
-        QPointer<QWidget>(this), page, std::move(sending), QStringLiteral("Failed to submit change request"),
+        QPointer<FormDialog>(this), page, std::move(sending),
+        QStringLiteral("Failed to submit change request"),
         QStringLiteral("Change request submitted to School Admin."));
     co_return co_await finishing;
 }

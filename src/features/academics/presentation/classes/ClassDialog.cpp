@@ -77,14 +77,20 @@ QCoro::Task<bool> ClassDialog::submit() {
     if (!m_page || !m_page->repository())
         co_return false;
     QPointer<ClassesPage> page = m_page;
-    auto creating = page->repository()->createClass(m_name->text().trimmed(), m_code->text().trimmed(),
-                                                    formfields::wholeNumberOrOne(m_sequence->text()),
-                                                    m_schoolAdmin ? m_branches : QList<qint64>{});
+    const QString name = m_name->text().trimmed();
+    const QString code = m_code->text().trimmed();
+    const int sequence = formfields::wholeNumberOrOne(m_sequence->text());
+    const QList<qint64> branches = m_schoolAdmin ? m_branches : QList<qint64>{};
+    QStringList entries{name, code, QString::number(sequence)};
+    for (const qint64 branch : branches)
+        entries << QString::number(branch);
+    const QString key = intentKey().keyFor(entries);
+    auto creating = page->repository()->createClass(name, code, sequence, branches, key);
     const QString action = m_branchAdmin ? QStringLiteral("Failed to submit class for approval")
                                          : QStringLiteral("Failed to create class");
     const QString success = m_branchAdmin ? QStringLiteral("Class submitted for School Admin approval.")
                                           : QStringLiteral("Class created successfully.");
-    auto finishing = academicwrites::finishCreate<AcademicClassModel>(QPointer<QWidget>(this), page,
+    auto finishing = academicwrites::finishCreate<AcademicClassModel>(QPointer<FormDialog>(this), page,
                                                                       std::move(creating), action, success);
     co_return co_await finishing;
 }

@@ -2,6 +2,7 @@
 
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/WriteFailure.h"
+#include "ui/widgets/FormDialog.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QCoro/QCoroTask>
@@ -12,9 +13,10 @@ namespace academicwrites {
 
 // Awaits a create sent from a dialog and reports it: a failure, or a create the server did not
 // confirm, shows red and keeps the dialog open (false); a confirmed one shows `success` and reloads
-// the page once (true).
+// the page once (true). A create whose outcome is in doubt reloads the page too, and keeps the
+// dialog's key for the same entries.
 template <typename Record>
-QCoro::Task<bool> finishCreate(QPointer<QWidget> dialog, QPointer<ClassesPage> page,
+QCoro::Task<bool> finishCreate(QPointer<FormDialog> dialog, QPointer<ClassesPage> page,
                                QCoro::Task<std::optional<Record>> creating, QString action, QString success) {
     try {
         const std::optional<Record> created = co_await creating;
@@ -25,8 +27,13 @@ QCoro::Task<bool> finishCreate(QPointer<QWidget> dialog, QPointer<ClassesPage> p
             co_return false;
         }
     } catch (...) {
-        if (dialog)
-            showFailure(dialog, action, std::current_exception());
+        const WriteFailure outcome = writeFailureOf(std::current_exception());
+        if (dialog) {
+            dialog->intentKey().settle(outcome.result);
+            showFailureText(dialog, action, outcome.failure.message);
+        }
+        if (page && outcome.result == WriteResult::inDoubt)
+            page->loadBackendData();
         co_return false;
     }
     SnackBar::show(page, success, SnackBar::Kind::Success);

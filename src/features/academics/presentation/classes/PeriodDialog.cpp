@@ -51,11 +51,16 @@ QCoro::Task<bool> PeriodDialog::submit() {
     if (!m_page || !m_page->repository())
         co_return false;
     QPointer<ClassesPage> page = m_page;
-    auto creating = page->repository()->createPeriod(
-        m_name->text().trimmed(), m_start->text().trimmed(), m_end->text().trimmed(),
-        formfields::wholeNumberOrOne(m_sequence->text()), m_break->isChecked());
+    const QString name = m_name->text().trimmed();
+    const QString start = m_start->text().trimmed();
+    const QString end = m_end->text().trimmed();
+    const int sequence = formfields::wholeNumberOrOne(m_sequence->text());
+    const bool isBreak = m_break->isChecked();
+    const QString key = intentKey().keyFor(
+        {name, start, end, QString::number(sequence), isBreak ? QStringLiteral("break") : QString()});
+    auto creating = page->repository()->createPeriod(name, start, end, sequence, isBreak, key);
     auto finishing = academicwrites::finishCreate<PeriodModel>(
-        QPointer<QWidget>(this), page, std::move(creating), kAddPeriodFailed,
+        QPointer<FormDialog>(this), page, std::move(creating), kAddPeriodFailed,
         QStringLiteral("Period added to bell schedule."));
     co_return co_await finishing;
 }

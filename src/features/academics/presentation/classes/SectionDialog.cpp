@@ -50,11 +50,17 @@ QCoro::Task<bool> SectionDialog::submit() {
     if (!m_page || !m_page->repository() || m_classId.isEmpty())
         co_return false;
     QPointer<ClassesPage> page = m_page;
+    const std::optional<qint64> branch = page->state().selectedBranchId;
+    const int capacity = capacityOf(m_capacity->text());
+    const QString key =
+        intentKey().keyFor({m_classId, m_name->text().trimmed(), m_code->text().trimmed(),
+                            QString::number(capacity), branch ? QString::number(*branch) : QString(),
+                            m_room->text().trimmed(), m_teacher->text().trimmed()});
     auto creating = page->repository()->createSection(
-        m_classId, m_name->text().trimmed(), m_code->text().trimmed(), capacityOf(m_capacity->text()),
-        page->state().selectedBranchId, m_room->text().trimmed(), m_teacher->text().trimmed());
+        m_classId, m_name->text().trimmed(), m_code->text().trimmed(), capacity, branch,
+        m_room->text().trimmed(), m_teacher->text().trimmed(), key);
     auto finishing = academicwrites::finishCreate<SectionModel>(
-        QPointer<QWidget>(this), page, std::move(creating), QStringLiteral("Failed to create section"),
+        QPointer<FormDialog>(this), page, std::move(creating), QStringLiteral("Failed to create section"),
         QStringLiteral("Section created successfully."));
     co_return co_await finishing;
 }

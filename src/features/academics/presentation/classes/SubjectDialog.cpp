@@ -48,11 +48,14 @@ QCoro::Task<bool> SubjectDialog::submit() {
     if (!m_page || !m_page->repository())
         co_return false;
     QPointer<ClassesPage> page = m_page;
-    auto creating = page->repository()->createSubject(m_name->text().trimmed(), m_code->text().trimmed(),
-                                                      m_type->currentData().toString(),
-                                                      m_description->toPlainText().trimmed());
+    const QString name = m_name->text().trimmed();
+    const QString code = m_code->text().trimmed();
+    const QString type = m_type->currentData().toString();
+    const QString description = m_description->toPlainText().trimmed();
+    const QString key = intentKey().keyFor({name, code, type, description});
+    auto creating = page->repository()->createSubject(name, code, type, description, key);
     auto finishing = academicwrites::finishCreate<SubjectModel>(
-        QPointer<QWidget>(this), page, std::move(creating), kCreateSubjectFailed,
+        QPointer<FormDialog>(this), page, std::move(creating), kCreateSubjectFailed,
         QStringLiteral("Subject created in catalog."));
     co_return co_await finishing;
 }

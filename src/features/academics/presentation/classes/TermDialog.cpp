@@ -72,12 +72,18 @@ QCoro::Task<bool> TermDialog::submit() {
     if (!m_page || !m_page->repository() || !m_year)
         co_return false;
     QPointer<ClassesPage> page = m_page;
-    auto creating = page->repository()->createTerm(
-        m_year->currentData().toString(), m_name->text().trimmed(), m_code->text().trimmed(),
-        formfields::wholeNumberOrOne(m_sequence->text()), m_start->text().trimmed(), m_end->text().trimmed(),
-        m_current->isChecked());
+    const QString year = m_year->currentData().toString();
+    const QString name = m_name->text().trimmed();
+    const QString code = m_code->text().trimmed();
+    const int sequence = formfields::wholeNumberOrOne(m_sequence->text());
+    const QString start = m_start->text().trimmed();
+    const QString end = m_end->text().trimmed();
+    const bool current = m_current->isChecked();
+    const QString key = intentKey().keyFor({year, name, code, QString::number(sequence), start, end,
+                                            current ? QStringLiteral("current") : QString()});
+    auto creating = page->repository()->createTerm(year, name, code, sequence, start, end, current, key);
     auto finishing = academicwrites::finishCreate<AcademicTermModel>(
-        QPointer<QWidget>(this), page, std::move(creating), kCreateTermFailed,
+        QPointer<FormDialog>(this), page, std::move(creating), kCreateTermFailed,
         QStringLiteral("Academic term created."));
     co_return co_await finishing;
 }

@@ -6,8 +6,11 @@
 namespace academicwrites {
 
 void showFailure(QWidget* anchor, const QString& action, std::exception_ptr error) {
-    SnackBar::show(anchor, action + QStringLiteral(": ") + NetworkErrorHandler().handle(error).message,
-                   SnackBar::Kind::Error);
+    showFailureText(anchor, action, NetworkErrorHandler().handle(error).message);
+}
+
+void showFailureText(QWidget* anchor, const QString& action, const QString& text) {
+    SnackBar::show(anchor, action + QStringLiteral(": ") + text, SnackBar::Kind::Error);
 }
 
 void showNotDone(QWidget* anchor, const QString& action) {

@@ -2,6 +2,7 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/DioException.h"
+#include "core/network/WriteOutcome.h"
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
 
@@ -84,21 +85,17 @@ QCoro::Task<QList<FeePaymentModel>> FeeRemoteRepository::getPayments(QString pay
     co_return modelsOfAnswer<FeePaymentModel>(body);
 }
 
-QCoro::Task<FeePaymentModel> FeeRemoteRepository::recordPayment(CreatePaymentRequest request,
+QCoro::Task<RecordedPayment> FeeRemoteRepository::recordPayment(CreatePaymentRequest request,
                                                                 QString idempotencyKey) {
     const nlohmann::ordered_json body = request.toJson();
-    HttpHeaders headers;
-    headers.append({"X-Idempotency-Key", idempotencyKey.toLatin1()});
-    const ApiResponse response = co_await m_client.post(kPaymentsPath, body, {}, std::move(headers));
-    nlohmann::ordered_json answer;
-    try {
-        answer = response.json();
-    } catch (const std::exception&) {
-        throw UnreadablePaymentAnswer();
-    }
-    if (!answer.is_object())
-        throw UnreadablePaymentAnswer();
-    co_return FeePaymentModel::fromJson(answer);
+    const ApiResponse response =
+        co_await m_client.post(kPaymentsPath, body, {}, idempotencyKeyHeader(idempotencyKey));
+    const nlohmann::ordered_json record = recordOfWriteAnswer(response, [](const nlohmann::ordered_json& r) {
+        const std::optional<Money> amount =
+            r.contains("amount") ? Money::fromJson(r["amount"]) : std::nullopt;
+        return hasText(r, "payment_number") && amount && amount->isPositive();
+    });
+    co_return RecordedPayment{FeePaymentModel::fromJson(record), isReplayedAnswer(response)};
 }
 
 QCoro::Task<> FeeRemoteRepository::voidPayment(QString paymentId) {

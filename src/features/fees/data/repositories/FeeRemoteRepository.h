@@ -15,6 +15,13 @@
 
 class DioClient;
 
+// A payment the server answered with its record. `replayed`: the server says the answer repeats one
+// it gave the same key before, so it is no new payment.
+struct RecordedPayment {
+    FeePaymentModel payment;
+    bool replayed = false;
+};
+
 // The fees module's gateway to the backend: invoices, payments, voids and the three finance
 // reports. Keeps no state besides the client. Reads pass every failure to their caller unchanged.
 class FeeRemoteRepository final {
@@ -28,9 +35,9 @@ public:
     QCoro::Task<QList<FeePaymentModel>> getPayments(QString paymentMethodCode, QString search);
 
     // Sends `idempotencyKey` as "X-Idempotency-Key" (the client then adds none) and never retries,
-    // so a retry of the same intent by the caller reuses its key. A success whose body is not an
-    // object raises UnreadablePaymentAnswer.
-    QCoro::Task<FeePaymentModel> recordPayment(CreatePaymentRequest request, QString idempotencyKey);
+    // so a retry of the same intent by the caller reuses its key. A success whose body is not a
+    // payment (an id, a payment number and a positive amount) raises UnusableWriteAnswer.
+    QCoro::Task<RecordedPayment> recordPayment(CreatePaymentRequest request, QString idempotencyKey);
     // Raises PaymentVoidError ("Failed to void payment: " and the server's "detail" or the client's
     // message) when the client reports an error.
     QCoro::Task<> voidPayment(QString paymentId);

@@ -17,11 +17,3 @@ public:
 private:
     QString m_message;
 };
-
-// The server answered a payment with success but with a body that is not a payment: the payment
-// was probably recorded, so the caller must not treat this as a refusal.
-class UnreadablePaymentAnswer final : public std::runtime_error {
-public:
-    UnreadablePaymentAnswer()
-        : std::runtime_error("the server accepted the payment but its answer is not a payment record") {}
-};

@@ -2,6 +2,7 @@
 
 #include "core/network/ApiPath.h"
 #include "core/network/DioClient.h"
+#include "core/network/WriteOutcome.h"
 
 #include <utility>
 
@@ -24,13 +25,6 @@ template <typename Model> QList<Model> extractList(const Json& body) {
             models.append(Model::fromJson(element));
     }
     return models;
-}
-
-Json requireObject(const ApiResponse& response) {
-    Json body = response.json();
-    if (!body.is_object())
-        throw LibraryAnswerError();
-    return body;
 }
 
 // Reads swallow only the client's own request errors; anything else is a fault to report.
@@ -146,17 +140,23 @@ QCoro::Task<BookIssue> LibraryRemoteRepository::issueBook(QString copyId, QStrin
     HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const ApiResponse response =
         co_await m_client.post(QStringLiteral("/library/issues/"), std::move(body), {}, std::move(headers));
-    co_return BookIssue::fromJson(requireObject(response));
+    co_return BookIssue::fromJson(
+        recordOfWriteAnswer(response, [](const Json& record) { return hasText(record, "issue_number"); }));
 }
 
-QCoro::Task<> LibraryRemoteRepository::returnBook(QString issueId, QString condition, QString remarks) {
+QCoro::Task<> LibraryRemoteRepository::returnBook(QString issueId, QString condition, QString remarks,
+                                                  QString idempotencyKey) {
     QString path =
         apiPath({QStringLiteral("library"), QStringLiteral("issues"), issueId, QStringLiteral("return")});
     Json body;
     body["remarks"] = remarks.toStdString();
     if (!condition.isEmpty())
         body["condition_on_return"] = condition.toStdString();
-    co_await m_client.post(std::move(path), std::move(body));
+    const ApiResponse response =
+        co_await m_client.post(std::move(path), std::move(body), {}, idempotencyKeyHeader(idempotencyKey));
+    // The desk shows nothing of a return's answer, but one it cannot read may not be what it asked for.
+    if (!response.body.trimmed().isEmpty() && ApiResponse::parseWireJson(response.body).is_discarded())
+        throw UnusableWriteAnswer();
 }
 
 QCoro::Task<LibraryFine> LibraryRemoteRepository::payFine(QString fineId, Money amount, QString paymentMethod,
@@ -171,7 +171,7 @@ QCoro::Task<LibraryFine> LibraryRemoteRepository::payFine(QString fineId, Money 
     HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const ApiResponse response =
         co_await m_client.post(std::move(path), std::move(body), {}, std::move(headers));
-    co_return LibraryFine::fromJson(requireObject(response));
+    co_return LibraryFine::fromJson(recordOfWriteAnswer(response));
 }
 
 QCoro::Task<LibraryFine> LibraryRemoteRepository::waiveFine(QString fineId, Money amount, QString reason,
@@ -184,5 +184,5 @@ QCoro::Task<LibraryFine> LibraryRemoteRepository::waiveFine(QString fineId, Mone
     HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const ApiResponse response =
         co_await m_client.post(std::move(path), std::move(body), {}, std::move(headers));
-    co_return LibraryFine::fromJson(requireObject(response));
+    co_return LibraryFine::fromJson(recordOfWriteAnswer(response));
 }

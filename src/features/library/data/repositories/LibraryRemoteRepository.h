@@ -11,21 +11,13 @@
 #include <QList>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 
 class DioClient;
 
-// A write answered with success but with a body that is not the record it should be. The server may
-// well have carried the write out.
-class LibraryAnswerError : public std::runtime_error {
-public:
-    LibraryAnswerError()
-        : std::runtime_error("The server's answer could not be read.") {}
-};
-
 // The library desk's endpoints. The get* reads never fail (a failure gives the empty value); each
 // has a fetch* twin that throws instead, for callers that must tell "nothing found" from "not
-// reached". Writes throw.
+// reached". Writes throw; a success whose answer is not the record (an issue without its number, a
+// fine without its id, a return whose answer is not JSON) raises UnusableWriteAnswer.
 class LibraryRemoteRepository final {
 public:
     explicit LibraryRemoteRepository(DioClient& client);
@@ -55,7 +47,8 @@ public:
     QCoro::Task<BookIssue> issueBook(QString copyId, QString memberId, QDateTime dueDate, QString notes,
                                      QString idempotencyKey = {});
     // An empty condition is left out of the body.
-    QCoro::Task<> returnBook(QString issueId, QString condition, QString remarks);
+    QCoro::Task<> returnBook(QString issueId, QString condition, QString remarks,
+                             QString idempotencyKey = {});
     QCoro::Task<LibraryFine> payFine(QString fineId, Money amount, QString paymentMethod, QString reference,
                                      QString idempotencyKey = {});
     QCoro::Task<LibraryFine> waiveFine(QString fineId, Money amount, QString reason,

@@ -2,6 +2,7 @@
 
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
+#include "core/network/WriteOutcome.h"
 #include "core/utils/JsonReader.h"
 
 #include <limits>
@@ -57,7 +58,7 @@ QCoro::Task<std::optional<SchoolAnnouncementModel>>
 NotificationsRemoteRepository::createAnnouncement(QString title, QString message, QString priority,
                                                   QString targetType) {
     try {
-        QCoro::Task<std::optional<SchoolAnnouncementModel>> post = sendAnnouncement(
+        QCoro::Task<SchoolAnnouncementModel> post = sendAnnouncement(
             std::move(title), std::move(message), std::move(priority), std::move(targetType));
         co_return co_await std::move(post);
     } catch (...) {
@@ -92,9 +93,9 @@ QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::fetch
     co_return parseList<SchoolAnnouncementModel>(response.json());
 }
 
-QCoro::Task<std::optional<SchoolAnnouncementModel>>
+QCoro::Task<SchoolAnnouncementModel>
 NotificationsRemoteRepository::sendAnnouncement(QString title, QString message, QString priority,
-                                                QString targetType) {
+                                                QString targetType, QString idempotencyKey) {
     nlohmann::ordered_json body;
     body["title"] = title.toStdString();
     body["message"] = message.toStdString();
@@ -104,11 +105,9 @@ NotificationsRemoteRepository::sendAnnouncement(QString title, QString message, 
     body["is_active"] = true;
     body["send_in_app"] = true;
     const ApiResponse response =
-        co_await m_client.post(QStringLiteral("/notifications/announcements/"), std::move(body));
-    const nlohmann::ordered_json answer = response.json();
-    if (answer.is_null())
-        co_return std::nullopt;
-    co_return SchoolAnnouncementModel::fromJson(answer);
+        co_await m_client.post(QStringLiteral("/notifications/announcements/"), std::move(body), {},
+                               idempotencyKeyHeader(idempotencyKey));
+    co_return SchoolAnnouncementModel::fromJson(recordOfWriteAnswer(response));
 }
 
 QCoro::Task<int> NotificationsRemoteRepository::sendNotificationRead(QString id) {

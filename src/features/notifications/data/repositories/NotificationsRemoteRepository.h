@@ -32,9 +32,10 @@ public:
 
     QCoro::Task<QList<InAppNotificationModel>> fetchNotifications();
     QCoro::Task<QList<SchoolAnnouncementModel>> fetchAnnouncements();
-    // None when the server accepted the post with an empty body.
-    QCoro::Task<std::optional<SchoolAnnouncementModel>>
-    sendAnnouncement(QString title, QString message, QString priority, QString targetType);
+    // The published announcement; a success without its record raises UnusableWriteAnswer. An
+    // empty key lets the client make a fresh one.
+    QCoro::Task<SchoolAnnouncementModel> sendAnnouncement(QString title, QString message, QString priority,
+                                                          QString targetType, QString idempotencyKey = {});
     // Completes with the success status (200, 204, ...) the server answered.
     QCoro::Task<int> sendNotificationRead(QString id);
     QCoro::Task<int> sendAllNotificationsRead();

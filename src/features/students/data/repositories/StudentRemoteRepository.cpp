@@ -2,6 +2,7 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/PagedReader.h"
+#include "core/network/WriteOutcome.h"
 
 #include <QLoggingCategory>
 #include <stdexcept>
@@ -13,17 +14,6 @@ using Json = nlohmann::ordered_json;
 
 bool hasText(const std::optional<QString>& value) {
     return value && !value->isEmpty();
-}
-
-// The body when it is a JSON object; an accepted write may answer with no body or another one.
-std::optional<Json> objectBody(const ApiResponse& response) {
-    try {
-        Json body = response.json();
-        if (body.is_object())
-            return body;
-    } catch (const DioException&) {
-    }
-    return std::nullopt;
 }
 
 template <typename Model> QList<Model> modelsOf(const Json& body) {
@@ -126,30 +116,23 @@ StudentRemoteRepository::fetchEnrollments(std::optional<QString> classId) {
     co_return modelsOf<EnrollmentRemoteModel>(response.json());
 }
 
-QCoro::Task<std::optional<StudentRemoteModel>>
-StudentRemoteRepository::createStudent(Json fields, QString idempotencyKey) {
+QCoro::Task<StudentRemoteModel> StudentRemoteRepository::createStudent(Json fields, QString idempotencyKey) {
     const QString path = QStringLiteral("/students/");
     const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const std::optional<Json> payload(std::move(fields));
     const QueryParams noQuery;
     const ApiResponse response = co_await m_client.post(path, payload, noQuery, headers);
-    const std::optional<Json> body = objectBody(response);
-    if (response.statusCode != 201 || !body)
-        co_return std::nullopt;
-    co_return StudentRemoteModel::fromJson(*body);
+    co_return StudentRemoteModel::fromJson(recordOfWriteAnswer(response));
 }
 
-QCoro::Task<std::optional<StudentRemoteModel>>
-StudentRemoteRepository::updateStudent(QString id, Json fields, QString idempotencyKey) {
+QCoro::Task<StudentRemoteModel> StudentRemoteRepository::updateStudent(QString id, Json fields,
+                                                                       QString idempotencyKey) {
     const QString path = apiPath({QStringLiteral("students"), id});
     const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const std::optional<Json> payload(std::move(fields));
     const QueryParams noQuery;
     const ApiResponse response = co_await m_client.patch(path, payload, noQuery, headers);
-    const std::optional<Json> body = objectBody(response);
-    if (response.statusCode != 200 || !body)
-        co_return std::nullopt;
-    co_return StudentRemoteModel::fromJson(*body);
+    co_return StudentRemoteModel::fromJson(recordOfWriteAnswer(response));
 }
 
 QCoro::Task<bool> StudentRemoteRepository::deleteStudent(QString id) {

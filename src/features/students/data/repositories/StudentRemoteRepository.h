@@ -39,13 +39,13 @@ public:
     // "academic_class" is sent when given and not empty. Failures reach the caller.
     QCoro::Task<QList<EnrollmentRemoteModel>> fetchEnrollments(std::optional<QString> classId);
 
-    // The created student when the server answers 201 with an object; errors reach the caller. A
-    // retry of the same enrolment passes the same non-empty idempotency key.
-    QCoro::Task<std::optional<StudentRemoteModel>> createStudent(nlohmann::ordered_json fields,
-                                                                 QString idempotencyKey = {});
-    // The updated student when the server answers 200 with an object; errors reach the caller.
-    QCoro::Task<std::optional<StudentRemoteModel>> updateStudent(QString id, nlohmann::ordered_json fields,
-                                                                 QString idempotencyKey = {});
+    // The created student of a success that carries its record; errors reach the caller, and a
+    // success without the record raises UnusableWriteAnswer. A retry of the same enrolment passes
+    // the same non-empty idempotency key.
+    QCoro::Task<StudentRemoteModel> createStudent(nlohmann::ordered_json fields, QString idempotencyKey = {});
+    // The updated student, as createStudent.
+    QCoro::Task<StudentRemoteModel> updateStudent(QString id, nlohmann::ordered_json fields,
+                                                  QString idempotencyKey = {});
     // True for 200 or 204; false for any other answer and any failure.
     QCoro::Task<bool> deleteStudent(QString id);
     // True only for 200; false otherwise, failures included.

@@ -1,4 +1,4 @@
-#include "core/utils/IntentKey.h"
+#include "core/network/IntentKey.h"
 
 #include <QUuid>
 

@@ -1,0 +1,92 @@
+#include "core/network/WriteOutcome.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
+#include "core/network/DioException.h"
+#include "core/network/NetworkErrorHandler.h"
+
+namespace {
+
+const QString kUnusableAnswer = QStringLiteral(
+    "The server accepted the request, but its answer could not be read. It may have been recorded: "
+    "verify before trying again.");
+
+const QString kServerErrorAfterSending = QStringLiteral(
+    "The server reported an error (HTTP %1) after receiving the request. It may have been recorded: "
+    "verify before trying again.");
+
+const QString kUnconfirmed = QStringLiteral(
+    "The outcome of the request could not be confirmed. It may have been recorded: verify before trying "
+    "again.");
+
+bool hasId(const nlohmann::ordered_json& record) {
+    const auto id = record.find("id");
+    if (id == record.end())
+        return false;
+    if (id->is_string())
+        return !id->get<std::string>().empty();
+    return id->is_number_integer() || id->is_number_unsigned();
+}
+
+NetworkFailure handled(std::exception_ptr error) {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<NetworkErrorHandler>())
+        return locator.get<NetworkErrorHandler>().handle(error);
+    return NetworkErrorHandler().handle(error);
+}
+
+} // namespace
+
+nlohmann::ordered_json recordOfWriteAnswer(const ApiResponse& response, const RecordCheck& carries) {
+    const nlohmann::ordered_json record = ApiResponse::parseWireJson(response.body);
+    if (!record.is_object() || !hasId(record) || (carries && !carries(record)))
+        throw UnusableWriteAnswer();
+    return record;
+}
+
+bool isReplayedAnswer(const ApiResponse& response) {
+    return response.headers.value(QStringLiteral("idempotent-replayed"))
+               .trimmed()
+               .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
+bool hasText(const nlohmann::ordered_json& record, const char* field) {
+    const auto value = record.find(field);
+    return value != record.end() && value->is_string() && !value->get<std::string>().empty();
+}
+
+WriteFailure writeFailureOf(std::exception_ptr error) {
+    WriteFailure outcome;
+    outcome.failure = handled(error);
+    std::optional<QString> doubt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DioException& dio) {
+        const int status = dio.statusCode();
+        if (status >= 400 && status < 500)
+            outcome.result = WriteResult::refused;
+        else if (status >= 500)
+            doubt = kServerErrorAfterSending.arg(status);
+        else if (dio.type() == DioExceptionType::badResponse)
+            doubt = kUnusableAnswer;
+    } catch (const UnusableWriteAnswer&) {
+        doubt = kUnusableAnswer;
+    } catch (const StateError&) {
+        outcome.result = WriteResult::refused;
+    } catch (const std::invalid_argument&) {
+        // A request that could not be built was never sent.
+        outcome.result = WriteResult::refused;
+    } catch (...) {
+    }
+    if (outcome.result == WriteResult::refused)
+        return outcome;
+    if (!doubt && outcome.failure.category != FailureCategory::uncertainOutcome)
+        doubt = kUnconfirmed;
+    if (doubt) {
+        outcome.failure.category = FailureCategory::uncertainOutcome;
+        outcome.failure.message = *doubt;
+    }
+    outcome.failure.isOutcomeUncertain = true;
+    outcome.failure.isSafeToRetry = false;
+    return outcome;
+}
