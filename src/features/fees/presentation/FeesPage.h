@@ -20,6 +20,7 @@ class FeeRemoteRepository;
 class OverlayDialog;
 class QHBoxLayout;
 class QPushButton;
+class SchoolScope;
 class QTabWidget;
 class ReceiptPrintingService;
 
@@ -106,8 +107,10 @@ private:
     void showUncertainOutcome(const UncertainPayment& payment);
     // The lists a recorded payment changes, read again without waiting for them.
     void reloadAfterPayment();
+    void clearSchoolData();
 
     FeesPageState m_state;
+    SchoolScope* m_school = nullptr;
     FeeRemoteRepository& m_fees;
     ReceiptPrintingService& m_receipts;
     QTabWidget* m_tabs = nullptr;

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/cache/ScopedReadCacheImpl.h"
+#include "core/di/ServiceLocator.h"
+#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/services/BiometricAuthService.h"
+#include "support/AwaitTask.h"
+#include "support/BackendClient.h"
+#include "support/SessionAuthRepository.h"
+#include "support/TestStore.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+// A super administrator signed in to school "A" over the fake backend, whose routes answer with
+// the data of the school a request's tenant header names. School A's texts carry "Alpha", school
+// B's "Bravo", so what a page shows tells whose data it is.
+struct SchoolSwitchFixture : BackendClient {
+    using Json = nlohmann::ordered_json;
+    using Answer = std::function<Json(const std::string& school)>;
+
+    SessionAuthRepository sessions;
+    ScopedReadCacheImpl cache;
+    BiometricAuthService biometrics{storage};
+    TestKeyStore keys;
+    std::unique_ptr<AppDatabase> database; // for pages that keep a local copy
+    QWidget window;
+
+    SchoolSwitchFixture() {
+        sessions.session = sessionAt(QStringLiteral("A"), QStringLiteral("First School"),
+                                     QStringLiteral("super_admin"), true);
+        awaitTask(
+            storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"), QStringLiteral("A")));
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.reset();
+        locator.registerLazySingleton<AuthBloc>(
+            [this] { return std::make_unique<AuthBloc>(sessions, cache, biometrics); });
+        awaitTask(bloc().handle(CheckAuthStatusRequested{}));
+        window.resize(1280, 800);
+    }
+    ~SchoolSwitchFixture() { ServiceLocator::instance().reset(); }
+    SchoolSwitchFixture(const SchoolSwitchFixture&) = delete;
+    SchoolSwitchFixture& operator=(const SchoolSwitchFixture&) = delete;
+
+    AuthBloc& bloc() { return ServiceLocator::instance().get<AuthBloc>(); }
+
+    template <typename Repository> void provide() {
+        DioClient* shared = &client;
+        ServiceLocator::instance().registerLazySingleton<Repository>(
+            [shared] { return std::make_unique<Repository>(*shared); });
+    }
+
+    static std::string marker(const RecordedRequest& request) {
+        return request.header(QStringLiteral("X-Tenant-ID")) == QLatin1String("B") ? "Bravo" : "Alpha";
+    }
+
+    // GET `path` answers `answer(marker)` for the asking school.
+    void serve(const QString& path, Answer answer) {
+        backend.on("GET", path, [answer](const RecordedRequest& request) {
+            return FakeResponse::json(200, QByteArray::fromStdString(answer(marker(request)).dump()));
+        });
+    }
+
+    int holdSchool(const QString& id) {
+        return backend.hold([id](const RecordedRequest& request) {
+            return request.header(QStringLiteral("X-Tenant-ID")) == id;
+        });
+    }
+
+    // As the application's switch does: the tenant is stored, then the session moves to it.
+    void switchTo(const QString& id) {
+        awaitTask(storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"), id));
+        const SwitchTenantRequested event{TenantModel(id, QStringLiteral("Second School"), id)};
+        awaitTask(bloc().handle(event));
+    }
+
+    int writesSent() const {
+        int writes = 0;
+        for (const RecordedRequest& request : backend.requests())
+            writes += request.method != QLatin1String("GET") ? 1 : 0;
+        return writes;
+    }
+};
+
+// Every text a page shows: labels, buttons, combo box items and every role of every row of its
+// item views (painted rows keep their texts in custom roles).
+inline QStringList shownTexts(const QWidget& page) {
+    QStringList texts;
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->isVisible())
+            texts << label->text();
+    }
+    for (const QAbstractButton* button : page.findChildren<QAbstractButton*>()) {
+        if (button->isVisible())
+            texts << button->text();
+    }
+    for (const QComboBox* box : page.findChildren<QComboBox*>()) {
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+    }
+    const std::function<void(const QAbstractItemModel*, const QModelIndex&)> collect =
+        [&texts, &collect](const QAbstractItemModel* model, const QModelIndex& parent) {
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                for (int column = 0; column < model->columnCount(parent); ++column) {
+                    const QModelIndex index = model->index(row, column, parent);
+                    for (int role = 0; role < Qt::UserRole + 64; ++role) {
+                        const QVariant value = model->data(index, role);
+                        if (value.canConvert<QStringList>())
+                            texts << value.toStringList();
+                        else if (value.canConvert<QString>())
+                            texts << value.toString();
+                    }
+                    if (column == 0 && model->hasChildren(index))
+                        collect(model, index);
+                }
+            }
+        };
+    for (const QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
+        if (view->isVisible() && view->model())
+            collect(view->model(), {});
+    }
+    return texts;
+}
+
+inline bool shows(const QWidget& page, const QString& marker) {
+    for (const QString& text : shownTexts(page)) {
+        if (text.contains(marker))
+            return true;
+    }
+    return false;
+}
