@@ -88,8 +88,8 @@ struct SchoolSwitchFixture : BackendClient {
     }
 };
 
-// Every text a page shows: labels, buttons, combo box items and every role of every row of its
-// item views (painted rows keep their texts in custom roles).
+// Every text a page shows or holds ready: visible labels and buttons, combo box items and every
+// role of every row of its item views (painted rows keep their texts in custom roles).
 inline QStringList shownTexts(const QWidget& page) {
     QStringList texts;
     for (const QLabel* label : page.findChildren<QLabel*>()) {
@@ -122,7 +122,7 @@ inline QStringList shownTexts(const QWidget& page) {
             }
         };
     for (const QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
-        if (view->isVisible() && view->model())
+        if (view->model()) // hidden tabs too: their rows show as soon as the tab is chosen
             collect(view->model(), {});
     }
     return texts;

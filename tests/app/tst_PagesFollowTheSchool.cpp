@@ -6,12 +6,14 @@
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/examination/domain/services/ExaminationService.h"
 #include "features/examination/presentation/MarksEntryPage.h"
-#include "features/examination/services/ExaminationService.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/FeeCollectTab.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
+#include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
@@ -257,7 +259,7 @@ PageCase students() {
                     }));
         },
         [](QWidget* window) { return new StudentsPage(0, window); },
-        [](QWidget& page) { as<StudentsPage>(page).refresh(); },
+        [](QWidget& page) { as<StudentsPage>(page).refreshButton()->click(); },
         [](QWidget& page) { return QList<QWidget*>{as<StudentsPage>(page).enrollButton()}; },
     };
 }
@@ -287,27 +289,40 @@ PageCase classes() {
 }
 
 Json invoiceOf(const std::string& school) {
-    return Json{
-        {"id", school + "-i1"},       {"invoice_number", "INV-1"}, {"student_name", school + " Pupil"},
-        {"issue_date", "2025-03-05"}, {"due_date", "2025-03-20"},  {"total_amount", "1500.00"},
-        {"paid_amount", "0.00"},      {"balance", "1500.00"},      {"status", "ISSUED"}};
+    return Json{{"id", school + "-i1"},
+                {"invoice_number", "INV-" + school},
+                {"student_name", school + " Pupil"},
+                {"issue_date", "2025-03-05"},
+                {"due_date", "2025-03-20"},
+                {"total_amount", "1500.00"},
+                {"paid_amount", "0.00"},
+                {"balance", "1500.00"},
+                {"status", "ISSUED"}};
 }
 
 PageCase fees() {
     return {
         [](SchoolSwitchFixture& f) {
             f.provide<FeeRemoteRepository>();
+            f.provide<TransactionOutcomeVerifier>();
             ServiceLocator& locator = ServiceLocator::instance();
+            SecureStorageService* secure = &f.storage;
+            locator.registerLazySingleton<PaymentIntentRegistry>(
+                [secure] { return std::make_unique<PaymentIntentRegistry>(*secure); });
             locator.registerLazySingleton<ReceiptPrintingService>(
                 [] { return std::make_unique<ReceiptPrintingService>(); });
             locator.registerLazySingleton<DocumentPrintingService>(
                 [] { return std::make_unique<DocumentPrintingService>(); });
             f.serve("/api/v1/fees/invoices/", list(invoiceOf));
             f.serve("/api/v1/fees/payments/", list([](const std::string& school) {
-                        return Json{{"id", school + "-p1"},      {"payment_number", "PAY-1"},
-                                    {"invoice_number", "INV-1"}, {"student_name", school + " Payer"},
-                                    {"amount", "100.00"},        {"payment_date", "2026-03-05T14:30:00"},
-                                    {"payment_method", "CASH"},  {"status", "COMPLETED"}};
+                        return Json{{"id", school + "-p1"},
+                                    {"payment_number", "PAY-" + school},
+                                    {"invoice_number", "INV-" + school},
+                                    {"student_name", school + " Payer"},
+                                    {"amount", "100.00"},
+                                    {"payment_date", "2026-03-05T14:30:00"},
+                                    {"payment_method", "CASH"},
+                                    {"status", "COMPLETED"}};
                     }));
         },
         [](QWidget* window) { return new FeesPage(std::chrono::milliseconds(10), window); },
@@ -397,6 +412,7 @@ const QHash<QString, std::function<PageCase()>>& pageCases() {
         {QStringLiteral("classes"), classes},
         {QStringLiteral("fees"), fees},
         {QStringLiteral("exams"), exams},
+        {QStringLiteral("global search"), globalSearch},
     };
     return cases;
 }
@@ -442,7 +458,8 @@ private Q_SLOTS:
         QWidget* shown = subject.open(&f.window);
         shown->resize(1200, 760);
         f.window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), 5000);
+        const auto what = [&] { return shownTexts(*shown).join(" | ").toUtf8(); };
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(), 5000);
         if (subject.prepare)
             subject.prepare(*shown);
 
@@ -452,8 +469,7 @@ private Q_SLOTS:
         const int firstB = f.holdSchool(QStringLiteral("B"));
         f.switchTo(QStringLiteral("B"));
 
-        const auto what = [&] { return qPrintable(shownTexts(*shown).join(" | ")); };
-        QVERIFY2(!shows(subject, *shown, subject.markerA), what());
+        QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
         QVERIFY(!dialogOver(*shown));
         const int sentBefore = f.writesSent();
         for (QWidget* control : subject.writes(*shown)) {
@@ -467,12 +483,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(lateA), 0, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(firstB) > 0, 5000);
         QTest::qWait(100); // A's answers land meanwhile
-        QVERIFY2(!shows(subject, *shown, subject.markerA), what());
+        QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
         QCOMPARE(f.writesSent(), sentBefore);
 
         f.backend.release(firstB);
         QTRY_VERIFY_WITH_TIMEOUT(shows(subject, *shown, subject.markerB), 5000);
-        QVERIFY2(!shows(subject, *shown, subject.markerA), what());
+        QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
         QCOMPARE(f.writesSent(), sentBefore);
         delete shown;
     }
