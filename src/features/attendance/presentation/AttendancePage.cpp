@@ -11,7 +11,7 @@
 #include "features/attendance/presentation/AttendanceStatusStyle.h"
 #include "features/attendance/presentation/FigureLabel.h"
 #include "features/auth/domain/AuthBloc.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
@@ -150,11 +150,9 @@ QString percentOf(int count, int total) {
 AttendancePage::AttendancePage(QWidget* parent)
     : QWidget(parent) {
     build();
-    m_school = new SchoolScope(this);
+    m_school = activeSchoolScope(this);
     m_school->track(m_loads);
     m_school->holdWrites({m_save, m_markAll});
-    connect(new TenantChangeWatcher(this), &TenantChangeWatcher::tenantChanged, m_school,
-            &SchoolScope::switchSchool);
     connect(m_school, &SchoolScope::cleared, this, [this] {
         m_model->setRows({});
         m_loading = true;

@@ -3,7 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/domain/AuthBloc.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/examination/domain/models/AwardList.h"
 #include "features/examination/presentation/MarksSheetDelegate.h"
 #include "features/examination/presentation/MarksSheetModel.h"
@@ -178,7 +178,7 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
     , m_service(registered<ExaminationService>())
     , m_sheet(new MarksSheetModel(this))
     , m_delegate(new MarksSheetDelegate(this))
-    , m_school(new SchoolScope(this)) {
+    , m_school(activeSchoolScope(this)) {
     setObjectName(QStringLiteral("marksEntryPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
@@ -204,8 +204,6 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
     });
     m_school->track(m_loads);
     m_school->holdWrites({m_save});
-    connect(new TenantChangeWatcher(this), &TenantChangeWatcher::tenantChanged, m_school,
-            &SchoolScope::switchSchool);
     connect(m_school, &SchoolScope::cleared, this, &MarksEntryPage::clearSchoolData);
     connect(m_school, &SchoolScope::reloadRequested, this, &MarksEntryPage::reloadAll);
     updateFigures();

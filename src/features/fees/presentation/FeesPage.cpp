@@ -2,7 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "features/auth/domain/AuthBloc.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/CollectFeeDialog.h"
 #include "features/fees/presentation/FeeCollectTab.h"
@@ -101,14 +101,12 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     layout->addWidget(m_tabs, 1);
     connect(m_tabs, &QTabWidget::currentChanged, this, &FeesPage::onTabChanged);
 
-    m_school = new SchoolScope(this);
+    m_school = activeSchoolScope(this);
     for (RequestSequenceTracker* requests :
          {&m_state.invoiceRequests, &m_state.paymentRequests, &m_state.reports.receivablesRequests,
           &m_state.reports.reportRequests})
         m_school->track(*requests);
     m_school->holdWrites({m_collect, m_collectTab->openButton()});
-    connect(new TenantChangeWatcher(this), &TenantChangeWatcher::tenantChanged, m_school,
-            &SchoolScope::switchSchool);
     connect(m_school, &SchoolScope::cleared, this, &FeesPage::clearSchoolData);
     connect(m_school, &SchoolScope::reloadRequested, this, &FeesPage::loadInitialData);
     loadInitialData();

@@ -2,7 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/platform/GlobalKeyHook.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/CatalogueDeskTab.h"
 #include "features/library/presentation/DeskFailureText.h"
@@ -74,11 +74,9 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
         hook ? *hook : globalKeyHook(), [this](const QString& code) { handleBarcodeScanned(code); },
         [this](const GlobalKeyEvent& event) { return acceptsScannerKey(event); });
     m_scannerListener->attach();
-    auto* school = new SchoolScope(this);
+    auto* school = activeSchoolScope(this);
     for (RequestSequenceTracker* loads : {&m_metricsLoads, &m_loanLoads, &m_catalogLoads, &m_fineLoads})
         school->track(*loads);
-    connect(new TenantChangeWatcher(this), &TenantChangeWatcher::tenantChanged, school,
-            &SchoolScope::switchSchool);
     connect(school, &SchoolScope::cleared, this, &LibraryCirculationPage::clearSchoolData);
     connect(school, &SchoolScope::reloadRequested, this, &LibraryCirculationPage::loadInitialData);
     loadInitialData();

@@ -1,7 +1,7 @@
 #include "features/notifications/presentation/NotificationsPage.h"
 
 #include "core/di/ServiceLocator.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/AnnouncementCardDelegate.h"
 #include "features/notifications/presentation/AnnouncementListModel.h"
@@ -114,11 +114,9 @@ NotificationsPage::NotificationsPage(QWidget* parent)
     connect(m_announcements, &QAbstractItemModel::modelReset, this, &NotificationsPage::updateViews);
     connect(m_notifications, &QAbstractItemModel::modelReset, this, &NotificationsPage::updateViews);
 
-    m_school = new SchoolScope(this);
+    m_school = activeSchoolScope(this);
     m_school->track(m_sequence);
     m_school->holdWrites({m_newAnnouncement, m_markAll});
-    connect(new TenantChangeWatcher(this), &TenantChangeWatcher::tenantChanged, m_school,
-            &SchoolScope::switchSchool);
     connect(m_school, &SchoolScope::cleared, this, [this] {
         m_announcements->setAnnouncements({});
         m_notifications->setNotifications({});

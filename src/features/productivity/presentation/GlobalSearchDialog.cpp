@@ -3,7 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
 #include "core/utils/Debouncer.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/GlobalSearchHitList.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
@@ -96,10 +96,8 @@ GlobalSearchDialog::GlobalSearchDialog(QWidget* context, std::chrono::millisecon
     panelLayout()->addWidget(buildFooter());
     setPanelHeight(kPanelHeight);
     setTopAnchor(kTopAnchor);
-    auto* school = new SchoolScope(this);
+    auto* school = activeSchoolScope(this);
     school->track(m_searches);
-    connect(new TenantChangeWatcher(this), &TenantChangeWatcher::tenantChanged, school,
-            &SchoolScope::switchSchool);
     connect(school, &SchoolScope::cleared, this, [this] {
         m_loading = false;
         m_failure.reset();

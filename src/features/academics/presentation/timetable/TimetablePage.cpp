@@ -6,7 +6,7 @@
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 #include "features/academics/presentation/timetable/TimetableDayModel.h"
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -93,11 +93,9 @@ TimetablePage::TimetablePage(QWidget* parent)
     refillChoiceBoxes();
     renderLoading();
     renderEntries();
-    m_school = new SchoolScope(this);
+    m_school = activeSchoolScope(this);
     m_school->track(m_entryFetches);
     m_school->holdWrites({m_scheduleButton, m_emptyState->actionButton()});
-    connect(new TenantChangeWatcher(this), &TenantChangeWatcher::tenantChanged, m_school,
-            &SchoolScope::switchSchool);
     connect(m_school, &SchoolScope::cleared, this, &TimetablePage::clearSchoolData);
     connect(m_school, &SchoolScope::reloadRequested, this, &TimetablePage::loadServerData);
 }
