@@ -1,12 +1,7 @@
 #pragma once
 
-#include "core/cache/ScopedReadCacheImpl.h"
-#include "core/di/ServiceLocator.h"
-#include "features/auth/domain/AuthBloc.h"
-#include "features/auth/services/BiometricAuthService.h"
-#include "support/AwaitTask.h"
-#include "support/BackendClient.h"
 #include "support/SessionAuthRepository.h"
+#include "support/SessionFixture.h"
 #include "support/TestStore.h"
 
 #include <QAbstractButton>
@@ -21,34 +16,25 @@
 // A super administrator signed in to school "A" over the fake backend, whose routes answer with
 // the data of the school a request's tenant header names. School A's texts carry "Alpha", school
 // B's "Bravo", so what a page shows tells whose data it is.
-struct SchoolSwitchFixture : BackendClient {
+struct SchoolSwitchFixture : SessionFixture {
     using Json = nlohmann::ordered_json;
     using Answer = std::function<Json(const std::string& school)>;
 
-    SessionAuthRepository sessions;
-    ScopedReadCacheImpl cache;
-    BiometricAuthService biometrics{storage};
     TestKeyStore keys;
     std::unique_ptr<AppDatabase> database; // for pages that keep a local copy
     QWidget window;
 
-    SchoolSwitchFixture() {
-        sessions.session = sessionAt(QStringLiteral("A"), QStringLiteral("First School"),
-                                     QStringLiteral("super_admin"), true);
+    SchoolSwitchFixture()
+        : SessionFixture(sessionAt(QStringLiteral("A"), QStringLiteral("First School"),
+                                   QStringLiteral("super_admin"), true)) {
         awaitTask(
             storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"), QStringLiteral("A")));
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.reset();
-        locator.registerLazySingleton<AuthBloc>(
-            [this] { return std::make_unique<AuthBloc>(sessions, cache, biometrics); });
-        awaitTask(bloc().handle(CheckAuthStatusRequested{}));
         window.resize(1280, 800);
     }
+    // The services over `database` go before it.
     ~SchoolSwitchFixture() { ServiceLocator::instance().reset(); }
     SchoolSwitchFixture(const SchoolSwitchFixture&) = delete;
     SchoolSwitchFixture& operator=(const SchoolSwitchFixture&) = delete;
-
-    AuthBloc& bloc() { return ServiceLocator::instance().get<AuthBloc>(); }
 
     template <typename Repository> void provide() {
         DioClient* shared = &client;
