@@ -27,6 +27,11 @@ FakeBackend::FakeBackend(const TlsFiles& tls)
 }
 
 FakeBackend::~FakeBackend() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_gateOpened.notify_all();
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
@@ -62,6 +67,7 @@ void FakeBackend::start() {
         // the client. The request object is httplib's own, handed over as const; what was offered
         // stays in the recorded copy above.
         const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+        waitAtGates(recorded);
         const FakeResponse response = dispatch(recorded);
         if (response.delay.count() > 0)
             std::this_thread::sleep_for(response.delay);
@@ -219,4 +225,34 @@ QList<RecordedRequest> FakeBackend::requestsTo(const QString& method, const QStr
 void FakeBackend::clearRequests() {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+}
+
+int FakeBackend::hold(Match match) {
+    std::lock_guard lock(m_mutex);
+    m_gates.append({std::move(match)});
+    return int(m_gates.size()) - 1;
+}
+
+void FakeBackend::release(int gate) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_gates[gate].open = true;
+    }
+    m_gateOpened.notify_all();
+}
+
+int FakeBackend::waitingAt(int gate) const {
+    std::lock_guard lock(m_mutex);
+    return m_gates[gate].waiting;
+}
+
+void FakeBackend::waitAtGates(const RecordedRequest& request) {
+    std::unique_lock lock(m_mutex);
+    for (qsizetype i = 0; i < m_gates.size(); ++i) {
+        if (m_gates[i].open || !m_gates[i].match(request))
+            continue;
+        ++m_gates[i].waiting;
+        m_gateOpened.wait(lock, [this, i] { return m_gates[i].open || m_stopping; });
+        --m_gates[i].waiting;
+    }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrlQuery>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,14 @@ public:
     int count(const QString& method, const QString& path) const { return requestsTo(method, path).size(); }
     void clearRequests();
 
+    // Answers to requests that `match` wait at a gate until the test releases it, so a test can let
+    // one answer arrive after another or after a switch. The request is recorded on arrival. The
+    // backend opens every gate when it stops.
+    using Match = std::function<bool(const RecordedRequest&)>;
+    int hold(Match match);
+    void release(int gate);
+    int waitingAt(int gate) const; // requests whose answers the gate holds now
+
 private:
     struct Route {
         QString method;
@@ -116,4 +125,14 @@ private:
     mutable std::mutex m_mutex;
     QList<Route> m_routes;
     QList<RecordedRequest> m_requests;
+
+    struct Gate {
+        Match match;
+        bool open = false;
+        int waiting = 0;
+    };
+    void waitAtGates(const RecordedRequest& request);
+    std::condition_variable m_gateOpened;
+    QList<Gate> m_gates;
+    bool m_stopping = false;
 };

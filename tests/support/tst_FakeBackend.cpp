@@ -59,6 +59,34 @@ private Q_SLOTS:
     }
 
     // Tests and benchmarks time the client, not the test server's compressor.
+    void aHeldAnswerWaitsForItsReleaseAndOthersPass() {
+        FakeBackend backend;
+        backend.on("GET", "/a/", FakeResponse::json(200, R"({"a":1})"));
+        backend.on("GET", "/b/", FakeResponse::json(200, R"({"b":1})"));
+        const int gate = backend.hold([](const RecordedRequest& r) { return r.path == "/a/"; });
+        QNetworkAccessManager nam;
+        QNetworkReply* held = nam.get(QNetworkRequest(QUrl(backend.url("/a/"))));
+        QTRY_COMPARE(backend.waitingAt(gate), 1);
+
+        QCOMPARE(awaitTask(send(&nam, QNetworkRequest(QUrl(backend.url("/b/"))), "GET", {})).status, 200);
+        QVERIFY(!held->isFinished());
+
+        backend.release(gate);
+        QTRY_VERIFY(held->isFinished());
+        QCOMPARE(held->readAll(), QByteArray(R"({"a":1})"));
+        QCOMPARE(backend.waitingAt(gate), 0);
+        delete held;
+    }
+
+    void aBackendStopsWithAnswersStillHeld() {
+        auto backend = std::make_unique<FakeBackend>();
+        const int gate = backend->hold([](const RecordedRequest&) { return true; });
+        QNetworkAccessManager nam;
+        std::unique_ptr<QNetworkReply> held(nam.get(QNetworkRequest(QUrl(backend->url("/x/")))));
+        QTRY_COMPARE(backend->waitingAt(gate), 1);
+        backend.reset();
+    }
+
     void answersGoUncompressedWhateverTheClientOffers() {
         FakeBackend backend;
         const QByteArray body = R"({"results":[)" + QByteArray(4000, ' ') + "]}";

@@ -68,12 +68,11 @@ ActionEmptyState::ActionEmptyState(const QString& glyph, const QString& title, c
     m_title = dialogchrome::textLabel(title, this, 3, 700);
     m_title->setAlignment(Qt::AlignCenter);
     column->addWidget(m_title);
-    auto* text = dialogchrome::textLabel(message, this, -1, 400, true);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    if (message.isEmpty())
-        text->hide();
-    column->addWidget(text);
+    m_message = dialogchrome::textLabel(message, this, -1, 400, true);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setVisible(!message.isEmpty());
+    column->addWidget(m_message);
     m_action = stateButton(QStringLiteral("add"), actionText, "tonal", this);
     column->addWidget(m_action, 0, Qt::AlignHCenter);
     column->addStretch(1);
@@ -86,4 +85,9 @@ QString ActionEmptyState::title() const {
 
 void ActionEmptyState::setTitle(const QString& title) {
     m_title->setText(title);
+}
+
+void ActionEmptyState::setMessage(const QString& message) {
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
 }

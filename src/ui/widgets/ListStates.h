@@ -40,6 +40,8 @@ public:
 
     QString title() const;
     void setTitle(const QString& title);
+    // An empty message hides the line.
+    void setMessage(const QString& message);
     QPushButton* actionButton() const { return m_action; }
 
 signals:
@@ -47,5 +49,6 @@ signals:
 
 private:
     QLabel* m_title = nullptr;
+    QLabel* m_message = nullptr;
     QPushButton* m_action = nullptr;
 };

@@ -19,7 +19,8 @@
 
 OverlayDialog::OverlayDialog(QWidget* anchor, int panelWidth)
     : QWidget(anchor->window())
-    , m_panelWidth(panelWidth) {
+    , m_panelWidth(panelWidth)
+    , m_anchor(anchor) {
     setAttribute(Qt::WA_StyledBackground, false);
     setFocusPolicy(Qt::StrongFocus);
     m_panel = new QFrame(this);

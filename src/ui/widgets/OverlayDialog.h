@@ -42,6 +42,9 @@ public:
     // (with its parent).
     static QCoro::Task<int> waitFor(QPointer<OverlayDialog> dialog);
 
+    // The widget the dialog was opened for; it sits over that widget's whole window.
+    QWidget* anchor() const { return m_anchor; }
+
     // The open overlay dialog of `anchor`'s window, if any (the newest one).
     static OverlayDialog* openDialog(QWidget* anchor);
 
@@ -65,6 +68,7 @@ private:
     int m_maxPanelHeight = 0;
     int m_fixedPanelHeight = 0;
     int m_topAnchor = -1; // centred when negative
+    QPointer<QWidget> m_anchor;
     QPointer<QWidget> m_previousFocus;
     bool m_dismissOutside = true;
     bool m_finished = false;

@@ -12,6 +12,7 @@ namespace {
 const QString kStudents = QStringLiteral("/api/v1/students/");
 const QString kStaff = QStringLiteral("/api/v1/staff/");
 const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
+const QString kSchool = QStringLiteral("school-9"); // the school SyncFixture signs in to
 constexpr auto kReadTimeout = 300ms;
 
 // An answer as a table cell: "" is a 500, "slow" answers after the read time-out, "203 …" answers
@@ -52,6 +53,7 @@ class GlobalSearchCoordinatorTest : public SyncFixtureTest {
             StudentsTableCompanion student = sampleStudent(QStringLiteral("L%1").arg(i));
             student.firstName = QStringLiteral("Asha");
             student.lastName = QStringLiteral("Local%1").arg(i);
+            student.tenantId = kSchool;
             awaitTask(fixture().database.insert(student));
         }
     }
@@ -188,6 +190,26 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 600);
         QCOMPARE(f.client.timeouts().receive.count(), HttpTimeouts::standard.count());
         QCOMPARE(awaitTask(f.client.get(QStringLiteral("/students/"))).statusCode, 200);
+    }
+
+    // A super administrator's store keeps the students of every school used on this computer; the
+    // fallback finds only the active school's.
+    void theLocalFallbackKeepsToTheActiveSchool() {
+        SyncFixture& f = fixture();
+        addLocalStudents(1);
+        StudentsTableCompanion elsewhere = sampleStudent(QStringLiteral("L9"));
+        elsewhere.firstName = QStringLiteral("Asha");
+        elsewhere.lastName = QStringLiteral("Elsewhere");
+        elsewhere.tenantId = QStringLiteral("school-2");
+        awaitTask(f.database.insert(elsewhere));
+        f.backend.on("GET", kStudents, FakeResponse::json(200, "[]"));
+        GlobalSearchCoordinator coordinator(f.database, f.client, kReadTimeout);
+
+        const QList<GlobalSearchResult> hits =
+            awaitTask(coordinator.search(SearchCategory::student, QStringLiteral("asha")));
+
+        QCOMPARE(hits.size(), 1);
+        QCOMPARE(hits.first().title, QStringLiteral("Asha Local1"));
     }
 
     void aFailingStoreFailsTheSearch() {

@@ -13,6 +13,7 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
@@ -111,6 +112,21 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
         m_branchRepository = &locator.get<BranchRemoteRepository>();
     build();
     m_tabs->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
+    m_school = new SchoolScope(this);
+    for (RequestSequenceTracker* reads : {&m_loads, &m_classSubjectReads, &m_campusReads})
+        m_school->track(*reads);
+    m_school->holdWrites({m_createClass});
+    connect(m_school, &SchoolScope::cleared, this, [this] {
+        m_state = ClassesPageState();
+        m_campuses.clear();
+        refillCampuses();
+        refillAcademicYears();
+        changed();
+    });
+    connect(m_school, &SchoolScope::reloadRequested, this, [this] {
+        loadCampuses();
+        loadBackendData();
+    });
     if (locator.isRegistered<AuthBloc>()) {
         m_auth = &locator.get<AuthBloc>();
         m_schoolId = schoolOf(m_auth);
@@ -208,6 +224,7 @@ QCoro::Task<> ClassesPage::loadBackendData() {
     auto classes = co_await std::move(classesRead);
     if (!current())
         co_return;
+    m_school->settle();
     if (classes)
         m_state.classes = std::move(*classes);
     m_state.settleSelection();
@@ -360,15 +377,11 @@ void ClassesPage::onAuthState() {
         return;
     const QString school = schoolOf(m_auth);
     if (school != m_schoolId) {
-        // Another school: nothing the old one showed may stay, and its pending answers are dropped.
         m_schoolId = school;
-        m_loads.next();
-        m_classSubjectReads.next();
-        m_state = ClassesPageState();
-        m_campuses.clear();
-        refillCampuses();
-        refillAcademicYears();
-    } else if (!isSchoolAdmin()) {
+        m_school->switchSchool();
+        return;
+    }
+    if (!isSchoolAdmin()) {
         m_state.selectedCampus = ClassesPageState::kAllCampuses;
         m_state.selectedBranchId.reset();
     }

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
+class SchoolScope;
 class StudentRemoteRepository;
 struct User;
 
@@ -139,6 +140,7 @@ private:
 
     ClassesPageState m_state;
     QList<CampusBranchModel> m_campuses;
+    SchoolScope* m_school = nullptr;
     RequestSequenceTracker m_loads;
     RequestSequenceTracker m_classSubjectReads;
     RequestSequenceTracker m_campusReads;

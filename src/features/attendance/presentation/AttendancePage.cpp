@@ -11,11 +11,12 @@
 #include "features/attendance/presentation/AttendanceStatusStyle.h"
 #include "features/attendance/presentation/FigureLabel.h"
 #include "features/auth/domain/AuthBloc.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DateRangePicker.h"
@@ -149,9 +150,19 @@ QString percentOf(int count, int total) {
 AttendancePage::AttendancePage(QWidget* parent)
     : QWidget(parent) {
     build();
-    auto* tenants = new TenantChangeWatcher(this);
-    connect(tenants, &TenantChangeWatcher::tenantChanged, this, [this](bool hadTenant) {
-        if (hadTenant && m_started)
+    m_school = activeSchoolScope(this);
+    m_school->track(m_loads);
+    m_school->holdWrites({m_save, m_markAll});
+    connect(m_school, &SchoolScope::cleared, this, [this] {
+        m_model->setRows({});
+        m_loading = true;
+        m_loaded = false;
+        m_loadError.reset();
+        fillClassChoices({});
+        render();
+    });
+    connect(m_school, &SchoolScope::reloadRequested, this, [this] {
+        if (m_started)
             start();
     });
 }
@@ -356,10 +367,11 @@ void AttendancePage::showEvent(QShowEvent* event) {
 
 QCoro::Task<> AttendancePage::start() {
     QPointer<AttendancePage> self(this);
+    const qint64 school = m_school->generation();
     QList<AcademicClassModel> classes;
     if (auto* academics = service<AcademicsRepository>())
         classes = co_await academics->fetchClasses();
-    if (!self)
+    if (!self || !m_school->isCurrent(school))
         co_return;
     fillClassChoices(classes);
     co_await reload();
@@ -429,6 +441,7 @@ QCoro::Task<> AttendancePage::reload() {
     }
     if (!self || !m_loads.isLatest(ticket))
         co_return;
+    m_school->settle();
     m_loading = false;
     m_loaded = !failure;
     if (failure) {

@@ -19,6 +19,7 @@ class QPushButton;
 class QStackedWidget;
 class ProgressRing;
 class RetryState;
+class SchoolScope;
 
 // The register a teacher takes for one class, section and day: one line per student, marked by
 // single keys or clicks, saved whole (to the backend, or locally with a queued write when no
@@ -118,6 +119,7 @@ private:
     QLabel* m_emptyTitle = nullptr;
     QWidget* m_registerArea = nullptr;
 
+    SchoolScope* m_school = nullptr;
     QList<ClassChoice> m_choices;
     QDateTime m_date = QDateTime::currentDateTime();
     RequestSequenceTracker m_loads;

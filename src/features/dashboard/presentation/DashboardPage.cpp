@@ -8,6 +8,7 @@
 #include "features/dashboard/presentation/CampusOverviewView.h"
 #include "features/dashboard/presentation/PlatformOverviewView.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/widgets/PullToRefreshArea.h"
 
 #include <QPointer>
@@ -40,7 +41,11 @@ DashboardPage::DashboardPage(QWidget* parent)
 
     auto* tenants = new TenantChangeWatcher(this);
     connect(tenants, &TenantChangeWatcher::stateChanged, this, &DashboardPage::chooseView);
-    connect(tenants, &TenantChangeWatcher::tenantChanged, this, &DashboardPage::onTenantChanged);
+    auto* school = new SchoolScope(this);
+    school->track(m_sequence);
+    connect(tenants, &TenantChangeWatcher::tenantChanged, school, &SchoolScope::switchSchool);
+    connect(school, &SchoolScope::cleared, this, &DashboardPage::clearSchoolFigures);
+    connect(school, &SchoolScope::reloadRequested, this, &DashboardPage::reload);
     chooseView();
     showFigures();
     // Once the page is in place, so that whoever built it can still set its clock.
@@ -55,15 +60,12 @@ void DashboardPage::reload() {
     loadDashboardData();
 }
 
-void DashboardPage::onTenantChanged(bool hadTenant) {
+void DashboardPage::clearSchoolFigures() {
     // The old school's figures must not show under the new name while its answers are on the way.
-    if (hadTenant) {
-        m_figures.studentReport = {std::nullopt, {}};
-        m_figures.attendanceReport = {std::nullopt, {}};
-        m_figures.feeReport = {std::nullopt, {}};
-        showFigures();
-    }
-    reload();
+    m_figures.studentReport = {std::nullopt, {}};
+    m_figures.attendanceReport = {std::nullopt, {}};
+    m_figures.feeReport = {std::nullopt, {}};
+    showFigures();
 }
 
 void DashboardPage::chooseView() {

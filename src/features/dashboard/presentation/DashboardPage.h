@@ -53,7 +53,7 @@ private:
     QCoro::Task<> readReport(QCoro::Task<Report> read, ReportCardState<Report> DashboardFigures::*slot,
                              qint64 ticket);
 
-    void onTenantChanged(bool hadTenant);
+    void clearSchoolFigures();
     void chooseView();
     void showFigures();
 

@@ -3,13 +3,14 @@
 #include "core/di/ServiceLocator.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/domain/AuthBloc.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/examination/domain/models/AwardList.h"
 #include "features/examination/presentation/MarksSheetDelegate.h"
 #include "features/examination/presentation/MarksSheetModel.h"
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ProgressRing.h"
@@ -177,7 +178,7 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
     , m_service(registered<ExaminationService>())
     , m_sheet(new MarksSheetModel(this))
     , m_delegate(new MarksSheetDelegate(this))
-    , m_school(new TenantChangeWatcher(this)) {
+    , m_school(activeSchoolScope(this)) {
     setObjectName(QStringLiteral("marksEntryPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
@@ -201,7 +202,10 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
         updateFigures();
         updateActions();
     });
-    connect(m_school, &TenantChangeWatcher::tenantChanged, this, &MarksEntryPage::onSchoolChanged);
+    m_school->track(m_loads);
+    m_school->holdWrites({m_save});
+    connect(m_school, &SchoolScope::cleared, this, &MarksEntryPage::clearSchoolData);
+    connect(m_school, &SchoolScope::reloadRequested, this, &MarksEntryPage::reloadAll);
     updateFigures();
     reloadAll();
 }
@@ -450,6 +454,7 @@ QCoro::Task<> MarksEntryPage::runReloadAll(qint64 ticket) {
     const QList<SheetClassChoice> classes = co_await std::move(reading);
     if (!self || !m_loads.isLatest(ticket))
         co_return;
+    m_school->settle();
     fillClasses(classes);
     co_await runChooseClass(ticket);
 }
@@ -553,8 +558,10 @@ void MarksEntryPage::showLoadError(const QString& message) {
     emit loadFinished();
 }
 
-void MarksEntryPage::onSchoolChanged() {
-    reloadAll();
+void MarksEntryPage::clearSchoolData() {
+    beginLoad();
+    fillClasses({});
+    fillSections();
 }
 
 // --- editing ---

@@ -19,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTableView;
-class TenantChangeWatcher;
+class SchoolScope;
 
 // The examination marks sheet of one class and section: choose exam, class, section, subject and
 // maximum; type one mark per student (Enter goes to the next listed line); watch grades and figures
@@ -105,12 +105,12 @@ private:
     void openField(const QModelIndex& index);
     void updateFigures();
     void updateActions();
-    void onSchoolChanged();
+    void clearSchoolData();
 
     ExaminationService* m_service = nullptr;
     MarksSheetModel* m_sheet;
     MarksSheetDelegate* m_delegate;
-    TenantChangeWatcher* m_school;
+    SchoolScope* m_school;
     QComboBox* m_exam = nullptr;
     QComboBox* m_class = nullptr;
     QComboBox* m_section = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "features/auth/domain/AuthBloc.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/CollectFeeDialog.h"
 #include "features/fees/presentation/FeeCollectTab.h"
@@ -20,6 +21,7 @@
 #include "features/fees/services/FeeDocumentRecords.h"
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
@@ -99,7 +101,28 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     layout->addWidget(m_tabs, 1);
     connect(m_tabs, &QTabWidget::currentChanged, this, &FeesPage::onTabChanged);
 
+    m_school = activeSchoolScope(this);
+    for (RequestSequenceTracker* requests :
+         {&m_state.invoiceRequests, &m_state.paymentRequests, &m_state.reports.receivablesRequests,
+          &m_state.reports.reportRequests})
+        m_school->track(*requests);
+    m_school->holdWrites({m_collect, m_collectTab->openButton()});
+    connect(m_school, &SchoolScope::cleared, this, &FeesPage::clearSchoolData);
+    connect(m_school, &SchoolScope::reloadRequested, this, &FeesPage::loadInitialData);
     loadInitialData();
+}
+
+void FeesPage::clearSchoolData() {
+    m_state.invoices.clear();
+    m_state.payments.clear();
+    m_state.reports.receivables = {};
+    m_state.reports.summary = {};
+    m_state.reports.collections = {};
+    setServerError(false);
+    emit invoicesChanged();
+    emit paymentsChanged();
+    emit receivablesChanged();
+    emit reportsChanged();
 }
 
 FeesPage::~FeesPage() {
@@ -241,6 +264,7 @@ QCoro::Task<> FeesPage::fetchInvoices() {
     }
     if (!self || !m_state.invoiceRequests.isLatest(ticket))
         co_return;
+    m_school->settle();
     m_state.invoicesLoading = false;
     if (!failed)
         m_state.invoices = std::move(invoices);

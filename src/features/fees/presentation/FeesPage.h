@@ -21,6 +21,7 @@ class FeeRemoteRepository;
 class OverlayDialog;
 class QHBoxLayout;
 class QPushButton;
+class SchoolScope;
 class QTabWidget;
 class ReceiptPrintingService;
 
@@ -108,8 +109,10 @@ private:
     CollectFeeDialog* openCollectFeeDialog(std::optional<FeeInvoiceModel> preselected);
     // The lists a recorded payment changes, read again without waiting for them.
     void reloadAfterPayment();
+    void clearSchoolData();
 
     FeesPageState m_state;
+    SchoolScope* m_school = nullptr;
     FeeRemoteRepository& m_fees;
     ReceiptPrintingService& m_receipts;
     QTabWidget* m_tabs = nullptr;

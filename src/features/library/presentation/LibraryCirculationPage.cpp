@@ -2,7 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/platform/GlobalKeyHook.h"
-#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/CatalogueDeskTab.h"
 #include "features/library/presentation/DeskFailureText.h"
@@ -15,6 +15,7 @@
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/services/HardwareBarcodeScannerListener.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/MnemonicText.h"
@@ -73,7 +74,11 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
         hook ? *hook : globalKeyHook(), [this](const QString& code) { handleBarcodeScanned(code); },
         [this](const GlobalKeyEvent& event) { return acceptsScannerKey(event); });
     m_scannerListener->attach();
-    watchSchool();
+    auto* school = activeSchoolScope(this);
+    for (RequestSequenceTracker* loads : {&m_metricsLoads, &m_loanLoads, &m_catalogLoads, &m_fineLoads})
+        school->track(*loads);
+    connect(school, &SchoolScope::cleared, this, &LibraryCirculationPage::clearSchoolData);
+    connect(school, &SchoolScope::reloadRequested, this, &LibraryCirculationPage::loadInitialData);
     loadInitialData();
 }
 
@@ -301,25 +306,9 @@ void LibraryCirculationPage::showMetrics() {
     m_kpiCards[5]->setValue(QStringLiteral("PKR ") + m_metrics.outstandingFines.format(0, true));
 }
 
-void LibraryCirculationPage::watchSchool() {
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<AuthBloc>())
-        return;
-    AuthBloc& bloc = locator.get<AuthBloc>();
-    if (const AuthSession* session = bloc.session())
-        m_schoolId = session->tenant.id;
-    connect(&bloc, &AuthBloc::stateChanged, this, [this](const AuthState& state) {
-        const auto* signedIn = std::get_if<AuthAuthenticated>(&state);
-        if (!signedIn || m_schoolId == signedIn->session.tenant.id)
-            return;
-        m_schoolId = signedIn->session.tenant.id;
-        onSchoolChanged();
-    });
-}
-
 // What the old school's reads showed, and the selections made from them, must not travel with the
 // new school's headers.
-void LibraryCirculationPage::onSchoolChanged() {
+void LibraryCirculationPage::clearSchoolData() {
     m_issueTab->resetForNewSchool();
     m_returnTab->resetForNewSchool();
     m_finesTab->resetForNewSchool();
@@ -332,5 +321,4 @@ void LibraryCirculationPage::onSchoolChanged() {
     emit copiesChanged();
     emit finesChanged();
     m_banner->setMessage(std::nullopt);
-    loadInitialData();
 }

@@ -92,8 +92,7 @@ private:
     void showMetrics();
     bool acceptsScannerKey(const GlobalKeyEvent& event) const;
     void keepFocusedFieldText(QLineEdit* target);
-    void watchSchool();
-    void onSchoolChanged();
+    void clearSchoolData();
     LibraryRemoteRepository* repository() const;
 
     QTabWidget* m_tabs;
@@ -120,5 +119,4 @@ private:
     RequestSequenceTracker m_loanLoads;
     RequestSequenceTracker m_catalogLoads;
     RequestSequenceTracker m_fineLoads;
-    std::optional<QString> m_schoolId;
 };

@@ -1,13 +1,14 @@
 #include "features/notifications/presentation/NotificationsPage.h"
 
 #include "core/di/ServiceLocator.h"
-#include "features/auth/domain/TenantChangeWatcher.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/AnnouncementCardDelegate.h"
 #include "features/notifications/presentation/AnnouncementListModel.h"
 #include "features/notifications/presentation/CreateAnnouncementDialog.h"
 #include "features/notifications/presentation/NotificationListModel.h"
 #include "features/notifications/presentation/NotificationRowDelegate.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
@@ -113,8 +114,14 @@ NotificationsPage::NotificationsPage(QWidget* parent)
     connect(m_announcements, &QAbstractItemModel::modelReset, this, &NotificationsPage::updateViews);
     connect(m_notifications, &QAbstractItemModel::modelReset, this, &NotificationsPage::updateViews);
 
-    auto* tenants = new TenantChangeWatcher(this);
-    connect(tenants, &TenantChangeWatcher::tenantChanged, this, &NotificationsPage::onTenantChanged);
+    m_school = activeSchoolScope(this);
+    m_school->track(m_sequence);
+    m_school->holdWrites({m_newAnnouncement, m_markAll});
+    connect(m_school, &SchoolScope::cleared, this, [this] {
+        m_announcements->setAnnouncements({});
+        m_notifications->setNotifications({});
+    });
+    connect(m_school, &SchoolScope::reloadRequested, this, &NotificationsPage::reload);
     updateViews();
     QTimer::singleShot(0, this, &NotificationsPage::reload);
 }
@@ -192,15 +199,6 @@ void NotificationsPage::reload() {
     loadLiveNotifications();
 }
 
-void NotificationsPage::onTenantChanged(bool hadTenant) {
-    // The old school's feeds must not show while the new school's are read.
-    if (hadTenant) {
-        m_announcements->setAnnouncements({});
-        m_notifications->setNotifications({});
-    }
-    reload();
-}
-
 QCoro::Task<> NotificationsPage::loadLiveNotifications() {
     const QPointer<NotificationsPage> self(this);
     const qint64 ticket = m_sequence.next();
@@ -210,6 +208,7 @@ QCoro::Task<> NotificationsPage::loadLiveNotifications() {
 
     ServiceLocator& locator = ServiceLocator::instance();
     if (!locator.isRegistered<NotificationsRemoteRepository>()) {
+        m_school->settle();
         m_isLoading = false;
         m_announcements->setAnnouncements({});
         m_notifications->setNotifications({});
@@ -226,6 +225,7 @@ QCoro::Task<> NotificationsPage::loadLiveNotifications() {
     std::optional<QList<InAppNotificationModel>> notifications = co_await std::move(notificationsRead);
     if (!self || !m_sequence.isLatest(ticket))
         co_return;
+    m_school->settle();
     m_isLoading = false;
     if (announcements && notifications) {
         m_announcements->setAnnouncements(std::move(*announcements));

@@ -13,6 +13,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
+class SchoolScope;
 
 // "/notifications": the school's official announcements and the user's own notifications. Loads
 // both feeds together (a new school reloads them); a failed load shows an error with a retry and
@@ -68,9 +69,9 @@ private:
     QCoro::Task<> loadLiveNotifications();
     QCoro::Task<> sendToggle(QString id, bool nowRead);
     QCoro::Task<> sendMarkAll();
-    void onTenantChanged(bool hadTenant);
     void updateViews();
 
+    SchoolScope* m_school = nullptr;
     RequestSequenceTracker m_sequence;
     bool m_isLoading = true;
     QString m_errorMessage;

@@ -3,7 +3,9 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
 #include "core/utils/Debouncer.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/GlobalSearchHitList.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
@@ -94,6 +96,15 @@ GlobalSearchDialog::GlobalSearchDialog(QWidget* context, std::chrono::millisecon
     panelLayout()->addWidget(buildFooter());
     setPanelHeight(kPanelHeight);
     setTopAnchor(kTopAnchor);
+    auto* school = activeSchoolScope(this);
+    school->track(m_searches);
+    connect(school, &SchoolScope::cleared, this, [this] {
+        m_loading = false;
+        m_failure.reset();
+        m_hits->setHits({});
+        render();
+    });
+    connect(school, &SchoolScope::reloadRequested, this, &GlobalSearchDialog::searchNow);
     render();
 }
 

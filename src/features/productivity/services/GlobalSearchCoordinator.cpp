@@ -143,11 +143,18 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(
 }
 
 QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::localStudents(QString query) {
+    // The store keeps the students of every school signed in on this computer; only the active
+    // school's may be found.
+    const std::optional<QString> school = co_await m_client.tenantId();
+    if (!school)
+        co_return {};
     const QList<StudentsTableData> students = co_await m_database.getAllStudents();
     // Most rows do not match: their check must cost no allocation.
     CaseInsensitiveMatcher matcher(query);
     QList<GlobalSearchResult> hits;
     for (const StudentsTableData& student : students) {
+        if (student.tenantId != *school)
+            continue;
         if (!matcher.isIn({student.firstName, u" ", student.lastName}) &&
             !matcher.isIn({student.admissionNumber}))
             continue;

@@ -45,8 +45,8 @@ public:
     // failures only cost their hits; a failure of the local store reaches the caller.
     QCoro::Task<QList<GlobalSearchResult>> search(std::optional<SearchCategory> category, QString text);
 
-    // The local fallback alone: the first students of the local store whose name or admission number
-    // holds `query` (already trimmed and lower-cased).
+    // The local fallback alone: the first students of the active school in the local store whose name
+    // or admission number holds `query` (already trimmed and lower-cased); none without a school.
     QCoro::Task<QList<GlobalSearchResult>> localStudents(QString query);
 
 private:

@@ -5,6 +5,7 @@
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/staff/domain/StaffDirectoryModel.h"
 #include "features/staff/presentation/StaffDetailsDialog.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
@@ -76,6 +77,14 @@ StaffPage::StaffPage(QWidget* parent)
         connect(m_auth, &AuthBloc::stateChanged, this, &StaffPage::onAuthState);
     }
     build();
+    m_school = new SchoolScope(this);
+    m_school->track(m_sequence);
+    connect(m_school, &SchoolScope::cleared, this, [this] {
+        m_directory->setStaff({});
+        refillChoices();
+        render();
+    });
+    connect(m_school, &SchoolScope::reloadRequested, this, &StaffPage::reload);
     reload();
 }
 
@@ -256,9 +265,6 @@ void StaffPage::onAuthState() {
     const QString tenant = workplaceKey(m_auth->state());
     if (tenant.isEmpty() || tenant == m_tenantId)
         return;
-    // Another school: nothing of the old one stays on screen, and its pending answer is dropped.
     m_tenantId = tenant;
-    m_directory->setStaff({});
-    refillChoices();
-    reload();
+    m_school->switchSchool();
 }

@@ -17,6 +17,7 @@ class StaffDirectoryModel;
 class StaffFilterModel;
 class StaffRemoteRepository;
 class DirectoryRowDelegate;
+class SchoolScope;
 struct StaffMember;
 
 // The staff and faculty directory of the signed-in school, read from the server: a live text
@@ -62,6 +63,7 @@ private:
     StaffRemoteRepository* m_repository = nullptr;
     AuthBloc* m_auth = nullptr;
     QString m_tenantId;
+    SchoolScope* m_school = nullptr;
     RequestSequenceTracker m_sequence;
     bool m_loading = false;
     bool m_failed = false;

@@ -7,6 +7,7 @@
 #include "features/students/presentation/StudentDialogs.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPageParts.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
@@ -55,6 +56,12 @@ StudentsPage::StudentsPage(int initialTab, QWidget* parent)
     const int tab = std::clamp(initialTab, 0, 2);
     m_tabs->setCurrentIndex(tab);
     connect(m_tabs, &QTabWidget::currentChanged, this, &StudentsPage::onTabChanged);
+    m_school = new SchoolScope(this);
+    for (RequestSequenceTracker* reads : {&m_studentReads, &m_enrollmentReads, &m_parentReads, &m_classReads})
+        m_school->track(*reads);
+    m_school->holdWrites({m_enroll});
+    connect(m_school, &SchoolScope::cleared, this, &StudentsPage::clearSchoolData);
+    connect(m_school, &SchoolScope::reloadRequested, this, &StudentsPage::reloadSchoolData);
     if (locator.isRegistered<AuthBloc>()) {
         m_auth = &locator.get<AuthBloc>();
         m_workplace = workplaceKey(m_auth->state());
@@ -113,24 +120,31 @@ void StudentsPage::onAuthState() {
         return;
     const QString workplace = workplaceKey(m_auth->state());
     if (workplace != m_workplace) {
-        // Another school: nothing the old one showed may stay, and its pending answers are dropped.
         m_workplace = workplace;
-        m_enrollmentReads.next();
-        m_parentReads.next();
-        m_loadingEnrollments = false;
-        m_loadingParents = false;
-        m_studentsError.reset();
-        m_enrollmentsError.reset();
-        m_parentsError.reset();
-        m_selectedClassId.reset();
-        m_selectedEnrollmentClassId.reset();
-        m_classes.clear();
-        m_studentModel->setStudents({});
-        m_enrollmentModel->setEnrollments({});
-        m_parentModel->setParents({});
-        refillClassChoices();
-        render();
+        m_school->switchSchool();
+        return;
     }
+    reloadSchoolData();
+}
+
+// Another school: nothing the old one showed may stay, and its pending answers are dropped.
+void StudentsPage::clearSchoolData() {
+    m_loadingEnrollments = false;
+    m_loadingParents = false;
+    m_studentsError.reset();
+    m_enrollmentsError.reset();
+    m_parentsError.reset();
+    m_selectedClassId.reset();
+    m_selectedEnrollmentClassId.reset();
+    m_classes.clear();
+    m_studentModel->setStudents({});
+    m_enrollmentModel->setEnrollments({});
+    m_parentModel->setParents({});
+    refillClassChoices();
+    render();
+}
+
+void StudentsPage::reloadSchoolData() {
     loadClassesCache();
     fetchStudents();
     if (m_tabs->currentIndex() == EnrollmentsTab)
@@ -171,6 +185,7 @@ QCoro::Task<> StudentsPage::fetchStudents() {
     }
     if (!self || !m_studentReads.isLatest(ticket))
         co_return;
+    m_school->settle();
     m_loadingStudents = false;
     if (failure) {
         m_studentsError = QStringLiteral("Failed to load students from cloud server: ") + *failure;

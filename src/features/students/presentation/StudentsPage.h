@@ -23,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class SchoolScope;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
@@ -127,6 +128,8 @@ private:
     void onTabChanged(int index);
     void refresh();
     void onAuthState();
+    void clearSchoolData();
+    void reloadSchoolData();
     void submitEnrollment(StudentFormDialog* dialog, const nlohmann::ordered_json& body);
     void submitEdit(StudentFormDialog* dialog, const QString& studentId, const nlohmann::ordered_json& body);
     // Creates (no id) or updates a student from a sheet's body; the sheet stays open and keeps its
@@ -143,6 +146,7 @@ private:
 
     RequestSequenceTracker m_studentReads;
     RequestSequenceTracker m_enrollmentReads;
+    SchoolScope* m_school = nullptr;
     RequestSequenceTracker m_parentReads;
     RequestSequenceTracker m_classReads;
     bool m_loadingStudents = false;

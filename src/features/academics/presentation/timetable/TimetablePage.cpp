@@ -6,6 +6,8 @@
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 #include "features/academics/presentation/timetable/TimetableDayModel.h"
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
+#include "features/auth/presentation/ActiveSchoolScope.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
@@ -78,8 +80,7 @@ template <typename T> QCoro::Task<T> settle(QCoro::Task<T>& read, std::exception
 } // namespace
 
 TimetablePage::TimetablePage(QWidget* parent)
-    : QWidget(parent)
-    , m_canSchedule(AcademicRoles::canEditStructure(AcademicRoles::currentUser())) {
+    : QWidget(parent) {
     setObjectName(QStringLiteral("TimetablePage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
@@ -92,6 +93,52 @@ TimetablePage::TimetablePage(QWidget* parent)
     refillChoiceBoxes();
     renderLoading();
     renderEntries();
+    m_school = activeSchoolScope(this);
+    m_school->track(m_entryFetches);
+    m_school->holdWrites({m_scheduleButton, m_emptyState->actionButton()});
+    connect(m_school, &SchoolScope::cleared, this, &TimetablePage::clearSchoolData);
+    connect(m_school, &SchoolScope::reloadRequested, this, &TimetablePage::loadServerData);
+}
+
+void TimetablePage::clearSchoolData() {
+    m_academicYears.clear();
+    m_selectedYear.reset();
+    m_terms.clear();
+    m_selectedTerm.reset();
+    m_classes.clear();
+    m_selectedClass.reset();
+    m_selectedClassName.clear();
+    m_selectedSection.reset();
+    m_selectedSectionName.clear();
+    m_periods.clear();
+    m_teachers.clear();
+    m_selectedTeacher.reset();
+    m_entries.clear();
+    m_errorText.reset();
+    refillClassBoxes();
+    refillChoiceBoxes();
+    renderEntries();
+    applyRole();
+}
+
+void TimetablePage::applyRole() {
+    m_canSchedule = AcademicRoles::canEditStructure(AcademicRoles::currentUser());
+    m_scheduleButton->setVisible(m_canSchedule);
+    m_emptyState->actionButton()->setVisible(m_canSchedule);
+    m_emptyState->setMessage(
+        m_canSchedule ? QStringLiteral("Configure schedule periods online or tap \"Schedule Class\" above.")
+                      : QString());
+    QList<DirectoryRowDelegate::Button> buttons;
+    if (m_canSchedule)
+        buttons.append({QStringLiteral("delete_outline"), QStringLiteral("Remove slot"), kRed});
+    DirectoryRowDelegate* previous = m_rowDelegate;
+    m_rowDelegate = new DirectoryRowDelegate(buttons, false, false, m_list);
+    m_list->setItemDelegate(m_rowDelegate);
+    connect(m_rowDelegate, &DirectoryRowDelegate::buttonClicked, this, [this](int row, int) {
+        if (row >= 0 && row < m_dayModel->rows().size())
+            deleteEntry(m_dayModel->rows().at(row).id);
+    });
+    delete previous;
 }
 
 QWidget* TimetablePage::buildHeader() {
@@ -157,7 +204,6 @@ QWidget* TimetablePage::buildToolbar() {
                                        QStringLiteral("Schedule Class"), strip);
     m_scheduleButton->setObjectName(QStringLiteral("scheduleButton"));
     m_scheduleButton->setProperty("variant", QStringLiteral("filled"));
-    m_scheduleButton->setVisible(m_canSchedule);
     connect(m_scheduleButton, &QPushButton::clicked, this, &TimetablePage::startScheduleSlotDialog);
     row->addWidget(m_scheduleButton);
 
@@ -254,21 +300,9 @@ QWidget* TimetablePage::buildScheduleCard() {
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
     m_list->setModel(m_dayModel);
-    QList<DirectoryRowDelegate::Button> buttons;
-    if (m_canSchedule)
-        buttons.append({QStringLiteral("delete_outline"), QStringLiteral("Remove slot"), kRed});
-    m_rowDelegate = new DirectoryRowDelegate(buttons, false, false, m_list);
-    m_list->setItemDelegate(m_rowDelegate);
-    connect(m_rowDelegate, &DirectoryRowDelegate::buttonClicked, this, [this](int row, int) {
-        if (row >= 0 && row < m_dayModel->rows().size())
-            deleteEntry(m_dayModel->rows().at(row).id);
-    });
-    m_emptyState = new ActionEmptyState(
-        QStringLiteral("event_busy"), QString(),
-        m_canSchedule ? QStringLiteral("Configure schedule periods online or tap \"Schedule Class\" above.")
-                      : QString(),
-        QStringLiteral("Schedule Class Slot"), m_body);
-    m_emptyState->actionButton()->setVisible(m_canSchedule);
+    m_emptyState = new ActionEmptyState(QStringLiteral("event_busy"), QString(), QString(),
+                                        QStringLiteral("Schedule Class Slot"), m_body);
+    applyRole();
     connect(m_emptyState, &ActionEmptyState::actionRequested, this, &TimetablePage::startScheduleSlotDialog);
     m_body->addWidget(m_list);
     m_body->addWidget(m_emptyState);
@@ -306,6 +340,7 @@ QCoro::Task<> TimetablePage::loadServerData() {
         co_return;
     AcademicsRepository* repository = m_repository;
     QPointer<TimetablePage> self(this);
+    const qint64 school = m_school->generation();
     m_isLoading = true;
     m_errorText.reset();
     renderLoading();
@@ -322,8 +357,9 @@ QCoro::Task<> TimetablePage::loadServerData() {
     QList<AcademicClassModel> classes = co_await settle(classesRead, failure);
     QList<PeriodModel> periods = co_await settle(periodsRead, failure);
     QList<TeacherEntry> teachers = co_await settle(teachersRead, failure);
-    if (!self)
+    if (!self || !m_school->isCurrent(school))
         co_return;
+    m_school->settle();
     if (failure) {
         m_errorText = timetabletext::failureText(failure);
     } else {
@@ -335,7 +371,7 @@ QCoro::Task<> TimetablePage::loadServerData() {
         applyLoadedLists();
         co_await fetchLiveEntries();
     }
-    if (!self)
+    if (!self || !m_school->isCurrent(school))
         co_return;
     m_isLoading = false;
     renderLoading();

@@ -27,12 +27,14 @@ class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class SchoolScope;
 class TimetableDayModel;
 
 // The school's weekly class schedule, one weekday at a time, by class section, by teacher or by
-// room. Loads its choices once when first shown; the entries are read again after every change of
-// filter, on refresh and after a slot is scheduled or removed, and only the newest read is applied.
-// Scheduling and removing slots are offered to school and campus administrators only.
+// room. Loads its choices when first shown and again for each newly chosen school; the entries are
+// read again after every change of filter, on refresh and after a slot is scheduled or removed, and
+// only the newest read is applied. Scheduling and removing slots are offered to school and campus
+// administrators only.
 class TimetablePage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TimetablePage)
@@ -94,6 +96,9 @@ private:
     QWidget* buildDayStrip();
     QWidget* buildScheduleCard();
 
+    void clearSchoolData();
+    // What the signed-in user may change: scheduling and removing slots.
+    void applyRole();
     void applyLoadedLists();
     void chooseClass(const QString& name);
     void chooseSection(const QString& name);
@@ -108,6 +113,7 @@ private:
     void startScheduleSlotDialog();
     ScheduleSlotChoices scheduleSlotChoices() const;
 
+    SchoolScope* m_school = nullptr;
     bool m_started = false;
     bool m_canSchedule = false;
     AcademicsRepository* m_repository = nullptr;

@@ -1,0 +1,81 @@
+#include "ui/school/SchoolScope.h"
+
+#include "core/utils/RequestSequenceTracker.h"
+#include "ui/widgets/OverlayDialog.h"
+
+#include <QEvent>
+
+SchoolScope::SchoolScope(QWidget* page)
+    : QObject(page)
+    , m_page(page) {
+    setObjectName(QStringLiteral("schoolScope"));
+}
+
+void SchoolScope::track(RequestSequenceTracker& requests) {
+    m_trackers.append(&requests);
+}
+
+void SchoolScope::holdWrites(const QList<QWidget*>& controls) {
+    for (QWidget* control : controls) {
+        m_controls.append(control);
+        control->installEventFilter(this);
+        if (m_switching)
+            hold(control);
+    }
+}
+
+void SchoolScope::switchSchool() {
+    ++m_generation;
+    for (RequestSequenceTracker* requests : std::as_const(m_trackers))
+        requests->next();
+    closeDialogs();
+    if (!m_switching) {
+        m_switching = true;
+        for (const QPointer<QWidget>& control : std::as_const(m_controls)) {
+            if (control)
+                hold(control);
+        }
+    }
+    emit cleared();
+    emit reloadRequested();
+}
+
+void SchoolScope::closeDialogs() {
+    // Overlay dialogs sit on the window, so the ones to close are those opened for this page.
+    const auto dialogs =
+        m_page->window()->findChildren<OverlayDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    for (OverlayDialog* dialog : dialogs) {
+        QWidget* anchor = dialog->anchor();
+        if (!dialog->isFinished() && anchor && (anchor == m_page || m_page->isAncestorOf(anchor)))
+            dialog->reject();
+    }
+}
+
+void SchoolScope::settle() {
+    if (!m_switching)
+        return;
+    m_switching = false;
+    for (const QPointer<QWidget>& control : std::as_const(m_controls)) {
+        if (control)
+            control->setEnabled(m_wanted.value(control, true));
+    }
+    m_wanted.clear();
+}
+
+void SchoolScope::hold(QWidget* control) {
+    const bool wanted = !control->testAttribute(Qt::WA_ForceDisabled);
+    control->setEnabled(false);
+    m_wanted.insert(control, wanted);
+}
+
+bool SchoolScope::eventFilter(QObject* watched, QEvent* event) {
+    if (m_switching && event->type() == QEvent::EnabledChange) {
+        auto* control = static_cast<QWidget*>(watched);
+        // An enable from the page is undone now and remembered for settle().
+        if (control->isEnabled()) {
+            control->setEnabled(false);
+            m_wanted.insert(control, true);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class RequestSequenceTracker;
+
+// Keeps a page's school data to the active school. On a switch, in this order: every tracked
+// request sequence moves on, so an answer asked for under the old school is dropped when it lands;
+// the dialogs opened from the page close (dismissed, as Escape would); the write controls are held disabled;
+// `cleared` lets the page empty its rows and selections and work out again what the user's role allows;
+// `reloadRequested` starts the new school's reads. The page calls settle() once the new school's first read
+// has answered (rows or an error), before it shows that answer: each held control gets back its state from
+// before the switch (or enabled, if the page enabled it meanwhile), and the page's own rendering of the
+// answer then sets what it manages.
+class SchoolScope final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SchoolScope)
+
+public:
+    explicit SchoolScope(QWidget* page);
+
+    // A list's request numbers, kept by the page; each switch moves them on.
+    void track(RequestSequenceTracker& requests);
+    // Controls that write. While a switch is being settled they stay disabled whatever the page
+    // sets.
+    void holdWrites(const QList<QWidget*>& controls);
+
+    // The school generation: read it before an await and check it after, for reads that no
+    // tracker numbers (a list of choices, a lookup).
+    qint64 generation() const { return m_generation; }
+    bool isCurrent(qint64 generation) const { return generation == m_generation; }
+
+    // The new school's first read has answered: the held controls are the page's again.
+    void settle();
+
+public slots:
+    // The active school changed: connect the page's watcher of the session here.
+    void switchSchool();
+
+signals:
+    void cleared();
+    void reloadRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void hold(QWidget* control);
+    void closeDialogs();
+
+    QWidget* m_page;
+
+    QList<RequestSequenceTracker*> m_trackers;
+    QList<QPointer<QWidget>> m_controls;
+    QHash<QWidget*, bool> m_wanted; // the state each held control gets back on settle()
+    qint64 m_generation = 0;
+    bool m_switching = false;
+};

@@ -1,0 +1,522 @@
+#include "app/SchoolSwitchFixture.h"
+#include "core/platform/QtGlobalKeyHook.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/timetable/TimetablePage.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
+#include "features/attendance/presentation/AttendancePage.h"
+#include "features/dashboard/presentation/DashboardPage.h"
+#include "features/examination/domain/services/ExaminationService.h"
+#include "features/examination/presentation/MarksEntryPage.h"
+#include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/presentation/FeeCollectTab.h"
+#include "features/fees/presentation/FeesPage.h"
+#include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
+#include "features/fees/services/TransactionOutcomeVerifier.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/presentation/IssueDeskTab.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/library/presentation/ReturnDeskTab.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/notifications/presentation/NotificationsPage.h"
+#include "features/productivity/presentation/GlobalSearchDialog.h"
+#include "features/productivity/services/DocumentPrintingService.h"
+#include "features/productivity/services/GlobalSearchCoordinator.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/staff/data/repositories/StaffRemoteRepository.h"
+#include "features/staff/presentation/StaffPage.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "features/students/presentation/StudentsPage.h"
+#include "ui/widgets/ListStates.h"
+#include "ui/widgets/OverlayDialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// One page with school data: how the backend answers it, how it opens, how it asks again under
+// the current school, and the controls that write. `prepare`, when set, opens a write dialog or
+// selects a row under school A before the switch. `texts`, when set, reads what the page shows
+// instead of its widgets (for figures painted on cards).
+struct PageCase {
+    std::function<void(SchoolSwitchFixture&)> serve;
+    std::function<QWidget*(QWidget* window)> open;
+    std::function<void(QWidget& page)> refresh;
+    std::function<QList<QWidget*>(QWidget& page)> writes;
+    std::function<void(QWidget& page)> prepare = {};
+    std::function<QStringList(QWidget& page)> texts = {};
+    QString markerA = QStringLiteral("Alpha");
+    QString markerB = QStringLiteral("Bravo");
+};
+
+using Answer = SchoolSwitchFixture::Answer;
+
+Answer list(std::function<Json(const std::string& school)> row) {
+    return [row](const std::string& school) { return Json::array({row(school)}); };
+}
+
+template <typename Page> Page& as(QWidget& page) {
+    return static_cast<Page&>(page);
+}
+
+PageCase attendance() {
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<AcademicsRepository>();
+            f.provide<StudentRemoteRepository>();
+            f.provide<AttendanceRemoteRepository>();
+            f.serve("/api/v1/academics/classes/", [](const std::string& school) {
+                return Json::array({{{"id", school + "-c10"},
+                                     {"name", "Grade 10"},
+                                     {"sections", Json::array({{{"id", school + "-a"}, {"name", "A"}}})}}});
+            });
+            f.serve("/api/v1/students/", [](const std::string& school) {
+                return Json::array({{{"id", school + "-1"},
+                                     {"admission_number", "ADM-1"},
+                                     {"full_name", school + " Pupil"},
+                                     {"current_class", "Grade 10"},
+                                     {"section_name", "A"}}});
+            });
+            f.serve("/api/v1/attendance/students/", [](const std::string&) { return Json::array(); });
+        },
+        [](QWidget* window) { return new AttendancePage(window); },
+        [](QWidget& page) { as<AttendancePage>(page).reload(); },
+        [](QWidget& page) {
+            auto& register_ = as<AttendancePage>(page);
+            return QList<QWidget*>{register_.saveButton(), register_.markAllButton()};
+        },
+    };
+}
+
+PageCase timetable() {
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<AcademicsRepository>();
+            f.serve("/api/v1/academics/academic-years/", [](const std::string& school) {
+                return Json::array(
+                    {{{"id", school + "-y"}, {"name", school + " 2026"}, {"is_current", true}}});
+            });
+            f.serve("/api/v1/academics/terms/", [](const std::string&) {
+                return Json{{"results", Json::array()}};
+            });
+            f.serve("/api/v1/academics/classes/", [](const std::string& school) {
+                return Json::array({{{"id", school + "-c9"},
+                                     {"name", school + " Grade 9"},
+                                     {"sections", Json::array({{{"id", school + "-a"}, {"name", "A"}}})}}});
+            });
+            f.serve("/api/v1/academics/periods/", [](const std::string&) { return Json::array(); });
+            f.serve("/api/v1/teachers/", [](const std::string& school) {
+                return Json::array({{{"id", 7}, {"first_name", school}, {"last_name", "Teacher"}}});
+            });
+            f.serve("/api/v1/academics/timetable/", [](const std::string& school) {
+                return Json::array({{{"id", school + "-e1"},
+                                     {"day_of_week", 1},
+                                     {"period_name", "Period 1"},
+                                     {"subject_name", school + " Mathematics"}}});
+            });
+        },
+        [](QWidget* window) { return new TimetablePage(window); },
+        [](QWidget& page) { as<TimetablePage>(page).refreshButton()->click(); },
+        [](QWidget& page) {
+            auto& timetable = as<TimetablePage>(page);
+            return QList<QWidget*>{timetable.scheduleButton(), timetable.emptyState()->actionButton()};
+        },
+    };
+}
+
+PageCase notifications() {
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<NotificationsRemoteRepository>();
+            f.serve(
+                "/api/v1/notifications/", list([](const std::string& school) {
+                    return Json{{"id", school + "-n1"}, {"title", school + " trip"}, {"message", "Lunch"}};
+                }));
+            f.serve("/api/v1/notifications/announcements/", [](const std::string& school) {
+                return Json{{"results", Json::array({{{"id", school + "-a1"},
+                                                      {"title", school + " closed Monday"},
+                                                      {"message", "Holiday"}}})}};
+            });
+        },
+        [](QWidget* window) { return new NotificationsPage(window); },
+        [](QWidget& page) { as<NotificationsPage>(page).reload(); },
+        [](QWidget& page) {
+            auto& feeds = as<NotificationsPage>(page);
+            return QList<QWidget*>{feeds.newAnnouncementButton(), feeds.markAllButton()};
+        },
+        [](QWidget& page) {
+            as<NotificationsPage>(page).newAnnouncementButton()->click();
+            QVERIFY(OverlayDialog::openDialog(&page));
+        },
+    };
+}
+
+PageCase library() {
+    static QtGlobalKeyHook hook;
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<LibraryRemoteRepository>();
+            f.serve("/api/v1/library/reports/dashboard/", [](const std::string&) {
+                return Json{{"total_copies", 3}, {"available_copies", 2}, {"issued_copies", 1}};
+            });
+            f.serve("/api/v1/library/copies/", list([](const std::string& school) {
+                        return Json{{"id", school + "-c1"},
+                                    {"book_title", school + " Dune"},
+                                    {"accession_number", "ACC-1"},
+                                    {"barcode", "STX-1"}};
+                    }));
+            f.serve("/api/v1/library/members/", [](const std::string&) { return Json::array(); });
+            f.serve("/api/v1/library/issues/", list([](const std::string& school) {
+                        return Json{{"id", school + "-i1"},
+                                    {"issue_number", "ISS-1"},
+                                    {"book_copy", school + "-c1"},
+                                    {"book_title", school + " Emma"},
+                                    {"accession_number", "ACC-2"},
+                                    {"member_number", "MEM-1"},
+                                    {"issue_date", "2025-02-20T09:00:00Z"},
+                                    {"due_date", "2025-03-20T09:00:00Z"},
+                                    {"status", "ISSUED"}};
+                    }));
+            f.serve("/api/v1/library/fines/", [](const std::string&) { return Json::array(); });
+        },
+        [](QWidget* window) { return new LibraryCirculationPage(&hook, window); },
+        [](QWidget& page) { as<LibraryCirculationPage>(page).loadInitialData(); },
+        [](QWidget& page) {
+            auto& desk = as<LibraryCirculationPage>(page);
+            return QList<QWidget*>{desk.issueTab()->confirmButton(), desk.returnTab()->confirmButton()};
+        },
+        // A loan picked for return under A must not be returned under B.
+        [](QWidget& page) {
+            auto& desk = as<LibraryCirculationPage>(page);
+            desk.handOverLoan(desk.activeLoans().constFirst());
+        },
+    };
+}
+
+PageCase dashboard() {
+    PageCase subject{
+        [](SchoolSwitchFixture& f) {
+            f.provide<ReportsRemoteRepository>();
+            f.serve("/api/v1/reports/students/", [](const std::string& school) {
+                return Json{{"total_students", school == "Alpha" ? 7341 : 8462}};
+            });
+            f.serve("/api/v1/reports/attendance/", [](const std::string&) { return Json::object(); });
+            f.serve("/api/v1/reports/fees/", [](const std::string&) { return Json::object(); });
+        },
+        [](QWidget* window) { return new DashboardPage(window); },
+        [](QWidget& page) { as<DashboardPage>(page).reload(); },
+        [](QWidget&) { return QList<QWidget*>{}; },
+    };
+    subject.texts = [](QWidget& page) {
+        const auto& report = as<DashboardPage>(page).figures().studentReport.figures;
+        return QStringList{report ? QString::number(report->totalStudents) : QString()};
+    };
+    subject.markerA = QStringLiteral("7341");
+    subject.markerB = QStringLiteral("8462");
+    return subject;
+}
+
+PageCase staff() {
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<StaffRemoteRepository>();
+            f.serve("/api/v1/staff/", list([](const std::string& school) {
+                        return Json{{"id", 1},
+                                    {"employee_id", "EMP-1"},
+                                    {"first_name", school},
+                                    {"last_name", "Teacher"},
+                                    {"department", school + " Sciences"},
+                                    {"branch", school + " Campus"}};
+                    }));
+        },
+        [](QWidget* window) { return new StaffPage(window); },
+        [](QWidget& page) { as<StaffPage>(page).reload(); },
+        [](QWidget&) { return QList<QWidget*>{}; },
+    };
+}
+
+PageCase students() {
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<StudentRemoteRepository>();
+            f.provide<AcademicsRepository>();
+            f.serve("/api/v1/academics/classes/", list([](const std::string& school) {
+                        return Json{{"id", school + "-c1"}, {"name", school + " Grade 10"}};
+                    }));
+            f.serve("/api/v1/students/", list([](const std::string& school) {
+                        return Json{{"id", school + "-s1"},
+                                    {"first_name", school},
+                                    {"last_name", "Pupil"},
+                                    {"admission_number", "A-1"},
+                                    {"status", "active"}};
+                    }));
+        },
+        [](QWidget* window) { return new StudentsPage(0, window); },
+        [](QWidget& page) { as<StudentsPage>(page).refreshButton()->click(); },
+        [](QWidget& page) { return QList<QWidget*>{as<StudentsPage>(page).enrollButton()}; },
+    };
+}
+
+PageCase classes() {
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<AcademicsRepository>();
+            f.serve("/api/v1/academics/classes/", list([](const std::string& school) {
+                        return Json{{"id", school + "-c1"},
+                                    {"name", school + " Grade 10"},
+                                    {"sections", Json::array({{{"id", school + "-a"}, {"name", "A"}}})}};
+                    }));
+            for (const char* path :
+                 {"/api/v1/academics/approvals/pending/", "/api/v1/academics/class-subjects/",
+                  "/api/v1/academics/subjects/", "/api/v1/teachers/", "/api/v1/academics/periods/",
+                  "/api/v1/academics/academic-years/", "/api/v1/academics/terms/",
+                  "/api/v1/tenants/branches/", "/api/v1/staff/"})
+                f.serve(path, [](const std::string&) { return Json::array(); });
+            f.serve("/api/v1/academics/approvals/summary/",
+                    [](const std::string&) { return Json::object(); });
+        },
+        [](QWidget* window) { return new ClassesPage(0, window); },
+        [](QWidget& page) { as<ClassesPage>(page).loadBackendData(); },
+        [](QWidget& page) { return QList<QWidget*>{as<ClassesPage>(page).createClassButton()}; },
+    };
+}
+
+Json invoiceOf(const std::string& school) {
+    return Json{{"id", school + "-i1"},
+                {"invoice_number", "INV-" + school},
+                {"student_name", school + " Pupil"},
+                {"issue_date", "2025-03-05"},
+                {"due_date", "2025-03-20"},
+                {"total_amount", "1500.00"},
+                {"paid_amount", "0.00"},
+                {"balance", "1500.00"},
+                {"status", "ISSUED"}};
+}
+
+PageCase fees() {
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<FeeRemoteRepository>();
+            f.provide<TransactionOutcomeVerifier>();
+            ServiceLocator& locator = ServiceLocator::instance();
+            SecureStorageService* secure = &f.storage;
+            locator.registerLazySingleton<PaymentIntentRegistry>(
+                [secure] { return std::make_unique<PaymentIntentRegistry>(*secure); });
+            locator.registerLazySingleton<ReceiptPrintingService>(
+                [] { return std::make_unique<ReceiptPrintingService>(); });
+            locator.registerLazySingleton<DocumentPrintingService>(
+                [] { return std::make_unique<DocumentPrintingService>(); });
+            f.serve("/api/v1/fees/invoices/", list(invoiceOf));
+            f.serve("/api/v1/fees/payments/", list([](const std::string& school) {
+                        return Json{{"id", school + "-p1"},
+                                    {"payment_number", "PAY-" + school},
+                                    {"invoice_number", "INV-" + school},
+                                    {"student_name", school + " Payer"},
+                                    {"amount", "100.00"},
+                                    {"payment_date", "2026-03-05T14:30:00"},
+                                    {"payment_method", "CASH"},
+                                    {"status", "COMPLETED"}};
+                    }));
+        },
+        [](QWidget* window) { return new FeesPage(std::chrono::milliseconds(10), window); },
+        [](QWidget& page) { as<FeesPage>(page).refreshButton()->click(); },
+        [](QWidget& page) {
+            auto& fees = as<FeesPage>(page);
+            return QList<QWidget*>{fees.collectButton(), fees.findChild<FeeCollectTab*>()->openButton()};
+        },
+        [](QWidget& page) {
+            as<FeesPage>(page).collectButton()->click();
+            QTRY_VERIFY(OverlayDialog::openDialog(&page));
+        },
+    };
+}
+
+PageCase exams() {
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<StudentRemoteRepository>();
+            f.provide<AcademicsRepository>();
+            f.database = makeTestDatabase(f.keys, f.dir.path());
+            AppDatabase* store = f.database.get();
+            ServiceLocator& locator = ServiceLocator::instance();
+            locator.registerLazySingleton<ExaminationService>(
+                [store] { return std::make_unique<ExaminationService>(*store); });
+            locator.registerLazySingleton<DocumentPrintingService>(
+                [] { return std::make_unique<DocumentPrintingService>(); });
+            f.serve("/api/v1/academics/classes/", [](const std::string& school) {
+                const auto grade = [&school](const std::string& id, const std::string& name) {
+                    return Json{{"id", school + id},
+                                {"name", school + name},
+                                {"sections", Json::array({{{"id", school + id + "a"}, {"name", "A"}}})}};
+                };
+                return Json::array({grade("-c10", " Grade 10"), grade("-c9", " Grade 9")});
+            });
+            f.serve("/api/v1/students/", list([](const std::string& school) {
+                        return Json{{"id", school + "-st1"},
+                                    {"first_name", school},
+                                    {"last_name", "Pupil"},
+                                    {"admission_number", "R-01"}};
+                    }));
+        },
+        [](QWidget* window) { return new MarksEntryPage(window); },
+        [](QWidget& page) {
+            QComboBox* classes = as<MarksEntryPage>(page).classSelector();
+            classes->setCurrentIndex(1 - classes->currentIndex());
+        },
+        [](QWidget& page) { return QList<QWidget*>{as<MarksEntryPage>(page).saveButton()}; },
+    };
+}
+
+// The search dialog stands in for a page: it shows the active school's records as hits.
+PageCase globalSearch() {
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.database = makeTestDatabase(f.keys, f.dir.path());
+            AppDatabase* store = f.database.get();
+            DioClient* client = &f.client;
+            ServiceLocator::instance().registerLazySingleton<GlobalSearchCoordinator>(
+                [store, client] { return std::make_unique<GlobalSearchCoordinator>(*store, *client); });
+            f.serve("/api/v1/students/", list([](const std::string& school) {
+                        return Json{{"id", school + "-s1"}, {"full_name", school + " Pupil"}};
+                    }));
+            f.serve("/api/v1/staff/", [](const std::string&) { return Json::array(); });
+            f.serve("/api/v1/fees/invoices/", [](const std::string&) { return Json::array(); });
+        },
+        [](QWidget* window) {
+            GlobalSearchDialog* dialog = GlobalSearchDialog::open(window, std::chrono::milliseconds(1));
+            dialog->searchField()->setText(QStringLiteral("pupil"));
+            dialog->searchNow();
+            return static_cast<QWidget*>(dialog);
+        },
+        [](QWidget& page) { as<GlobalSearchDialog>(page).searchNow(); },
+        [](QWidget&) { return QList<QWidget*>{}; },
+    };
+}
+
+const QHash<QString, std::function<PageCase()>>& pageCases() {
+    static const QHash<QString, std::function<PageCase()>> cases{
+        {QStringLiteral("attendance"), attendance},
+        {QStringLiteral("timetable"), timetable},
+        {QStringLiteral("notifications"), notifications},
+        {QStringLiteral("library"), library},
+        {QStringLiteral("dashboard"), dashboard},
+        {QStringLiteral("staff"), staff},
+        {QStringLiteral("students"), students},
+        {QStringLiteral("classes"), classes},
+        {QStringLiteral("fees"), fees},
+        {QStringLiteral("exams"), exams},
+        {QStringLiteral("global search"), globalSearch},
+    };
+    return cases;
+}
+
+// A dialog open over the window other than the page itself (the search dialog is one).
+bool dialogOver(QWidget& page) {
+    const OverlayDialog* open = OverlayDialog::openDialog(&page);
+    return open && open != &page;
+}
+
+bool shows(const PageCase& subject, QWidget& page, const QString& marker) {
+    if (!subject.texts)
+        return shows(page, marker);
+    for (const QString& text : subject.texts(page)) {
+        if (text.contains(marker))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class PagesFollowTheSchoolTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Loaded with school A; a read under A is still out when the user switches to B, whose first
+    // read the backend holds back. Nothing of A may stay on screen or be written under B, A's late
+    // answer must not bring it back, and B's rows come when its read is released.
+    void aSwitchClearsHoldsAndReloads_data() {
+        QTest::addColumn<QString>("page");
+        QStringList names = pageCases().keys();
+        names.sort();
+        for (const QString& name : names)
+            QTest::newRow(name.toUtf8().constData()) << name;
+    }
+
+    void aSwitchClearsHoldsAndReloads() {
+        QFETCH(QString, page);
+        const PageCase subject = pageCases().value(page)();
+        SchoolSwitchFixture f;
+        subject.serve(f);
+        QWidget* shown = subject.open(&f.window);
+        shown->resize(1200, 760);
+        f.window.show();
+        const auto what = [&] { return shownTexts(*shown).join(" | ").toUtf8(); };
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(), 5000);
+        if (subject.prepare)
+            subject.prepare(*shown);
+
+        const int lateA = f.holdSchool(QStringLiteral("A"));
+        subject.refresh(*shown);
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(lateA) > 0, 5000);
+        const int firstB = f.holdSchool(QStringLiteral("B"));
+        f.switchTo(QStringLiteral("B"));
+
+        QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
+        QVERIFY(!dialogOver(*shown));
+        const int sentBefore = f.writesSent();
+        for (QWidget* control : subject.writes(*shown)) {
+            if (control->isEnabled() && control->isVisible())
+                QTest::mouseClick(control, Qt::LeftButton);
+        }
+        QTest::keyClick(shown, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!dialogOver(*shown));
+
+        f.backend.release(lateA);
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(lateA), 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(firstB) > 0, 5000);
+        QTest::qWait(100); // A's answers land meanwhile
+        QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
+        QCOMPARE(f.writesSent(), sentBefore);
+
+        f.backend.release(firstB);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(subject, *shown, subject.markerB), 5000);
+        QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
+        QCOMPARE(f.writesSent(), sentBefore);
+        delete shown;
+    }
+
+    // What the user may do is worked out again for the new school: a super administrator who is a
+    // teacher at school B is offered no scheduling there.
+    void theTimetableAsksTheRoleAgain() {
+        const PageCase subject = timetable();
+        SchoolSwitchFixture f;
+        subject.serve(f);
+        auto* page = static_cast<TimetablePage*>(subject.open(&f.window));
+        f.window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*page, "Alpha"), 5000);
+        QVERIFY(page->canSchedule());
+        QVERIFY(page->scheduleButton()->isVisible());
+
+        f.sessions.session->user.role = QStringLiteral("teacher");
+        f.sessions.session->user.isSuperuser = false;
+        f.switchTo(QStringLiteral("B"));
+
+        QVERIFY(!page->canSchedule());
+        QVERIFY(!page->scheduleButton()->isVisible());
+        QVERIFY(!page->emptyState()->actionButton()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*page, "Bravo"), 5000);
+        QVERIFY(!page->canSchedule());
+        delete page;
+    }
+};
+
+QTEST_MAIN(PagesFollowTheSchoolTest)
+#include "tst_PagesFollowTheSchool.moc"

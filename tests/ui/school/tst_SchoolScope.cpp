@@ -1,0 +1,95 @@
+#include "core/utils/RequestSequenceTracker.h"
+#include "ui/school/SchoolScope.h"
+#include "ui/widgets/OverlayDialog.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+class SchoolScopeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The page clears before it reloads, and an answer asked for before the switch is no longer the
+    // latest of its list.
+    void aSwitchDropsOldAnswersThenClearsThenReloads() {
+        QWidget page;
+        auto* school = new SchoolScope(&page);
+        RequestSequenceTracker loads;
+        school->track(loads);
+        const qint64 asked = loads.next();
+        const qint64 generation = school->generation();
+        QStringList order;
+        connect(school, &SchoolScope::cleared, [&order] { order << "cleared"; });
+        connect(school, &SchoolScope::reloadRequested, [&order] { order << "reload"; });
+
+        school->switchSchool();
+
+        QCOMPARE(order, (QStringList{"cleared", "reload"}));
+        QVERIFY(!loads.isLatest(asked));
+        QVERIFY(!school->isCurrent(generation));
+    }
+
+    // Whatever the page sets meanwhile, a held control stays disabled until the new school's first
+    // answer; then it gets back its state from before, or enabled if the page enabled it meanwhile.
+    void writesStayDisabledUntilTheNewSchoolSettles_data() {
+        QTest::addColumn<bool>("enabledBefore");
+        QTest::addColumn<bool>("enabledMeanwhile");
+        QTest::addColumn<bool>("enabledAfter");
+        QTest::newRow("enabled, untouched") << true << false << true;
+        QTest::newRow("disabled, untouched") << false << false << false;
+        QTest::newRow("disabled, enabled by the page") << false << true << true;
+    }
+
+    void writesStayDisabledUntilTheNewSchoolSettles() {
+        QFETCH(bool, enabledBefore);
+        QFETCH(bool, enabledMeanwhile);
+        QFETCH(bool, enabledAfter);
+        QWidget page;
+        auto* save = new QPushButton(QStringLiteral("Save"), &page);
+        save->setEnabled(enabledBefore);
+        auto* school = new SchoolScope(&page);
+        school->holdWrites({save});
+        page.show();
+
+        school->switchSchool();
+        QVERIFY(!save->isEnabled());
+        if (enabledMeanwhile)
+            save->setEnabled(true);
+        QVERIFY(!save->isEnabled());
+
+        school->settle();
+        QCOMPARE(save->isEnabled(), enabledAfter);
+        save->setEnabled(!enabledAfter); // the page is free again
+        QCOMPARE(save->isEnabled(), !enabledAfter);
+    }
+
+    // Dialogs opened for the page close; one opened for another part of the window stays.
+    void aSwitchClosesThePagesDialogsOnly() {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* page = new QWidget(&window);
+        auto* pageChild = new QWidget(page);
+        auto* header = new QWidget(&window);
+        layout->addWidget(page);
+        layout->addWidget(header);
+        auto* school = new SchoolScope(page);
+        window.show();
+        auto* pageDialog = new OverlayDialog(pageChild, 300);
+        pageDialog->open();
+        auto* headerDialog = new OverlayDialog(header, 300);
+        headerDialog->open();
+        QSignalSpy pageFinished(pageDialog, &OverlayDialog::finished);
+
+        school->switchSchool();
+
+        QCOMPARE(pageFinished.size(), 1);
+        QCOMPARE(pageFinished.first().first().toInt(), 0);
+        QVERIFY(!headerDialog->isFinished());
+        headerDialog->reject();
+    }
+};
+
+QTEST_MAIN(SchoolScopeTest)
+#include "tst_SchoolScope.moc"
