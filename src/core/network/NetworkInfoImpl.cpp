@@ -58,6 +58,11 @@ void NetworkInfoImpl::onLinksChanged(const QList<LinkKind>& links) {
     m_settle.start(); // a burst of changes leads to one probe after the last of them
 }
 
+void NetworkInfoImpl::reportUnanswered() {
+    setStatus(hasValidLink(m_links.currentLinks()) ? NetworkStatus::connectionLimited
+                                                   : NetworkStatus::offline);
+}
+
 QCoro::Task<> NetworkInfoImpl::probeInBackground() {
     try {
         co_await checkServerReachability();

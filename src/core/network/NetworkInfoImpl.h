@@ -26,6 +26,9 @@ public:
     QCoro::Task<bool> isConnected() override;
     QCoro::Task<bool> checkServerReachability() override;
     NetworkStatus status() const override { return m_status; }
+    // A request of the application got no answer: the server is not usable now, whatever the last
+    // probe said. The next probe (link change or heartbeat) finds out when it is back.
+    void reportUnanswered();
 
 private:
     void onLinksChanged(const QList<LinkKind>& links);
