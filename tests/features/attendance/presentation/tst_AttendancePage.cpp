@@ -426,8 +426,7 @@ private Q_SLOTS:
     void theOfflinePath() {
         QFETCH(bool, signedIn);
         RegisterFixture f(signedIn ? std::optional(sessionFor(QStringLiteral("teacher"))) : std::nullopt);
-        TestKeyStore keys;
-        std::unique_ptr<AppDatabase> database = makeTestDatabase(keys, f.dir.path());
+        AppDatabase* database = &f.withStore();
         for (const char* id : {"L1", "L2", "L3"}) {
             StudentsTableCompanion student = sampleStudent(QString::fromLatin1(id));
             student.className = QString::fromLatin1(id == QByteArray("L3") ? "Grade 9" : "Grade 10");
@@ -437,12 +436,6 @@ private Q_SLOTS:
         awaitTask(database->insert(AttendanceTableCompanion::insert(
             QStringLiteral("old"), QStringLiteral("t-42"), QStringLiteral("L2"), QDateTime::currentDateTime(),
             QStringLiteral("late"))));
-        AppDatabase* shared = database.get();
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.registerLazySingleton<StudentLocalRepository>(
-            [shared] { return std::make_unique<StudentLocalRepository>(*shared); });
-        locator.registerLazySingleton<AttendanceLocalRepository>(
-            [shared] { return std::make_unique<AttendanceLocalRepository>(*shared); });
         auto page = f.open();
         QCOMPARE(statuses(*page), QStringLiteral("pl"));
         QCOMPARE(page->registerModel()->rows()[0].admissionNumber, QStringLiteral("A-L1"));
