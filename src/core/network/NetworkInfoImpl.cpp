@@ -59,8 +59,13 @@ void NetworkInfoImpl::onLinksChanged(const QList<LinkKind>& links) {
 }
 
 void NetworkInfoImpl::reportUnanswered() {
-    setStatus(hasValidLink(m_links.currentLinks()) ? NetworkStatus::connectionLimited
-                                                   : NetworkStatus::offline);
+    if (!hasValidLink(m_links.currentLinks())) {
+        setStatus(NetworkStatus::offline);
+        return;
+    }
+    setStatus(NetworkStatus::connectionLimited);
+    // One slow or dropped request says little about the server: a probe soon tells whether it is back.
+    m_settle.start();
 }
 
 QCoro::Task<> NetworkInfoImpl::probeInBackground() {

@@ -27,7 +27,7 @@ public:
     QCoro::Task<bool> checkServerReachability() override;
     NetworkStatus status() const override { return m_status; }
     // A request of the application got no answer: the server is not usable now, whatever the last
-    // probe said. The next probe (link change or heartbeat) finds out when it is back.
+    // probe said. A probe after the settle period finds out whether it is back.
     void reportUnanswered();
 
 private:
