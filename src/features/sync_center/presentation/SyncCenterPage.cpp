@@ -303,7 +303,15 @@ void SyncCenterPage::connectEngine() {
     });
     m_outboxRows = m_database->watchOutboxRows();
     connect(m_outboxRows.get(), &QueryWatcher::updated, this, [this] {
+        // Every outbox write lists the rows anew; the chosen row stays chosen.
+        const QModelIndex current = m_list->currentIndex();
+        const std::optional<qint64> chosen =
+            current.isValid() ? std::optional(m_model->rows().at(current.row()).id) : std::nullopt;
         m_model->setRows(m_outboxRows->value().value_or(QList<SyncOutboxTableData>()));
+        for (qsizetype i = 0; chosen && i < m_model->rows().size(); ++i) {
+            if (m_model->rows().at(i).id == *chosen)
+                m_list->setCurrentIndex(m_model->index(static_cast<int>(i)));
+        }
         refresh();
     });
     showStatus(m_engine->currentStatus());

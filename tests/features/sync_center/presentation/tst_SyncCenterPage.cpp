@@ -163,7 +163,9 @@ private Q_SLOTS:
         QCOMPARE(delivered.syncStatus, QStringLiteral("synced"));
         QCOMPARE(delivered.remoteId, std::optional<qint64>(77));
 
+        QTRY_VERIFY(page.syncButton()->isEnabled()); // the pass has ended
         page.outboxList()->setCurrentIndex(page.outboxModel()->index(0));
+        QVERIFY(page.discardButton()->isEnabled());
         QTest::mouseClick(page.discardButton(), Qt::LeftButton);
         ConfirmationDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = ConfirmationDialog::current(&page)));

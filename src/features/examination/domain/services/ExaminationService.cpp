@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QUuid>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -74,8 +75,19 @@ QString statusAfterResave(const QString& stored) {
 // never adds a second row for a student.
 QList<ExamMarksTableCompanion> rowWrites(DatabaseSession& session, const ExamMarksSheet& sheet,
                                          const QList<ExamStudentRow>& rows, const QDateTime& savedAt) {
+    QList<ExamMarksTableData> found =
+        session.select<ExamMarksTableData>(marksQuery(sheet.tenantId, sheet.examScheduleId));
+    QSet<QString> storedIds;
+    for (const ExamMarksTableData& row : found)
+        storedIds.insert(row.studentLocalId);
+    // Only a sheet student without a stored row may have one under its local id.
+    const bool unmatched = std::any_of(rows.cbegin(), rows.cend(), [&storedIds](const ExamStudentRow& row) {
+        return !storedIds.contains(row.studentLocalId);
+    });
+    if (unmatched)
+        keyByStudentId(session, found);
     QHash<QString, ExamMarksTableData> stored;
-    for (ExamMarksTableData& row : storedMarks(session, sheet.tenantId, sheet.examScheduleId))
+    for (ExamMarksTableData& row : found)
         stored.insert(row.studentLocalId, std::move(row));
 
     QList<ExamMarksTableCompanion> writes;
