@@ -11,8 +11,11 @@
 #include "core/sync/SyncLogging.h"
 #include "core/sync/SyncRows.h"
 
+#include <QElapsedTimer>
 #include <QMultiHash>
 #include <QSet>
+#include <exception>
+#include <vector>
 
 using json = nlohmann::ordered_json;
 
@@ -260,32 +263,56 @@ QCoro::Task<int> PullWorker::pullTable(QString path, ChangeOf changeOf) {
             const QueryParams since{{QStringLiteral("updated_since"), watermarkText(watermark)}};
             cursor.emplace(m_client, path, since, pageSize);
         }
-        std::optional<LocalKeys<Row>> keys; // read once, kept in step with every page's writes
+        std::optional<LocalKeys<Row>> keys; // read once, kept in step with every batch's writes
         const QDateTime now = QDateTime::currentDateTime();
+        std::vector<WirePage> batch;
+        PullProgress::Entry reached;
+        QElapsedTimer sinceCommit;
+        sinceCommit.start();
         while (true) {
-            const std::optional<WirePage> page = co_await cursor->next();
-            if (!page)
-                break;
-            received += page->size();
-            // The page's records and the place after it commit together.
-            const PullProgress::Entry reached{cursor->position().query, cursor->position().number, {}};
-            const auto writePage = [&](DatabaseSession& session) {
+            std::optional<WirePage> page;
+            std::exception_ptr readFailure;
+            try {
+                page = co_await cursor->next();
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+            const bool ended = !page && !readFailure;
+            if (page) {
+                received += page->size();
+                batch.push_back(std::move(*page));
+                reached = {cursor->position().query, cursor->position().number, {}};
+                if (sinceCommit.elapsed() < commitInterval.count())
+                    continue;
+            }
+            // A batch of pages commits with the place after it; the last one moves the watermark
+            // instead, and pages read before a failed request are kept.
+            const auto writeBatch = [&](DatabaseSession& session) {
                 if (!keys)
                     keys.emplace(session);
-                const int applied = applyPage<Row>(session, *keys, *page, now, newest, changeOf);
-                PullProgress::Entry entry = reached;
-                entry.newest = newest;
-                PullProgress::save(session.connection(), table, entry);
+                int applied = 0;
+                for (const WirePage& read : batch)
+                    applied += applyPage<Row>(session, *keys, read, now, newest, changeOf);
+                if (ended) {
+                    if (newest)
+                        PullWatermarks::advance(session.connection(), table, *newest);
+                    PullProgress::clear(session.connection(), table);
+                } else {
+                    PullProgress::Entry entry = reached;
+                    entry.newest = newest;
+                    PullProgress::save(session.connection(), table, entry);
+                }
                 return applied;
             };
-            written += co_await m_database.transaction(writePage);
+            if (!batch.empty() || ended)
+                written += co_await m_database.transaction(writeBatch);
+            batch.clear();
+            sinceCommit.restart();
+            if (readFailure)
+                std::rethrow_exception(readFailure);
+            if (ended)
+                break;
         }
-        const auto finish = [&table, &newest](DatabaseSession& session) {
-            if (newest)
-                PullWatermarks::advance(session.connection(), table, *newest);
-            PullProgress::clear(session.connection(), table);
-        };
-        co_await m_database.transaction(finish);
         qCInfo(lcSyncPull) << "Pulled" << written << table << "of" << received << "records";
     } catch (const std::exception& error) {
         qCWarning(lcSyncPull) << "The" << table << "pull stopped after" << written

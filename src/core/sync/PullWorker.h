@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -20,13 +21,16 @@ struct PullSummary {
 
 // Brings the server's changes to students, attendance and fee receipts into the local store. Each
 // delta reads the pages changed since its table's pull watermark (less a small overlap) and writes
-// each page's records under the table's rule in one local transaction together with the place it
-// has reached; once the last page is written, the newest server time among the records becomes the
-// watermark. A delta that fails keeps the pages it wrote and its watermark, and the next pull of the
-// table goes on from the page it had reached.
+// their records under the table's rule, the pages read within a commit interval in one local
+// transaction together with the place they reached; with the last batch, the newest server time among the
+// records becomes the watermark. A delta that fails keeps the batches it wrote (and the pages read before a
+// failed request) and its watermark, and the next pull of the table goes on from the place it had reached.
 class PullWorker final {
 public:
     static constexpr int pageSize = 200;
+    // How long read pages wait to commit together: each commit syncs the store, so one per page
+    // would cost more than the records themselves, while a slow pull still keeps its place often.
+    static constexpr std::chrono::milliseconds commitInterval{1000};
     // How far before its watermark a delta asks again.
     static constexpr int watermarkOverlapSeconds = 1;
 

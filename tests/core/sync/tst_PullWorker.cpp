@@ -145,14 +145,14 @@ private Q_SLOTS:
             QCOMPARE(sent[1].queryValue("updated_since"), QStringLiteral("1970-01-01T00:00:00.000Z"));
     }
 
-    // A bad record rolls its page back; the pages before it stay, the next delta still runs, and the
-    // next pull of the table asks again from that page.
-    void aBadTypeRollsItsPageBack_data() {
+    // A bad record rolls its batch of pages back and the next delta still runs; the next pull of the
+    // table asks again from where the last commit left it.
+    void aBadTypeRollsItsBatchBack_data() {
         QTest::addColumn<QByteArray>("bad");
         QTest::newRow("text id") << QByteArray(R"({"id": "17"})");
         QTest::newRow("numeric updated_at") << QByteArray(R"({"id": 17, "updated_at": 5})");
     }
-    void aBadTypeRollsItsPageBack() {
+    void aBadTypeRollsItsBatchBack() {
         QFETCH(QByteArray, bad);
         SyncFixture& f = fixture();
         json page2 = students(201, 210);
@@ -165,14 +165,13 @@ private Q_SLOTS:
 
         const PullSummary summary = awaitTask(f.pull.pullAllDeltas());
 
-        QCOMPARE(summary.students, 200);
-        QCOMPARE(count(f), 200);
+        QCOMPARE(summary.students, 0);
+        QCOMPARE(count(f), 0);
         QCOMPARE(summary.attendance, 1); // the next delta still runs
         QCOMPARE(summary.feeReceipts, 0);
         f.backend.clearRequests();
         awaitTask(f.pull.pullStudentsDelta());
-        QCOMPARE(f.backend.requestsTo("GET", kStudents).constFirst().queryValue("page"), QStringLiteral("2"));
-        QCOMPARE(count(f), 200);
+        QVERIFY(f.backend.requestsTo("GET", kStudents).constFirst().queryValue("page").isEmpty());
     }
 
     // A pull interrupted at page 3 of 4 goes on from page 3 with the same "updated_since"; once it
