@@ -74,7 +74,13 @@ Registration networkErrorHandlerRegistration() {
 }
 
 Registration networkInfoRegistration() {
-    return lazySingleton<NetworkInfo>([] { return std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>()); });
+    return lazySingleton<NetworkInfo>([] {
+        auto info = std::make_unique<NetworkInfoImpl>(sl<LinkMonitor>());
+        // A request that got no answer says at once that the server is out of reach.
+        QObject::connect(&sl<DioClient>(), &DioClient::requestUnanswered, info.get(),
+                         &NetworkInfoImpl::reportUnanswered);
+        return info;
+    });
 }
 
 Registration conflictResolverRegistration() {

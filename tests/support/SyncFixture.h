@@ -41,6 +41,7 @@ struct SyncFixture : BackendClient {
             session.deleteWhere<ExamMarksTableData>({});
             session.deleteWhere<LibraryCirculationTableData>({});
             session.connection().execute(QStringLiteral("DELETE FROM sync_watermarks_table;"));
+            session.connection().execute(QStringLiteral("DELETE FROM sync_pull_progress_table;"));
             session.connection().execute(QStringLiteral("DELETE FROM sync_outbox_tenants_table;"));
         }));
     }

@@ -1,6 +1,7 @@
 #include "core/network/DioClient.h"
 
 #include "core/network/NetworkLogging.h"
+#include "core/network/NoAnswer.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/DeleteLater.h"
 
@@ -141,6 +142,8 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     } catch (const DioException& error) {
         failure = error;
     }
+    if (isNoAnswer(*failure))
+        emit requestUnanswered();
 
     const AsyncMutex::Lock lock = co_await m_errorStep.lock();
     // Another host's 401 says nothing about this session, so it never costs the session its tokens.

@@ -63,6 +63,8 @@ Q_SIGNALS:
     // A 401 of the API that no refresh could cure (refused, or no refresh token to try): the stored
     // session tokens are gone.
     void sessionEnded();
+    // A request ended without any answer from the server (refused, unreachable, timed out, dropped).
+    void requestUnanswered();
 
 private:
     QCoro::Task<bool> hasRefreshToken();

@@ -58,6 +58,16 @@ void NetworkInfoImpl::onLinksChanged(const QList<LinkKind>& links) {
     m_settle.start(); // a burst of changes leads to one probe after the last of them
 }
 
+void NetworkInfoImpl::reportUnanswered() {
+    if (!hasValidLink(m_links.currentLinks())) {
+        setStatus(NetworkStatus::offline);
+        return;
+    }
+    setStatus(NetworkStatus::connectionLimited);
+    // One slow or dropped request says little about the server: a probe soon tells whether it is back.
+    m_settle.start();
+}
+
 QCoro::Task<> NetworkInfoImpl::probeInBackground() {
     try {
         co_await checkServerReachability();

@@ -26,6 +26,9 @@ public:
     QCoro::Task<bool> isConnected() override;
     QCoro::Task<bool> checkServerReachability() override;
     NetworkStatus status() const override { return m_status; }
+    // A request of the application got no answer: the server is not usable now, whatever the last
+    // probe said. A probe after the settle period finds out whether it is back.
+    void reportUnanswered();
 
 private:
     void onLinksChanged(const QList<LinkKind>& links);

@@ -58,54 +58,88 @@ QCoro::Task<std::optional<QList<Json>>> PagedReader::readAll(QString path, Query
 }
 
 QCoro::Task<std::optional<std::vector<WirePage>>> PagedReader::readAllPages(QString path, QueryParams query) {
-    QueryParams first = std::move(query);
-    first.append({QStringLiteral("page_size"), QString::number(m_pageSize)});
-    QueryParams current = first;
+    PageCursor cursor(m_client, std::move(path), std::move(query), m_pageSize);
     std::vector<WirePage> pages;
-    QSet<QString> seenNext;
-    std::string previousFirst;
-    for (int number = 1;; ++number) {
-        if (number > maxPages)
-            throw PagedReadError("the list did not end after " + std::to_string(maxPages) + " pages");
-        std::optional<ApiResponse> response;
-        try {
-            response = co_await m_client.get(path, current);
-        } catch (const DioException& error) {
-            // Numbered pages past the last one answer 404 on common servers: the list has ended.
-            if (number > 1 && error.statusCode() == 404 && seenNext.isEmpty())
-                break;
-            throw;
-        }
-        if (response->statusCode != 200 || response->body.isEmpty()) {
-            if (number == 1)
-                co_return std::nullopt;
-            throw PagedReadError("page " + std::to_string(number) + " of the list gave no records");
-        }
-        WirePage page(response->document());
-        const qsizetype received = page.size();
-        if (received > 0) {
-            std::string firstRecord = page.firstRecordText();
-            if (number > 1 && seenNext.isEmpty() && firstRecord == previousFirst)
-                break;
-            previousFirst = std::move(firstRecord);
-        }
-        const bool namesNext = page.namesNext();
-        const QString address = page.nextAddress();
-        pages.push_back(std::move(page));
-
-        if (namesNext) {
-            if (address.isEmpty() || seenNext.contains(address))
-                break;
-            seenNext.insert(address);
-            current = queryOf(QUrl(address));
-            continue;
-        }
-        if (received < m_pageSize)
-            break;
-        current = first;
-        current.append({QStringLiteral("page"), QString::number(number + 1)});
-    }
+    while (std::optional<WirePage> page = co_await cursor.next())
+        pages.push_back(std::move(*page));
+    if (pages.empty())
+        co_return std::nullopt;
     co_return pages;
+}
+
+namespace {
+QueryParams withPageSize(QueryParams query, int pageSize) {
+    query.append({QStringLiteral("page_size"), QString::number(pageSize)});
+    return query;
+}
+} // namespace
+
+PageCursor::PageCursor(DioClient& client, QString path, QueryParams query, int pageSize)
+    : m_client(client)
+    , m_path(std::move(path))
+    , m_pageSize(pageSize)
+    , m_first(withPageSize(std::move(query), pageSize))
+    , m_position{m_first, 1} {}
+
+PageCursor::PageCursor(DioClient& client, QString path, QueryParams firstQuery, int pageSize,
+                       Position resumeAt)
+    : m_client(client)
+    , m_path(std::move(path))
+    , m_pageSize(pageSize)
+    , m_first(std::move(firstQuery))
+    , m_position(std::move(resumeAt)) {}
+
+QCoro::Task<std::optional<WirePage>> PageCursor::next() {
+    if (m_ended)
+        co_return std::nullopt;
+    const int number = m_position.number;
+    if (number > PagedReader::maxPages)
+        throw PagedReadError("the list did not end after " + std::to_string(PagedReader::maxPages) +
+                             " pages");
+    std::optional<ApiResponse> response;
+    try {
+        response = co_await m_client.get(m_path, m_position.query);
+    } catch (const DioException& error) {
+        // Numbered pages past the last one answer 404 on common servers: the list has ended.
+        if (number > 1 && error.statusCode() == 404 && m_seenNext.isEmpty()) {
+            m_ended = true;
+            co_return std::nullopt;
+        }
+        throw;
+    }
+    if (response->statusCode != 200 || response->body.isEmpty()) {
+        if (number == 1) {
+            m_ended = true;
+            co_return std::nullopt;
+        }
+        throw PagedReadError("page " + std::to_string(number) + " of the list gave no records");
+    }
+    WirePage page(response->document());
+    const qsizetype received = page.size();
+    if (received > 0) {
+        std::string firstRecord = page.firstRecordText();
+        if (number > 1 && m_seenNext.isEmpty() && firstRecord == m_previousFirst) {
+            m_ended = true;
+            co_return std::nullopt;
+        }
+        m_previousFirst = std::move(firstRecord);
+    }
+    m_position.number = number + 1;
+    if (page.namesNext()) {
+        const QString address = page.nextAddress();
+        if (address.isEmpty() || m_seenNext.contains(address)) {
+            m_ended = true;
+        } else {
+            m_seenNext.insert(address);
+            m_position.query = queryOf(QUrl(address));
+        }
+    } else if (received < m_pageSize) {
+        m_ended = true;
+    } else {
+        m_position.query = m_first;
+        m_position.query.append({QStringLiteral("page"), QString::number(number + 1)});
+    }
+    co_return page;
 }
 
 std::optional<QString> PagedReader::nextAddress(const Json& body) {

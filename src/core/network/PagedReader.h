@@ -4,10 +4,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 class DioClient;
@@ -22,6 +24,41 @@ public:
 // The records of one list answer: a bare array, or the "results" or else the "data" array of an
 // object; none for any other body. They are moved out of `body`.
 QList<nlohmann::ordered_json> pageRecords(nlohmann::ordered_json body);
+
+// Reads one list endpoint a page at a time, by the rules of PagedReader below. Its position (the
+// query and number of the page it reads next) can be kept and given to a new cursor, so a read that
+// was interrupted goes on from the page it had reached.
+class PageCursor final {
+public:
+    struct Position {
+        QueryParams query; // the whole query of the next page, "page_size" included
+        int number = 1;
+        bool operator==(const Position&) const = default;
+    };
+
+    // From the first page: `query` and "page_size".
+    PageCursor(DioClient& client, QString path, QueryParams query, int pageSize);
+    // From a kept position; `firstQuery` (with "page_size") is what numbered pages build on.
+    PageCursor(DioClient& client, QString path, QueryParams firstQuery, int pageSize, Position resumeAt);
+
+    // The next page; none once the list has ended, and none when the first page is not a 200 with a
+    // body. A failed request throws DioException; a later page without records throws PagedReadError.
+    QCoro::Task<std::optional<WirePage>> next();
+    // Where next() goes on.
+    const Position& position() const { return m_position; }
+    // The query of the first page, "page_size" included.
+    const QueryParams& firstQuery() const { return m_first; }
+
+private:
+    DioClient& m_client;
+    QString m_path;
+    int m_pageSize;
+    QueryParams m_first;
+    Position m_position;
+    bool m_ended = false;
+    QSet<QString> m_seenNext;
+    std::string m_previousFirst;
+};
 
 // Reads every page of one list endpoint. The first request carries `query` and "page_size"; a
 // "next" address is followed on the same endpoint (only its query is taken, so another host or

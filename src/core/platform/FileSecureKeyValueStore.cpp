@@ -1,5 +1,6 @@
 #include "core/platform/FileSecureKeyValueStore.h"
 
+#include "core/utils/PrivateFolder.h"
 #include "core/utils/SetAsideFiles.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ QString systemError() {
 // file created with owner-only rights beside the target, flushed to disk, then renamed over it.
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!ensurePrivateFolder(info.absolutePath()))
         fail(QStringLiteral("Could not create the folder of the secure store."));
     QByteArray tempPath = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
     const int fd = ::mkstemp(tempPath.data()); // mode 0600

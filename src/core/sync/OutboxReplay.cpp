@@ -66,6 +66,29 @@ QString refusedEndpointNote() {
     return QStringLiteral("Not sent: the endpoint is not a path below the server's API root.");
 }
 
+bool isSendableKey(const QString& key) {
+    if (key.isEmpty())
+        return false;
+    for (const QChar c : key) {
+        if (c.unicode() < 0x21 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+QString refusedKeyNote() {
+    return QStringLiteral("Not sent: the stored idempotency key is empty or holds characters a request "
+                          "header cannot carry.");
+}
+
+std::optional<QString> unsendableNote(const QString& endpoint, const QString& key, const QString& baseUrl) {
+    if (!isSendableEndpoint(endpoint, baseUrl))
+        return refusedEndpointNote();
+    if (!isSendableKey(key))
+        return refusedKeyNote();
+    return std::nullopt;
+}
+
 std::optional<qint64> remoteIdFrom(const nlohmann::ordered_json& body) {
     if (!body.is_object())
         return std::nullopt;

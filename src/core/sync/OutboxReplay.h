@@ -32,6 +32,13 @@ QString resolveEndpoint(const QString& endpoint, const QString& baseUrl);
 bool isSendableEndpoint(const QString& endpoint, const QString& baseUrl);
 // last_error of a row whose endpoint is not sendable; such a row is "failed" and never sent.
 QString refusedEndpointNote();
+// Whether a stored idempotency key can go in a header: not empty, printable ASCII only. A control
+// character (only a damaged or foreign store holds one) would end the header line early.
+bool isSendableKey(const QString& key);
+// last_error of a row whose key is not sendable; such a row is "failed" and never sent.
+QString refusedKeyNote();
+// Why a row can never be sent (its endpoint or its key), none when it can.
+std::optional<QString> unsendableNote(const QString& endpoint, const QString& key, const QString& baseUrl);
 
 // The server's id of a delivered record: an integer "id", else an integer "remote_id", else none.
 std::optional<qint64> remoteIdFrom(const nlohmann::ordered_json& body);

@@ -4,14 +4,18 @@
 #include "core/network/PagedReader.h"
 #include "core/network/WirePage.h"
 #include "core/storage/database/AppDatabase.h"
+#include "core/storage/database/PullProgress.h"
 #include "core/storage/database/PullWatermarks.h"
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/SyncLogging.h"
 #include "core/sync/SyncRows.h"
 
+#include <QElapsedTimer>
 #include <QMultiHash>
 #include <QSet>
+#include <exception>
+#include <vector>
 
 using json = nlohmann::ordered_json;
 
@@ -148,45 +152,43 @@ std::optional<FeeReceiptsTableCompanion> feeReceiptChange(const DeltaRecord& rec
     return change;
 }
 
-// One delta's records written into their table: each finds its local row and writes the change
+// One page's records written into their table: each finds its local row and writes the change
 // that `changeOf(record, fields, local row)` makes of it; none leaves the row alone. `newest` becomes
 // the newest "updated_at" of the records, those left alone included: once a local change reaches the
 // server, its record comes back with a newer time.
 template <typename Row, typename ChangeOf>
-int applyDelta(DatabaseSession& session, const std::vector<WirePage>& pages, const QDateTime& now,
-               std::optional<QDateTime>& newest, ChangeOf changeOf) {
-    LocalKeys<Row> keys(session);
+int applyPage(DatabaseSession& session, LocalKeys<Row>& keys, const WirePage& page, const QDateTime& now,
+              std::optional<QDateTime>& newest, ChangeOf changeOf) {
     int written = 0;
-    for (const WirePage& page : pages) {
-        for (const simdjson::dom::element element : page) {
-            simdjson::dom::object object;
-            if (element.get_object().get(object))
-                continue;
-            const DeltaRecord record(object);
-            const QDateTime serverTime = record.dateTime("updated_at", QDateTime());
-            if (serverTime.isValid() && (!newest || serverTime > *newest))
-                newest = serverTime;
-            const ServerFields fields{record.remoteId(), record.key(),
-                                      serverTime.isValid() ? serverTime : now, now};
-            std::optional<Row> local;
-            if (const std::optional<QString> localId = keys.find(fields.remoteId, fields.key))
-                local = session.selectSingleOrNone<Row>(
-                    Query{col::eq(SyncRows::localIdColumn, *localId), {}, {}});
-            const auto change = changeOf(record, fields, local);
-            if (!change)
-                continue;
-            session.insertOrUpdate(*change);
-            keys.wrote(*change->localId, local ? local->remoteId : std::nullopt,
-                       change->remoteId.value_or(local ? local->remoteId : std::nullopt));
-            ++written;
-        }
+    for (const simdjson::dom::element element : page) {
+        simdjson::dom::object object;
+        if (element.get_object().get(object))
+            continue;
+        const DeltaRecord record(object);
+        const QDateTime serverTime = record.dateTime("updated_at", QDateTime());
+        if (serverTime.isValid() && (!newest || serverTime > *newest))
+            newest = serverTime;
+        const ServerFields fields{record.remoteId(), record.key(), serverTime.isValid() ? serverTime : now,
+                                  now};
+        std::optional<Row> local;
+        if (const std::optional<QString> localId = keys.find(fields.remoteId, fields.key))
+            local =
+                session.selectSingleOrNone<Row>(Query{col::eq(SyncRows::localIdColumn, *localId), {}, {}});
+        const auto change = changeOf(record, fields, local);
+        if (!change)
+            continue;
+        session.insertOrUpdate(*change);
+        keys.wrote(*change->localId, local ? local->remoteId : std::nullopt,
+                   change->remoteId.value_or(local ? local->remoteId : std::nullopt));
+        ++written;
     }
     return written;
 }
 
-const char* deltaName(int delta) {
-    static const char* names[] = {"students", "attendance", "fee receipts"};
-    return names[delta];
+// The query numbered pages build on: a kept page's query without its page number.
+QueryParams firstPageQuery(QueryParams query) {
+    query.removeIf([](const QPair<QString, QString>& item) { return item.first == QLatin1String("page"); });
+    return query;
 }
 } // namespace
 
@@ -220,67 +222,101 @@ QCoro::Task<int> PullWorker::pullFeeReceiptsDelta() {
 }
 
 QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
-    QString table;
-    QString path;
     switch (delta) {
     case Delta::students:
-        table = QString::fromUtf8(TableSchema<StudentsTableData>::tableName);
-        path = QStringLiteral("/students/");
-        break;
+        return pullTable<StudentsTableData>(QStringLiteral("/students/"), studentChange);
     case Delta::attendance:
-        table = QString::fromUtf8(TableSchema<AttendanceTableData>::tableName);
-        path = QStringLiteral("/attendance/");
-        break;
+        return pullTable<AttendanceTableData>(QStringLiteral("/attendance/"),
+                                              [this](const DeltaRecord& record, const ServerFields& fields,
+                                                     const std::optional<AttendanceTableData>& local) {
+                                                  return attendanceChange(record, fields, local, m_resolver);
+                                              });
     case Delta::feeReceipts:
-        table = QString::fromUtf8(TableSchema<FeeReceiptsTableData>::tableName);
-        path = QStringLiteral("/fees/receipts/");
         break;
     }
+    return pullTable<FeeReceiptsTableData>(QStringLiteral("/fees/receipts/"), feeReceiptChange);
+}
+
+template <typename Row, typename ChangeOf>
+QCoro::Task<int> PullWorker::pullTable(QString path, ChangeOf changeOf) {
+    const QString table = QString::fromUtf8(TableSchema<Row>::tableName);
+    const auto readProgress = [&table](DatabaseSession& session) {
+        return PullProgress::read(session.connection(), table);
+    };
+    const std::optional<PullProgress::Entry> progress = co_await m_database.transaction(readProgress);
     std::optional<QDateTime> watermark = co_await m_database.getPullWatermark(table);
     // Records of the watermark's own second (and any written a moment out of order) come again;
     // the conflict rules make a second read harmless.
     if (watermark)
         watermark = watermark->addSecs(-watermarkOverlapSeconds);
+    int written = 0;
+    qsizetype received = 0;
     try {
-        PagedReader reader(m_client, pageSize);
-        const QueryParams since{{QStringLiteral("updated_since"), watermarkText(watermark)}};
-        const std::optional<std::vector<WirePage>> pages = co_await reader.readAllPages(path, since);
-        if (!pages)
-            co_return 0;
-        const int written =
-            co_await m_database.transaction([this, delta, &pages, &table](DatabaseSession& session) {
-                std::optional<QDateTime> newest;
-                const int applied = apply(delta, session, *pages, newest);
-                if (newest)
-                    PullWatermarks::advance(session.connection(), table, *newest);
+        std::optional<PageCursor> cursor;
+        std::optional<QDateTime> newest;
+        if (progress) {
+            qCInfo(lcSyncPull) << "The" << table << "pull resumes at page" << progress->nextNumber;
+            cursor.emplace(m_client, path, firstPageQuery(progress->nextQuery), pageSize,
+                           PageCursor::Position{progress->nextQuery, progress->nextNumber});
+            newest = progress->newest;
+        } else {
+            const QueryParams since{{QStringLiteral("updated_since"), watermarkText(watermark)}};
+            cursor.emplace(m_client, path, since, pageSize);
+        }
+        std::optional<LocalKeys<Row>> keys; // read once, kept in step with every batch's writes
+        const QDateTime now = QDateTime::currentDateTime();
+        std::vector<WirePage> batch;
+        PullProgress::Entry reached;
+        QElapsedTimer sinceCommit;
+        sinceCommit.start();
+        while (true) {
+            std::optional<WirePage> page;
+            std::exception_ptr readFailure;
+            try {
+                page = co_await cursor->next();
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+            const bool ended = !page && !readFailure;
+            if (page) {
+                received += page->size();
+                batch.push_back(std::move(*page));
+                reached = {cursor->position().query, cursor->position().number, {}};
+                if (sinceCommit.elapsed() < commitInterval.count())
+                    continue;
+            }
+            // A batch of pages commits with the place after it; the last one moves the watermark
+            // instead, and pages read before a failed request are kept.
+            const auto writeBatch = [&](DatabaseSession& session) {
+                if (!keys)
+                    keys.emplace(session);
+                int applied = 0;
+                for (const WirePage& read : batch)
+                    applied += applyPage<Row>(session, *keys, read, now, newest, changeOf);
+                if (ended) {
+                    if (newest)
+                        PullWatermarks::advance(session.connection(), table, *newest);
+                    PullProgress::clear(session.connection(), table);
+                } else {
+                    PullProgress::Entry entry = reached;
+                    entry.newest = newest;
+                    PullProgress::save(session.connection(), table, entry);
+                }
                 return applied;
-            });
-        qsizetype received = 0;
-        for (const WirePage& page : *pages)
-            received += page.size();
-        qCInfo(lcSyncPull) << "Pulled" << written << deltaName(int(delta)) << "of" << received << "records";
-        co_return written;
+            };
+            if (!batch.empty() || ended)
+                written += co_await m_database.transaction(writeBatch);
+            batch.clear();
+            sinceCommit.restart();
+            if (readFailure)
+                std::rethrow_exception(readFailure);
+            if (ended)
+                break;
+        }
+        qCInfo(lcSyncPull) << "Pulled" << written << table << "of" << received << "records";
     } catch (const std::exception& error) {
-        qCWarning(lcSyncPull) << "The" << deltaName(int(delta))
-                              << "delta failed and wrote nothing:" << error.what();
-        co_return 0;
+        qCWarning(lcSyncPull) << "The" << table << "pull stopped after" << written
+                              << "records; the next pull goes on from there:" << error.what();
     }
-}
-
-int PullWorker::apply(Delta delta, DatabaseSession& session, const std::vector<WirePage>& pages,
-                      std::optional<QDateTime>& newest) {
-    const QDateTime now = QDateTime::currentDateTime();
-    switch (delta) {
-    case Delta::students:
-        return applyDelta<StudentsTableData>(session, pages, now, newest, studentChange);
-    case Delta::attendance:
-        return applyDelta<AttendanceTableData>(session, pages, now, newest,
-                                               [this](const DeltaRecord& record, const ServerFields& fields,
-                                                      const std::optional<AttendanceTableData>& local) {
-                                                   return attendanceChange(record, fields, local, m_resolver);
-                                               });
-    case Delta::feeReceipts:
-        return applyDelta<FeeReceiptsTableData>(session, pages, now, newest, feeReceiptChange);
-    }
-    return 0;
+    co_return written;
 }

@@ -3,16 +3,14 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <vector>
 
 class AppDatabase;
 class ConflictResolver;
-class DatabaseSession;
 class DioClient;
 class QDateTime;
-class WirePage;
 
 // The outcome of pullAllDeltas: how many server records each delta wrote.
 struct PullSummary {
@@ -22,12 +20,17 @@ struct PullSummary {
 };
 
 // Brings the server's changes to students, attendance and fee receipts into the local store. Each
-// delta reads every page changed since its table's pull watermark (less a small overlap), then writes
-// them and the newest server time among them in one local transaction under the table's rule; any
-// failure of a delta writes none of its records and keeps its watermark.
+// delta reads the pages changed since its table's pull watermark (less a small overlap) and writes
+// their records under the table's rule, the pages read within a commit interval in one local
+// transaction together with the place they reached; with the last batch, the newest server time among the
+// records becomes the watermark. A delta that fails keeps the batches it wrote (and the pages read before a
+// failed request) and its watermark, and the next pull of the table goes on from the place it had reached.
 class PullWorker final {
 public:
     static constexpr int pageSize = 200;
+    // How long read pages wait to commit together: each commit syncs the store, so one per page
+    // would cost more than the records themselves, while a slow pull still keeps its place often.
+    static constexpr std::chrono::milliseconds commitInterval{1000};
     // How far before its watermark a delta asks again.
     static constexpr int watermarkOverlapSeconds = 1;
 
@@ -35,8 +38,8 @@ public:
     PullWorker(const PullWorker&) = delete;
     PullWorker& operator=(const PullWorker&) = delete;
 
-    // The three deltas in turn. A failure to read a watermark reaches the caller; any other failure
-    // of a delta makes it count 0 and the next one still runs.
+    // The three deltas in turn, each counting the records it wrote. A failure to read a watermark
+    // reaches the caller; after any other failure of a delta the next one still runs.
     QCoro::Task<PullSummary> pullAllDeltas();
     QCoro::Task<int> pullStudentsDelta();
     QCoro::Task<int> pullAttendanceDelta();
@@ -48,9 +51,8 @@ public:
 private:
     enum class Delta { students, attendance, feeReceipts };
     QCoro::Task<int> pullDelta(Delta delta);
-    // Writes the pages' records; `newest` becomes the newest server time among them.
-    int apply(Delta delta, DatabaseSession& session, const std::vector<WirePage>& pages,
-              std::optional<QDateTime>& newest);
+    // One table's delta from `path`; `changeOf` makes a record and its local row into the write.
+    template <typename Row, typename ChangeOf> QCoro::Task<int> pullTable(QString path, ChangeOf changeOf);
 
     AppDatabase& m_database;
     DioClient& m_client;

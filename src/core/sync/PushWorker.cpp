@@ -175,11 +175,11 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             ++result.setAside;
             continue;
         }
-        if (!OutboxReplay::isSendableEndpoint(row.endpoint, m_client.baseUrl())) {
-            qCWarning(lcSyncPush) << "Outbox row" << row.id
-                                  << "names an endpoint outside the API root; not sent";
-            co_await setStatus(row.id, OutboxStatus::failed, std::nullopt,
-                               OutboxReplay::refusedEndpointNote());
+        // A row that can never be sent fails alone; the rows behind it still go.
+        if (const std::optional<QString> note =
+                OutboxReplay::unsendableNote(row.endpoint, row.idempotencyKey, m_client.baseUrl())) {
+            qCWarning(lcSyncPush) << "Outbox row" << row.id << "cannot be sent:" << *note;
+            co_await setStatus(row.id, OutboxStatus::failed, std::nullopt, *note);
             ++result.refused;
             continue;
         }

@@ -44,6 +44,27 @@ class NetworkInfoTest : public QObject {
 private Q_SLOTS:
     void cleanup() { ApiConstants::resetToDefaults(); }
 
+    // A request that got no answer makes the status limited at once, whatever the last probe said;
+    // a probe soon after finds the server again.
+    void anUnansweredRequestLimitsTheStatusAtOnce() {
+        FakeBackend backend;
+        backend.on("GET", "/api/v1/health/", FakeResponse::json(200, "{}"));
+        ApiConstants::setBaseUrl(backend.url("/api/v1"));
+        FakeLinkMonitor links;
+        NetworkInfoImpl info(links, quick());
+        QVERIFY(awaitTask(info.checkServerReachability()));
+        QSignalSpy changes(&info, &NetworkInfo::statusChanged);
+        info.reportUnanswered();
+        QCOMPARE(info.status(), NetworkStatus::connectionLimited);
+        QTRY_COMPARE(info.status(), NetworkStatus::online);
+        QCOMPARE(statusesOf(changes),
+                 (QList<NetworkStatus>{NetworkStatus::connectionLimited, NetworkStatus::online}));
+
+        links.links.clear();
+        info.reportUnanswered();
+        QCOMPARE(info.status(), NetworkStatus::offline);
+    }
+
     void probeOutcomeSetsTheStatus_data() {
         QTest::addColumn<int>("apiStatus");
         QTest::addColumn<int>("rootStatus");

@@ -145,12 +145,14 @@ private Q_SLOTS:
             QCOMPARE(sent[1].queryValue("updated_since"), QStringLiteral("1970-01-01T00:00:00.000Z"));
     }
 
-    void aBadTypeRollsTheWholeDeltaBack_data() {
+    // A bad record rolls its batch of pages back and the next delta still runs; the next pull of the
+    // table asks again from where the last commit left it.
+    void aBadTypeRollsItsBatchBack_data() {
         QTest::addColumn<QByteArray>("bad");
         QTest::newRow("text id") << QByteArray(R"({"id": "17"})");
         QTest::newRow("numeric updated_at") << QByteArray(R"({"id": 17, "updated_at": 5})");
     }
-    void aBadTypeRollsTheWholeDeltaBack() {
+    void aBadTypeRollsItsBatchBack() {
         QFETCH(QByteArray, bad);
         SyncFixture& f = fixture();
         json page2 = students(201, 210);
@@ -167,6 +169,47 @@ private Q_SLOTS:
         QCOMPARE(count(f), 0);
         QCOMPARE(summary.attendance, 1); // the next delta still runs
         QCOMPARE(summary.feeReceipts, 0);
+        f.backend.clearRequests();
+        awaitTask(f.pull.pullStudentsDelta());
+        QVERIFY(f.backend.requestsTo("GET", kStudents).constFirst().queryValue("page").isEmpty());
+    }
+
+    // A pull interrupted at page 3 of 4 goes on from page 3 with the same "updated_since"; once it
+    // ends, the watermark moves and the next pull starts from page 1 after it.
+    void anInterruptedPullResumes() {
+        SyncFixture& f = fixture();
+        bool pageThreeFails = true;
+        f.backend.on("GET", kStudents, [&pageThreeFails](const RecordedRequest& request) {
+            const int page = request.queryValue("page").isEmpty() ? 1 : request.queryValue("page").toInt();
+            if (page == 3 && pageThreeFails)
+                return FakeResponse::json(503, "{}");
+            json list = students((page - 1) * 200 + 1, std::min(page * 200, 650));
+            if (page == 4)
+                list[0]["updated_at"] = "2026-03-02T08:00:00Z";
+            return answer(list);
+        });
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 400);
+        QCOMPARE(count(f), 400);
+        QVERIFY(!awaitTask(f.database.getPullWatermark(QStringLiteral("students_table"))));
+
+        pageThreeFails = false;
+        f.backend.clearRequests();
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 250);
+        QCOMPARE(count(f), 650);
+        const auto resumed = f.backend.requestsTo("GET", kStudents);
+        QCOMPARE(resumed.size(), 2);
+        QCOMPARE(resumed[0].queryValue("page"), QStringLiteral("3"));
+        QCOMPARE(resumed[0].queryValue("updated_since"), QStringLiteral("1970-01-01T00:00:00.000Z"));
+        QCOMPARE(resumed[0].queryValue("page_size"), QStringLiteral("200"));
+        QCOMPARE(resumed[1].queryValue("page"), QStringLiteral("4"));
+        QCOMPARE(awaitTask(f.database.getPullWatermark(QStringLiteral("students_table"))),
+                 std::optional(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
+
+        f.backend.clearRequests();
+        awaitTask(f.pull.pullStudentsDelta());
+        const RecordedRequest fresh = f.backend.requestsTo("GET", kStudents).constFirst();
+        QVERIFY(fresh.queryValue("page").isEmpty());
+        QCOMPARE(fresh.queryValue("updated_since"), QStringLiteral("2026-03-02T07:59:59.000Z"));
     }
 
     void answersWithoutRecordsWriteNothing_data() {

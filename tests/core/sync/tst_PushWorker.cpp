@@ -234,6 +234,36 @@ private Q_SLOTS:
                  !queueable);
     }
 
+    // A stored key no header can carry fails its row with a note; the rows behind it still go.
+    void aKeyNoHeaderCanCarryFailsOnlyItsRow_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("line feed") << QStringLiteral("k\nX-Evil: 1");
+        QTest::newRow("carriage return") << QStringLiteral("k\r");
+        QTest::newRow("NUL") << QStringLiteral("k") + QChar(0);
+        QTest::newRow("empty") << QString();
+    }
+    void aKeyNoHeaderCanCarryFailsOnlyItsRow() {
+        QFETCH(QString, key);
+        SyncFixture& f = fixture();
+        const qint64 damaged = f.queue(QStringLiteral("ExamMarksBulk"));
+        SyncOutboxTableCompanion change;
+        change.idempotencyKey = key;
+        awaitTask(f.database.updateOutboxRow(damaged, change));
+        const qint64 after = f.queue(QStringLiteral("ExamMarksBulk"));
+        f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
+
+        const PushResult result = awaitTask(f.push.processOutbox(true));
+
+        QVERIFY(!result.stoppedOnError);
+        QCOMPARE(result.delivered, 1);
+        QCOMPARE(result.refused, 1);
+        QVERIFY(!f.outboxRow(after));
+        QCOMPARE(f.backend.requests().size(), 1);
+        const auto failed = f.outboxRow(damaged);
+        QCOMPARE(failed->status, QStringLiteral("failed"));
+        QCOMPARE(*failed->lastError, OutboxReplay::refusedKeyNote());
+    }
+
     void rowsLeftMidSendAreRecovered() {
         SyncFixture& f = fixture();
         const qint64 receipt = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));

@@ -1,6 +1,7 @@
 #include "core/storage/database/AppDatabase.h"
 
 #include "core/storage/database/OutboxTenants.h"
+#include "core/storage/database/PullProgress.h"
 #include "core/storage/database/PullWatermarks.h"
 #include "core/storage/database/StorageLog.h"
 
@@ -92,9 +93,11 @@ void AppDatabase::runSchemaVersionStep(Connection& connection) {
         connection.execute(libraryBooksTable().createTableStatement());
         connection.execute(libraryCirculationTable().createTableStatement());
     }
-    // The pull's own watermarks came with version 3, the schools of queued writes with version 4.
+    // The pull's own watermarks came with version 3, the schools of queued writes with version 4,
+    // the progress of unfinished pulls with version 5.
     connection.execute(PullWatermarks::createTableStatement());
     connection.execute(OutboxTenants::createTableStatement());
+    connection.execute(PullProgress::createTableStatement());
     connection.execute(QStringLiteral("PRAGMA user_version = %1;").arg(schemaVersion));
 }
 

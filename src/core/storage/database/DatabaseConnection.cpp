@@ -3,6 +3,7 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/storage/database/StorageLog.h"
 #include "core/storage/database/StoreException.h"
+#include "core/utils/PrivateFolder.h"
 #include "core/utils/SetAsideFiles.h"
 
 #include <QCoro/QCoroSignal>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 DatabaseConnection::DatabaseConnection(StoreKeyAccess keyAccess, QString folder, QObject* parent)
@@ -56,7 +58,11 @@ QCoro::Task<> DatabaseConnection::runOpening() {
             if (folder.isEmpty())
                 throw StoreException(QStringLiteral("The application data folder is unknown"));
             const QString path = QDir(folder).filePath(fileName);
-            std::function<void()> setAside = [this, path] { setAsideKeylessStore(path); };
+            // A store file whose key is gone can never be read again, and a new key must not be
+            // used on it.
+            std::function<void()> setAside = [this, path] {
+                setAsideStore(path, QStringLiteral("The store key is gone"));
+            };
             QCoro::Task<QString> key = obtainStoreKey(m_keyAccess, std::move(setAside));
             m_key = co_await std::move(key);
             m_folder = folder;
@@ -75,7 +81,7 @@ QCoro::Task<> DatabaseConnection::runOpening() {
     }
     if (!error && m_schemaStep) {
         try {
-            m_schemaStep(m_connection);
+            runSchemaStep();
         } catch (...) {
             error = std::current_exception();
             remember = true;
@@ -89,9 +95,31 @@ QCoro::Task<> DatabaseConnection::runOpening() {
         std::rethrow_exception(error);
 }
 
-void DatabaseConnection::setAsideKeylessStore(const QString& path) {
-    // A store file whose key is gone can never be read again, and a new key must not be used on it:
-    // it is moved aside with its journals (its queued writes stay in it) and a new store begins.
+namespace {
+// The file cannot be read with the key: a wrong key, or a truncated, zeroed, damaged or foreign file.
+bool isUnreadableStore(const SqliteException& failure) {
+    return failure.primaryCode() == SQLITE_NOTADB || failure.primaryCode() == SQLITE_CORRUPT;
+}
+} // namespace
+
+void DatabaseConnection::runSchemaStep() {
+    try {
+        m_schemaStep(m_connection);
+        return;
+    } catch (const SqliteException& failure) {
+        if (!isUnreadableStore(failure))
+            throw;
+        qCWarning(lcStorage) << "The local store cannot be read with its key:" << failure.what();
+    }
+    // It would fail at every start: it is moved aside like a keyless one, and a new store begins.
+    m_connection.close();
+    setAsideStore(m_path, QStringLiteral("The store cannot be read with its key"));
+    openFile();
+    m_schemaStep(m_connection);
+}
+
+void DatabaseConnection::setAsideStore(const QString& path, const QString& why) {
+    // Moved aside with its journals (its queued writes stay in it), never deleted.
     QStringList files;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         files << path + QLatin1String(suffix);
@@ -100,15 +128,14 @@ void DatabaseConnection::setAsideKeylessStore(const QString& path) {
     try {
         moved = setAsideFiles(files);
     } catch (const std::exception& error) {
-        throw StoreException(QStringLiteral("The store key is gone and the old store could not be moved "
-                                            "aside: ") +
+        throw StoreException(why + QStringLiteral(" and the old store could not be moved aside: ") +
                              QString::fromUtf8(error.what()));
     }
     if (moved.isEmpty())
         return;
     if (storeExisted)
         m_setAsideStorePath = moved.front();
-    qCWarning(lcStorage).noquote() << "The local store's key is missing; the store was moved aside as"
+    qCWarning(lcStorage).noquote() << why + QStringLiteral("; the store was moved aside as")
                                    << moved.join(QStringLiteral(", ")) << "and a new store begins.";
 }
 
@@ -116,12 +143,8 @@ namespace {
 // The store and its folder are the user's own: a new folder is 0700 and a new file 0600 (SQLite
 // would make it 0644; its journal files copy the store file's mode).
 void prepareOwnerOnlyFiles(const QString& folder, const QString& path) {
-    if (!QFileInfo::exists(folder)) {
-        if (!QDir().mkpath(folder))
-            throw StoreException(QStringLiteral("Could not create the folder %1").arg(folder));
-        if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            qCWarning(lcStorage) << "Could not make the store folder private:" << folder;
-    }
+    if (!ensurePrivateFolder(folder))
+        throw StoreException(QStringLiteral("Could not create the private folder %1").arg(folder));
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);

@@ -16,7 +16,8 @@ class SecureStorageService;
 // folder and obtain the key (a failure here is remembered for the rest of the process), create the
 // folder, open and key the file, check the encryption extension answers, run the per-connection
 // statements (a failure here closes the file, and the next statement tries again), then the schema
-// step (a failure, a wrong key among them, is remembered). One opening runs at a time; statements
+// step (a failure is remembered; a file the key cannot read is first moved aside, and the step runs
+// on a new store). One opening runs at a time; statements
 // issued meanwhile wait for it and share its outcome.
 class DatabaseConnection final : public QObject {
     Q_OBJECT
@@ -38,7 +39,8 @@ public:
     int openingAttempts() const { return m_attempts; }
     // The store file, once the first opening resolved it.
     QString filePath() const { return m_path; }
-    // Where this run moved a store whose key was gone; empty when nothing was moved.
+    // Where this run moved a store whose key was gone or that its key could not read; empty when
+    // nothing was moved.
     QString setAsideStorePath() const { return m_setAsideStorePath; }
 
 Q_SIGNALS:
@@ -49,7 +51,11 @@ private:
 
     QCoro::Task<> runOpening();
     void openFile();
-    void setAsideKeylessStore(const QString& path);
+    // The schema step; a file that cannot be read with the key is set aside and the step runs on a
+    // new store.
+    void runSchemaStep();
+    // Moves the store file and its journals aside under a time stamp; `why` starts the log line.
+    void setAsideStore(const QString& path, const QString& why);
     static void useWriteAheadLog(Connection& connection);
     void finishOpening(std::exception_ptr error, bool remember);
 

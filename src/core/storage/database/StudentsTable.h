@@ -70,6 +70,13 @@ template <> struct TableSchema<StudentsTableData> {
 
 using StudentsTable = Table<StudentsTableData>;
 
+// The id a page gives a local student: the server's id (as text, as the server's own lists give it)
+// once the student has one, else the local id. Pages that read students from the server or from
+// this store then key the same pupil alike.
+inline QString studentIdOf(const StudentsTableData& row) {
+    return row.remoteId ? QString::number(*row.remoteId) : row.localId;
+}
+
 // Every field is a Qt value type or a std::optional of one, so rows may be moved in memory as bytes;
 // a list of rows then grows by reallocation instead of moving each row.
 Q_DECLARE_TYPEINFO(StudentsTableData, Q_RELOCATABLE_TYPE);

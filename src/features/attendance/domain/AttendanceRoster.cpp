@@ -26,13 +26,23 @@ QList<StudentRemoteModel> inClass(const QList<StudentRemoteModel>& students, con
 
 StudentRemoteModel studentOf(const StudentsTableData& row) {
     StudentRemoteModel student = StudentRemoteModel::fromLocalRow(row);
+    student.id = studentIdOf(row);
     student.currentClass = row.className;
     student.sectionName = row.sectionName;
     return student;
 }
 
-StudentAttendanceItemModel markOf(const AttendanceTableData& row) {
-    return {row.studentLocalId, row.status, row.remarks.value_or(QString())};
+QList<StudentAttendanceItemModel> marksOf(const QList<AttendanceTableData>& rows,
+                                          const QList<StudentsTableData>& students) {
+    QHash<QString, QString> idOfLocal;
+    for (const StudentsTableData& student : students)
+        idOfLocal.insert(student.localId, studentIdOf(student));
+    QList<StudentAttendanceItemModel> marks;
+    marks.reserve(rows.size());
+    for (const AttendanceTableData& row : rows)
+        marks.append({idOfLocal.value(row.studentLocalId, row.studentLocalId), row.status,
+                      row.remarks.value_or(QString())});
+    return marks;
 }
 
 QList<AttendanceRowModel> rows(const QList<StudentRemoteModel>& students,

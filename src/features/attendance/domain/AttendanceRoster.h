@@ -19,10 +19,13 @@ namespace AttendanceRoster {
 QList<StudentRemoteModel> inClass(const QList<StudentRemoteModel>& students, const QString& className,
                                   const QString& section);
 
-// A local student as the register reads it: its class and section kept.
+// A local student as the register reads it: keyed as the server keys it (studentIdOf), its class
+// and section kept.
 StudentRemoteModel studentOf(const StudentsTableData& row);
-// A local mark: its status as stored, its remarks or "".
-StudentAttendanceItemModel markOf(const AttendanceTableData& row);
+// The local marks, each keyed like its student in studentOf (a mark stored under a student's local
+// id finds the student under its server id), its status as stored, its remarks or "".
+QList<StudentAttendanceItemModel> marksOf(const QList<AttendanceTableData>& rows,
+                                          const QList<StudentsTableData>& students);
 
 // One line per student, in order, with the student's mark (a later mark of the same student wins)
 // lower-cased, or "present" without one.

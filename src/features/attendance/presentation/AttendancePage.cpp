@@ -1,6 +1,8 @@
 #include "features/attendance/presentation/AttendancePage.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/network/DioException.h"
+#include "core/network/NoAnswer.h"
 #include "core/sync/SyncEngine.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
@@ -69,61 +71,108 @@ std::optional<Tenant> signedInSchool() {
     return std::nullopt;
 }
 
-QCoro::Task<QList<StudentRemoteModel>> readStudents(RegisterSelection selection) {
+bool hasLocalStore() {
+    return service<StudentLocalRepository>() && service<AttendanceLocalRepository>();
+}
+
+QCoro::Task<QList<AttendanceRowModel>> readOnline(StudentRemoteRepository& students,
+                                                  AttendanceRemoteRepository& marks,
+                                                  RegisterSelection selection) {
+    StudentQuery query;
+    query.classId = selection.classId;
+    query.sectionId = selection.sectionId;
+    const QList<StudentRemoteModel> all = co_await students.readAllStudents(std::move(query));
+    const QString day = AttendanceBulk::dateKey(selection.date);
+    const QList<StudentAttendanceItemModel> read = co_await marks.fetchStudentAttendance(day);
+    co_return AttendanceRoster::rows(AttendanceRoster::inClass(all, selection.className, selection.section),
+                                     read);
+}
+
+// The register from this computer's store: its students and the day's stored marks.
+QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
+    QList<StudentsTableData> rows;
+    if (auto* local = service<StudentLocalRepository>())
+        rows = co_await local->getAllStudents();
+    QList<AttendanceTableData> stored;
+    if (auto* local = service<AttendanceLocalRepository>())
+        stored = co_await local->getAttendanceForDate(selection.date);
     QList<StudentRemoteModel> students;
-    if (auto* remote = service<StudentRemoteRepository>()) {
-        StudentQuery query;
-        query.classId = selection.classId;
-        query.sectionId = selection.sectionId;
-        students = co_await remote->readAllStudents(std::move(query));
-    } else if (auto* local = service<StudentLocalRepository>()) {
-        const QList<StudentsTableData> rows = co_await local->getAllStudents();
-        for (const StudentsTableData& row : rows)
-            students.append(AttendanceRoster::studentOf(row));
-    }
-    co_return AttendanceRoster::inClass(students, selection.className, selection.section);
+    students.reserve(rows.size());
+    for (const StudentsTableData& row : rows)
+        students.append(AttendanceRoster::studentOf(row));
+    co_return AttendanceRoster::rows(
+        AttendanceRoster::inClass(students, selection.className, selection.section),
+        AttendanceRoster::marksOf(stored, rows));
 }
 
-QCoro::Task<QList<StudentAttendanceItemModel>> readMarks(QDateTime date) {
-    QList<StudentAttendanceItemModel> marks;
-    if (auto* remote = service<AttendanceRemoteRepository>()) {
-        const QString day = AttendanceBulk::dateKey(date);
-        marks = co_await remote->fetchStudentAttendance(day);
-    } else if (auto* local = service<AttendanceLocalRepository>()) {
-        const QList<AttendanceTableData> rows = co_await local->getAttendanceForDate(date);
-        for (const AttendanceTableData& row : rows)
-            marks.append(AttendanceRoster::markOf(row));
+// What one read of the register found, and whether it came from this computer's store.
+struct RegisterRead {
+    QList<AttendanceRowModel> rows;
+    bool stored = false;
+};
+
+// From the server; from the store when no server repository is registered, or when the server gave no
+// answer and the store can stand in. Any other failure reaches the caller.
+QCoro::Task<RegisterRead> readRegister(RegisterSelection selection) {
+    auto* students = service<StudentRemoteRepository>();
+    auto* marks = service<AttendanceRemoteRepository>();
+    if (students && marks) {
+        try {
+            QList<AttendanceRowModel> rows = co_await readOnline(*students, *marks, selection);
+            co_return RegisterRead{std::move(rows), false};
+        } catch (const DioException& error) {
+            if (!isNoAnswer(error) || !hasLocalStore())
+                throw;
+        }
     }
-    co_return marks;
+    QList<AttendanceRowModel> rows = co_await readStored(std::move(selection));
+    co_return RegisterRead{std::move(rows), true};
 }
 
-QCoro::Task<QList<AttendanceRowModel>> readRegister(RegisterSelection selection) {
-    const QList<StudentRemoteModel> students = co_await readStudents(selection);
-    const QList<StudentAttendanceItemModel> marks = co_await readMarks(selection.date);
-    co_return AttendanceRoster::rows(students, marks);
-}
-
-// Sends or queues the register; true when it went to the backend.
-QCoro::Task<bool> sendRegister(QList<AttendanceRowModel> rows, QDateTime date, std::optional<Tenant> school) {
-    const QString day = AttendanceBulk::dateKey(date);
-    nlohmann::ordered_json records = AttendanceBulk::records(rows);
-    if (auto* remote = service<AttendanceRemoteRepository>()) {
-        co_await remote->markBulkAttendance(day, std::move(records));
-        co_return true;
-    }
+// Stores the register on this computer with one queued write under `key`, in one transaction.
+QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, std::optional<Tenant> school,
+                            QString key) {
     auto* local = service<AttendanceLocalRepository>();
     if (!local)
         throw std::runtime_error("no attendance store is available.");
     // Queued under no school, the write would go out under whichever school signs in next.
     if (!school || school->id.isEmpty())
         throw std::runtime_error("no school is signed in, so nothing was saved.");
-    const QString key = AttendanceBulk::offlineKey(day, QDateTime::currentMSecsSinceEpoch());
-    const QString payload = QString::fromStdString(AttendanceBulk::body(day, std::move(records)).dump());
+    const QString day = AttendanceBulk::dateKey(date);
+    const QString payload =
+        QString::fromStdString(AttendanceBulk::body(day, AttendanceBulk::records(rows)).dump());
     QList<AttendanceTableCompanion> stored = AttendanceBulk::offlineRows(rows, date, school->id);
-    co_await local->recordBulkOfflineAttendance(key, std::move(stored), payload);
+    co_await local->recordBulkOfflineAttendance(std::move(key), std::move(stored), payload);
+}
+
+enum class SaveOutcome {
+    sent,          // the server recorded it
+    waiting,       // the server gave no answer: stored and queued under the key it went with
+    storedLocally, // no server repository: stored, queued and a pass started
+};
+
+QCoro::Task<SaveOutcome> sendRegister(QList<AttendanceRowModel> rows, QDateTime date,
+                                      std::optional<Tenant> school) {
+    const QString day = AttendanceBulk::dateKey(date);
+    // One key per attempt: queued after no answer, the register keeps the key it went with, so a
+    // server that recorded it sees the queued copy as a repeat.
+    const QString key = AttendanceBulk::offlineKey(day, QDateTime::currentMSecsSinceEpoch());
+    if (auto* remote = service<AttendanceRemoteRepository>()) {
+        try {
+            nlohmann::ordered_json records = AttendanceBulk::records(rows);
+            co_await remote->markBulkAttendance(day, std::move(records), key);
+            co_return SaveOutcome::sent;
+        } catch (const DioException& error) {
+            if (!isNoAnswer(error) || !service<AttendanceLocalRepository>())
+                throw;
+        }
+        co_await queueRegister(std::move(rows), std::move(date), std::move(school), key);
+        co_return SaveOutcome::waiting;
+    }
+    co_await queueRegister(std::move(rows), std::move(date), std::move(school), key);
     if (auto* engine = service<SyncEngine>())
         co_await engine->syncNow();
-    co_return false;
+    co_return SaveOutcome::storedLocally;
 }
 
 QPushButton* headingButton(const QString& text, const QString& glyph, const QString& variant,
@@ -200,6 +249,14 @@ QWidget* AttendancePage::buildHeading() {
         heading);
     line->setProperty("role", "secondary");
     texts->addWidget(line);
+    m_offlineNotice = dialogchrome::textLabel(
+        QStringLiteral(
+            "The server could not be reached: this register shows the data saved on this computer."),
+        heading, 0, 600);
+    m_offlineNotice->setObjectName(QStringLiteral("attendanceOfflineNotice"));
+    m_offlineNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
+    m_offlineNotice->hide();
+    texts->addWidget(m_offlineNotice);
     row->addLayout(texts, 1);
     m_print = headingButton(QStringLiteral("Print Register"), QStringLiteral("print"),
                             QStringLiteral("outlined"), heading);
@@ -433,9 +490,9 @@ QCoro::Task<> AttendancePage::reload() {
     RegisterSelection selection{m_classBox->currentData().toString(), selectedClass(),
                                 m_sectionBox->currentData().toString(), selectedSection(), m_date};
     std::optional<QString> failure;
-    QList<AttendanceRowModel> rows;
+    RegisterRead read;
     try {
-        rows = co_await readRegister(std::move(selection));
+        read = co_await readRegister(std::move(selection));
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -448,8 +505,9 @@ QCoro::Task<> AttendancePage::reload() {
         m_loadError = failure;
         m_errorArea->setMessage(*failure);
     } else {
-        m_model->setRows(std::move(rows));
+        m_model->setRows(std::move(read.rows));
     }
+    m_offlineNotice->setVisible(!failure && read.stored);
     render();
     if (m_loaded && m_model->rowCount() > 0) {
         // After the register is laid out, so the first line scrolls into view.
@@ -476,11 +534,11 @@ QCoro::Task<> AttendancePage::save() {
     const QList<AttendanceRowModel> rows = m_model->rows();
     const int count = static_cast<int>(rows.size());
     std::optional<QString> failure;
-    bool online = false;
+    SaveOutcome outcome = SaveOutcome::sent;
     const QDateTime date = m_date;
     const std::optional<Tenant> school = signedInSchool();
     try {
-        online = co_await sendRegister(rows, date, school);
+        outcome = co_await sendRegister(rows, date, school);
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -491,11 +549,17 @@ QCoro::Task<> AttendancePage::save() {
     if (failure)
         SnackBar::show(this, QStringLiteral("Failed to save attendance online: ") + *failure,
                        SnackBar::Kind::Error);
-    else if (online)
+    else if (outcome == SaveOutcome::sent)
         SnackBar::show(
             this,
             QStringLiteral("Successfully recorded %1 attendance marks online on cloud server.").arg(count),
             SnackBar::Kind::Success, 2s);
+    else if (outcome == SaveOutcome::waiting)
+        SnackBar::show(this,
+                       QStringLiteral("The server could not be reached. The register of %1 students is saved "
+                                      "on this computer and will be sent when the server is reachable.")
+                           .arg(count),
+                       SnackBar::Kind::Warning);
     else
         SnackBar::show(this,
                        QStringLiteral("Saved %1 attendance marks locally. Queued for cloud sync.").arg(count),

@@ -22,9 +22,10 @@ class RetryState;
 class SchoolScope;
 
 // The register a teacher takes for one class, section and day: one line per student, marked by
-// single keys or clicks, saved whole (to the backend, or locally with a queued write when no
-// backend repository is registered) and printable as a one-day summary. Ctrl+S saves anywhere on
-// the page.
+// single keys or clicks, saved whole and printable as a one-day summary. It reads and saves through
+// the server; when the server gives no answer (or no server repository is registered) it reads the
+// students and marks stored on this computer and saves there with one queued write. Ctrl+S saves
+// anywhere on the page.
 class AttendancePage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendancePage)
@@ -62,6 +63,8 @@ public:
     QWidget* loadingArea() const { return m_loadingArea; }
     RetryState* errorArea() const { return m_errorArea; }
     QWidget* emptyArea() const { return m_emptyArea; }
+    // Shown while the register comes from this computer's store instead of the server.
+    QLabel* offlineNotice() const { return m_offlineNotice; }
     QString emptyText() const;
     // "Total Students: 5", "Present (80%): 4", ... in badge order.
     QStringList figures() const;
@@ -117,6 +120,7 @@ private:
     RetryState* m_errorArea = nullptr;
     QWidget* m_emptyArea = nullptr;
     QLabel* m_emptyTitle = nullptr;
+    QLabel* m_offlineNotice = nullptr;
     QWidget* m_registerArea = nullptr;
 
     SchoolScope* m_school = nullptr;

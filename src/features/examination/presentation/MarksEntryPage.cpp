@@ -1,6 +1,7 @@
 #include "features/examination/presentation/MarksEntryPage.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/sync/SyncEngine.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
@@ -127,7 +128,9 @@ QCoro::Task<QList<StudentRemoteModel>> readSheetStudents(ExaminationService* ser
             continue;
         if (section && !section->matches(row.sectionName))
             continue;
-        students.append(StudentRemoteModel::fromLocalRow(row));
+        StudentRemoteModel student = StudentRemoteModel::fromLocalRow(row);
+        student.id = studentIdOf(row);
+        students.append(std::move(student));
     }
     co_return students;
 }
@@ -506,6 +509,11 @@ QCoro::Task<> MarksEntryPage::runLoadSheet(qint64 ticket) {
         showLoadError(QStringLiteral("Could not read the stored marks: ") + failure);
         co_return;
     }
+    // A stored sheet is graded against the maximum it was saved with.
+    if (const std::optional<double> savedMax = MarksSheetChoices::savedMaxMarks(stored)) {
+        m_maxMarks->setText(MarksSheetChoices::maxMarksText(*savedMax));
+        m_sheet->setMaxMarks(*savedMax);
+    }
     m_sheet->setLines(sheetLines(students, stored));
     if (chosen)
         m_loadedSheet = sheet;
@@ -663,16 +671,43 @@ QCoro::Task<> MarksEntryPage::runSave() {
     } catch (const std::exception& error) {
         failure = marksErrorText(error);
     }
+    std::optional<SyncOutboxTableData> waiting;
+    if (failure.isEmpty()) {
+        // The sheet goes at once when the server is reachable; what is left queued waits here.
+        if (auto* engine = registered<SyncEngine>())
+            co_await engine->syncNow();
+        if (!self)
+            co_return;
+        try {
+            QCoro::Task<std::optional<SyncOutboxTableData>> reading = m_service->queuedWrite(batch);
+            waiting = co_await std::move(reading);
+        } catch (const std::exception&) {
+            // The sheet is saved and queued; unread, its write counts as still waiting.
+            waiting = SyncOutboxTableData{};
+        }
+    }
     if (!self)
         co_return;
-    if (failure.isEmpty())
-        SnackBar::show(this,
-                       QStringLiteral("Exam marks saved locally for %1 students. Outbox payload queued [%2].")
-                           .arg(rows.size())
-                           .arg(batch.left(8)),
-                       SnackBar::Kind::Success, 3s);
-    else
+    if (!failure.isEmpty())
         SnackBar::show(this, QStringLiteral("Failed to save exam marks: ") + failure, SnackBar::Kind::Error);
+    else if (!waiting)
+        SnackBar::show(this,
+                       QStringLiteral("Exam marks of %1 students saved and sent to the school's server.")
+                           .arg(rows.size()),
+                       SnackBar::Kind::Success, 3s);
+    else if (waiting->status == OutboxStatus::failed)
+        SnackBar::show(this,
+                       QStringLiteral("Exam marks of %1 students are saved on this computer, but the server "
+                                      "refused them: %2")
+                           .arg(rows.size())
+                           .arg(waiting->lastError.value_or(QString())),
+                       SnackBar::Kind::Error);
+    else
+        SnackBar::show(this,
+                       QStringLiteral("Exam marks of %1 students are saved on this computer and will be sent "
+                                      "when the server is reachable.")
+                           .arg(rows.size()),
+                       SnackBar::Kind::Warning);
     m_saving = false;
     updateActions();
     emit saveFinished();

@@ -3,12 +3,14 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/storage/database/AppDatabase.h"
+#include "core/sync/OutboxVerification.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncLogging.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/OutboxRowDelegate.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -203,12 +205,93 @@ void SyncCenterPage::build() {
     m_list->setItemDelegate(new OutboxRowDelegate(m_list));
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(false);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_queueStack->addWidget(empty);
     m_queueStack->addWidget(m_list);
     root->addWidget(m_queueStack, 1);
+
+    // The ways out for a row set aside for verification.
+    auto* verification = new QHBoxLayout;
+    auto* hint = new QLabel(QStringLiteral("A row set aside for verification may or may not have reached the "
+                                           "server. Choose it to send it again or discard it."));
+    hint->setWordWrap(true);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    m_sendAgain = new QPushButton(QStringLiteral("Send again"));
+    m_sendAgain->setObjectName(QStringLiteral("sendAgainButton"));
+    m_sendAgain->setToolTip(QStringLiteral("Sends the write again with its stored key; a server that "
+                                           "applied it already recognises the key."));
+    m_discard = new QPushButton(QStringLiteral("Discard"));
+    m_discard->setObjectName(QStringLiteral("discardButton"));
+    verification->addWidget(hint, 1);
+    verification->addWidget(m_sendAgain);
+    verification->addWidget(m_discard);
+    root->addLayout(verification);
+    connect(m_sendAgain, &QPushButton::clicked, this, [this] { sendAgain(); });
+    connect(m_discard, &QPushButton::clicked, this, [this] { discard(); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { refresh(); });
+}
+
+std::optional<SyncOutboxTableData> SyncCenterPage::chosenSetAsideRow() const {
+    const QModelIndex current = m_list ? m_list->currentIndex() : QModelIndex();
+    if (!current.isValid() || current.row() >= m_model->rows().size())
+        return std::nullopt;
+    const SyncOutboxTableData& row = m_model->rows().at(current.row());
+    if (row.status != OutboxStatus::outcomeUnknown)
+        return std::nullopt;
+    return row;
+}
+
+QCoro::Task<> SyncCenterPage::sendAgain() {
+    const std::optional<SyncOutboxTableData> row = chosenSetAsideRow();
+    if (!row || m_busy || !m_engine)
+        co_return;
+    QPointer<SyncCenterPage> self(this);
+    bool requeued = false;
+    try {
+        requeued = co_await OutboxVerification::sendAgain(*m_database, row->id);
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncEngine) << "A set-aside row could not be queued again:" << error.what();
+    }
+    if (!self)
+        co_return;
+    if (!requeued) {
+        SnackBar::show(this, QStringLiteral("The write could not be queued again."), SnackBar::Kind::Error,
+                       3s);
+        co_return;
+    }
+    co_await _handleForceSync();
+}
+
+QCoro::Task<> SyncCenterPage::discard() {
+    const std::optional<SyncOutboxTableData> row = chosenSetAsideRow();
+    if (!row || m_busy)
+        co_return;
+    QPointer<SyncCenterPage> self(this);
+    const ConfirmationDialog::Question question{
+        .title = QStringLiteral("Discard this write?"),
+        .text = QStringLiteral("It may or may not have reached the server. Discarded, it is never sent; "
+                               "what it changed stays on this computer. It holds:\n\n") +
+                OutboxVerification::describe(*row),
+        .noLabel = QStringLiteral("Keep"),
+        .yesLabel = QStringLiteral("Discard"),
+        .destructive = true};
+    const bool confirmed = co_await ConfirmationDialog::ask(this, question);
+    if (!self || !confirmed)
+        co_return;
+    bool discarded = false;
+    try {
+        discarded = co_await OutboxVerification::discard(*m_database, row->id);
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncEngine) << "A set-aside row could not be discarded:" << error.what();
+    }
+    if (!self)
+        co_return;
+    if (discarded)
+        SnackBar::show(this, QStringLiteral("The write was discarded."), SnackBar::Kind::Success, 3s);
+    else
+        SnackBar::show(this, QStringLiteral("The write could not be discarded."), SnackBar::Kind::Error, 3s);
 }
 
 void SyncCenterPage::connectEngine() {
@@ -220,7 +303,15 @@ void SyncCenterPage::connectEngine() {
     });
     m_outboxRows = m_database->watchOutboxRows();
     connect(m_outboxRows.get(), &QueryWatcher::updated, this, [this] {
+        // Every outbox write lists the rows anew; the chosen row stays chosen.
+        const QModelIndex current = m_list->currentIndex();
+        const std::optional<qint64> chosen =
+            current.isValid() ? std::optional(m_model->rows().at(current.row()).id) : std::nullopt;
         m_model->setRows(m_outboxRows->value().value_or(QList<SyncOutboxTableData>()));
+        for (qsizetype i = 0; chosen && i < m_model->rows().size(); ++i) {
+            if (m_model->rows().at(i).id == *chosen)
+                m_list->setCurrentIndex(m_model->index(static_cast<int>(i)));
+        }
         refresh();
     });
     showStatus(m_engine->currentStatus());
@@ -270,6 +361,9 @@ void SyncCenterPage::refresh() {
     }
     if (!m_engine)
         return;
+    const bool setAsideChosen = chosenSetAsideRow().has_value();
+    m_sendAgain->setEnabled(setAsideChosen && !syncing);
+    m_discard->setEnabled(setAsideChosen && !syncing);
 
     // A pass that left rows refused or set aside is not "All synced": say how many need attention.
     StatusLook look = lookOf(m_status);

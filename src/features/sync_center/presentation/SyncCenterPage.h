@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/storage/database/SyncOutboxTable.h"
 #include "core/sync/SyncStatus.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class AppDatabase;
 class OutboxQueueModel;
@@ -16,10 +18,11 @@ class QStackedWidget;
 class SyncEngine;
 struct PushResult;
 template <typename T> class WatchedQuery;
-struct SyncOutboxTableData;
 
 // The synchronisation centre: the engine's status, the queued-row count, a button that runs a pass,
-// and the live list of every outbox row with its status and last error.
+// and the live list of every outbox row with its status and last error. A row set aside for
+// verification can be sent again (with its stored key) or, after a confirmation that shows what it
+// holds, discarded.
 class SyncCenterPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SyncCenterPage)
@@ -40,6 +43,10 @@ public:
     // The note on a previous local store set aside in this run; empty when there is none.
     QString setAsideNote() const;
     OutboxQueueModel* outboxModel() const { return m_model; }
+    QListView* outboxList() const { return m_list; }
+    // The two actions of the chosen row when it is set aside for verification.
+    QPushButton* sendAgainButton() const { return m_sendAgain; }
+    QPushButton* discardButton() const { return m_discard; }
 
 private:
     void build();
@@ -49,6 +56,10 @@ private:
     void refresh();
     // The pass completed: all delivered, or how many were delivered, refused and set aside.
     void showPassOutcome(const PushResult& push);
+    // The chosen row, when it is set aside for verification.
+    std::optional<SyncOutboxTableData> chosenSetAsideRow() const;
+    QCoro::Task<> sendAgain();
+    QCoro::Task<> discard();
 
     SyncEngine* m_engine = nullptr;
     AppDatabase* m_database = nullptr;
@@ -69,4 +80,6 @@ private:
     QStackedWidget* m_queueStack = nullptr;
     QListView* m_list = nullptr;
     OutboxQueueModel* m_model = nullptr;
+    QPushButton* m_sendAgain = nullptr;
+    QPushButton* m_discard = nullptr;
 };

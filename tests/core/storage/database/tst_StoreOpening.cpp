@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -22,10 +23,11 @@ QStringList tableNames(Connection& connection) {
     return names;
 }
 
-const QStringList kAllTables = {
-    "sync_outbox_table",         "students_table",        "attendance_table",
-    "fee_receipts_table",        "exam_marks_table",      "library_books_table",
-    "library_circulation_table", "sync_watermarks_table", "sync_outbox_tenants_table"};
+const QStringList kAllTables = {"sync_outbox_table",         "students_table",
+                                "attendance_table",          "fee_receipts_table",
+                                "exam_marks_table",          "library_books_table",
+                                "library_circulation_table", "sync_watermarks_table",
+                                "sync_outbox_tenants_table", "sync_pull_progress_table"};
 
 } // namespace
 
@@ -76,6 +78,18 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
     }
 
+    // The secure store may write first, at sign-in: the data folder it creates is private too.
+    void theFolderIsPrivateWhenTheSecureStoreWritesFirst() {
+        TestAppDir dir;
+        QVERIFY(!QFileInfo::exists(dir.appDataPath()));
+        FileSecureKeyValueStore keyValues(dir.appDataPath());
+        SecureStorageService storage(keyValues);
+        awaitTask(storage.write(QStringLiteral("orvo_local_store_key"), QStringLiteral("k")));
+        const auto anyoneElse = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(dir.appDataPath()).permissions() & anyoneElse, QFile::Permissions());
+    }
+
     void newStoreGetsEveryTableTheCurrentVersionAndAKeptKey() {
         TestAppDir dir;
         TestKeyStore keys;
@@ -90,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(keys.writes, 1);
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 4);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 5);
         QCOMPARE(raw.queryText("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                                "'sqlite_autoindex%'"),
                  QString());
@@ -184,7 +198,7 @@ private Q_SLOTS:
 
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 4);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 5);
     }
 
     // A store written with the rollback journal by an earlier client is converted to the write-ahead
@@ -223,47 +237,70 @@ private Q_SLOTS:
         awaitTask(makeTestDatabase(keys)->getAllStudents());
         {
             Connection raw = openRawStore(storePath(dir), keys.key);
-            QVERIFY(!tableNames(raw).contains("library_books_table")); // version 4 runs no table statement
-            raw.execute("PRAGMA user_version = 5;");
+            QVERIFY(!tableNames(raw).contains(
+                "library_books_table")); // the current version runs no table statement
+            raw.execute("PRAGMA user_version = 6;");
         }
         awaitTask(makeTestDatabase(keys)->getAllStudents());
         Connection raw = openRawStore(storePath(dir), keys.key);
         QVERIFY(!tableNames(raw).contains("library_books_table"));
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 5); // a newer client's version is kept
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 6); // a newer client's version is kept
     }
 
-    void wrongKeyFailsAndStaysFailed() {
+    // A store its key cannot read would fail at every start: it is moved aside whole, under a time
+    // stamp, a new store opens and works, and the next start moves nothing.
+    void anUnreadableStoreIsMovedAside_data() {
+        QTest::addColumn<QString>("damage");
+        for (const char* damage : {"wrong key", "truncated", "zeroed", "plain SQLite file", "flipped bit"})
+            QTest::newRow(damage) << QString::fromLatin1(damage);
+    }
+    void anUnreadableStoreIsMovedAside() {
+        QFETCH(QString, damage);
         TestAppDir dir;
         TestKeyStore keys;
         awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
-        const QByteArray before = [&] {
-            QFile f(storePath(dir));
-            f.open(QIODevice::ReadOnly);
-            return f.readAll();
-        }();
+        QFile file(storePath(dir));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        if (damage == "wrong key") {
+            keys.key = QStringLiteral("not the key");
+        } else if (damage == "truncated") {
+            bytes.truncate(1000);
+        } else if (damage == "zeroed") {
+            bytes.fill('\0');
+        } else if (damage == "flipped bit") {
+            bytes[2000] = char(bytes[2000] ^ 0x10);
+        }
+        if (damage == "plain SQLite file") {
+            file.close();
+            QVERIFY(QFile::remove(storePath(dir)));
+            Connection plain = openRawStore(storePath(dir), std::nullopt);
+            plain.execute("CREATE TABLE notes (text TEXT);");
+            plain.execute("INSERT INTO notes VALUES ('mine');");
+        } else {
+            QVERIFY(file.resize(0));
+            file.write(bytes);
+            file.close();
+        }
+        QFile damaged(storePath(dir));
+        QVERIFY(damaged.open(QIODevice::ReadOnly));
+        const QByteArray before = damaged.readAll();
+        damaged.close();
 
-        TestKeyStore otherKeys;
-        otherKeys.key = QStringLiteral("not the key");
-        auto db = makeTestDatabase(otherKeys);
-        QString first;
-        try {
-            awaitTask(db->getAllStudents());
-            QFAIL("a wrong key opened the store");
-        } catch (const SqliteException& error) {
-            QCOMPARE(error.primaryCode(), 26); // SQLITE_NOTADB
-            first = error.message();
-        }
-        try {
-            awaitTask(db->insert(sampleStudent("s2")));
-            QFAIL("the second statement ran");
-        } catch (const SqliteException& error) {
-            QCOMPARE(error.message(), first);
-        }
-        QCOMPARE(db->connection().openingAttempts(), 1);
-        QCOMPARE(otherKeys.reads, 1);
-        QFile f(storePath(dir));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), before);
+        auto db = makeTestDatabase(keys);
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 0);
+        awaitTask(db->insert(sampleStudent("s2")));
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
+        const QString aside = db->connection().setAsideStorePath();
+        QVERIFY2(aside.startsWith(storePath(dir) + ".unreadable-"), qPrintable(aside));
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+
+        db.reset();
+        auto again = makeTestDatabase(keys);
+        QCOMPARE(awaitTask(again->getAllStudents()).size(), 1);
+        QVERIFY(again->connection().setAsideStorePath().isEmpty());
     }
 
     void storeWhoseKeyIsGoneIsMovedAsideBeforeANewKeyIsMade() {

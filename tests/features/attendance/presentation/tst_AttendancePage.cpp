@@ -1,3 +1,4 @@
+#include "core/sync/PushWorker.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
@@ -62,6 +63,8 @@ QString snackText(QWidget* anchor) {
 struct RegisterFixture : SessionFixture {
     QWidget host;
     int shellShortcuts = 0;
+    TestKeyStore keys;
+    std::unique_ptr<AppDatabase> database;
 
     explicit RegisterFixture(std::optional<AuthSession> session = sessionFor(QStringLiteral("teacher")))
         : SessionFixture(std::move(session)) {
@@ -87,6 +90,18 @@ struct RegisterFixture : SessionFixture {
         backend.on("GET", kStudents, FakeResponse::json(200, students));
         backend.on("GET", kMarks, FakeResponse::json(200, marks));
         backend.on("POST", kSave, FakeResponse::json(201, "{}"));
+    }
+
+    // The local store and its two repositories, beside any server repositories of the test.
+    AppDatabase& withStore() {
+        database = makeTestDatabase(keys, dir.path());
+        AppDatabase* shared = database.get();
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.registerLazySingleton<StudentLocalRepository>(
+            [shared] { return std::make_unique<StudentLocalRepository>(*shared); });
+        locator.registerLazySingleton<AttendanceLocalRepository>(
+            [shared] { return std::make_unique<AttendanceLocalRepository>(*shared); });
+        return *database;
     }
 
     std::unique_ptr<AttendancePage> open() {
@@ -411,8 +426,7 @@ private Q_SLOTS:
     void theOfflinePath() {
         QFETCH(bool, signedIn);
         RegisterFixture f(signedIn ? std::optional(sessionFor(QStringLiteral("teacher"))) : std::nullopt);
-        TestKeyStore keys;
-        std::unique_ptr<AppDatabase> database = makeTestDatabase(keys, f.dir.path());
+        AppDatabase* database = &f.withStore();
         for (const char* id : {"L1", "L2", "L3"}) {
             StudentsTableCompanion student = sampleStudent(QString::fromLatin1(id));
             student.className = QString::fromLatin1(id == QByteArray("L3") ? "Grade 9" : "Grade 10");
@@ -422,12 +436,6 @@ private Q_SLOTS:
         awaitTask(database->insert(AttendanceTableCompanion::insert(
             QStringLiteral("old"), QStringLiteral("t-42"), QStringLiteral("L2"), QDateTime::currentDateTime(),
             QStringLiteral("late"))));
-        AppDatabase* shared = database.get();
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.registerLazySingleton<StudentLocalRepository>(
-            [shared] { return std::make_unique<StudentLocalRepository>(*shared); });
-        locator.registerLazySingleton<AttendanceLocalRepository>(
-            [shared] { return std::make_unique<AttendanceLocalRepository>(*shared); });
         auto page = f.open();
         QCOMPARE(statuses(*page), QStringLiteral("pl"));
         QCOMPARE(page->registerModel()->rows()[0].admissionNumber, QStringLiteral("A-L1"));
@@ -525,6 +533,115 @@ private Q_SLOTS:
         QTest::qWait(600);
         QCOMPARE(page->registerModel()->rowCount(), 3);
         QVERIFY(page->saveButton()->isEnabled());
+    }
+    // The server stops answering: the register of the picked day is stored and queued under one key,
+    // the page says it waits on this computer, and once the server answers again one push sends it
+    // once, with that key under both header names and the picked day in the body and the rows.
+    void anUnansweredSaveWaitsHereAndGoesOnceOnReconnection() {
+        RegisterFixture f;
+        f.online(studentsOf(3));
+        f.backend.on("POST", QStringLiteral("/api/v1/attendance/bulk/"), FakeResponse::json(201, "{}"));
+        AppDatabase& store = f.withStore();
+        auto page = f.open();
+        DateRangePicker::setAnswerSeam([](const DateRangePicker::Options&) {
+            return std::optional(DateRange{QDate(2026, 3, 15), QDate(2026, 3, 15)});
+        });
+        QTest::mouseClick(page->dateChip(), Qt::LeftButton);
+        DateRangePicker::setAnswerSeam({});
+        RegisterFixture::settle(*page);
+        page->registerView()->focusRow(1);
+        QTest::keyClick(page->registerView(), Qt::Key_A);
+
+        f.makeServerUnreachable();
+        QSignalSpy unanswered(&f.client, &DioClient::requestUnanswered);
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(unanswered.size(), 1);
+        QCOMPARE(
+            snackText(page.get()),
+            QStringLiteral("The server could not be reached. The register of 3 students is saved on this "
+                           "computer and will be sent when the server is reachable."));
+        QCOMPARE(statuses(*page), QStringLiteral("pap"));
+        const auto queued = awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
+        QCOMPARE(queued.size(), 1);
+        const QString key = queued[0].idempotencyKey;
+        QVERIFY(key.startsWith(QStringLiteral("att-bulk-2026-03-15-")));
+        const auto stored =
+            awaitTask(store.getAttendanceForDate(QDateTime(QDate(2026, 3, 15), QTime(12, 0))));
+        QCOMPARE(stored.size(), 3);
+        for (const AttendanceTableData& row : stored) {
+            QCOMPARE(row.attendanceDate.date(), QDate(2026, 3, 15));
+            QCOMPARE(row.tenantId, QStringLiteral("t-42"));
+            QCOMPARE(row.status, QString::fromLatin1(row.studentLocalId == "s2" ? "absent" : "present"));
+        }
+
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        awaitTask(f.storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"),
+                                           QStringLiteral("t-42")));
+        PushWorker push(store, f.client);
+        const PushResult pushed = awaitTask(push.processOutbox(false));
+        QCOMPARE(pushed.delivered, 1);
+        const auto sent = f.backend.requestsTo("POST", QStringLiteral("/api/v1/attendance/bulk/"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("Idempotency-Key"), key);
+        QCOMPARE(sent[0].header("X-Idempotency-Key"), key);
+        const Json body = Json::parse(sent[0].body.toStdString());
+        QCOMPARE(body["date"], Json("2026-03-15"));
+        QCOMPARE(body["records"][1], Json::parse(R"({"student":"s2","status":"ABSENT","remarks":""})"));
+        QVERIFY(awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery())).isEmpty());
+        QCOMPARE(f.backend.count("POST", kSave), 0);
+    }
+
+    // A refusal is an answer: nothing is stored or queued, and the marks stay for another try.
+    void aRefusedSaveIsNotQueued() {
+        RegisterFixture f;
+        f.online(studentsOf(2));
+        f.backend.on("POST", kSave, FakeResponse::json(400, R"({"detail":"Invalid date"})"));
+        AppDatabase& store = f.withStore();
+        auto page = f.open();
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+        QVERIFY(awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery())).isEmpty());
+        QVERIFY(awaitTask(store.getAttendanceForDate(page->selectedDate())).isEmpty());
+    }
+
+    // Started without a server, the register comes from the stored students and marks and says so;
+    // a mark stored under a student's local id and one under its server id both find the student.
+    void withoutAnAnswerTheRegisterComesFromTheStore() {
+        RegisterFixture f;
+        f.online(studentsOf(1));
+        AppDatabase& store = f.withStore();
+        for (const auto& [localId, remoteId] :
+             {std::pair{"L1", 101}, std::pair{"L2", 102}, std::pair{"L3", 0}}) {
+            StudentsTableCompanion student = sampleStudent(
+                QString::fromLatin1(localId), remoteId ? std::optional<qint64>(remoteId) : std::nullopt);
+            student.className = QStringLiteral("Grade 10");
+            student.sectionName = QStringLiteral("A");
+            awaitTask(store.insert(student));
+        }
+        const QDateTime today = QDateTime::currentDateTime();
+        for (const auto& [student, status] : {std::pair{"L1", "late"}, std::pair{"102", "absent"}})
+            awaitTask(store.insert(AttendanceTableCompanion::insert(
+                QStringLiteral("m-") + student, QStringLiteral("t-42"), QString::fromLatin1(student), today,
+                QString::fromLatin1(status))));
+        f.makeServerUnreachable();
+        auto page = f.open();
+        QCOMPARE(page->currentArea(), page->registerView()->parentWidget());
+        QCOMPARE(statuses(*page), QStringLiteral("lap"));
+        QStringList ids;
+        for (const AttendanceRowModel& row : page->registerModel()->rows())
+            ids << row.student;
+        QCOMPARE(ids, (QStringList{"101", "102", "L3"}));
+        QVERIFY(page->offlineNotice()->isVisibleTo(page.get()));
+
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        page->reload();
+        RegisterFixture::settle(*page);
+        QVERIFY(!page->offlineNotice()->isVisibleTo(page.get()));
+        QCOMPARE(page->registerModel()->rowCount(), 1);
     }
 };
 

@@ -1,3 +1,9 @@
+#include "core/network/NetworkInfo.h"
+#include "core/security/DeviceSecurityService.h"
+#include "core/sync/ConflictResolver.h"
+#include "core/sync/PullWorker.h"
+#include "core/sync/PushWorker.h"
+#include "core/sync/SyncEngine.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/examination/presentation/MarksEntryPage.h"
@@ -18,6 +24,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <optional>
 
@@ -39,6 +46,14 @@ const QByteArray kGrade10A = R"([
     {"id":"st3","full_name":"Chand Bibi","admission_number":"","student_number":"SN-3"}])";
 
 const QByteArray kGrade9 = R"([{"id":"st9","full_name":"Dua Noor","admission_number":"R-09"}])";
+
+// A network that always says the server can be reached.
+class ReachableNetwork final : public NetworkInfo {
+public:
+    NetworkStatus status() const override { return NetworkStatus::online; }
+    QCoro::Task<bool> isConnected() override { co_return true; }
+    QCoro::Task<bool> checkServerReachability() override { co_return true; }
+};
 
 struct PageFixture : SignedInFixture {
     TestKeyStore keys;
@@ -292,10 +307,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isSaving());
         const QList<SyncOutboxTableData> outbox = f.outbox();
         QCOMPARE(outbox.size(), 1);
-        QCOMPARE(snackText(page.get()),
-                 QStringLiteral("Exam marks saved locally for 3 students. Outbox payload "
-                                "queued [%1].")
-                     .arg(outbox[0].idempotencyKey.left(8)));
+        QCOMPARE(snackText(page.get()), QStringLiteral("Exam marks of 3 students are saved on this computer "
+                                                       "and will be sent when the server is reachable."));
 
         page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
         PageFixture::settle(*page);
@@ -310,6 +323,131 @@ private Q_SLOTS:
         PageFixture::settle(*page);
         QCOMPARE(page->sheet()->lines().size(), 3);
         QCOMPARE(page->sheet()->recordedCount(), 0);
+    }
+
+    // A pupil the server numbers 101 is one student offline and online: the mark saved offline
+    // shows online, and the online save updates that same row.
+    void offlineThenOnlineIsOneStudent() {
+        PageFixture f;
+        StudentsTableCompanion pupil = sampleStudent(QStringLiteral("l1"), 101);
+        pupil.tenantId = QStringLiteral("s1");
+        pupil.className = QStringLiteral("Grade 10");
+        pupil.sectionName = QStringLiteral("A");
+        awaitTask(f.database->insert(pupil));
+        f.makeServerUnreachable();
+        {
+            auto page = f.open();
+            QCOMPARE(page->sheet()->lines().size(), 1);
+            QCOMPARE(page->sheet()->lines()[0].row.studentLocalId, QStringLiteral("101"));
+            typeMark(*page, 0, QStringLiteral("72"));
+            page->saveButton()->click();
+            QTRY_VERIFY(!page->isSaving());
+        }
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.backend.on(
+            "GET", kStudents,
+            FakeResponse::json(200, R"([{"id":101,"full_name":"Asha Rao","admission_number":"A-l1"}])"));
+        auto page = f.open();
+        QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("72.0"));
+        typeMark(*page, 0, QStringLiteral("80"));
+        page->saveButton()->click();
+        QTRY_VERIFY(!page->isSaving());
+        const auto stored = awaitTask(f.database->select<ExamMarksTableData>());
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].studentLocalId, QStringLiteral("101"));
+        QCOMPARE(stored[0].marksObtained, std::optional(80.0));
+        for (const SyncOutboxTableData& sheet : f.outbox()) {
+            const auto payload = nlohmann::json::parse(sheet.payloadJson.toStdString());
+            QCOMPARE(payload["marks"][0]["student_local_id"].get<std::string>(), std::string("101"));
+        }
+    }
+
+    // A mark stored under the pupil's local id, before the pupil had a server id, is the pupil's.
+    void aMarkStoredUnderTheLocalIdFindsThePupil() {
+        PageFixture f;
+        StudentsTableCompanion pupil = sampleStudent(QStringLiteral("l1"), 101);
+        pupil.tenantId = QStringLiteral("s1");
+        awaitTask(f.database->insert(pupil));
+        f.backend.on(
+            "GET", kStudents,
+            FakeResponse::json(200, R"([{"id":101,"full_name":"Asha Rao","admission_number":"A-l1"}])"));
+        auto page = f.open();
+        ExamMarksTableCompanion old = ExamMarksTableCompanion::insert(
+            QStringLiteral("m1"), QStringLiteral("s1"), page->scheduleId(), QString(), QString(), QString(),
+            QString(), QStringLiteral("l1"), QStringLiteral("Asha Rao"), QStringLiteral("A-l1"));
+        old.marksObtained = std::optional(72.0);
+        awaitTask(f.database->insert(old));
+        auto reopened = f.open();
+        QCOMPARE(reopened->sheet()->lines()[0].text, QStringLiteral("72.0"));
+        typeMark(*reopened, 0, QStringLiteral("80"));
+        reopened->saveButton()->click();
+        QTRY_VERIFY(!reopened->isSaving());
+        const auto stored = awaitTask(f.database->select<ExamMarksTableData>());
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored[0].localId, QStringLiteral("m1"));
+        QCOMPARE(stored[0].studentLocalId, QStringLiteral("101"));
+    }
+
+    // A sheet saved at 45 of 50 reopens out of 50, graded "A+", and saves "A+" again.
+    void aReopenedSheetKeepsItsMaximum() {
+        PageFixture f;
+        {
+            auto page = f.open();
+            QLineEdit* max = page->maxMarksField();
+            max->selectAll();
+            QTest::keyClicks(max, QStringLiteral("50"));
+            typeMark(*page, 0, QStringLiteral("45"));
+            page->saveButton()->click();
+            QTRY_VERIFY(!page->isSaving());
+        }
+        auto page = f.open();
+        QCOMPARE(page->maxMarksField()->text(), QStringLiteral("50"));
+        QCOMPARE(page->sheet()->maxMarks(), 50.0);
+        QCOMPARE(gradeShown(*page, 0), QStringLiteral("A+"));
+        page->saveButton()->click();
+        QTRY_VERIFY(!page->isSaving());
+        const auto outbox = f.outbox();
+        QCOMPARE(outbox.size(), 2);
+        const auto sheet = nlohmann::json::parse(outbox.constLast().payloadJson.toStdString());
+        QCOMPARE(sheet["marks"][0]["grade"].get<std::string>(), std::string("A+"));
+        QCOMPARE(sheet["marks"][0]["max_marks"].get<double>(), 50.0);
+    }
+
+    // With the server reachable a save runs one pass: the sheet goes at once and the page says so.
+    void aSaveWithTheServerReachableIsSent() {
+        PageFixture f;
+        awaitTask(
+            f.storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("s1")));
+        f.backend.on("GET", "/api/v1/desktop/device-status/",
+                     FakeResponse::json(200, R"({"status":"active"})"));
+        for (const char* path : {"/api/v1/attendance/", "/api/v1/fees/receipts/"})
+            f.backend.on("GET", path, FakeResponse::json(200, "[]"));
+        // The pass's pull asks for changes; the sheet asks for its class.
+        f.backend.on("GET", kStudents, [](const RecordedRequest& request) {
+            return FakeResponse::json(200, request.queryValue("updated_since").isEmpty() ? kGrade10A : "[]");
+        });
+        f.backend.on("POST", ExaminationService::bulkEndpoint, FakeResponse::json(201, "{}"));
+        ReachableNetwork network;
+        ConflictResolver resolver;
+        PushWorker push(*f.database, f.client);
+        PullWorker pull(*f.database, f.client, resolver);
+        QTemporaryDir wipe;
+        DeviceSecurityService device(
+            f.client, f.storage, [](int) {}, wipe.path());
+        ServiceLocator::instance().registerLazySingleton<SyncEngine>(
+            [&] { return std::make_unique<SyncEngine>(network, push, pull, *f.database, device); });
+        // The application's engine runs from the start; its first pass ends before the save.
+        QTRY_VERIFY(!ServiceLocator::instance().get<SyncEngine>().isSyncing());
+        auto page = f.open();
+        typeMark(*page, 0, QStringLiteral("64"));
+        page->saveButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isSaving(), 10000);
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Exam marks of 3 students saved and sent to the school's server."));
+        QCOMPARE(f.backend.count("POST", ExaminationService::bulkEndpoint), 1);
+        QVERIFY(f.outbox().isEmpty());
+        page.reset();
+        ServiceLocator::instance().reset();
     }
 
     // Ctrl+S inside the shell saves this sheet and never reaches the shell's own shortcut.

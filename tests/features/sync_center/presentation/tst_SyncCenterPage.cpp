@@ -4,8 +4,10 @@
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
 #include "support/SyncFixture.h"
+#include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/SnackBar.h"
 
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +120,61 @@ private Q_SLOTS:
         QCOMPARE(page.statusText(), QStringLiteral("Cloud Connectivity: Online · All synced"));
         QVERIFY(!page.serverLine().endsWith(QStringLiteral("Never")));
         QTRY_VERIFY(page.isShowingEmptyQueue());
+    }
+
+    // A row set aside for verification can be sent again with its stored key (its local row is then
+    // synced) or, once the confirmation has shown what it holds, discarded unsent.
+    void aSetAsideRowIsSentAgainOrDiscarded() {
+        answerEverything();
+        m_f->backend.on("POST", "/api/v1/fees/receipts/", FakeResponse::json(201, R"({"id": 77})"));
+        FeeReceiptsTableCompanion receipt;
+        receipt.localId = QStringLiteral("r-1");
+        receipt.tenantId = QStringLiteral("school-9");
+        receipt.receiptNumber = QStringLiteral("RC-1");
+        receipt.studentLocalId = QStringLiteral("s-1");
+        receipt.amountPaid = 500;
+        receipt.paymentMode = QStringLiteral("cash");
+        receipt.paymentDate = QDateTime::currentDateTime();
+        receipt.cashierUsername = QStringLiteral("cashier");
+        receipt.syncStatus = QStringLiteral("pending_insert");
+        awaitTask(m_f->database.insertOrUpdate(receipt));
+        const qint64 resend = m_f->queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"),
+                                         QStringLiteral(R"({"amount":5})"), QStringLiteral("r-1"),
+                                         QStringLiteral("key-resend"));
+        const qint64 drop =
+            m_f->queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"),
+                       QStringLiteral(R"({"amount":9})"), QStringLiteral("r-2"), QStringLiteral("key-drop"));
+        for (const qint64 id : {resend, drop})
+            m_f->setOutboxStatus(id, OutboxStatus::outcomeUnknown);
+        SyncCenterPage page(*m_engine, m_f->database);
+        page.show();
+        QTRY_COMPARE(page.outboxModel()->rowCount(), 2);
+        QVERIFY(!page.sendAgainButton()->isEnabled());
+        QVERIFY(!page.discardButton()->isEnabled());
+
+        page.outboxList()->setCurrentIndex(page.outboxModel()->index(0));
+        QVERIFY(page.sendAgainButton()->isEnabled());
+        QTest::mouseClick(page.sendAgainButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(page.outboxModel()->rowCount(), 1, 10000);
+        const auto sent = m_f->backend.requestsTo("POST", "/api/v1/fees/receipts/");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("Idempotency-Key"), QStringLiteral("key-resend"));
+        const FeeReceiptsTableData delivered = *awaitTask(m_f->database.getFeeReceiptById("r-1"));
+        QCOMPARE(delivered.syncStatus, QStringLiteral("synced"));
+        QCOMPARE(delivered.remoteId, std::optional<qint64>(77));
+
+        QTRY_VERIFY(page.syncButton()->isEnabled()); // the pass has ended
+        page.outboxList()->setCurrentIndex(page.outboxModel()->index(0));
+        QVERIFY(page.discardButton()->isEnabled());
+        QTest::mouseClick(page.discardButton(), Qt::LeftButton);
+        ConfirmationDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = ConfirmationDialog::current(&page)));
+        QVERIFY(dialog->text().contains(QStringLiteral(R"({"amount":9})")));
+        QVERIFY(dialog->text().contains(QStringLiteral("key-drop")));
+        QTest::mouseClick(dialog->yesButton(), Qt::LeftButton);
+        QTRY_COMPARE(page.outboxModel()->rowCount(), 0);
+        QVERIFY(!m_f->outboxRow(drop));
+        QCOMPARE(m_f->backend.count("POST", "/api/v1/fees/receipts/"), 1);
     }
 
     void refusedOrSetAsideRowsAreNotAllSynced() {

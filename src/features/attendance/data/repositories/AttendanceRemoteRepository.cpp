@@ -33,9 +33,10 @@ AttendanceRemoteRepository::fetchStudentAttendance(QString date) {
     co_return marks;
 }
 
-QCoro::Task<bool> AttendanceRemoteRepository::markBulkAttendance(QString date, Json records) {
+QCoro::Task<bool> AttendanceRemoteRepository::markBulkAttendance(QString date, Json records,
+                                                                 QString idempotencyKey) {
     const QString path = QStringLiteral("/attendance/students/bulk/");
     const std::optional<Json> body(AttendanceBulk::body(date, std::move(records)));
-    const ApiResponse response = co_await m_client.post(path, body);
+    const ApiResponse response = co_await m_client.post(path, body, {}, idempotencyKeyHeader(idempotencyKey));
     co_return response.statusCode == 200 || response.statusCode == 201;
 }

@@ -19,9 +19,10 @@ public:
     // every student present and a save would overwrite the day's absences.
     QCoro::Task<QList<StudentAttendanceItemModel>> fetchStudentAttendance(QString date);
 
-    // Sends {"date", "records"}; true for 200 and 201, false for another success status. Failures
-    // and error statuses reach the caller.
-    QCoro::Task<bool> markBulkAttendance(QString date, nlohmann::ordered_json records);
+    // Sends {"date", "records"} under `idempotencyKey` (none: the client's fresh one); true for 200
+    // and 201, false for another success status. Failures and error statuses reach the caller.
+    QCoro::Task<bool> markBulkAttendance(QString date, nlohmann::ordered_json records,
+                                         QString idempotencyKey = {});
 
 private:
     DioClient& m_client;

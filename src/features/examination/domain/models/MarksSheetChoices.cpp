@@ -1,7 +1,9 @@
 #include "features/examination/domain/models/MarksSheetChoices.h"
 
+#include "core/storage/database/ExamMarksTable.h"
 #include "core/storage/database/StudentsTable.h"
 #include "features/academics/data/models/AcademicClassModel.h"
+#include "features/examination/domain/models/ExamStudentRow.h"
 
 #include <QLocale>
 #include <cmath>
@@ -96,4 +98,19 @@ QString MarksSheetChoices::markText(double mark) {
     if (std::isfinite(mark) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
         text += QStringLiteral(".0");
     return text;
+}
+
+std::optional<double> MarksSheetChoices::savedMaxMarks(const QList<ExamMarksTableData>& stored) {
+    const ExamMarksTableData* newest = nullptr;
+    for (const ExamMarksTableData& row : stored) {
+        if (!newest || row.updatedAt >= newest->updatedAt)
+            newest = &row;
+    }
+    if (!newest || !std::isfinite(newest->maxMarks) || newest->maxMarks <= 0)
+        return std::nullopt;
+    return newest->maxMarks;
+}
+
+QString MarksSheetChoices::maxMarksText(double maxMarks) {
+    return maxMarks == std::floor(maxMarks) ? wholeNumberText(maxMarks) : markText(maxMarks);
 }

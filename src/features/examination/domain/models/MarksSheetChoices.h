@@ -3,8 +3,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 struct AcademicClassModel;
+struct ExamMarksTableData;
 struct StudentsTableData;
 
 // A section a marks sheet can be taken for; `id` is empty when it comes from the local store.
@@ -50,5 +52,9 @@ std::optional<double> parseMark(const QString& text);
 std::optional<double> parseMaxMarks(const QString& text);
 // A stored mark in its shortest form with at least one fractional digit: "85.0", "72.5".
 QString markText(double mark);
+// The maximum a stored sheet was last saved with (that of its newest row); none for no rows.
+std::optional<double> savedMaxMarks(const QList<ExamMarksTableData>& stored);
+// A maximum as the Max Marks field shows it: "50", "37.5".
+QString maxMarksText(double maxMarks);
 
 } // namespace MarksSheetChoices

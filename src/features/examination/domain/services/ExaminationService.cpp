@@ -7,7 +7,9 @@
 #include "core/utils/IsoDateTime.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -35,6 +37,34 @@ Query marksQuery(const QString& tenantId, const QString& examScheduleId) {
                  {}};
 }
 
+// Marks stored under a student's local id, before the student had a server id, belong to the id
+// the sheet keys the student by now (studentIdOf): rekeyed here, so one student keeps one row.
+void keyByStudentId(DatabaseSession& session, QList<ExamMarksTableData>& rows) {
+    QSet<QString> keys;
+    for (const ExamMarksTableData& row : rows)
+        keys.insert(row.studentLocalId);
+    if (keys.isEmpty())
+        return;
+    Query numbered{col::isInSet(QStringLiteral("local_id"), keys) &&
+                       col::isNotNull(QStringLiteral("remote_id")),
+                   {},
+                   {}};
+    QHash<QString, QString> idOfLocal;
+    for (const StudentsTableData& student : session.select<StudentsTableData>(numbered))
+        idOfLocal.insert(student.localId, studentIdOf(student));
+    if (idOfLocal.isEmpty())
+        return;
+    for (ExamMarksTableData& row : rows)
+        row.studentLocalId = idOfLocal.value(row.studentLocalId, row.studentLocalId);
+}
+
+QList<ExamMarksTableData> storedMarks(DatabaseSession& session, const QString& tenantId,
+                                      const QString& examScheduleId) {
+    QList<ExamMarksTableData> rows = session.select<ExamMarksTableData>(marksQuery(tenantId, examScheduleId));
+    keyByStudentId(session, rows);
+    return rows;
+}
+
 // A row not yet seen by the server stays an insert; one the server holds becomes an update.
 QString statusAfterResave(const QString& stored) {
     return stored == kPendingInsert ? kPendingInsert : kPendingUpdate;
@@ -45,9 +75,19 @@ QString statusAfterResave(const QString& stored) {
 // never adds a second row for a student.
 QList<ExamMarksTableCompanion> rowWrites(DatabaseSession& session, const ExamMarksSheet& sheet,
                                          const QList<ExamStudentRow>& rows, const QDateTime& savedAt) {
+    QList<ExamMarksTableData> found =
+        session.select<ExamMarksTableData>(marksQuery(sheet.tenantId, sheet.examScheduleId));
+    QSet<QString> storedIds;
+    for (const ExamMarksTableData& row : found)
+        storedIds.insert(row.studentLocalId);
+    // Only a sheet student without a stored row may have one under its local id.
+    const bool unmatched = std::any_of(rows.cbegin(), rows.cend(), [&storedIds](const ExamStudentRow& row) {
+        return !storedIds.contains(row.studentLocalId);
+    });
+    if (unmatched)
+        keyByStudentId(session, found);
     QHash<QString, ExamMarksTableData> stored;
-    for (ExamMarksTableData& row :
-         session.select<ExamMarksTableData>(marksQuery(sheet.tenantId, sheet.examScheduleId)))
+    for (ExamMarksTableData& row : found)
         stored.insert(row.studentLocalId, std::move(row));
 
     QList<ExamMarksTableCompanion> writes;
@@ -82,7 +122,9 @@ ExaminationService::ExaminationService(AppDatabase& database)
 
 QCoro::Task<QList<ExamMarksTableData>> ExaminationService::getMarksForSchedule(QString tenantId,
                                                                                QString examScheduleId) {
-    return m_database.select<ExamMarksTableData>(marksQuery(tenantId, examScheduleId));
+    return m_database.transaction([tenantId, examScheduleId](DatabaseSession& session) {
+        return storedMarks(session, tenantId, examScheduleId);
+    });
 }
 
 QCoro::Task<QList<StudentsTableData>> ExaminationService::getLocalStudents(QString tenantId) {
@@ -120,6 +162,11 @@ QCoro::Task<QString> ExaminationService::commit(ExamMarksSheet sheet, QList<Exam
     QCoro::Task<> writing = m_database.transaction(write);
     co_await std::move(writing);
     co_return batchId;
+}
+
+QCoro::Task<std::optional<SyncOutboxTableData>> ExaminationService::queuedWrite(QString batchId) {
+    return m_database.selectSingleOrNone<SyncOutboxTableData>(
+        Query{col::eq(QStringLiteral("idempotency_key"), batchId), {}, {}});
 }
 
 QString ExaminationService::payloadJson(const ExamMarksSheet& sheet, const QList<ExamStudentRow>& rows,

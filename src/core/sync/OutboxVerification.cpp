@@ -1,0 +1,50 @@
+#include "core/sync/OutboxVerification.h"
+
+#include "core/storage/database/AppDatabase.h"
+#include "core/storage/database/OutboxTenants.h"
+
+namespace {
+constexpr qsizetype kShownPayload = 600;
+
+Expr setAsideRow(qint64 id) {
+    return col::eq(QStringLiteral("id"), id) &&
+           col::eq(QStringLiteral("status"), OutboxStatus::outcomeUnknown);
+}
+} // namespace
+
+namespace OutboxVerification {
+
+QCoro::Task<bool> sendAgain(AppDatabase& database, qint64 id) {
+    const auto requeue = [id](DatabaseSession& session) {
+        SyncOutboxTableCompanion change;
+        change.status = OutboxStatus::queued;
+        change.lastError =
+            std::optional<QString>(QStringLiteral("Sent again after verification, with its stored key."));
+        return session.update(change, setAsideRow(id)) > 0;
+    };
+    co_return co_await database.transaction(requeue);
+}
+
+QCoro::Task<bool> discard(AppDatabase& database, qint64 id) {
+    const auto remove = [id](DatabaseSession& session) {
+        const std::optional<SyncOutboxTableData> row =
+            session.selectSingleOrNone<SyncOutboxTableData>(Query{setAsideRow(id), {}, {}});
+        if (!row)
+            return false;
+        session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), id));
+        OutboxTenants::forget(session.connection(), row->idempotencyKey);
+        return true;
+    };
+    co_return co_await database.transaction(remove);
+}
+
+QString describe(const SyncOutboxTableData& row) {
+    QString payload = row.payloadJson;
+    if (payload.size() > kShownPayload)
+        payload = payload.left(kShownPayload) + QStringLiteral("…");
+    return QStringLiteral("%1 %2\nEntity: %3 (%4)\nKey: %5\nCreated: %6\n\n%7")
+        .arg(row.httpMethod, row.endpoint, row.targetEntity, row.entityLocalId, row.idempotencyKey,
+             row.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), payload);
+}
+
+} // namespace OutboxVerification

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+class AppDatabase;
+struct SyncOutboxTableData;
+
+// The two ways out for a queued write set aside for verification (a sensitive write whose outcome is
+// unknown): send it again or discard it. Both act only on a row that is still set aside.
+namespace OutboxVerification {
+
+// Back to the queue with its stored idempotency key and its retry count: the next ordinary pass
+// sends it, and a server that applied it before recognises the key. False when the row is gone or
+// no longer set aside.
+QCoro::Task<bool> sendAgain(AppDatabase& database, qint64 id);
+
+// Removes the row from the outbox for good; the local rows it carried stay as they are. False when
+// the row is gone or no longer set aside.
+QCoro::Task<bool> discard(AppDatabase& database, qint64 id);
+
+// What the row would send, for the confirmation before it is discarded: method, endpoint, target,
+// key and the payload (a long payload cut short).
+QString describe(const SyncOutboxTableData& row);
+
+} // namespace OutboxVerification
