@@ -226,10 +226,19 @@ void removeKeyFile(const QString& path) {
 } // namespace
 
 std::optional<FileSecureKeyValueStore::Key> FileSecureKeyValueStore::obtainKey(bool forWriting) {
-    using Status = SecretServiceKeyring::Answer::Status;
     const KeyPlace dataPlace = placeNamedBy(dataFilePath());
+    // The key found once serves for the rest of the run while the data file still names its place:
+    // the keyring is asked once, not on every read of a token.
+    if (m_key && m_key->place == dataPlace)
+        return m_key;
     if (dataPlace == KeyPlace::none && !forWriting)
         return std::nullopt; // nothing to decrypt
+    m_key = findKey(dataPlace);
+    return m_key;
+}
+
+FileSecureKeyValueStore::Key FileSecureKeyValueStore::findKey(KeyPlace dataPlace) {
+    using Status = SecretServiceKeyring::Answer::Status;
     const std::optional<QByteArray> fileKey = readKeyFile(keyFilePath());
     const SecretServiceKeyring::Answer held = m_keyring.lookup(keyringAccount());
     const bool heldUsable = held.status == Status::found && held.secret.size() == keySize;
@@ -347,6 +356,7 @@ FileSecureKeyValueStore::Contents FileSecureKeyValueStore::open(bool forWriting)
     } catch (const DamagedSecureStore& error) {
         // Unreadable for good: throwing on every read would lock the user out. The files are kept
         // aside for whoever wants to look at them, and the store starts empty (sign-in again).
+        m_key.reset();
         setAsideDamagedFiles(error.message());
     }
     return {obtainKey(forWriting), {}};
@@ -408,6 +418,7 @@ void FileSecureKeyValueStore::remove(const QString& key) {
 }
 
 void FileSecureKeyValueStore::removeAll() {
+    m_key.reset();
     // The key goes too: a wiped store leaves nothing to decrypt with, and a damaged key is replaced.
     for (const QString& path : {dataFilePath(), keyFilePath()}) {
         QFile file(path);

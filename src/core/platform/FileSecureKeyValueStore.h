@@ -60,6 +60,8 @@ private:
     // The key and the entries; a store that can never be read again is moved aside and opens empty.
     Contents open(bool forWriting);
     std::optional<Key> obtainKey(bool forWriting);
+    // Where the key of a data file marked `dataPlace` is, or a new key when there is no data file.
+    Key findKey(KeyPlace dataPlace);
     Key moveKeyIntoKeyring(const QByteArray& fileKey, KeyPlace dataPlace,
                            const SecretServiceKeyring::Answer& held);
     Key makeKey(const SecretServiceKeyring::Answer& held);
@@ -73,4 +75,5 @@ private:
     QString m_directory;
     SecretServiceKeyring m_keyring;
     KeyPlace m_lastPlace = KeyPlace::none;
+    std::optional<Key> m_key;
 };

@@ -169,6 +169,19 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(store.keyFilePath()));
     }
 
+    // The keyring is asked once a run: a keyring locked later (a screen lock) does not stop a
+    // store that already found its key.
+    void aRunningStoreKeepsTheKeyItFound() {
+        TestAppDir dir;
+        FileSecureKeyValueStore store(dir.path(), kLockedTimeout);
+        store.write(QStringLiteral("a"), QStringLiteral("1"));
+        setKeyringLocked(true);
+        QCOMPARE(store.read(QStringLiteral("a")), QStringLiteral("1"));
+        store.write(QStringLiteral("b"), QStringLiteral("2"));
+        setKeyringLocked(false);
+        QCOMPARE(FileSecureKeyValueStore(dir.path()).read(QStringLiteral("b")), QStringLiteral("2"));
+    }
+
     // A locked keyring holding the key is "not yet", never "lost": the secure store reports it,
     // the local store stays closed, nothing is moved aside, and all is there after the unlock.
     void lockedKeyringMovesNothingAndServesAfterTheUnlock() {
@@ -212,12 +225,17 @@ private Q_SLOTS:
     void keyGoneFromTheKeyringAndNoKeyFileIsLost() {
         TestAppDir dir;
         const QString secure = dir.path() + QStringLiteral("/secure");
+        {
+            FileSecureKeyValueStore store(secure);
+            SecureStorageService storage(store);
+            storeOneStudent(storage);
+        }
+        // Gone between two runs: the running store keeps the key it found for the rest of its run.
         FileSecureKeyValueStore store(secure);
-        SecureStorageService storage(store);
-        storeOneStudent(storage);
         SecretServiceKeyring keyring(QString::fromLatin1(FileSecureKeyValueStore::keyringService));
         QCOMPARE(keyring.erase(store.keyringAccount()).status, Status::absent);
 
+        SecureStorageService storage(store);
         AppDatabase fresh(openConnection(storage));
         QCOMPARE(awaitTask(fresh.getAllStudents()).size(), 0);
         QVERIFY(QFile::exists(fresh.connection().setAsideStorePath()));

@@ -118,9 +118,14 @@ private Q_SLOTS:
     void unreadableStoreIsMovedAsideAndStartsEmpty() {
         QFETCH(QString, damage);
         TestAppDir dir;
+        {
+            FileSecureKeyValueStore written(dir.path());
+            SecureStorageService writer(written);
+            awaitTask(writer.saveAuthTokens("a", "r", "t"));
+        }
+        // Damaged between two runs: a running store keeps the key it found.
         FileSecureKeyValueStore store(dir.path());
         SecureStorageService storage(store);
-        awaitTask(storage.saveAuthTokens("a", "r", "t"));
         QByteArray data = contents(store.dataFilePath());
         if (damage == "flip") {
             data[data.size() / 2] = static_cast<char>(data[data.size() / 2] ^ 0x01);

@@ -132,9 +132,12 @@ private Q_SLOTS:
             QCOMPARE(awaitTask(storage.read("orvo_local_store_key")), key);
         }
 
-        // The secure store's own key is lost: both stores are set aside, and a fresh one works.
+        // The secure store's own key is lost before the next start: both stores are set aside, and
+        // a fresh one works.
         QVERIFY(QFile::remove(keyValues.keyFilePath()));
-        AppDatabase fresh(openConnection(storage));
+        FileSecureKeyValueStore nextStart(dir.path() + "/secure");
+        SecureStorageService nextStorage(nextStart);
+        AppDatabase fresh(openConnection(nextStorage));
         QCOMPARE(awaitTask(fresh.getAllStudents()).size(), 0);
         awaitTask(fresh.insert(sampleStudent("s2")));
         QVERIFY(QFile::exists(fresh.connection().setAsideStorePath()));
