@@ -1,5 +1,6 @@
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
 #include "support/AwaitTask.h"
+#include "support/ShownText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,8 @@ private Q_SLOTS:
                     ->text()
                     .startsWith("Sensitive Data Protection Notice:\n"));
         QVERIFY(screen.showsLabel("FEES"));
+        QCOMPARE(shownText(screen.child<QPushButton>("exportConfirmButton")->text()),
+                 QString("Confirm & Export"));
         QVERIFY(screen.showsLabel("1000 records"));
         QVERIFY(screen.child<QToolButton>("exportFormatTile_csv")->isChecked());
         screen.click("exportConfirmButton");

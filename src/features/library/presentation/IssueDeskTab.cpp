@@ -7,6 +7,7 @@
 #include "features/library/presentation/SummaryCard.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -51,7 +52,7 @@ IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository,
     , m_repository(std::move(repository))
     , m_dueButton(new QPushButton)
     , m_daysLabel(new QLabel)
-    , m_confirm(new QPushButton(QStringLiteral("Confirm & Issue Book to Borrower")))
+    , m_confirm(new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm & Issue Book to Borrower"))))
     , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
     , m_copyCard(new SummaryCard(QStringLiteral("menu_book"), QStringLiteral("No Book Copy Scanned")))
     , m_memberCard(new SummaryCard(QStringLiteral("person"), QStringLiteral("No Member Identified")))

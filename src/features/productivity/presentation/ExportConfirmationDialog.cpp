@@ -4,6 +4,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogClosedNotifier.h"
+#include "ui/widgets/MnemonicText.h"
 
 #include <QCoro/QCoroSignal>
 #include <QGridLayout>
@@ -245,7 +246,7 @@ QWidget* ExportConfirmationDialog::buildActions(QWidget* parent) {
     cancel->setObjectName(QStringLiteral("exportCancelButton"));
     cancel->setProperty("variant", "text");
     connect(cancel, &QPushButton::clicked, this, &OverlayDialog::reject);
-    auto* confirmButton = new QPushButton(QStringLiteral("Confirm & Export"), actions);
+    auto* confirmButton = new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm & Export")), actions);
     confirmButton->setObjectName(QStringLiteral("exportConfirmButton"));
     confirmButton->setProperty("variant", "filled");
     confirmButton->setIcon(AppIcons::icon(QStringLiteral("check"), AppTheme::current().onPrimary));

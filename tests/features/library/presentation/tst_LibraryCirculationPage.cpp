@@ -6,6 +6,7 @@
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/presentation/SummaryCard.h"
 #include "support/RepaintRecorder.h"
+#include "support/ShownText.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -63,6 +64,10 @@ private slots:
         QVERIFY(!page->banner()->isVisibleTo(page.get()));
         QCOMPARE(page->tabs()->count(), 5);
         QCOMPARE(page->tabs()->tabText(4), QStringLiteral("Fines && Penalties")); // one ampersand shown
+        QCOMPARE(shownText(page->issueTab()->confirmButton()->text()),
+                 QStringLiteral("Confirm & Issue Book to Borrower"));
+        QCOMPARE(shownText(page->returnTab()->confirmButton()->text()),
+                 QStringLiteral("Confirm Book Return & Restock Copy"));
     }
 
     void unreachableServerIsSaidNotShownAsZero() {
@@ -302,23 +307,20 @@ private slots:
         const QByteArray record = R"({"id":"i1","issue_number":"ISS-9","due_date":"2026-05-02"})";
         for (const bool returning : {false, true}) {
             const QString kind = returning ? QStringLiteral("return ") : QStringLiteral("issue ");
-            const auto row = [&kind](const char* name) { return qPrintable(kind + QLatin1String(name)); };
-            QTest::newRow(row("201 with the record"))
-                << returning << 201 << record << false << 0 << "recorded";
-            QTest::newRow(row("400"))
-                << returning << 400 << QByteArray(R"({"detail":"Not allowed"})") << false << 0 << "refused";
-            QTest::newRow(row("500 after apply"))
-                << returning << 500 << QByteArray("{}") << false << 0 << "doubt";
-            QTest::newRow(row("504 after apply"))
-                << returning << 504 << QByteArray("{}") << false << 0 << "doubt";
-            QTest::newRow(row("dropped after apply")) << returning << 201 << record << true << 0 << "doubt";
-            QTest::newRow(row("time-out after apply"))
-                << returning << 201 << record << false << 900 << "doubt";
-            QTest::newRow(row("200 not JSON"))
-                << returning << 200 << QByteArray("<html>") << false << 0 << "doubt";
+            const auto row = [&kind](const char* name) -> QTestData& {
+                return QTest::addRow("%s%s", qPrintable(kind), name);
+            };
+            row("201 with the record") << returning << 201 << record << false << 0 << "recorded";
+            row("400") << returning << 400 << QByteArray(R"({"detail":"Not allowed"})") << false << 0
+                       << "refused";
+            row("500 after apply") << returning << 500 << QByteArray("{}") << false << 0 << "doubt";
+            row("504 after apply") << returning << 504 << QByteArray("{}") << false << 0 << "doubt";
+            row("dropped after apply") << returning << 201 << record << true << 0 << "doubt";
+            row("time-out after apply") << returning << 201 << record << false << 900 << "doubt";
+            row("200 not JSON") << returning << 200 << QByteArray("<html>") << false << 0 << "doubt";
             // A return's answer carries nothing the desk shows; an issue's must carry the loan.
-            QTest::newRow(row("201 {}"))
-                << returning << 201 << QByteArray("{}") << false << 0 << (returning ? "recorded" : "doubt");
+            row("201 {}") << returning << 201 << QByteArray("{}") << false << 0
+                          << (returning ? "recorded" : "doubt");
         }
     }
     void deskWritesByTheRule() {
