@@ -112,7 +112,10 @@ Json WireDocument::toJson(dom::element value) {
     switch (value.type()) {
     case dom::element_type::OBJECT: {
         Json object(Json::value_t::object);
-        for (const dom::key_value_pair member : dom::object(value))
+        // Reserved: a member is not nothrow-movable, so every growth would copy the members so far.
+        const dom::object members(value);
+        object.get_ref<Json::object_t&>().reserve(members.size());
+        for (const dom::key_value_pair member : members)
             object[std::string(member.key)] = toJson(member.value);
         return object;
     }
@@ -141,4 +144,15 @@ Json WireDocument::toJson(dom::element value) {
         break;
     }
     return Json(nullptr);
+}
+
+std::optional<dom::element> WireDocument::member(dom::element object, std::string_view key) {
+    if (!object.is_object())
+        return std::nullopt;
+    std::optional<dom::element> found;
+    for (const dom::key_value_pair member : dom::object(object)) {
+        if (member.key == key)
+            found = member.value;
+    }
+    return found;
 }

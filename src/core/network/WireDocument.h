@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <simdjson.h>
+#include <string_view>
 
 // One wire answer parsed: the only way the client reads JSON that came over the network. Text that
 // is not JSON, nests deeper than WireLimits::maxJsonDepth or exceeds WireLimits::maxJsonBytes gives
@@ -23,6 +24,9 @@ public:
     // The nlohmann form of a value: key order kept, a repeated name in its first place with its last
     // value, a non-negative integer unsigned, as the library's own parser gives them.
     static nlohmann::ordered_json toJson(simdjson::dom::element value);
+    // The value of `key` in `object` that toJson keeps (the last of a repeated name); none when
+    // absent or when `object` is no object.
+    static std::optional<simdjson::dom::element> member(simdjson::dom::element object, std::string_view key);
 
 private:
     explicit WireDocument(std::unique_ptr<simdjson::dom::document> document)

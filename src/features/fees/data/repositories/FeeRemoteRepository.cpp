@@ -1,5 +1,6 @@
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 
+#include "core/network/AnswerReading.h"
 #include "core/network/DioClient.h"
 #include "core/network/DioException.h"
 #include "core/network/WriteOutcome.h"
@@ -26,27 +27,42 @@ QueryParams listQuery(const QString& search, const QString& filterName, const QS
 
 // The list of a list answer: "results" of an object (null: none; not a list: an error), else a
 // bare list, else nothing.
-const nlohmann::ordered_json* listOf(const nlohmann::ordered_json& body) {
-    if (body.is_object() && body.contains("results"))
-        return JsonReader(body).list("results");
-    return body.is_array() ? &body : nullptr;
+std::optional<simdjson::dom::array> listOf(simdjson::dom::element body) {
+    if (const std::optional<simdjson::dom::element> results = WireDocument::member(body, "results")) {
+        if (results->is_null())
+            return std::nullopt;
+        if (!results->is_array())
+            throw JsonFormatError("\"results\" must be a list");
+        return simdjson::dom::array(*results);
+    }
+    if (body.is_array())
+        return simdjson::dom::array(body);
+    return std::nullopt;
 }
 
 // Every element must be an object; one that is not fails the whole read. All records of one
-// answer share the moment of reading for their absent dates.
-template <typename Model> QList<Model> modelsOfAnswer(const nlohmann::ordered_json& body) {
+// answer share the moment of reading for their absent dates. Each record's JSON lives only while
+// its model is made.
+template <typename Model> QList<Model> modelsOfAnswer(simdjson::dom::element body) {
     QList<Model> models;
-    const nlohmann::ordered_json* list = listOf(body);
+    const std::optional<simdjson::dom::array> list = listOf(body);
     if (!list)
         return models;
     const QDateTime now = QDateTime::currentDateTime();
     models.reserve(static_cast<qsizetype>(list->size()));
-    for (const auto& element : *list) {
+    for (const simdjson::dom::element element : *list) {
         if (!element.is_object())
             throw JsonFormatError("every element of the list must be an object");
-        models.append(Model::fromJson(element, now));
+        models.append(Model::fromJson(WireDocument::toJson(element), now));
     }
     return models;
+}
+
+// A report answer must be an object.
+template <typename Model> Model reportOfAnswer(simdjson::dom::element body) {
+    if (!body.is_object())
+        throw JsonFormatError("a report answer must be an object");
+    return Model::fromJson(WireDocument::toJson(body));
 }
 
 QString voidFailureMessage(const DioException& error) {
@@ -67,22 +83,24 @@ QString voidFailureMessage(const DioException& error) {
 FeeRemoteRepository::FeeRemoteRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<nlohmann::ordered_json> FeeRemoteRepository::getListBody(QString path, QueryParams query) {
-    const ApiResponse response = co_await m_client.get(std::move(path), std::move(query));
-    co_return response.json();
+QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::getInvoices(QString search, QString statusCode) {
+    QueryParams query = listQuery(search, QStringLiteral("status"), statusCode);
+    ApiResponse response = co_await m_client.get(kInvoicesPath, std::move(query));
+    QCoro::Task<QList<FeeInvoiceModel>> reading = invoicesOfAnswer(std::move(response));
+    co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::getInvoices(QString search, QString statusCode) {
-    const nlohmann::ordered_json body =
-        co_await getListBody(kInvoicesPath, listQuery(search, QStringLiteral("status"), statusCode));
-    co_return modelsOfAnswer<FeeInvoiceModel>(body);
+QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::invoicesOfAnswer(ApiResponse response) {
+    return readAnswerOffUiThread(std::move(response), modelsOfAnswer<FeeInvoiceModel>);
 }
 
 QCoro::Task<QList<FeePaymentModel>> FeeRemoteRepository::getPayments(QString paymentMethodCode,
                                                                      QString search) {
-    const nlohmann::ordered_json body = co_await getListBody(
-        kPaymentsPath, listQuery(search, QStringLiteral("payment_method"), paymentMethodCode));
-    co_return modelsOfAnswer<FeePaymentModel>(body);
+    QueryParams query = listQuery(search, QStringLiteral("payment_method"), paymentMethodCode);
+    ApiResponse response = co_await m_client.get(kPaymentsPath, std::move(query));
+    QCoro::Task<QList<FeePaymentModel>> reading =
+        readAnswerOffUiThread(std::move(response), modelsOfAnswer<FeePaymentModel>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<RecordedPayment> FeeRemoteRepository::recordPayment(CreatePaymentRequest request,
@@ -114,27 +132,20 @@ QCoro::Task<> FeeRemoteRepository::voidPayment(QString paymentId) {
     }
 }
 
-QCoro::Task<nlohmann::ordered_json> FeeRemoteRepository::getReportObject(QString path, QueryParams query) {
-    const ApiResponse response = co_await m_client.get(std::move(path), std::move(query));
-    nlohmann::ordered_json body = response.json();
-    if (!body.is_object())
-        throw JsonFormatError("a report answer must be an object");
-    co_return body;
+template <typename Model> QCoro::Task<Model> FeeRemoteRepository::getReport(QString path, QueryParams query) {
+    ApiResponse response = co_await m_client.get(std::move(path), std::move(query));
+    QCoro::Task<Model> reading = readAnswerOffUiThread(std::move(response), reportOfAnswer<Model>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<OutstandingReceivablesModel> FeeRemoteRepository::getReceivablesReport() {
-    const nlohmann::ordered_json body = co_await getReportObject(kReceivablesPath, {});
-    co_return OutstandingReceivablesModel::fromJson(body);
+    return getReport<OutstandingReceivablesModel>(kReceivablesPath, {});
 }
 
 QCoro::Task<FinancialSummaryModel> FeeRemoteRepository::getFinancialSummaryReport(QString preset) {
-    QueryParams query{{QStringLiteral("preset"), preset}};
-    const nlohmann::ordered_json body = co_await getReportObject(kSummaryPath, std::move(query));
-    co_return FinancialSummaryModel::fromJson(body);
+    return getReport<FinancialSummaryModel>(kSummaryPath, {{QStringLiteral("preset"), preset}});
 }
 
 QCoro::Task<FeeCollectionReportModel> FeeRemoteRepository::getFeeCollectionsReport(QString preset) {
-    QueryParams query{{QStringLiteral("preset"), preset}};
-    const nlohmann::ordered_json body = co_await getReportObject(kCollectionsPath, std::move(query));
-    co_return FeeCollectionReportModel::fromJson(body);
+    return getReport<FeeCollectionReportModel>(kCollectionsPath, {{QStringLiteral("preset"), preset}});
 }

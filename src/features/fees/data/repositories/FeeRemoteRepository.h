@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ApiPath.h"
+#include "core/network/ApiResponse.h"
 #include "features/fees/data/models/CreatePaymentRequest.h"
 #include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/data/models/FeePaymentModel.h"
@@ -33,6 +34,8 @@ public:
     // "search" (trimmed, only when not empty) then the filter, left out when empty or "ALL".
     QCoro::Task<QList<FeeInvoiceModel>> getInvoices(QString search, QString statusCode);
     QCoro::Task<QList<FeePaymentModel>> getPayments(QString paymentMethodCode, QString search);
+    // The invoices of an invoice list answer, made off the UI thread.
+    static QCoro::Task<QList<FeeInvoiceModel>> invoicesOfAnswer(ApiResponse response);
 
     // Sends `idempotencyKey` as "X-Idempotency-Key" (the client then adds none) and never retries,
     // so a retry of the same intent by the caller reuses its key. A success whose body is not a
@@ -47,8 +50,8 @@ public:
     QCoro::Task<FeeCollectionReportModel> getFeeCollectionsReport(QString preset);
 
 private:
-    QCoro::Task<nlohmann::ordered_json> getListBody(QString path, QueryParams query);
-    QCoro::Task<nlohmann::ordered_json> getReportObject(QString path, QueryParams query);
+    // A report answer read into its model off the UI thread.
+    template <typename Model> QCoro::Task<Model> getReport(QString path, QueryParams query);
 
     DioClient& m_client;
 };

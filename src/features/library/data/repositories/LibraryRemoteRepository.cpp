@@ -1,5 +1,6 @@
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 
+#include "core/network/AnswerReading.h"
 #include "core/network/ApiPath.h"
 #include "core/network/DioClient.h"
 #include "core/network/WriteOutcome.h"
@@ -77,13 +78,16 @@ QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::fetchDashboardMetr
 QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::fetchCopies(QString text) {
     QueryParams query{{QStringLiteral("search"), text.trimmed()}};
     const ApiResponse response = co_await m_client.get(QStringLiteral("/library/copies/"), std::move(query));
-    co_return extractList<BookCopy>(response.json());
+    QCoro::Task<QList<BookCopy>> reading = readJsonAnswerOffUiThread(response, extractList<BookCopy>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::fetchMembers(QString text) {
     QueryParams query{{QStringLiteral("search"), text.trimmed()}};
     const ApiResponse response = co_await m_client.get(QStringLiteral("/library/members/"), std::move(query));
-    co_return extractList<LibraryMember>(response.json());
+    QCoro::Task<QList<LibraryMember>> reading =
+        readJsonAnswerOffUiThread(response, extractList<LibraryMember>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::fetchCopyByBarcode(QString text) {
@@ -122,12 +126,14 @@ QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::fetchActiveIssues(QString
     const QString path =
         overdueOnly ? QStringLiteral("/library/issues/overdue/") : QStringLiteral("/library/issues/");
     const ApiResponse response = co_await m_client.get(path, std::move(query));
-    co_return extractList<BookIssue>(response.json());
+    QCoro::Task<QList<BookIssue>> reading = readJsonAnswerOffUiThread(response, extractList<BookIssue>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::fetchFines() {
     const ApiResponse response = co_await m_client.get(QStringLiteral("/library/fines/"));
-    co_return extractList<LibraryFine>(response.json());
+    QCoro::Task<QList<LibraryFine>> reading = readJsonAnswerOffUiThread(response, extractList<LibraryFine>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<BookIssue> LibraryRemoteRepository::issueBook(QString copyId, QString memberId, QDateTime dueDate,

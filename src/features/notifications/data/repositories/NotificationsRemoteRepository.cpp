@@ -1,5 +1,6 @@
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 
+#include "core/network/AnswerReading.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
 #include "core/network/WriteOutcome.h"
@@ -85,7 +86,9 @@ QCoro::Task<int> NotificationsRemoteRepository::markAllNotificationsAsRead() {
 
 QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::fetchNotifications() {
     const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/"));
-    co_return parseList<InAppNotificationModel>(response.json());
+    QCoro::Task<QList<InAppNotificationModel>> reading =
+        readJsonAnswerOffUiThread(response, parseList<InAppNotificationModel>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::fetchAnnouncements() {

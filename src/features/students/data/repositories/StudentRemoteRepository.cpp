@@ -1,5 +1,6 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 
+#include "core/network/AnswerReading.h"
 #include "core/network/DioClient.h"
 #include "core/network/PagedReader.h"
 #include "core/network/WriteOutcome.h"
@@ -16,39 +17,37 @@ bool hasText(const std::optional<QString>& value) {
     return value && !value->isEmpty();
 }
 
-template <typename Model> QList<Model> modelsOf(const Json& body) {
+// The objects of a list answer: a bare array, or the first array among "results", "data",
+// "students", "enrollments" and "parents"; other items are skipped. Each object's JSON lives only
+// while its model is made.
+template <typename Model> QList<Model> modelsOf(simdjson::dom::element body) {
+    std::optional<simdjson::dom::element> list;
+    if (body.is_array()) {
+        list = body;
+    } else {
+        for (const char* key : {"results", "data", "students", "enrollments", "parents"}) {
+            const std::optional<simdjson::dom::element> found = WireDocument::member(body, key);
+            if (found && found->is_array()) {
+                list = found;
+                break;
+            }
+        }
+    }
     QList<Model> models;
-    for (const Json& object : StudentRemoteRepository::listObjects(body))
-        models.append(Model::fromJson(object));
+    if (!list)
+        return models;
+    const simdjson::dom::array items(*list);
+    models.reserve(qsizetype(items.size()));
+    for (const simdjson::dom::element item : items) {
+        if (item.is_object())
+            models.append(Model::fromJson(WireDocument::toJson(item)));
+    }
     return models;
 }
 } // namespace
 
 StudentRemoteRepository::StudentRemoteRepository(DioClient& client)
     : m_client(client) {}
-
-QList<Json> StudentRemoteRepository::listObjects(const Json& body) {
-    const Json* list = nullptr;
-    if (body.is_array()) {
-        list = &body;
-    } else if (body.is_object()) {
-        for (const char* key : {"results", "data", "students", "enrollments", "parents"}) {
-            const auto it = body.find(key);
-            if (it != body.end() && it->is_array()) {
-                list = &*it;
-                break;
-            }
-        }
-    }
-    QList<Json> objects;
-    if (!list)
-        return objects;
-    for (const Json& item : *list) {
-        if (item.is_object())
-            objects.append(item);
-    }
-    return objects;
-}
 
 QueryParams StudentRemoteRepository::queryParams(const StudentQuery& query) {
     QueryParams params;
@@ -67,8 +66,10 @@ QueryParams StudentRemoteRepository::queryParams(const StudentQuery& query) {
 QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readStudents(StudentQuery query) {
     const QueryParams params = queryParams(query);
     const QString path = QStringLiteral("/students/");
-    const ApiResponse response = co_await m_client.get(path, params);
-    co_return modelsOf<StudentRemoteModel>(response.json());
+    ApiResponse response = co_await m_client.get(path, params);
+    QCoro::Task<QList<StudentRemoteModel>> reading =
+        readAnswerOffUiThread(std::move(response), modelsOf<StudentRemoteModel>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readAllStudents(StudentQuery query) {
@@ -102,8 +103,10 @@ QCoro::Task<QList<ParentRemoteModel>> StudentRemoteRepository::fetchParents(QStr
     if (const QString trimmed = search.trimmed(); !trimmed.isEmpty())
         params.append({QStringLiteral("search"), trimmed});
     const QString path = QStringLiteral("/parents/");
-    const ApiResponse response = co_await m_client.get(path, params);
-    co_return modelsOf<ParentRemoteModel>(response.json());
+    ApiResponse response = co_await m_client.get(path, params);
+    QCoro::Task<QList<ParentRemoteModel>> reading =
+        readAnswerOffUiThread(std::move(response), modelsOf<ParentRemoteModel>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<EnrollmentRemoteModel>>
@@ -112,8 +115,10 @@ StudentRemoteRepository::fetchEnrollments(std::optional<QString> classId) {
     if (hasText(classId))
         params.append({QStringLiteral("academic_class"), *classId});
     const QString path = QStringLiteral("/students/enrollments/");
-    const ApiResponse response = co_await m_client.get(path, params);
-    co_return modelsOf<EnrollmentRemoteModel>(response.json());
+    ApiResponse response = co_await m_client.get(path, params);
+    QCoro::Task<QList<EnrollmentRemoteModel>> reading =
+        readAnswerOffUiThread(std::move(response), modelsOf<EnrollmentRemoteModel>);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<StudentRemoteModel> StudentRemoteRepository::createStudent(Json fields, QString idempotencyKey) {

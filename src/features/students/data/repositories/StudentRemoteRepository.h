@@ -54,10 +54,6 @@ public:
     // The roster as the server sends it, unparsed; failures reach the caller.
     QCoro::Task<QByteArray> exportStudentsCsv();
 
-    // The objects of a list answer: a bare array, or the first array among "results", "data",
-    // "students", "enrollments" and "parents"; other items are skipped.
-    static QList<nlohmann::ordered_json> listObjects(const nlohmann::ordered_json& body);
-
 private:
     static QueryParams queryParams(const StudentQuery& query);
     QCoro::Task<bool> sendCredentials(QString resource, QString id);
