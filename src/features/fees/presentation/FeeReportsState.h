@@ -13,11 +13,13 @@
 struct FeeReportsState {
     OutstandingReceivablesModel receivables;
     bool receivablesLoading = false;
+    bool receivablesRead = false; // asked for under the current school
     RequestSequenceTracker receivablesRequests;
 
     FinancialSummaryModel summary;
     FeeCollectionReportModel collections;
     bool reportsLoading = false;
+    bool reportsRead = false; // asked for under the current school
     QString reportPreset = QStringLiteral("THIS_MONTH");
     RequestSequenceTracker reportRequests;
 };

@@ -100,14 +100,22 @@ FeesExportAction::FeesExportAction(FeesPage& page)
     : QObject(&page)
     , m_page(page) {}
 
-FeesExportSheet* FeesExportAction::openSheet() {
+QCoro::Task<> FeesExportAction::openSheet() {
+    if (m_opening)
+        co_return;
+    const QPointer<FeesExportAction> self(this);
+    m_opening = true;
+    QCoro::Task<> reading = m_page.readUnreadReports();
+    co_await std::move(reading);
+    if (!self)
+        co_return;
+    m_opening = false;
     auto* sheet = new FeesExportSheet(&m_page, optionsOf(m_page.state()));
     connect(sheet, &FeesExportSheet::chosen, this, [this](int row) {
         const Export chosen = exportsOf(m_page).at(row);
         exportSecurely(chosen.category, chosen.fileName, chosen.build);
     });
     sheet->open();
-    return sheet;
 }
 
 QCoro::Task<> FeesExportAction::exportSecurely(ExportCategory category, QString localFileName,

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <functional>
 
-class FeesExportSheet;
 class FeesPage;
 
 // The fees page's "Export CSV": a sheet of four financial exports; the chosen one is confirmed,
@@ -23,11 +22,14 @@ public:
 
     explicit FeesExportAction(FeesPage& page);
 
-    // Opens the sheet; a choice closes it and starts that export without waiting for it.
-    FeesExportSheet* openSheet();
+    // Opens the sheet once the reports it counts from have been read (the page reads them only when
+    // their tab is opened); a choice closes it and starts that export without waiting for it. A
+    // second press while the reports are read opens nothing more. Never fails.
+    QCoro::Task<> openSheet();
     // One export of `category`; `localFileName` names the fallback's file. Never fails.
     QCoro::Task<> exportSecurely(ExportCategory category, QString localFileName, CsvBuilder build);
 
 private:
     FeesPage& m_page;
+    bool m_opening = false;
 };

@@ -118,6 +118,8 @@ void FeesPage::clearSchoolData() {
     m_state.reports.receivables = {};
     m_state.reports.summary = {};
     m_state.reports.collections = {};
+    m_state.reports.receivablesRead = false;
+    m_state.reports.reportsRead = false;
     setServerError(false);
     emit invoicesChanged();
     emit paymentsChanged();
@@ -240,12 +242,46 @@ void FeesPage::onTabChanged(int index) {
 QCoro::Task<> FeesPage::loadInitialData() {
     QCoro::Task<> invoices = fetchInvoices();
     QCoro::Task<> payments = fetchPayments();
-    QCoro::Task<> receivables = fetchReceivables();
-    QCoro::Task<> reports = fetchReports();
+    QCoro::Task<> reports = refreshReadReports();
     co_await std::move(invoices);
     co_await std::move(payments);
-    co_await std::move(receivables);
     co_await std::move(reports);
+}
+
+// The receivables report alone can be ten megabytes: the reports are read once their tab is shown
+// (or an export needs them) and from then on kept current with the lists.
+bool FeesPage::showsReceivables() const {
+    return m_state.reports.receivablesRead || m_tabs->currentIndex() == ReceivablesTab;
+}
+
+bool FeesPage::showsReports() const {
+    return m_state.reports.reportsRead || m_tabs->currentIndex() == ReportsTab;
+}
+
+QCoro::Task<> FeesPage::refreshReadReports() {
+    std::optional<QCoro::Task<>> receivables;
+    std::optional<QCoro::Task<>> reports;
+    if (showsReceivables())
+        receivables.emplace(fetchReceivables());
+    if (showsReports())
+        reports.emplace(fetchReports());
+    if (receivables)
+        co_await std::move(*receivables);
+    if (reports)
+        co_await std::move(*reports);
+}
+
+QCoro::Task<> FeesPage::readUnreadReports() {
+    std::optional<QCoro::Task<>> receivables;
+    std::optional<QCoro::Task<>> reports;
+    if (!m_state.reports.receivablesRead)
+        receivables.emplace(fetchReceivables());
+    if (!m_state.reports.reportsRead)
+        reports.emplace(fetchReports());
+    if (receivables)
+        co_await std::move(*receivables);
+    if (reports)
+        co_await std::move(*reports);
 }
 
 QCoro::Task<> FeesPage::fetchInvoices() {
@@ -299,6 +335,7 @@ QCoro::Task<> FeesPage::fetchReceivables() {
     QPointer<FeesPage> self(this);
     FeeReportsState& reports = m_state.reports;
     const qint64 ticket = reports.receivablesRequests.next();
+    reports.receivablesRead = true;
     reports.receivablesLoading = true;
     emit receivablesChanged();
     std::optional<OutstandingReceivablesModel> report;
@@ -321,6 +358,7 @@ QCoro::Task<> FeesPage::fetchReports() {
     FeeReportsState& reports = m_state.reports;
     const qint64 ticket = reports.reportRequests.next();
     const QString preset = reports.reportPreset;
+    reports.reportsRead = true;
     reports.reportsLoading = true;
     emit reportsChanged();
     std::optional<FinancialSummaryModel> summary;
@@ -507,8 +545,7 @@ CollectFeeDialog* FeesPage::openCollectFeeDialog(std::optional<FeeInvoiceModel> 
 void FeesPage::reloadAfterPayment() {
     fetchInvoices();
     fetchPayments();
-    fetchReceivables();
-    fetchReports();
+    refreshReadReports();
 }
 
 void FeesPage::showPaymentRecorded(const FeePaymentModel& payment, const CollectionReceipt& receipt) {

@@ -59,7 +59,8 @@ public:
     // Puts `content` in place of a tab's content (the tab keeps its title and icon).
     void setTabContent(Tab tab, QWidget* content);
 
-    // Every list of the page at once; completes when all have ended. Never fails.
+    // The invoices and payments, and the reports already read or whose tab is current, at once;
+    // completes when all have ended. Never fails.
     QCoro::Task<> loadInitialData();
     // The numbered loads: only the newest answer of each list lands. Never fail.
     QCoro::Task<> fetchInvoices();
@@ -68,6 +69,9 @@ public:
     // stored or neither). Numbered like the lists; a failure keeps what was shown. Never fail.
     QCoro::Task<> fetchReceivables();
     QCoro::Task<> fetchReports();
+    // The receivables and the reports not read yet for this school, for what needs them off their
+    // tabs (the export sheet). Never fails.
+    QCoro::Task<> readUnreadReports();
     // Stores the period and loads its reports, also when it is the period already shown.
     void setReportPreset(const QString& code);
 
@@ -101,6 +105,10 @@ private:
     void addTab(QWidget* content, const QString& icon, const QString& title);
     void onTabChanged(int index);
     void setServerError(bool shown);
+    bool showsReceivables() const;
+    bool showsReports() const;
+    // The reports already read, or whose tab is current, read again.
+    QCoro::Task<> refreshReadReports();
     void printInvoice(const FeeInvoiceModel& invoice, bool asChallan);
     void printReceiptPreview(const FeePaymentModel& payment);
     QCoro::Task<> voidPayment(FeePaymentModel payment, QPointer<OverlayDialog> details);

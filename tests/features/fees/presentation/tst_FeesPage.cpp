@@ -24,6 +24,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <atomic>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -311,6 +313,35 @@ private Q_SLOTS:
             QCOMPARE(f.backend.count("GET", kInvoices), invoices);
             QCOMPARE(f.backend.count("GET", kPayments), payments);
         }
+    }
+
+    // A large list is read into rows on a worker; only the finished rows reach the tab's model, on
+    // the UI thread, and a page closed while they are made is left alone.
+    void largeListsAreMadeOffTheUiThread() {
+        FeesFixture f;
+        Json many = Json::array();
+        for (int i = 0; i < 8000; ++i)
+            many.push_back(invoice("INV-" + std::to_string(i), "10.00"));
+        f.backend.on("GET", kInvoices, answer(many));
+        auto* page = new FeesPage(kSearchDelay, f.window.get());
+        QList<QThread*> swaps;
+        QObject::connect(
+            page->invoicesTab()->model(), &QAbstractItemModel::modelReset, page,
+            [&swaps] { swaps << QThread::currentThread(); }, Qt::DirectConnection);
+        page->show();
+        f.settle(page);
+        QCOMPARE(page->invoicesTab()->model()->rowCount(), 8000);
+        QVERIFY(!swaps.isEmpty());
+        for (QThread* thread : swaps)
+            QCOMPARE(thread, QThread::currentThread());
+
+        QPointer<FeesPage> closing = new FeesPage(kSearchDelay, f.window.get());
+        QThreadPool* workers = QThreadPool::globalInstance();
+        QVERIFY(QTest::qWaitFor([workers] { return workers->activeThreadCount() > 0; }, 5000));
+        delete closing;
+        workers->waitForDone();
+        QTest::qWait(50);
+        QVERIFY(!closing);
     }
 
     void bannerFollowsTheInvoiceLoadOnly() {

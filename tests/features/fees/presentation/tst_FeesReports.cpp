@@ -23,9 +23,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -119,6 +119,22 @@ struct ReportsFixture : SignedInFixture {
         return page;
     }
 
+    // The page with `tab` shown, which reads that tab's report.
+    FeesPage* openPageOn(FeesPage::Tab tab) {
+        FeesPage* page = openPage();
+        page->tabs()->setCurrentIndex(tab);
+        settle(page);
+        return page;
+    }
+
+    // The export sheet, which opens once the reports it counts from have been read.
+    FeesExportSheet* openExportSheet(FeesPage* page) const {
+        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
+        FeesExportSheet* sheet = nullptr;
+        QTest::qWaitFor([this, &sheet] { return (sheet = openDialog<FeesExportSheet>()) != nullptr; }, 5000);
+        return sheet;
+    }
+
     static void settle(FeesPage* page) {
         QVERIFY(QTest::qWaitFor(
             [page] {
@@ -140,6 +156,41 @@ class FeesReportsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The receivables report alone can be megabytes: neither report is read before its tab is shown
+    // or an export counts from it; once read, a refresh reads it again.
+    void reportsAreReadWhenFirstNeeded() {
+        ReportsFixture f;
+        FeesPage* page = f.openPage();
+        const auto reads = [&f] {
+            return QList<int>{f.backend.count("GET", kReceivables), f.backend.count("GET", kSummary),
+                              f.backend.count("GET", kCollections)};
+        };
+        QCOMPARE(reads(), (QList<int>{0, 0, 0}));
+        page->tabs()->setCurrentIndex(FeesPage::ReceivablesTab);
+        f.settle(page);
+        QCOMPARE(reads(), (QList<int>{1, 0, 0}));
+        page->tabs()->setCurrentIndex(FeesPage::InvoicesTab);
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        f.settle(page);
+        QCOMPARE(reads(), (QList<int>{2, 0, 0}));
+        page->tabs()->setCurrentIndex(FeesPage::ReportsTab);
+        f.settle(page);
+        QCOMPARE(reads(), (QList<int>{2, 1, 1}));
+
+        FeesPage* fresh = f.openPage();
+        f.backend.clearRequests();
+        FeesExportSheet* sheet = f.openExportSheet(fresh);
+        QVERIFY(sheet);
+        QCOMPARE(reads(), (QList<int>{1, 1, 1}));
+        QCOMPARE(sheet->optionButton(3)->findChild<QLabel*>("feesExportSubtitle")->text(),
+                 QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+        // Read already: the sheet opens at once and reads nothing more.
+        sheet->reject();
+        f.backend.clearRequests();
+        QVERIFY(f.openExportSheet(fresh));
+        QCOMPARE(reads(), (QList<int>{0, 0, 0}));
+    }
+
     void receivablesTabShowsTheReportAndCollects() {
         ReportsFixture f;
         Json owed = {{"id", "i1"},
@@ -385,8 +436,7 @@ private Q_SLOTS:
         FakeResponse file{status, QByteArray("a,b\n") + QByteArray(bytes - 4, 'x'), "text/csv", {}};
         f.backend.on("GET", kExport, file);
 
-        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
-        auto* sheet = f.openDialog<FeesExportSheet>();
+        auto* sheet = f.openExportSheet(page);
         QVERIFY(sheet);
         QCOMPARE(sheet->optionButton(3)->findChild<QLabel*>("feesExportSubtitle")->text(),
                  QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
@@ -411,8 +461,9 @@ private Q_SLOTS:
     void cancellingTheConfirmationEndsTheExport() {
         ReportsFixture f;
         FeesPage* page = f.openPage();
-        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
-        QTest::mouseClick(f.openDialog<FeesExportSheet>()->optionButton(0), Qt::LeftButton);
+        FeesExportSheet* sheet = f.openExportSheet(page);
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->optionButton(0), Qt::LeftButton);
         auto* confirmation = f.openDialog<ExportConfirmationDialog>();
         QVERIFY(confirmation);
         QCOMPARE(confirmation->findChild<QLabel*>("dialogTitle")->text(),
@@ -452,8 +503,9 @@ private Q_SLOTS:
         });
         const auto resetSeam = qScopeGuard([] { DateRangePicker::setAnswerSeam({}); });
 
-        QTest::mouseClick(page->exportButton(), Qt::LeftButton);
-        QTest::mouseClick(f.openDialog<FeesExportSheet>()->optionButton(option), Qt::LeftButton);
+        FeesExportSheet* sheet = f.openExportSheet(page);
+        QVERIFY(sheet);
+        QTest::mouseClick(sheet->optionButton(option), Qt::LeftButton);
         auto* confirmation = f.openDialog<ExportConfirmationDialog>();
         QVERIFY(confirmation);
         QTest::mouseClick(confirmation->findChild<QPushButton*>("exportDateRangeButton"), Qt::LeftButton);
