@@ -1,21 +1,34 @@
-// The fees page's invoices tab with a full list. Target: 10,000 invoices handed to the tab until
-// the first frame of the page is painted offscreen, under 50 ms and within 3x a plain QListView
-// over a QStringListModel of 10,000 lines painted the same way.
+// The fees page with a school's full invoice list.
+// - 10,000 invoices handed to the tab until the first frame of the page is painted offscreen:
+//   under 50 ms and within 3x a plain QListView over a QStringListModel of 10,000 lines.
+// - The same invoices from the answer's bytes to rows painted, beside the bare parse of those bytes:
+//   within 3x.
+// - A load of that answer from the server: the longest stretch the UI thread is busy (the largest
+//   gap of a 1 ms heartbeat) at most 50 ms.
+#include "TimedRuns.h"
 #include "core/di/ServiceLocator.h"
+#include "core/network/WireDocument.h"
 #include "core/platform/LocalTimeZone.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/FeeInvoiceListModel.h"
 #include "features/fees/presentation/FeeInvoicesTab.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
+#include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QStringListModel>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
@@ -40,6 +53,47 @@ QList<FeeInvoiceModel> invoices() {
         list.append(invoice);
     }
     return list;
+}
+
+// An invoice list answer as the server gives it: about a kilobyte per invoice.
+QByteArray invoiceAnswer() {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (int i = 0; i < kInvoices; ++i) {
+        nlohmann::ordered_json items = nlohmann::ordered_json::array();
+        for (const char* category : {"Tuition Fee", "Transport Fee", "Library Fee"})
+            items.push_back({{"id", "item-" + std::to_string(i) + category},
+                             {"fee_category_name", category},
+                             {"description", "Monthly charge for March"},
+                             {"amount", "5000.00"},
+                             {"discount_amount", "0.00"},
+                             {"final_amount", "5000.00"}});
+        list.push_back({{"id", "5f0c6a52-3b1e-4c7d-9a4e-" + std::to_string(100000000000 + i)},
+                        {"invoice_number", "INV-2026-" + std::to_string(10000 + i)},
+                        {"student", "9d1f0b7e-2c44-4f1a-8e3b-" + std::to_string(200000000000 + i)},
+                        {"student_name", "Student Number " + std::to_string(i)},
+                        {"student_number", "R-" + std::to_string(i)},
+                        {"class_name", "Grade 7"},
+                        {"section_name", "B"},
+                        {"issue_date", "2026-03-01"},
+                        {"due_date", "2026-03-15"},
+                        {"subtotal", "15000.00"},
+                        {"discount_total", "0.00"},
+                        {"tax_total", "0.00"},
+                        {"total_amount", "15000.00"},
+                        {"paid_amount", "2500.50"},
+                        {"balance", "12499.50"},
+                        {"status", i % 2 ? "PAID" : "PARTIALLY_PAID"},
+                        {"notes", "Fee invoice for the spring term"},
+                        {"created_at", "2026-03-01T08:30:00Z"},
+                        {"updated_at", "2026-03-02T10:45:12Z"},
+                        {"items", std::move(items)}});
+    }
+    return QByteArray::fromStdString(list.dump());
+}
+
+const QByteArray& answerBytes() {
+    static const QByteArray bytes = invoiceAnswer();
+    return bytes;
 }
 
 // A page whose first loads answered with one invoice, so its tab shows rows; every run hands the
@@ -87,6 +141,94 @@ void BM_InvoicesTabFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_InvoicesTabFirstPaint)->Unit(benchmark::kMillisecond);
 
+void BM_InvoiceAnswerBareParse(benchmark::State& state) {
+    const QByteArray& bytes = answerBytes();
+    for (auto _ : state) {
+        std::optional<WireDocument> document = WireDocument::parse(bytes);
+        if (!document)
+            qFatal("the answer is not JSON");
+        benchmark::DoNotOptimize(document->root());
+    }
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_InvoiceAnswerBareParse)->Unit(benchmark::kMillisecond);
+
+void BM_InvoiceAnswerToPaintedRows(benchmark::State& state) {
+    Page fixture;
+    ApiResponse response;
+    response.statusCode = 200;
+    response.body = answerBytes();
+    FeeInvoiceListModel* model = fixture.page->invoicesTab()->model();
+    for (auto _ : state) {
+        model->setInvoices(awaitTask(FeeRemoteRepository::invoicesOfAnswer(response)));
+        fixture.page->repaint();
+        state.PauseTiming();
+        model->setInvoices(fixture.page->state().invoices);
+        fixture.page->repaint();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InvoiceAnswerToPaintedRows)->Unit(benchmark::kMillisecond);
+
+// The largest gap of each run's heartbeat, in milliseconds.
+std::vector<double>& uiBusyStretches() {
+    static std::vector<double> stretches;
+    return stretches;
+}
+
+// The page asks the server for the 10,000 invoices and paints them; a 1 ms heartbeat on the UI
+// thread measures the longest stretch it could not run.
+void BM_InvoicesLoadFromServer(benchmark::State& state) {
+    Page fixture;
+    fixture.net.backend.on("GET", "/api/v1/fees/invoices/", FakeResponse::json(200, answerBytes()));
+    FeesPage* page = fixture.page.get();
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        heartbeat.start(1);
+        awaitTask(page->fetchInvoices());
+        page->repaint();
+        longest = std::max(longest, clock.nsecsElapsed() - last);
+        heartbeat.stop();
+        if (page->invoicesTab()->model()->rowCount() != kInvoices)
+            qFatal("the invoices did not arrive");
+        uiBusyStretches().push_back(double(longest) / 1e6);
+    }
+}
+BENCHMARK(BM_InvoicesLoadFromServer)->Unit(benchmark::kMillisecond);
+
+double median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void printSummary(const TimedRuns& runs) {
+    const auto rows = runs.time("BM_InvoiceAnswerToPaintedRows");
+    const auto parse = runs.time("BM_InvoiceAnswerBareParse");
+    if (rows && parse)
+        std::printf("answer bytes to rows painted: %.1f ms, bare parse %.1f ms, ratio %.2fx (target <= 3x)\n",
+                    *rows, *parse, *rows / *parse);
+    if (const auto load = runs.time("BM_InvoicesLoadFromServer"))
+        std::printf("load from the server to rows painted: %.1f ms; longest UI-thread stretch: median "
+                    "%.1f ms, worst %.1f ms (target <= 50 ms)\n",
+                    *load, median(uiBusyStretches()),
+                    uiBusyStretches().empty()
+                        ? 0.0
+                        : *std::max_element(uiBusyStretches().begin(), uiBusyStretches().end()));
+}
+
 void BM_PlainListOfStringsFirstPaint(benchmark::State& state) {
     QStringList strings;
     for (int i = 0; i < kInvoices; ++i)
@@ -119,7 +261,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TimedRuns runs;
+    benchmark::RunSpecifiedBenchmarks(&runs);
+    printSummary(runs);
+    std::fflush(stdout);
     benchmark::Shutdown();
     ServiceLocator::instance().reset();
     return 0;
