@@ -131,7 +131,9 @@ struct ReportsFixture : SignedInFixture {
     FeesExportSheet* openExportSheet(FeesPage* page) const {
         QTest::mouseClick(page->exportButton(), Qt::LeftButton);
         FeesExportSheet* sheet = nullptr;
-        QTest::qWaitFor([this, &sheet] { return (sheet = openDialog<FeesExportSheet>()) != nullptr; }, 5000);
+        if (!QTest::qWaitFor([this, &sheet] { return (sheet = openDialog<FeesExportSheet>()) != nullptr; },
+                             5000))
+            return nullptr;
         return sheet;
     }
 
@@ -199,7 +201,7 @@ private Q_SLOTS:
                      {"balance", "1500.00"},
                      {"status", "OVERDUE"}};
         f.backend.on("GET", kReceivables, answer(receivables("12500.5", 1, Json::array({owed}))));
-        FeesPage* page = f.openPage();
+        FeesPage* page = f.openPageOn(FeesPage::ReceivablesTab);
         FeeReceivablesTab* tab = page->receivablesTab();
         QCOMPARE(page->tabs()->widget(FeesPage::ReceivablesTab), tab);
         QVERIFY(!tab->isLoadingShown());
@@ -245,7 +247,7 @@ private Q_SLOTS:
     void failedReceivablesLoadKeepsWhatWasShown() {
         ReportsFixture f;
         f.backend.on("GET", kReceivables, FakeResponse::json(500, "{}"));
-        FeesPage* page = f.openPage();
+        FeesPage* page = f.openPageOn(FeesPage::ReceivablesTab);
         FeeReceivablesTab* tab = page->receivablesTab();
         for (auto card : {FeeReceivablesTab::TotalOutstanding, FeeReceivablesTab::TotalOverdue,
                           FeeReceivablesTab::Aging0To30, FeeReceivablesTab::AgingOver60})
@@ -257,7 +259,7 @@ private Q_SLOTS:
 
         Json owed = {{"id", "i1"}, {"invoice_number", "INV-7"}, {"balance", "5"}};
         f.backend.on("GET", kReceivables, answer(receivables("5", 1, Json::array({owed}))));
-        page->tabs()->setCurrentIndex(FeesPage::ReceivablesTab);
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         f.settle(page);
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
 
@@ -273,7 +275,7 @@ private Q_SLOTS:
 
     void reportsTabShowsTheChosenPeriod() {
         ReportsFixture f;
-        FeesPage* page = f.openPage();
+        FeesPage* page = f.openPageOn(FeesPage::ReportsTab);
         FeeReportsTab* tab = page->reportsTab();
         QCOMPARE(tab->periodBox()->currentText(), QStringLiteral("This Month"));
         QCOMPARE(f.backend.requestsTo("GET", kSummary).first().queryValue("preset"),
@@ -322,7 +324,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, collectionsBody);
         QFETCH(int, collectionsReads);
         ReportsFixture f;
-        FeesPage* page = f.openPage();
+        FeesPage* page = f.openPageOn(FeesPage::ReportsTab);
         FakeResponse newSummary = answer(summary("2025-01-01", "-5"));
         newSummary.status = summaryStatus;
         f.backend.on("GET", kSummary, newSummary);
@@ -351,7 +353,7 @@ private Q_SLOTS:
     void olderAnswersNeverReplaceNewerOnes() {
         QFETCH(bool, reports);
         ReportsFixture f;
-        FeesPage* page = f.openPage();
+        FeesPage* page = f.openPageOn(reports ? FeesPage::ReportsTab : FeesPage::ReceivablesTab);
         const QString path = reports ? kSummary : kReceivables;
         auto calls = std::make_shared<std::atomic<int>>(0);
         f.backend.on("GET", path, [calls, reports](const RecordedRequest&) {
