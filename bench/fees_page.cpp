@@ -141,7 +141,22 @@ void BM_InvoicesTabFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_InvoicesTabFirstPaint)->Unit(benchmark::kMillisecond);
 
+// The anchor: simdjson alone, its parser and buffers kept warm between runs.
 void BM_InvoiceAnswerBareParse(benchmark::State& state) {
+    const QByteArray& bytes = answerBytes();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(bytes.constData(), std::size_t(bytes.size())).get(root))
+            qFatal("the answer is not JSON");
+        benchmark::DoNotOptimize(root);
+    }
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_InvoiceAnswerBareParse)->Unit(benchmark::kMillisecond);
+
+// The client's own parse of the answer, which lets a large answer's buffers go afterwards.
+void BM_InvoiceAnswerWireParse(benchmark::State& state) {
     const QByteArray& bytes = answerBytes();
     for (auto _ : state) {
         std::optional<WireDocument> document = WireDocument::parse(bytes);
@@ -149,9 +164,8 @@ void BM_InvoiceAnswerBareParse(benchmark::State& state) {
             qFatal("the answer is not JSON");
         benchmark::DoNotOptimize(document->root());
     }
-    state.counters["MB"] = double(bytes.size()) / 1e6;
 }
-BENCHMARK(BM_InvoiceAnswerBareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceAnswerWireParse)->Unit(benchmark::kMillisecond);
 
 void BM_InvoiceAnswerToPaintedRows(benchmark::State& state) {
     Page fixture;
@@ -217,9 +231,12 @@ double median(std::vector<double> values) {
 void printSummary(const TimedRuns& runs) {
     const auto rows = runs.time("BM_InvoiceAnswerToPaintedRows");
     const auto parse = runs.time("BM_InvoiceAnswerBareParse");
+    const auto wireParse = runs.time("BM_InvoiceAnswerWireParse");
     if (rows && parse)
-        std::printf("answer bytes to rows painted: %.1f ms, bare parse %.1f ms, ratio %.2fx (target <= 3x)\n",
-                    *rows, *parse, *rows / *parse);
+        std::printf(
+            "answer bytes to rows painted: %.1f ms, bare simdjson parse %.1f ms, ratio %.2fx (target <= "
+            "3x); the client's own parse %.1f ms\n",
+            *rows, *parse, *rows / *parse, wireParse.value_or(0));
     if (const auto load = runs.time("BM_InvoicesLoadFromServer"))
         std::printf("load from the server to rows painted: %.1f ms; longest UI-thread stretch: median "
                     "%.1f ms, worst %.1f ms (target <= 50 ms)\n",
