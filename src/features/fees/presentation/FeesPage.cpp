@@ -259,29 +259,24 @@ bool FeesPage::showsReports() const {
 }
 
 QCoro::Task<> FeesPage::refreshReadReports() {
-    std::optional<QCoro::Task<>> receivables;
-    std::optional<QCoro::Task<>> reports;
-    if (showsReceivables())
-        receivables.emplace(fetchReceivables());
-    if (showsReports())
-        reports.emplace(fetchReports());
-    if (receivables)
-        co_await std::move(*receivables);
-    if (reports)
-        co_await std::move(*reports);
+    return readReports(showsReceivables(), showsReports());
 }
 
 QCoro::Task<> FeesPage::readUnreadReports() {
-    std::optional<QCoro::Task<>> receivables;
-    std::optional<QCoro::Task<>> reports;
-    if (!m_state.reports.receivablesRead)
-        receivables.emplace(fetchReceivables());
-    if (!m_state.reports.reportsRead)
-        reports.emplace(fetchReports());
+    return readReports(!m_state.reports.receivablesRead, !m_state.reports.reportsRead);
+}
+
+QCoro::Task<> FeesPage::readReports(bool receivables, bool reports) {
+    std::optional<QCoro::Task<>> receivablesRead;
+    std::optional<QCoro::Task<>> reportsRead;
     if (receivables)
-        co_await std::move(*receivables);
+        receivablesRead.emplace(fetchReceivables());
     if (reports)
-        co_await std::move(*reports);
+        reportsRead.emplace(fetchReports());
+    if (receivablesRead)
+        co_await std::move(*receivablesRead);
+    if (reportsRead)
+        co_await std::move(*reportsRead);
 }
 
 QCoro::Task<> FeesPage::fetchInvoices() {

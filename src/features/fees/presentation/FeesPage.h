@@ -109,6 +109,8 @@ private:
     bool showsReports() const;
     // The reports already read, or whose tab is current, read again.
     QCoro::Task<> refreshReadReports();
+    // Reads the receivables, the summary with its collections, or both, at once.
+    QCoro::Task<> readReports(bool receivables, bool reports);
     void printInvoice(const FeeInvoiceModel& invoice, bool asChallan);
     void printReceiptPreview(const FeePaymentModel& payment);
     QCoro::Task<> voidPayment(FeePaymentModel payment, QPointer<OverlayDialog> details);
