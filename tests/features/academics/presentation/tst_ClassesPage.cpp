@@ -299,6 +299,47 @@ private Q_SLOTS:
         QVERIFY(!page->loadingIndicator()->isVisible());
     }
 
+    // While the classes answer is held, every other list of the load has already been asked for;
+    // only the selected class's subjects wait for it.
+    void theListsAreAskedForTogether() {
+        PageFixture f;
+        auto page = f.open();
+        f.backend.clearRequests();
+        const int classesHeld =
+            f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
+        QSignalSpy finished(page.get(), &ClassesPage::loadFinished);
+        page->loadBackendData();
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(classesHeld), 1, 5000);
+        for (const QString& path : {kSummary, kApi + "/academics/approvals/pending/", kSubjects, kPeriods,
+                                    kYears, kApi + "/academics/terms/", kApi + "/teachers/"})
+            QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), 5000);
+        QVERIFY(f.reads(kClassSubjects).isEmpty());
+        QCOMPARE(finished.size(), 0);
+
+        f.backend.release(classesHeld);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(f.reads(kClassSubjects).size(), 1);
+        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
+        QCOMPARE(page->state().periods.size(), 2);
+        QCOMPARE(page->state().academicYears.size(), 2);
+    }
+
+    // The message names what failed in the page's order, not in the order the answers came.
+    void failuresAreNamedInThePagesOrder() {
+        PageFixture f;
+        auto page = f.open();
+        FakeResponse slowFailure = FakeResponse::json(500, R"({"detail": "down"})");
+        slowFailure.delay = 300ms;
+        f.backend.on("GET", kSubjects, slowFailure);
+        f.backend.on("GET", kYears, FakeResponse::json(500, R"({"detail": "down"})"));
+        awaitTask(page->loadBackendData());
+        QVERIFY2(snackText(page.get())
+                     .startsWith(QStringLiteral("Failed to load subjects, academic years from the server: ")),
+                 qPrintable(snackText(page.get())));
+        QCOMPARE(page->state().subjects.size(), 1);
+        QCOMPARE(page->state().academicYears.size(), 2);
+    }
+
     void everySignInLoadsAndTheHeaderLinksTheTimetable() {
         PageFixture f;
         auto page = f.open();
