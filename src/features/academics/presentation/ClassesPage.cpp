@@ -236,7 +236,12 @@ QCoro::Task<> ClassesPage::loadBackendData() {
     changed();
 
     // The lists do not depend on each other: all are asked for at once and applied in the page's
-    // order as they are awaited. Only the class subjects wait, for the class the answer selects.
+    // order as they are awaited. The class subjects are those of the class already chosen; when the
+    // classes answer settles on another one, they are asked for again.
+    const QString chosenClass = m_state.currentClass.id;
+    std::optional<QCoro::Task<Attempt<QList<ClassSubjectModel>>>> mappedRead;
+    if (!chosenClass.isEmpty())
+        mappedRead.emplace(attempt(repository.fetchClassSubjectsOrThrow(chosenClass, branchId)));
     auto classesRead = attempt(repository.fetchClassesOrThrow(branchId));
     std::optional<QCoro::Task<Attempt<ApprovalsSummaryModel>>> summaryRead;
     if (isSchoolAdmin())
@@ -261,11 +266,12 @@ QCoro::Task<> ClassesPage::loadBackendData() {
     // A class chosen meanwhile has fetched its own subjects: this answer would name the wrong class.
     const QString classId = m_state.currentClass.id;
     const qint64 subjectsTicket = m_classSubjectReads.next();
-    std::optional<QCoro::Task<Attempt<QList<ClassSubjectModel>>>> mappedRead;
+    if (classId != chosenClass)
+        mappedRead.reset();
     if (classId.isEmpty()) {
         m_state.classSubjects.clear();
         m_state.classSubjectsClassId.clear();
-    } else {
+    } else if (!mappedRead) {
         mappedRead.emplace(attempt(repository.fetchClassSubjectsOrThrow(classId, branchId)));
     }
 
