@@ -288,6 +288,57 @@ PageCase classes() {
     };
 }
 
+// The roster of the first tab reads by itself when another section is chosen: that read is the
+// one held under A.
+PageCase classesRoster() {
+    PageCase subject = classes();
+    const auto serveLists = subject.serve;
+    subject.serve = [serveLists](SchoolSwitchFixture& f) {
+        serveLists(f);
+        f.provide<StudentRemoteRepository>();
+        f.serve("/api/v1/academics/classes/", list([](const std::string& school) {
+                    return Json{{"id", school + "-c1"},
+                                {"name", "Grade 10"},
+                                {"sections", Json::array({{{"id", school + "-a"}, {"name", "A"}},
+                                                          {{"id", school + "-b"}, {"name", "B"}}})}};
+                }));
+        f.serve("/api/v1/students/", list([](const std::string& school) {
+                    return Json{{"id", school + "-s1"},
+                                {"first_name", school},
+                                {"last_name", "Pupil"},
+                                {"admission_number", "R-1"},
+                                {"status", "active"}};
+                }));
+    };
+    subject.refresh = [](QWidget& page) {
+        auto& classes = as<ClassesPage>(page);
+        const AcademicClassModel chosen = classes.state().currentClass;
+        classes.selectClass(chosen.id, chosen.sections.constLast().id);
+    };
+    return subject;
+}
+
+// The syllabus tab shows the chosen class's subjects, read when another class is chosen.
+PageCase classesSyllabus() {
+    PageCase subject = classes();
+    const auto serveLists = subject.serve;
+    subject.serve = [serveLists](SchoolSwitchFixture& f) {
+        serveLists(f);
+        f.serve("/api/v1/academics/classes/", [](const std::string& school) {
+            return Json::array({{{"id", school + "-c1"}, {"name", "Grade 9"}},
+                                {{"id", school + "-c2"}, {"name", "Grade 10"}}});
+        });
+        f.serve("/api/v1/academics/class-subjects/", list([](const std::string& school) {
+                    return Json{{"id", school + "-cs1"}, {"subject_name", school + " Physics"}};
+                }));
+    };
+    subject.refresh = [](QWidget& page) {
+        auto& classes = as<ClassesPage>(page);
+        classes.selectClass(classes.state().classes.constLast().id);
+    };
+    return subject;
+}
+
 Json invoiceOf(const std::string& school) {
     return Json{{"id", school + "-i1"},
                 {"invoice_number", "INV-" + school},
@@ -410,6 +461,8 @@ const QHash<QString, std::function<PageCase()>>& pageCases() {
         {QStringLiteral("staff"), staff},
         {QStringLiteral("students"), students},
         {QStringLiteral("classes"), classes},
+        {QStringLiteral("classes roster"), classesRoster},
+        {QStringLiteral("classes syllabus"), classesSyllabus},
         {QStringLiteral("fees"), fees},
         {QStringLiteral("exams"), exams},
         {QStringLiteral("global search"), globalSearch},

@@ -222,7 +222,8 @@ QCoro::Task<bool> DesktopShell::loadPlatformOverview() {
     QPointer<DesktopShell> self(this);
     auto& locator = ServiceLocator::instance();
     try {
-        if (!locator.isRegistered<ReportsRemoteRepository>())
+        // The platform report refuses everyone but a super administrator.
+        if (!locator.isRegistered<ReportsRemoteRepository>() || !isSuperAdmin())
             co_return true;
         PlatformOverviewModel overview =
             co_await locator.get<ReportsRemoteRepository>().fetchPlatformOverview();

@@ -42,25 +42,39 @@ const QStringList kTabGlyphs = {QStringLiteral("class"),    QStringLiteral("menu
                                 QStringLiteral("approval"), QStringLiteral("library_books"),
                                 QStringLiteral("schedule"), QStringLiteral("event")};
 
-// What one load could not read, for its single message.
+// One read of a load: its answer, or the error that stopped it. The read keeps nothing of the load
+// it belongs to, so a load that gives up early may leave it running.
+template <typename T> struct Attempt {
+    std::optional<T> value;
+    QString error;
+};
+
+template <typename T> QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> read) {
+    Attempt<T> outcome;
+    try {
+        T value = co_await std::move(read);
+        outcome.value = std::move(value);
+    } catch (const std::exception& error) {
+        outcome.error = QString::fromUtf8(error.what());
+    }
+    co_return outcome;
+}
+
+// What one load could not read, for its single message, in the order the page lists them.
 struct LoadFailures {
     QStringList lists;
     QString firstError;
-};
 
-// Awaits one read of a load; a failure is noted under `what` and gives none.
-template <typename T>
-QCoro::Task<std::optional<T>> attempt(QCoro::Task<T> read, LoadFailures* failures, QString what) {
-    try {
-        co_return co_await std::move(read);
-    } catch (const std::exception& error) {
-        qCWarning(lcClassesPage) << "The" << what << "could not be read:" << error.what();
-        if (failures->firstError.isEmpty())
-            failures->firstError = QString::fromUtf8(error.what());
+    template <typename T> std::optional<T> take(Attempt<T> read, const QString& what) {
+        if (!read.value) {
+            qCWarning(lcClassesPage) << "The" << what << "could not be read:" << read.error;
+            lists.append(what);
+            if (firstError.isEmpty())
+                firstError = read.error;
+        }
+        return std::move(read.value);
     }
-    failures->lists.append(what);
-    co_return std::nullopt;
-}
+};
 
 QString schoolOf(const AuthBloc* auth) {
     const AuthSession* session = auth ? auth->session() : nullptr;
@@ -118,6 +132,8 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
     m_school->holdWrites({m_createClass});
     connect(m_school, &SchoolScope::cleared, this, [this] {
         m_state = ClassesPageState();
+        // The new school's load follows at once; until it ends the tabs read nothing of their own.
+        m_state.isLoading = m_repository != nullptr;
         m_campuses.clear();
         refillCampuses();
         refillAcademicYears();
@@ -219,9 +235,26 @@ QCoro::Task<> ClassesPage::loadBackendData() {
     m_state.isLoading = true;
     changed();
 
-    auto classesRead =
-        attempt(repository.fetchClassesOrThrow(branchId), &failures, QStringLiteral("classes"));
-    auto classes = co_await std::move(classesRead);
+    // The lists do not depend on each other: all are asked for at once and applied in the page's
+    // order as they are awaited. The class subjects are those of the class already chosen; when the
+    // classes answer settles on another one, they are asked for again.
+    const QString chosenClass = m_state.currentClass.id;
+    std::optional<QCoro::Task<Attempt<QList<ClassSubjectModel>>>> mappedRead;
+    if (!chosenClass.isEmpty())
+        mappedRead.emplace(attempt(repository.fetchClassSubjectsOrThrow(chosenClass, branchId)));
+    auto classesRead = attempt(repository.fetchClassesOrThrow(branchId));
+    std::optional<QCoro::Task<Attempt<ApprovalsSummaryModel>>> summaryRead;
+    if (isSchoolAdmin())
+        summaryRead.emplace(attempt(repository.fetchApprovalsSummaryOrThrow()));
+    auto pendingRead = attempt(repository.fetchPendingApprovalItemsOrThrow());
+    auto subjectsRead = attempt(repository.fetchSubjectsOrThrow());
+    auto periodsRead = attempt(repository.fetchPeriodsOrThrow());
+    auto yearsRead = attempt(repository.fetchAcademicYearsOrThrow());
+    auto termsRead = attempt(repository.fetchTermsOrThrow());
+    auto teachersRead = attempt(repository.fetchTeachersOrThrow());
+
+    auto classesAnswer = co_await std::move(classesRead);
+    auto classes = failures.take(std::move(classesAnswer), QStringLiteral("classes"));
     if (!current())
         co_return;
     m_school->settle();
@@ -230,35 +263,37 @@ QCoro::Task<> ClassesPage::loadBackendData() {
     m_state.settleSelection();
     changed();
 
-    if (isSchoolAdmin()) {
-        auto summaryRead =
-            attempt(repository.fetchApprovalsSummaryOrThrow(), &failures, QStringLiteral("approval counts"));
-        auto summary = co_await std::move(summaryRead);
+    // A class chosen meanwhile has fetched its own subjects: this answer would name the wrong class.
+    const QString classId = m_state.currentClass.id;
+    const qint64 subjectsTicket = m_classSubjectReads.next();
+    if (classId != chosenClass)
+        mappedRead.reset();
+    if (classId.isEmpty()) {
+        m_state.classSubjects.clear();
+        m_state.classSubjectsClassId.clear();
+    } else if (!mappedRead) {
+        mappedRead.emplace(attempt(repository.fetchClassSubjectsOrThrow(classId, branchId)));
+    }
+
+    if (summaryRead) {
+        auto summaryAnswer = co_await std::move(*summaryRead);
+        auto summary = failures.take(std::move(summaryAnswer), QStringLiteral("approval counts"));
         if (!current())
             co_return;
         if (summary)
             m_state.approvalsSummary = *summary;
     }
-
-    auto pendingRead = attempt(repository.fetchPendingApprovalItemsOrThrow(), &failures,
-                               QStringLiteral("pending approvals"));
-    auto pending = co_await std::move(pendingRead);
+    auto pendingAnswer = co_await std::move(pendingRead);
+    auto pending = failures.take(std::move(pendingAnswer), QStringLiteral("pending approvals"));
     if (!current())
         co_return;
     if (pending)
         m_state.pendingApprovals = std::move(*pending);
     changed();
 
-    // A class chosen meanwhile has fetched its own subjects: this answer would name the wrong class.
-    const QString classId = m_state.currentClass.id;
-    const qint64 subjectsTicket = m_classSubjectReads.next();
-    if (classId.isEmpty()) {
-        m_state.classSubjects.clear();
-        m_state.classSubjectsClassId.clear();
-    } else {
-        auto mappedRead = attempt(repository.fetchClassSubjectsOrThrow(classId, branchId), &failures,
-                                  QStringLiteral("class subjects"));
-        auto mapped = co_await std::move(mappedRead);
+    if (mappedRead) {
+        auto mappedAnswer = co_await std::move(*mappedRead);
+        auto mapped = failures.take(std::move(mappedAnswer), QStringLiteral("class subjects"));
         if (!current())
             co_return;
         if (mapped && m_classSubjectReads.isLatest(subjectsTicket)) {
@@ -268,35 +303,34 @@ QCoro::Task<> ClassesPage::loadBackendData() {
     }
     changed();
 
-    auto subjectsRead = attempt(repository.fetchSubjectsOrThrow(), &failures, QStringLiteral("subjects"));
-    auto subjects = co_await std::move(subjectsRead);
+    auto subjectsAnswer = co_await std::move(subjectsRead);
+    auto subjects = failures.take(std::move(subjectsAnswer), QStringLiteral("subjects"));
     if (!current())
         co_return;
     if (subjects)
         m_state.subjects = std::move(*subjects);
-    auto periodsRead = attempt(repository.fetchPeriodsOrThrow(), &failures, QStringLiteral("periods"));
-    auto periods = co_await std::move(periodsRead);
+    auto periodsAnswer = co_await std::move(periodsRead);
+    auto periods = failures.take(std::move(periodsAnswer), QStringLiteral("periods"));
     if (!current())
         co_return;
     if (periods)
         m_state.periods = std::move(*periods);
-    auto yearsRead =
-        attempt(repository.fetchAcademicYearsOrThrow(), &failures, QStringLiteral("academic years"));
-    auto years = co_await std::move(yearsRead);
+    auto yearsAnswer = co_await std::move(yearsRead);
+    auto years = failures.take(std::move(yearsAnswer), QStringLiteral("academic years"));
     if (!current())
         co_return;
     if (years) {
         m_state.academicYears = std::move(*years);
         refillAcademicYears();
     }
-    auto termsRead = attempt(repository.fetchTermsOrThrow(), &failures, QStringLiteral("terms"));
-    auto terms = co_await std::move(termsRead);
+    auto termsAnswer = co_await std::move(termsRead);
+    auto terms = failures.take(std::move(termsAnswer), QStringLiteral("terms"));
     if (!current())
         co_return;
     if (terms)
         m_state.terms = std::move(*terms);
-    auto teachersRead = attempt(repository.fetchTeachersOrThrow(), &failures, QStringLiteral("teachers"));
-    auto teachers = co_await std::move(teachersRead);
+    auto teachersAnswer = co_await std::move(teachersRead);
+    auto teachers = failures.take(std::move(teachersAnswer), QStringLiteral("teachers"));
     if (!current())
         co_return;
     if (teachers)
@@ -330,19 +364,16 @@ QCoro::Task<> ClassesPage::fetchSelectedClassSubjects() {
     changed();
     if (!m_repository || classId.isEmpty())
         co_return;
-    LoadFailures failures;
-    auto mappedRead = attempt(m_repository->fetchClassSubjectsOrThrow(classId, m_state.selectedBranchId),
-                              &failures, QStringLiteral("class subjects"));
-    auto mapped = co_await std::move(mappedRead);
+    auto mappedRead = attempt(m_repository->fetchClassSubjectsOrThrow(classId, m_state.selectedBranchId));
+    Attempt<QList<ClassSubjectModel>> mapped = co_await std::move(mappedRead);
     if (!self || !m_classSubjectReads.isLatest(ticket))
         co_return;
-    if (!mapped) {
-        SnackBar::show(
-            this, QStringLiteral("Failed to load class subjects from the server: ") + failures.firstError,
-            SnackBar::Kind::Error);
+    if (!mapped.value) {
+        SnackBar::show(this, QStringLiteral("Failed to load class subjects from the server: ") + mapped.error,
+                       SnackBar::Kind::Error);
         co_return;
     }
-    m_state.classSubjects = std::move(*mapped);
+    m_state.classSubjects = std::move(*mapped.value);
     changed();
     emit classSubjectsLoaded();
 }

@@ -72,6 +72,8 @@ public:
     const QList<CampusBranchModel>& campusBranches() const { return m_campuses; }
 
     AcademicsRepository* repository() const { return m_repository; }
+    // The page's school: a tab that reads by itself tracks its reads here and clears on `cleared`.
+    SchoolScope* schoolScope() const { return m_school; }
     StudentRemoteRepository* studentRepository() const { return m_studentRepository; }
 
     // --- roles of the signed-in user ---

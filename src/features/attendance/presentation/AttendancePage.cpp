@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/DioException.h"
 #include "core/network/NoAnswer.h"
+#include "core/network/WirePage.h"
 #include "core/sync/SyncEngine.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -75,17 +77,47 @@ bool hasLocalStore() {
     return service<StudentLocalRepository>() && service<AttendanceLocalRepository>();
 }
 
-QCoro::Task<QList<AttendanceRowModel>> readOnline(StudentRemoteRepository& students,
-                                                  AttendanceRemoteRepository& marks,
-                                                  RegisterSelection selection) {
+// Shows lines of the register as they come: after those shown (`replace` false) or in their place.
+// Answers false once nobody waits for them, which ends the read.
+using ShowLines = std::function<bool(QList<AttendanceRowModel> lines, bool replace)>;
+
+// The class's students page by page, with the day's marks read beside them (they do not depend on
+// the students). Lines shown before the marks came are shown again with them.
+QCoro::Task<> readOnline(StudentRemoteRepository& students, AttendanceRemoteRepository& marks,
+                         RegisterSelection selection, ShowLines show) {
     StudentQuery query;
     query.classId = selection.classId;
     query.sectionId = selection.sectionId;
-    const QList<StudentRemoteModel> all = co_await students.readAllStudents(std::move(query));
-    const QString day = AttendanceBulk::dateKey(selection.date);
-    const QList<StudentAttendanceItemModel> read = co_await marks.fetchStudentAttendance(day);
-    co_return AttendanceRoster::rows(AttendanceRoster::inClass(all, selection.className, selection.section),
-                                     read);
+    QCoro::Task<QList<StudentAttendanceItemModel>> marksRead =
+        marks.fetchStudentAttendance(AttendanceBulk::dateKey(selection.date));
+    PageCursor pages = students.studentPages(std::move(query));
+    QList<StudentRemoteModel> listed;
+    std::optional<QList<StudentAttendanceItemModel>> dayMarks;
+    bool shownWithoutMarks = false;
+    for (bool first = true;; first = false) {
+        std::optional<WirePage> page = co_await pages.next();
+        if (!page) {
+            if (first)
+                throw std::runtime_error("the server answered the students read without a list");
+            break;
+        }
+        const QList<StudentRemoteModel> inClass = AttendanceRoster::inClass(
+            StudentRemoteRepository::studentsOf(*page), selection.className, selection.section);
+        if (!dayMarks && marksRead.isReady()) {
+            QList<StudentAttendanceItemModel> arrived = co_await std::move(marksRead);
+            dayMarks = std::move(arrived);
+        }
+        shownWithoutMarks = shownWithoutMarks || (!dayMarks && !inClass.isEmpty());
+        listed.append(inClass);
+        if (!show(AttendanceRoster::rows(inClass, dayMarks.value_or(QList<StudentAttendanceItemModel>{})),
+                  false))
+            co_return;
+    }
+    if (!dayMarks) {
+        QList<StudentAttendanceItemModel> arrived = co_await std::move(marksRead);
+        if (shownWithoutMarks)
+            show(AttendanceRoster::rows(listed, arrived), true);
+    }
 }
 
 // The register from this computer's store: its students and the day's stored marks.
@@ -105,28 +137,25 @@ QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
         AttendanceRoster::marksOf(stored, rows));
 }
 
-// What one read of the register found, and whether it came from this computer's store.
-struct RegisterRead {
-    QList<AttendanceRowModel> rows;
-    bool stored = false;
-};
-
 // From the server; from the store when no server repository is registered, or when the server gave no
-// answer and the store can stand in. Any other failure reaches the caller.
-QCoro::Task<RegisterRead> readRegister(RegisterSelection selection) {
+// answer and the store can stand in. Any other failure reaches the caller. Answers whether the lines
+// came from the store.
+QCoro::Task<bool> readRegister(RegisterSelection selection, ShowLines show) {
     auto* students = service<StudentRemoteRepository>();
     auto* marks = service<AttendanceRemoteRepository>();
     if (students && marks) {
         try {
-            QList<AttendanceRowModel> rows = co_await readOnline(*students, *marks, selection);
-            co_return RegisterRead{std::move(rows), false};
+            QCoro::Task<> reading = readOnline(*students, *marks, selection, show);
+            co_await std::move(reading);
+            co_return false;
         } catch (const DioException& error) {
             if (!isNoAnswer(error) || !hasLocalStore())
                 throw;
         }
     }
     QList<AttendanceRowModel> rows = co_await readStored(std::move(selection));
-    co_return RegisterRead{std::move(rows), true};
+    show(std::move(rows), true);
+    co_return true;
 }
 
 // Stores the register on this computer with one queued write under `key`, in one transaction.
@@ -485,14 +514,29 @@ QCoro::Task<> AttendancePage::reload() {
     QPointer<AttendancePage> self(this);
     const qint64 ticket = m_loads.next();
     m_loading = true;
+    m_loaded = false;
     m_loadError.reset();
+    m_model->setRows({});
     render();
     RegisterSelection selection{m_classBox->currentData().toString(), selectedClass(),
                                 m_sectionBox->currentData().toString(), selectedSection(), m_date};
+    // Lines are shown as they come; the register stays unsaved until the whole class and its marks are in.
+    const ShowLines show = [self, this, ticket](QList<AttendanceRowModel> lines, bool replace) {
+        if (!self || !m_loads.isLatest(ticket))
+            return false;
+        m_school->settle();
+        if (replace)
+            m_model->setRows(std::move(lines));
+        else
+            m_model->appendRows(lines);
+        render();
+        return true;
+    };
     std::optional<QString> failure;
-    RegisterRead read;
+    bool stored = false;
     try {
-        read = co_await readRegister(std::move(selection));
+        QCoro::Task<bool> reading = readRegister(std::move(selection), show);
+        stored = co_await std::move(reading);
     } catch (const std::exception& error) {
         failure = QString::fromUtf8(error.what());
     }
@@ -504,10 +548,8 @@ QCoro::Task<> AttendancePage::reload() {
     if (failure) {
         m_loadError = failure;
         m_errorArea->setMessage(*failure);
-    } else {
-        m_model->setRows(std::move(read.rows));
     }
-    m_offlineNotice->setVisible(!failure && read.stored);
+    m_offlineNotice->setVisible(!failure && stored);
     render();
     if (m_loaded && m_model->rowCount() > 0) {
         // After the register is laid out, so the first line scrolls into view.
@@ -676,7 +718,7 @@ QString AttendancePage::emptyText() const {
 }
 
 void AttendancePage::render() {
-    if (m_loading)
+    if (m_loading && m_model->rowCount() == 0)
         m_area->setCurrentWidget(m_loadingArea);
     else if (m_loadError)
         m_area->setCurrentWidget(m_errorArea);

@@ -36,6 +36,18 @@ void AttendanceRegisterModel::setRows(QList<AttendanceRowModel> rows) {
     emit countsChanged(AttendanceStatus::all());
 }
 
+void AttendanceRegisterModel::appendRows(const QList<AttendanceRowModel>& rows) {
+    if (rows.isEmpty())
+        return;
+    const int first = static_cast<int>(m_rows.size());
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.append(rows);
+    for (const AttendanceRowModel& row : rows)
+        ++m_counts[row.status];
+    endInsertRows();
+    emit countsChanged(AttendanceStatus::all());
+}
+
 void AttendanceRegisterModel::setStatus(int row, const QString& status) {
     if (row < 0 || row >= m_rows.size() || m_rows[row].status == status)
         return;

@@ -22,6 +22,8 @@ public:
 
     const QList<AttendanceRowModel>& rows() const { return m_rows; }
     void setRows(QList<AttendanceRowModel> rows);
+    // Lines of a register that arrives in pages, after those already shown.
+    void appendRows(const QList<AttendanceRowModel>& rows);
     // Nothing when the line already holds `status`.
     void setStatus(int row, const QString& status);
     void markAll(const QString& status);

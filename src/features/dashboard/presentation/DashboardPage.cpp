@@ -16,6 +16,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+const AuthSession* dashboardSession() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    return locator.isRegistered<AuthBloc>() ? locator.get<AuthBloc>().session() : nullptr;
+}
+} // namespace
+
 DashboardPage::DashboardPage(QWidget* parent)
     : QWidget(parent) {
     m_figures.lastUpdated = m_clock();
@@ -69,10 +76,7 @@ void DashboardPage::clearSchoolFigures() {
 }
 
 void DashboardPage::chooseView() {
-    const AuthSession* session = nullptr;
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (locator.isRegistered<AuthBloc>())
-        session = locator.get<AuthBloc>().session();
+    const AuthSession* session = dashboardSession();
     const bool superAdmin = session && session->user.isSuperAdmin();
     m_campus->setContext(session ? session->tenant.name : QStringLiteral("Main Campus"), superAdmin);
     m_stack->setCurrentWidget(superAdmin && PlatformModeController::isPlatformMode() ? m_platformArea
@@ -93,17 +97,13 @@ QCoro::Task<> DashboardPage::loadDashboardData() {
     ServiceLocator& locator = ServiceLocator::instance();
     if (locator.isRegistered<ReportsRemoteRepository>()) {
         ReportsRemoteRepository* repository = &locator.get<ReportsRemoteRepository>();
-        QCoro::Task<> overview = readOverview(repository, ticket);
-        QCoro::Task<> applications = readApplications(repository, ticket);
-        QCoro::Task<> audit = readAuditLogs(repository, ticket);
+        QCoro::Task<> platform = readPlatform(repository, ticket);
         QCoro::Task<> students =
             readReport(repository->getStudentReport(), &DashboardFigures::studentReport, ticket);
         QCoro::Task<> attendance =
             readReport(repository->getAttendanceReport(), &DashboardFigures::attendanceReport, ticket);
         QCoro::Task<> fees = readReport(repository->getFeeReport(), &DashboardFigures::feeReport, ticket);
-        co_await std::move(overview);
-        co_await std::move(applications);
-        co_await std::move(audit);
+        co_await std::move(platform);
         co_await std::move(students);
         co_await std::move(attendance);
         co_await std::move(fees);
@@ -120,6 +120,19 @@ QCoro::Task<> DashboardPage::loadDashboardData() {
     m_platformArea->setRefreshing(false);
     showFigures();
     emit loadFinished();
+}
+
+// The platform endpoints refuse everyone but a super administrator: a school user is not sent to them.
+QCoro::Task<> DashboardPage::readPlatform(ReportsRemoteRepository* repository, qint64 ticket) {
+    const AuthSession* session = dashboardSession();
+    if (!session || !session->user.isSuperAdmin())
+        co_return;
+    QCoro::Task<> overview = readOverview(repository, ticket);
+    QCoro::Task<> applications = readApplications(repository, ticket);
+    QCoro::Task<> audit = readAuditLogs(repository, ticket);
+    co_await std::move(overview);
+    co_await std::move(applications);
+    co_await std::move(audit);
 }
 
 QCoro::Task<> DashboardPage::readOverview(ReportsRemoteRepository* repository, qint64 ticket) {

@@ -14,9 +14,10 @@ class QStackedWidget;
 class ReportsRemoteRepository;
 
 // The first page of every signed-in user: the campus overview, or for a super administrator in
-// platform mode the platform overview. One joint load reads the platform counters, applications,
-// audit entries and the school's three reports at once; each answer lands on its own, and only
-// the newest load's answers are applied. A new school (tenant id) reloads; a campus switch does not.
+// platform mode the platform overview. One joint load reads the school's three reports and, for a
+// super administrator, the platform counters, applications and audit entries, all at once; each answer lands
+// on its own, and only the newest load's answers are applied. A new school (tenant id) reloads; a campus
+// switch does not.
 class DashboardPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DashboardPage)
@@ -46,6 +47,7 @@ signals:
 
 private:
     QCoro::Task<> loadDashboardData();
+    QCoro::Task<> readPlatform(ReportsRemoteRepository* repository, qint64 ticket);
     QCoro::Task<> readOverview(ReportsRemoteRepository* repository, qint64 ticket);
     QCoro::Task<> readApplications(ReportsRemoteRepository* repository, qint64 ticket);
     QCoro::Task<> readAuditLogs(ReportsRemoteRepository* repository, qint64 ticket);

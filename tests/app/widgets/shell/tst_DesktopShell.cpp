@@ -519,6 +519,8 @@ private Q_SLOTS:
         QTest::keyClick(shell.get(), Qt::Key_F5);
         QTRY_COMPARE(snackText(shell.get()), QStringLiteral("Live data updated from cloud server."));
         QVERIFY(!shell->platformOverview());
+        QCOMPARE(f.backend.count("GET", "/api/v1/reports/super-admin/"), 0);
+        QCOMPARE(f.backend.count("GET", "/api/v1/reports/dashboard/"), 0);
     }
 
     void authStateAdoptsCampusAndReloadsBranches() {

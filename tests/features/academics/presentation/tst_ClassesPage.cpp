@@ -233,8 +233,10 @@ private Q_SLOTS:
         awaitTask(page->loadBackendData());
         QCOMPARE(page->state().currentClass.name, QStringLiteral("No Class Selected"));
         QVERIFY(ClassesPageState::isPlaceholder(page->state().currentSection));
-        // No class: no class-subject request for an empty class id.
-        QCOMPARE(f.reads(kClassSubjects).size(), 0);
+        // No class: no class-subject request for an empty class id (the one asked was for the class
+        // chosen before the load).
+        for (const RecordedRequest& read : f.reads(kClassSubjects))
+            QCOMPARE(read.queryValue("academic_class"), QStringLiteral("c2"));
         QVERIFY(page->state().classSubjects.isEmpty());
     }
 
@@ -297,6 +299,55 @@ private Q_SLOTS:
         QVERIFY(snackText(page.get()).startsWith(QStringLiteral("Failed to load periods from the server: ")));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
         QVERIFY(!page->loadingIndicator()->isVisible());
+    }
+
+    // While the classes answer is held, every other list of the load has already been asked for,
+    // the chosen class's subjects included. When the answer settles on another class, that class's
+    // subjects are asked for and shown, never the first class's.
+    void theListsAreAskedForTogether() {
+        PageFixture f;
+        auto page = f.open();
+        QCOMPARE(page->state().currentClass.id, QStringLiteral("c1"));
+        f.backend.clearRequests();
+        const int classesHeld =
+            f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
+        QSignalSpy finished(page.get(), &ClassesPage::loadFinished);
+        page->loadBackendData();
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(classesHeld), 1, 5000);
+        for (const QString& path : {kSummary, kApi + "/academics/approvals/pending/", kSubjects, kPeriods,
+                                    kYears, kApi + "/academics/terms/", kApi + "/teachers/", kClassSubjects})
+            QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), 5000);
+        QCOMPARE(finished.size(), 0);
+        f.backend.release(classesHeld);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(f.reads(kClassSubjects).size(), 1);
+        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
+        QCOMPARE(page->state().periods.size(), 2);
+
+        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": "c2", "name": "Grade 2"}])"));
+        awaitTask(page->loadBackendData());
+        const auto asked = f.reads(kClassSubjects);
+        QCOMPARE(asked.size(), 3);
+        QCOMPARE(asked.at(1).queryValue("academic_class"), QStringLiteral("c1"));
+        QCOMPARE(asked.at(2).queryValue("academic_class"), QStringLiteral("c2"));
+        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c2"));
+        QCOMPARE(page->state().classSubjects.constFirst().id, QStringLiteral("cs-c2"));
+    }
+
+    // The message names what failed in the page's order, not in the order the answers came.
+    void failuresAreNamedInThePagesOrder() {
+        PageFixture f;
+        auto page = f.open();
+        FakeResponse slowFailure = FakeResponse::json(500, R"({"detail": "down"})");
+        slowFailure.delay = 300ms;
+        f.backend.on("GET", kSubjects, slowFailure);
+        f.backend.on("GET", kYears, FakeResponse::json(500, R"({"detail": "down"})"));
+        awaitTask(page->loadBackendData());
+        QVERIFY2(snackText(page.get())
+                     .startsWith(QStringLiteral("Failed to load subjects, academic years from the server: ")),
+                 qPrintable(snackText(page.get())));
+        QCOMPARE(page->state().subjects.size(), 1);
+        QCOMPARE(page->state().academicYears.size(), 2);
     }
 
     void everySignInLoadsAndTheHeaderLinksTheTimetable() {

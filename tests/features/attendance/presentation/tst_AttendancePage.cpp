@@ -232,6 +232,49 @@ private Q_SLOTS:
         QVERIFY(page->saveButton()->isEnabled());
     }
 
+    // A class of two pages: the first page's lines show while the second is held, the day's marks
+    // were asked for beside the students, and nothing can be saved until the whole class is in.
+    void theRegisterShowsPagesAsTheyComeAndSavesOnlyWhenWhole() {
+        RegisterFixture f;
+        f.online("[]", R"([{"student":"s3","status":"ABSENT"}])");
+        const QString second = f.backend.url(kStudents) + "?page=2";
+        f.backend.on("GET", kStudents, [second](const RecordedRequest& request) {
+            Json first = Json::parse(studentsOf(3).toStdString());
+            if (request.queryValue("page") == "2")
+                return FakeResponse::json(
+                    200, QByteArray::fromStdString(
+                             Json{{"results", Json::array({first[2]})}, {"next", nullptr}}.dump()));
+            return FakeResponse::json(200, QByteArray::fromStdString(Json{
+                                               {"results", Json::array({first[0], first[1]})},
+                                               {"next",
+                                                second.toStdString()}}.dump()));
+        });
+        const int held =
+            f.backend.hold([](const RecordedRequest& request) { return request.queryValue("page") == "2"; });
+        auto page = std::make_unique<AttendancePage>(&f.host);
+        f.host.show();
+        page->show();
+
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, 5000);
+        QTRY_COMPARE(page->registerModel()->rowCount(), 2);
+        QCOMPARE(page->currentArea(), page->registerView()->parentWidget());
+        QCOMPARE(f.backend.count("GET", kMarks), 1);
+        QVERIFY(page->isLoading());
+        for (QPushButton* write : {page->saveButton(), page->markAllButton(), page->printButton()})
+            QVERIFY(!write->isEnabled());
+        page->save();
+        QTest::keyClick(page.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        QCOMPARE(f.backend.count("POST", kSave), 0);
+
+        f.backend.release(held);
+        RegisterFixture::settle(*page);
+        QCOMPARE(statuses(*page), QStringLiteral("ppa"));
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
+        QVERIFY(page->saveButton()->isEnabled());
+        QCOMPARE(f.backend.count("GET", kMarks), 1);
+    }
+
     // Keys on a register of five, all present, starting on `row`.
     void keys_data() {
         QTest::addColumn<int>("row");

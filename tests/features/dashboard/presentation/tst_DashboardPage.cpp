@@ -143,7 +143,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, reason);
         QFETCH(bool, overviewRead);
-        DashboardFixture f(schoolAdmin());
+        DashboardFixture f(superAdmin());
         f.answerAll();
         if (!path.isEmpty())
             f.backend.on("GET", path, FakeResponse::json(status, body));
@@ -171,11 +171,42 @@ private slots:
         QCOMPARE(page->figures().recentAuditLogs.size(), 6);
         QVERIFY(!page->figures().isLoading);
 
-        PlatformModeController::setPlatformMode(true); // not a super administrator: still the campus view
-        QVERIFY(!page->showsPlatformView());
+        PlatformModeController::setPlatformMode(true);
+        QVERIFY(page->showsPlatformView());
         QCOMPARE(
             page->platformView()->statusText()->text().startsWith("All platform services are operational."),
             overviewRead);
+    }
+
+    // One load asks for each report once; the platform endpoints, which refuse a school user, are
+    // asked only for a super administrator.
+    void oneLoadAsksEachReportOnce_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("platformReads");
+        QTest::newRow("school admin") << "school_admin" << 0;
+        QTest::newRow("teacher") << "teacher" << 0;
+        QTest::newRow("super admin") << "super_admin" << 1;
+    }
+    void oneLoadAsksEachReportOnce() {
+        QFETCH(QString, role);
+        QFETCH(int, platformReads);
+        DashboardFixture f(sessionAt(QStringLiteral("t1"), QStringLiteral("Aspen School"), role));
+        f.answerAll();
+        f.backend.on("GET", kOverview, FakeResponse::json(403, "{}"));
+        f.backend.on("GET", kOverviewFallback, FakeResponse::json(200, kOverviewBody));
+        auto page = f.loadedPage();
+        QTest::qWait(100); // a second load or a late platform read would be on its way by now
+        for (const QString& report : {kStudents, kAttendance, kFees})
+            QCOMPARE(f.backend.count("GET", report), 1);
+        for (const QString& platform : {kOverview, kOverviewFallback, kRegistrations, kAudit})
+            QCOMPARE(f.backend.count("GET", platform), platformReads);
+        QCOMPARE(page->campusView()->studentsCard()->value(), QStringLiteral("40"));
+
+        page->reload();
+        QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(f.backend.count("GET", kStudents), 2);
+        QCOMPARE(f.backend.count("GET", kOverview), 2 * platformReads);
     }
 
     // A load for the previous school that answers late is never shown under the new one.

@@ -12,6 +12,7 @@
 #include "features/academics/presentation/classes/SectionDialog.h"
 #include "features/academics/presentation/classes/WriteFailure.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
@@ -94,6 +95,8 @@ ClassesSectionsTab::ClassesSectionsTab(ClassesPage* page)
         readRoster();
     });
     connect(page, &ClassesPage::createClassRequested, this, &ClassesSectionsTab::openCreateClassDialog);
+    page->schoolScope()->track(m_rosterReads);
+    connect(page->schoolScope(), &SchoolScope::cleared, this, &ClassesSectionsTab::forgetRoster);
     // The page's first load reads the roster when it ends; without the academic repository no load
     // runs, so the tab reads it now.
     m_rosterKey = rosterKey();
@@ -342,6 +345,15 @@ QCoro::Task<> ClassesSectionsTab::readRoster() {
         m_rosterError = NetworkErrorHandler().handle(failure).message;
     m_rosterFailedView->setMessage(m_rosterError);
     m_rosterModel->setStudents(std::move(answer));
+    showRoster();
+}
+
+// Another school: its roster is read when the page's new load ends.
+void ClassesSectionsTab::forgetRoster() {
+    m_rosterKey = rosterKey();
+    m_rosterLoading = false;
+    m_rosterError.clear();
+    m_rosterModel->setStudents({});
     showRoster();
 }
 

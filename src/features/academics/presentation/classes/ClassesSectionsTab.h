@@ -72,6 +72,7 @@ private:
     void onAction(const QString& classId, int action);
     QString rosterKey() const;
     QCoro::Task<> readRoster();
+    void forgetRoster();
     void showRoster();
 
     ClassesPage* m_page;

@@ -3,6 +3,7 @@
 #include "core/network/AnswerReading.h"
 #include "core/network/DioClient.h"
 #include "core/network/PagedReader.h"
+#include "core/network/WirePage.h"
 #include "core/network/WriteOutcome.h"
 
 #include <QLoggingCategory>
@@ -76,16 +77,28 @@ QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readAllStudents(
     PagedReader reader(m_client, pageSize);
     const QString path = QStringLiteral("/students/");
     const QueryParams params = queryParams(query);
-    const std::optional<QList<Json>> records = co_await reader.readAll(path, params);
-    if (!records)
+    const std::optional<std::vector<WirePage>> pages = co_await reader.readAllPages(path, params);
+    if (!pages)
         throw std::runtime_error("the server answered the students read without a list");
     QList<StudentRemoteModel> students;
-    students.reserve(records->size());
-    for (const Json& record : *records) {
+    for (const WirePage& page : *pages)
+        students.append(studentsOf(page));
+    co_return students;
+}
+
+PageCursor StudentRemoteRepository::studentPages(StudentQuery query) {
+    return PageCursor(m_client, QStringLiteral("/students/"), queryParams(query), pageSize);
+}
+
+QList<StudentRemoteModel> StudentRemoteRepository::studentsOf(const WirePage& page) {
+    const QList<Json> records = page.toJson();
+    QList<StudentRemoteModel> students;
+    students.reserve(records.size());
+    for (const Json& record : records) {
         if (record.is_object())
             students.append(StudentRemoteModel::fromJson(record));
     }
-    co_return students;
+    return students;
 }
 
 QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::fetchStudents(StudentQuery query) {

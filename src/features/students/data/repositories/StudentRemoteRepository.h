@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ApiPath.h"
+#include "core/network/PagedReader.h"
 #include "features/students/data/models/StudentRemoteModels.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class DioClient;
+class WirePage;
 
 // The filters of a students read; empty values are not sent, nor the status "all".
 struct StudentQuery {
@@ -32,6 +34,10 @@ public:
     QCoro::Task<QList<StudentRemoteModel>> readStudents(StudentQuery query);
     // Every page of the same read, for a caller that needs the whole class; failures reach the caller.
     QCoro::Task<QList<StudentRemoteModel>> readAllStudents(StudentQuery query);
+    // The same pages one at a time, for a caller that shows each as it comes (see PageCursor).
+    PageCursor studentPages(StudentQuery query);
+    // The students of one page of that read.
+    static QList<StudentRemoteModel> studentsOf(const WirePage& page);
     // The same read for callers that fall back on their own: an empty list on any failure.
     QCoro::Task<QList<StudentRemoteModel>> fetchStudents(StudentQuery query = {});
     // "search" is sent trimmed when not empty. Failures reach the caller.
