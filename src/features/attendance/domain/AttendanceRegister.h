@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage/database/AttendanceTable.h"
+#include "features/students/data/models/ListedNumber.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,6 +23,7 @@ const QStringList& all();
 struct AttendanceRowModel {
     QString student; // the student's id, which joins a row to its mark
     QString admissionNumber;
+    ListedNumber number; // what the register's number column shows
     QString studentName;
     QString status = AttendanceStatus::present; // lower case; an unknown loaded value is kept
     QString remarks;
