@@ -400,6 +400,7 @@ QWidget* AttendancePage::buildRegisterArea() {
     headerRow->setContentsMargins(16, 8, 16, 8);
     m_numberTitle = dialogchrome::textLabel(m_model->numberTitle(), header, 0, 700);
     m_numberTitle->setFixedWidth(AttendanceRowDelegate::rollColumnWidth - 16);
+    m_numberTitle->setWordWrap(true); // "Roll / Admission No" may need two lines
     headerRow->addWidget(m_numberTitle);
     connect(m_model, &QAbstractItemModel::modelReset, m_numberTitle,
             [this] { m_numberTitle->setText(m_model->numberTitle()); });
