@@ -23,10 +23,10 @@ const QStringList& all();
 struct AttendanceRowModel {
     QString student; // the student's id, which joins a row to its mark
     QString admissionNumber;
-    ListedNumber number; // what the register's number column shows
     QString studentName;
     QString status = AttendanceStatus::present; // lower case; an unknown loaded value is kept
     QString remarks;
+    ListedNumber number; // what the register's number column shows
 
     bool operator==(const AttendanceRowModel&) const = default;
 };

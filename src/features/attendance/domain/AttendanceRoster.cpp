@@ -54,10 +54,10 @@ QList<AttendanceRowModel> rows(const QList<StudentRemoteModel>& students,
     lines.reserve(students.size());
     for (const StudentRemoteModel& student : students) {
         const StudentAttendanceItemModel* mark = byStudent.value(student.id);
-        lines.append(
-            {student.id, student.admissionNumber.isEmpty() ? student.studentNumber : student.admissionNumber,
-             ListedNumber::of(student), student.fullName,
-             mark ? mark->status.toLower() : AttendanceStatus::present, mark ? mark->remarks : QString()});
+        lines.append({student.id,
+                      student.admissionNumber.isEmpty() ? student.studentNumber : student.admissionNumber,
+                      student.fullName, mark ? mark->status.toLower() : AttendanceStatus::present,
+                      mark ? mark->remarks : QString(), ListedNumber::of(student)});
     }
     return lines;
 }
