@@ -76,14 +76,14 @@ private Q_SLOTS:
         QTest::newRow("capitals and every source")
             << all << "  ASHA "
             << QByteArray(
-                   R"({"results":[{"full_name":"Asha Rao","student_number":"S-1","current_class":"Grade 5",)"
+                   R"({"results":[{"full_name":"Asha Rao","student_number":"S-1","roll_number":"12","current_class":"Grade 5",)"
                    R"("current_section":"B"},7]})")
             << QByteArray(R"({"results":[{"first_name":"Asha","last_name":null,"employee_id":"E-9",)"
                           R"("designation":null}]})")
             << QByteArray(R"({"results":[{"invoice_number":"INV-1","student":42,"balance":"150.00",)"
                           R"("status":"UNPAID"}]})")
             << 0
-            << QStringList{"Asha Rao | Roll: S-1 · Grade 5 (B) | /students",
+            << QStringList{"Asha Rao | Roll: 12 · Grade 5 (B) | /students",
                            "Asha | ID: E-9 · Staff (Gen) | /staff",
                            "Invoice #INV-1 | Student: 42 · Bal: PKR 150.00 [UNPAID] | /fees"}
             << QStringList{kStudents, kStaff, kInvoices};
@@ -96,7 +96,7 @@ private Q_SLOTS:
             << QByteArray(
                    R"({"results":[{"invoice_number":null,"student_name":null,"balance":null,"status":null}]})")
             << 0
-            << QStringList{"Student | Roll: A-7 · Grade 2 () | /students",
+            << QStringList{"Student | Adm: A-7 · Grade 2 () | /students",
                            "Omar Aziz | ID: — · Staff (Gen) | /staff",
                            "Invoice # | Student:  · Bal: PKR 0.00 [] | /fees"}
             << QStringList{kStudents, kStaff, kInvoices};
@@ -116,10 +116,10 @@ private Q_SLOTS:
         QTest::newRow("no backend students: local matches")
             << std::optional(SearchCategory::student) << "asha local1" << QByteArray("[]") << none << none
             << 12
-            << QStringList{"Asha Local1 | Roll: A-L1 · 5 (B) | /students",
-                           "Asha Local10 | Roll: A-L10 · 5 (B) | /students",
-                           "Asha Local11 | Roll: A-L11 · 5 (B) | /students",
-                           "Asha Local12 | Roll: A-L12 · 5 (B) | /students"}
+            << QStringList{"Asha Local1 | Adm: A-L1 · 5 (B) | /students",
+                           "Asha Local10 | Adm: A-L10 · 5 (B) | /students",
+                           "Asha Local11 | Adm: A-L11 · 5 (B) | /students",
+                           "Asha Local12 | Adm: A-L12 · 5 (B) | /students"}
             << QStringList{kStudents};
         QTest::newRow("failed student read: first 10 of 15 local")
             << std::optional(SearchCategory::student) << "a-l" << QByteArray() << none << none << 15
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QTest::newRow("staff time-out skips invoices")
             << all << "grade 9" << QByteArray(R"([{"first_name":"Zara","last_name":"Ali"}])")
             << QByteArray("slow") << QByteArray(R"({"results":[{"invoice_number":"X"}]})") << 0
-            << QStringList{"Zara Ali | Roll:  ·  () | /students",
+            << QStringList{"Zara Ali | Adm:  ·  () | /students",
                            "Grade 9 | Academic Class Roster & Sections | /classes"}
             << QStringList{kStudents, kStaff};
         QTest::newRow("invoices alone")

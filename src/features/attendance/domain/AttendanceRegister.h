@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage/database/AttendanceTable.h"
+#include "features/students/data/models/ListedNumber.h"
 
 #include <QDateTime>
 #include <QList>
@@ -25,6 +26,7 @@ struct AttendanceRowModel {
     QString studentName;
     QString status = AttendanceStatus::present; // lower case; an unknown loaded value is kept
     QString remarks;
+    ListedNumber number; // what the register's number column shows
 
     bool operator==(const AttendanceRowModel&) const = default;
 };

@@ -427,9 +427,12 @@ QWidget* AttendancePage::buildRegisterArea() {
     auto* header = new QWidget(m_registerArea);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(16, 8, 16, 8);
-    auto* roll = dialogchrome::textLabel(QStringLiteral("Roll No"), header, 0, 700);
-    roll->setFixedWidth(AttendanceRowDelegate::rollColumnWidth - 16);
-    headerRow->addWidget(roll);
+    m_numberTitle = dialogchrome::textLabel(m_model->numberTitle(), header, 0, 700);
+    m_numberTitle->setFixedWidth(AttendanceRowDelegate::rollColumnWidth - 16);
+    m_numberTitle->setWordWrap(true); // "Roll / Admission No" may need two lines
+    headerRow->addWidget(m_numberTitle);
+    connect(m_model, &QAbstractItemModel::modelReset, m_numberTitle,
+            [this] { m_numberTitle->setText(m_model->numberTitle()); });
     headerRow->addWidget(dialogchrome::textLabel(QStringLiteral("Student Name"), header, 0, 700), 1);
     headerRow->addWidget(dialogchrome::textLabel(QStringLiteral("Attendance Status"), header, 0, 700));
     list->addWidget(header);
@@ -441,6 +444,10 @@ QWidget* AttendancePage::buildRegisterArea() {
     for (QWidget* state : {m_loadingArea, static_cast<QWidget*>(m_errorArea), m_emptyArea, m_registerArea})
         m_area->addWidget(state);
     return card;
+}
+
+QString AttendancePage::numberColumnTitle() const {
+    return m_numberTitle->text();
 }
 
 void AttendancePage::showEvent(QShowEvent* event) {

@@ -52,6 +52,7 @@ public:
     QString selectedClass() const;
     QString selectedSection() const;
     AttendanceRegisterModel* registerModel() const { return m_model; }
+    QString numberColumnTitle() const;
     AttendanceRegisterView* registerView() const { return m_view; }
     QPushButton* saveButton() const { return m_save; }
     QPushButton* printButton() const { return m_print; }
@@ -120,6 +121,7 @@ private:
     RetryState* m_errorArea = nullptr;
     QWidget* m_emptyArea = nullptr;
     QLabel* m_emptyTitle = nullptr;
+    QLabel* m_numberTitle = nullptr;
     QLabel* m_offlineNotice = nullptr;
     QWidget* m_registerArea = nullptr;
 

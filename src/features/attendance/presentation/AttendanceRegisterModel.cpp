@@ -19,11 +19,19 @@ QVariant AttendanceRegisterModel::data(const QModelIndex& index, int role) const
         return row.studentName;
     case StatusRole:
         return row.status;
-    case AdmissionNumberRole:
-        return row.admissionNumber;
+    case ListedNumberRole:
+        return row.number.text;
     default:
         return {};
     }
+}
+
+QString AttendanceRegisterModel::numberTitle() const {
+    QList<bool> isRoll;
+    isRoll.reserve(m_rows.size());
+    for (const AttendanceRowModel& row : m_rows)
+        isRoll.append(row.number.isRoll);
+    return listedNumberTitle(isRoll);
 }
 
 void AttendanceRegisterModel::setRows(QList<AttendanceRowModel> rows) {

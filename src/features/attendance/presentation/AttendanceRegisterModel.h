@@ -13,7 +13,7 @@ class AttendanceRegisterModel final : public QAbstractListModel {
     Q_DISABLE_COPY_MOVE(AttendanceRegisterModel)
 
 public:
-    enum Role { StatusRole = Qt::UserRole + 1, AdmissionNumberRole, StudentNameRole };
+    enum Role { StatusRole = Qt::UserRole + 1, ListedNumberRole, StudentNameRole };
 
     explicit AttendanceRegisterModel(QObject* parent = nullptr);
 
@@ -27,6 +27,8 @@ public:
     // Nothing when the line already holds `status`.
     void setStatus(int row, const QString& status);
     void markAll(const QString& status);
+    // The number column's title, for the numbers the lines show.
+    QString numberTitle() const;
 
     // Lines holding exactly `status`.
     int count(const QString& status) const { return m_counts.value(status); }

@@ -52,7 +52,7 @@ void AttendanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setPen(theme.text);
     const QRect roll(line.left() + kLineMargin, line.top(), rollColumnWidth - kLineMargin, line.height());
     painter->drawText(roll, Qt::AlignVCenter | Qt::AlignLeft,
-                      index.data(AttendanceRegisterModel::AdmissionNumberRole).toString());
+                      index.data(AttendanceRegisterModel::ListedNumberRole).toString());
     const QString name = (focused ? QStringLiteral("▸ ") : QString()) +
                          index.data(AttendanceRegisterModel::StudentNameRole).toString();
     const int nameRight = buttonRect(line, 0).left() - kLineMargin;

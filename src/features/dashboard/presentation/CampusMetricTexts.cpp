@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/CampusMetricTexts.h"
 
 #include "core/network/DioException.h"
+#include "features/fees/data/models/FeeCurrency.h"
 
 namespace CampusMetricTexts {
 
@@ -31,8 +32,9 @@ QString feeValue(const FeeReportMetricsModel& report) {
 }
 
 QString feeCaption(const FeeReportMetricsModel& report) {
-    return QStringLiteral("PKR %1 Collected · %2 Overdue")
-        .arg(qRound64(report.totalCollected))
+    const Money collected = Money::fromNumber(report.totalCollected).value_or(Money());
+    return QStringLiteral("%1 Collected · %2 Overdue")
+        .arg(formatCurrency(collected))
         .arg(report.overdueInvoicesCount);
 }
 

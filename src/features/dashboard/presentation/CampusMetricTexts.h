@@ -5,8 +5,8 @@
 #include <QString>
 #include <exception>
 
-// The value and caption lines of the three campus report cards. Numbers carry no thousands
-// separators.
+// The value and caption lines of the three campus report cards. Counts carry no thousands
+// separators; money is written as on every other page ("PKR 364,000.00").
 namespace CampusMetricTexts {
 
 QString studentsValue(const StudentReportMetricsModel& report);

@@ -9,8 +9,10 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/AspectGridLayout.h"
+#include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -164,6 +166,7 @@ QWidget* PlatformOverviewView::buildActivity() {
     m_applicationRows = new QStandardItemModel(0, 2, this);
     m_applicationRows->setHorizontalHeaderLabels({QStringLiteral("School"), QStringLiteral("Status")});
     QTableView* applications = rowsTable(m_applicationRows, m_applicationsCard);
+    applications->setItemDelegateForColumn(0, new TwoLineCellDelegate(applications));
     applications->setItemDelegateForColumn(1, new dialogchrome::ChipDelegate(applications));
     applications->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     applications->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
@@ -193,13 +196,9 @@ QWidget* PlatformOverviewView::buildActivity() {
     m_auditRows->setHorizontalHeaderLabels(
         {QStringLiteral("Action"), QStringLiteral("Actor"), QStringLiteral("Time")});
     QTableView* audit = rowsTable(m_auditRows, m_auditCard);
-    QHeaderView* auditHeader = audit->horizontalHeader();
-    auditHeader->setSectionResizeMode(QHeaderView::Interactive);
-    auditHeader->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    auditHeader->setStretchLastSection(false);
+    audit->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     // Action and actor share the rest of the width three to two.
-    auditHeader->setSectionResizeMode(0, QHeaderView::Stretch);
-    auditHeader->setSectionResizeMode(1, QHeaderView::Stretch);
+    new ColumnShares(audit, {3, 2, 0});
     m_auditCard->body()->addWidget(audit);
     connect(m_auditCard->link(), &QPushButton::clicked, this,
             [this] { PlatformDialogs::showAuditLogsDialog(this, m_figures.recentAuditLogs); });
@@ -259,8 +258,8 @@ void PlatformOverviewView::setFigures(const DashboardFigures& figures) {
 void PlatformOverviewView::fillApplications() {
     m_applicationRows->removeRows(0, m_applicationRows->rowCount());
     for (const AdminApplicationItem& application : m_figures.recentApplications) {
-        auto* school =
-            new QStandardItem(application.schoolName + QLatin1Char('\n') + application.applicationNumber);
+        auto* school = new QStandardItem(application.schoolName);
+        school->setData(application.applicationNumber, TwoLineCellDelegate::SubtitleRole);
         auto* status =
             new QStandardItem(application.status == QLatin1String("APPROVED") ? QStringLiteral("Approved")
                                                                               : application.status);

@@ -10,6 +10,7 @@
 #include "features/examination/presentation/MarksSheetModel.h"
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/students/data/models/ListedNumber.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
@@ -147,8 +148,9 @@ QList<MarksSheetModel::Line> sheetLines(const QList<StudentRemoteModel>& student
         MarksSheetModel::Line line;
         line.row.studentLocalId = student.id;
         line.row.studentName = student.fullName;
-        line.row.rollNumber =
-            student.admissionNumber.isEmpty() ? student.studentNumber : student.admissionNumber;
+        const ListedNumber number = ListedNumber::of(student);
+        line.row.rollNumber = number.text;
+        line.isRoll = number.isRoll;
         if (const ExamMarksTableData* row = latest.value(student.id)) {
             line.row.marksObtained = row->marksObtained;
             if (row->marksObtained)

@@ -1,6 +1,7 @@
 #include "features/examination/presentation/MarksSheetModel.h"
 
 #include "features/examination/domain/models/MarksSheetChoices.h"
+#include "features/students/data/models/ListedNumber.h"
 
 namespace {
 const QString kNextHint = QStringLiteral("Press Enter to navigate to next student");
@@ -64,9 +65,15 @@ QVariant MarksSheetModel::data(const QModelIndex& index, int role) const {
 QVariant MarksSheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const QStringList titles{QStringLiteral("Roll Number"), QStringLiteral("Student Name"),
-                                    QStringLiteral("Max Marks"), QStringLiteral("Marks Obtained"),
-                                    QStringLiteral("Grade")};
+    if (section == RollColumn) {
+        QList<bool> isRoll;
+        isRoll.reserve(m_lines.size());
+        for (const Line& line : m_lines)
+            isRoll.append(line.isRoll);
+        return listedNumberTitle(isRoll);
+    }
+    static const QStringList titles{QString(), QStringLiteral("Student Name"), QStringLiteral("Max Marks"),
+                                    QStringLiteral("Marks Obtained"), QStringLiteral("Grade")};
     return titles.value(section);
 }
 

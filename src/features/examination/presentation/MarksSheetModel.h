@@ -22,7 +22,8 @@ public:
 
     struct Line {
         ExamStudentRow row;
-        QString text; // what the marks field holds, kept as typed
+        QString text;        // what the marks field holds, kept as typed
+        bool isRoll = false; // row.rollNumber is a roll number, not the admission number standing in
     };
 
     explicit MarksSheetModel(QObject* parent = nullptr);

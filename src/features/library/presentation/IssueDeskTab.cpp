@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <chrono>
 
 namespace {
 constexpr qint64 kSecondsPerDay = 86400;
@@ -52,6 +54,7 @@ IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository,
     , m_repository(std::move(repository))
     , m_dueButton(new QPushButton)
     , m_daysLabel(new QLabel)
+    , m_daysTimer(new QTimer(this))
     , m_confirm(new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm & Issue Book to Borrower"))))
     , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
     , m_copyCard(new SummaryCard(QStringLiteral("menu_book"), QStringLiteral("No Book Copy Scanned")))
@@ -99,6 +102,8 @@ IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository,
     right->addWidget(m_memberCard);
     layout->addLayout(right, 2);
 
+    m_daysTimer->setSingleShot(true);
+    connect(m_daysTimer, &QTimer::timeout, this, &IssueDeskTab::updateDueDate);
     connect(m_dueButton, &QPushButton::clicked, this, [this] { pickDueDate(); });
     connect(m_confirm, &QPushButton::clicked, this, &IssueDeskTab::submitIssue);
     updateDueDate();
@@ -316,10 +321,15 @@ void IssueDeskTab::showMember() {
         return;
     }
     const LibraryMember& member = *m_selectedMember;
-    m_memberCard->showRecord(
-        QStringLiteral("Member: ") + member.memberNumber, member.status, member.isActive(),
-        {{QStringLiteral("Type"), member.membershipType},
-         {QStringLiteral("Max Books Permitted"), QStringLiteral("%1 items").arg(member.maxBooks)}});
+    // The librarian checks the borrower by name; a number alone is all an unnamed record gives.
+    const QString title =
+        member.fullName.isEmpty() ? QStringLiteral("Member: ") + member.memberNumber : member.fullName;
+    QList<QPair<QString, QString>> rows;
+    if (!member.fullName.isEmpty())
+        rows.append({QStringLiteral("Member #"), member.memberNumber});
+    rows.append({QStringLiteral("Type"), member.membershipType});
+    rows.append({QStringLiteral("Max Books Permitted"), QStringLiteral("%1 items").arg(member.maxBooks)});
+    m_memberCard->showRecord(title, member.status, member.isActive(), rows);
 }
 
 void IssueDeskTab::updateConfirm() {
@@ -333,7 +343,16 @@ void IssueDeskTab::updateConfirm() {
                            : AppIcons::icon(QStringLiteral("check_circle"), AppTheme::current().onPrimary));
 }
 
+void IssueDeskTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateDueDate(); // the clock may have moved on (a sleeping computer delays the timer)
+}
+
 void IssueDeskTab::updateDueDate() {
     m_dueButton->setText(m_dueDate.toString(librarydates::kDayFormat));
     m_daysLabel->setText(daysLabelText());
+    // The count drops by one each time a whole day of the span to the due date has passed.
+    const qint64 left = Clock::now().secsTo(m_dueDate);
+    const qint64 untilChange = left > 0 ? left % kSecondsPerDay + 1 : kSecondsPerDay + left % kSecondsPerDay;
+    m_daysTimer->start(std::chrono::seconds(untilChange));
 }

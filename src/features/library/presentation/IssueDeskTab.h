@@ -16,6 +16,7 @@ class ProgressRing;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class SummaryCard;
 
 // "Check-Out / Issue": identify a copy and a member by scan or by hand, set the due date and notes,
@@ -55,6 +56,9 @@ signals:
     // A loan was made, or may have been made: the desk's figures and lists are stale.
     void circulationChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QCoro::Task<> runCopyLookup(QString text);
     QCoro::Task<> runMemberLookup(QString text);
@@ -72,6 +76,7 @@ private:
     QLineEdit* m_notesField;
     QPushButton* m_dueButton;
     QLabel* m_daysLabel;
+    QTimer* m_daysTimer; // fires when the days label's count changes, for a desk left open
     QPushButton* m_confirm;
     ProgressRing* m_confirmRing;
     SummaryCard* m_copyCard;

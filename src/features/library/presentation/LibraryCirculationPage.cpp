@@ -50,6 +50,8 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     , m_issueTab(new IssueDeskTab([this] { return repository(); }))
     , m_returnTab(new ReturnDeskTab([this] { return repository(); })) {
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(16);
     layout->addWidget(buildHeaderBar());
     layout->addWidget(m_banner);
     m_tabs->tabBar()->setExpanding(false);
@@ -104,10 +106,11 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     titles->addWidget(subtitle);
     top->addLayout(titles, 1);
     auto* badge = new QLabel;
+    badge->setObjectName(QStringLiteral("scannerBadge"));
     badge->setText(QStringLiteral("USB Scanner Active"));
-    badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 12px; padding: 4px 10px;")
-            .arg(AppTheme::css(librarypalette::kGreen), AppTheme::tint(librarypalette::kGreen)));
+    // The theme's success pair keeps the badge readable on a light and on a dark page.
+    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px; padding: 4px 10px;")
+                             .arg(AppTheme::css(theme.success), AppTheme::css(theme.successContainer)));
     top->addWidget(badge);
     auto* refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("libraryRefresh"));

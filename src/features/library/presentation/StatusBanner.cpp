@@ -3,9 +3,39 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextLayout>
 #include <QToolButton>
+#include <algorithm>
+
+namespace {
+constexpr int kShownLines = 2;
+constexpr int kIconSize = 20;
+
+// `text` broken into lines of `width`, at most `maxLines`; the last line ends in an ellipsis when
+// text remains.
+QString fitToLines(const QString& text, const QFont& font, int width, int maxLines) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QStringList lines;
+    int next = 0;
+    while (lines.size() < maxLines - 1) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength()).trimmed();
+        next = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    const QString rest = text.mid(next).trimmed();
+    if (!rest.isEmpty())
+        lines << QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
 
 StatusBanner::StatusBanner(QWidget* parent)
     : QFrame(parent)
@@ -17,20 +47,44 @@ StatusBanner::StatusBanner(QWidget* parent)
                       .arg(AppTheme::tint(theme.primary)));
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("info"), theme.primary, 20));
+    icon->setPixmap(AppIcons::pixmap(QStringLiteral("info"), theme.primary, kIconSize));
     layout->addWidget(icon);
-    m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
+    m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_text, 1);
     m_close->setIcon(AppIcons::icon(QStringLiteral("close"), theme.textMuted));
     m_close->setAutoRaise(true);
     layout->addWidget(m_close);
     connect(m_close, &QToolButton::clicked, this, [this] { setMessage(std::nullopt); });
+
+    const QMargins margins = layout->contentsMargins();
+    setFixedHeight(margins.top() + margins.bottom() +
+                   std::max({kIconSize, m_close->sizeHint().height(),
+                             kShownLines * m_text->fontMetrics().lineSpacing()}));
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     hide();
 }
 
 void StatusBanner::setMessage(std::optional<QString> message) {
     m_message = std::move(message);
-    m_text->setText(m_message.value_or(QString()));
+    showText();
     setVisible(m_message.has_value());
+}
+
+QString StatusBanner::shownText() const {
+    return m_text->text();
+}
+
+void StatusBanner::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    showText();
+}
+
+void StatusBanner::showText() {
+    const QString full = m_message.value_or(QString());
+    const QString shown = fitToLines(full, m_text->font(), qMax(m_text->width(), 40), kShownLines);
+    m_text->setText(shown);
+    m_text->setToolTip(shown.endsWith(QChar(0x2026)) ? full : QString());
 }

@@ -8,7 +8,9 @@ class QLabel;
 class QToolButton;
 
 // The desk's one status line: an information icon, the latest message and a close button. Hidden
-// while there is no message.
+// while there is no message, but its room stays reserved and its height fixed, so a lookup's
+// message never moves the form under the librarian's pointer. A message longer than two lines is
+// cut with an ellipsis and shown whole in the tooltip.
 class StatusBanner final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StatusBanner)
@@ -18,8 +20,14 @@ public:
     void setMessage(std::optional<QString> message);
     const std::optional<QString>& message() const { return m_message; }
     QToolButton* closeButton() const { return m_close; }
+    QString shownText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void showText();
+
     std::optional<QString> m_message;
     QLabel* m_text;
     QToolButton* m_close;

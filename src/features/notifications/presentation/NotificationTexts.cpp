@@ -1,5 +1,7 @@
 #include "features/notifications/presentation/NotificationTexts.h"
 
+#include "core/utils/Clock.h"
+
 namespace NotificationTexts {
 
 QColor priorityColor(const QString& priority) {
@@ -24,7 +26,14 @@ QString announcementDate(const SchoolAnnouncementModel& announcement) {
 QString notificationTime(const InAppNotificationModel& notification) {
     if (!notification.createdAt)
         return {};
-    return notification.createdAt->toLocalTime().toString(QStringLiteral("HH:mm"));
+    const QDateTime created = notification.createdAt->toLocalTime();
+    const QString time = created.toString(QStringLiteral("HH:mm"));
+    const QDate today = Clock::now().toLocalTime().date();
+    if (created.date() == today)
+        return time;
+    if (created.date() == today.addDays(-1))
+        return QStringLiteral("Yesterday ") + time;
+    return created.toString(QStringLiteral("d/M/yyyy ")) + time;
 }
 
 QString issuedBy(const SchoolAnnouncementModel& announcement) {

@@ -15,7 +15,8 @@ namespace NotificationTexts {
 QColor priorityColor(const QString& priority);
 // The card's date ("d/M/yyyy"): when it was published, else created; empty with neither.
 QString announcementDate(const SchoolAnnouncementModel& announcement);
-// "HH:mm" of the notification's creation; empty without one.
+// When the notification was created, in local time: "HH:mm" today, "Yesterday HH:mm", else
+// "d/M/yyyy HH:mm"; empty without a time. Today is the app clock's.
 QString notificationTime(const InAppNotificationModel& notification);
 // "Issued by: " and the author (or "Administration"), then " · " and the campus when named.
 QString issuedBy(const SchoolAnnouncementModel& announcement);

@@ -31,9 +31,14 @@ GlobalSearchResult hit(QString title, QString subtitle, SearchCategory category)
     return {std::move(title), std::move(subtitle), category, GlobalSearchCoordinator::routeOf(category)};
 }
 
-QString rosterLine(const QString& roll, const QString& className, const QString& section) {
-    return QStringLiteral("Roll: ") + roll + QStringLiteral(" · ") + className + QStringLiteral(" (") +
-           section + QLatin1Char(')');
+// "Roll: 12 · Grade 5 (B)" when the record has a roll number; otherwise the line says that the
+// number it shows is the admission number.
+QString rosterLine(const std::optional<QString>& roll, const QString& admission, const QString& className,
+                   const QString& section) {
+    const QString rollText = roll.value_or(QString()).trimmed();
+    const QString number =
+        rollText.isEmpty() ? QStringLiteral("Adm: ") + admission : QStringLiteral("Roll: ") + rollText;
+    return number + QStringLiteral(" · ") + className + QStringLiteral(" (") + section + QLatin1Char(')');
 }
 
 // The "results" of a staff or invoice answer, none without them; an answer that is no object fails.
@@ -131,7 +136,8 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(
             if (name.isEmpty())
                 name = QStringLiteral("Student");
             hits.append(hit(name,
-                            rosterLine(firstTextOf(item, {"student_number", "admission_number"}),
+                            rosterLine(jsontext::text(item, "roll_number"),
+                                       firstTextOf(item, {"student_number", "admission_number"}),
                                        firstTextOf(item, {"current_class", "class_name"}),
                                        firstTextOf(item, {"current_section", "section_name"})),
                             SearchCategory::student));
@@ -158,9 +164,10 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::localStudents(QS
         if (!matcher.isIn({student.firstName, u" ", student.lastName}) &&
             !matcher.isIn({student.admissionNumber}))
             continue;
-        hits.append(hit(student.firstName + QLatin1Char(' ') + student.lastName,
-                        rosterLine(student.admissionNumber, student.className, student.sectionName),
-                        SearchCategory::student));
+        hits.append(
+            hit(student.firstName + QLatin1Char(' ') + student.lastName,
+                rosterLine(std::nullopt, student.admissionNumber, student.className, student.sectionName),
+                SearchCategory::student));
         if (hits.size() == maxLocalStudents)
             break;
     }

@@ -16,7 +16,11 @@ QString UniversalExportService::sanitizeCsvCell(const CsvCell& cell) {
 }
 
 QCoro::Task<QFileInfo> UniversalExportService::saveCsvToFile(QString csvText, QString fileName) const {
+    return saveCsvBytesToFile(csvText.toUtf8(), std::move(fileName));
+}
+
+QCoro::Task<QFileInfo> UniversalExportService::saveCsvBytesToFile(QByteArray csv, QString fileName) const {
     const QFileInfo destination = FileHandlingService::resolveDestinationFile(fileName, ExportFormat::csv);
-    FileHandlingService::saveFile(destination.filePath(), csvText.toUtf8());
+    FileHandlingService::saveFile(destination.filePath(), csv);
     co_return destination;
 }

@@ -19,4 +19,7 @@ public:
     // FileHandlingService::sanitizeFileName and given ".csv" unless it ends with it. A file of
     // that name is replaced atomically. Completes with the file; failures reach the caller.
     QCoro::Task<QFileInfo> saveCsvToFile(QString csvText, QString fileName) const;
+    // The same for a CSV file that arrived whole (a server's export): its bytes are written as they
+    // came, whatever their encoding.
+    QCoro::Task<QFileInfo> saveCsvBytesToFile(QByteArray csv, QString fileName) const;
 };

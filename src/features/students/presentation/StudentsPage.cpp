@@ -504,7 +504,10 @@ void StudentsPage::render() {
     }
     const auto& rows = m_studentModel->students();
     const auto active = std::count_if(rows.cbegin(), rows.cend(), &StudentListModel::countsAsActive);
-    const QList<qsizetype> values{rows.size(), active, m_classes.size(), parents};
+    // Requested classes are listed for the filters but are not the school's until approved, as
+    // the dashboard's report counts them.
+    const auto classes = std::ranges::count_if(m_classes, &AcademicClassModel::isApproved);
+    const QList<qsizetype> values{rows.size(), active, classes, parents};
     for (qsizetype i = 0; i < m_figures.size(); ++i)
         m_figures[i].second->setText(QString::number(values[i]));
     // The clear icons follow the text the fields held when the page last changed.

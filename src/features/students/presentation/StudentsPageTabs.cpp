@@ -221,7 +221,7 @@ QCoro::Task<> StudentsPage::downloadRoster() {
         const QString fileName = rosterFileName(QDate::currentDate());
         const QString written = co_await saveRosterFile(csv, fileName);
         message = QStringLiteral("Downloaded ") + QString::number(csv.size()) +
-                  QStringLiteral(" bytes class roster successfully. Saved as ") + written;
+                  QStringLiteral(" bytes class roster successfully. Saved to ") + written;
         saved = true;
     } catch (const std::exception& error) {
         message = QStringLiteral("Export error: ") + errorText(error);

@@ -2,6 +2,7 @@
 
 #include "features/productivity/services/UniversalExportService.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString rosterFileName(const QDate& day) {
@@ -11,7 +12,6 @@ QString rosterFileName(const QDate& day) {
 
 QCoro::Task<QString> saveRosterFile(QByteArray csv, QString fileName) {
     const UniversalExportService exporter;
-    const QString text = QString::fromUtf8(csv);
-    const QFileInfo saved = co_await exporter.saveCsvToFile(text, fileName);
-    co_return saved.fileName();
+    const QFileInfo saved = co_await exporter.saveCsvBytesToFile(std::move(csv), std::move(fileName));
+    co_return QDir::toNativeSeparators(saved.absoluteFilePath());
 }

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 using namespace classestabs;
+using namespace std::chrono_literals;
 
 namespace {
 const QByteArray kQueue =
@@ -187,7 +188,30 @@ private Q_SLOTS:
         QCOMPARE(f.backend.count("GET", kPending), done ? reads + 1 : reads);
         // Not done: the row stays, ready for another try.
         QCOMPARE(hub->rows().rowCount(), 4);
-        QVERIFY(!hub->rows().isBusy(hub->rows().items().at(row).id));
+        QVERIFY(!hub->rows().isBusy(hub->rows().items().at(row)));
+    }
+
+    // Ids are unique per kind only: a class decision under way does not hold up the section that
+    // shares its id.
+    void aRowIsBusyByKindAndId() {
+        HubFixture f;
+        f.backend.on("GET", kPending,
+                     FakeResponse::json(200, R"({"classes": [{"id": "x1", "name": "Grade 12"}],
+                                                 "sections": [{"id": "x1", "name": "B"}]})"));
+        FakeResponse slow = FakeResponse::json(200, "{}");
+        slow.delay = 400ms;
+        f.backend.on("POST", kClasses + "x1/approve/", slow);
+        const QString sectionPath = kApi + "/academics/sections/x1/approve/";
+        f.backend.on("POST", sectionPath, FakeResponse::json(200, "{}"));
+        auto page = f.open(ClassesPage::ApprovalsTab);
+        ApprovalsHubTab* hub = HubFixture::hubOf(*page);
+        QCOMPARE(HubFixture::kinds(hub), (QStringList{"class", "section"}));
+        HubFixture::clickAction(hub, 0, ApprovalRowDelegate::DecideAction);
+        QVERIFY(hub->rows().index(0).data(ApprovalRowsModel::BusyRole).toBool());
+        QVERIFY(!hub->rows().index(1).data(ApprovalRowsModel::BusyRole).toBool());
+        HubFixture::clickAction(hub, 1, ApprovalRowDelegate::DecideAction);
+        QTRY_COMPARE(f.backend.count("POST", sectionPath), 1);
+        QCOMPARE(f.backend.count("POST", kClasses + "x1/approve/"), 1);
     }
 
     void rejectOnARowOpensItsDialog() {

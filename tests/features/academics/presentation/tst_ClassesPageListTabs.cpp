@@ -205,18 +205,18 @@ private Q_SLOTS:
         TabsFixture f;
         f.backend.on("POST", kSubjects, FakeResponse::json(201, R"({"id": "s9", "name": "Robotics"})"));
         auto page = f.open(ClassesPage::CatalogTab);
-        auto* dialog = f.openDialog<SubjectDialog>(*page, ClassesPage::CatalogTab);
+        QPointer<SubjectDialog> dialog = f.openDialog<SubjectDialog>(*page, ClassesPage::CatalogTab);
         QVERIFY(dialog);
         QTest::keyClicks(dialog->nameField(), QStringLiteral("  Robotics "));
         dialog->confirm();
         QTest::qWait(50);
+        QVERIFY(dialog);
         QCOMPARE(f.backend.count("POST", kSubjects), 0); // code still missing
         QTest::keyClicks(dialog->codeField(), QStringLiteral("RB-1"));
         dialog->typeBox()->setCurrentIndex(1);
         const int reads = f.backend.count("GET", kSubjects);
-        QPointer<SubjectDialog> handle(dialog);
         dialog->confirm();
-        QTRY_VERIFY(!handle);
+        QTRY_VERIFY(!dialog);
         QCOMPARE(
             f.lastBody("POST", kSubjects),
             nlohmann::ordered_json::parse(
@@ -238,7 +238,7 @@ private Q_SLOTS:
         TabsFixture f;
         f.backend.on("POST", kPeriods, FakeResponse::json(201, R"({"id": "p9", "name": "Period 3"})"));
         auto page = f.open(ClassesPage::PeriodsTab);
-        auto* dialog = f.openDialog<PeriodDialog>(*page, ClassesPage::PeriodsTab);
+        QPointer<PeriodDialog> dialog = f.openDialog<PeriodDialog>(*page, ClassesPage::PeriodsTab);
         QVERIFY(dialog);
         QCOMPARE(dialog->sequenceField()->text(), QStringLiteral("3"));
         QCOMPARE(dialog->startField()->text(), QStringLiteral("08:00"));
@@ -247,6 +247,7 @@ private Q_SLOTS:
         dialog->nameField()->setText(QStringLiteral("   "));
         dialog->confirm();
         QTest::qWait(50);
+        QVERIFY(dialog);
         QCOMPARE(f.backend.count("POST", kPeriods), 0);
         dialog->nameField()->setText(QStringLiteral(" Period 3 "));
         dialog->endField()->setText(QStringLiteral(" 9.30 "));
@@ -281,16 +282,16 @@ private Q_SLOTS:
         TabsFixture f;
         f.backend.on("POST", kPeriods, FakeResponse::json(status, R"({"detail": "Sequence taken"})"));
         auto page = f.open(ClassesPage::PeriodsTab);
-        auto* dialog = f.openDialog<PeriodDialog>(*page, ClassesPage::PeriodsTab);
+        QPointer<PeriodDialog> dialog = f.openDialog<PeriodDialog>(*page, ClassesPage::PeriodsTab);
         QVERIFY(dialog);
-        QPointer<PeriodDialog> handle(dialog);
         dialog->nameField()->setText(QStringLiteral("Period 3"));
         const int reads = f.backend.count("GET", kPeriods);
         dialog->confirm();
-        QTRY_VERIFY(snackIsError(dialog));
+        QTRY_VERIFY(!dialog || snackIsError(dialog));
+        QVERIFY(dialog);
         QVERIFY(snackText(dialog).startsWith(message));
-        QTRY_VERIFY(!dialog->isSubmitting());
-        QVERIFY(handle);
+        QTRY_VERIFY(!dialog || !dialog->isSubmitting());
+        QVERIFY(dialog);
         QCOMPARE(dialog->nameField()->text(), QStringLiteral("Period 3"));
         QTRY_COMPARE(f.backend.count("GET", kPeriods), reads + reloads);
         // The same entries again: in doubt they keep their key, refused they get a new one.
@@ -306,7 +307,7 @@ private Q_SLOTS:
         TabsFixture f;
         f.backend.on("POST", kTerms, FakeResponse::json(201, R"({"id": "t9", "name": "Third"})"));
         auto page = f.open(ClassesPage::TermsTab);
-        auto* dialog = f.openDialog<TermDialog>(*page, ClassesPage::TermsTab);
+        QPointer<TermDialog> dialog = f.openDialog<TermDialog>(*page, ClassesPage::TermsTab);
         QVERIFY(dialog);
         QCOMPARE(dialog->sequenceField()->text(), QStringLiteral("3"));
         QCOMPARE(dialog->startField()->text(), QString());
@@ -315,6 +316,7 @@ private Q_SLOTS:
         dialog->codeField()->setText(QStringLiteral("  "));
         dialog->confirm();
         QTest::qWait(50);
+        QVERIFY(dialog);
         QCOMPARE(f.backend.count("POST", kTerms), 0);
         dialog->codeField()->setText(QStringLiteral("T3"));
         dialog->yearBox()->setCurrentIndex(1);
@@ -332,7 +334,7 @@ private Q_SLOTS:
     void termNeedsAnAcademicYear() {
         TabsFixture f(sessionFor(QStringLiteral("school_admin")), "[]");
         auto page = f.open(ClassesPage::TermsTab);
-        auto* dialog = f.openDialog<TermDialog>(*page, ClassesPage::TermsTab);
+        QPointer<TermDialog> dialog = f.openDialog<TermDialog>(*page, ClassesPage::TermsTab);
         QVERIFY(dialog);
         QVERIFY(!dialog->yearBox());
         QVERIFY(dialog->noYearNote());
@@ -341,6 +343,7 @@ private Q_SLOTS:
         dialog->codeField()->setText(QStringLiteral("T"));
         dialog->confirm();
         QTest::qWait(50);
+        QVERIFY(dialog);
         QCOMPARE(f.backend.count("POST", kTerms), 0);
     }
 

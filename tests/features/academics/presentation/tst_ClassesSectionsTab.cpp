@@ -299,7 +299,7 @@ private Q_SLOTS:
         switch (kind) {
         case DialogKind::Class: {
             page->createClassButton()->click();
-            auto* form = f.dialog<ClassDialog>();
+            QPointer<ClassDialog> form = f.dialog<ClassDialog>();
             QVERIFY(form);
             QCOMPARE(form->sequenceField()->text(), QStringLiteral("1"));
             if (role == "school_admin") {
@@ -315,9 +315,11 @@ private Q_SLOTS:
             }
             form->confirm();
             QTest::qWait(50);
+            QVERIFY(form); // nothing typed: the dialog stays
             QTest::keyClicks(form->nameField(), QStringLiteral(" Grade 12 "));
             form->confirm(); // the code is still missing
             QTest::qWait(50);
+            QVERIFY(form);
             form->codeField()->setText(QStringLiteral("G12"));
             form->sequenceField()->setText(QStringLiteral("11a"));
             dialog = form;
@@ -325,7 +327,7 @@ private Q_SLOTS:
         }
         case DialogKind::Section: {
             tab->newSectionButton()->click();
-            auto* form = f.dialog<SectionDialog>();
+            QPointer<SectionDialog> form = f.dialog<SectionDialog>();
             QVERIFY(form);
             QCOMPARE(form->capacityField()->text(), QStringLiteral("35"));
             QCOMPARE(form->roomField()->text(), QString());
@@ -333,6 +335,7 @@ private Q_SLOTS:
             form->nameField()->setText(QStringLiteral("C"));
             form->confirm();
             QTest::qWait(50);
+            QVERIFY(form);
             form->codeField()->setText(QStringLiteral("10-C"));
             form->capacityField()->setText(QStringLiteral("x"));
             form->roomField()->setText(QStringLiteral("   "));
@@ -341,12 +344,13 @@ private Q_SLOTS:
         }
         case DialogKind::ChangeRequest: {
             clickAction(tab, QStringLiteral("c1"), 0);
-            auto* form = f.dialog<ClassChangeRequestDialog>();
+            QPointer<ClassChangeRequestDialog> form = f.dialog<ClassChangeRequestDialog>();
             QVERIFY(form);
             QCOMPARE(form->proposedSequenceField()->text(), QStringLiteral("10"));
             form->messageField()->setPlainText(QStringLiteral("   "));
             form->confirm();
             QTest::qWait(50);
+            QVERIFY(form);
             form->messageField()->setPlainText(QStringLiteral(" Rename it "));
             form->proposedSequenceField()->clear();
             dialog = form;
@@ -409,6 +413,7 @@ private Q_SLOTS:
         case DialogKind::Class: {
             tab->openCreateClassDialog();
             auto* form = f.dialog<ClassDialog>();
+            QVERIFY(form);
             form->codeField()->setText(QStringLiteral("G12"));
             typed = form->nameField();
             dialog = form;
@@ -417,6 +422,7 @@ private Q_SLOTS:
         case DialogKind::Section: {
             tab->openCreateSectionDialog();
             auto* form = f.dialog<SectionDialog>();
+            QVERIFY(form);
             form->codeField()->setText(QStringLiteral("10-C"));
             typed = form->nameField();
             dialog = form;
@@ -425,6 +431,7 @@ private Q_SLOTS:
         case DialogKind::ChangeRequest: {
             tab->openChangeRequestDialog(QStringLiteral("c1"));
             auto* form = f.dialog<ClassChangeRequestDialog>();
+            QVERIFY(form);
             form->messageField()->setPlainText(QStringLiteral("Rename it"));
             typed = form->proposedNameField();
             dialog = form;
@@ -436,10 +443,13 @@ private Q_SLOTS:
         const int reads = f.backend.count("GET", kClasses);
         QPointer<FormDialog> handle(dialog);
         dialog->confirm();
-        QVERIFY(!dialog->confirmButton()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(snackIsError(dialog), 5000);
-        QVERIFY2(snackText(dialog).startsWith(message), qPrintable(snackText(dialog)));
-        QTRY_VERIFY(!dialog->isSubmitting());
+        QVERIFY(handle);
+        QVERIFY(!handle->confirmButton()->isEnabled());
+        // A dialog that closed fails the row here rather than being used after it is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(!handle || snackIsError(handle), 5000);
+        QVERIFY(handle);
+        QVERIFY2(snackText(handle).startsWith(message), qPrintable(snackText(handle)));
+        QTRY_VERIFY(!handle || !handle->isSubmitting());
         QVERIFY(handle);
         QCOMPARE(typed->text(), QStringLiteral("Typed"));
         // Refused, nothing changed; in doubt, the page reads what the server holds.

@@ -296,7 +296,7 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(f.backend.count("GET", kClassSubjects), status == 204 && confirm ? reads + 1 : reads);
         QCOMPARE(tab->rows().rowCount(), 2);
-        QVERIFY(!tab->rows().isBusy(QStringLiteral("cs2")));
+        QVERIFY(!tab->rows().isBusy(tab->rows().classSubjects().at(1)));
     }
 };
 

@@ -147,6 +147,39 @@ private Q_SLOTS:
     }
 
     // Which students a class and section keep; no match shows the empty state, never the school.
+    // A line shows its roll number when the record has one; the column says what it lists.
+    void theNumberColumn_data() {
+        QTest::addColumn<QByteArray>("students");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("admission numbers only")
+            << studentsOf(2) << "Admission No" << QStringList{"ADM-1", "ADM-2"};
+        QTest::newRow("roll numbers")
+            << QByteArray(
+                   R"([{"id":"s1","admission_number":"ADM-1","roll_number":"07","current_class":"Grade 10"},
+                             {"id":"s2","admission_number":"ADM-2","roll_number":"12","current_class":"Grade 10"}])")
+            << "Roll No" << QStringList{"07", "12"};
+        QTest::newRow("some without")
+            << QByteArray(
+                   R"([{"id":"s1","admission_number":"ADM-1","roll_number":"07","current_class":"Grade 10"},
+                             {"id":"s2","admission_number":"ADM-2","roll_number":" ","current_class":"Grade 10"}])")
+            << "Roll / Admission No" << QStringList{"07", "ADM-2"};
+    }
+    void theNumberColumn() {
+        QFETCH(QByteArray, students);
+        QFETCH(QString, title);
+        QFETCH(QStringList, numbers);
+        RegisterFixture f;
+        f.online(students);
+        auto page = f.open();
+        QCOMPARE(page->numberColumnTitle(), title);
+        QStringList shown;
+        const QAbstractItemModel* model = page->registerModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data(AttendanceRegisterModel::ListedNumberRole).toString();
+        QCOMPARE(shown, numbers);
+    }
+
     void classFilter_data() {
         QTest::addColumn<QByteArray>("students");
         QTest::addColumn<QStringList>("listed");

@@ -17,12 +17,15 @@
 #include "support/SessionFixture.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/PullToRefreshArea.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 #include <atomic>
 #include <memory>
@@ -111,9 +114,10 @@ private slots:
         attendance.attendanceRate = 92.46;
         QCOMPARE(CampusMetricTexts::attendanceValue(attendance), QStringLiteral("92.5%"));
         FeeReportMetricsModel fees;
-        fees.totalCollected = 12.6;
+        fees.totalCollected = 364000.005;
         fees.overdueInvoicesCount = 1234;
-        QCOMPARE(CampusMetricTexts::feeCaption(fees), QStringLiteral("PKR 13 Collected · 1234 Overdue"));
+        QCOMPARE(CampusMetricTexts::feeCaption(fees),
+                 QStringLiteral("PKR 364,000.01 Collected · 1234 Overdue"));
         QCOMPARE(CampusMetricTexts::feeValue(FeeReportMetricsModel::zero()), QStringLiteral("0.0%"));
         QCOMPARE(CampusMetricTexts::studentsCaption(StudentReportMetricsModel::zero()),
                  QStringLiteral("0 Active · 0 Classes"));
@@ -163,8 +167,8 @@ private slots:
             QCOMPARE(cards[i].second->unavailableReason(), failed ? reason : QString());
         }
         QCOMPARE(campus->feeCard()->caption(), path == kFees
-                                                   ? QStringLiteral("PKR 0 Collected · 0 Overdue")
-                                                   : QStringLiteral("PKR 13 Collected · 3 Overdue"));
+                                                   ? QStringLiteral("PKR 0.00 Collected · 0 Overdue")
+                                                   : QStringLiteral("PKR 12.60 Collected · 3 Overdue"));
         QCOMPARE(page->figures().lastUpdated == kNineOFive, overviewRead);
         QCOMPARE(page->figures().overviewStatus,
                  overviewRead ? OverviewStatus::Read : OverviewStatus::Failed);
@@ -384,9 +388,29 @@ private slots:
         QCOMPARE(applications->rowCount(), 2);
         QCOMPARE(applications->index(0, 1).data().toString(), QStringLiteral("Approved"));
         QCOMPARE(applications->index(1, 1).data().toString(), QStringLiteral("UNDER_REVIEW"));
+        // The school's name in bold over its application number in small type.
+        QCOMPARE(applications->index(0, 0).data().toString(), QStringLiteral("Aspen"));
+        QCOMPARE(applications->index(0, 0).data(TwoLineCellDelegate::SubtitleRole).toString(),
+                 QStringLiteral("VA-1"));
+        auto* applicationTable = view->applicationsCard()->findChild<QTableView*>();
+        QVERIFY(applicationTable);
+        QVERIFY(qobject_cast<TwoLineCellDelegate*>(applicationTable->itemDelegateForColumn(0)));
         QStandardItemModel* audit = view->auditRows();
         QCOMPARE(audit->rowCount(), PlatformOverviewView::kAuditRows);
         QCOMPARE(audit->index(0, 1).data().toString(), QStringLiteral("ops1@vantora.test"));
+        // Action and actor split the room the time column leaves three to two, at any width.
+        auto* auditTable = view->auditCard()->findChild<QTableView*>();
+        QVERIFY(auditTable);
+        for (const int width : {1280, 1024}) {
+            page->resize(width, 900);
+            QTest::qWait(20);
+            const QHeaderView* header = auditTable->horizontalHeader();
+            const int action = header->sectionSize(0);
+            const int actor = header->sectionSize(1);
+            QVERIFY2(qAbs(action * 2 - actor * 3) <= 5,
+                     qPrintable(QStringLiteral("%1:%2").arg(action).arg(actor)));
+            QCOMPARE(action + actor + header->sectionSize(2), auditTable->viewport()->width());
+        }
 
         QTest::mouseClick(view->auditCard()->link(), Qt::LeftButton);
         auto* dialog = page->findChild<AuditLogsDialog*>();

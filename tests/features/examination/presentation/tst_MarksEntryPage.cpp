@@ -45,7 +45,8 @@ const QByteArray kGrade10A = R"([
     {"id":"st2","first_name":"Bilal","last_name":"Aziz","admission_number":"R-02"},
     {"id":"st3","full_name":"Chand Bibi","admission_number":"","student_number":"SN-3"}])";
 
-const QByteArray kGrade9 = R"([{"id":"st9","full_name":"Dua Noor","admission_number":"R-09"}])";
+const QByteArray kGrade9 =
+    R"([{"id":"st9","full_name":"Dua Noor","admission_number":"R-09","roll_number":"9"}])";
 
 // A network that always says the server can be reached.
 class ReachableNetwork final : public NetworkInfo {
@@ -243,6 +244,10 @@ private Q_SLOTS:
         QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("0 / 3"));
         QCOMPARE(page->figure("Class Average"), QStringLiteral("-"));
         QCOMPARE(page->sheet()->lines()[2].row.rollNumber, QStringLiteral("SN-3"));
+        QCOMPARE(page->sheet()
+                     ->headerData(MarksSheetModel::RollColumn, Qt::Horizontal, Qt::DisplayRole)
+                     .toString(),
+                 QStringLiteral("Admission No"));
         typeMark(*page, 0, QStringLiteral("50"));
         typeMark(*page, 1, QStringLiteral("100"));
         QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("2 / 3"));
@@ -276,6 +281,11 @@ private Q_SLOTS:
         QCOMPARE(page->sectionSelector()->currentText(), QStringLiteral("Section Blue"));
         QCOMPARE(page->sheet()->lines().size(), 1);
         QCOMPARE(page->sheet()->lines()[0].row.studentName, QStringLiteral("Dua Noor"));
+        QCOMPARE(page->sheet()->lines()[0].row.rollNumber, QStringLiteral("9"));
+        QCOMPARE(page->sheet()
+                     ->headerData(MarksSheetModel::RollColumn, Qt::Horizontal, Qt::DisplayRole)
+                     .toString(),
+                 QStringLiteral("Roll No"));
     }
 
     // Without the server the school's own local students fill the choices and the sheet.

@@ -55,6 +55,22 @@ private slots:
         QVERIFY(member.isActive());
     }
 
+    void memberName_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("full name first")
+            << QByteArray(R"({"full_name":"Ayesha Khan","name":"x"})") << "Ayesha Khan";
+        QTest::newRow("member name") << QByteArray(R"({"full_name":" ","member_name":"Omar Ali"})")
+                                     << "Omar Ali";
+        QTest::newRow("name") << QByteArray(R"({"name":"Sara Noor"})") << "Sara Noor";
+        QTest::newRow("parts") << QByteArray(R"({"first_name":"Bilal","last_name":null})") << "Bilal";
+        QTest::newRow("nobody") << QByteArray(R"({"member_number":"MEM-1"})") << "";
+    }
+    void memberName() {
+        QFETCH(QByteArray, json);
+        QTEST(LibraryMember::fromJson(Json::parse(json.constData())).fullName, "name");
+    }
+
     void fineAmounts_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("minor");

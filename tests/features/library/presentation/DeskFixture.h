@@ -16,7 +16,7 @@ const QString kIssues = QStringLiteral("/api/v1/library/issues/");
 const QByteArray kCopyList = R"([{"id":"c1","book_title":"Dune","accession_number":"ACC-1","barcode":"STX-1"},
                                  {"id":"c2","book_title":"Emma","accession_number":"ACC-2","barcode":"STX-2",
                                   "status":"issued"}])";
-const QByteArray kMemberList = R"([{"id":"m1","member_number":"MEM-1"},
+const QByteArray kMemberList = R"([{"id":"m1","member_number":"MEM-1","full_name":"Ayesha Khan"},
                                    {"id":"m9","member_number":"MEM-9","status":"suspended"}])";
 
 // A signed-in session with the library repository over the fake backend, whose library routes

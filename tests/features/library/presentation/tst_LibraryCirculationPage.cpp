@@ -1,4 +1,5 @@
 #include "DeskFixture.h"
+#include "core/utils/Clock.h"
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/library/presentation/LibraryKpiCard.h"
@@ -7,17 +8,21 @@
 #include "features/library/presentation/SummaryCard.h"
 #include "support/RepaintRecorder.h"
 #include "support/ShownText.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -37,6 +42,28 @@ QString snackText(QWidget* anchor) {
 
 QString bannerText(LibraryCirculationPage& page) {
     return page.banner()->message().value_or(QString());
+}
+
+// The text of the issue desk's "(N days)" label as shown.
+QString shownDays(IssueDeskTab& desk) {
+    for (const QLabel* label : desk.findChildren<QLabel*>()) {
+        if (label->text().endsWith(QStringLiteral(" days)")))
+            return label->text();
+    }
+    return {};
+}
+
+// The WCAG contrast ratio of two opaque colours.
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 void selectCopyAndMember(LibraryCirculationPage& page) {
@@ -68,6 +95,69 @@ private slots:
                  QStringLiteral("Confirm & Issue Book to Borrower"));
         QCOMPARE(shownText(page->returnTab()->confirmButton()->text()),
                  QStringLiteral("Confirm Book Return & Restock Copy"));
+    }
+
+    // A lookup's message must not move the form under the pointer; a long one is cut, whole in the
+    // tooltip.
+    void theBannerKeepsItsRoom() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        const QPoint formBefore = page->tabs()->mapTo(page.get(), QPoint());
+        page->issueTab()->lookupCopy("ACC-1");
+        QTRY_VERIFY(page->banner()->isVisible());
+        QCOMPARE(page->tabs()->mapTo(page.get(), QPoint()), formBefore);
+        QCOMPARE(page->banner()->shownText(), bannerText(*page));
+        QVERIFY(page->banner()->toolTip().isEmpty());
+
+        const QString longText = QStringLiteral("word ").repeated(200).trimmed();
+        page->banner()->setMessage(longText);
+        QCOMPARE(page->tabs()->mapTo(page.get(), QPoint()), formBefore);
+        QCOMPARE(page->banner()->shownText().count(QLatin1Char('\n')), 1);
+        QVERIFY(page->banner()->shownText().endsWith(QChar(0x2026)));
+        bool carried = false;
+        for (const QLabel* label : page->banner()->findChildren<QLabel*>())
+            carried = carried || label->toolTip() == longText;
+        QVERIFY(carried);
+        page->banner()->closeButton()->click();
+        QCOMPARE(page->tabs()->mapTo(page.get(), QPoint()), formBefore);
+    }
+
+    // Both themes: the badge's text stands out from its ground.
+    void theScannerBadgeIsReadable_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theScannerBadgeIsReadable() {
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        const auto restore = qScopeGuard([] { AppTheme::apply(AppTheme::lightTheme()); });
+        DeskFixture f;
+        auto page = f.openDesk();
+        auto* badge = page->findChild<QLabel*>(QStringLiteral("scannerBadge"));
+        QVERIFY(badge);
+        const QImage shot = badge->grab().toImage();
+        const QColor ground = shot.pixelColor(shot.width() / 2, 2);
+        const QColor ink = badge->palette().color(QPalette::WindowText);
+        QVERIFY2(contrast(ink, ground) >= 4.5,
+                 qPrintable(QStringLiteral("%1 on %2").arg(ink.name(), ground.name())));
+    }
+
+    // A desk left open counts down to the due date instead of keeping its first count.
+    void theDaysLabelFollowsTheClock() {
+        QDateTime now(QDate(2026, 3, 2), QTime(10, 0));
+        Clock::setSource([&now] { return now; });
+        const auto restore = qScopeGuard([] { Clock::setSource({}); });
+        DeskFixture f;
+        auto page = f.openDesk();
+        now = now.addSecs(60);
+        page->tabs()->setCurrentIndex(1);
+        page->tabs()->setCurrentIndex(0);
+        QCOMPARE(shownDays(*page->issueTab()), QStringLiteral("(14 days)"));
+        now = now.addDays(3);
+        page->tabs()->setCurrentIndex(1);
+        page->tabs()->setCurrentIndex(0);
+        QCOMPARE(shownDays(*page->issueTab()), QStringLiteral("(11 days)"));
     }
 
     void unreachableServerIsSaidNotShownAsZero() {
@@ -185,6 +275,7 @@ private slots:
         QTRY_VERIFY(desk->selectedMember());
         QCOMPARE(bannerText(*page), QStringLiteral("Warning: Member MEM-9 status is SUSPENDED."));
         QCOMPARE(desk->memberCard()->value("Max Books Permitted"), QStringLiteral("3 items"));
+        QCOMPARE(desk->memberCard()->title(), QStringLiteral("Member: MEM-9")); // the answer names nobody
 
         const int before = f.backend.requests().size();
         desk->copyField()->clear();
@@ -485,6 +576,8 @@ private slots:
         QCOMPARE(desk->copyField()->text(), QStringLiteral("OLD"));
         QCOMPARE(desk->memberField()->text(), QStringLiteral("MEM-1"));
         QTRY_VERIFY(desk->selectedMember());
+        QCOMPARE(desk->memberCard()->title(), QStringLiteral("Ayesha Khan"));
+        QCOMPARE(desk->memberCard()->value("Member #"), QStringLiteral("MEM-1"));
         QCOMPARE(f.searches(kCopies, "OLD"), 0); // the scan's Enter submitted nothing else
 
         desk->notesField()->setText("handle with care");

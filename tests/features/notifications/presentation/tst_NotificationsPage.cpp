@@ -1,4 +1,5 @@
 #include "core/di/ServiceLocator.h"
+#include "core/utils/Clock.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/AnnouncementListModel.h"
 #include "features/notifications/presentation/CreateAnnouncementDialog.h"
@@ -15,6 +16,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -323,9 +325,28 @@ private slots:
             nlohmann::ordered_json::parse(R"({"created_at":"2026-03-05T08:00:00+05:00"})"));
         QCOMPARE(NotificationTexts::announcementDate(created), QStringLiteral("5/3/2026"));
         QCOMPARE(NotificationTexts::announcementDate(SchoolAnnouncementModel{}), QString());
-        const InAppNotificationModel notification = InAppNotificationModel::fromJson(
-            nlohmann::ordered_json::parse(R"({"created_at":"2026-03-05T08:07:00Z"})"));
-        QCOMPARE(NotificationTexts::notificationTime(notification), QStringLiteral("13:07"));
+    }
+
+    // A time alone would read as today's: any other day is named.
+    void notificationTimes_data() {
+        QTest::addColumn<QByteArray>("createdAt");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("today") << QByteArray("2026-03-05T08:07:00Z") << "13:07";
+        QTest::newRow("today early, local") << QByteArray("2026-03-04T19:30:00Z") << "00:30";
+        QTest::newRow("yesterday") << QByteArray("2026-03-04T04:00:00Z") << "Yesterday 09:00";
+        QTest::newRow("yesterday late, local") << QByteArray("2026-03-04T18:59:00Z") << "Yesterday 23:59";
+        QTest::newRow("older") << QByteArray("2026-02-27T04:00:00Z") << "27/2/2026 09:00";
+        QTest::newRow("none") << QByteArray() << "";
+    }
+    void notificationTimes() {
+        QFETCH(QByteArray, createdAt);
+        QFETCH(QString, shown);
+        Clock::setSource([] { return QDateTime(QDate(2026, 3, 5), QTime(16, 0), Qt::UTC); });
+        const auto restore = qScopeGuard([] { Clock::setSource({}); });
+        nlohmann::ordered_json json = nlohmann::ordered_json::object();
+        if (!createdAt.isEmpty())
+            json["created_at"] = createdAt.toStdString();
+        QCOMPARE(NotificationTexts::notificationTime(InAppNotificationModel::fromJson(json)), shown);
     }
 };
 

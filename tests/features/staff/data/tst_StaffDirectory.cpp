@@ -54,6 +54,12 @@ private Q_SLOTS:
         QTest::newRow("texts and inactive")
             << QByteArray(R"({"department":"Languages","branch":"Main","is_active":false})")
             << "||Languages|Main|inactive";
+        QTest::newRow("ids with their names beside them")
+            << QByteArray(
+                   R"({"department":4,"department_name":"Academics","branch":1,"branch_name":"City Campus"})")
+            << "||Academics|City Campus|active";
+        QTest::newRow("bare ids are not names")
+            << QByteArray(R"({"department":4,"branch":1})") << "||||active";
         QTest::newRow("inactive only for false") << QByteArray(R"({"is_active":"false"})") << "||||active";
     }
     void mapping() {

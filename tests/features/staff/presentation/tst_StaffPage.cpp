@@ -27,7 +27,7 @@ QByteArray staffBody() {
         {"id":2,"employee_number":"EMP-1002","full_name":"Omar Qureshi","designation":"Physics Lecturer",
          "department":"Sciences","branch":{"name":"Main Campus"}},
         {"id":3,"employee_id":"EMP-1004","first_name":"Bilal","last_name":"Ahmed","designation":"Accountant",
-         "department":"Finance & Accounts","branch":"City Campus","is_active":false}])";
+         "department":"Finance & Accounts","branch":2,"branch_name":"City Campus","is_active":false}])";
 }
 
 QStringList items(const QComboBox* box) {

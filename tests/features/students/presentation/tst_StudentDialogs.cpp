@@ -273,10 +273,12 @@ private Q_SLOTS:
         QCOMPARE(SnackBar::current(f.page.get())->kind(), SnackBar::Kind::Error);
     }
 
-    // The server's bytes land in the downloads folder under the day's name, replacing an older copy.
+    // The server's bytes land in the downloads folder under the day's name, replacing an older copy,
+    // unchanged even when they are not UTF-8; the message names the whole path.
     void rosterIsSavedIntoDownloads() {
         DialogFixture f;
-        const QByteArray csv("Name,Roll\nAmna Khan,A-1\n");
+        const QByteArray csv("Name,Roll\nRen\xe9"
+                             "e Kh\xe1n,A-1\n"); // Latin-1
         f.backend.on("GET", "/api/v1/students/export-csv/",
                      FakeResponse{200, csv, QStringLiteral("text/csv")});
         const QString name = rosterFileName(QDate::currentDate());
@@ -289,7 +291,8 @@ private Q_SLOTS:
         QTest::mouseClick(f.page->rosterButton(), Qt::LeftButton);
         QVERIFY(finished.wait(5000));
         QCOMPARE(SnackBar::current(f.page.get())->kind(), SnackBar::Kind::Success);
-        QVERIFY2(f.snack().endsWith(QStringLiteral("Saved as ") + name), qPrintable(f.snack()));
+        const QString path = QDir::toNativeSeparators(QDir(f.dir.downloadsPath()).absoluteFilePath(name));
+        QVERIFY2(f.snack().endsWith(QStringLiteral("Saved to ") + path), qPrintable(f.snack()));
         QFile saved(f.dir.downloadsPath() + QLatin1Char('/') + name);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), csv);

@@ -195,6 +195,11 @@ private Q_SLOTS:
 
     void figuresAndRows() {
         PageFixture f;
+        // A class still waiting for approval or refused is not one of the school's classes.
+        f.backend.on("GET", kClasses,
+                     FakeResponse::json(200, R"([{"id":"c1","name":"Grade 10"},{"id":"c2","name":"Grade 9"},
+                         {"id":"c3","name":"Grade 8","approval_status":"PENDING"},
+                         {"id":"c4","name":"Grade 7","approval_status":"REJECTED"}])"));
         auto page = f.open();
         QCOMPARE(page->figure("Total Enrolled Students"), QStringLiteral("2"));
         QCOMPARE(page->figure("Active Students"), QStringLiteral("1"));

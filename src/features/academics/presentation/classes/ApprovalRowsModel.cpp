@@ -32,8 +32,12 @@ QVariant ApprovalRowsModel::data(const QModelIndex& index, int role) const {
                item.campusName + QLatin1Char(')');
     }
     case BusyRole:
-        return isBusy(item.id);
+        return isBusy(item);
     default:
         return {};
     }
+}
+
+QString ApprovalRowsModel::busyKey(const PendingApprovalItemModel& item) const {
+    return item.kind + QLatin1Char('/') + item.id;
 }

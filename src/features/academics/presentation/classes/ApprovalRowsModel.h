@@ -24,4 +24,8 @@ public:
 
     // Qt::DisplayRole is the item's title.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+protected:
+    // A class and a room may share an id: the queue knows an item by its kind and id.
+    QString busyKey(const PendingApprovalItemModel& item) const override;
 };

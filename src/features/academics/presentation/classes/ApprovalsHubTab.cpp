@@ -135,9 +135,9 @@ QCoro::Task<> ApprovalsHubTab::decide(int row) {
     if (!m_page->isSchoolAdmin() || row < 0 || row >= m_model->rowCount() || !m_page->repository())
         co_return;
     const PendingApprovalItemModel item = m_model->items().at(row);
-    if (m_model->isBusy(item.id))
+    if (m_model->isBusy(item))
         co_return;
-    m_model->setBusy(item.id, true);
+    m_model->setBusy(item, true);
     QPointer<ApprovalsHubTab> self(this);
     QPointer<ClassesPage> page = m_page;
     const bool resolving = item.kind == approvalkinds::kChangeRequest;
@@ -151,7 +151,7 @@ QCoro::Task<> ApprovalsHubTab::decide(int row) {
                                               : item.kind + QStringLiteral(" approved successfully."));
     co_await finishing;
     if (self)
-        m_model->setBusy(item.id, false);
+        m_model->setBusy(item, false);
 }
 
 void ApprovalsHubTab::openRejectDialog(int row) {

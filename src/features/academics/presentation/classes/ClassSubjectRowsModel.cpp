@@ -39,7 +39,7 @@ QVariant ClassSubjectRowsModel::data(const QModelIndex& index, int role) const {
     case ScopeRole:
         return row.isSchoolWide ? QStringLiteral("🌐 School-Wide") : QStringLiteral("🏛 Campus Specific");
     case BusyRole:
-        return isBusy(row.id);
+        return isBusy(row);
     default:
         return {};
     }

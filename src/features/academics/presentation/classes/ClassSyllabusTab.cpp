@@ -130,9 +130,9 @@ QCoro::Task<> ClassSyllabusTab::removeRow(int row) {
     if (!canWrite() || row < 0 || row >= m_model->rowCount() || !m_page->repository())
         co_return;
     const ClassSubjectModel mapped = m_model->classSubjects().at(row);
-    if (m_model->isBusy(mapped.id))
+    if (m_model->isBusy(mapped))
         co_return;
-    m_model->setBusy(mapped.id, true);
+    m_model->setBusy(mapped, true);
     QPointer<ClassSyllabusTab> self(this);
     const ConfirmationDialog::Question question{
         QStringLiteral("Remove Subject Mapping"),
@@ -154,5 +154,5 @@ QCoro::Task<> ClassSyllabusTab::removeRow(int row) {
         if (!self)
             co_return;
     }
-    m_model->setBusy(mapped.id, false);
+    m_model->setBusy(mapped, false);
 }

@@ -6,11 +6,15 @@ using Json = nlohmann::ordered_json;
 using jsontext::text;
 
 namespace {
-// A plain value, or the "name" of an object.
-QString nameOf(const Json& json, std::string_view key) {
+// "<key>_name" when the server sends it, else the "name" of an object, else a text. A bare number
+// under `key` is the record's id, which means nothing to the office, so it is left out.
+QString nameOf(const Json& json, const std::string& key) {
+    if (const auto name = text(json, key + "_name"); name && !name->isEmpty())
+        return *name;
     if (const Json* object = jsontext::findObject(json, key))
         return text(*object, "name").value_or(QString());
-    return text(json, key).value_or(QString());
+    const Json* value = jsontext::find(json, key);
+    return value && value->is_string() ? text(json, key).value_or(QString()) : QString();
 }
 } // namespace
 

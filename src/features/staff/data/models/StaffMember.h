@@ -19,6 +19,7 @@ struct StaffMember {
     bool isActive = true;
 
     // Never fails. The number is "employee_id", else "employee_number"; a department or branch is
-    // a text or an object's "name"; only the JSON value false makes a person inactive.
+    // its "<key>_name", else an object's "name", else a text (never a bare id); only the JSON value false
+    // makes a person inactive.
     static StaffMember fromJson(const nlohmann::ordered_json& json);
 };

@@ -1,0 +1,64 @@
+#include "ui/widgets/TwoLineCellDelegate.h"
+
+#include "ui/theme/AppTheme.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+constexpr int kPadding = 6;
+constexpr int kLineGap = 2;
+} // namespace
+
+QFont TwoLineCellDelegate::titleFont(const QFont& base) {
+    QFont font = base;
+    font.setBold(true);
+    return font;
+}
+
+QFont TwoLineCellDelegate::subtitleFont(const QFont& base) {
+    QFont font = base;
+    font.setPointSizeF(qMax(6.0, base.pointSizeF() - 2));
+    return font;
+}
+
+void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+
+    const QFont title = titleFont(option.font);
+    const QFont subtitle = subtitleFont(option.font);
+    const QFontMetrics titleMetrics(title);
+    const QFontMetrics subtitleMetrics(subtitle);
+    const QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const int height = titleMetrics.height() + kLineGap + subtitleMetrics.height();
+    const int top = area.top() + (area.height() - height) / 2;
+
+    painter->save();
+    painter->setFont(title);
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->drawText(
+        QRect(area.left(), top, area.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width()));
+    painter->setFont(subtitle);
+    painter->setPen(AppTheme::current().textMuted);
+    painter->drawText(
+        QRect(area.left(), top + titleMetrics.height() + kLineGap, area.width(), subtitleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        subtitleMetrics.elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight, area.width()));
+    painter->restore();
+}
+
+QSize TwoLineCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QFontMetrics titleMetrics(titleFont(option.font));
+    const QFontMetrics subtitleMetrics(subtitleFont(option.font));
+    const int width = qMax(titleMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
+                           subtitleMetrics.horizontalAdvance(index.data(SubtitleRole).toString()));
+    return {width + 2 * kPadding, titleMetrics.height() + kLineGap + subtitleMetrics.height() + 2 * kPadding};
+}

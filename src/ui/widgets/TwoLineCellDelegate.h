@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Paints a cell as a bold title (the display text) over a smaller, muted second line (the
+// SubtitleRole text), as a record's name over its number.
+class TwoLineCellDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TwoLineCellDelegate)
+
+public:
+    static constexpr int SubtitleRole = Qt::UserRole + 120;
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    static QFont titleFont(const QFont& base);
+    static QFont subtitleFont(const QFont& base);
+};
