@@ -1,3 +1,4 @@
+#include "app/PageServices.h"
 #include "app/SchoolSwitchFixture.h"
 #include "app/widgets/shell/DesktopShell.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
@@ -270,16 +271,7 @@ Json invoice(int i) {
 
 PageCase fees() {
     return {[](SchoolSwitchFixture& f) {
-                f.provide<FeeRemoteRepository>();
-                f.provide<TransactionOutcomeVerifier>();
-                ServiceLocator& locator = ServiceLocator::instance();
-                SecureStorageService* secure = &f.storage;
-                locator.registerLazySingleton<PaymentIntentRegistry>(
-                    [secure] { return std::make_unique<PaymentIntentRegistry>(*secure); });
-                locator.registerLazySingleton<ReceiptPrintingService>(
-                    [] { return std::make_unique<ReceiptPrintingService>(); });
-                locator.registerLazySingleton<DocumentPrintingService>(
-                    [] { return std::make_unique<DocumentPrintingService>(); });
+                provideFeeDesk(f);
                 f.serve("/api/v1/fees/invoices/", rows(40, invoice));
                 f.serve("/api/v1/fees/payments/", rows(40, [](int i) {
                             return Json{{"id", "p" + n(i)},
@@ -300,15 +292,7 @@ PageCase fees() {
 
 PageCase exams() {
     return {[](SchoolSwitchFixture& f) {
-                f.provide<StudentRemoteRepository>();
-                f.provide<AcademicsRepository>();
-                f.database = makeTestDatabase(f.keys, f.dir.path());
-                AppDatabase* store = f.database.get();
-                ServiceLocator& locator = ServiceLocator::instance();
-                locator.registerLazySingleton<ExaminationService>(
-                    [store] { return std::make_unique<ExaminationService>(*store); });
-                locator.registerLazySingleton<DocumentPrintingService>(
-                    [] { return std::make_unique<DocumentPrintingService>(); });
+                provideMarksEntry(f);
                 f.serve("/api/v1/academics/classes/", fixed(longClasses()));
                 f.serve("/api/v1/students/", rows(30, student));
             },
