@@ -1,3 +1,4 @@
+#include "app/PageServices.h"
 #include "app/SchoolSwitchFixture.h"
 #include "core/platform/QtGlobalKeyHook.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
@@ -354,16 +355,7 @@ Json invoiceOf(const std::string& school) {
 PageCase fees() {
     return {
         [](SchoolSwitchFixture& f) {
-            f.provide<FeeRemoteRepository>();
-            f.provide<TransactionOutcomeVerifier>();
-            ServiceLocator& locator = ServiceLocator::instance();
-            SecureStorageService* secure = &f.storage;
-            locator.registerLazySingleton<PaymentIntentRegistry>(
-                [secure] { return std::make_unique<PaymentIntentRegistry>(*secure); });
-            locator.registerLazySingleton<ReceiptPrintingService>(
-                [] { return std::make_unique<ReceiptPrintingService>(); });
-            locator.registerLazySingleton<DocumentPrintingService>(
-                [] { return std::make_unique<DocumentPrintingService>(); });
+            provideFeeDesk(f);
             f.serve("/api/v1/fees/invoices/", list(invoiceOf));
             f.serve("/api/v1/fees/payments/", list([](const std::string& school) {
                         return Json{{"id", school + "-p1"},
@@ -392,15 +384,7 @@ PageCase fees() {
 PageCase exams() {
     return {
         [](SchoolSwitchFixture& f) {
-            f.provide<StudentRemoteRepository>();
-            f.provide<AcademicsRepository>();
-            f.database = makeTestDatabase(f.keys, f.dir.path());
-            AppDatabase* store = f.database.get();
-            ServiceLocator& locator = ServiceLocator::instance();
-            locator.registerLazySingleton<ExaminationService>(
-                [store] { return std::make_unique<ExaminationService>(*store); });
-            locator.registerLazySingleton<DocumentPrintingService>(
-                [] { return std::make_unique<DocumentPrintingService>(); });
+            provideMarksEntry(f);
             f.serve("/api/v1/academics/classes/", [](const std::string& school) {
                 const auto grade = [&school](const std::string& id, const std::string& name) {
                     return Json{{"id", school + id},

@@ -26,6 +26,17 @@ int AspectGridLayout::columnsForWidth(int width) const {
     return m_fallbackColumns;
 }
 
+int AspectGridLayout::cellHeightFor(int cellWidth) const {
+    // The ratio gives the height unless a cell's content needs more at that width (wrapped text).
+    int height = int(std::lround(cellWidth / m_aspectRatio));
+    for (const QLayoutItem* item : m_items) {
+        if (!item->isEmpty())
+            height = std::max(height, item->hasHeightForWidth() ? item->heightForWidth(cellWidth)
+                                                                : item->minimumSize().height());
+    }
+    return height;
+}
+
 void AspectGridLayout::addItem(QLayoutItem* item) {
     m_items.append(item);
 }
@@ -42,8 +53,7 @@ int AspectGridLayout::heightForWidth(int width) const {
     const int columns = columnsForWidth(width);
     const int rows = int((m_items.size() + columns - 1) / columns);
     const int cellWidth = std::max(0, (width - (columns - 1) * m_gap) / columns);
-    const int cellHeight = int(std::lround(cellWidth / m_aspectRatio));
-    return rows * cellHeight + (rows - 1) * m_gap;
+    return rows * cellHeightFor(cellWidth) + (rows - 1) * m_gap;
 }
 
 void AspectGridLayout::setGeometry(const QRect& rect) {
@@ -51,7 +61,7 @@ void AspectGridLayout::setGeometry(const QRect& rect) {
     m_lastWidth = rect.width();
     const int columns = columnsForWidth(rect.width());
     const int cellWidth = std::max(0, (rect.width() - (columns - 1) * m_gap) / columns);
-    const int cellHeight = int(std::lround(cellWidth / m_aspectRatio));
+    const int cellHeight = cellHeightFor(cellWidth);
     for (int i = 0; i < m_items.size(); ++i) {
         const int row = i / columns;
         const int column = i % columns;

@@ -5,7 +5,8 @@
 
 // Lays items out in equal columns whose count depends on the width available: the first
 // breakpoint whose width the layout exceeds gives the count, else the fallback. Every cell keeps
-// one width-to-height ratio; cells are `gap` apart both ways.
+// one width-to-height ratio, taller only where a cell's content needs more height at its width;
+// cells are `gap` apart both ways.
 class AspectGridLayout final : public QLayout {
 public:
     struct Breakpoint {
@@ -35,6 +36,7 @@ public:
     QSize minimumSize() const override;
 
 private:
+    int cellHeightFor(int cellWidth) const;
     QList<QLayoutItem*> m_items;
     QList<Breakpoint> m_breakpoints;
     int m_fallbackColumns;

@@ -123,7 +123,10 @@ void OverlayDialog::setTopAnchor(int top) {
 void OverlayDialog::layoutPanel() {
     const QSize area = size();
     const bool anchored = m_topAnchor >= 0;
-    const int width = qMin(m_panelWidth, area.width() - (anchored ? 80 : 48));
+    // Never narrower than its content needs (a row of buttons keeps its titles whole), as far as
+    // the window allows.
+    const int wanted = qMax(m_panelWidth, m_panel->minimumSizeHint().width());
+    const int width = qMin(wanted, area.width() - (anchored ? 80 : 48));
     m_panel->setFixedWidth(width);
     int height = m_fixedPanelHeight > 0 ? m_fixedPanelHeight : m_panel->sizeHint().height();
     if (m_maxPanelHeight > 0)

@@ -17,9 +17,9 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -602,8 +602,7 @@ QWidget* ClassesPage::buildFilters() {
 void ClassesPage::buildTabs() {
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
-    m_tabs->tabBar()->setExpanding(false);
-    m_tabs->tabBar()->setUsesScrollButtons(true);
+    tabstrip::keepInView(m_tabs->tabBar());
     for (int tab = 0; tab < kTabCount; ++tab) {
         auto* slot = new QWidget(m_tabs);
         auto* layout = new QVBoxLayout(slot);
@@ -613,15 +612,14 @@ void ClassesPage::buildTabs() {
         layout->addWidget(placeholder);
         m_slots.append(slot);
         m_placeholders.append(placeholder);
-        m_tabs->addTab(slot, AppIcons::icon(kTabGlyphs.at(tab), AppTheme::current().primary),
-                       withLiteralAmpersands(tabLabel(tab)));
+        m_tabs->addTab(slot, AppIcons::icon(kTabGlyphs.at(tab), AppTheme::current().primary), QString());
+        tabstrip::setTitle(m_tabs->tabBar(), tab, tabLabel(tab));
     }
     m_approvalsBadge = dialogchrome::textLabel(QString(), m_tabs->tabBar(), -2, 700);
     m_approvalsBadge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 8px; "
                                                    "padding: 1px 7px;")
                                         .arg(AppTheme::css(AppTheme::current().error)));
     m_approvalsBadge->hide();
-    m_tabs->tabBar()->setTabButton(ApprovalsTab, QTabBar::RightSide, m_approvalsBadge);
 }
 
 void ClassesPage::changed() {
@@ -655,13 +653,13 @@ void ClassesPage::render() {
 
     for (int tab = 0; tab < kTabCount; ++tab) {
         const QString label = tabLabel(tab);
-        m_tabs->setTabText(tab, withLiteralAmpersands(label));
+        tabstrip::setTitle(m_tabs->tabBar(), tab, label);
         if (m_placeholders.at(tab))
             m_placeholders.at(tab)->setText(label);
     }
     const int pendingTotal = m_state.approvalsSummary.totalPending;
-    m_approvalsBadge->setText(QString::number(pendingTotal));
-    m_approvalsBadge->setVisible(schoolAdmin && pendingTotal > 0);
+    tabstrip::setBadge(m_tabs->tabBar(), ApprovalsTab, m_approvalsBadge,
+                       schoolAdmin && pendingTotal > 0 ? QString::number(pendingTotal) : QString());
 }
 
 void ClassesPage::resizeEvent(QResizeEvent* event) {

@@ -22,6 +22,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStates.h"
@@ -277,12 +278,14 @@ QWidget* AttendancePage::buildHeading() {
         QStringLiteral("Keyboard-driven register: Use keys [P] Present, [A] Absent, [L] Late, [E] Leave"),
         heading);
     line->setProperty("role", "secondary");
+    line->setWordWrap(true);
     texts->addWidget(line);
     m_offlineNotice = dialogchrome::textLabel(
         QStringLiteral(
             "The server could not be reached: this register shows the data saved on this computer."),
         heading, 0, 600);
     m_offlineNotice->setObjectName(QStringLiteral("attendanceOfflineNotice"));
+    m_offlineNotice->setWordWrap(true);
     m_offlineNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
     m_offlineNotice->hide();
     texts->addWidget(m_offlineNotice);
@@ -318,10 +321,10 @@ QWidget* AttendancePage::buildSelectionBar() {
     row->addWidget(m_dateChip);
     m_classBox = new QComboBox(bar);
     m_classBox->setAccessibleName(QStringLiteral("Class"));
-    m_classBox->setToolTip(QStringLiteral("Class"));
     m_sectionBox = new QComboBox(bar);
     m_sectionBox->setAccessibleName(QStringLiteral("Section"));
-    m_sectionBox->setToolTip(QStringLiteral("Section"));
+    showChoicesWhole(m_classBox);
+    showChoicesWhole(m_sectionBox);
     for (const auto& [caption, box] : {std::pair{QStringLiteral("Class"), m_classBox},
                                        std::pair{QStringLiteral("Section"), m_sectionBox}}) {
         auto* label = dialogchrome::textLabel(caption, bar, 0, 600);

@@ -3,6 +3,7 @@
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceStatusStyle.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/RowList.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -92,6 +93,7 @@ AttendanceRegisterView::AttendanceRegisterView(AttendanceRegisterModel* model, Q
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    fitRowsToWidth(this);
 }
 
 int AttendanceRegisterView::focusedRow() const {

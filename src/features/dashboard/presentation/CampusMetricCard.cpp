@@ -13,9 +13,9 @@ const QString kNoFigures = QStringLiteral("—");
 
 QLabel* lineLabel(QWidget* parent, int pointSizeDelta, int weight, bool muted) {
     QLabel* label = dialogchrome::textLabel(QString(), parent, pointSizeDelta, weight, muted);
-    // One line each, cut by the card's width rather than widening it.
+    // Wraps within the card's width rather than widening it or being cut.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setWordWrap(false);
+    label->setWordWrap(true);
     return label;
 }
 } // namespace

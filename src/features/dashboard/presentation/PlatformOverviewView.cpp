@@ -141,21 +141,24 @@ QWidget* PlatformOverviewView::buildStatCards() {
 QWidget* PlatformOverviewView::buildPills() {
     auto* pills = new QWidget(this);
     m_pillGrid = new AspectGridLayout({{1100, 6}, {700, 3}}, 2, 3.2, 12, pills);
-    const auto addPill = [this, pills](const QString& emoji, const QString& label, auto open) {
-        auto* pill = new QPushButton(emoji + QStringLiteral("  ") + label, pills);
+    // Icons from the application's font: Debian installs no emoji font by default.
+    const QColor ink = AppTheme::current().primary;
+    const auto addPill = [this, pills, ink](const QString& glyph, const QString& label, auto open) {
+        auto* pill = new QPushButton(AppIcons::icon(glyph, ink), label, pills);
+        pill->setIconSize(QSize(18, 18));
         pill->setProperty("variant", "outlined");
         pill->setCursor(Qt::PointingHandCursor);
         connect(pill, &QPushButton::clicked, this, open);
         m_pillGrid->addWidget(pill);
         m_pills.append(pill);
     };
-    addPill(QStringLiteral("📝"), QStringLiteral("CMS Pages"),
+    addPill(QStringLiteral("article"), QStringLiteral("CMS Pages"),
             [this] { PlatformDialogs::showCmsPagesDialog(this); });
-    addPill(QStringLiteral("📢"), QStringLiteral("Announcement"),
+    addPill(QStringLiteral("campaign"), QStringLiteral("Announcement"),
             [this] { PlatformDialogs::showAnnouncementDialog(this); });
-    addPill(QStringLiteral("🐛"), QStringLiteral("Error Reports"),
+    addPill(QStringLiteral("bug_report"), QStringLiteral("Error Reports"),
             [this] { PlatformDialogs::showErrorReportDialog(this); });
-    addPill(QStringLiteral("📜"), QStringLiteral("Audit Logs"),
+    addPill(QStringLiteral("history"), QStringLiteral("Audit Logs"),
             [this] { PlatformDialogs::showAuditLogsDialog(this, m_figures.recentAuditLogs); });
     return pills;
 }

@@ -15,6 +15,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -275,6 +276,8 @@ QWidget* MarksEntryPage::buildSelectors() {
     m_section->setObjectName(QStringLiteral("section_selector"));
     m_subject = new QComboBox;
     m_subject->setObjectName(QStringLiteral("subject_selector"));
+    showChoicesWhole(m_class);
+    showChoicesWhole(m_section);
     m_subject->addItems(MarksSheetChoices::fixedSubjects());
     m_maxMarks = new QLineEdit(QStringLiteral("100"));
     m_maxMarks->setObjectName(QStringLiteral("max_marks_input"));

@@ -11,6 +11,7 @@
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/MnemonicText.h"
@@ -119,6 +120,8 @@ QWidget* CollectFeeDialog::buildForm() {
         m_selector = new QComboBox(form);
         m_selector->setObjectName(QStringLiteral("collectInvoiceSelector"));
         m_selector->setModel(m_unpaid);
+        showChoicesWhole(m_selector);
+        // The dialog keeps its width: a long choice is cut there, its tooltip carrying it whole.
         m_selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_selector->setMinimumContentsLength(20);
         m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);

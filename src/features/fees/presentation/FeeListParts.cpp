@@ -3,6 +3,7 @@
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/RowList.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,6 +62,7 @@ ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, QWidget
     area.list->setMouseTracking(true);
     area.list->setSelectionMode(QAbstractItemView::SingleSelection);
     area.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    fitRowsToWidth(area.list);
     inside->addWidget(area.list);
     area.stack->insertWidget(Rows, card);
     return area;

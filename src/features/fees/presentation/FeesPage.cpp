@@ -26,8 +26,8 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,11 +75,9 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("feesTabs"));
     m_tabs->setDocumentMode(true);
-    m_tabs->setUsesScrollButtons(true);
-    m_tabs->tabBar()->setExpanding(false);
+    tabstrip::keepInView(m_tabs->tabBar());
     m_tabs->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { padding: 10px 16px; } QTabBar::tab:selected { color: %1; "
-                       "border-bottom: 2px solid %1; }")
+        QStringLiteral("QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
             .arg(feesparts::kAccent.name()));
     m_invoicesTab = new FeeInvoicesTab(*this);
     m_paymentsTab = new FeePaymentsTab(*this);
@@ -210,8 +208,8 @@ QWidget* FeesPage::buildBanner() {
 }
 
 void FeesPage::addTab(QWidget* content, const QString& icon, const QString& title) {
-    m_tabs->addTab(content, AppIcons::icon(icon, AppTheme::current().textMuted),
-                   withLiteralAmpersands(title));
+    const int index = m_tabs->addTab(content, AppIcons::icon(icon, AppTheme::current().textMuted), QString());
+    tabstrip::setTitle(m_tabs->tabBar(), index, title);
 }
 
 void FeesPage::setTabContent(Tab tab, QWidget* content) {

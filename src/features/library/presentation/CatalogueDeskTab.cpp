@@ -6,6 +6,7 @@
 #include "features/library/presentation/ListBody.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/RowList.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -33,6 +34,7 @@ CatalogueDeskTab::CatalogueDeskTab(LibraryCirculationPage& page, QWidget* parent
     layout->addLayout(top);
 
     m_list->setModel(m_model);
+    fitRowsToWidth(m_list);
     m_list->setItemDelegate(new CopyCardDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setUniformItemSizes(true);

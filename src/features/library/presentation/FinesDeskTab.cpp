@@ -8,6 +8,7 @@
 #include "features/library/presentation/ListBody.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QHBoxLayout>
@@ -38,6 +39,7 @@ FinesDeskTab::FinesDeskTab(LibraryCirculationPage& page, std::function<LibraryRe
     layout->addLayout(header);
 
     m_list->setModel(m_model);
+    fitRowsToWidth(m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setUniformItemSizes(true);

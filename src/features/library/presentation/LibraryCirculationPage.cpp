@@ -18,8 +18,8 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -54,16 +54,18 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     layout->setSpacing(16);
     layout->addWidget(buildHeaderBar());
     layout->addWidget(m_banner);
-    m_tabs->tabBar()->setExpanding(false);
-    m_tabs->setUsesScrollButtons(true);
-    m_tabs->addTab(m_issueTab, QStringLiteral("Check-Out / Issue"));
-    m_tabs->addTab(m_returnTab, QStringLiteral("Check-In / Return"));
+    tabstrip::keepInView(m_tabs->tabBar());
     m_loansTab = new LoansDeskTab(*this);
     m_catalogueTab = new CatalogueDeskTab(*this);
     m_finesTab = new FinesDeskTab(*this, [this] { return repository(); });
-    m_tabs->addTab(m_loansTab, withLiteralAmpersands(QStringLiteral("Active & Overdue Loans")));
-    m_tabs->addTab(m_catalogueTab, withLiteralAmpersands(QStringLiteral("Book Catalogue & Copies")));
-    m_tabs->addTab(m_finesTab, withLiteralAmpersands(QStringLiteral("Fines & Penalties")));
+    const QList<std::pair<QWidget*, QString>> tabs{
+        {m_issueTab, QStringLiteral("Check-Out / Issue")},
+        {m_returnTab, QStringLiteral("Check-In / Return")},
+        {m_loansTab, QStringLiteral("Active & Overdue Loans")},
+        {m_catalogueTab, QStringLiteral("Book Catalogue & Copies")},
+        {m_finesTab, QStringLiteral("Fines & Penalties")}};
+    for (const auto& [content, title] : tabs)
+        tabstrip::setTitle(m_tabs->tabBar(), m_tabs->addTab(content, QString()), title);
     layout->addWidget(m_tabs, 1);
 
     connect(m_issueTab, &IssueDeskTab::statusMessage, this, &LibraryCirculationPage::setStatusMessage);

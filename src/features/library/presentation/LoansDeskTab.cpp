@@ -58,9 +58,9 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(40);
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_table->horizontalHeader()->setDefaultSectionSize(130);
-    m_table->setColumnWidth(LoansTableModel::TitleColumn, 240);
+    // The title takes the room that is left; the other columns are as wide as their contents.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(LoansTableModel::TitleColumn, QHeaderView::Stretch);
     layout->addWidget(m_body, 1);
 
     // Every load of the list, also the desk's own after a loan or a return, searches what the field

@@ -12,7 +12,9 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +44,7 @@ template <typename T> QCoro::Task<std::optional<T>> settled(QCoro::Task<T> task)
 
 QListView* feedList(QWidget* parent) {
     auto* list = new QListView(parent);
+    fitRowsToWidth(list);
     list->setFrameShape(QFrame::NoFrame);
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -63,9 +66,10 @@ NotificationsPage::NotificationsPage(QWidget* parent)
     column->addWidget(buildHeader());
 
     m_tabBar = new QTabBar(this);
-    m_tabBar->setExpanding(false);
-    m_tabBar->addTab(QStringLiteral("Official Announcements"));
-    m_tabBar->addTab(QStringLiteral("My Notifications"));
+    tabstrip::keepInView(m_tabBar);
+    for (const QString& title :
+         {QStringLiteral("Official Announcements"), QStringLiteral("My Notifications")})
+        tabstrip::setTitle(m_tabBar, m_tabBar->addTab(QString()), title);
     m_badge = new QLabel(m_tabBar);
     m_badge->setObjectName(QStringLiteral("unreadBadge"));
     m_badge->setAlignment(Qt::AlignCenter);
@@ -73,7 +77,7 @@ NotificationsPage::NotificationsPage(QWidget* parent)
                                           " font-weight: 700;")
                                .arg(AppTheme::css(AppTheme::current().error)));
     m_badge->setMinimumSize(18, 18);
-    m_tabBar->setTabButton(1, QTabBar::RightSide, m_badge);
+    m_badge->hide();
     column->addWidget(m_tabBar);
 
     m_views = new QStackedWidget(this);
@@ -182,8 +186,7 @@ QStackedWidget* NotificationsPage::buildPane(QListView* list, const QString& gly
 
 void NotificationsPage::updateViews() {
     const int unread = m_notifications->unreadCount();
-    m_badge->setText(QString::number(unread));
-    m_badge->setVisible(unread > 0);
+    tabstrip::setBadge(m_tabBar, 1, m_badge, unread > 0 ? QString::number(unread) : QString());
     m_markAll->setVisible(unread > 0);
     m_announcementsPane->setCurrentIndex(m_announcements->rowCount() > 0 ? 1 : 0);
     m_notificationsPane->setCurrentIndex(m_notifications->rowCount() > 0 ? 1 : 0);

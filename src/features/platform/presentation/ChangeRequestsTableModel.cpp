@@ -5,6 +5,9 @@
 
 namespace {
 const QColor kRequestAmber = QColor::fromRgba(0xFFFFC107);
+const QColor kRequestGreen = QColor::fromRgba(0xFF2E7D32);
+const QColor kRequestRed = QColor::fromRgba(0xFFD32F2F);
+const QColor kRequestGrey = QColor::fromRgba(0xFF757575);
 const QColor kRequestIndigo = QColor::fromRgba(0xFF3F51B5);
 const QColor kRequestIndigoGround = QColor::fromRgba(0xFFE8EAF6);
 } // namespace
@@ -29,12 +32,19 @@ QString ChangeRequestsTableModel::subtitle(const ClassChangeRequestModel& reques
            request.status;
 }
 
-QColor ChangeRequestsTableModel::chipForeground() {
-    return kRequestAmber;
+QColor ChangeRequestsTableModel::chipForeground(const QString& status) {
+    const QString state = status.toUpper();
+    if (state == QLatin1String("PENDING"))
+        return kRequestAmber;
+    if (state == QLatin1String("RESOLVED") || state == QLatin1String("APPLIED"))
+        return kRequestGreen;
+    if (state == QLatin1String("REJECTED"))
+        return kRequestRed;
+    return kRequestGrey;
 }
 
-QColor ChangeRequestsTableModel::chipBackground() {
-    QColor tint = kRequestAmber;
+QColor ChangeRequestsTableModel::chipBackground(const QString& status) {
+    QColor tint = chipForeground(status);
     tint.setAlphaF(0.12);
     return tint;
 }
@@ -76,9 +86,9 @@ QVariant ChangeRequestsTableModel::data(const QModelIndex& index, int role) cons
         case Qt::ToolTipRole:
             return request.status;
         case dialogchrome::ChipForegroundRole:
-            return chipForeground();
+            return chipForeground(request.status);
         case dialogchrome::ChipBackgroundRole:
-            return chipBackground();
+            return chipBackground(request.status);
         default:
             return {};
         }

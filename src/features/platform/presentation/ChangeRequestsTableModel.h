@@ -7,7 +7,8 @@
 #include <QList>
 
 // Class change requests as table rows: the request (class and message over requester and status)
-// and an amber status chip, whatever the status.
+// and a status chip coloured by how the request stands: amber while pending, green once resolved or
+// applied, red when rejected, grey for any other status.
 class ChangeRequestsTableModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChangeRequestsTableModel)
@@ -24,8 +25,8 @@ public:
     static QString title(const ClassChangeRequestModel& request);
     // "Requested by: <name> · Status: <status>".
     static QString subtitle(const ClassChangeRequestModel& request);
-    static QColor chipForeground();
-    static QColor chipBackground();
+    static QColor chipForeground(const QString& status);
+    static QColor chipBackground(const QString& status);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -44,7 +44,9 @@ void setTextColor(QLabel* label, const QColor& color) {
     label->setPalette(palette);
 }
 
-// A small alert: a title row of a symbol and the title, content, and buttons at the bottom right.
+// A small alert: a title row of an icon-font glyph and the title, content, and buttons at the bottom
+// right. The glyph comes from the application's icon font: a machine without an emoji font would
+// show an emoji as an empty box.
 struct Alert {
     OverlayDialog* dialog = nullptr;
     QVBoxLayout* content = nullptr;
@@ -67,7 +69,7 @@ struct Alert {
     }
 };
 
-Alert makeAlert(QWidget* parent, const QString& symbol, const QString& title, int width,
+Alert makeAlert(QWidget* parent, const QString& glyph, const QString& title, int width,
                 const QString& objectName) {
     Alert alert;
     alert.dialog = new OverlayDialog(parent, width);
@@ -76,9 +78,16 @@ Alert makeAlert(QWidget* parent, const QString& symbol, const QString& title, in
     QVBoxLayout* column = alert.dialog->panelLayout();
     column->setContentsMargins(24, 22, 24, 18);
     column->setSpacing(16);
-    auto* heading = textLabel(symbol + QLatin1Char(' ') + title, alert.dialog, 4, 700);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setSpacing(10);
+    auto* symbol = iconLabel(glyph, kPlatformBlue, 24, alert.dialog);
+    symbol->setObjectName(QStringLiteral("dialogSymbol"));
+    headingRow->addWidget(symbol);
+    auto* heading = textLabel(title, alert.dialog, 4, 700);
     heading->setObjectName(QStringLiteral("dialogTitle"));
-    column->addWidget(heading);
+    heading->setWordWrap(true);
+    headingRow->addWidget(heading, 1);
+    column->addLayout(headingRow);
     alert.content = new QVBoxLayout;
     alert.content->setSpacing(kGap);
     column->addLayout(alert.content);
@@ -376,8 +385,8 @@ QString PlatformDialogs::activeRatePercent(const std::optional<PlatformOverviewM
 
 QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
                                                    std::optional<PlatformOverviewModel> overview) {
-    Alert alert = makeAlert(parent, QStringLiteral("📊"), QStringLiteral("Platform Analytics & Growth"), 440,
-                            QStringLiteral("AnalyticsDialog"));
+    Alert alert = makeAlert(parent, QStringLiteral("insights"), QStringLiteral("Platform Analytics & Growth"),
+                            440, QStringLiteral("AnalyticsDialog"));
     const qint64 total = overview ? overview->totalSchools : 0;
     alert.content->addLayout(
         pairRow(coloredLabel(QStringLiteral("Total Tenants: %1").arg(total), alert.dialog,
@@ -400,8 +409,8 @@ QString PlatformDialogs::supportTicketsCountText(qint64 tickets) {
 
 QCoro::Task<> PlatformDialogs::showInquiriesDialog(QWidget* parent,
                                                    std::optional<PlatformOverviewModel> overview) {
-    Alert alert = makeAlert(parent, QStringLiteral("✉️"), QStringLiteral("Contact & Sales Inquiries"),
-                            400, QStringLiteral("InquiriesDialog"));
+    Alert alert = makeAlert(parent, QStringLiteral("mail"), QStringLiteral("Contact & Sales Inquiries"), 400,
+                            QStringLiteral("InquiriesDialog"));
     const qint64 inquiries = overview ? overview->contactInquiries : 0;
     const QString text = inquiries < 1 ? QStringLiteral("No unread contact or sales inquiries at this time.")
                                        : inquiriesCountText(inquiries);
@@ -412,8 +421,9 @@ QCoro::Task<> PlatformDialogs::showInquiriesDialog(QWidget* parent,
 
 QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
                                                         std::optional<PlatformOverviewModel> overview) {
-    Alert alert = makeAlert(parent, QStringLiteral("🎫"), QStringLiteral("Support Desk Queue"), 400,
-                            QStringLiteral("SupportTicketsDialog"));
+    Alert alert =
+        makeAlert(parent, QStringLiteral("confirmation_number"), QStringLiteral("Support Desk Queue"), 400,
+                  QStringLiteral("SupportTicketsDialog"));
     const PlatformOverviewModel figures = overview.value_or(PlatformOverviewModel::zero());
     const QString text = figures.supportTickets < 1
                              ? QStringLiteral("Zero open tickets in the support desk queue.")
@@ -430,7 +440,7 @@ QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
 
 QCoro::Task<> PlatformDialogs::showSchoolsLifecycleDialog(QWidget* parent,
                                                           std::optional<PlatformOverviewModel> overview) {
-    Alert alert = makeAlert(parent, QStringLiteral("🏫"), QStringLiteral("Schools Lifecycle Status"), 440,
+    Alert alert = makeAlert(parent, QStringLiteral("school"), QStringLiteral("Schools Lifecycle Status"), 440,
                             QStringLiteral("SchoolsLifecycleDialog"));
     const PlatformOverviewModel figures = overview.value_or(PlatformOverviewModel::zero());
     alert.content->addWidget(
@@ -459,7 +469,7 @@ QCoro::Task<> PlatformDialogs::showSchoolsLifecycleDialog(QWidget* parent,
 }
 
 QCoro::Task<> PlatformDialogs::showAnnouncementDialog(QWidget* parent) {
-    Alert alert = makeAlert(parent, QStringLiteral("📢"), QStringLiteral("Broadcast Announcement"), 460,
+    Alert alert = makeAlert(parent, QStringLiteral("campaign"), QStringLiteral("Broadcast Announcement"), 460,
                             QStringLiteral("AnnouncementDialog"));
     OverlayDialog* dialog = alert.dialog;
     auto* intro = textLabel(
@@ -501,7 +511,7 @@ QCoro::Task<> PlatformDialogs::showAnnouncementDialog(QWidget* parent) {
 }
 
 QCoro::Task<> PlatformDialogs::showCmsPagesDialog(QWidget* parent) {
-    Alert alert = makeAlert(parent, QStringLiteral("📝"), QStringLiteral("Vantora CMS Pages"), 420,
+    Alert alert = makeAlert(parent, QStringLiteral("article"), QStringLiteral("Vantora CMS Pages"), 420,
                             QStringLiteral("CmsPagesDialog"));
     alert.content->addWidget(
         textLabel(QStringLiteral("Public website pages of the platform."), alert.dialog, 0, 400, true));
@@ -519,8 +529,8 @@ QCoro::Task<> PlatformDialogs::showAboutProductDialog(QWidget* parent) {
 }
 
 QCoro::Task<> PlatformDialogs::showErrorReportDialog(QWidget* parent) {
-    Alert alert = makeAlert(parent, QStringLiteral("🐛"), QStringLiteral("Platform Error Reports"), 400,
-                            QStringLiteral("ErrorReportDialog"));
+    Alert alert = makeAlert(parent, QStringLiteral("bug_report"), QStringLiteral("Platform Error Reports"),
+                            400, QStringLiteral("ErrorReportDialog"));
     alert.content->addWidget(bodyText(
         QStringLiteral(
             "Zero unhandled exceptions or critical platform bugs detected across all tenant databases."),

@@ -11,6 +11,7 @@
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
+#include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QAction>
@@ -151,6 +152,7 @@ void StaffPage::build() {
     m_emptyState = dialogchrome::textLabel(QString(), m_body, 0, 400, true);
     m_emptyState->setAlignment(Qt::AlignCenter);
     m_list = new QListView(m_body);
+    fitRowsToWidth(m_list);
     m_list->setObjectName(QStringLiteral("staffList"));
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);

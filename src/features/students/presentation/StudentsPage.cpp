@@ -14,6 +14,7 @@
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -210,21 +211,21 @@ void StudentsPage::build() {
     column->addWidget(buildHeader());
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
-    m_tabs->tabBar()->setExpanding(false);
     m_tabs->addTab(buildDirectoryTab(), AppIcons::icon(QStringLiteral("groups"), AppTheme::current().primary),
-                   QStringLiteral("Students Directory"));
+                   QString());
     m_tabs->addTab(buildEnrollmentsTab(),
-                   AppIcons::icon(QStringLiteral("assignment"), AppTheme::current().primary),
-                   QStringLiteral("Enrollments & Roster"));
+                   AppIcons::icon(QStringLiteral("assignment"), AppTheme::current().primary), QString());
     m_tabs->addTab(buildParentsTab(),
-                   AppIcons::icon(QStringLiteral("family_restroom"), AppTheme::current().primary),
-                   QStringLiteral("Parents & Guardians"));
+                   AppIcons::icon(QStringLiteral("family_restroom"), AppTheme::current().primary), QString());
+    const QStringList titles{QStringLiteral("Students Directory"), QStringLiteral("Enrollments & Roster"),
+                             QStringLiteral("Parents & Guardians")};
+    tabstrip::keepInView(m_tabs->tabBar());
     for (int tab = 0; tab < 3; ++tab) {
+        tabstrip::setTitle(m_tabs->tabBar(), tab, titles.at(tab));
         auto* count = dialogchrome::textLabel(QString(), m_tabs->tabBar(), -2, 700);
         count->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 1px 7px;")
                                  .arg(AppTheme::tint(AppTheme::current().primary)));
         count->hide();
-        m_tabs->tabBar()->setTabButton(tab, QTabBar::RightSide, count);
         m_tabCounts.append(count);
     }
     column->addWidget(m_tabs, 1);
@@ -498,10 +499,9 @@ void StudentsPage::render() {
     renderTab(m_states[EnrollmentsTab], m_loadingEnrollments, m_enrollmentsError, enrollments);
     renderTab(m_states[ParentsTab], m_loadingParents, m_parentsError, parents);
     const int counts[3] = {students, enrollments, parents};
-    for (int tab = 0; tab < 3; ++tab) {
-        m_tabCounts[tab]->setText(QString::number(counts[tab]));
-        m_tabCounts[tab]->setVisible(counts[tab] > 0);
-    }
+    for (int tab = 0; tab < 3; ++tab)
+        tabstrip::setBadge(m_tabs->tabBar(), tab, m_tabCounts[tab],
+                           counts[tab] > 0 ? QString::number(counts[tab]) : QString());
     const auto& rows = m_studentModel->students();
     const auto active = std::count_if(rows.cbegin(), rows.cend(), &StudentListModel::countsAsActive);
     // Requested classes are listed for the filters but are not the school's until approved, as

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/RowList.h"
 
 #include <QFrame>
 #include <QListView>
@@ -17,6 +18,7 @@ inline const QString kCloudName = QStringLiteral("Orvo");
 inline QListView* directoryList(QAbstractItemModel* model, DirectoryRowDelegate* delegate, QWidget* parent) {
     auto* view = new QListView(parent);
     view->setUniformItemSizes(true);
+    fitRowsToWidth(view);
     view->setMouseTracking(true);
     view->setModel(model);
     delegate->setParent(view);

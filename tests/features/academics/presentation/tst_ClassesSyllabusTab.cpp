@@ -5,6 +5,7 @@
 #include "features/academics/presentation/classes/ClassSyllabusTab.h"
 #include "features/academics/presentation/classes/MapSubjectDialog.h"
 #include "support/JsonCompare.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/widgets/ConfirmationDialog.h"
 
 #include <QCheckBox>
@@ -120,14 +121,18 @@ private Q_SLOTS:
         QCOMPARE(assigned.data(ClassSubjectRowsModel::AssignedRole).toBool(), true);
         QCOMPARE(assigned.data(ClassSubjectRowsModel::MarksRole).toString(),
                  QStringLiteral("Max: 100 / Pass: 33"));
-        QCOMPARE(assigned.data(ClassSubjectRowsModel::ScopeRole).toString(), QStringLiteral("🌐 School-Wide"));
+        // The scope's symbol is an icon-font glyph: no emoji font is needed to show it.
+        QCOMPARE(assigned.data(ClassSubjectRowsModel::ScopeRole).toString(), QStringLiteral("School-Wide"));
+        QCOMPARE(assigned.data(ClassSubjectRowsModel::ScopeGlyphRole).toString(), QStringLiteral("public"));
+        QVERIFY(AppIcons::hasGlyph(QStringLiteral("public")));
         QCOMPARE(unassigned.data(ClassSubjectRowsModel::FacultyRole).toString(),
                  QStringLiteral("Faculty: Unassigned"));
         QCOMPARE(unassigned.data(ClassSubjectRowsModel::AssignedRole).toBool(), false);
         QCOMPARE(unassigned.data(ClassSubjectRowsModel::MarksRole).toString(),
                  QStringLiteral("Max: 100 / Pass: 40"));
         QCOMPARE(unassigned.data(ClassSubjectRowsModel::ScopeRole).toString(),
-                 QStringLiteral("🏛 Campus Specific"));
+                 QStringLiteral("Campus Specific"));
+        QVERIFY(AppIcons::hasGlyph(unassigned.data(ClassSubjectRowsModel::ScopeGlyphRole).toString()));
         QCOMPARE(unassigned.data(ClassSubjectRowsModel::CompulsoryRole).toBool(), false);
     }
 

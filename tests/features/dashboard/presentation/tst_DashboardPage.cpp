@@ -418,6 +418,14 @@ private slots:
         QCOMPARE(dialog->logs().size(), 6);
         dialog->reject();
         QTRY_VERIFY(!page->findChild<AuditLogsDialog*>());
+        // Quick links carry icon-font icons, not emoji a machine without an emoji font shows as boxes.
+        QStringList links;
+        for (const QPushButton* pill : view->pills()) {
+            links << pill->text();
+            QVERIFY(!pill->icon().isNull());
+        }
+        QCOMPARE(links, (QStringList{QStringLiteral("CMS Pages"), QStringLiteral("Announcement"),
+                                     QStringLiteral("Error Reports"), QStringLiteral("Audit Logs")}));
         QTest::mouseClick(view->pills().last(), Qt::LeftButton);
         QTRY_VERIFY(page->findChild<AuditLogsDialog*>());
         QCOMPARE(page->findChild<AuditLogsDialog*>()->logs().size(), 6);

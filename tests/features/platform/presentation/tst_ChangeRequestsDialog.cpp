@@ -29,6 +29,9 @@ QByteArray requestsBody() {
                     {"requested_by_name", "Bilal Aslam"},
                     {"status", "APPLIED"}});
     rows.push_back({{"id", "r2"}, {"message", "Merge sections"}, {"requested_by_name", "Hina Shah"}});
+    rows.push_back({{"id", "r3"}, {"message", "Split Grade 6"}, {"status", "RESOLVED"}});
+    rows.push_back({{"id", "r4"}, {"message", "Drop Grade 1"}, {"status", "REJECTED"}});
+    rows.push_back({{"id", "r5"}, {"message", "Rename hall"}, {"status", "ON_HOLD"}});
     return QByteArray::fromStdString(Json{{"results", rows}}.dump());
 }
 
@@ -75,7 +78,7 @@ private slots:
         m_net.reset();
     }
 
-    void progressFirstThenRowsWithAmberChips() {
+    void progressFirstThenRowsWithStatusChips() {
         registerRepository();
         FakeResponse answer = FakeResponse::json(200, requestsBody());
         answer.delay = 150ms;
@@ -104,12 +107,14 @@ private slots:
         QCOMPARE(cell(dialog, 1, Model::RequestColumn, directoryrow::SubtitleRole).toString(),
                  QStringLiteral("Requested by: Hina Shah · Status: PENDING"));
         QCOMPARE(cell(dialog, 1, Model::StatusColumn, Qt::DisplayRole).toString(), QStringLiteral("PENDING"));
-        for (int row = 0; row < 2; ++row) {
+        // Pending stays amber; a settled request reads apart from it at a glance.
+        const QList<QRgb> inks{0xFF2E7D32, 0xFFFFC107, 0xFF2E7D32, 0xFFD32F2F, 0xFF757575};
+        for (int row = 0; row < inks.size(); ++row) {
             QCOMPARE(cell(dialog, row, Model::StatusColumn, dialogchrome::ChipForegroundRole).value<QColor>(),
-                     QColor::fromRgba(0xFFFFC107));
+                     QColor::fromRgba(inks.at(row)));
             const QColor tint =
                 cell(dialog, row, Model::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>();
-            QCOMPARE(tint.rgb(), QColor::fromRgba(0xFFFFC107).rgb());
+            QCOMPARE(tint.rgb(), QColor::fromRgba(inks.at(row)).rgb());
             QCOMPARE(qRound(tint.alphaF() * 100), 12);
         }
     }

@@ -7,6 +7,7 @@
 #include "features/platform/presentation/AuditLogsDialog.h"
 #include "features/platform/presentation/PlatformAuditTableModel.h"
 #include "features/platform/presentation/PlatformDialogs.h"
+#include "support/EmojiText.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
@@ -47,6 +48,24 @@ PlatformOverviewModel overview(qint64 total, qint64 active) {
     model.totalSchools = total;
     model.activeSchools = active;
     return model;
+}
+
+// The small alerts of the platform overview, by object name.
+const QMap<QString, std::function<QCoro::Task<>(QWidget*)>>& alerts() {
+    static const QMap<QString, std::function<QCoro::Task<>(QWidget*)>> openers{
+        {QStringLiteral("AnalyticsDialog"),
+         [](QWidget* w) { return PlatformDialogs::showAnalyticsDialog(w); }},
+        {QStringLiteral("InquiriesDialog"),
+         [](QWidget* w) { return PlatformDialogs::showInquiriesDialog(w); }},
+        {QStringLiteral("SupportTicketsDialog"),
+         [](QWidget* w) { return PlatformDialogs::showSupportTicketsDialog(w); }},
+        {QStringLiteral("SchoolsLifecycleDialog"),
+         [](QWidget* w) { return PlatformDialogs::showSchoolsLifecycleDialog(w); }},
+        {QStringLiteral("AnnouncementDialog"), PlatformDialogs::showAnnouncementDialog},
+        {QStringLiteral("CmsPagesDialog"), PlatformDialogs::showCmsPagesDialog},
+        {QStringLiteral("ErrorReportDialog"), PlatformDialogs::showErrorReportDialog},
+    };
+    return openers;
 }
 
 QString labelText(QWidget* dialog, const QString& name) {
@@ -116,12 +135,32 @@ private slots:
             m_window.get(), withOverview ? std::optional(overview(total, active)) : std::nullopt);
         auto* dialog = openDialog<OverlayDialog>("AnalyticsDialog");
         QVERIFY(dialog);
-        QCOMPARE(labelText(dialog, "dialogTitle"), QStringLiteral("📊 Platform Analytics & Growth"));
+        QCOMPARE(labelText(dialog, "dialogTitle"), QStringLiteral("Platform Analytics & Growth"));
         QTEST(labelText(dialog, "totalTenants"), "totalText");
         QTEST(labelText(dialog, "activeRate"), "rateText");
         QCOMPARE(dialog->panel()->width(), 440);
         QTest::mouseClick(dialog->findChild<QPushButton*>("closeButton"), Qt::LeftButton);
         QVERIFY(!dialog->isVisible());
+    }
+
+    // The alerts' symbols are icon-font glyphs: a machine without an emoji font shows them too.
+    void alertsShowNoEmoji_data() {
+        QTest::addColumn<QString>("name");
+        for (const QString& name : alerts().keys())
+            QTest::newRow(name.toLatin1().constData()) << name;
+    }
+    void alertsShowNoEmoji() {
+        QFETCH(QString, name);
+        alerts().value(name)(m_window.get());
+        auto* dialog = openDialog<OverlayDialog>(name.toLatin1().constData());
+        QVERIFY(dialog);
+        auto* symbol = dialog->findChild<QLabel*>(QStringLiteral("dialogSymbol"));
+        QVERIFY(symbol && !symbol->pixmap().isNull());
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            QVERIFY2(!hasEmoji(label->text()), qPrintable(label->text()));
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            QVERIFY2(!hasEmoji(button->text()), qPrintable(button->text()));
+        dialog->close();
     }
 
     void overviewTexts() {
@@ -168,7 +207,7 @@ private slots:
 
         PlatformDialogs::showErrorReportDialog(m_window.get());
         auto* errors = openDialog<OverlayDialog>("ErrorReportDialog");
-        QCOMPARE(labelText(errors, "dialogTitle"), QStringLiteral("🐛 Platform Error Reports"));
+        QCOMPARE(labelText(errors, "dialogTitle"), QStringLiteral("Platform Error Reports"));
         QCOMPARE(labelText(errors, "openBugs"), QStringLiteral("Open Bugs: 0"));
         QCOMPARE(labelText(errors, "uptime"), QStringLiteral("System Uptime: 99.98%"));
         errors->close();

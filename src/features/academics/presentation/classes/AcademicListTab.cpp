@@ -7,6 +7,7 @@
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QHBoxLayout>
@@ -48,6 +49,7 @@ AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts del
     m_body = new QStackedWidget(this);
     m_model = new AcademicRowsModel(this);
     m_list = new QListView(m_body);
+    fitRowsToWidth(m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);

@@ -9,6 +9,7 @@
 #include "features/academics/presentation/classes/RejectReasonDialog.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/RowList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,6 +87,7 @@ ApprovalsHubTab::ApprovalsHubTab(ClassesPage* page)
     m_body = new QStackedWidget(this);
     m_model = new ApprovalRowsModel(this);
     m_list = new QListView(m_body);
+    fitRowsToWidth(m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setModel(m_model);

@@ -114,8 +114,14 @@ void ClassSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     x = run(painter, x, subMiddle, right,
             kSeparator + index.data(ClassSubjectRowsModel::MarksRole).toString(), theme.textSecondary,
             smallFont);
-    run(painter, x, subMiddle, right, kSeparator + index.data(ClassSubjectRowsModel::ScopeRole).toString(),
-        theme.textSecondary, smallFont);
+    x = run(painter, x, subMiddle, right, kSeparator, theme.textSecondary, smallFont);
+    if (x + 18 < right) {
+        rowpainting::glyph(painter, QRect(x, subMiddle - 7, 14, 14),
+                           index.data(ClassSubjectRowsModel::ScopeGlyphRole).toString(), theme.textSecondary,
+                           12);
+        run(painter, x + 18, subMiddle, right, index.data(ClassSubjectRowsModel::ScopeRole).toString(),
+            theme.textSecondary, smallFont);
+    }
 
     if (m_writable) {
         painter->setOpacity(index.data(ClassSubjectRowsModel::BusyRole).toBool() ? 0.4 : 1.0);

@@ -37,7 +37,9 @@ QVariant ClassSubjectRowsModel::data(const QModelIndex& index, int role) const {
         return QStringLiteral("Max: ") + whole(row.maxMarks) + QStringLiteral(" / Pass: ") +
                whole(row.passMarks);
     case ScopeRole:
-        return row.isSchoolWide ? QStringLiteral("🌐 School-Wide") : QStringLiteral("🏛 Campus Specific");
+        return row.isSchoolWide ? QStringLiteral("School-Wide") : QStringLiteral("Campus Specific");
+    case ScopeGlyphRole:
+        return row.isSchoolWide ? QStringLiteral("public") : QStringLiteral("account_balance");
     case BusyRole:
         return isBusy(row);
     default:

@@ -13,11 +13,12 @@ public:
         IdRole = Qt::UserRole + 1,
         CodeRole,
         CompulsoryRole,
-        FacultyRole,  // "Faculty: <name>" or "Faculty: Unassigned"
-        AssignedRole, // whether a teacher's name is known
-        MarksRole,    // "Max: 100 / Pass: 33", fractions dropped
-        ScopeRole,
-        BusyRole, // a write on the row is running
+        FacultyRole,    // "Faculty: <name>" or "Faculty: Unassigned"
+        AssignedRole,   // whether a teacher's name is known
+        MarksRole,      // "Max: 100 / Pass: 33", fractions dropped
+        ScopeRole,      // "School-Wide" or "Campus Specific"
+        ScopeGlyphRole, // the icon-font glyph drawn before the scope
+        BusyRole,       // a write on the row is running
     };
 
     explicit ClassSubjectRowsModel(QObject* parent = nullptr);

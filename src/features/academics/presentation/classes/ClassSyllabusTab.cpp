@@ -11,6 +11,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/RowList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +52,7 @@ ClassSyllabusTab::ClassSyllabusTab(ClassesPage* page)
     auto* headings = new QVBoxLayout;
     headings->setSpacing(2);
     m_title = dialogchrome::textLabel(QString(), this, 3, 700);
+    m_title->setWordWrap(true); // a long class name wraps beside the map button
     headings->addWidget(m_title);
     auto* subtitle = dialogchrome::textLabel(
         QStringLiteral(
@@ -70,6 +72,7 @@ ClassSyllabusTab::ClassSyllabusTab(ClassesPage* page)
     m_body = new QStackedWidget(this);
     m_model = new ClassSubjectRowsModel(this);
     m_list = new QListView(m_body);
+    fitRowsToWidth(m_list);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
     m_list->setModel(m_model);

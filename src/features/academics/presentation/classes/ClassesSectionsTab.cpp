@@ -18,6 +18,7 @@
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStates.h"
+#include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QAction>
@@ -122,6 +123,7 @@ QWidget* ClassesSectionsTab::buildClassCard() {
     m_classModel = new ClassListModel(this);
     m_classDelegate = new ClassTileDelegate(this);
     m_classList = new QListView(m_classCard);
+    fitRowsToWidth(m_classList);
     m_classList->setObjectName(QStringLiteral("classList"));
     m_classList->setFrameShape(QFrame::NoFrame);
     m_classList->setMouseTracking(true);
@@ -231,10 +233,11 @@ QWidget* ClassesSectionsTab::buildDetails() {
     m_rosterTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_rosterTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rosterTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_rosterTable->horizontalHeader()->setStretchLastSection(true);
-    m_rosterTable->horizontalHeader()->setMinimumSectionSize(110);
-    m_rosterTable->setColumnWidth(RosterTableModel::NameColumn, 220);
-    m_rosterTable->setColumnWidth(RosterTableModel::PhoneColumn, 160);
+    // The name takes the room that is left; every other column is as wide as its title or widest
+    // cell, so "Status" stays whole however narrow the window.
+    QHeaderView* columns = m_rosterTable->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    columns->setSectionResizeMode(RosterTableModel::NameColumn, QHeaderView::Stretch);
 
     for (QWidget* view : {m_rosterLoadingView, m_rosterEmptyView, static_cast<QWidget*>(m_rosterFailedView),
                           static_cast<QWidget*>(m_rosterTable)})
@@ -267,6 +270,7 @@ void ClassesSectionsTab::refresh() {
     m_classCount->setText(QString::number(state.classes.size()) + QStringLiteral(" registered"));
 
     m_summaryBadge->setText(current.code + QLatin1Char('-') + section.name);
+    m_summaryBadge->setToolTip(m_summaryBadge->text()); // a long section name does not fit the circle
     m_summaryTitle->setText(current.name + QStringLiteral(" — Section ") + section.name);
     const auto approval = ClassListModel::approvalOf(current.approvalStatus);
     m_summaryApproval->setText(ClassListModel::approvalText(approval));

@@ -10,6 +10,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
@@ -155,10 +156,12 @@ QWidget* TimetablePage::buildHeader() {
     m_classBox = new QComboBox(header);
     m_classBox->setObjectName(QStringLiteral("classBox"));
     m_classBox->setMinimumWidth(160);
+    showChoicesWhole(m_classBox);
     row->addWidget(m_classBox);
     m_sectionBox = new QComboBox(header);
     m_sectionBox->setObjectName(QStringLiteral("sectionBox"));
     m_sectionBox->setMinimumWidth(130);
+    showChoicesWhole(m_sectionBox);
     row->addWidget(m_sectionBox);
     connect(m_classBox, &QComboBox::currentIndexChanged, this,
             [this] { chooseClass(m_classBox->currentData().toString()); });
@@ -216,6 +219,8 @@ QWidget* TimetablePage::buildToolbar() {
     m_teacherLabel = boxLabel(QStringLiteral("Teacher: "), strip);
     m_teacherBox = new QComboBox(strip);
     m_teacherBox->setObjectName(QStringLiteral("teacherBox"));
+    for (QComboBox* box : {m_yearBox, m_termBox, m_teacherBox})
+        showChoicesWhole(box);
     for (QWidget* part : {static_cast<QWidget*>(m_yearLabel), static_cast<QWidget*>(m_yearBox),
                           static_cast<QWidget*>(m_termLabel), static_cast<QWidget*>(m_termBox),
                           static_cast<QWidget*>(m_teacherLabel), static_cast<QWidget*>(m_teacherBox)})

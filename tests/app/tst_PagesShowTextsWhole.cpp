@@ -1,0 +1,438 @@
+#include "app/PageServices.h"
+#include "app/SchoolSwitchFixture.h"
+#include "app/widgets/shell/DesktopShell.h"
+#include "app/widgets/shell/SchoolErpSidebar.h"
+#include "app/widgets/shell/SidebarModel.h"
+#include "app/widgets/shell/SuperAdminSidebar.h"
+#include "core/platform/QtGlobalKeyHook.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/timetable/TimetablePage.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
+#include "features/attendance/presentation/AttendancePage.h"
+#include "features/dashboard/presentation/DashboardPage.h"
+#include "features/examination/domain/services/ExaminationService.h"
+#include "features/examination/presentation/MarksEntryPage.h"
+#include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/presentation/FeesPage.h"
+#include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
+#include "features/fees/services/TransactionOutcomeVerifier.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/notifications/presentation/NotificationsPage.h"
+#include "features/productivity/services/DocumentPrintingService.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/staff/data/repositories/StaffRemoteRepository.h"
+#include "features/staff/presentation/StaffPage.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "features/students/presentation/StudentsPage.h"
+#include "support/TextFit.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/CustomWindowTitleBar.h"
+#include "ui/widgets/FramelessWindow.h"
+#include "ui/widgets/OverlayDialog.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// One module with long real-world data: the routes it reads, how it opens, and a text it shows
+// once its data is in (or, for figures painted on cards, a test of its own).
+struct PageCase {
+    std::function<void(SchoolSwitchFixture&)> serve;
+    std::function<QWidget*(QWidget* window)> open;
+    QString loaded;
+    std::function<bool(QWidget& page)> ready = {};
+    // Opens the page's main write dialog, whose texts are checked too.
+    std::function<void(QWidget& page)> openDialog = {};
+};
+
+using Answer = SchoolSwitchFixture::Answer;
+
+Answer rows(int count, std::function<Json(int)> row) {
+    return [count, row](const std::string&) {
+        Json list = Json::array();
+        for (int i = 1; i <= count; ++i)
+            list.push_back(row(i));
+        return list;
+    };
+}
+
+Answer fixed(Json answer) {
+    return [answer](const std::string&) { return answer; };
+}
+
+std::string n(int i) {
+    return std::to_string(i);
+}
+
+// Names as long as a school office meets them, with the ampersands they carry.
+const std::string kLongName = "Muhammad Abdullah Rehman-Siddiqui";
+const std::string kLongClass = "Grade 10 Sciences & Mathematics";
+
+Json longClasses() {
+    Json classes = Json::array();
+    for (int i = 1; i <= 4; ++i)
+        classes.push_back({{"id", "c" + n(i)},
+                           {"name", kLongClass + " " + n(i)},
+                           {"sections", Json::array({{{"id", "c" + n(i) + "a"}, {"name", "Section A & B"}},
+                                                     {{"id", "c" + n(i) + "b"}, {"name", "Blue"}}})}});
+    return classes;
+}
+
+Json student(int i) {
+    return {{"id", "s" + n(i)},
+            {"admission_number", "ADM-2026-" + n(10000 + i)},
+            {"full_name", kLongName + " " + n(i)},
+            {"first_name", kLongName},
+            {"last_name", n(i)},
+            {"current_class", kLongClass + " 1"},
+            {"section_name", "Section A & B"},
+            {"status", i % 3 == 0 ? "graduated" : "active"}};
+}
+
+PageCase dashboard() {
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<ReportsRemoteRepository>();
+                f.serve("/api/v1/reports/students/", fixed({{"total_students", 10040}}));
+                f.serve("/api/v1/reports/attendance/", fixed({{"attendance_rate", 93.5}}));
+                // A report the server cannot give: its card says why.
+                f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
+            },
+            [](QWidget* window) { return new DashboardPage(window); }, QString(),
+            [](QWidget& page) {
+                const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
+                return dashboard.figures().studentReport.figures.has_value() &&
+                       !dashboard.figures().isLoading;
+            }};
+}
+
+PageCase attendance() {
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<AcademicsRepository>();
+                f.provide<StudentRemoteRepository>();
+                f.provide<AttendanceRemoteRepository>();
+                f.serve("/api/v1/academics/classes/", fixed(longClasses()));
+                f.serve("/api/v1/students/", rows(30, student));
+                f.serve("/api/v1/attendance/students/", fixed(Json::array()));
+            },
+            [](QWidget* window) { return new AttendancePage(window); }, QString::fromStdString(kLongName)};
+}
+
+PageCase students() {
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<StudentRemoteRepository>();
+                f.provide<AcademicsRepository>();
+                f.serve("/api/v1/academics/classes/", fixed(longClasses()));
+                f.serve("/api/v1/students/", rows(120, student));
+                f.serve("/api/v1/students/enrollments/", rows(120, [](int i) {
+                            return Json{{"id", "e" + n(i)},
+                                        {"student", "s" + n(i)},
+                                        {"student_name", kLongName + " " + n(i)},
+                                        {"academic_class_name", kLongClass},
+                                        {"section_name", "Section A & B"},
+                                        {"status", "ACTIVE"}};
+                        }));
+                f.serve("/api/v1/students/parents/", rows(120, [](int i) {
+                            return Json{{"id", "p" + n(i)},
+                                        {"full_name", "Rehman & Siddiqui Family " + n(i)},
+                                        {"phone", "+92 300 1234567"},
+                                        {"relationship", "FATHER"}};
+                        }));
+            },
+            [](QWidget* window) { return new StudentsPage(0, window); },
+            QString::fromStdString(kLongName),
+            {},
+            [](QWidget& page) { static_cast<StudentsPage&>(page).enrollButton()->click(); }};
+}
+
+PageCase classes() {
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<AcademicsRepository>();
+                f.provide<StudentRemoteRepository>();
+                f.serve("/api/v1/academics/classes/", fixed(longClasses()));
+                f.serve("/api/v1/students/", rows(12, student));
+                for (const char* path :
+                     {"/api/v1/academics/approvals/pending/", "/api/v1/academics/class-subjects/",
+                      "/api/v1/academics/subjects/", "/api/v1/teachers/", "/api/v1/academics/periods/",
+                      "/api/v1/academics/academic-years/", "/api/v1/academics/terms/",
+                      "/api/v1/tenants/branches/", "/api/v1/staff/"})
+                    f.serve(path, fixed(Json::array()));
+                f.serve("/api/v1/academics/approvals/summary/", fixed({{"total_pending", 12}}));
+            },
+            [](QWidget* window) { return new ClassesPage(0, window); }, QString::fromStdString(kLongClass)};
+}
+
+PageCase timetable() {
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<AcademicsRepository>();
+                f.serve("/api/v1/academics/academic-years/",
+                        fixed(Json::array({{{"id", "y1"},
+                                            {"name", "2026-2027 Academic Session & Summer School"},
+                                            {"is_current", true}}})));
+                f.serve("/api/v1/academics/terms/", fixed({{"results", Json::array()}}));
+                f.serve("/api/v1/academics/classes/", fixed(longClasses()));
+                f.serve("/api/v1/academics/periods/", fixed(Json::array()));
+                f.serve("/api/v1/teachers/", rows(3, [](int i) {
+                            return Json{{"id", i}, {"first_name", kLongName}, {"last_name", n(i)}};
+                        }));
+                f.serve("/api/v1/academics/timetable/", rows(5, [](int i) {
+                            return Json{{"id", "e" + n(i)},
+                                        {"day_of_week", i},
+                                        {"period_name", "Period 1"},
+                                        {"subject_name", "Advanced Mathematics & Statistics"}};
+                        }));
+            },
+            [](QWidget* window) { return new TimetablePage(window); },
+            QStringLiteral("Advanced Mathematics & Statistics")};
+}
+
+PageCase notifications() {
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<NotificationsRemoteRepository>();
+                f.serve("/api/v1/notifications/", rows(20, [](int i) {
+                            return Json{{"id", "n" + n(i)},
+                                        {"title", "Annual Sports & Cultural Gala rescheduled " + n(i)},
+                                        {"message", "The gala moves to the main ground & hall."}};
+                        }));
+                f.serve("/api/v1/notifications/announcements/",
+                        fixed({{"results", Json::array({{{"id", "a1"},
+                                                         {"title", "Parent & Teacher Meeting"},
+                                                         {"message", "Saturday"}}})}}));
+            },
+            [](QWidget* window) { return new NotificationsPage(window); },
+            QStringLiteral("Annual Sports & Cultural Gala rescheduled 1")};
+}
+
+PageCase library() {
+    static QtGlobalKeyHook hook;
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<LibraryRemoteRepository>();
+                f.serve(
+                    "/api/v1/library/reports/dashboard/",
+                    fixed({{"total_copies", 104000}, {"available_copies", 99870}, {"issued_copies", 4130}}));
+                f.serve("/api/v1/library/copies/", rows(20, [](int i) {
+                            return Json{{"id", "c" + n(i)},
+                                        {"book_title", "Pride & Prejudice: The Annotated Edition " + n(i)},
+                                        {"accession_number", "ACC-2026-" + n(i)},
+                                        {"barcode", "STX-" + n(i)}};
+                        }));
+                f.serve("/api/v1/library/members/", fixed(Json::array()));
+                f.serve("/api/v1/library/issues/", rows(20, [](int i) {
+                            return Json{{"id", "i" + n(i)},
+                                        {"issue_number", "ISS-" + n(i)},
+                                        {"book_copy", "c" + n(i)},
+                                        {"book_title", "War & Peace " + n(i)},
+                                        {"accession_number", "ACC-" + n(i)},
+                                        {"member_number", "MEM-" + n(i)},
+                                        {"issue_date", "2025-02-20T09:00:00Z"},
+                                        {"due_date", "2025-03-20T09:00:00Z"},
+                                        {"status", "ISSUED"}};
+                        }));
+                f.serve("/api/v1/library/fines/", fixed(Json::array()));
+            },
+            [](QWidget* window) { return new LibraryCirculationPage(&hook, window); },
+            QStringLiteral("War & Peace 1")};
+}
+
+PageCase staff() {
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<StaffRemoteRepository>();
+                f.serve("/api/v1/staff/", rows(30, [](int i) {
+                            return Json{{"id", i},
+                                        {"employee_id", "EMP-2026-" + n(i)},
+                                        {"first_name", kLongName},
+                                        {"last_name", n(i)},
+                                        {"department", "Sciences & Mathematics"},
+                                        {"branch_name", "North Campus & Junior Wing"}};
+                        }));
+            },
+            [](QWidget* window) { return new StaffPage(window); }, QString::fromStdString(kLongName)};
+}
+
+Json invoice(int i) {
+    return {{"id", "i" + n(i)},
+            {"invoice_number", "INV-2026-" + n(100000 + i)},
+            {"student_name", kLongName + " " + n(i)},
+            {"issue_date", "2025-03-05"},
+            {"due_date", "2025-03-20"},
+            {"total_amount", "1234567.00"},
+            {"paid_amount", "0.00"},
+            {"balance", "1234567.00"},
+            {"status", i % 2 ? "PARTIALLY_PAID" : "OVERDUE"}};
+}
+
+PageCase fees() {
+    return {[](SchoolSwitchFixture& f) {
+                provideFeeDesk(f);
+                f.serve("/api/v1/fees/invoices/", rows(40, invoice));
+                f.serve("/api/v1/fees/payments/", rows(40, [](int i) {
+                            return Json{{"id", "p" + n(i)},
+                                        {"payment_number", "PAY-2026-" + n(100000 + i)},
+                                        {"invoice_number", "INV-2026-" + n(100000 + i)},
+                                        {"student_name", kLongName + " " + n(i)},
+                                        {"amount", "1234567.00"},
+                                        {"payment_date", "2026-03-05T14:30:00"},
+                                        {"payment_method", "BANK_TRANSFER"},
+                                        {"status", "COMPLETED"}};
+                        }));
+            },
+            [](QWidget* window) { return new FeesPage(std::chrono::milliseconds(10), window); },
+            QStringLiteral("INV-2026-100001"),
+            {},
+            [](QWidget& page) { static_cast<FeesPage&>(page).collectButton()->click(); }};
+}
+
+PageCase exams() {
+    return {[](SchoolSwitchFixture& f) {
+                provideMarksEntry(f);
+                f.serve("/api/v1/academics/classes/", fixed(longClasses()));
+                f.serve("/api/v1/students/", rows(30, student));
+            },
+            [](QWidget* window) { return new MarksEntryPage(window); }, QString::fromStdString(kLongName)};
+}
+
+const QMap<QString, std::function<PageCase()>>& pageCases() {
+    static const QMap<QString, std::function<PageCase()>> cases{
+        {QStringLiteral("attendance"), attendance},
+        {QStringLiteral("classes"), classes},
+        {QStringLiteral("dashboard"), dashboard},
+        {QStringLiteral("exams"), exams},
+        {QStringLiteral("fees"), fees},
+        {QStringLiteral("library"), library},
+        {QStringLiteral("notifications"), notifications},
+        {QStringLiteral("staff"), staff},
+        {QStringLiteral("students"), students},
+        {QStringLiteral("timetable"), timetable},
+    };
+    return cases;
+}
+
+// Pages whose texts are still cut at a window width, with what is cut.
+const QHash<QString, QString>& knownCuts() {
+    const QString heading = QStringLiteral("the heading's title and its action buttons share one row: at the "
+                                           "smallest window the buttons leave the title too little room");
+    static const QHash<QString, QString> cuts{
+        {QStringLiteral("attendance 1024"), heading},
+        {QStringLiteral("exams 1024"), heading},
+        {QStringLiteral("fees 1024"), heading},
+        {QStringLiteral("notifications 1024"), heading},
+        {QStringLiteral("students 1024"), heading},
+        {QStringLiteral("classes 1024"),
+         QStringLiteral("the filters bar leaves its captions too little room at the smallest window")},
+        {QStringLiteral("library 1024"),
+         QStringLiteral("the loans table's other columns leave the book title too little room")},
+    };
+    return cuts;
+}
+
+// The room a page has inside a window of `window`: the title bar, the header strip and the status
+// bar above and below it, the school sidebar beside it.
+QSize pageArea(QSize window) {
+    return window - QSize(SchoolSidebarModel::kExpandedWidth, CustomWindowTitleBar::kHeight +
+                                                                  DesktopShell::kHeaderStripHeight +
+                                                                  DesktopShell::kStatusBarHeight);
+}
+
+} // namespace
+
+class PagesShowTextsWholeTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { AppTheme::apply(AppTheme::lightTheme()); }
+
+    // Every tab of every module at the window's smallest size and at 1280x800, in both themes: no
+    // label, button, tab or column title is cut without a tooltip carrying it whole, no list scrolls
+    // sideways, and no '&' turns into a mnemonic. ORVO_SHOTS_DIR, when set, receives a picture of
+    // each tab for a person to look at.
+    void everyTextShowsWhole_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("dark");
+        for (const QString& page : pageCases().keys()) {
+            for (const QSize window : {FramelessWindow::kMinimumSize, QSize(1280, 800)}) {
+                for (const bool dark : {false, true}) {
+                    const QString row = QStringLiteral("%1 %2x%3 %4")
+                                            .arg(page)
+                                            .arg(window.width())
+                                            .arg(window.height())
+                                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                    QTest::newRow(row.toUtf8().constData()) << page << window << dark;
+                }
+            }
+        }
+    }
+    void everyTextShowsWhole() {
+        QFETCH(QString, page);
+        QFETCH(QSize, window);
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        const PageCase subject = pageCases().value(page)();
+        SchoolSwitchFixture f;
+        subject.serve(f);
+        f.window.resize(pageArea(window));
+        std::unique_ptr<QWidget> shown(subject.open(&f.window));
+        shown->resize(f.window.size());
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
+
+        const QString shots = qEnvironmentVariable("ORVO_SHOTS_DIR");
+        const QString known = knownCuts().value(QStringLiteral("%1 %2").arg(page).arg(window.width()));
+        bool cutFound = false;
+        const auto look = [&](const QString& where) {
+            QCoreApplication::processEvents();
+            QTest::qWait(50); // deferred layouts and the rows' first paint
+            if (!shots.isEmpty())
+                shown->grab().save(QDir(shots).filePath(
+                    QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                    QLatin1Char('_') + where + QStringLiteral(".png")));
+            const QStringList mnemonics = mnemonicTexts(*shown);
+            QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics.join(QStringLiteral("; "))));
+            const QStringList cut = cutTexts(*shown);
+            cutFound = !cut.isEmpty();
+            if (cutFound && !known.isEmpty())
+                QEXPECT_FAIL("", qPrintable(known), Abort);
+            QVERIFY2(cut.isEmpty(),
+                     qPrintable(where + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+        };
+        look(QStringLiteral("first"));
+        if (QTest::currentTestFailed() || cutFound)
+            return;
+        for (QTabWidget* tabs : shown->findChildren<QTabWidget*>()) {
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                if (!tabs->isVisible() || !tabs->isTabEnabled(tab))
+                    continue;
+                tabs->setCurrentIndex(tab);
+                look(QStringLiteral("tab%1").arg(tab));
+                if (QTest::currentTestFailed() || cutFound)
+                    return;
+            }
+        }
+        if (!subject.openDialog)
+            return;
+        subject.openDialog(*shown);
+        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), 5000);
+        QWidget* dialog = OverlayDialog::openDialog(shown.get());
+        QTest::qWait(50);
+        const QStringList cut = cutTexts(*dialog);
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("dialog: ") + cut.join(QStringLiteral("; "))));
+        const QStringList mnemonics = mnemonicTexts(*dialog);
+        QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics.join(QStringLiteral("; "))));
+        if (!shots.isEmpty())
+            f.window.grab().save(QDir(shots).filePath(
+                QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                QStringLiteral("_dialog.png")));
+    }
+};
+
+QTEST_MAIN(PagesShowTextsWholeTest)
+#include "tst_PagesShowTextsWhole.moc"

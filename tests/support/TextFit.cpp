@@ -1,0 +1,204 @@
+#include "support/TextFit.h"
+
+#include "support/ShownText.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace {
+
+// Reads the bar's protected size hint through a member pointer named in a subclass.
+struct TabHint : QTabBar {
+    static QSize of(const QTabBar& bar, int index) { return (bar.*(&TabHint::tabSizeHint))(index); }
+};
+
+QString where(const QWidget& widget) {
+    const QString name = widget.objectName().isEmpty() ? QString() : QLatin1Char('#') + widget.objectName();
+    return QString::fromLatin1(widget.metaObject()->className()) + name;
+}
+
+bool tooltipCarries(const QWidget& widget, const QString& text) {
+    return widget.toolTip().contains(text.simplified()) ||
+           widget.toolTip().simplified().contains(text.simplified());
+}
+
+// A visible text of a label as the reader sees it: rich text reduced to its plain words.
+QString plainText(const QLabel& label) {
+    if (label.textFormat() == Qt::PlainText || !Qt::mightBeRichText(label.text()))
+        return label.text();
+    QTextDocument document;
+    document.setHtml(label.text());
+    return document.toPlainText();
+}
+
+bool labelCut(const QLabel& label) {
+    const QString text = plainText(label);
+    const QRect room = label.contentsRect().marginsRemoved(
+        QMargins(label.margin(), label.margin(), label.margin(), label.margin()));
+    const QFontMetrics metrics(label.font());
+    if (label.wordWrap()) {
+        // Qt wraps at word boundaries; a single word wider than the label is cut even so.
+        for (const QString& word :
+             text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            if (metrics.horizontalAdvance(word) > room.width() + 1)
+                return true;
+        }
+        return label.heightForWidth(label.width()) > label.height() + 1;
+    }
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    return widest > room.width() + 1 || lines * metrics.height() > room.height() + 1;
+}
+
+bool buttonCut(const QAbstractButton& button) {
+    const QString text = shownText(button.text());
+    const QFontMetrics metrics(button.font());
+    const int textWidth = metrics.horizontalAdvance(text);
+    if (const auto* push = qobject_cast<const QPushButton*>(&button)) {
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        option.icon = push->icon();
+        option.iconSize = push->iconSize();
+        option.features = push->isFlat() ? QStyleOptionButton::Flat : QStyleOptionButton::None;
+        const QRect contents = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+        const int iconWidth = push->icon().isNull() ? 0 : push->iconSize().width() + 4;
+        return textWidth + iconWidth > contents.width() + 1;
+    }
+    if (const auto* tool = qobject_cast<const QToolButton*>(&button)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return false;
+    }
+    return button.sizeHint().width() > button.width() + 1;
+}
+
+bool comboCut(const QComboBox& box) {
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = box.isEditable();
+    option.currentText = box.currentText();
+    const QRect field =
+        box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    const int iconWidth = box.itemIcon(box.currentIndex()).isNull() ? 0 : box.iconSize().width() + 4;
+    return QFontMetrics(box.font()).horizontalAdvance(box.currentText()) + iconWidth > field.width() + 1;
+}
+
+void checkTabs(const QTabBar& bar, QStringList& cut) {
+    for (int tab = 0; tab < bar.count(); ++tab) {
+        if (!bar.isTabVisible(tab))
+            continue;
+        const QString title = shownText(bar.tabText(tab));
+        const QRect rect = bar.tabRect(tab);
+        const bool tooltip = bar.tabToolTip(tab).contains(title);
+        if (!tooltip && (!bar.rect().contains(rect) || rect.width() + 1 < tabSizeWanted(bar, tab).width()))
+            cut << QStringLiteral("tab \"%1\": %2 px of %3")
+                       .arg(title)
+                       .arg(rect.width())
+                       .arg(tabSizeWanted(bar, tab).width());
+        for (const auto side : {QTabBar::LeftSide, QTabBar::RightSide}) {
+            const QWidget* badge = bar.tabButton(tab, side);
+            if (badge && badge->isVisible() &&
+                (!rect.contains(badge->geometry()) || badge->width() + 1 < badge->sizeHint().width()))
+                cut << QStringLiteral("badge of tab \"%1\" spills out of its tab").arg(title);
+        }
+    }
+}
+
+void checkHeader(const QHeaderView& header, QStringList& cut) {
+    const QAbstractItemModel* model = header.model();
+    if (!model || header.orientation() != Qt::Horizontal)
+        return;
+    const QFontMetrics metrics(header.font());
+    const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    for (int section = 0; section < header.count(); ++section) {
+        if (header.isSectionHidden(section))
+            continue;
+        const QString title = model->headerData(section, Qt::Horizontal).toString();
+        if (metrics.horizontalAdvance(title) + margins > header.sectionSize(section) + 1)
+            cut << QStringLiteral("column \"%1\" of %2: %3 px")
+                       .arg(title, where(header))
+                       .arg(header.sectionSize(section));
+    }
+}
+
+} // namespace
+
+QStringList cutTexts(const QWidget& root) {
+    QStringList cut;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        if (label->isVisible() && !label->text().isEmpty() && labelCut(*label) &&
+            !tooltipCarries(*label, plainText(*label)))
+            cut << QStringLiteral("%1 \"%2\": %3x%4")
+                       .arg(where(*label), plainText(*label))
+                       .arg(label->width())
+                       .arg(label->height());
+    }
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && !button->text().isEmpty() && buttonCut(*button) &&
+            !tooltipCarries(*button, shownText(button->text())))
+            cut << QStringLiteral("%1 \"%2\": %3 px")
+                       .arg(where(*button), shownText(button->text()))
+                       .arg(button->width());
+    }
+    for (const QComboBox* box : root.findChildren<QComboBox*>()) {
+        if (box->isVisible() && !box->isEditable() && comboCut(*box) &&
+            !tooltipCarries(*box, box->currentText()))
+            cut << QStringLiteral("%1 \"%2\": %3 px of %4")
+                       .arg(where(*box), box->currentText())
+                       .arg(box->width())
+                       .arg(box->sizeHint().width());
+    }
+    for (const QTabBar* bar : root.findChildren<QTabBar*>()) {
+        if (bar->isVisible())
+            checkTabs(*bar, cut);
+    }
+    for (const QAbstractItemView* view : root.findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible())
+            continue;
+        if (view->horizontalScrollBar()->isVisible())
+            cut << QStringLiteral("%1 scrolls sideways").arg(where(*view));
+        for (const QHeaderView* header : view->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly)) {
+            if (header->isVisible())
+                checkHeader(*header, cut);
+        }
+    }
+    return cut;
+}
+
+QStringList mnemonicTexts(const QWidget& root) {
+    QStringList texts;
+    const auto check = [&texts](const QString& text, const QString& what) {
+        if (shownText(text) != QString(text).replace(QStringLiteral("&&"), QStringLiteral("&")))
+            texts << QStringLiteral("%1 \"%2\" shows \"%3\"").arg(what, text, shownText(text));
+    };
+    // Buttons that paint their own text show every '&' as it is.
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+        if (qobject_cast<const QPushButton*>(button) || qobject_cast<const QToolButton*>(button) ||
+            qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))
+            check(button->text(), where(*button));
+    }
+    for (const QTabBar* bar : root.findChildren<QTabBar*>()) {
+        for (int tab = 0; tab < bar->count(); ++tab)
+            check(bar->tabText(tab), QStringLiteral("tab"));
+    }
+    return texts;
+}
+
+QSize tabSizeWanted(const QTabBar& bar, int index) {
+    return TabHint::of(bar, index);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSize>
+#include <QStringList>
+
+class QTabBar;
+class QWidget;
+
+// Texts that `root` shows cut, one line each naming the widget and its text: a visible label whose
+// text needs more room than it has, a push or tool button narrower than its text and icon, a
+// combo box narrower than its current choice, a tab
+// laid out narrower than its title and badge or scrolled out of its bar, a badge beside a tab title
+// that spills out of its tab, a table header section narrower than its title, and a horizontal
+// scroll bar under a list. Text is measured with the widget's own font, so the check holds
+// whatever fonts a machine has. A widget whose tooltip carries the whole text may cut it.
+QStringList cutTexts(const QWidget& root);
+
+// Every button and tab title of `root` whose shown text differs from `text` with each "&&" read
+// as one '&': a single '&' in a control that takes mnemonics hides itself and underlines the next
+// letter.
+QStringList mnemonicTexts(const QWidget& root);
+
+// The width and height tab `index` of `bar` asks for: its icon, whole title and badges.
+QSize tabSizeWanted(const QTabBar& bar, int index);

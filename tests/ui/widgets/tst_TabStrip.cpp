@@ -1,0 +1,87 @@
+#include "support/ShownText.h"
+#include "support/TextFit.h"
+#include "ui/widgets/TabStrip.h"
+
+#include <QLabel>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// A page's strip: three titled tabs with icons and a count badge on the first.
+struct Strip {
+    QTabWidget tabs;
+    QLabel* badge = new QLabel(tabs.tabBar());
+
+    explicit Strip(int width) {
+        const QIcon icon = tabs.style()->standardIcon(QStyle::SP_DirIcon);
+        tabstrip::keepInView(tabs.tabBar());
+        for (const QString& title :
+             {QStringLiteral("Students Directory"), QStringLiteral("Enrollments & Roster"),
+              QStringLiteral("Parents & Guardians")}) {
+            const int index = tabs.addTab(new QWidget, icon, QString());
+            tabstrip::setTitle(tabs.tabBar(), index, title);
+        }
+        badge->setStyleSheet(QStringLiteral("padding: 1px 7px;"));
+        tabs.resize(width, 300);
+        tabs.show();
+    }
+    QTabBar* bar() { return tabs.tabBar(); }
+};
+
+} // namespace
+
+class TestTabStrip : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The count sits beside its title at any length: the tab grows, the title stays whole and the
+    // next tab starts after the badge.
+    void aBadgeSitsBesideItsTitle_data() {
+        QTest::addColumn<QString>("count");
+        QTest::newRow("one digit") << "7";
+        QTest::newRow("five digits") << "10040";
+        QTest::newRow("grown from one digit") << "7|10040";
+    }
+    void aBadgeSitsBesideItsTitle() {
+        QFETCH(QString, count);
+        Strip strip(1200);
+        QVERIFY(QTest::qWaitForWindowExposed(&strip.tabs));
+        for (const QString& step : count.split(QLatin1Char('|')))
+            tabstrip::setBadge(strip.bar(), 0, strip.badge, step);
+        QTabBar* bar = strip.bar();
+        QTRY_VERIFY(bar->tabRect(0).width() >=
+                    tabSizeWanted(*bar, 0).width()); // the strip's layout is posted
+        QVERIFY(strip.badge->isVisible());
+        QCOMPARE(strip.badge->text(), count.section(QLatin1Char('|'), -1));
+        QVERIFY(strip.badge->width() >= strip.badge->sizeHint().width());
+        QVERIFY(bar->tabRect(0).contains(strip.badge->geometry()));
+        QVERIFY(!strip.badge->geometry().intersects(bar->tabRect(1)));
+    }
+
+    void anEmptyCountHidesTheBadgeAndGivesItsRoomBack() {
+        Strip strip(1200);
+        const int bare = strip.bar()->tabRect(0).width();
+        tabstrip::setBadge(strip.bar(), 0, strip.badge, QStringLiteral("10040"));
+        QVERIFY(strip.bar()->tabRect(0).width() > bare);
+        tabstrip::setBadge(strip.bar(), 0, strip.badge, QString());
+        QVERIFY(strip.badge->isHidden());
+        QCOMPARE(strip.bar()->tabRect(0).width(), bare);
+    }
+
+    // Titles show their ampersands; a strip too narrow for them keeps every tab in view, each
+    // shortened title's tooltip carrying it whole.
+    void titlesStayInViewWithTheirAmpersands() {
+        Strip strip(260);
+        QTabBar* bar = strip.bar();
+        QCOMPARE(shownText(bar->tabText(1)), QStringLiteral("Enrollments & Roster"));
+        QCOMPARE(bar->tabToolTip(1), QStringLiteral("Enrollments & Roster"));
+        for (int tab = 0; tab < bar->count(); ++tab)
+            QVERIFY2(bar->rect().contains(bar->tabRect(tab)), qPrintable(bar->tabText(tab)));
+    }
+};
+
+QTEST_MAIN(TestTabStrip)
+#include "tst_TabStrip.moc"
