@@ -1,9 +1,8 @@
 #include "core/network/WriteOutcome.h"
 
-#include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/network/DioException.h"
-#include "core/network/NetworkErrorHandler.h"
+#include "core/network/FailureMessage.h"
 
 namespace {
 
@@ -28,13 +27,6 @@ bool hasId(const nlohmann::ordered_json& record) {
     return id->is_number_integer() || id->is_number_unsigned();
 }
 
-NetworkFailure handled(std::exception_ptr error) {
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (locator.isRegistered<NetworkErrorHandler>())
-        return locator.get<NetworkErrorHandler>().handle(error);
-    return NetworkErrorHandler().handle(error);
-}
-
 } // namespace
 
 nlohmann::ordered_json recordOfWriteAnswer(const ApiResponse& response, const RecordCheck& carries) {
@@ -57,7 +49,7 @@ bool hasText(const nlohmann::ordered_json& record, const char* field) {
 
 WriteFailure writeFailureOf(std::exception_ptr error) {
     WriteFailure outcome;
-    outcome.failure = handled(error);
+    outcome.failure = userFailureOf(error);
     std::optional<QString> doubt;
     try {
         std::rethrow_exception(error);

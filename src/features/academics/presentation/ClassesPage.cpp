@@ -2,6 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
+#include "core/network/FailureMessage.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/domain/AcademicRoles.h"
 #include "features/academics/presentation/classes/ApprovalsHubTab.h"
@@ -56,7 +57,7 @@ QCoro::Task<std::optional<T>> attempt(QCoro::Task<T> read, LoadFailures* failure
     } catch (const std::exception& error) {
         qCWarning(lcClassesPage) << "The" << what << "could not be read:" << error.what();
         if (failures->firstError.isEmpty())
-            failures->firstError = QString::fromUtf8(error.what());
+            failures->firstError = failureMessage(error);
     }
     failures->lists.append(what);
     co_return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/DioException.h"
+#include "core/network/FailureMessage.h"
 #include "core/network/WriteOutcome.h"
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
@@ -59,7 +60,7 @@ QString voidFailureMessage(const DioException& error) {
             // An answer that is not JSON has no detail to show.
         }
     }
-    return error.message().value_or(error.toString());
+    return failureMessage(error);
 }
 
 } // namespace
