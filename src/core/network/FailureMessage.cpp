@@ -67,6 +67,19 @@ void collectFieldErrors(const QString& field, const Json& value, QStringList& ou
     }
 }
 
+// "Date of birth: Enter a valid date." for each field a refusal names; absent when it names none.
+std::optional<QString> fieldErrorsOf(const QByteArray& body) {
+    const Json json = ApiResponse::parseWireJson(body);
+    if (!json.is_object())
+        return std::nullopt;
+    QStringList reasons;
+    for (const auto& [key, value] : json.items())
+        collectFieldErrors(QString::fromStdString(key), value, reasons);
+    if (reasons.isEmpty())
+        return std::nullopt;
+    return reasons.join(QStringLiteral("; "));
+}
+
 bool isUnreadableAnswer(const DioException& error) {
     const auto& response = error.response();
     return error.type() == DioExceptionType::badResponse && response && response->statusCode >= 200 &&
@@ -108,18 +121,6 @@ QString messageFor(const std::exception& error, const NetworkFailure& failure) {
 }
 
 } // namespace
-
-std::optional<QString> fieldErrorsOf(const QByteArray& body) {
-    const Json json = ApiResponse::parseWireJson(body);
-    if (!json.is_object())
-        return std::nullopt;
-    QStringList reasons;
-    for (const auto& [key, value] : json.items())
-        collectFieldErrors(QString::fromStdString(key), value, reasons);
-    if (reasons.isEmpty())
-        return std::nullopt;
-    return reasons.join(QStringLiteral("; "));
-}
 
 NetworkFailure userFailureOf(const std::exception& error) {
     NetworkFailure failure = mapped(error);

@@ -2,10 +2,8 @@
 
 #include "core/network/NetworkFailure.h"
 
-#include <QByteArray>
 #include <QString>
 #include <exception>
-#include <optional>
 
 // What the office reads about any failure: the error mapping's message, a refused entry's fields in
 // words with the server's reason, and a plain statement when the server was not reached or its
@@ -14,7 +12,3 @@ NetworkFailure userFailureOf(std::exception_ptr error);
 NetworkFailure userFailureOf(const std::exception& error);
 QString failureMessage(std::exception_ptr error);
 QString failureMessage(const std::exception& error);
-
-// "Date of birth: Enter a valid date." for each field a 400/422 body names; absent when the body
-// names no field.
-std::optional<QString> fieldErrorsOf(const QByteArray& body);

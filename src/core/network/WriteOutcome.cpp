@@ -3,6 +3,7 @@
 #include "core/errors/StateError.h"
 #include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
+#include "core/network/NetworkErrorHandler.h"
 
 namespace {
 
@@ -49,7 +50,9 @@ bool hasText(const nlohmann::ordered_json& record, const char* field) {
 
 WriteFailure writeFailureOf(std::exception_ptr error) {
     WriteFailure outcome;
-    outcome.failure = userFailureOf(error);
+    // A refusal is told in the user's words; a write in doubt keeps the mapping's own caution.
+    const NetworkFailure told = userFailureOf(error);
+    outcome.failure = NetworkErrorHandler().handle(error);
     std::optional<QString> doubt;
     try {
         std::rethrow_exception(error);
@@ -70,8 +73,10 @@ WriteFailure writeFailureOf(std::exception_ptr error) {
         outcome.result = WriteResult::refused;
     } catch (...) {
     }
-    if (outcome.result == WriteResult::refused)
+    if (outcome.result == WriteResult::refused) {
+        outcome.failure.message = told.message;
         return outcome;
+    }
     if (!doubt && outcome.failure.category != FailureCategory::uncertainOutcome)
         doubt = kUnconfirmed;
     if (doubt) {
