@@ -1,8 +1,8 @@
 #include "core/network/WriteOutcome.h"
 
-#include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/network/DioException.h"
+#include "core/network/FailureMessage.h"
 #include "core/network/NetworkErrorHandler.h"
 
 namespace {
@@ -28,13 +28,6 @@ bool hasId(const nlohmann::ordered_json& record) {
     return id->is_number_integer() || id->is_number_unsigned();
 }
 
-NetworkFailure handled(std::exception_ptr error) {
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (locator.isRegistered<NetworkErrorHandler>())
-        return locator.get<NetworkErrorHandler>().handle(error);
-    return NetworkErrorHandler().handle(error);
-}
-
 } // namespace
 
 nlohmann::ordered_json recordOfWriteAnswer(const ApiResponse& response, const RecordCheck& carries) {
@@ -57,7 +50,9 @@ bool hasText(const nlohmann::ordered_json& record, const char* field) {
 
 WriteFailure writeFailureOf(std::exception_ptr error) {
     WriteFailure outcome;
-    outcome.failure = handled(error);
+    // A refusal is told in the user's words; a write in doubt keeps the mapping's own caution.
+    const NetworkFailure told = userFailureOf(error);
+    outcome.failure = NetworkErrorHandler().handle(error);
     std::optional<QString> doubt;
     try {
         std::rethrow_exception(error);
@@ -78,8 +73,10 @@ WriteFailure writeFailureOf(std::exception_ptr error) {
         outcome.result = WriteResult::refused;
     } catch (...) {
     }
-    if (outcome.result == WriteResult::refused)
+    if (outcome.result == WriteResult::refused) {
+        outcome.failure.message = told.message;
         return outcome;
+    }
     if (!doubt && outcome.failure.category != FailureCategory::uncertainOutcome)
         doubt = kUnconfirmed;
     if (doubt) {

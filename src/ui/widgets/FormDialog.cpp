@@ -1,5 +1,6 @@
 #include "ui/widgets/FormDialog.h"
 
+#include "core/network/FailureMessage.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -60,7 +61,7 @@ QCoro::Task<> FormDialog::runSubmit() {
         QCoro::Task<bool> task = m_submit();
         confirmed = co_await std::move(task);
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureMessage(error);
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }

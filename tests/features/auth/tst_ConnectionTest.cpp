@@ -71,7 +71,9 @@ private Q_SLOTS:
         QCOMPARE(serverDisplayLabel("https://" + presets[1].host + ":8443/api/v1"),
                  QStringLiteral("Cloud Failover"));
         QCOMPARE(serverDisplayLabel(presets[0].url), QStringLiteral("Cloud Primary"));
-        QCOMPARE(serverDisplayLabel("https://school.example.org/api/v1"), QStringLiteral("Cloud Primary"));
+        QCOMPARE(serverDisplayLabel("https://school.example.org/api/v1"),
+                 QStringLiteral("school.example.org"));
+        QCOMPARE(serverDisplayLabel("http://192.168.10.5:8000/api/v1"), QStringLiteral("192.168.10.5:8000"));
         QVERIFY(isPresetServer(presets[0].url));
         QVERIFY(!isPresetServer("https://school.example.org/api/v1"));
     }

@@ -153,8 +153,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("preset");
         QTest::newRow("failover") << serverPresets().at(1).url << "Server: Cloud Failover" << true;
         QTest::newRow("primary") << serverPresets().at(0).url << "Server: Cloud Primary" << true;
-        QTest::newRow("other server") << "https://school.example.org/api/v1"
-                                      << "Server: Cloud Primary" << false;
+        QTest::newRow("school's own server") << "https://school.example.org/api/v1"
+                                             << "Server: school.example.org" << false;
+        QTest::newRow("school's own server with port") << "http://10.0.0.7:8000/api/v1"
+                                                       << "Server: 10.0.0.7:8000" << false;
     }
     void serverChip() {
         QFETCH(QString, url);

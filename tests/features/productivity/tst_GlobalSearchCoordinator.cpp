@@ -124,12 +124,25 @@ private Q_SLOTS:
         QTest::newRow("failed student read: first 10 of 15 local")
             << std::optional(SearchCategory::student) << "a-l" << QByteArray() << none << none << 15
             << QStringList{"count:10"} << QStringList{kStudents};
-        QTest::newRow("staff time-out skips invoices")
+        QTest::newRow("staff time-out still shows invoices")
             << all << "grade 9" << QByteArray(R"([{"first_name":"Zara","last_name":"Ali"}])")
             << QByteArray("slow") << QByteArray(R"({"results":[{"invoice_number":"X"}]})") << 0
             << QStringList{"Zara Ali | Adm:  ·  () | /students",
+                           "Invoice #X | Student:  · Bal: PKR 0.00 [] | /fees",
                            "Grade 9 | Academic Class Roster & Sections | /classes"}
-            << QStringList{kStudents, kStaff};
+            << QStringList{kStudents, kStaff, kInvoices};
+        QTest::newRow("staff answered 203 with a text body, invoices still read")
+            << all << "zz" << QByteArray("[]") << QByteArray("203 Non-Authoritative Information")
+            << QByteArray(
+                   R"({"results":[{"invoice_number":"INV-4","student":"s","balance":"2.00","status":"DUE"}]})")
+            << 0 << QStringList{"Invoice #INV-4 | Student: s · Bal: PKR 2.00 [DUE] | /fees"}
+            << QStringList{kStudents, kStaff, kInvoices};
+        QTest::newRow("a failed staff read still shows invoices")
+            << all << "zz" << QByteArray("[]") << QByteArray()
+            << QByteArray(
+                   R"({"results":[{"invoice_number":"INV-5","student":"s","balance":"3.00","status":"DUE"}]})")
+            << 0 << QStringList{"Invoice #INV-5 | Student: s · Bal: PKR 3.00 [DUE] | /fees"}
+            << QStringList{kStudents, kStaff, kInvoices};
         QTest::newRow("invoices alone")
             << std::optional(SearchCategory::invoice) << "inv" << none << none
             << QByteArray(

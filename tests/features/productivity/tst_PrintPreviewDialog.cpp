@@ -124,8 +124,8 @@ private Q_SLOTS:
     void builderFailureShowsTheErrorAndEscapeCloses() {
         QPointer<PrintPreviewDialog> dialog = open(&failingBuilder);
         QTRY_COMPARE(dialog->state(), PrintPreviewDialog::State::Failed);
-        QCOMPARE(dialog->errorText(),
-                 QStringLiteral("Failed to render print preview: The invoice could not be read"));
+        QCOMPARE(dialog->errorText(), QStringLiteral("Failed to render print preview: An unexpected "
+                                                     "application error occurred. Please try again."));
         QVERIFY(child<QLabel>(dialog, "printPreviewErrorText")->isVisible());
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(dialog.isNull());

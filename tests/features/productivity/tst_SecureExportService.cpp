@@ -199,7 +199,9 @@ private Q_SLOTS:
                                 "administrator for export permission.";
         QTest::newRow("401 after the refresh")
             << 401 << "Session Expired: Please re-authenticate before exporting records.";
-        QTest::newRow("500") << 500 << "Export failed: The request failed with status code 500.";
+        QTest::newRow("500") << 500
+                             << "Export failed: A server error occurred while processing the request. Our "
+                                "technical staff has been notified.";
     }
     void refusalsHaveTheirOwnTexts() {
         QFETCH(int, status);
@@ -215,12 +217,15 @@ private Q_SLOTS:
         QVERIFY(f.downloads().isEmpty());
     }
 
-    void transportErrorWithoutDescriptionNamesItsKind() {
+    void transportErrorWithoutDescriptionGetsTheMappedText() {
         Fixture f;
         // A secure handshake with a plain HTTP server fails without a description of the client's.
         f.client.updateBaseUrl(QStringLiteral("https://127.0.0.1:%1/api/v1").arg(f.backend.port()));
         const ExportResult result = awaitTask(f.service.executeBackendExport({}, f.record(), nullptr));
-        QCOMPARE(result.errorMessage.value_or(QString()), QString("Export failed: DioExceptionType.unknown"));
+        QCOMPARE(
+            result.errorMessage.value_or(QString()),
+            QString(
+                "Export failed: Network communication failure. Please check your connection and try again."));
         QVERIFY(f.leftInTemporary().isEmpty());
     }
 

@@ -61,7 +61,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("snack");
         QTest::newRow("confirmed") << int(Confirmed) << true << QString();
         QTest::newRow("refused") << int(Refused) << false << QString();
-        QTest::newRow("failed") << int(Thrown) << false << QStringLiteral("Connection refused");
+        // A programmer's text never reaches the user.
+        QTest::newRow("failed") << int(Thrown) << false
+                                << QStringLiteral(
+                                       "An unexpected application error occurred. Please try again.");
     }
     void busyWhileSubmittingThenByOutcome() {
         QFETCH(int, outcome);

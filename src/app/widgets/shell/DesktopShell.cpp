@@ -13,6 +13,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
 #include "core/network/ApiConstants.h"
+#include "core/network/FailureMessage.h"
 #include "core/network/NetworkInfo.h"
 #include "core/platform/UrlOpener.h"
 #include "core/sync/SyncEngine.h"
@@ -52,6 +53,10 @@ using namespace std::chrono_literals;
 
 const QString kWindowTitle = QStringLiteral("Vantora School System — Desktop Client");
 const QString kPlatformStatus = QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration");
+// The live reads a refresh names when they fail.
+const QString kOverviewRead = QStringLiteral("platform overview");
+const QString kTenantsRead = QStringLiteral("school list");
+const QString kUnreadRead = QStringLiteral("notification count");
 
 AuthBloc* authBloc() {
     auto& locator = ServiceLocator::instance();
@@ -230,10 +235,13 @@ QCoro::Task<bool> DesktopShell::loadPlatformOverview() {
         if (!self)
             co_return false;
         m_platformOverview = overview;
+        m_readFailures.remove(kOverviewRead);
         stateUpdated();
         co_return true;
     } catch (const std::exception& error) {
         qCWarning(lcShell) << "Platform overview not loaded:" << error.what();
+        if (self)
+            m_readFailures.insert(kOverviewRead, failureMessage(error));
     } catch (...) {
         qCWarning(lcShell) << "Platform overview not loaded";
     }
@@ -252,9 +260,12 @@ QCoro::Task<bool> DesktopShell::loadPlatformTenants() {
         if (!self)
             co_return false;
         m_platformTenants = tenants;
+        m_readFailures.remove(kTenantsRead);
         loaded = true;
     } catch (const std::exception& error) {
         qCWarning(lcShell) << "Tenant list not loaded:" << error.what();
+        if (self)
+            m_readFailures.insert(kTenantsRead, failureMessage(error));
     } catch (...) {
         qCWarning(lcShell) << "Tenant list not loaded";
     }
@@ -275,10 +286,13 @@ QCoro::Task<bool> DesktopShell::loadUnreadNotificationsCount() {
         if (!self)
             co_return false;
         m_unreadNotificationsCount = count;
+        m_readFailures.remove(kUnreadRead);
         stateUpdated();
         co_return true;
     } catch (const std::exception& error) {
         qCWarning(lcShell) << "Unread count not loaded:" << error.what();
+        if (self)
+            m_readFailures.insert(kUnreadRead, failureMessage(error));
     } catch (...) {
         qCWarning(lcShell) << "Unread count not loaded";
     }
@@ -824,28 +838,42 @@ QCoro::Task<> DesktopShell::synchroniseOutbox() {
 QCoro::Task<> DesktopShell::reloadLiveData() {
     QPointer<DesktopShell> self(this);
     SnackBar::show(this, QStringLiteral("Refreshing live server data..."), SnackBar::Kind::Info, 1s);
-    QCoro::Task<bool> overview = loadLivePlatformOverview();
+    QCoro::Task<bool> overview = loadPlatformOverview();
+    QCoro::Task<bool> tenants = loadPlatformTenants();
     QCoro::Task<bool> unread = loadUnreadNotificationsCount();
     const bool overviewLoaded = co_await std::move(overview);
+    const bool tenantsLoaded = co_await std::move(tenants);
     const bool unreadLoaded = co_await std::move(unread);
     if (!self)
         co_return;
     // The platform endpoints refuse school users, who are shown nothing from them.
-    const bool overviewShown = isSuperAdmin();
-    if ((overviewLoaded || !overviewShown) && unreadLoaded) {
+    const bool platformShown = isSuperAdmin();
+    int reads = 1;
+    QStringList failed;
+    if (platformShown) {
+        reads += 2;
+        if (!overviewLoaded)
+            failed << kOverviewRead;
+        if (!tenantsLoaded)
+            failed << kTenantsRead;
+    }
+    if (!unreadLoaded)
+        failed << kUnreadRead;
+    if (failed.isEmpty()) {
         SnackBar::show(this, QStringLiteral("Live data updated from cloud server."), SnackBar::Kind::Success,
                        2s);
         co_return;
     }
-    QStringList failed;
-    if (!overviewLoaded && overviewShown)
-        failed << QStringLiteral("platform overview");
-    if (!unreadLoaded)
-        failed << QStringLiteral("notification count");
-    SnackBar::show(this,
-                   QStringLiteral("Live data refresh failed (%1); the figures shown are from the last load.")
-                       .arg(failed.join(QStringLiteral(", "))),
-                   SnackBar::Kind::Error, 4s);
+    const QString reason = m_readFailures.value(failed.first());
+    SnackBar::show(
+        this,
+        QStringLiteral("Live data refresh failed: %1 of %2 reads failed (%3). %4%5The figures shown "
+                       "are from the last load.")
+            .arg(failed.size())
+            .arg(reads)
+            .arg(failed.join(QStringLiteral(", ")), reason,
+                 reason.isEmpty() ? QString() : QStringLiteral(" ")),
+        SnackBar::Kind::Error, 4s);
 }
 
 void DesktopShell::navigate(const QString& location) {

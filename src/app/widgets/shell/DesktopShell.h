@@ -141,6 +141,7 @@ private:
     bool m_platformTenantsFailed = false;
     QList<CampusBranchModel> m_liveBranches;
     int m_unreadNotificationsCount = 0;
+    QHash<QString, QString> m_readFailures; // live read -> why it last failed
     QString m_selectedCampusName = kAllCampuses;
     std::optional<QString> m_selectedCampusId;
     QMetaObject::Connection m_authListener;

@@ -2,6 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
+#include "core/network/FailureMessage.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/domain/AcademicRoles.h"
 #include "features/academics/presentation/classes/ApprovalsHubTab.h"
@@ -46,7 +47,8 @@ const QStringList kTabGlyphs = {QStringLiteral("class"),    QStringLiteral("menu
 // it belongs to, so a load that gives up early may leave it running.
 template <typename T> struct Attempt {
     std::optional<T> value;
-    QString error;
+    QString error; // in the office's words
+    QString technicalError;
 };
 
 template <typename T> QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> read) {
@@ -55,7 +57,8 @@ template <typename T> QCoro::Task<Attempt<T>> attempt(QCoro::Task<T> read) {
         T value = co_await std::move(read);
         outcome.value = std::move(value);
     } catch (const std::exception& error) {
-        outcome.error = QString::fromUtf8(error.what());
+        outcome.error = failureMessage(error);
+        outcome.technicalError = QString::fromUtf8(error.what());
     }
     co_return outcome;
 }
@@ -67,7 +70,7 @@ struct LoadFailures {
 
     template <typename T> std::optional<T> take(Attempt<T> read, const QString& what) {
         if (!read.value) {
-            qCWarning(lcClassesPage) << "The" << what << "could not be read:" << read.error;
+            qCWarning(lcClassesPage) << "The" << what << "could not be read:" << read.technicalError;
             lists.append(what);
             if (firstError.isEmpty())
                 firstError = read.error;

@@ -1,7 +1,9 @@
 #include "features/attendance/presentation/AttendancePage.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
 #include "core/network/DioException.h"
+#include "core/network/FailureMessage.h"
 #include "core/network/NoAnswer.h"
 #include "core/network/WirePage.h"
 #include "core/sync/SyncEngine.h"
@@ -164,10 +166,10 @@ QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, std:
                             QString key) {
     auto* local = service<AttendanceLocalRepository>();
     if (!local)
-        throw std::runtime_error("no attendance store is available.");
+        throw StateError(QStringLiteral("no attendance store is available."));
     // Queued under no school, the write would go out under whichever school signs in next.
     if (!school || school->id.isEmpty())
-        throw std::runtime_error("no school is signed in, so nothing was saved.");
+        throw StateError(QStringLiteral("no school is signed in, so nothing was saved."));
     const QString day = AttendanceBulk::dateKey(date);
     const QString payload =
         QString::fromStdString(AttendanceBulk::body(day, AttendanceBulk::records(rows)).dump());
@@ -548,7 +550,7 @@ QCoro::Task<> AttendancePage::reload() {
         QCoro::Task<bool> reading = readRegister(std::move(selection), show);
         stored = co_await std::move(reading);
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureMessage(error);
     }
     if (!self || !m_loads.isLatest(ticket))
         co_return;
@@ -592,7 +594,7 @@ QCoro::Task<> AttendancePage::save() {
     try {
         outcome = co_await sendRegister(rows, date, school);
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureMessage(error);
     }
     if (!self)
         co_return;

@@ -13,6 +13,18 @@ namespace {
 constexpr int kButtonSize = 34;
 constexpr int kMarkButtonGap = 8;
 constexpr int kLineMargin = 16;
+
+// The keys a focused line answers itself: plain keys (the status letters, arrows, Tab), a status
+// letter with Ctrl, and Ctrl+S. Function keys and other chords stay with the shell, so F5, F1 and
+// Ctrl+K work here as on every other page.
+bool isRegisterKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers chord =
+        key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (chord == Qt::ControlModifier)
+        return key.key() == Qt::Key_S || AttendanceStatusStyle::forKey(key.key()) != nullptr;
+    const bool functionKey = key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F35;
+    return chord == Qt::NoModifier && !functionKey;
+}
 } // namespace
 
 QRect AttendanceRowDelegate::buttonRect(const QRect& line, int button) {
@@ -114,7 +126,8 @@ void AttendanceRegisterView::dataChanged(const QModelIndex& topLeft, const QMode
 
 bool AttendanceRegisterView::event(QEvent* event) {
     const bool lineFocused = currentIndex().isValid();
-    if (event->type() == QEvent::ShortcutOverride && lineFocused) {
+    if (event->type() == QEvent::ShortcutOverride && lineFocused &&
+        isRegisterKey(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         return true;
     }

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QUrl>
 
 Q_LOGGING_CATEGORY(lcConnectionTest, "app.network.connectiontest")
 
@@ -24,10 +25,16 @@ QList<ServerPreset> serverPresets() {
 }
 
 QString serverDisplayLabel(const QString& currentServerUrl) {
-    const ServerPreset failover = serverPresets().at(1);
+    const QList<ServerPreset> presets = serverPresets();
+    const ServerPreset& failover = presets.at(1);
     if (currentServerUrl == failover.url || currentServerUrl.contains(failover.host))
         return QStringLiteral("Cloud Failover");
-    return QStringLiteral("Cloud Primary");
+    const QUrl address(currentServerUrl);
+    if (currentServerUrl.isEmpty() || currentServerUrl.contains(presets.at(0).host) ||
+        address.host().isEmpty())
+        return QStringLiteral("Cloud Primary");
+    // A school's own server is named, so nobody takes it for the cloud service.
+    return address.port() < 0 ? address.host() : address.host() + u':' + QString::number(address.port());
 }
 
 bool isPresetServer(const QString& currentServerUrl) {

@@ -19,7 +19,8 @@ struct ServerPreset {
 // The two presets in display order, formed from the build's cloud host and failover address.
 QList<ServerPreset> serverPresets();
 
-// "Cloud Failover" when the address is the failover preset's or names its host, else "Cloud Primary".
+// "Cloud Failover" when the address is the failover preset's or names its host, "Cloud Primary" for
+// the cloud service's host, else the host (and port) of the school's own server.
 QString serverDisplayLabel(const QString& currentServerUrl);
 // Whether the address names the host of either preset.
 bool isPresetServer(const QString& currentServerUrl);

@@ -2,6 +2,7 @@
 
 #include "core/cache/ScopedReadCache.h"
 #include "core/errors/AppException.h"
+#include "core/network/FailureMessage.h"
 #include "features/auth/data/repositories/AuthRepository.h"
 #include "features/auth/services/BiometricAuthService.h"
 
@@ -14,9 +15,7 @@ Q_LOGGING_CATEGORY(lcAuthBloc, "app.auth.bloc")
 namespace {
 
 QString describe(const std::exception& error) {
-    if (const auto* app = dynamic_cast<const AppException*>(&error))
-        return app->detail();
-    return QString::fromUtf8(error.what());
+    return failureMessage(error);
 }
 
 } // namespace
@@ -32,10 +31,13 @@ QString workplaceKey(const AuthState& state) {
 QString describe(const AuthState& state) {
     struct Describer {
         QString operator()(const AuthInitial&) const { return QStringLiteral("AuthInitial"); }
-        QString operator()(const AuthLoading& s) const { return QStringLiteral("AuthLoading(%1)").arg(s.message); }
+        QString operator()(const AuthLoading& s) const {
+            return QStringLiteral("AuthLoading(%1)").arg(s.message);
+        }
         QString operator()(const AuthAuthenticated& s) const {
             return QStringLiteral("AuthAuthenticated(user %1, tenant %2, branch %3)")
-                .arg(s.session.user.id, s.session.tenant.id, s.session.tenant.branchId.value_or(QStringLiteral("-")));
+                .arg(s.session.user.id, s.session.tenant.id,
+                     s.session.tenant.branchId.value_or(QStringLiteral("-")));
         }
         QString operator()(const AuthUnauthenticated& s) const {
             return QStringLiteral("AuthUnauthenticated(%1, %2%3)")
@@ -53,7 +55,10 @@ QString describe(const AuthState& state) {
 
 AuthBloc::AuthBloc(AuthRepository& repository, ScopedReadCache& cache, BiometricAuthService& biometrics,
                    QObject* parent)
-    : QObject(parent), m_repository(repository), m_cache(cache), m_biometrics(biometrics) {
+    : QObject(parent)
+    , m_repository(repository)
+    , m_cache(cache)
+    , m_biometrics(biometrics) {
     qRegisterMetaType<AuthState>();
 }
 

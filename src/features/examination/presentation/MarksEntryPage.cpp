@@ -1,6 +1,8 @@
 #include "features/examination/presentation/MarksEntryPage.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
+#include "core/network/FailureMessage.h"
 #include "core/sync/SyncEngine.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/domain/AuthBloc.h"
@@ -55,10 +57,6 @@ const AuthSession* currentSession() {
 
 bool isSaveKey(const QKeyEvent* key) {
     return key->key() == Qt::Key_S && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-}
-
-QString marksErrorText(const std::exception& error) {
-    return QString::fromUtf8(error.what());
 }
 
 // The server's classes; when it gives none (it is out of reach, or has none), those of the
@@ -506,7 +504,7 @@ QCoro::Task<> MarksEntryPage::runLoadSheet(qint64 ticket) {
             stored = co_await std::move(reading);
         }
     } catch (const std::exception& error) {
-        failure = marksErrorText(error);
+        failure = failureMessage(error);
     }
     if (!self || !m_loads.isLatest(ticket))
         co_return;
@@ -670,11 +668,11 @@ QCoro::Task<> MarksEntryPage::runSave() {
     QString failure;
     try {
         if (!m_service)
-            throw std::runtime_error("The local store is not available.");
+            throw StateError(QStringLiteral("The local store is not available."));
         QCoro::Task<QString> saving = m_service->saveBulkExamMarks(sheet, rows);
         batch = co_await std::move(saving);
     } catch (const std::exception& error) {
-        failure = marksErrorText(error);
+        failure = failureMessage(error);
     }
     std::optional<SyncOutboxTableData> waiting;
     if (failure.isEmpty()) {

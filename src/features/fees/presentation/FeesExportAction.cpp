@@ -1,6 +1,7 @@
 #include "features/fees/presentation/FeesExportAction.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/network/FailureMessage.h"
 #include "features/fees/presentation/FeesExportSheet.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/services/FinancialCsvReader.h"
@@ -151,7 +152,7 @@ QCoro::Task<> FeesExportAction::exportSecurely(ExportCategory category, QString 
     } catch (const std::exception& error) {
         qCWarning(lcFeesExport) << "The export failed:" << error.what();
         if (page)
-            SnackBar::show(page, QStringLiteral("Export failed: ") + QString::fromUtf8(error.what()),
+            SnackBar::show(page, QStringLiteral("Export failed: ") + failureMessage(error),
                            SnackBar::Kind::Error);
     }
 }

@@ -1,6 +1,7 @@
 #include "features/fees/presentation/FeesPage.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/network/FailureMessage.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
@@ -54,7 +55,7 @@ FeeDocumentIssuer currentIssuer() {
 QString feesErrorText(const std::exception& error) {
     if (const auto* refused = dynamic_cast<const PaymentVoidError*>(&error))
         return refused->toString();
-    return QString::fromUtf8(error.what());
+    return failureMessage(error);
 }
 
 } // namespace

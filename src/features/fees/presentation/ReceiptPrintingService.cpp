@@ -1,5 +1,6 @@
 #include "features/fees/presentation/ReceiptPrintingService.h"
 
+#include "core/network/FailureMessage.h"
 #include "features/productivity/presentation/PdfPrinter.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -42,7 +43,7 @@ QCoro::Task<bool> ReceiptPrintingService::print(QWidget* anchor, Builder build, 
             co_return false;
         failure = PdfPrinter::describe(outcome);
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureMessage(error);
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }

@@ -1,6 +1,7 @@
 #include "features/fees/services/PaymentCollector.h"
 
 #include "core/network/DioException.h"
+#include "core/network/FailureMessage.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 
 #include <QLoggingCategory>
@@ -94,7 +95,7 @@ QCoro::Task<CollectionResult> PaymentCollector::collectWith(FeeRemoteRepository&
             // Without a stored key nothing may be sent.
             result.kind = CollectionResult::Kind::refused;
             result.message = QStringLiteral("The payment was not sent: its key could not be stored (") +
-                             QString::fromUtf8(error.what()) + u')';
+                             failureMessage(error) + u')';
             co_return result;
         }
     }

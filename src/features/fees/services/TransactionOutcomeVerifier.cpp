@@ -2,6 +2,7 @@
 
 #include "core/network/ApiPath.h"
 #include "core/network/DioClient.h"
+#include "core/network/FailureMessage.h"
 #include "core/network/WriteOutcome.h"
 #include "features/fees/data/models/FeeCurrency.h"
 
@@ -111,7 +112,7 @@ TransactionOutcomeVerifier::verifyPaymentOutcome(QString invoiceId, QString refe
             verify(std::move(invoiceId), std::move(referenceNumber), amount, std::move(baseline));
         co_return co_await std::move(check);
     } catch (const DioException& error) {
-        const QString description = error.message().value_or(error.toString());
+        const QString description = failureMessage(error);
         co_return PaymentVerificationOutcome{
             VerificationStatus::stillUnknown, std::nullopt,
             QStringLiteral("Verification probe could not reach the server: ") + description +
@@ -119,7 +120,7 @@ TransactionOutcomeVerifier::verifyPaymentOutcome(QString invoiceId, QString refe
     } catch (const std::exception& error) {
         co_return PaymentVerificationOutcome{VerificationStatus::stillUnknown, std::nullopt,
                                              QStringLiteral("Error during server verification: ") +
-                                                 QString::fromUtf8(error.what())};
+                                                 failureMessage(error)};
     }
 }
 

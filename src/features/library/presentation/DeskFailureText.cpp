@@ -1,8 +1,7 @@
 #include "features/library/presentation/DeskFailureText.h"
 
-#include "core/network/NetworkErrorHandler.h"
+#include "core/network/FailureMessage.h"
 
 QString readFailureText(std::exception_ptr error) {
-    return QStringLiteral("The library server was not reached: ") +
-           NetworkErrorHandler().handle(error).message;
+    return QStringLiteral("The library server was not reached: ") + failureMessage(error);
 }

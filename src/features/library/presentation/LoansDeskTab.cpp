@@ -1,5 +1,6 @@
 #include "features/library/presentation/LoansDeskTab.h"
 
+#include "core/network/FailureMessage.h"
 #include "core/utils/Clock.h"
 #include "features/library/presentation/CellButtonDelegate.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
@@ -112,7 +113,7 @@ QCoro::Task<> LoansDeskTab::runExport() {
     try {
         co_await activeloans::save(std::move(loans), today);
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureMessage(error);
     }
     if (!self)
         co_return;

@@ -1,7 +1,9 @@
 #include "features/productivity/presentation/GlobalSearchDialog.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
 #include "core/navigation/Navigation.h"
+#include "core/network/FailureMessage.h"
 #include "core/utils/Debouncer.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/GlobalSearchHitList.h"
@@ -249,11 +251,11 @@ QCoro::Task<> GlobalSearchDialog::searchNow() {
     std::optional<QString> failure;
     try {
         if (!m_coordinator)
-            throw std::runtime_error("the record search is not available.");
+            throw StateError(QStringLiteral("the record search is not available."));
         const std::optional<SearchCategory> category = m_filter;
         hits = co_await m_coordinator->search(category, text);
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureMessage(error);
     }
     if (!self || isFinished() || !m_searches.isLatest(ticket))
         co_return;

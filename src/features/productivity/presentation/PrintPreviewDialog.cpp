@@ -1,5 +1,6 @@
 #include "features/productivity/presentation/PrintPreviewDialog.h"
 
+#include "core/network/FailureMessage.h"
 #include "features/productivity/presentation/PdfPrinter.h"
 #include "ui/widgets/ProgressRing.h"
 
@@ -58,13 +59,7 @@ QLabel* iconLabel(char16_t glyph, int pixelSize, const QColor& color) {
 }
 
 QString describe(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
+    return failureMessage(error);
 }
 
 // Reports the end of a dialog from an object that outlives it.

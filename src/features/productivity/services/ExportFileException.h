@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QString>
-#include <stdexcept>
+#include "core/errors/AppException.h"
 
-// A file of an export that cannot be made, read or saved: its kind and a message. what() is the
-// text form, "FileSystemException: <message>" or "FormatException: <message>".
-class ExportFileException : public std::runtime_error {
+#include <QString>
+
+// A file of an export that cannot be made, read or saved: its kind and a message. what() and the
+// detail shown to the user are the text form, "FileSystemException: <message>" or
+// "FormatException: <message>".
+class ExportFileException : public AppException {
 public:
     enum class Kind { fileSystem, format };
 

@@ -180,13 +180,17 @@ QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString quer
     request.query = {{QStringLiteral("search"), query}};
     request.receiveTimeout = m_readTimeout;
     const ApiResponse response = co_await m_client.request(std::move(request));
-    const Json body = response.body.isEmpty() ? Json() : response.json();
-    const Json* items = response.statusCode == 200 && !body.is_null() ? resultList(body) : nullptr;
+    // Another success status lists nothing, whatever its body holds.
+    if (response.statusCode != 200 || response.body.isEmpty())
+        co_return Json::array();
+    const Json body = response.json();
+    const Json* items = body.is_null() ? nullptr : resultList(body);
     co_return items ? *items : Json::array();
 }
 
 QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::optional<SearchCategory> category,
                                                         QList<GlobalSearchResult>* hits) {
+    // Each read fails on its own: a staff list that could not be read still leaves the invoices.
     try {
         if (matches(category, SearchCategory::staff)) {
             auto reading = searchList(QStringLiteral("/staff/"), query);
@@ -201,6 +205,10 @@ QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::opti
                 hits->append(hit(StaffMember::fromJson(item).fullName, subtitle, SearchCategory::staff));
             }
         }
+    } catch (const std::exception& error) {
+        qCInfo(lcSearch) << "Staff search ended early:" << error.what();
+    }
+    try {
         if (matches(category, SearchCategory::invoice)) {
             auto reading = searchList(QStringLiteral("/fees/invoices/"), query);
             const Json items = co_await reading;
@@ -215,6 +223,6 @@ QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::opti
             }
         }
     } catch (const std::exception& error) {
-        qCInfo(lcSearch) << "Staff and invoice search ended early:" << error.what();
+        qCInfo(lcSearch) << "Invoice search ended early:" << error.what();
     }
 }

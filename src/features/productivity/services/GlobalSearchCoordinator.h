@@ -52,7 +52,7 @@ public:
 private:
     // Hits from the backend's students; none when the read fails.
     QCoro::Task<QList<GlobalSearchResult>> backendStudents(QString query);
-    // Staff, then invoices; a failure anywhere ends both, keeping the hits made before it.
+    // Staff, then invoices; a failure ends only its own read, keeping the hits made before it.
     QCoro::Task<> staffAndInvoices(QString query, std::optional<SearchCategory> category,
                                    QList<GlobalSearchResult>* hits);
     // The listed items of GET `path`?search=`query`: empty unless a 200 answer lists them.

@@ -1,6 +1,7 @@
 #include "features/productivity/services/SecureExportService.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/FailureMessage.h"
 #include "features/productivity/services/ExportFileException.h"
 #include "features/productivity/services/FileHandlingService.h"
 #include "features/productivity/services/TemporaryExportFile.h"
@@ -44,7 +45,7 @@ QString transportFailureText(const DioException& error) {
                               "administrator for export permission.");
     if (error.statusCode() == 401)
         return QStringLiteral("Session Expired: Please re-authenticate before exporting records.");
-    return QStringLiteral("Export failed: ") + error.message().value_or(dioExceptionTypeName(error.type()));
+    return QStringLiteral("Export failed: ") + failureMessage(error);
 }
 
 ExportFileException formatError(const QString& message) {
@@ -121,7 +122,7 @@ SecureExportService::executeBackendExport(ExportRequest request, ExportProgressC
         cancelled = error.type() == DioExceptionType::cancel && cancelToken && cancelToken->isCancelled();
         failureText = transportFailureText(error);
     } catch (const std::exception& error) {
-        failureText = QStringLiteral("Export failed: ") + QString::fromUtf8(error.what());
+        failureText = QStringLiteral("Export failed: ") + failureMessage(error);
     }
 
     temporary.reset();
@@ -147,7 +148,7 @@ QCoro::Task<ExportResult> SecureExportService::executeLocalCsvExport(QString bas
                QStringLiteral("Local CSV export completed successfully."));
         co_return ExportResult::saved(destination, size);
     } catch (const std::exception& error) {
-        failureText = QStringLiteral("Local CSV export failed: ") + QString::fromUtf8(error.what());
+        failureText = QStringLiteral("Local CSV export failed: ") + failureMessage(error);
     }
     report(onProgress, ExportStatus::failed, 0.0, 0, 0, failureText);
     co_return ExportResult::failure(failureText);

@@ -1,6 +1,8 @@
 #include "features/staff/presentation/StaffPage.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
+#include "core/network/FailureMessage.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/staff/domain/StaffDirectoryModel.h"
@@ -233,10 +235,10 @@ QCoro::Task<> StaffPage::reload() {
     QList<StaffMember> staff;
     try {
         if (!m_repository)
-            throw std::runtime_error("the staff directory is not available");
+            throw StateError(QStringLiteral("the staff directory is not available"));
         staff = co_await m_repository->fetchStaff();
     } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = failureMessage(error);
     }
     if (!self || !m_sequence.isLatest(ticket))
         co_return;

@@ -1,6 +1,8 @@
 #include "features/students/presentation/StudentsPage.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
+#include "core/network/FailureMessage.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -179,10 +181,10 @@ QCoro::Task<> StudentsPage::fetchStudents() {
     QList<StudentRemoteModel> students;
     try {
         if (!m_studentRepo)
-            throw std::runtime_error("the student directory is not available");
+            throw StateError(QStringLiteral("the student directory is not available"));
         students = co_await m_studentRepo->readStudents(std::move(query));
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = failureMessage(error);
     }
     if (!self || !m_studentReads.isLatest(ticket))
         co_return;

@@ -33,9 +33,4 @@ inline QFrame* cardPanel(QWidget* parent) {
     return frame;
 }
 
-// The text of a failure, as the page's messages show it after their prefix.
-inline QString errorText(const std::exception& error) {
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace studentspage

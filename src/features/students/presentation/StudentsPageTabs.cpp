@@ -1,5 +1,6 @@
 // The enrolments and parents tabs of the students page, and its dialogs and row actions.
 #include "core/errors/StateError.h"
+#include "core/network/FailureMessage.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentDialogs.h"
 #include "features/students/presentation/StudentListModels.h"
@@ -158,10 +159,10 @@ QCoro::Task<> StudentsPage::fetchEnrollments() {
     QList<EnrollmentRemoteModel> enrollments;
     try {
         if (!m_studentRepo)
-            throw std::runtime_error("the student directory is not available");
+            throw StateError(QStringLiteral("the student directory is not available"));
         enrollments = co_await m_studentRepo->fetchEnrollments(classId);
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = failureMessage(error);
     }
     if (!self || !m_enrollmentReads.isLatest(ticket))
         co_return;
@@ -188,10 +189,10 @@ QCoro::Task<> StudentsPage::fetchParents() {
     QList<ParentRemoteModel> parents;
     try {
         if (!m_studentRepo)
-            throw std::runtime_error("the student directory is not available");
+            throw StateError(QStringLiteral("the student directory is not available"));
         parents = co_await m_studentRepo->fetchParents(search);
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = failureMessage(error);
     }
     if (!self || !m_parentReads.isLatest(ticket))
         co_return;
@@ -214,17 +215,17 @@ QCoro::Task<> StudentsPage::downloadRoster() {
     bool saved = false;
     try {
         if (!m_studentRepo)
-            throw std::runtime_error("the student directory is not available");
+            throw StateError(QStringLiteral("the student directory is not available"));
         const QByteArray csv = co_await m_studentRepo->exportStudentsCsv();
         if (csv.isEmpty())
-            throw std::runtime_error("the server sent an empty roster");
+            throw StateError(QStringLiteral("the server sent an empty roster"));
         const QString fileName = rosterFileName(QDate::currentDate());
         const QString written = co_await saveRosterFile(csv, fileName);
         message = QStringLiteral("Downloaded ") + QString::number(csv.size()) +
                   QStringLiteral(" bytes class roster successfully. Saved to ") + written;
         saved = true;
     } catch (const std::exception& error) {
-        message = QStringLiteral("Export error: ") + errorText(error);
+        message = QStringLiteral("Export error: ") + failureMessage(error);
     }
     if (!self)
         co_return;
@@ -350,10 +351,10 @@ QCoro::Task<> StudentsPage::confirmDeleteStudent(int row) {
     std::optional<QString> failure;
     try {
         if (!m_studentRepo)
-            throw std::runtime_error("the student directory is not available");
+            throw StateError(QStringLiteral("the student directory is not available"));
         deleted = co_await m_studentRepo->deleteStudent(student.id);
     } catch (const std::exception& error) {
-        failure = errorText(error);
+        failure = failureMessage(error);
     }
     if (!self)
         co_return;
@@ -389,7 +390,7 @@ QCoro::Task<> StudentsPage::dispatchCredentials(bool toParent, QString id) {
     bool sent = false;
     try {
         if (!m_studentRepo)
-            throw std::runtime_error("the student directory is not available");
+            throw StateError(QStringLiteral("the student directory is not available"));
         QCoro::Task<bool> request =
             toParent ? m_studentRepo->sendParentCredentials(id) : m_studentRepo->sendStudentCredentials(id);
         sent = co_await std::move(request);
@@ -397,7 +398,7 @@ QCoro::Task<> StudentsPage::dispatchCredentials(bool toParent, QString id) {
                         : QStringLiteral("Failed to dispatch credentials to ")) +
                   who;
     } catch (const std::exception& error) {
-        message = QStringLiteral("Failed to dispatch credentials: ") + errorText(error);
+        message = QStringLiteral("Failed to dispatch credentials: ") + failureMessage(error);
     }
     if (!self)
         co_return;

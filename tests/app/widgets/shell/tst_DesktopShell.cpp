@@ -445,9 +445,11 @@ private Q_SLOTS:
         // callers, but the shell keeps its figures and says which reloads failed.
         f.makeServerUnreachable();
         QTest::keyClick(shell.get(), Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(snackText(shell.get()),
-                     QStringLiteral("Live data refresh failed (platform overview, notification count); the "
-                                    "figures shown are from the last load."));
+        QTRY_COMPARE(
+            snackText(shell.get()),
+            QStringLiteral("Live data refresh failed: 3 of 3 reads failed (platform overview, school list, "
+                           "notification count). The server could not be reached. Please check your "
+                           "connection and try again. The figures shown are from the last load."));
         QCOMPARE(shell->unreadNotificationsCount(), 3);
         QCOMPARE(shell->platformOverview()->totalSchools, 12);
         QCOMPARE(shell->platformTenants().size(), 1);
@@ -458,8 +460,9 @@ private Q_SLOTS:
         QTest::keyClick(shell.get(), Qt::Key_F5);
         QTRY_COMPARE(
             snackText(shell.get()),
-            QStringLiteral("Live data refresh failed (notification count); the figures shown are from "
-                           "the last load."));
+            QStringLiteral("Live data refresh failed: 1 of 3 reads failed (notification count). A server "
+                           "error occurred while processing the request. Our technical staff has been "
+                           "notified. The figures shown are from the last load."));
         QCOMPARE(shell->unreadNotificationsCount(), 3);
     }
 

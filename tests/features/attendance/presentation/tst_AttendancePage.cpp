@@ -249,7 +249,9 @@ private Q_SLOTS:
         f.backend.on("GET", kMarks, FakeResponse::json(500, R"({"detail":"down"})"));
         auto page = f.open();
         QCOMPARE(page->currentArea(), page->errorArea());
-        QVERIFY(page->errorArea()->message().contains("500"));
+        QCOMPARE(page->errorArea()->message(),
+                 QStringLiteral("A server error occurred while processing the request. Our technical staff has "
+                                "been notified."));
         QVERIFY(!page->saveButton()->isEnabled());
         QVERIFY(!page->markAllButton()->isEnabled());
         QVERIFY(!page->printButton()->isEnabled());
@@ -364,6 +366,28 @@ private Q_SLOTS:
             QCOMPARE(redraws[0][0].value<QModelIndex>().row(), redraws[0][1].value<QModelIndex>().row());
         if (key == Qt::Key_A && row == 2)
             QCOMPARE(page->figures().mid(1, 2), (QStringList{"Present (80%): 4", "Absent: 1"}));
+    }
+
+    // The shell's own keys pass a focused line: F5 refreshes from the register as from any page.
+    void shellKeysPassAFocusedLine() {
+        RegisterFixture f;
+        f.online(studentsOf(3));
+        int refreshes = 0;
+        for (const QKeySequence keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+            auto* shortcut = new QShortcut(keys, &f.host);
+            shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+            QObject::connect(shortcut, &QShortcut::activated, [&refreshes] { ++refreshes; });
+        }
+        auto page = f.open();
+        AttendanceRegisterView* view = page->registerView();
+        view->focusRow(1);
+
+        QTest::keyClick(view, Qt::Key_F5);
+        QTest::keyClick(view, Qt::Key_R, Qt::ControlModifier);
+
+        QCOMPARE(refreshes, 2);
+        QCOMPARE(statuses(*page), QStringLiteral("ppp"));
+        QCOMPARE(view->focusedRow(), 1);
     }
 
     // A key repaints the line it marked, the line it moved to and the figures whose text changed;
@@ -483,8 +507,7 @@ private Q_SLOTS:
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
         QVERIFY(saved.wait(5000));
-        QVERIFY(snackText(page.get()).startsWith(QStringLiteral("Failed to save attendance online: ")));
-        QVERIFY(snackText(page.get()).contains(QStringLiteral("400")));
+        QCOMPARE(snackText(page.get()), QStringLiteral("Failed to save attendance online: Invalid date"));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
         QCOMPARE(statuses(*page), QStringLiteral("app"));
         QVERIFY(page->saveButton()->isEnabled());

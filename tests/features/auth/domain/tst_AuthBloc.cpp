@@ -196,7 +196,9 @@ void TestAuthBloc::failedSwitchKeepsPreviousTenant() {
     QVERIFY(f.states.isEmpty());
     QCOMPARE(f.bloc.state(), before);
     QCOMPARE(failures.size(), 1);
-    QVERIFY(failures.first().first().toString().contains(QLatin1String("write refused")));
+    // The store's own text goes to the log only.
+    QCOMPARE(failures.first().first().toString(),
+             QStringLiteral("An unexpected application error occurred. Please try again."));
     QCOMPARE(f.read("orvo_tenant_id"), std::optional<QString>("s1"));
     QCOMPARE(f.cache.size(), 1);
 }

@@ -77,8 +77,8 @@ private Q_SLOTS:
     void anInvalidRowWritesNothing() {
         QFETCH(double, bad);
         QList<ExamStudentRow> rows{line("s1", "1", 50), line("s2", "2", bad), line("s3", "3", -5)};
-        const QString message = failureText<std::invalid_argument>(
-            [&] { awaitTask(service().saveBulkExamMarks(sheetOf(), rows)); });
+        const QString message =
+            failureText<StateError>([&] { awaitTask(service().saveBulkExamMarks(sheetOf(), rows)); });
         QCOMPARE(message, QStringLiteral("Invalid marks entered for Student s2 (2): "
                                          "Marks must be between 0 and 100"));
         QVERIFY(allMarks().isEmpty());

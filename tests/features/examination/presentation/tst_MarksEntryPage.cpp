@@ -553,7 +553,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isSaving());
         QVERIFY2(snackText(page.get()).startsWith(QStringLiteral("Failed to save exam marks: ")),
                  qPrintable(snackText(page.get())));
-        QVERIFY(snackText(page.get()).contains(QStringLiteral("outbox refused")));
+        QCOMPARE(
+            snackText(page.get()),
+            QStringLiteral(
+                "Failed to save exam marks: An unexpected application error occurred. Please try again."));
         QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("64"));
         QVERIFY(page->saveButton()->isEnabled());
     }

@@ -119,7 +119,8 @@ private Q_SLOTS:
 
     void aFailedEnrolKeepsTheInputAndADoublePressSendsOnce() {
         DialogFixture f;
-        FakeResponse refused = FakeResponse::json(400, R"({"admission_number":["exists"]})");
+        FakeResponse refused =
+            FakeResponse::json(400, R"({"date_of_birth":["Date has wrong format. Use YYYY-MM-DD."]})");
         refused.delay = 200ms;
         f.backend.on("POST", kStudents, refused);
         QTest::mouseClick(f.page->enrollButton(), Qt::LeftButton);
@@ -134,7 +135,9 @@ private Q_SLOTS:
         QCOMPARE(f.form(), dialog);
         QCOMPARE(dialog->field("First Name *")->text(), QStringLiteral("Sara"));
         QVERIFY(dialog->confirmButton()->isEnabled());
-        QVERIFY(f.snack().startsWith("Enrollment failed: "));
+        // The server's reason, with the field it names in words; never the client's own error text.
+        QCOMPARE(f.snack(),
+                 QStringLiteral("Enrollment failed: Date of birth: Date has wrong format. Use YYYY-MM-DD."));
 
         // Corrected in the same sheet: a new attempt under a new key, which the server creates (a
         // reused key would only replay the stored refusal). Its answer lost to a 504, the same entries

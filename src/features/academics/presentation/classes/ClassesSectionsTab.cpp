@@ -1,6 +1,6 @@
 #include "features/academics/presentation/classes/ClassesSectionsTab.h"
 
-#include "core/network/NetworkErrorHandler.h"
+#include "core/network/FailureMessage.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/ClassChangeRequestDialog.h"
@@ -346,7 +346,7 @@ QCoro::Task<> ClassesSectionsTab::readRoster() {
         co_return;
     m_rosterLoading = false;
     if (failure)
-        m_rosterError = NetworkErrorHandler().handle(failure).message;
+        m_rosterError = failureMessage(failure);
     m_rosterFailedView->setMessage(m_rosterError);
     m_rosterModel->setStudents(std::move(answer));
     showRoster();

@@ -1,12 +1,12 @@
 #include "features/academics/presentation/classes/WriteFailure.h"
 
-#include "core/network/NetworkErrorHandler.h"
+#include "core/network/FailureMessage.h"
 #include "ui/widgets/SnackBar.h"
 
 namespace academicwrites {
 
 void showFailure(QWidget* anchor, const QString& action, std::exception_ptr error) {
-    showFailureText(anchor, action, NetworkErrorHandler().handle(error).message);
+    showFailureText(anchor, action, failureMessage(error));
 }
 
 void showFailureText(QWidget* anchor, const QString& action, const QString& text) {

@@ -1,6 +1,6 @@
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
 
-#include "core/network/NetworkErrorHandler.h"
+#include "core/network/FailureMessage.h"
 
 namespace timetabletext {
 
@@ -37,7 +37,7 @@ QString subtitle(const TimetableEntryModel& entry) {
 }
 
 QString failureText(std::exception_ptr error) {
-    return NetworkErrorHandler().handle(error).message;
+    return failureMessage(error);
 }
 
 } // namespace timetabletext

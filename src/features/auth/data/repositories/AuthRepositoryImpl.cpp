@@ -2,6 +2,7 @@
 
 #include "core/errors/AppException.h"
 #include "core/network/DioClient.h"
+#include "core/network/FailureMessage.h"
 #include "core/network/NetworkInfo.h"
 #include "core/security/CryptoUtils.h"
 #include "core/storage/SecureStorageService.h"
@@ -9,7 +10,6 @@
 #include "features/auth/data/models/AuthSessionModel.h"
 
 #include <QLoggingCategory>
-
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcAuth, "app.auth")
@@ -26,13 +26,15 @@ QString orEmpty(const std::optional<QString>& value) {
 [[noreturn]] void throwLoginFailure(const DioException& error) {
     const auto& response = error.response();
     if (!response)
-        throw NetworkException(error.message().value_or(QStringLiteral("Network connection error")));
+        throw NetworkException(failureMessage(error));
     const Json body = ApiResponse::parseWireJson(response->body);
     if (body.is_object() && body.contains("detail"))
         throw AuthException(jsontext::textForm(body["detail"]), response->statusCode);
-    if (const Json* errors = jsontext::find(body, "non_field_errors"); errors && errors->is_array() && !errors->empty())
+    if (const Json* errors = jsontext::find(body, "non_field_errors");
+        errors && errors->is_array() && !errors->empty())
         throw AuthException(jsontext::textForm(errors->front()), response->statusCode);
-    throw AuthException(QStringLiteral("Authentication failed: ") + response->statusMessage, response->statusCode);
+    throw AuthException(QStringLiteral("Authentication failed: ") + response->statusMessage,
+                        response->statusCode);
 }
 
 // The tenant named by a "/auth/me/" answer; throws when "school" or "branch" has the wrong kind.
@@ -80,8 +82,11 @@ bool isUnauthorized(const DioException& error) {
 
 } // namespace
 
-AuthRepositoryImpl::AuthRepositoryImpl(DioClient& client, SecureStorageService& storage, NetworkInfo& networkInfo)
-    : m_client(client), m_storage(storage), m_networkInfo(networkInfo) {}
+AuthRepositoryImpl::AuthRepositoryImpl(DioClient& client, SecureStorageService& storage,
+                                       NetworkInfo& networkInfo)
+    : m_client(client)
+    , m_storage(storage)
+    , m_networkInfo(networkInfo) {}
 
 QString AuthRepositoryImpl::offlineMessage() {
     return QStringLiteral("No internet connection.");
@@ -124,7 +129,7 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::login(QString username, QString pas
     } catch (const AppException&) {
         throw;
     } catch (const std::exception& error) {
-        throw AuthException(QString::fromLatin1("Unexpected login error: ") + QString::fromUtf8(error.what()));
+        throw AuthException(QString::fromLatin1("Unexpected login error: ") + failureMessage(error));
     }
 }
 
@@ -220,7 +225,8 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::switchTenant(TenantModel tenant) {
         try {
             co_await m_storage.saveAuthTokens(access, refresh, orEmpty(previousTenantId));
         } catch (const std::exception& error) {
-            qCWarning(lcAuth) << "Could not restore the previous school after a failed switch:" << error.what();
+            qCWarning(lcAuth) << "Could not restore the previous school after a failed switch:"
+                              << error.what();
         }
         std::rethrow_exception(failure);
     }
@@ -271,5 +277,6 @@ QCoro::Task<> AuthRepositoryImpl::saveOfflineRecord(AuthSession session, std::op
     profile.refresh.clear();
     if (!pinHash)
         pinHash = orEmpty(co_await m_storage.getOfflinePinHash());
-    co_await m_storage.saveOfflineCredentials(*pinHash, QString::fromStdString(profile.toJson().dump()), username);
+    co_await m_storage.saveOfflineCredentials(*pinHash, QString::fromStdString(profile.toJson().dump()),
+                                              username);
 }

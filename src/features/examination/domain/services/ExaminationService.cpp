@@ -137,9 +137,8 @@ QCoro::Task<QString> ExaminationService::saveBulkExamMarks(const ExamMarksSheet&
                                                            QList<ExamStudentRow>& rows) {
     for (ExamStudentRow& row : rows) {
         if (const std::optional<QString> error = row.validationError())
-            throw std::invalid_argument(QStringLiteral("Invalid marks entered for %1 (%2): %3")
-                                            .arg(row.studentName, row.rollNumber, *error)
-                                            .toStdString());
+            throw StateError(QStringLiteral("Invalid marks entered for %1 (%2): %3")
+                                 .arg(row.studentName, row.rollNumber, *error));
         row.calculateGrade();
     }
     // Marks of an unknown school could reach another school's sheet or server account.

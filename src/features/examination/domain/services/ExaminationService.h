@@ -47,7 +47,7 @@ public:
     // Saves the sheet: one row per student (a student already stored for this school and schedule,
     // under its server id or its local id, keeps its row, which is updated) and one queued "ExamMarksBulk"
     // write, in one transaction. Before anything is built the rows are checked in order and re-graded in
-    // place: the first invalid mark throws std::invalid_argument ("Invalid marks entered for <name> (<roll>):
+    // place: the first invalid mark throws StateError ("Invalid marks entered for <name> (<roll>):
     // ...") and a sheet without a school throws StateError; nothing is written then. Returns the batch id
     // (the outbox row's idempotency key). Store errors roll everything back and reach the caller.
     QCoro::Task<QString> saveBulkExamMarks(const ExamMarksSheet& sheet, QList<ExamStudentRow>& rows);

@@ -3,6 +3,7 @@
 #include "core/network/AnswerReading.h"
 #include "core/network/DioClient.h"
 #include "core/network/DioException.h"
+#include "core/network/FailureMessage.h"
 #include "core/network/WriteOutcome.h"
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
@@ -75,7 +76,7 @@ QString voidFailureMessage(const DioException& error) {
             // An answer that is not JSON has no detail to show.
         }
     }
-    return error.message().value_or(error.toString());
+    return failureMessage(error);
 }
 
 } // namespace
