@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,10 +79,7 @@ void BM_Application(benchmark::State& state) {
 BENCHMARK(BM_Application)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void printRatios(const TimedRuns& runs) {
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) < 0)
-        load[0] = -1;
-    std::printf("load average %.2f (1 min) at the end of the run\n", load[0]);
+    printLoadAverage();
     const auto bare = runs.time("BM_BareWindow/iterations:10/real_time");
     const auto application = runs.time("BM_Application/iterations:10/real_time");
     if (bare && application)
