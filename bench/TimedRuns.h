@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -48,6 +49,14 @@ private:
     std::map<std::string, std::vector<double>> m_repetitions;
     std::map<std::string, double> m_medians;
 };
+
+// The machine's load beside the figures, so a run on a busy machine says so.
+inline void printLoadAverage() {
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) < 0)
+        load[0] = -1;
+    std::printf("load average %.2f (1 min) at the end of the run\n", load[0]);
+}
 
 // `summary` runs after the benchmarks; `release` then drops what they kept (stores, servers) while
 // the application object still exists.

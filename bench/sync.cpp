@@ -11,7 +11,6 @@
 
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -249,10 +248,7 @@ BENCHMARK(BM_PushCommits)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each figure beside what bounds it, with the machine's load, so a run on a busy machine says so.
 void printRatios(const TimedRuns& runs) {
-    double load[3] = {0, 0, 0};
-    if (getloadavg(load, 3) < 0)
-        load[0] = -1;
-    std::printf("load average %.2f (1 min) at the end of the run\n", load[0]);
+    printLoadAverage();
     const auto pull = runs.time("BM_Pull/0/real_time");
     const auto raw = runs.time("BM_RawInsert/real_time");
     const auto transfer = runs.time("BM_Transfer/real_time");

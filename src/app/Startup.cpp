@@ -20,6 +20,15 @@ Q_LOGGING_CATEGORY(lcStartup, "app.startup")
 namespace {
 // How long the first frame waits for the desktop's light or dark answer before it takes the palette's.
 constexpr std::chrono::milliseconds kDesktopSchemeWait{300};
+// The update check asks the cloud host for its feed: it waits until the window is up, so neither the
+// first frame nor the sign-in waits on a lookup of a host the user may not even use.
+constexpr std::chrono::milliseconds kUpdateCheckDelay{3000};
+
+void startUpdater() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<DesktopUpdaterService>())
+        locator.get<DesktopUpdaterService>().initializeUpdater(); // never throws; finishes at once
+}
 } // namespace
 
 QCoro::Task<> applyStoredServerAddress(ServiceLocator& locator) {
@@ -80,12 +89,11 @@ QCoro::Task<> runStartSequence() {
     QTimer::singleShot(0, parts.window, [] {
         mainWindow().manager->show();
         mainWindow().manager->focus();
+        QTimer::singleShot(kUpdateCheckDelay, mainWindow().window, &startUpdater);
     });
 
     if (locator.isRegistered<SystemTrayController>())
         co_await locator.get<SystemTrayController>().initializeTray();
-    if (locator.isRegistered<DesktopUpdaterService>())
-        co_await locator.get<DesktopUpdaterService>().initializeUpdater();
 
     static OrvoDesktopApp* app = nullptr;
     app = new OrvoDesktopApp(*parts.window);

@@ -11,6 +11,7 @@ public:
     std::optional<QString> read(const QString& key) override {
         if (failReads)
             throw SecureStorageException("store unreadable");
+        ++reads;
         return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
     }
     void write(const QString& key, const QString& value) override {
@@ -31,4 +32,5 @@ public:
     bool failWrites = false;
     bool failClear = false;
     int writes = 0;
+    int reads = 0;
 };

@@ -4,12 +4,18 @@
 #include "core/storage/SecureStorageException.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QString>
 #include <optional>
 
 // Named access to the small values that must survive a restart and must not lie in plain files:
-// session tokens, the offline sign-in record, the server address and the theme mode. No cache of
-// its own; errors of the store reach the caller as SecureStorageException.
+// session tokens, the offline sign-in record, the server address and the theme mode. Errors of the
+// store reach the caller as SecureStorageException.
+//
+// The session values (access and refresh token, tenant id) are read on every request, and each read
+// of the store opens and decrypts its files; so this service, the one writer of those keys in the
+// process, remembers them once read or written. A write that fails forgets the value, so the next
+// read asks the store again and never returns what the store may no longer hold.
 class SecureStorageService {
 public:
     explicit SecureStorageService(SecureKeyValueStore& store);
@@ -48,5 +54,11 @@ public:
     QCoro::Task<> remove(QString key);
 
 private:
+    std::optional<QString> readEntry(const QString& key);
+    void writeEntry(const QString& key, const QString& value);
+    void removeEntry(const QString& key);
+
     SecureKeyValueStore& m_store;
+    // Session keys whose stored value is known, with that value (none when the key is absent).
+    QHash<QString, std::optional<QString>> m_session;
 };

@@ -57,6 +57,12 @@ public:
         return std::nullopt;
     }
 
+    // Room for `records` more rows, so a batch of thousands does not rehash the sets as they grow.
+    void reserve(qsizetype records) {
+        m_localIds.reserve(m_localIds.size() + records);
+        m_byRemoteId.reserve(m_byRemoteId.size() + records);
+    }
+
     void wrote(const QString& localId, std::optional<qint64> from, std::optional<qint64> to) {
         m_localIds.insert(localId);
         if (from == to)
@@ -290,6 +296,10 @@ QCoro::Task<int> PullWorker::pullTable(QString path, ChangeOf changeOf) {
             const auto writeBatch = [&](DatabaseSession& session) {
                 if (!keys)
                     keys.emplace(session);
+                qsizetype records = 0;
+                for (const WirePage& read : batch)
+                    records += read.size();
+                keys->reserve(records);
                 int applied = 0;
                 for (const WirePage& read : batch)
                     applied += applyPage<Row>(session, *keys, read, now, newest, changeOf);

@@ -58,7 +58,7 @@ const QHash<QString, QString>& outlineAliases() {
     return aliases;
 }
 
-const QString kOutlinedFontResource = QStringLiteral(":/fonts/material-icons-outlined.woff2");
+const QString kOutlinedFontResource = QStringLiteral(":/fonts/material-icons-outlined.ttf");
 
 // The outlined Material font shares the filled one's codepoints; this says which of them it draws.
 const QRawFont& outlinedRawFont() {

@@ -116,6 +116,32 @@ private Q_SLOTS:
         QVERIFY(!f.backend.requests().last().headers.contains("authorization"));
     }
 
+    // The client's session values are held in memory: each change must reach the very next request.
+    void sessionChangesReachTheVeryNextRequest() {
+        Fixture f;
+        f.signIn();
+        f.backend.on("GET", "/api/v1/x/", FakeResponse::json(200, "{}"));
+        f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(200, R"({"access":"renewed"})"));
+        awaitTask(f.client.get("x/"));
+        QCOMPARE(f.backend.requests().last().header("Authorization"), QStringLiteral("Bearer acc"));
+
+        QVERIFY(awaitTask(f.client.refreshToken()));
+        awaitTask(f.client.get("x/"));
+        QCOMPARE(f.backend.requests().last().header("Authorization"), QStringLiteral("Bearer renewed"));
+        QCOMPARE(f.backend.requests().last().header("X-Tenant-ID"), QStringLiteral("school-9"));
+
+        awaitTask(f.storage.saveAuthTokens("switched", "ref", "school-2"));
+        awaitTask(f.client.get("x/"));
+        QCOMPARE(f.backend.requests().last().header("Authorization"), QStringLiteral("Bearer switched"));
+        QCOMPARE(f.backend.requests().last().header("X-Tenant-ID"), QStringLiteral("school-2"));
+        QCOMPARE(f.backend.requests().last().header("X-School-ID"), QStringLiteral("school-2"));
+
+        awaitTask(f.storage.clearAuthTokens());
+        awaitTask(f.client.get("x/"));
+        QVERIFY(!f.backend.requests().last().headers.contains("authorization"));
+        QVERIFY(!f.backend.requests().last().headers.contains("x-tenant-id"));
+    }
+
     void credentialsGoOnlyToTheConfiguredOrigin() {
         FakeBackend elsewhere; // outlives the client, whose open connection would delay its stop
         Fixture f;

@@ -1,6 +1,7 @@
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
+#include "support/MemorySecureStore.h"
 #include "support/TestAppDir.h"
 
 #include <QDir>
@@ -50,9 +51,11 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(again.read("orvo_local_store_key")), QStringLiteral("k"));
 
         awaitTask(again.clearAuthTokens());
-        QCOMPARE(awaitTask(storage.getAccessToken()), std::nullopt);
-        QCOMPARE(awaitTask(storage.getRefreshToken()), std::nullopt);
-        QCOMPARE(awaitTask(storage.getTenantId()), std::nullopt);
+        FileSecureKeyValueStore third(dir.path());
+        SecureStorageService cleared(third);
+        QCOMPARE(awaitTask(cleared.getAccessToken()), std::nullopt);
+        QCOMPARE(awaitTask(cleared.getRefreshToken()), std::nullopt);
+        QCOMPARE(awaitTask(cleared.getTenantId()), std::nullopt);
         QCOMPARE(awaitTask(storage.getOfflineUsername()), QStringLiteral("teacher"));
         QCOMPARE(awaitTask(storage.getOfflinePinHash()), QStringLiteral("hash"));
         QCOMPARE(awaitTask(storage.getServerUrl()), QStringLiteral("https://school.example/api/v1"));
@@ -66,6 +69,42 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(storage.getThemeMode()), std::nullopt);
         QCOMPARE(awaitTask(storage.getOfflineProfile()), std::nullopt);
         QCOMPARE(awaitTask(storage.read("orvo_local_store_key")), std::nullopt);
+    }
+
+    // Every request reads the session values: the store is asked once, and every write through the
+    // service (sign-in, refresh, school switch, sign-out, a key of the caller's naming) is what the
+    // next read returns. A write that fails leaves the value to the store.
+    void sessionValuesAreReadOnceAndFollowEveryWrite() {
+        MemorySecureStore store;
+        store.values.insert(SecureStorageService::accessTokenKey, "stored");
+        SecureStorageService storage(store);
+
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(awaitTask(storage.getAccessToken()), QStringLiteral("stored"));
+            QCOMPARE(awaitTask(storage.getTenantId()), std::nullopt);
+        }
+        QCOMPARE(store.reads, 2);
+
+        awaitTask(storage.saveAuthTokens("a2", "r2", "school-2"));
+        QCOMPARE(awaitTask(storage.getAccessToken()), QStringLiteral("a2"));
+        QCOMPARE(awaitTask(storage.getTenantId()), QStringLiteral("school-2"));
+        awaitTask(storage.write(SecureStorageService::tenantIdKey, "school-3"));
+        QCOMPARE(awaitTask(storage.getTenantId()), QStringLiteral("school-3"));
+        awaitTask(storage.clearAuthTokens());
+        QCOMPARE(awaitTask(storage.getAccessToken()), std::nullopt);
+        QCOMPARE(awaitTask(storage.getRefreshToken()), std::nullopt);
+        QCOMPARE(store.reads, 2);
+
+        store.failWrites = true;
+        QVERIFY_THROWS_EXCEPTION(SecureStorageException, awaitTask(storage.saveAuthTokens("a3", "r3", "s")));
+        store.failWrites = false;
+        store.values.insert(SecureStorageService::accessTokenKey, "what the store holds");
+        QCOMPARE(awaitTask(storage.getAccessToken()), QStringLiteral("what the store holds"));
+
+        store.values.insert(SecureStorageService::tenantIdKey, "school-4");
+        awaitTask(storage.clearAll());
+        QCOMPARE(awaitTask(storage.getTenantId()), std::nullopt);
+        QCOMPARE(store.reads, 4);
     }
 
     void filesAreOwnerOnlyAndHoldNoPlainText() {
