@@ -436,8 +436,10 @@ QWidget* AttendancePage::buildRegisterArea() {
     m_numberTitle->setFixedWidth(AttendanceRowDelegate::rollColumnWidth - 16);
     m_numberTitle->setWordWrap(true); // "Roll / Admission No" may need two lines
     headerRow->addWidget(m_numberTitle);
-    connect(m_model, &QAbstractItemModel::modelReset, m_numberTitle,
-            [this] { m_numberTitle->setText(m_model->numberTitle()); });
+    // Lines arrive page by page, so the title follows every change of the rows, not only a reset.
+    const auto retitle = [this] { m_numberTitle->setText(m_model->numberTitle()); };
+    connect(m_model, &QAbstractItemModel::modelReset, m_numberTitle, retitle);
+    connect(m_model, &QAbstractItemModel::rowsInserted, m_numberTitle, retitle);
     headerRow->addWidget(dialogchrome::textLabel(QStringLiteral("Student Name"), header, 0, 700), 1);
     headerRow->addWidget(dialogchrome::textLabel(QStringLiteral("Attendance Status"), header, 0, 700));
     list->addWidget(header);
