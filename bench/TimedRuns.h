@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Prints the runs as usual and keeps each benchmark's real time per iteration, in the run's unit:
@@ -59,11 +60,19 @@ inline void printLoadAverage() {
 }
 
 // `summary` runs after the benchmarks; `release` then drops what they kept (stores, servers) while
-// the application object still exists.
-inline int runTimedBenchmarks(int argc, char** argv, const std::function<void(const TimedRuns&)>& summary,
-                              const std::function<void()>& release) {
+// the application object still exists. Widget benchmarks pass QApplication, which paints offscreen
+// unless a platform is set, and may dress it in `setUp` (the application's theme) before they run.
+template <typename Application = QCoreApplication>
+int runTimedBenchmarks(int argc, char** argv, const std::function<void(const TimedRuns&)>& summary,
+                       const std::function<void()>& release, const std::function<void()>& setUp = {}) {
     pinLocalTimeZone();
-    QCoreApplication app(argc, argv);
+    if constexpr (!std::is_same_v<Application, QCoreApplication>) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    Application app(argc, argv);
+    if (setUp)
+        setUp();
     benchmark::Initialize(&argc, argv);
     TimedRuns runs;
     benchmark::RunSpecifiedBenchmarks(&runs);

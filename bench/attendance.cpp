@@ -259,18 +259,11 @@ void printSummary(const TimedRuns& runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    pinLocalTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::apply(AppTheme::lightTheme()); // the application always paints with its style sheet
-    benchmark::Initialize(&argc, argv);
-    TimedRuns runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    printSummary(runs);
-    std::fflush(stdout);
-    benchmark::Shutdown();
-    g_raw.reset();
-    g_store.reset();
-    return 0;
+    const auto release = [] {
+        g_raw.reset();
+        g_store.reset();
+    };
+    // The application always paints with its style sheet.
+    return runTimedBenchmarks<QApplication>(argc, argv, printSummary, release,
+                                            [] { AppTheme::apply(AppTheme::lightTheme()); });
 }

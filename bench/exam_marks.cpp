@@ -317,17 +317,8 @@ void printSummary(const TimedRuns& runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    pinLocalTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TimedRuns runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    printSummary(runs);
-    std::fflush(stdout);
-    benchmark::Shutdown();
-    g_raw.reset();
-    g_store.reset();
-    return 0;
+    return runTimedBenchmarks<QApplication>(argc, argv, printSummary, [] {
+        g_raw.reset();
+        g_store.reset();
+    });
 }

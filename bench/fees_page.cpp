@@ -273,16 +273,6 @@ BENCHMARK(BM_PlainListOfStringsFirstPaint)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    pinLocalTimeZone();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TimedRuns runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    printSummary(runs);
-    std::fflush(stdout);
-    benchmark::Shutdown();
-    ServiceLocator::instance().reset();
-    return 0;
+    return runTimedBenchmarks<QApplication>(argc, argv, printSummary,
+                                            [] { ServiceLocator::instance().reset(); });
 }

@@ -168,15 +168,6 @@ void printSummary(const TimedRuns& runs) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    AppTheme::apply(AppTheme::lightTheme());
-    benchmark::Initialize(&argc, argv);
-    TimedRuns runs;
-    benchmark::RunSpecifiedBenchmarks(&runs);
-    printSummary(runs);
-    std::fflush(stdout);
-    benchmark::Shutdown();
-    return 0;
+    return runTimedBenchmarks<QApplication>(
+        argc, argv, printSummary, [] {}, [] { AppTheme::apply(AppTheme::lightTheme()); });
 }
