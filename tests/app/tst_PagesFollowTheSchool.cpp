@@ -196,6 +196,8 @@ PageCase library() {
         // A loan picked for return under A must not be returned under B.
         [](QWidget& page) {
             auto& desk = as<LibraryCirculationPage>(page);
+            // The copies (which carry the marker) may land before the loans.
+            QVERIFY(QTest::qWaitFor([&desk] { return !desk.activeLoans().isEmpty(); }, 5000));
             desk.handOverLoan(desk.activeLoans().constFirst());
         },
     };
@@ -497,8 +499,11 @@ private Q_SLOTS:
         f.window.show();
         const auto what = [&] { return shownTexts(*shown).join(" | ").toUtf8(); };
         QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(), 5000);
-        if (subject.prepare)
+        if (subject.prepare) {
             subject.prepare(*shown);
+            if (QTest::currentTestFailed())
+                return;
+        }
 
         const int lateA = f.holdSchool(QStringLiteral("A"));
         subject.refresh(*shown);
