@@ -114,9 +114,9 @@ struct FeesFixture : SignedInFixture {
         return page;
     }
 
-    static void settle(FeesPage* page) {
+    static void settle(FeesPage* page, int timeoutMs = 5000) {
         QVERIFY(QTest::qWaitFor(
-            [page] { return !page->state().invoicesLoading && !page->state().paymentsLoading; }, 5000));
+            [page] { return !page->state().invoicesLoading && !page->state().paymentsLoading; }, timeoutMs));
     }
 
     // Requests to `path` and how many of them carried a "search".
@@ -329,7 +329,7 @@ private Q_SLOTS:
             page->invoicesTab()->model(), &QAbstractItemModel::modelReset, page,
             [&swaps] { swaps << QThread::currentThread(); }, Qt::DirectConnection);
         page->show();
-        f.settle(page);
+        f.settle(page, 60000); // thousands of rows take a while in the sanitized build on a busy machine
         QCOMPARE(page->invoicesTab()->model()->rowCount(), 8000);
         QVERIFY(!swaps.isEmpty());
         for (QThread* thread : swaps)
@@ -337,7 +337,7 @@ private Q_SLOTS:
 
         QPointer<FeesPage> closing = new FeesPage(kSearchDelay, f.window.get());
         QThreadPool* workers = QThreadPool::globalInstance();
-        QVERIFY(QTest::qWaitFor([workers] { return workers->activeThreadCount() > 0; }, 5000));
+        QVERIFY(QTest::qWaitFor([workers] { return workers->activeThreadCount() > 0; }, 60000));
         delete closing;
         workers->waitForDone();
         QTest::qWait(50);
