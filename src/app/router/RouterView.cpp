@@ -58,8 +58,9 @@ void RouterView::show(const RouteLocation& location, const RouteDefinition* rout
         route->update(m_currentPage, location))
         return;
     QWidget* page = route ? pageFor(location, *route) : new RouteNotFoundPage(location.location, m_router);
-    // A page left behind is deleted; once it is gone what it held goes back to the system.
-    if (m_currentPage && m_currentPage != page)
+    // A page left behind is deleted, unless its route keeps it; once it is gone what it held goes
+    // back to the system.
+    if (m_currentPage && m_currentPage != page && m_keptPages.value(m_currentPath) != m_currentPage)
         connect(m_currentPage, &QObject::destroyed, this, &freedmemory::giveBackSoon, Qt::QueuedConnection);
     if (route && route->insideShell)
         keepShownPage(page);
