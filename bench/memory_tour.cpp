@@ -9,6 +9,7 @@
 // Run: build/bench/bench_memory_tour   (or under heaptrack to see where the memory goes)
 
 #include "SchoolAnswers.h"
+#include "TimedRuns.h"
 #include "app/router/AppRoutes.h"
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
@@ -297,9 +298,7 @@ int main(int argc, char** argv) {
         const double rss = megabytes("VmRSS:");
         std::printf("RSS back on the dashboard: %.1f MB (target <= %.0f MB), peak %.1f MB\n", rss, kTargetMb,
                     megabytes("VmHWM:"));
-        double load[3] = {0, 0, 0};
-        if (getloadavg(load, 3) == 3)
-            std::printf("load average %.2f (1 min) at the end of the run\n", load[0]);
+        printLoadAverage();
     }
     return 0;
 }
