@@ -5,6 +5,7 @@
 //   within 3x.
 // - A load of that answer from the server: the longest stretch the UI thread is busy (the largest
 //   gap of a 1 ms heartbeat) at most 50 ms.
+#include "SchoolAnswers.h"
 #include "TimedRuns.h"
 #include "core/di/ServiceLocator.h"
 #include "core/network/WireDocument.h"
@@ -55,44 +56,8 @@ QList<FeeInvoiceModel> invoices() {
     return list;
 }
 
-// An invoice list answer as the server gives it: about a kilobyte per invoice.
-QByteArray invoiceAnswer() {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (int i = 0; i < kInvoices; ++i) {
-        nlohmann::ordered_json items = nlohmann::ordered_json::array();
-        for (const char* category : {"Tuition Fee", "Transport Fee", "Library Fee"})
-            items.push_back({{"id", "item-" + std::to_string(i) + category},
-                             {"fee_category_name", category},
-                             {"description", "Monthly charge for March"},
-                             {"amount", "5000.00"},
-                             {"discount_amount", "0.00"},
-                             {"final_amount", "5000.00"}});
-        list.push_back({{"id", "5f0c6a52-3b1e-4c7d-9a4e-" + std::to_string(100000000000 + i)},
-                        {"invoice_number", "INV-2026-" + std::to_string(10000 + i)},
-                        {"student", "9d1f0b7e-2c44-4f1a-8e3b-" + std::to_string(200000000000 + i)},
-                        {"student_name", "Student Number " + std::to_string(i)},
-                        {"student_number", "R-" + std::to_string(i)},
-                        {"class_name", "Grade 7"},
-                        {"section_name", "B"},
-                        {"issue_date", "2026-03-01"},
-                        {"due_date", "2026-03-15"},
-                        {"subtotal", "15000.00"},
-                        {"discount_total", "0.00"},
-                        {"tax_total", "0.00"},
-                        {"total_amount", "15000.00"},
-                        {"paid_amount", "2500.50"},
-                        {"balance", "12499.50"},
-                        {"status", i % 2 ? "PAID" : "PARTIALLY_PAID"},
-                        {"notes", "Fee invoice for the spring term"},
-                        {"created_at", "2026-03-01T08:30:00Z"},
-                        {"updated_at", "2026-03-02T10:45:12Z"},
-                        {"items", std::move(items)}});
-    }
-    return QByteArray::fromStdString(list.dump());
-}
-
 const QByteArray& answerBytes() {
-    static const QByteArray bytes = invoiceAnswer();
+    static const QByteArray bytes = QByteArray::fromStdString(schoolanswers::invoices(kInvoices).dump());
     return bytes;
 }
 

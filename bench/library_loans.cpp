@@ -8,6 +8,7 @@
 //   BM_RawSaveFile: a bare QSaveFile write of the same CSV bytes, beside it.
 // Run: build/bench/bench_library_loans
 
+#include "SchoolAnswers.h"
 #include "core/di/ServiceLocator.h"
 #include "core/platform/QtGlobalKeyHook.h"
 #include "core/utils/Clock.h"
@@ -36,27 +37,10 @@ using Json = nlohmann::ordered_json;
 constexpr int kLoans = 10000;
 const QDateTime kNow(QDate(2025, 3, 3), QTime(10, 0), Qt::UTC);
 
-QByteArray loansAnswer() {
-    Json loans = Json::array();
-    for (int i = 0; i < kLoans; ++i) {
-        const std::string n = std::to_string(i);
-        loans.push_back({{"id", "issue-" + n},
-                         {"issue_number", "ISS-" + n},
-                         {"book_copy", "copy-" + n},
-                         {"book_title", "A Book With A Reasonably Long Title, Volume " + n},
-                         {"accession_number", "ACC-" + n},
-                         {"member_number", "MEM-" + std::to_string(i % 700)},
-                         {"issue_date", "2025-02-10T09:30:00Z"},
-                         {"due_date", i % 3 ? "2025-03-20T00:00:00Z" : "2025-02-24T00:00:00Z"},
-                         {"status", "ISSUED"}});
-    }
-    return QByteArray::fromStdString(loans.dump());
-}
-
 struct Desk {
     BackendClient backend;
     QtGlobalKeyHook hook;
-    QByteArray answer = loansAnswer();
+    QByteArray answer = QByteArray::fromStdString(schoolanswers::loans(kLoans).dump());
     std::unique_ptr<LibraryCirculationPage> page;
 
     Desk() {

@@ -117,7 +117,8 @@ PlaceholderShell::PlaceholderShell(QWidget* parent)
 void PlaceholderShell::setPage(QWidget* page, const RouteLocation& location) {
     if (m_page) {
         m_body->removeWidget(m_page);
-        m_page->deleteLater();
+        if (m_page->parentWidget() == this)
+            m_page->deleteLater();
     }
     m_page = page;
     m_location->setText(location.location);

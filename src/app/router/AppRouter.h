@@ -34,6 +34,9 @@ struct RouteDefinition {
     PageFactory build;
     QString title;      // the module's name, for placeholders and window titles
     PageUpdater update; // may be empty: every visit builds a new page
+    // The page lives on, hidden, while the user is on other pages of the shell, and the next visit
+    // shows it again (handed the new location through `update`) with its rows, selection and tab.
+    bool keptBetweenVisits = false;
 };
 
 // Maps paths to pages. go() resolves redirects and announces the page to show; the view that hosts

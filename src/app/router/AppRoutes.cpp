@@ -74,7 +74,7 @@ QList<RouteDefinition> AppRoutes::table() {
                         [](const RouteLocation& location) -> QWidget* {
                             return new StudentsPage(studentsTabOf(location));
                         },
-                        "Students & Parents", studentsUpdate()},
+                        "Students & Parents", studentsUpdate(), true},
         route(
             "/attendance", true, guarded("/attendance"),
             [](const RouteLocation&) -> QWidget* { return new AttendancePage; }, "Attendance"),

@@ -1,6 +1,7 @@
 #include "app/router/RouterView.h"
 
 #include "app/router/RouteNotFoundPage.h"
+#include "core/utils/FreedMemory.h"
 
 #include <QStackedLayout>
 
@@ -10,6 +11,8 @@ RouterView::RouterView(AppRouter& router, ShellFactory shellFactory, QWidget* pa
     , m_shellFactory(std::move(shellFactory)) {
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
+    m_keeper = new QWidget(this);
+    m_keeper->hide();
     connect(&m_router, &AppRouter::navigated, this, &RouterView::show);
     show(m_router.location(), m_router.currentRoute());
 }
@@ -21,16 +24,51 @@ void RouterView::clearTopPage() {
     }
 }
 
+QWidget* RouterView::pageFor(const RouteLocation& location, const RouteDefinition& route) {
+    if (!route.keptBetweenVisits)
+        return route.build(location);
+    QPointer<QWidget>& kept = m_keptPages[route.path];
+    if (kept && route.update && !route.update(kept, location)) {
+        kept->deleteLater();
+        kept = nullptr;
+    }
+    if (!kept)
+        kept = route.build(location);
+    return kept;
+}
+
+void RouterView::keepShownPage(QWidget* next) {
+    QWidget* shown = m_currentPage;
+    if (shown && shown != next && m_keptPages.value(m_currentPath) == shown)
+        shown->setParent(m_keeper);
+}
+
+// The kept pages belong to the signed-in session: they go with the shell.
+void RouterView::dropKeptPages() {
+    for (const QPointer<QWidget>& page : std::as_const(m_keptPages)) {
+        if (page)
+            page->deleteLater();
+    }
+    m_keptPages.clear();
+}
+
 void RouterView::show(const RouteLocation& location, const RouteDefinition* route) {
     // A new query on the path already shown goes to the page that is there, which keeps its state.
     if (route && route->update && m_currentPage && m_currentPath == location.path &&
         route->update(m_currentPage, location))
         return;
+    QWidget* page = route ? pageFor(location, *route) : new RouteNotFoundPage(location.location, m_router);
+    // A page left behind is deleted, unless its route keeps it; once it is gone what it held goes
+    // back to the system.
+    if (m_currentPage && m_currentPage != page && m_keptPages.value(m_currentPath) != m_currentPage)
+        connect(m_currentPage, &QObject::destroyed, this, &freedmemory::giveBackSoon, Qt::QueuedConnection);
+    if (route && route->insideShell)
+        keepShownPage(page);
     m_currentPath = location.path;
-    QWidget* page = route ? route->build(location) : new RouteNotFoundPage(location.location, m_router);
     m_currentPage = page;
     if (!route || !route->insideShell) {
         clearTopPage();
+        dropKeptPages();
         if (m_shell) {
             m_stack->removeWidget(m_shell);
             m_shell->deleteLater();

@@ -3,6 +3,7 @@
 #include "app/router/AppRouter.h"
 #include "app/router/ShellFrame.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,6 +25,11 @@ public:
 private:
     void show(const RouteLocation& location, const RouteDefinition* route);
     void clearTopPage();
+    // The page of a kept route when it still lives and takes the location, else a new page.
+    QWidget* pageFor(const RouteLocation& location, const RouteDefinition& route);
+    // Takes the shown page back from the shell when its route keeps it, before the shell shows another.
+    void keepShownPage(QWidget* next);
+    void dropKeptPages();
 
     AppRouter& m_router;
     ShellFactory m_shellFactory;
@@ -32,4 +38,6 @@ private:
     QPointer<ShellFrame> m_shell;
     QPointer<QWidget> m_currentPage;
     QString m_currentPath;
+    QWidget* m_keeper = nullptr;                   // never shown: holds the kept pages between their visits
+    QHash<QString, QPointer<QWidget>> m_keptPages; // by route path
 };

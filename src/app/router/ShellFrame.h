@@ -12,7 +12,8 @@ class ShellFrame : public QWidget {
 
 public:
     using QWidget::QWidget;
-    // Takes ownership of `page` and shows it in place of the previous page, which it deletes.
+    // Takes ownership of `page` and shows it in place of the previous page, which it deletes unless
+    // the router has taken it back (it is no longer the frame's child) to show it again later.
     virtual void setPage(QWidget* page, const RouteLocation& location) = 0;
 };
 

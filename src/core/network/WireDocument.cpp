@@ -29,12 +29,18 @@ dom::parser& wireParser() {
     return parser;
 }
 
+// The memory a document holds: a tape of eight bytes and strings of five thirds of a byte for each
+// byte of answer it can take.
+std::size_t memoryOf(const dom::document& document) {
+    return document.capacity() * 8 + document.capacity() * 5 / 3;
+}
+
 // The documents of answers already let go, for the next answers of the thread: memory written for
 // the first time costs a page fault for each of its pages, the larger part of parsing a delta's
-// pages afresh. What is kept is bounded; a larger document is let go.
+// pages afresh. What is kept is bounded by the memory it holds; a larger document is let go.
 class DocumentPool final {
 public:
-    static constexpr std::size_t keptCapacity = 4 * 1024 * 1024;
+    static constexpr std::size_t keptMemory = 16 * 1024 * 1024;
 
     ~DocumentPool() { s_gone = true; }
 
@@ -48,7 +54,7 @@ public:
             return std::make_unique<dom::document>();
         std::unique_ptr<dom::document> document = std::move(m_free.back());
         m_free.pop_back();
-        m_capacity -= document->capacity();
+        m_memory -= memoryOf(*document);
         return document;
     }
 
@@ -57,21 +63,21 @@ public:
         if (s_gone)
             return;
         DocumentPool& pool = ofThisThread();
-        const std::size_t capacity = document->capacity();
-        if (pool.m_capacity + capacity > keptCapacity)
+        const std::size_t memory = memoryOf(*document);
+        if (pool.m_memory + memory > keptMemory)
             return;
         try {
             pool.m_free.push_back(std::move(document));
         } catch (const std::bad_alloc&) {
             return;
         }
-        pool.m_capacity += capacity;
+        pool.m_memory += memory;
     }
 
 private:
     static thread_local bool s_gone;
     std::vector<std::unique_ptr<dom::document>> m_free;
-    std::size_t m_capacity = 0;
+    std::size_t m_memory = 0;
 };
 
 thread_local bool DocumentPool::s_gone = false;
@@ -99,8 +105,11 @@ std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
     dom::element root;
     const auto error =
         parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size())).get(root);
-    if (parser.capacity() > kKeptParserCapacity)
+    if (parser.capacity() > kKeptParserCapacity) {
+        // A new parser: resizing one keeps its padded copy of the largest answer it was given.
+        parser = dom::parser();
         resetParser(parser);
+    }
     if (error) {
         DocumentPool::giveBack(std::move(document));
         return std::nullopt;

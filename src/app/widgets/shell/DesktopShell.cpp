@@ -730,7 +730,8 @@ void DesktopShell::setPage(QWidget* page, const RouteLocation& location) {
     if (m_page && m_page != page) {
         m_pageLayout->removeWidget(m_page);
         m_page->hide();
-        m_page->deleteLater();
+        if (m_page->parentWidget() == m_pageHost)
+            m_page->deleteLater();
     }
     m_page = page;
     m_location = location.location;

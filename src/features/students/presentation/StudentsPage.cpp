@@ -60,8 +60,9 @@ StudentsPage::StudentsPage(int initialTab, QWidget* parent)
     m_tabs->setCurrentIndex(tab);
     connect(m_tabs, &QTabWidget::currentChanged, this, &StudentsPage::onTabChanged);
     m_school = new SchoolScope(this);
-    for (RequestSequenceTracker* reads : {&m_studentReads, &m_enrollmentReads, &m_parentReads, &m_classReads})
-        m_school->track(*reads);
+    for (ListLoad& list : m_lists)
+        m_school->track(list.reads);
+    m_school->track(m_classReads);
     m_school->holdWrites({m_enroll});
     connect(m_school, &SchoolScope::cleared, this, &StudentsPage::clearSchoolData);
     connect(m_school, &SchoolScope::reloadRequested, this, &StudentsPage::reloadSchoolData);
@@ -94,11 +95,11 @@ int StudentsPage::currentTab() const {
 }
 
 void StudentsPage::onTabChanged(int index) {
-    if (index == DirectoryTab && m_studentModel->rowCount() == 0 && !m_loadingStudents)
+    if (index == DirectoryTab && m_studentModel->rowCount() == 0 && !isLoadingStudents())
         fetchStudents();
-    else if (index == EnrollmentsTab && m_enrollmentModel->rowCount() == 0 && !m_loadingEnrollments)
+    else if (index == EnrollmentsTab && m_enrollmentModel->rowCount() == 0 && !isLoadingEnrollments())
         fetchEnrollments();
-    else if (index == ParentsTab && m_parentModel->rowCount() == 0 && !m_loadingParents)
+    else if (index == ParentsTab && m_parentModel->rowCount() == 0 && !isLoadingParents())
         fetchParents();
 }
 
@@ -132,11 +133,10 @@ void StudentsPage::onAuthState() {
 
 // Another school: nothing the old one showed may stay, and its pending answers are dropped.
 void StudentsPage::clearSchoolData() {
-    m_loadingEnrollments = false;
-    m_loadingParents = false;
-    m_studentsError.reset();
-    m_enrollmentsError.reset();
-    m_parentsError.reset();
+    m_lists[EnrollmentsTab].loading = false;
+    m_lists[ParentsTab].loading = false;
+    for (ListLoad& list : m_lists)
+        list.error.reset();
     m_selectedClassId.reset();
     m_selectedEnrollmentClassId.reset();
     m_classes.clear();
@@ -170,35 +170,67 @@ QCoro::Task<> StudentsPage::loadClassesCache() {
     emit classesLoaded();
 }
 
-QCoro::Task<> StudentsPage::fetchStudents() {
+template <typename Rows>
+QCoro::Task<> StudentsPage::loadList(Tab tab, QString failurePrefix,
+                                     std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> read,
+                                     std::function<void(Rows)> show, void (StudentsPage::*loaded)()) {
     QPointer<StudentsPage> self(this);
-    const qint64 ticket = m_studentReads.next();
-    m_loadingStudents = true;
-    m_studentsError.reset();
+    ListLoad& list = m_lists[tab];
+    const qint64 ticket = list.reads.next();
+    list.loading = true;
+    list.error.reset();
     render();
-    StudentQuery query{m_studentSearch->text().trimmed(), m_selectedClassId, std::nullopt, m_selectedStatus};
     std::optional<QString> failure;
-    QList<StudentRemoteModel> students;
+    Rows rows;
     try {
         if (!m_studentRepo)
             throw StateError(QStringLiteral("the student directory is not available"));
-        students = co_await m_studentRepo->readStudents(std::move(query));
+        QCoro::Task<Rows> reading = read(*m_studentRepo);
+        rows = co_await std::move(reading);
     } catch (const std::exception& error) {
         failure = failureMessage(error);
     }
-    if (!self || !m_studentReads.isLatest(ticket))
+    if (!self || !list.reads.isLatest(ticket))
         co_return;
     m_school->settle();
-    m_loadingStudents = false;
+    list.loading = false;
     if (failure) {
-        m_studentsError = QStringLiteral("Failed to load students from cloud server: ") + *failure;
-        if (m_studentModel->rowCount() > 0)
-            SnackBar::show(this, *m_studentsError, SnackBar::Kind::Error);
+        list.error = failurePrefix + *failure;
+        if (m_states[tab].list->model()->rowCount() > 0)
+            SnackBar::show(this, *list.error, SnackBar::Kind::Error);
     } else {
-        m_studentModel->setStudents(std::move(students));
+        show(std::move(rows));
     }
     render();
-    emit studentsLoaded();
+    emit(this->*loaded)();
+}
+
+QCoro::Task<> StudentsPage::fetchStudents() {
+    const StudentQuery query{m_studentSearch->text().trimmed(), m_selectedClassId, std::nullopt,
+                             m_selectedStatus};
+    return loadList<QList<StudentRemoteModel>>(
+        DirectoryTab, QStringLiteral("Failed to load students from cloud server: "),
+        [query](StudentRemoteRepository& repository) { return repository.readStudents(query); },
+        [this](QList<StudentRemoteModel> rows) { m_studentModel->setStudents(std::move(rows)); },
+        &StudentsPage::studentsLoaded);
+}
+
+QCoro::Task<> StudentsPage::fetchEnrollments() {
+    const std::optional<QString> classId = m_selectedEnrollmentClassId;
+    return loadList<QList<EnrollmentRemoteModel>>(
+        EnrollmentsTab, QStringLiteral("Failed to load class enrollments: "),
+        [classId](StudentRemoteRepository& repository) { return repository.fetchEnrollments(classId); },
+        [this](QList<EnrollmentRemoteModel> rows) { m_enrollmentModel->setEnrollments(std::move(rows)); },
+        &StudentsPage::enrollmentsLoaded);
+}
+
+QCoro::Task<> StudentsPage::fetchParents() {
+    const QString search = m_parentSearch->text().trimmed();
+    return loadList<QList<ParentRemoteModel>>(
+        ParentsTab, QStringLiteral("Failed to load parents/guardians: "),
+        [search](StudentRemoteRepository& repository) { return repository.fetchParents(search); },
+        [this](QList<ParentRemoteModel> rows) { m_parentModel->setParents(std::move(rows)); },
+        &StudentsPage::parentsLoaded);
 }
 
 void StudentsPage::build() {
@@ -494,16 +526,13 @@ void StudentsPage::renderTab(const TabStates& states, bool loading, const std::o
 }
 
 void StudentsPage::render() {
-    const int students = m_studentModel->rowCount();
-    const int enrollments = m_enrollmentModel->rowCount();
     const int parents = m_parentModel->rowCount();
-    renderTab(m_states[DirectoryTab], m_loadingStudents, m_studentsError, students);
-    renderTab(m_states[EnrollmentsTab], m_loadingEnrollments, m_enrollmentsError, enrollments);
-    renderTab(m_states[ParentsTab], m_loadingParents, m_parentsError, parents);
-    const int counts[3] = {students, enrollments, parents};
-    for (int tab = 0; tab < 3; ++tab)
+    for (int tab = 0; tab < 3; ++tab) {
+        const int count = m_states[tab].list->model()->rowCount();
+        renderTab(m_states[tab], m_lists[tab].loading, m_lists[tab].error, count);
         tabstrip::setBadge(m_tabs->tabBar(), tab, m_tabCounts[tab],
-                           counts[tab] > 0 ? QString::number(counts[tab]) : QString());
+                           count > 0 ? QString::number(count) : QString());
+    }
     const auto& rows = m_studentModel->students();
     const auto active = std::count_if(rows.cbegin(), rows.cend(), &StudentListModel::countsAsActive);
     // Requested classes are listed for the filters but are not the school's until approved, as

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -66,9 +67,9 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     int currentTab() const;
     QString tabCountText(int tab) const;
-    bool isLoadingStudents() const { return m_loadingStudents; }
-    bool isLoadingEnrollments() const { return m_loadingEnrollments; }
-    bool isLoadingParents() const { return m_loadingParents; }
+    bool isLoadingStudents() const { return m_lists[DirectoryTab].loading; }
+    bool isLoadingEnrollments() const { return m_lists[EnrollmentsTab].loading; }
+    bool isLoadingParents() const { return m_lists[ParentsTab].loading; }
     const QList<AcademicClassModel>& classes() const { return m_classes; }
     StudentListModel* studentModel() const { return m_studentModel; }
     EnrollmentListModel* enrollmentModel() const { return m_enrollmentModel; }
@@ -113,6 +114,13 @@ private:
         QListView* list = nullptr;
         DirectoryRowDelegate* delegate = nullptr;
     };
+    // A tab's list beside its rows: its numbered reads, whether one runs, and the text of its last
+    // failure.
+    struct ListLoad {
+        RequestSequenceTracker reads;
+        bool loading = false;
+        std::optional<QString> error;
+    };
 
     void build();
     QWidget* buildHeader();
@@ -122,6 +130,13 @@ private:
     QWidget* buildFigures();
     TabStates makeStates(QWidget* content, ActionEmptyState* empty, QListView* list,
                          DirectoryRowDelegate* delegate);
+    // Reads a tab's list through `read`. Only the newest read of the list is shown: its rows go to
+    // `show`; a failure is kept as `failurePrefix` and the reason, and while rows are on screen it
+    // is told in a snack bar and the rows stay. `loaded` is emitted once a shown read has ended.
+    template <typename Rows>
+    QCoro::Task<> loadList(Tab tab, QString failurePrefix,
+                           std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> read,
+                           std::function<void(Rows)> show, void (StudentsPage::*loaded)());
     void render();
     void renderTab(const TabStates& states, bool loading, const std::optional<QString>& error, int rows);
     void refillClassChoices();
@@ -144,17 +159,9 @@ private:
     QString m_workplace;
     int m_initialTab = 0;
 
-    RequestSequenceTracker m_studentReads;
-    RequestSequenceTracker m_enrollmentReads;
+    ListLoad m_lists[3]; // by tab
     SchoolScope* m_school = nullptr;
-    RequestSequenceTracker m_parentReads;
     RequestSequenceTracker m_classReads;
-    bool m_loadingStudents = false;
-    bool m_loadingEnrollments = false;
-    bool m_loadingParents = false;
-    std::optional<QString> m_studentsError;
-    std::optional<QString> m_enrollmentsError;
-    std::optional<QString> m_parentsError;
     std::optional<QString> m_selectedClassId;
     std::optional<QString> m_selectedStatus;
     std::optional<QString> m_selectedEnrollmentClassId;

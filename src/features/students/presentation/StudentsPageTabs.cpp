@@ -148,66 +148,6 @@ QWidget* StudentsPage::buildParentsTab() {
     return m_states[ParentsTab].stack;
 }
 
-QCoro::Task<> StudentsPage::fetchEnrollments() {
-    QPointer<StudentsPage> self(this);
-    const qint64 ticket = m_enrollmentReads.next();
-    m_loadingEnrollments = true;
-    m_enrollmentsError.reset();
-    render();
-    const std::optional<QString> classId = m_selectedEnrollmentClassId;
-    std::optional<QString> failure;
-    QList<EnrollmentRemoteModel> enrollments;
-    try {
-        if (!m_studentRepo)
-            throw StateError(QStringLiteral("the student directory is not available"));
-        enrollments = co_await m_studentRepo->fetchEnrollments(classId);
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || !m_enrollmentReads.isLatest(ticket))
-        co_return;
-    m_loadingEnrollments = false;
-    if (failure) {
-        m_enrollmentsError = QStringLiteral("Failed to load class enrollments: ") + *failure;
-        if (m_enrollmentModel->rowCount() > 0)
-            snack(this, *m_enrollmentsError, false);
-    } else {
-        m_enrollmentModel->setEnrollments(std::move(enrollments));
-    }
-    render();
-    emit enrollmentsLoaded();
-}
-
-QCoro::Task<> StudentsPage::fetchParents() {
-    QPointer<StudentsPage> self(this);
-    const qint64 ticket = m_parentReads.next();
-    m_loadingParents = true;
-    m_parentsError.reset();
-    render();
-    const QString search = m_parentSearch->text().trimmed();
-    std::optional<QString> failure;
-    QList<ParentRemoteModel> parents;
-    try {
-        if (!m_studentRepo)
-            throw StateError(QStringLiteral("the student directory is not available"));
-        parents = co_await m_studentRepo->fetchParents(search);
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || !m_parentReads.isLatest(ticket))
-        co_return;
-    m_loadingParents = false;
-    if (failure) {
-        m_parentsError = QStringLiteral("Failed to load parents/guardians: ") + *failure;
-        if (m_parentModel->rowCount() > 0)
-            snack(this, *m_parentsError, false);
-    } else {
-        m_parentModel->setParents(std::move(parents));
-    }
-    render();
-    emit parentsLoaded();
-}
-
 QCoro::Task<> StudentsPage::downloadRoster() {
     QPointer<StudentsPage> self(this);
     m_roster->setEnabled(false);

@@ -1,7 +1,10 @@
+#include "app/router/AppRoutes.h"
+#include "app/router/RouterView.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/PlaceholderShell.h"
 #include "support/SignedInFixture.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
@@ -66,6 +69,20 @@ struct PageFixture : SignedInFixture {
 
     int reads(const QString& path) const { return backend.count("GET", path); }
 };
+
+// The students route as the application defines it, another page inside the shell, and the
+// sign-in page outside it.
+QList<RouteDefinition> studentsAndElsewhere() {
+    QList<RouteDefinition> routes;
+    for (const RouteDefinition& route : AppRoutes::table()) {
+        if (route.path == QLatin1String("/students"))
+            routes.append(route);
+    }
+    const auto plainPage = [](const RouteLocation&) -> QWidget* { return new QWidget; };
+    routes.append({QStringLiteral("/elsewhere"), true, {}, plainPage, QStringLiteral("Elsewhere")});
+    routes.append({QStringLiteral("/auth"), false, {}, plainPage, QStringLiteral("Sign In")});
+    return routes;
+}
 
 QString rowText(QAbstractItemModel* model, int row, int role) {
     return model->index(row, 0).data(role).toString();
@@ -250,6 +267,52 @@ private Q_SLOTS:
         PageFixture::settle(*page);
         QCOMPARE(f.reads(kEnrollments), 1);
         QCOMPARE(f.reads(kParents), 1);
+    }
+
+    // The page lives on while the user is elsewhere in the shell: coming back shows the same rows,
+    // selection and tab without a read, a school switch meanwhile still empties and reloads it,
+    // and signing out drops it.
+    void aVisitElsewhereKeepsThePage() {
+        PageFixture f;
+        AppRouter router(studentsAndElsewhere(), QStringLiteral("/students"));
+        RouterView view(router, [](QWidget* parent) -> ShellFrame* { return new PlaceholderShell(parent); });
+        view.resize(1280, 800);
+        view.setVisible(true);
+        QPointer<StudentsPage> page = qobject_cast<StudentsPage*>(view.currentPage());
+        QVERIFY(page);
+        PageFixture::settle(*page);
+        QListView* list = page->list(StudentsPage::DirectoryTab);
+        list->setCurrentIndex(list->model()->index(1, 0));
+
+        router.go(QStringLiteral("/elsewhere"));
+        QTest::qWait(20);
+        QVERIFY(page);
+        QVERIFY(!page->isVisible());
+        router.go(QStringLiteral("/students"));
+        QCOMPARE(view.currentPage(), page.data());
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->studentModel()->rowCount(), 2);
+        QCOMPARE(list->currentIndex().row(), 1);
+        QCOMPARE(f.reads(kStudents), 1);
+        QCOMPARE(f.reads(kClasses), 1);
+
+        page->tabs()->setCurrentIndex(StudentsPage::ParentsTab);
+        PageFixture::settle(*page);
+        router.go(QStringLiteral("/elsewhere"));
+        f.backend.on("GET", kStudents, FakeResponse::json(200, R"([{"id":"s9","first_name":"Hina"}])"));
+        f.switchSchool(QStringLiteral("s2"));
+        PageFixture::settle(*page);
+        router.go(QStringLiteral("/students"));
+        QCOMPARE(view.currentPage(), page.data());
+        QCOMPARE(page->currentTab(), int(StudentsPage::ParentsTab));
+        QCOMPARE(page->studentModel()->rowCount(), 1);
+        QCOMPARE(f.reads(kStudents), 2);
+
+        router.go(QStringLiteral("/auth"));
+        QTRY_VERIFY(!page);
+        router.go(QStringLiteral("/students"));
+        QVERIFY(qobject_cast<StudentsPage*>(view.currentPage()));
+        QTRY_COMPARE(f.reads(kStudents), 3);
     }
 
     void anAnswerToASupersededReadIsDropped() {
