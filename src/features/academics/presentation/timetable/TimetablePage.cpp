@@ -153,15 +153,13 @@ QWidget* TimetablePage::buildHeader() {
     title->setObjectName(QStringLiteral("pageTitle"));
     row->addWidget(title);
     row->addStretch(1);
-    m_classBox = new QComboBox(header);
+    m_classBox = new ChoiceBox(header);
     m_classBox->setObjectName(QStringLiteral("classBox"));
     m_classBox->setMinimumWidth(160);
-    showChoicesWhole(m_classBox);
     row->addWidget(m_classBox);
-    m_sectionBox = new QComboBox(header);
+    m_sectionBox = new ChoiceBox(header);
     m_sectionBox->setObjectName(QStringLiteral("sectionBox"));
     m_sectionBox->setMinimumWidth(130);
-    showChoicesWhole(m_sectionBox);
     row->addWidget(m_sectionBox);
     connect(m_classBox, &QComboBox::currentIndexChanged, this,
             [this] { chooseClass(m_classBox->currentData().toString()); });
@@ -211,16 +209,14 @@ QWidget* TimetablePage::buildToolbar() {
     row->addWidget(m_scheduleButton);
 
     m_yearLabel = boxLabel(QStringLiteral("Session: "), strip);
-    m_yearBox = new QComboBox(strip);
+    m_yearBox = new ChoiceBox(strip);
     m_yearBox->setObjectName(QStringLiteral("yearBox"));
     m_termLabel = boxLabel(QStringLiteral("Term: "), strip);
-    m_termBox = new QComboBox(strip);
+    m_termBox = new ChoiceBox(strip);
     m_termBox->setObjectName(QStringLiteral("termBox"));
     m_teacherLabel = boxLabel(QStringLiteral("Teacher: "), strip);
-    m_teacherBox = new QComboBox(strip);
+    m_teacherBox = new ChoiceBox(strip);
     m_teacherBox->setObjectName(QStringLiteral("teacherBox"));
-    for (QComboBox* box : {m_yearBox, m_termBox, m_teacherBox})
-        showChoicesWhole(box);
     for (QWidget* part : {static_cast<QWidget*>(m_yearLabel), static_cast<QWidget*>(m_yearBox),
                           static_cast<QWidget*>(m_termLabel), static_cast<QWidget*>(m_termBox),
                           static_cast<QWidget*>(m_teacherLabel), static_cast<QWidget*>(m_teacherBox)})
