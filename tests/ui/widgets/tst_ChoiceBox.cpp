@@ -109,6 +109,24 @@ private slots:
         QCOMPARE(toolTipShown(*row.box), QString());
     }
 
+    // What the box draws is its shortened text: the same as a plain box holding that text.
+    void itDrawsTheShortenedText() {
+        QWidget window;
+        auto* kit = new ChoiceBox(&window);
+        kit->addItem(kLong);
+        auto* plain = new QComboBox(&window);
+        for (QComboBox* box : {static_cast<QComboBox*>(kit), plain}) {
+            box->setFixedWidth(180);
+            box->setFocusPolicy(Qt::NoFocus); // a focused box draws a thicker border
+            box->move(0, box == kit ? 0 : 60);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        plain->addItem(kit->shownText());
+        QVERIFY(kit->shownText().endsWith(kEllipsis));
+        QCOMPARE(kit->grab().toImage(), plain->grab().toImage());
+    }
+
     // A tooltip the page gave the box, naming what it chooses, stays and the choice follows it.
     void thePagesToolTipStays() {
         Row row(360);
