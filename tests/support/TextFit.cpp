@@ -1,6 +1,7 @@
 #include "support/TextFit.h"
 
 #include "support/ShownText.h"
+#include "ui/widgets/ChoiceBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -87,6 +88,13 @@ bool buttonCut(const QAbstractButton& button) {
     return button.sizeHint().width() > button.width() + 1;
 }
 
+// The text a combo box draws: the kit's box shortens it with an ellipsis, a plain one draws it whole
+// and clips it at the field's edge.
+QString comboText(const QComboBox& box) {
+    const auto* choice = qobject_cast<const ChoiceBox*>(&box);
+    return choice ? choice->shownText() : box.currentText();
+}
+
 bool comboCut(const QComboBox& box) {
     QStyleOptionComboBox option;
     option.initFrom(&box);
@@ -95,7 +103,7 @@ bool comboCut(const QComboBox& box) {
     const QRect field =
         box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
     const int iconWidth = box.itemIcon(box.currentIndex()).isNull() ? 0 : box.iconSize().width() + 4;
-    return QFontMetrics(box.font()).horizontalAdvance(box.currentText()) + iconWidth > field.width() + 1;
+    return QFontMetrics(box.font()).horizontalAdvance(comboText(box)) + iconWidth > field.width() + 1;
 }
 
 void checkTabs(const QTabBar& bar, QStringList& cut) {
@@ -155,9 +163,10 @@ QStringList cutTexts(const QWidget& root) {
                        .arg(where(*button), shownText(button->text()))
                        .arg(button->width());
     }
+    // A clipped choice is cut whatever its tooltip says: only an ellipsis shows the reader that
+    // there is more.
     for (const QComboBox* box : root.findChildren<QComboBox*>()) {
-        if (box->isVisible() && !box->isEditable() && comboCut(*box) &&
-            !tooltipCarries(*box, box->currentText()))
+        if (box->isVisible() && !box->isEditable() && comboCut(*box))
             cut << QStringLiteral("%1 \"%2\": %3 px of %4")
                        .arg(where(*box), box->currentText())
                        .arg(box->width())

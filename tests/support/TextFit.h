@@ -8,7 +8,7 @@ class QWidget;
 
 // Texts that `root` shows cut, one line each naming the widget and its text: a visible label whose
 // text needs more room than it has, a push or tool button narrower than its text and icon, a
-// combo box narrower than its current choice, a tab
+// combo box that clips its current choice (the kit's box shortens it with "…" instead), a tab
 // laid out narrower than its title and badge or scrolled out of its bar, a badge beside a tab title
 // that spills out of its tab, a table header section narrower than its title, and a horizontal
 // scroll bar under a list. Text is measured with the widget's own font, so the check holds

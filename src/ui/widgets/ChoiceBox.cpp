@@ -1,31 +1,72 @@
 #include "ui/widgets/ChoiceBox.h"
 
-#include <QComboBox>
-#include <QEvent>
+#include <QHelpEvent>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QToolTip>
 
 namespace {
 
-// Keeps a box's tooltip on its current choice. Pages fill and set their boxes with signals blocked,
-// so the tooltip follows each paint (which every change of the shown choice brings) and each
-// resize, for a box scrolled out of view.
-class ChoiceToolTip final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint || event->type() == QEvent::Resize) {
-            auto* box = static_cast<QComboBox*>(watched);
-            if (box->toolTip() != box->currentText())
-                box->setToolTip(box->currentText());
-        }
-        return false;
-    }
-};
+// A row may narrow a box to this many characters before its neighbours give way.
+constexpr int kShortestChoiceLength = 8;
 
 } // namespace
 
-void showChoicesWhole(QComboBox* box) {
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    box->installEventFilter(new ChoiceToolTip(box));
+ChoiceBox::ChoiceBox(QWidget* parent)
+    : QComboBox(parent) {
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+}
+
+QString ChoiceBox::shownText() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return fitted(option);
+}
+
+QSize ChoiceBox::minimumSizeHint() const {
+    QSize hint = QComboBox::minimumSizeHint();
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize shortest(fontMetrics().horizontalAdvance(QLatin1Char('X')) * kShortestChoiceLength,
+                         fontMetrics().height());
+    hint.setWidth(
+        qMin(hint.width(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, shortest, this).width()));
+    return hint;
+}
+
+bool ChoiceBox::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        if (shownText() != currentText()) {
+            // The page's own tooltip, if any, says what the box chooses; the current choice follows whole.
+            const QString tip =
+                toolTip().isEmpty() ? currentText() : toolTip() + QLatin1Char('\n') + currentText();
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+            return true;
+        }
+    }
+    return QComboBox::event(event);
+}
+
+void ChoiceBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
+        option.currentText = placeholderText();
+    }
+    option.currentText = fitted(option);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+QString ChoiceBox::fitted(const QStyleOptionComboBox& option) const {
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 6);
+    // The box's width is measured on the text's ink, so a choice whose ink fits stays whole.
+    if (fontMetrics().boundingRect(option.currentText).width() <= room)
+        return option.currentText;
+    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, room);
 }

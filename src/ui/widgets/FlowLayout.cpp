@@ -44,8 +44,9 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const auto placeRow = [&] {
         if (apply) {
             int x = m_alignRight ? area.right() + 1 - rowWidth : area.x();
+            // Items shorter than their row sit in its middle.
             for (const auto& [item, hint] : row) {
-                item->setGeometry(QRect(QPoint(x, y), hint));
+                item->setGeometry(QRect(QPoint(x, y + (rowHeight - hint.height()) / 2), hint));
                 x += hint.width() + m_gap;
             }
         }
@@ -55,7 +56,8 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint();
+        // An item wider than the whole row gets the row: a choice box then shortens its text.
+        const QSize hint(qMin(item->sizeHint().width(), area.width()), item->sizeHint().height());
         if (!row.isEmpty() && rowWidth + m_gap + hint.width() > area.width()) {
             placeRow();
             y += rowHeight + m_gap;

@@ -17,6 +17,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -568,7 +569,7 @@ QWidget* ClassesPage::buildFilters() {
     row->setSpacing(12);
 
     row->addWidget(dialogchrome::textLabel(QStringLiteral("Academic Year"), bar, -1, 600, true));
-    m_yearBox = new QComboBox(bar);
+    m_yearBox = new ChoiceBox(bar);
     m_yearBox->setAccessibleName(QStringLiteral("Academic Year"));
     m_yearBox->setPlaceholderText(QStringLiteral("No academic years"));
     m_yearBox->setMinimumWidth(200);
@@ -582,7 +583,7 @@ QWidget* ClassesPage::buildFilters() {
     chooserRow->setSpacing(8);
     chooserRow->addWidget(
         dialogchrome::textLabel(QStringLiteral("Campus / Branch Filter"), m_campusChooser, -1, 600, true));
-    m_campusBox = new QComboBox(m_campusChooser);
+    m_campusBox = new ChoiceBox(m_campusChooser);
     m_campusBox->setAccessibleName(QStringLiteral("Campus / Branch Filter"));
     m_campusBox->setMinimumWidth(200);
     connect(m_campusBox, &QComboBox::activated, this, &ClassesPage::onCampusActivated);

@@ -321,12 +321,10 @@ QWidget* AttendancePage::buildSelectionBar() {
         AppIcons::icon(QStringLiteral("calendar_today"), AppTheme::current().onPrimaryContainer));
     m_dateChip->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_dateChip);
-    m_classBox = new QComboBox(bar);
+    m_classBox = new ChoiceBox(bar);
     m_classBox->setAccessibleName(QStringLiteral("Class"));
-    m_sectionBox = new QComboBox(bar);
+    m_sectionBox = new ChoiceBox(bar);
     m_sectionBox->setAccessibleName(QStringLiteral("Section"));
-    showChoicesWhole(m_classBox);
-    showChoicesWhole(m_sectionBox);
     for (const auto& [caption, box] : {std::pair{QStringLiteral("Class"), m_classBox},
                                        std::pair{QStringLiteral("Section"), m_sectionBox}}) {
         auto* label = dialogchrome::textLabel(caption, bar, 0, 600);

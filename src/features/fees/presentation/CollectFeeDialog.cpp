@@ -117,11 +117,10 @@ QWidget* CollectFeeDialog::buildForm() {
     column->setSpacing(14);
 
     if (m_unpaid->rowCount() > 0) {
-        m_selector = new QComboBox(form);
+        m_selector = new ChoiceBox(form);
         m_selector->setObjectName(QStringLiteral("collectInvoiceSelector"));
         m_selector->setModel(m_unpaid);
-        showChoicesWhole(m_selector);
-        // The dialog keeps its width: a long choice is cut there, its tooltip carrying it whole.
+        // The dialog keeps its width: a long choice is shortened there, its tooltip carrying it whole.
         m_selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_selector->setMinimumContentsLength(20);
         m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
@@ -167,7 +166,7 @@ QWidget* CollectFeeDialog::buildForm() {
     m_amountError->hide();
     amountRow->addWidget(
         paymentField(QStringLiteral("Amount to Collect (PKR) *"), m_amount, form, m_amountError), 1);
-    m_method = new QComboBox(form);
+    m_method = new ChoiceBox(form);
     m_method->setObjectName(QStringLiteral("collectMethod"));
     for (const PaymentMethod& method : PaymentMethod::values())
         m_method->addItem(method.label(), method.code());

@@ -3,6 +3,7 @@
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/RowList.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ FilterCard filterCard(const QString& hint, const QList<QPair<QString, QString>>&
     parts.clear->setToolTip(QStringLiteral("Clear search"));
     parts.clear->setVisible(false);
     row->addWidget(parts.search, 1);
-    parts.filter = new QComboBox(parts.card);
+    parts.filter = new ChoiceBox(parts.card);
     for (const auto& [label, code] : entries)
         parts.filter->addItem(label, code);
     row->addWidget(parts.filter);

@@ -8,6 +8,7 @@
 #include "features/fees/services/FinancialExportService.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 
@@ -126,7 +127,7 @@ QFrame* FeeReportsTab::buildPeriodCard(QWidget* parent) {
     row->setSpacing(0);
     row->addWidget(styled(QStringLiteral("Reporting Period:"), QStringLiteral("font-weight: bold;"), card));
     row->addSpacing(12);
-    m_period = new QComboBox(card);
+    m_period = new ChoiceBox(card);
     m_period->setObjectName(QStringLiteral("reportPeriod"));
     for (const auto& [label, code] : presets())
         m_period->addItem(label, code);

@@ -2,6 +2,7 @@
 
 #include "features/library/presentation/LibraryPalette.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
 
@@ -54,7 +55,7 @@ FineWriteDialog::FineWriteDialog(QWidget* anchor, LibraryFine fine, FineWrite::K
         m_amount->setText(amount);
         m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         column->addWidget(textLabel(QStringLiteral("Payment Method"), sheet, -1, 600));
-        m_method = new QComboBox(sheet);
+        m_method = new ChoiceBox(sheet);
         m_method->addItem(QStringLiteral("Cash"), kCash);
         m_method->addItem(QStringLiteral("Bank Transfer"), QStringLiteral("BANK_TRANSFER"));
         m_method->addItem(QStringLiteral("Online / POS"), QStringLiteral("ONLINE"));

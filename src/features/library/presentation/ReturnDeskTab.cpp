@@ -5,6 +5,7 @@
 #include "features/library/presentation/LibraryDates.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -58,7 +59,7 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     , m_repository(std::move(repository))
     , m_returnField(new QLineEdit)
     , m_remarksField(new QLineEdit)
-    , m_condition(new QComboBox)
+    , m_condition(new ChoiceBox)
     , m_confirm(new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm Book Return & Restock Copy"))))
     , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
     , m_card(new QFrame)

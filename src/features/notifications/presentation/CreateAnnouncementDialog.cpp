@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
 
@@ -21,7 +22,7 @@ namespace {
 const QColor kPublishBlue(0xFF2563EB);
 
 QComboBox* choice(const QList<QPair<QString, QString>>& entries, QWidget* parent) {
-    auto* box = new QComboBox(parent);
+    auto* box = new ChoiceBox(parent);
     for (const auto& [label, value] : entries)
         box->addItem(label, value);
     return box;

@@ -10,6 +10,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
@@ -132,11 +133,11 @@ void StaffPage::build() {
                                   QLineEdit::TrailingPosition);
     m_clear->setVisible(false);
     filterRow->addWidget(m_search, 2);
-    m_department = new QComboBox(filters);
+    m_department = new ChoiceBox(filters);
     m_department->setToolTip(QStringLiteral("Department"));
     m_department->setAccessibleName(QStringLiteral("Department"));
     filterRow->addWidget(m_department, 1);
-    m_branch = new QComboBox(filters);
+    m_branch = new ChoiceBox(filters);
     m_branch->setToolTip(QStringLiteral("Branch"));
     m_branch->setAccessibleName(QStringLiteral("Branch"));
     filterRow->addWidget(m_branch, 1);

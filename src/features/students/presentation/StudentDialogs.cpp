@@ -1,6 +1,7 @@
 #include "features/students/presentation/StudentDialogs.h"
 
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QComboBox>
@@ -61,7 +62,7 @@ QComboBox* StudentFormDialog::addChoice(QGridLayout* grid, int row, int column, 
     auto* box = new QVBoxLayout;
     box->setSpacing(4);
     box->addWidget(dialogchrome::textLabel(label, panel(), -1, 600));
-    auto* combo = new QComboBox(panel());
+    auto* combo = new ChoiceBox(panel());
     combo->setAccessibleName(label);
     box->addWidget(combo);
     grid->addLayout(box, row, column, Qt::AlignTop);

@@ -12,6 +12,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
@@ -339,11 +340,11 @@ QWidget* StudentsPage::buildDirectoryTab() {
     m_studentClear = m_studentSearch->addAction(
         AppIcons::icon(QStringLiteral("clear"), AppTheme::current().text), QLineEdit::TrailingPosition);
     bar->addWidget(m_studentSearch, 1);
-    m_classFilter = new QComboBox(content);
+    m_classFilter = new ChoiceBox(content);
     m_classFilter->setPlaceholderText(QStringLiteral("All Classes"));
     m_classFilter->setMinimumWidth(180);
     bar->addWidget(m_classFilter);
-    m_statusFilter = new QComboBox(content);
+    m_statusFilter = new ChoiceBox(content);
     m_statusFilter->setPlaceholderText(QStringLiteral("All Statuses"));
     m_statusFilter->addItem(QStringLiteral("All Statuses"));
     for (const auto& [code, label] : studentStatusChoices())

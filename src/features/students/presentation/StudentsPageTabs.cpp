@@ -9,6 +9,7 @@
 #include "features/students/services/RosterFile.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
@@ -50,7 +51,7 @@ QWidget* StudentsPage::buildEnrollmentsTab() {
     row->addWidget(
         dialogchrome::iconLabel(QStringLiteral("filter_list"), AppTheme::current().primary, 20, bar));
     row->addWidget(dialogchrome::textLabel(QStringLiteral("Filter Roster by Class: "), bar, 0, 700));
-    m_enrollmentClassFilter = new QComboBox(bar);
+    m_enrollmentClassFilter = new ChoiceBox(bar);
     m_enrollmentClassFilter->setPlaceholderText(QStringLiteral("All Enrolled Classes"));
     m_enrollmentClassFilter->setMinimumWidth(220);
     row->addWidget(m_enrollmentClassFilter);

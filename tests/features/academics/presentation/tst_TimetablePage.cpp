@@ -4,6 +4,7 @@
 #include "features/academics/presentation/timetable/TimetableDayModel.h"
 #include "features/academics/presentation/timetable/TimetablePage.h"
 #include "support/SessionFixture.h"
+#include "support/TextFit.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
@@ -133,6 +134,43 @@ private slots:
         QCOMPARE(page->teacherBox()->currentText(), QStringLiteral("Sara Khan"));
         fetchAfter(*page, [&] { page->teacherBox()->setCurrentIndex(1); });
         QCOMPARE(f.lastEntryQuery(), (Query{{"academic_year", "y2"}, {"teacher", "8"}}));
+    }
+
+    // The toolbar wraps onto a second row instead of scrolling sideways: from the smallest window
+    // up, each of its controls lies inside the page and no text is cut, a long session included.
+    void theToolbarFitsThePage_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("smallest window") << 1024 - 252; // less the school sidebar
+        QTest::newRow("1280 wide window") << 1280 - 252;
+    }
+    void theToolbarFitsThePage() {
+        QFETCH(int, width);
+        TimetableFixture f;
+        f.backend.on(
+            "GET", kYears,
+            FakeResponse::json(200, body(Json::array({{{"id", "y1"},
+                                                       {"name", "2026-2027 Academic Session & Summer School"},
+                                                       {"is_current", true}}}))));
+        auto page = f.open();
+        fetchAfter(*page, [&] { page->modeButton(Mode::Teacher)->click(); });
+        page->resize(width, 700);
+        QTRY_COMPARE(page->width(), width);
+        QTest::qWait(50); // the posted layout
+        const QList<QWidget*> toolbar{page->modeButton(Mode::Section),
+                                      page->modeButton(Mode::Room),
+                                      page->periodsButton(),
+                                      page->scheduleButton(),
+                                      page->yearBox(),
+                                      page->termBox(),
+                                      page->teacherBox(),
+                                      page->refreshButton()};
+        for (QWidget* part : toolbar) {
+            QVERIFY(part->isVisible());
+            const QRect shown(part->mapTo(page.get(), QPoint()), part->size());
+            QVERIFY2(page->rect().contains(shown), qPrintable(part->objectName()));
+        }
+        const QStringList cut = cutTexts(*page->periodsButton()->parentWidget());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     void aSupersededEntryReadIsDropped() {

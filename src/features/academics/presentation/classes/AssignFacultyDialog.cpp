@@ -4,6 +4,7 @@
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QComboBox>
@@ -30,7 +31,7 @@ AssignFacultyDialog::AssignFacultyDialog(ClassesPage* page, ClassSubjectModel cl
         m_noTeachers->setObjectName(QStringLiteral("noTeachersNote"));
         column->addWidget(m_noTeachers);
     } else {
-        m_teachers = new QComboBox(form);
+        m_teachers = new ChoiceBox(form);
         m_teachers->setObjectName(QStringLiteral("teacherBox"));
         for (const TeacherEntry& teacher : teachers)
             m_teachers->addItem(teacher.name, teacher.id);

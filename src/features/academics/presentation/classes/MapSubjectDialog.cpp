@@ -6,6 +6,7 @@
 #include "features/academics/presentation/classes/WriteFailure.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -80,7 +81,7 @@ MapSubjectDialog::MapSubjectDialog(ClassesPage* page)
         column->addWidget(m_noSubjects);
         confirmButton()->setEnabled(false);
     } else {
-        m_subjects = new QComboBox(form);
+        m_subjects = new ChoiceBox(form);
         m_subjects->setObjectName(QStringLiteral("subjectBox"));
         for (const SubjectModel& subject : state.subjects)
             m_subjects->addItem(subject.name + QStringLiteral(" (") + subject.code + QLatin1Char(')'),
@@ -88,7 +89,7 @@ MapSubjectDialog::MapSubjectDialog(ClassesPage* page)
         column->addWidget(formfields::labelled(QStringLiteral("Curriculum Subject *"), m_subjects, form));
     }
     if (!state.teachers.isEmpty()) {
-        m_teachers = new QComboBox(form);
+        m_teachers = new ChoiceBox(form);
         m_teachers->setObjectName(QStringLiteral("teacherBox"));
         m_teachers->addItem(QStringLiteral("-- Unassigned --"), QString());
         for (const TeacherEntry& teacher : state.teachers)

@@ -7,6 +7,7 @@
 #include "features/academics/presentation/classes/SubjectDialog.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ SubjectCatalogTab::SubjectCatalogTab(ClassesPage* page)
     m_search->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textSecondary),
                         QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
-    m_type = new QComboBox(this);
+    m_type = new ChoiceBox(this);
     m_type->setObjectName(QStringLiteral("subjectTypeBox"));
     m_type->addItem(QStringLiteral("All Subject Types"), QStringLiteral("all"));
     m_type->addItem(QStringLiteral("Core"), QStringLiteral("CORE"));

@@ -4,6 +4,7 @@
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
+#include "ui/widgets/ChoiceBox.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -26,7 +27,7 @@ SubjectDialog::SubjectDialog(ClassesPage* page)
     m_name =
         formfields::lineEdit(QStringLiteral("nameField"), {}, QStringLiteral("e.g. Computer Science"), form);
     m_code = formfields::lineEdit(QStringLiteral("codeField"), {}, QStringLiteral("e.g. CS-101"), form);
-    m_type = new QComboBox(form);
+    m_type = new ChoiceBox(form);
     m_type->setObjectName(QStringLiteral("typeBox"));
     m_type->addItem(QStringLiteral("Core Subject"), QStringLiteral("CORE"));
     m_type->addItem(QStringLiteral("Elective Subject"), QStringLiteral("ELECTIVE"));

@@ -4,6 +4,7 @@
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QCheckBox>
@@ -37,7 +38,7 @@ TermDialog::TermDialog(ClassesPage* page)
         m_noYear->setWordWrap(true);
         column->addWidget(m_noYear);
     } else {
-        m_year = new QComboBox(form);
+        m_year = new ChoiceBox(form);
         m_year->setObjectName(QStringLiteral("yearBox"));
         for (const AcademicYearModel& year : state.academicYears)
             m_year->addItem(year.name, year.id);

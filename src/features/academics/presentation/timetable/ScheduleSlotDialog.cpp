@@ -2,6 +2,7 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -39,7 +40,7 @@ QHBoxLayout* pair(QWidget* left, QWidget* right) {
 }
 
 QComboBox* comboBox(const QString& objectName) {
-    auto* box = new QComboBox;
+    auto* box = new ChoiceBox;
     box->setObjectName(objectName);
     return box;
 }

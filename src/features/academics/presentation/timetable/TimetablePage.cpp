@@ -14,6 +14,7 @@
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -26,7 +27,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -57,6 +57,17 @@ QPushButton* chip(const QString& text, QWidget* parent) {
 
 QLabel* boxLabel(const QString& text, QWidget* parent) {
     return dialogchrome::textLabel(text, parent, 0, 600);
+}
+
+// A choice box with its caption, kept on one row of the toolbar when the toolbar wraps.
+QWidget* labelledBox(const QString& caption, QComboBox* box, QWidget* parent) {
+    auto* field = new QWidget(parent);
+    auto* row = new QHBoxLayout(field);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(boxLabel(caption, field));
+    row->addWidget(box, 1);
+    return field;
 }
 
 template <typename Model> const Model* firstNamed(const QList<Model>& list, const QString& name) {
@@ -153,15 +164,13 @@ QWidget* TimetablePage::buildHeader() {
     title->setObjectName(QStringLiteral("pageTitle"));
     row->addWidget(title);
     row->addStretch(1);
-    m_classBox = new QComboBox(header);
+    m_classBox = new ChoiceBox(header);
     m_classBox->setObjectName(QStringLiteral("classBox"));
     m_classBox->setMinimumWidth(160);
-    showChoicesWhole(m_classBox);
     row->addWidget(m_classBox);
-    m_sectionBox = new QComboBox(header);
+    m_sectionBox = new ChoiceBox(header);
     m_sectionBox->setObjectName(QStringLiteral("sectionBox"));
     m_sectionBox->setMinimumWidth(130);
-    showChoicesWhole(m_sectionBox);
     row->addWidget(m_sectionBox);
     connect(m_classBox, &QComboBox::currentIndexChanged, this,
             [this] { chooseClass(m_classBox->currentData().toString()); });
@@ -171,26 +180,27 @@ QWidget* TimetablePage::buildHeader() {
 }
 
 QWidget* TimetablePage::buildToolbar() {
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* strip = new QWidget(scroller);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(8);
-    row->addWidget(boxLabel(QStringLiteral("View Mode:"), strip));
+    // The row wraps instead of scrolling sideways: at the smallest window its parts take two rows.
+    auto* strip = new QWidget(this);
+    auto* flow = new FlowLayout(strip, 8);
+    flow->setContentsMargins(0, 4, 0, 4);
+    auto* modes = new QWidget(strip);
+    auto* modeRow = new QHBoxLayout(modes);
+    modeRow->setContentsMargins(0, 0, 0, 0);
+    modeRow->setSpacing(8);
+    modeRow->addWidget(boxLabel(QStringLiteral("View Mode:"), modes));
     m_modeGroup = new QButtonGroup(this);
-    const std::pair<QString, ViewMode> modes[] = {
+    const std::pair<QString, ViewMode> modeChoices[] = {
         {QStringLiteral("Class / Section View"), ViewMode::Section},
         {QStringLiteral("Teacher Schedule"), ViewMode::Teacher},
         {QStringLiteral("Room Allocation"), ViewMode::Room},
     };
-    for (const auto& [text, mode] : modes) {
-        QPushButton* button = chip(text, strip);
+    for (const auto& [text, mode] : modeChoices) {
+        QPushButton* button = chip(text, modes);
         m_modeGroup->addButton(button, static_cast<int>(mode));
-        row->addWidget(button);
+        modeRow->addWidget(button);
     }
+    flow->addWidget(modes);
     m_modeGroup->button(static_cast<int>(m_viewMode))->setChecked(true);
     connect(m_modeGroup, &QButtonGroup::idClicked, this,
             [this](int id) { chooseMode(static_cast<ViewMode>(id)); });
@@ -202,29 +212,25 @@ QWidget* TimetablePage::buildToolbar() {
     m_periodsButton->setProperty("variant", QStringLiteral("outlined"));
     connect(m_periodsButton, &QPushButton::clicked, this,
             [] { Navigation::go(QStringLiteral("/classes?tab=periods")); });
-    row->addWidget(m_periodsButton);
+    flow->addWidget(m_periodsButton);
     m_scheduleButton = new QPushButton(AppIcons::icon(QStringLiteral("add"), theme.onPrimary),
                                        QStringLiteral("Schedule Class"), strip);
     m_scheduleButton->setObjectName(QStringLiteral("scheduleButton"));
     m_scheduleButton->setProperty("variant", QStringLiteral("filled"));
     connect(m_scheduleButton, &QPushButton::clicked, this, &TimetablePage::startScheduleSlotDialog);
-    row->addWidget(m_scheduleButton);
+    flow->addWidget(m_scheduleButton);
 
-    m_yearLabel = boxLabel(QStringLiteral("Session: "), strip);
-    m_yearBox = new QComboBox(strip);
+    m_yearBox = new ChoiceBox;
     m_yearBox->setObjectName(QStringLiteral("yearBox"));
-    m_termLabel = boxLabel(QStringLiteral("Term: "), strip);
-    m_termBox = new QComboBox(strip);
+    m_yearField = labelledBox(QStringLiteral("Session: "), m_yearBox, strip);
+    m_termBox = new ChoiceBox;
     m_termBox->setObjectName(QStringLiteral("termBox"));
-    m_teacherLabel = boxLabel(QStringLiteral("Teacher: "), strip);
-    m_teacherBox = new QComboBox(strip);
+    m_termField = labelledBox(QStringLiteral("Term: "), m_termBox, strip);
+    m_teacherBox = new ChoiceBox;
     m_teacherBox->setObjectName(QStringLiteral("teacherBox"));
-    for (QComboBox* box : {m_yearBox, m_termBox, m_teacherBox})
-        showChoicesWhole(box);
-    for (QWidget* part : {static_cast<QWidget*>(m_yearLabel), static_cast<QWidget*>(m_yearBox),
-                          static_cast<QWidget*>(m_termLabel), static_cast<QWidget*>(m_termBox),
-                          static_cast<QWidget*>(m_teacherLabel), static_cast<QWidget*>(m_teacherBox)})
-        row->addWidget(part);
+    m_teacherField = labelledBox(QStringLiteral("Teacher: "), m_teacherBox, strip);
+    for (QWidget* field : {m_yearField, m_termField, m_teacherField})
+        flow->addWidget(field);
     connect(m_yearBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0 || index >= m_academicYears.size())
             return;
@@ -251,11 +257,8 @@ QWidget* TimetablePage::buildToolbar() {
     m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
     m_refreshButton->hide();
     connect(m_refreshButton, &QToolButton::clicked, this, &TimetablePage::startFetch);
-    row->addWidget(m_refreshButton);
-    row->addStretch(1);
-    scroller->setWidget(strip);
-    scroller->setFixedHeight(strip->sizeHint().height() + 14);
-    return scroller;
+    flow->addWidget(m_refreshButton);
+    return strip;
 }
 
 QWidget* TimetablePage::buildDayStrip() {
@@ -456,13 +459,9 @@ void TimetablePage::refillChoiceBoxes() {
             m_teacherBox->addItem(teacher.name, teacher.id);
         m_teacherBox->setCurrentIndex(m_selectedTeacher ? m_teacherBox->findData(m_selectedTeacher->id) : -1);
     }
-    m_yearLabel->setVisible(!m_academicYears.isEmpty());
-    m_yearBox->setVisible(!m_academicYears.isEmpty());
-    m_termLabel->setVisible(!m_terms.isEmpty());
-    m_termBox->setVisible(!m_terms.isEmpty());
-    const bool teacherChoice = m_viewMode == ViewMode::Teacher && !m_teachers.isEmpty();
-    m_teacherLabel->setVisible(teacherChoice);
-    m_teacherBox->setVisible(teacherChoice);
+    m_yearField->setVisible(!m_academicYears.isEmpty());
+    m_termField->setVisible(!m_terms.isEmpty());
+    m_teacherField->setVisible(m_viewMode == ViewMode::Teacher && !m_teachers.isEmpty());
 }
 
 void TimetablePage::chooseClass(const QString& name) {

@@ -143,11 +143,11 @@ private:
     QButtonGroup* m_dayGroup = nullptr;
     QPushButton* m_periodsButton = nullptr;
     QPushButton* m_scheduleButton = nullptr;
-    QLabel* m_yearLabel = nullptr;
+    QWidget* m_yearField = nullptr;
     QComboBox* m_yearBox = nullptr;
-    QLabel* m_termLabel = nullptr;
+    QWidget* m_termField = nullptr;
     QComboBox* m_termBox = nullptr;
-    QLabel* m_teacherLabel = nullptr;
+    QWidget* m_teacherField = nullptr;
     QComboBox* m_teacherBox = nullptr;
     QToolButton* m_refreshButton = nullptr;
     QProgressBar* m_progress = nullptr;

@@ -1,0 +1,165 @@
+#include "support/TextFit.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/ChoiceBox.h"
+
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QSignalBlocker>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+const QString kLong = QStringLiteral("Grade 10 Sciences & Mathematics 1");
+const QString kLonger = QStringLiteral("2026-2027 Academic Session & Summer School");
+const QChar kEllipsis(0x2026);
+
+// A filter row as pages build it: a caption-less box between fixed neighbours, filled while its
+// signals are blocked.
+struct Row {
+    QWidget window;
+    ChoiceBox* box = new ChoiceBox(&window);
+
+    explicit Row(int width) {
+        auto* layout = new QHBoxLayout(&window);
+        auto* neighbour = new QWidget(&window);
+        neighbour->setFixedWidth(120);
+        layout->addWidget(neighbour);
+        layout->addWidget(box);
+        layout->addStretch(1);
+        const QSignalBlocker blocker(box);
+        box->addItems({QStringLiteral("Blue"), kLong, kLonger});
+        box->setCurrentIndex(1);
+        window.resize(width, 80);
+        window.show();
+    }
+};
+
+// The tooltip the box shows when the pointer rests on it, or an empty text when it shows none.
+QString toolTipShown(ChoiceBox& box) {
+    QToolTip::hideText();
+    // A shown tip hides after a short delay; until then a box without a tip would seem to have one.
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("an earlier tip stays shown");
+    QHelpEvent help(QEvent::ToolTip, box.rect().center(), box.mapToGlobal(box.rect().center()));
+    QApplication::sendEvent(&box, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+class TestChoiceBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AppTheme::apply(AppTheme::lightTheme()); }
+    void cleanup() { QToolTip::hideText(); }
+
+    // With room the box is as wide as its longest choice and shows the choice whole; in a tight row
+    // it narrows and shortens the choice with "…", its tooltip carrying it whole.
+    void aNarrowBoxShortensItsChoice_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shortened");
+        QTest::newRow("room for the longest choice") << 900 << false;
+        QTest::newRow("tight row") << 360 << true;
+    }
+    void aNarrowBoxShortensItsChoice() {
+        QFETCH(int, width);
+        QFETCH(bool, shortened);
+        Row row(width);
+        QVERIFY(QTest::qWaitForWindowExposed(&row.window));
+        QVERIFY(row.box->geometry().right() < row.window.width());
+        if (shortened) {
+            QVERIFY(row.box->width() < row.box->sizeHint().width());
+            QVERIFY2(row.box->shownText().endsWith(kEllipsis), qPrintable(row.box->shownText()));
+            QVERIFY(kLong.startsWith(row.box->shownText().chopped(1)));
+            QCOMPARE(toolTipShown(*row.box), kLong);
+        } else {
+            QCOMPARE(row.box->width(), row.box->sizeHint().width());
+            QCOMPARE(row.box->shownText(), kLong);
+            QCOMPARE(toolTipShown(*row.box), QString());
+        }
+        QVERIFY2(cutTexts(row.window).isEmpty(), qPrintable(cutTexts(row.window).join(u';')));
+    }
+
+    // The shown text and the tooltip follow the choice made from the keyboard and choices added
+    // after the box is shown, which widen it.
+    void theShownTextFollowsTheChoice() {
+        Row row(900);
+        QVERIFY(QTest::qWaitForWindowExposed(&row.window));
+        row.box->setFocus();
+        QTest::keyClick(row.box, Qt::Key_Down);
+        QCOMPARE(row.box->currentText(), kLonger);
+        QCOMPARE(row.box->shownText(), kLonger);
+
+        const QString added = kLonger + QStringLiteral(" and Evening Classes");
+        {
+            const QSignalBlocker blocker(row.box);
+            row.box->addItem(added);
+            row.box->setCurrentIndex(3);
+        }
+        QTRY_COMPARE(row.box->width(), row.box->sizeHint().width());
+        QCOMPARE(row.box->shownText(), added);
+
+        row.window.resize(360, 80);
+        QTRY_VERIFY(row.box->shownText().endsWith(kEllipsis));
+        QCOMPARE(toolTipShown(*row.box), added);
+        QTest::keyClick(row.box, Qt::Key_Home);
+        QCOMPARE(row.box->shownText(), QStringLiteral("Blue"));
+        QCOMPARE(toolTipShown(*row.box), QString());
+    }
+
+    // What the box draws is its shortened text: the same as a plain box holding that text.
+    void itDrawsTheShortenedText() {
+        QWidget window;
+        auto* kit = new ChoiceBox(&window);
+        kit->addItem(kLong);
+        auto* plain = new QComboBox(&window);
+        for (QComboBox* box : {static_cast<QComboBox*>(kit), plain}) {
+            box->setFixedWidth(180);
+            box->setFocusPolicy(Qt::NoFocus); // a focused box draws a thicker border
+            box->move(0, box == kit ? 0 : 60);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        plain->addItem(kit->shownText());
+        QVERIFY(kit->shownText().endsWith(kEllipsis));
+        QCOMPARE(kit->grab().toImage(), plain->grab().toImage());
+    }
+
+    // A tooltip the page gave the box, naming what it chooses, stays and the choice follows it.
+    void thePagesToolTipStays() {
+        Row row(360);
+        row.box->setToolTip(QStringLiteral("Department"));
+        QVERIFY(QTest::qWaitForWindowExposed(&row.window));
+        QCOMPARE(toolTipShown(*row.box), QStringLiteral("Department\n") + kLong);
+    }
+
+    // The layout check fails a plain box that clips its choice, even with the choice in its tooltip,
+    // and passes the kit's box in the same room.
+    void aClippedChoiceIsCutWhateverItsToolTip() {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* plain = new QComboBox(&window);
+        plain->addItem(kLong);
+        plain->setToolTip(kLong);
+        plain->setFixedWidth(180);
+        layout->addWidget(plain);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(cutTexts(window).size(), 1);
+        QVERIFY(cutTexts(window).constFirst().contains(kLong));
+
+        plain->hide();
+        auto* kit = new ChoiceBox(&window);
+        kit->addItem(kLong);
+        kit->setFixedWidth(180);
+        layout->addWidget(kit);
+        kit->show();
+        QVERIFY(kit->shownText().endsWith(kEllipsis));
+        QCOMPARE(cutTexts(window), QStringList());
+    }
+};
+
+QTEST_MAIN(TestChoiceBox)
+#include "tst_ChoiceBox.moc"
