@@ -11,7 +11,7 @@ using Json = nlohmann::ordered_json;
 namespace dom = simdjson::dom;
 
 // Answers up to this size are parsed with the buffers of their thread; larger ones with the
-// process-wide buffers of LargeAnswerBuffers.
+// process-wide buffers of KeptLargeBuffers.
 constexpr std::size_t kSmallAnswerBytes = 1024 * 1024;
 
 // Small working buffers and the depth limit. The parser counts a value inside the deepest array or
