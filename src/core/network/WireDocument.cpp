@@ -31,22 +31,37 @@ dom::parser& wireParser() {
     return parser;
 }
 
+// What kept buffers of large answers may hold, as retainedBytes estimates it: every page a parse
+// wrote stays in memory while they are kept.
+constexpr std::size_t kKeptBytes = 24 * 1024 * 1024;
+
+// A parser holds a copy of the answer and the places of its structural characters.
+std::size_t retainedBytes(const dom::parser& parser) {
+    return parser.capacity() + sizeof(std::uint32_t) * parser.implementation->n_structural_indexes;
+}
+
+// A document holds the answer's strings (no more than the answer) and its tape.
+std::size_t retainedBytes(const dom::document& document) {
+    return document.capacity() +
+           sizeof(std::uint64_t) * (document.tape[0] & simdjson::internal::JSON_VALUE_MASK);
+}
+
 // One parser and one document for large answers, kept between them process-wide: buffers
 // allocated afresh page-fault on every page they touch, which costs a large answer several times
-// its parse. Whatever the number of threads, at most one of each is kept, and only for answers up
-// to keptCapacity; a second large answer at the same time, or a larger one, gets buffers of its own
-// that are let go afterwards.
+// its parse. Whatever the number of threads, at most one of each is kept, and only while its last
+// parse left it within kKeptBytes (a list of ten thousand invoices, 11 MB, leaves about 17 MB in
+// each); a second large answer at the same time, or a denser one, gets buffers of its own that are
+// let go afterwards.
 template <typename Buffers> class KeptLargeBuffers final {
 public:
-    static constexpr std::size_t keptCapacity = 16 * 1024 * 1024;
-
     static std::unique_ptr<Buffers> take() {
         const std::lock_guard lock(slot().mutex);
         return std::move(slot().kept);
     }
 
+    // `buffers` must hold a parse that succeeded.
     static void giveBack(std::unique_ptr<Buffers> buffers) noexcept {
-        if (buffers->capacity() > keptCapacity)
+        if (retainedBytes(*buffers) > kKeptBytes)
             return;
         const std::lock_guard lock(slot().mutex);
         if (!slot().kept)
@@ -155,12 +170,14 @@ std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
     dom::element root;
     const auto error =
         parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size())).get(root);
-    if (largeParser)
-        KeptLargeBuffers<dom::parser>::giveBack(std::move(largeParser));
     if (error) {
-        DocumentPool::giveBack(std::move(document));
+        // What a failed parse left in large buffers is not known: they are let go.
+        if (!large)
+            DocumentPool::giveBack(std::move(document));
         return std::nullopt;
     }
+    if (largeParser)
+        KeptLargeBuffers<dom::parser>::giveBack(std::move(largeParser));
     return WireDocument(std::move(document));
 }
 
