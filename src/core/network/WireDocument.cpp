@@ -2,6 +2,7 @@
 
 #include "core/network/ApiResponse.h"
 
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -9,8 +10,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 namespace dom = simdjson::dom;
 
-// The parser's working buffers are kept between answers up to this size; a larger answer's are let go.
-constexpr std::size_t kKeptParserCapacity = 1024 * 1024;
+// Answers up to this size are parsed with the buffers of their thread; larger ones with the
+// process-wide buffers of KeptLargeBuffers.
+constexpr std::size_t kSmallAnswerBytes = 1024 * 1024;
 
 // Small working buffers and the depth limit. The parser counts a value inside the deepest array or
 // object as a level of its own, so a document of the limit's depth may hold only empty ones there.
@@ -19,7 +21,7 @@ void resetParser(dom::parser& parser) {
         throw std::bad_alloc();
 }
 
-// One parser per thread, reused: parsing needs working buffers as large as the answer.
+// One parser per thread, reused, for small answers.
 dom::parser& wireParser() {
     thread_local dom::parser parser = [] {
         dom::parser made;
@@ -33,6 +35,68 @@ dom::parser& wireParser() {
 // byte of answer it can take.
 std::size_t memoryOf(const dom::document& document) {
     return document.capacity() * 8 + document.capacity() * 5 / 3;
+}
+
+// What kept buffers of large answers may hold, as retainedBytes estimates it: every page a parse
+// wrote stays in memory while they are kept.
+constexpr std::size_t kKeptBytes = 24 * 1024 * 1024;
+
+// A parser holds a copy of the answer and the places of its structural characters.
+std::size_t retainedBytes(const dom::parser& parser) {
+    return parser.capacity() + sizeof(std::uint32_t) * parser.implementation->n_structural_indexes;
+}
+
+// A document holds the answer's strings (no more than the answer) and its tape.
+std::size_t retainedBytes(const dom::document& document) {
+    return document.capacity() +
+           sizeof(std::uint64_t) * (document.tape[0] & simdjson::internal::JSON_VALUE_MASK);
+}
+
+// One parser and one document for large answers, kept between them process-wide: buffers
+// allocated afresh page-fault on every page they touch, which costs a large answer several times
+// its parse. Whatever the number of threads, at most one of each is kept, and only while its last
+// parse left it within kKeptBytes (a list of ten thousand invoices, 11 MB, leaves about 17 MB in
+// each); a second large answer at the same time, or a denser one, gets buffers of its own that are
+// let go afterwards.
+template <typename Buffers> class KeptLargeBuffers final {
+public:
+    static std::unique_ptr<Buffers> take() {
+        const std::lock_guard lock(slot().mutex);
+        return std::move(slot().kept);
+    }
+
+    // `buffers` must hold a parse that succeeded.
+    static void giveBack(std::unique_ptr<Buffers> buffers) noexcept {
+        if (retainedBytes(*buffers) > kKeptBytes)
+            return;
+        const std::lock_guard lock(slot().mutex);
+        if (!slot().kept)
+            slot().kept = std::move(buffers);
+    }
+
+private:
+    struct Slot {
+        std::mutex mutex;
+        std::unique_ptr<Buffers> kept;
+    };
+    static Slot& slot() {
+        static Slot kept;
+        return kept;
+    }
+};
+
+std::unique_ptr<dom::parser> takeLargeParser() {
+    std::unique_ptr<dom::parser> parser = KeptLargeBuffers<dom::parser>::take();
+    if (!parser) {
+        parser = std::make_unique<dom::parser>();
+        resetParser(*parser);
+    }
+    return parser;
+}
+
+std::unique_ptr<dom::document> takeLargeDocument() {
+    std::unique_ptr<dom::document> document = KeptLargeBuffers<dom::document>::take();
+    return document ? std::move(document) : std::make_unique<dom::document>();
 }
 
 // The documents of answers already let go, for the next answers of the thread: memory written for
@@ -60,6 +124,10 @@ public:
 
     // A document given back after the thread's pool has ended (at the thread's end) is let go.
     static void giveBack(std::unique_ptr<dom::document> document) noexcept {
+        if (document->capacity() > kSmallAnswerBytes) {
+            KeptLargeBuffers<dom::document>::giveBack(std::move(document));
+            return;
+        }
         if (s_gone)
             return;
         DocumentPool& pool = ofThisThread();
@@ -100,20 +168,22 @@ WireDocument::~WireDocument() {
 std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
     if (bytes.size() > WireLimits::maxJsonBytes)
         return std::nullopt;
-    std::unique_ptr<dom::document> document = DocumentPool::ofThisThread().take();
-    dom::parser& parser = wireParser();
+    const bool large = std::size_t(bytes.size()) > kSmallAnswerBytes;
+    std::unique_ptr<dom::document> document =
+        large ? takeLargeDocument() : DocumentPool::ofThisThread().take();
+    std::unique_ptr<dom::parser> largeParser = large ? takeLargeParser() : nullptr;
+    dom::parser& parser = large ? *largeParser : wireParser();
     dom::element root;
     const auto error =
         parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size())).get(root);
-    if (parser.capacity() > kKeptParserCapacity) {
-        // A new parser: resizing one keeps its padded copy of the largest answer it was given.
-        parser = dom::parser();
-        resetParser(parser);
-    }
     if (error) {
-        DocumentPool::giveBack(std::move(document));
+        // What a failed parse left in large buffers is not known: they are let go.
+        if (!large)
+            DocumentPool::giveBack(std::move(document));
         return std::nullopt;
     }
+    if (largeParser)
+        KeptLargeBuffers<dom::parser>::giveBack(std::move(largeParser));
     return WireDocument(std::move(document));
 }
 

@@ -1,4 +1,5 @@
 #include "core/network/ApiResponse.h"
+#include "core/network/WireDocument.h"
 
 #include <QTest>
 
@@ -42,6 +43,25 @@ private slots:
     void refusesWhatIsNotJson() {
         QFETCH(QByteArray, text);
         QVERIFY(ApiResponse::parseWireJson(text).is_discarded());
+    }
+
+    // Large answers reuse kept buffers: a document still held must never share them with the next.
+    void largeDocumentsHeldTogetherStayApart() {
+        const auto answer = [](char letter) { return "[\"" + QByteArray(2 * 1024 * 1024, letter) + "\"]"; };
+        const auto first = [](const WireDocument& document) {
+            return std::string_view(document.root().at(0)).front();
+        };
+        std::optional<WireDocument> a = WireDocument::parse(answer('a'));
+        std::optional<WireDocument> b = WireDocument::parse(answer('b'));
+        QVERIFY(a && b);
+        QCOMPARE(first(*a), 'a');
+        a.reset();
+        const std::optional<WireDocument> c = WireDocument::parse(answer('c'));
+        QVERIFY(c);
+        QCOMPARE(first(*b), 'b');
+        QCOMPARE(first(*c), 'c');
+        QVERIFY(!WireDocument::parse(answer('d').chopped(1)));
+        QCOMPARE(first(*c), 'c');
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/network/WireDocument.h"
 #include "core/utils/JsonReader.h"
 #include "features/fees/data/models/CreatePaymentRequest.h"
 #include "features/fees/data/models/FeeCurrency.h"
@@ -13,6 +14,24 @@ const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 30));
 
 Json parse(const char* text) {
     return Json::parse(text);
+}
+
+// Every field of an invoice as one text, for comparing two reads of it.
+QString fieldsOf(const FeeInvoiceModel& invoice) {
+    QStringList fields{invoice.id,
+                       invoice.invoiceNumber,
+                       invoice.studentName,
+                       invoice.studentNumber,
+                       invoice.issueDate.toString(Qt::ISODateWithMs),
+                       invoice.dueDate.toString(Qt::ISODateWithMs),
+                       invoice.status.textForm(),
+                       invoice.notes};
+    for (const Money amount : {invoice.subtotal, invoice.discountTotal, invoice.taxTotal, invoice.totalAmount,
+                               invoice.paidAmount, invoice.balance})
+        fields << QString::number(amount.minorUnits());
+    for (const InvoiceItemModel& item : invoice.items)
+        fields << QString::fromStdString(item.toJson().dump());
+    return fields.join(u'|');
 }
 } // namespace
 
@@ -127,6 +146,47 @@ private slots:
             QStringLiteral(
                 R"({"id":"","fee_category":"","fee_category_name":"Tuition","description":"",)"
                 R"("amount":"0.00","discount_amount":"0.00","tax_amount":"0.00","final_amount":"2500.00"})"));
+    }
+
+    // Large answers are read in place on the parsed document; that read must give what the JSON
+    // read gives, failures included.
+    void wireReadIsTheJsonRead_data() {
+        QTest::addColumn<QByteArray>("object");
+        QTest::newRow("full record") << QByteArray(
+            R"({"id":"i1","invoice_number":"INV-1","student_name":"Ayesha Khan","student_number":"R-7",)"
+            R"("issue_date":"2026-03-01","due_date":"2026-03-15T10:00:00Z","subtotal":"15000.00",)"
+            R"("discount_total":0,"tax_total":12.5,"total_amount":"15000.00","paid_amount":"2500.50",)"
+            R"("balance":" 12499.50 ","status":"partially_paid","notes":"Spring term, caf\u00e9",)"
+            R"("items":[{"id":"a","fee_category_name":"Tuition","amount":"5000.00","final_amount":5000}]})");
+        QTest::newRow("empty") << QByteArray("{}");
+        QTest::newRow("nulls") << QByteArray(
+            R"({"id":null,"student_name":null,"due_date":null,"balance":null,"status":null,"items":null})");
+        QTest::newRow("numbers, lists and objects as texts")
+            << QByteArray(R"({"id":17,"invoice_number":2.5,"notes":{"a":[1,true]},"student_number":false})");
+        QTest::newRow("repeated name: the last value")
+            << QByteArray(R"({"id":"first","balance":"1.00","id":"last","balance":null})");
+        QTest::newRow("unreadable amounts and dates") << QByteArray(
+            R"({"balance":"1,500.00","paid_amount":"n/a","total_amount":"\u0661","issue_date":"soon"})");
+        QTest::newRow("items not a list") << QByteArray(R"({"items":"none"})");
+        QTest::newRow("an item not an object") << QByteArray(R"({"items":[{"id":"a"},1]})");
+    }
+    void wireReadIsTheJsonRead() {
+        QFETCH(QByteArray, object);
+        const std::optional<WireDocument> document = WireDocument::parse(object);
+        QVERIFY(document);
+        QString fromJson;
+        QString fromWire;
+        try {
+            fromJson = fieldsOf(FeeInvoiceModel::fromJson(Json::parse(object.toStdString()), kNow));
+        } catch (const JsonFormatError& error) {
+            fromJson = QString::fromUtf8(error.what());
+        }
+        try {
+            fromWire = fieldsOf(FeeInvoiceModel::fromWire(document->root(), kNow));
+        } catch (const JsonFormatError& error) {
+            fromWire = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(fromWire, fromJson);
     }
 
     void currency_data() {

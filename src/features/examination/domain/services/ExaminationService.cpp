@@ -170,15 +170,20 @@ QCoro::Task<std::optional<SyncOutboxTableData>> ExaminationService::queuedWrite(
 
 QString ExaminationService::payloadJson(const ExamMarksSheet& sheet, const QList<ExamStudentRow>& rows,
                                         const QDateTime& savedAt) {
+    // Members are reserved and appended: a member is not nothrow-movable, so every growth of an
+    // object would copy the members so far, and each name is known to be new.
     json marks = json::array();
+    marks.get_ref<json::array_t&>().reserve(static_cast<std::size_t>(rows.size()));
     for (const ExamStudentRow& row : rows) {
-        json mark = json::object();
-        mark["student_local_id"] = row.studentLocalId.toStdString();
-        mark["student_name"] = row.studentName.toStdString();
-        mark["roll_number"] = row.rollNumber.toStdString();
-        mark["max_marks"] = row.maxMarks;
-        mark["marks_obtained"] = row.marksObtained ? json(*row.marksObtained) : json(nullptr);
-        mark["grade"] = row.grade.toStdString();
+        json mark(json::value_t::object);
+        json::object_t& members = mark.get_ref<json::object_t&>();
+        members.reserve(6);
+        members.emplace_back("student_local_id", row.studentLocalId.toStdString());
+        members.emplace_back("student_name", row.studentName.toStdString());
+        members.emplace_back("roll_number", row.rollNumber.toStdString());
+        members.emplace_back("max_marks", row.maxMarks);
+        members.emplace_back("marks_obtained", row.marksObtained ? json(*row.marksObtained) : json(nullptr));
+        members.emplace_back("grade", row.grade.toStdString());
         marks.push_back(std::move(mark));
     }
     json payload = json::object();

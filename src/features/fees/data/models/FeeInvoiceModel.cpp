@@ -1,11 +1,36 @@
 #include "features/fees/data/models/FeeInvoiceModel.h"
 
+#include "core/network/WireText.h"
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
 #include "features/fees/data/models/FeeCurrency.h"
 
-FeeInvoiceModel FeeInvoiceModel::fromJson(const nlohmann::ordered_json& object, const QDateTime& now) {
+namespace {
+QList<InvoiceItemModel> itemsOf(const nlohmann::ordered_json& object) {
+    if (const nlohmann::ordered_json* items = JsonReader(object).list("items"))
+        return modelsOfList<InvoiceItemModel>(*items);
+    return {};
+}
+
+QList<InvoiceItemModel> itemsOf(const wiretext::WireObject& object) {
+    QList<InvoiceItemModel> items;
+    const std::optional<simdjson::dom::array> list = wiretext::list(object, "items");
+    if (!list)
+        return items;
+    items.reserve(static_cast<qsizetype>(list->size()));
+    for (const simdjson::dom::element element : *list) {
+        if (!element.is_object())
+            throw JsonFormatError("every element of the list must be an object");
+        items.append(InvoiceItemModel::fromWire(element));
+    }
+    return items;
+}
+
+// Written once for both forms of a record: jsontext reads an nlohmann object, wiretext a parsed
+// answer's in place.
+template <typename Object> FeeInvoiceModel invoiceOf(const Object& object, const QDateTime& now) {
     using namespace jsontext;
+    using namespace wiretext;
     FeeInvoiceModel invoice;
     invoice.id = text(object, "id").value_or(QString());
     invoice.invoiceNumber = text(object, "invoice_number").value_or(QString());
@@ -21,9 +46,17 @@ FeeInvoiceModel FeeInvoiceModel::fromJson(const nlohmann::ordered_json& object, 
     invoice.balance = amount(object, "balance");
     invoice.status = InvoiceStatus::fromCode(text(object, "status"));
     invoice.notes = text(object, "notes").value_or(QString());
-    if (const Json* items = JsonReader(object).list("items"))
-        invoice.items = modelsOfList<InvoiceItemModel>(*items);
+    invoice.items = itemsOf(object);
     return invoice;
+}
+} // namespace
+
+FeeInvoiceModel FeeInvoiceModel::fromJson(const nlohmann::ordered_json& object, const QDateTime& now) {
+    return invoiceOf(object, now);
+}
+
+FeeInvoiceModel FeeInvoiceModel::fromWire(simdjson::dom::element object, const QDateTime& now) {
+    return invoiceOf(wiretext::WireObject(object), now);
 }
 
 QString FeeInvoiceModel::formattedTotal() const {

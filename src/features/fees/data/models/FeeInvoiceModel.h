@@ -31,6 +31,8 @@ struct FeeInvoiceModel {
     // an array of objects or null, else JsonFormatError.
     static FeeInvoiceModel fromJson(const nlohmann::ordered_json& object,
                                     const QDateTime& now = QDateTime::currentDateTime());
+    // The same read in place on a parsed answer.
+    static FeeInvoiceModel fromWire(simdjson::dom::element object, const QDateTime& now);
 
     QString formattedTotal() const;
     QString formattedPaid() const;

@@ -1,19 +1,33 @@
 #include "features/fees/data/models/InvoiceItemModel.h"
 
+#include "core/network/WireText.h"
 #include "core/utils/JsonText.h"
 
-InvoiceItemModel InvoiceItemModel::fromJson(const nlohmann::ordered_json& object) {
+namespace {
+// Written once for both forms of a record: jsontext reads an nlohmann object, wiretext a parsed
+// answer's in place.
+template <typename Object> InvoiceItemModel itemOf(const Object& object) {
     using namespace jsontext;
+    using namespace wiretext;
     InvoiceItemModel item;
     item.id = text(object, "id").value_or(QString());
     item.feeCategory = text(object, "fee_category").value_or(QString());
     item.feeCategoryName = text(object, "fee_category_name").value_or(item.feeCategoryName);
     item.description = text(object, "description").value_or(QString());
-    item.amount = jsontext::amount(object, "amount");
-    item.discountAmount = jsontext::amount(object, "discount_amount");
-    item.taxAmount = jsontext::amount(object, "tax_amount");
-    item.finalAmount = jsontext::amount(object, "final_amount");
+    item.amount = amount(object, "amount");
+    item.discountAmount = amount(object, "discount_amount");
+    item.taxAmount = amount(object, "tax_amount");
+    item.finalAmount = amount(object, "final_amount");
     return item;
+}
+} // namespace
+
+InvoiceItemModel InvoiceItemModel::fromJson(const nlohmann::ordered_json& object) {
+    return itemOf(object);
+}
+
+InvoiceItemModel InvoiceItemModel::fromWire(simdjson::dom::element object) {
+    return itemOf(wiretext::WireObject(object));
 }
 
 nlohmann::ordered_json InvoiceItemModel::toJson() const {

@@ -42,8 +42,8 @@ std::optional<simdjson::dom::array> listOf(simdjson::dom::element body) {
 }
 
 // Every element must be an object; one that is not fails the whole read. All records of one
-// answer share the moment of reading for their absent dates. Each record's JSON lives only while
-// its model is made.
+// answer share the moment of reading for their absent dates. A model that reads a parsed answer in
+// place does; for the others each record's JSON lives only while its model is made.
 template <typename Model> QList<Model> modelsOfAnswer(simdjson::dom::element body) {
     QList<Model> models;
     const std::optional<simdjson::dom::array> list = listOf(body);
@@ -54,7 +54,10 @@ template <typename Model> QList<Model> modelsOfAnswer(simdjson::dom::element bod
     for (const simdjson::dom::element element : *list) {
         if (!element.is_object())
             throw JsonFormatError("every element of the list must be an object");
-        models.append(Model::fromJson(WireDocument::toJson(element), now));
+        if constexpr (requires { Model::fromWire(element, now); })
+            models.append(Model::fromWire(element, now));
+        else
+            models.append(Model::fromJson(WireDocument::toJson(element), now));
     }
     return models;
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/utils/Money.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVarLengthArray>
+#include <optional>
+#include <simdjson.h>
+#include <string_view>
+
+// The lenient reads of jsontext, made in place on a parsed answer (WireDocument) rather than on an
+// nlohmann copy of it: for answers of thousands of records, whose copy would cost several times
+// their parse. Each read gives what the jsontext read of the same name gives on
+// WireDocument::toJson of the same value, a repeated name included.
+namespace wiretext {
+
+using Element = simdjson::dom::element;
+
+// One object of a parsed answer with its members listed once, for the many reads of one record:
+// looking a name up in the parsed document walks every member each time.
+class WireObject final {
+public:
+    explicit WireObject(Element object);
+
+    // The value of `key` that WireDocument::toJson keeps (the last of a repeated name); none when
+    // absent, null, or when the element is no object.
+    std::optional<Element> find(std::string_view key) const;
+
+private:
+    struct Member {
+        std::string_view key;
+        Element value;
+    };
+    QVarLengthArray<Member, 32> m_members;
+};
+
+// The text form of the value under `key`, absent when missing or null.
+std::optional<QString> text(const WireObject& object, std::string_view key);
+
+// The list under `key`: none when missing or null; JsonFormatError when it is not a list.
+std::optional<simdjson::dom::array> list(const WireObject& object, std::string_view key);
+
+// The amount under `key`, a number or a decimal text; zero when absent or unreadable.
+Money amount(const WireObject& object, std::string_view key);
+
+// The ISO-8601 date or date-time under `key` (a date alone is local midnight); `fallback` when the
+// key is absent or its text is not a date.
+QDateTime dateTimeOr(const WireObject& object, std::string_view key, const QDateTime& fallback);
+
+} // namespace wiretext
