@@ -1,6 +1,7 @@
 #include "app/router/RouterView.h"
 
 #include "app/router/RouteNotFoundPage.h"
+#include "core/network/WireDocument.h"
 #include "core/utils/FreedMemory.h"
 
 #include <QStackedLayout>
@@ -61,7 +62,13 @@ void RouterView::show(const RouteLocation& location, const RouteDefinition* rout
     // A page left behind is deleted, unless its route keeps it; once it is gone what it held goes
     // back to the system.
     if (m_currentPage && m_currentPage != page && m_keptPages.value(m_currentPath) != m_currentPage)
-        connect(m_currentPage, &QObject::destroyed, this, &freedmemory::giveBackSoon, Qt::QueuedConnection);
+        connect(
+            m_currentPage, &QObject::destroyed, this,
+            [] {
+                WireDocument::releaseKeptBuffers();
+                freedmemory::giveBackSoon();
+            },
+            Qt::QueuedConnection);
     if (route && route->insideShell)
         keepShownPage(page);
     m_currentPath = location.path;

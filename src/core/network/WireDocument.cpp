@@ -74,6 +74,12 @@ public:
             slot().kept = std::move(buffers);
     }
 
+    static void release() {
+        std::unique_ptr<Buffers> released; // freed once the lock is let go
+        const std::lock_guard lock(slot().mutex);
+        released = std::move(slot().kept);
+    }
+
 private:
     struct Slot {
         std::mutex mutex;
@@ -163,6 +169,11 @@ WireDocument& WireDocument::operator=(WireDocument&& other) noexcept {
 WireDocument::~WireDocument() {
     if (m_document)
         DocumentPool::giveBack(std::move(m_document));
+}
+
+void WireDocument::releaseKeptBuffers() {
+    KeptLargeBuffers<dom::parser>::release();
+    KeptLargeBuffers<dom::document>::release();
 }
 
 std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {

@@ -14,6 +14,9 @@
 class WireDocument final {
 public:
     static std::optional<WireDocument> parse(const QByteArray& bytes);
+    // Lets go of the buffers kept warm for the next large answer, once the page that read such
+    // answers is gone: they hold tens of megabytes.
+    static void releaseKeptBuffers();
 
     WireDocument(WireDocument&&) noexcept = default;
     WireDocument& operator=(WireDocument&&) noexcept;
