@@ -315,24 +315,6 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
     return cases;
 }
 
-// Pages whose texts are still cut at a window width, with what is cut.
-const QHash<QString, QString>& knownCuts() {
-    const QString heading = QStringLiteral("the heading's title and its action buttons share one row: at the "
-                                           "smallest window the buttons leave the title too little room");
-    static const QHash<QString, QString> cuts{
-        {QStringLiteral("attendance 1024"), heading},
-        {QStringLiteral("exams 1024"), heading},
-        {QStringLiteral("fees 1024"), heading},
-        {QStringLiteral("notifications 1024"), heading},
-        {QStringLiteral("students 1024"), heading},
-        {QStringLiteral("classes 1024"),
-         QStringLiteral("the filters bar leaves its captions too little room at the smallest window")},
-        {QStringLiteral("library 1024"),
-         QStringLiteral("the loans table's other columns leave the book title too little room")},
-    };
-    return cuts;
-}
-
 // The room a page has inside a window of `window`: the title bar, the header strip and the status
 // bar above and below it, the school sidebar beside it.
 QSize pageArea(QSize window) {
@@ -386,8 +368,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
 
         const QString shots = qEnvironmentVariable("ORVO_SHOTS_DIR");
-        const QString known = knownCuts().value(QStringLiteral("%1 %2").arg(page).arg(window.width()));
-        bool cutFound = false;
         const auto look = [&](const QString& where) {
             QCoreApplication::processEvents();
             QTest::qWait(50); // deferred layouts and the rows' first paint
@@ -398,14 +378,11 @@ private Q_SLOTS:
             const QStringList mnemonics = mnemonicTexts(*shown);
             QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics.join(QStringLiteral("; "))));
             const QStringList cut = cutTexts(*shown);
-            cutFound = !cut.isEmpty();
-            if (cutFound && !known.isEmpty())
-                QEXPECT_FAIL("", qPrintable(known), Abort);
             QVERIFY2(cut.isEmpty(),
                      qPrintable(where + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
         };
         look(QStringLiteral("first"));
-        if (QTest::currentTestFailed() || cutFound)
+        if (QTest::currentTestFailed())
             return;
         for (QTabWidget* tabs : shown->findChildren<QTabWidget*>()) {
             for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -413,7 +390,7 @@ private Q_SLOTS:
                     continue;
                 tabs->setCurrentIndex(tab);
                 look(QStringLiteral("tab%1").arg(tab));
-                if (QTest::currentTestFailed() || cutFound)
+                if (QTest::currentTestFailed())
                     return;
             }
         }

@@ -35,6 +35,19 @@ QSize FlowLayout::minimumSize() const {
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }
 
+int FlowLayout::rowWidth() const {
+    int width = 0;
+    int shown = 0;
+    for (const QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        width += item->sizeHint().width();
+        ++shown;
+    }
+    const QMargins margins = contentsMargins();
+    return width + qMax(0, shown - 1) * m_gap + margins.left() + margins.right();
+}
+
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
     int y = area.y();
@@ -45,7 +58,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
         if (apply) {
             int x = m_alignRight ? area.right() + 1 - rowWidth : area.x();
             for (const auto& [item, hint] : row) {
-                item->setGeometry(QRect(QPoint(x, y), hint));
+                item->setGeometry(QRect(QPoint(x, y + (rowHeight - hint.height()) / 2), hint));
                 x += hint.width() + m_gap;
             }
         }
