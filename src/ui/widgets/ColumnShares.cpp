@@ -5,7 +5,6 @@
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
-#include <numeric>
 
 ColumnShares::ColumnShares(QTableView* view, QList<int> shares)
     : QObject(view)
