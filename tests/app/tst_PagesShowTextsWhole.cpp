@@ -317,18 +317,14 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
 
 // Pages whose texts are still cut at a window width, with what is cut.
 const QHash<QString, QString>& knownCuts() {
-    const QString heading = QStringLiteral("the heading's title and its action buttons share one row: at the "
-                                           "smallest window the buttons leave the title too little room");
+    // Eight columns whose titles need about 80 px more than the loans desk has at 1024 px: the
+    // status chip ("OVERDUE (635d)"), the two dates and the return button keep their contents'
+    // width, the four text columns their titles' width. Fitting it needs a choice of what the desk
+    // shows on a small window (a column dropped or two merged), left to the library's owner.
     static const QHash<QString, QString> cuts{
-        {QStringLiteral("attendance 1024"), heading},
-        {QStringLiteral("exams 1024"), heading},
-        {QStringLiteral("fees 1024"), heading},
-        {QStringLiteral("notifications 1024"), heading},
-        {QStringLiteral("students 1024"), heading},
-        {QStringLiteral("classes 1024"),
-         QStringLiteral("the filters bar leaves its captions too little room at the smallest window")},
         {QStringLiteral("library 1024"),
-         QStringLiteral("the loans table's other columns leave the book title too little room")},
+         QStringLiteral(
+             "the loans table's columns need more width than the desk has at the smallest window")},
     };
     return cuts;
 }

@@ -131,13 +131,18 @@ void checkHeader(const QHeaderView& header, QStringList& cut) {
     const QAbstractItemModel* model = header.model();
     if (!model || header.orientation() != Qt::Horizontal)
         return;
-    const QFontMetrics metrics(header.font());
-    const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
     for (int section = 0; section < header.count(); ++section) {
         if (header.isSectionHidden(section))
             continue;
         const QString title = model->headerData(section, Qt::Horizontal).toString();
-        if (metrics.horizontalAdvance(title) + margins > header.sectionSize(section) + 1)
+        // The style measures the title with the style sheet's section font and padding.
+        QStyleOptionHeader option;
+        option.initFrom(&header);
+        option.section = section;
+        option.text = title;
+        const int wanted =
+            header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+        if (wanted > header.sectionSize(section) + 1)
             cut << QStringLiteral("column \"%1\" of %2: %3 px")
                        .arg(title, where(header))
                        .arg(header.sectionSize(section));

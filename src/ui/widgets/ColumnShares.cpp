@@ -2,8 +2,9 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
-#include <numeric>
 
 ColumnShares::ColumnShares(QTableView* view, QList<int> shares)
     : QObject(view)
@@ -46,6 +47,17 @@ void ColumnShares::apply() {
     m_applying = false;
 }
 
+int ColumnShares::titleWidth(int column) const {
+    // Measured by the style, which applies the style sheet's section font and padding.
+    const QHeaderView* header = m_view->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.section = column;
+    if (header->model())
+        option.text = header->model()->headerData(column, Qt::Horizontal).toString();
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
 void ColumnShares::share() {
     QHeaderView* header = m_view->horizontalHeader();
     int room = m_view->viewport()->width();
@@ -54,17 +66,46 @@ void ColumnShares::share() {
             room -= header->sectionSize(column);
     }
     room = qMax(room, 0);
-    const int total = std::accumulate(m_shares.cbegin(), m_shares.cend(), 0);
+    // A column whose share would cut its title keeps the title's width; the others share the rest.
+    QList<int> widths(m_shares.size(), 0);
+    QList<bool> pinned(m_shares.size(), false);
+    for (bool pinnedOne = true; pinnedOne;) {
+        pinnedOne = false;
+        int left = room;
+        int total = 0;
+        for (int column = 0; column < m_shares.size(); ++column) {
+            if (m_shares[column] <= 0)
+                continue;
+            if (pinned[column])
+                left -= widths[column];
+            else
+                total += m_shares[column];
+        }
+        left = qMax(left, 0);
+        for (int column = 0; column < m_shares.size() && total > 0; ++column) {
+            if (m_shares[column] <= 0 || pinned[column])
+                continue;
+            widths[column] = left * m_shares[column] / total;
+            if (widths[column] < titleWidth(column)) {
+                widths[column] = titleWidth(column);
+                pinned[column] = true;
+                pinnedOne = true;
+            }
+        }
+    }
     int given = 0;
-    int lastShared = -1;
+    int lastFree = -1;
     for (int column = 0; column < m_shares.size(); ++column) {
         if (m_shares[column] <= 0)
             continue;
-        const int width = room * m_shares[column] / total;
-        header->resizeSection(column, width);
-        given += width;
-        lastShared = column;
+        given += widths[column];
+        if (!pinned[column])
+            lastFree = column;
     }
-    if (lastShared >= 0) // the rounding's leftover pixels
-        header->resizeSection(lastShared, header->sectionSize(lastShared) + room - given);
+    if (lastFree >= 0) // the rounding's leftover pixels
+        widths[lastFree] += qMax(0, room - given);
+    for (int column = 0; column < m_shares.size(); ++column) {
+        if (m_shares[column] > 0)
+            header->resizeSection(column, widths[column]);
+    }
 }

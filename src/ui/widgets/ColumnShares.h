@@ -7,7 +7,8 @@ class QTableView;
 
 // Splits the width that a table's other columns leave among chosen columns in fixed proportions
 // (Action and Actor three to two), which QHeaderView's stretch mode cannot: it only shares equally.
-// A column with share 0 keeps its own resize mode and width. Owned by the view.
+// A column with share 0 keeps its own resize mode and width. A shared column is never narrower
+// than its title (a view too narrow for every title scrolls). Owned by the view.
 class ColumnShares final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ColumnShares)
@@ -21,6 +22,7 @@ protected:
 private:
     void apply();
     void share();
+    int titleWidth(int column) const;
 
     QTableView* m_view;
     QList<int> m_shares;

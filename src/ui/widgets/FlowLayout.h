@@ -5,7 +5,7 @@
 
 // Lays items out left to right and wraps them onto new rows, `spacing` apart both ways. Rows
 // start at the left, or end at the right with Qt::AlignRight (button rows). An item never gets
-// more than the layout's width, and one shorter than its row sits in the row's middle.
+// more than the layout's width, and items of different heights are centred on their row.
 class FlowLayout final : public QLayout {
 public:
     explicit FlowLayout(QWidget* parent, int spacing, Qt::Alignment rowAlignment = Qt::AlignLeft);
@@ -23,6 +23,8 @@ public:
     void setGeometry(const QRect& rect) override;
     QSize sizeHint() const override { return minimumSize(); }
     QSize minimumSize() const override;
+    // The width that lays every shown item on one row.
+    int rowWidth() const;
 
 private:
     int arrange(const QRect& rect, bool apply) const;

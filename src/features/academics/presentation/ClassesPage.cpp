@@ -19,6 +19,8 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/TabStrip.h"
@@ -30,7 +32,6 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -529,53 +530,40 @@ void ClassesPage::build() {
 }
 
 QWidget* ClassesPage::buildHeader() {
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(dialogchrome::textLabel(QStringLiteral("Classes & Academic Sections"), header, 6, 700));
-    m_subtitle = dialogchrome::textLabel(
+    auto* header = new PageHeading(QStringLiteral("Classes & Academic Sections"), this);
+    m_subtitle = header->setSubtitle(
         QStringLiteral("Explore academic structure, multi-campus grade distribution, section capacities, and "
-                       "student rosters."),
-        header, -1, 400, true);
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setMinimumWidth(0);
-    m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(m_subtitle);
-    row->addLayout(texts, 1);
+                       "student rosters."));
     m_viewTimetable = classesHeaderButton(QStringLiteral("calendar_month"), QStringLiteral("View Timetable"),
                                           "outlined", header);
     connect(m_viewTimetable, &QPushButton::clicked, this,
             [] { Navigation::go(QStringLiteral("/timetable")); });
-    row->addWidget(m_viewTimetable, 0, Qt::AlignTop);
+    header->addAction(m_viewTimetable);
     m_createClass =
         classesHeaderButton(QStringLiteral("add"), QStringLiteral("Create Class"), "filled", header);
     connect(m_createClass, &QPushButton::clicked, this, &ClassesPage::createClassRequested);
-    row->addWidget(m_createClass, 0, Qt::AlignTop);
+    header->addAction(m_createClass);
     return header;
 }
 
 QWidget* ClassesPage::buildFilters() {
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto* bar = new QWidget(scroller);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    // The filters wrap onto a second row rather than squeeze their captions on a narrow window.
+    auto* bar = new QWidget(this);
+    auto* flow = new FlowLayout(bar, 12);
 
-    row->addWidget(dialogchrome::textLabel(QStringLiteral("Academic Year"), bar, -1, 600, true));
-    m_yearBox = new ChoiceBox(bar);
+    auto* year = new QWidget(bar);
+    auto* yearRow = new QHBoxLayout(year);
+    yearRow->setContentsMargins(0, 0, 0, 0);
+    yearRow->setSpacing(8);
+    yearRow->addWidget(dialogchrome::textLabel(QStringLiteral("Academic Year"), year, -1, 600, true));
+    m_yearBox = new ChoiceBox(year);
     m_yearBox->setAccessibleName(QStringLiteral("Academic Year"));
     m_yearBox->setPlaceholderText(QStringLiteral("No academic years"));
     m_yearBox->setMinimumWidth(200);
     m_yearBox->setEnabled(false);
     connect(m_yearBox, &QComboBox::activated, this, &ClassesPage::onYearActivated);
-    row->addWidget(m_yearBox);
+    yearRow->addWidget(m_yearBox);
+    flow->addWidget(year);
 
     m_campusChooser = new QWidget(bar);
     auto* chooserRow = new QHBoxLayout(m_campusChooser);
@@ -588,19 +576,16 @@ QWidget* ClassesPage::buildFilters() {
     m_campusBox->setMinimumWidth(200);
     connect(m_campusBox, &QComboBox::activated, this, &ClassesPage::onCampusActivated);
     chooserRow->addWidget(m_campusBox);
-    row->addWidget(m_campusChooser);
+    flow->addWidget(m_campusChooser);
     refillCampuses();
 
     m_campusBadge = pill(bar, &m_campusIcon);
-    row->addWidget(m_campusBadge->parentWidget());
+    flow->addWidget(m_campusBadge->parentWidget());
     m_loadingRing = new ProgressRing(18, AppTheme::current().primary, bar);
-    row->addWidget(m_loadingRing);
+    flow->addWidget(m_loadingRing);
     m_statusChip = pill(bar, &m_statusIcon);
-    row->addWidget(m_statusChip->parentWidget());
-    row->addStretch(1);
-    scroller->setWidget(bar);
-    scroller->setFixedHeight(bar->sizeHint().height() + 14);
-    return scroller;
+    flow->addWidget(m_statusChip->parentWidget());
+    return bar;
 }
 
 void ClassesPage::buildTabs() {

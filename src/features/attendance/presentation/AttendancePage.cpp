@@ -27,7 +27,9 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStates.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -268,20 +270,9 @@ void AttendancePage::build() {
 }
 
 QWidget* AttendancePage::buildHeading() {
-    auto* heading = new QWidget(this);
-    auto* row = new QHBoxLayout(heading);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(
-        dialogchrome::textLabel(QStringLiteral("High-Speed Classroom Attendance"), heading, 6, 700));
-    auto* line = dialogchrome::textLabel(
-        QStringLiteral("Keyboard-driven register: Use keys [P] Present, [A] Absent, [L] Late, [E] Leave"),
-        heading);
-    line->setProperty("role", "secondary");
-    line->setWordWrap(true);
-    texts->addWidget(line);
+    auto* heading = new PageHeading(QStringLiteral("High-Speed Classroom Attendance"), this);
+    heading->setSubtitle(
+        QStringLiteral("Keyboard-driven register: Use keys [P] Present, [A] Absent, [L] Late, [E] Leave"));
     m_offlineNotice = dialogchrome::textLabel(
         QStringLiteral(
             "The server could not be reached: this register shows the data saved on this computer."),
@@ -290,8 +281,7 @@ QWidget* AttendancePage::buildHeading() {
     m_offlineNotice->setWordWrap(true);
     m_offlineNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
     m_offlineNotice->hide();
-    texts->addWidget(m_offlineNotice);
-    row->addLayout(texts, 1);
+    heading->addNote(m_offlineNotice);
     m_print = headingButton(QStringLiteral("Print Register"), QStringLiteral("print"),
                             QStringLiteral("outlined"), heading);
     m_markAll = headingButton(QStringLiteral("Mark All Present"), QStringLiteral("check"),
@@ -301,7 +291,7 @@ QWidget* AttendancePage::buildHeading() {
     m_saveRing = new ProgressRing(16, AppTheme::current().onPrimary, m_save);
     m_saveRing->hide();
     for (QPushButton* button : {m_print, m_markAll, m_save})
-        row->addWidget(button);
+        heading->addAction(button);
     connect(m_print, &QPushButton::clicked, this, &AttendancePage::printRegister);
     connect(m_markAll, &QPushButton::clicked, this, &AttendancePage::markAllPresent);
     connect(m_save, &QPushButton::clicked, this, &AttendancePage::save);
@@ -311,9 +301,9 @@ QWidget* AttendancePage::buildHeading() {
 QWidget* AttendancePage::buildSelectionBar() {
     auto* bar = new QFrame(this);
     bar->setProperty("card", true);
-    auto* row = new QHBoxLayout(bar);
+    // The choices and the key legend wrap onto a second row rather than squeeze on a narrow window.
+    auto* row = new FlowLayout(bar, 12);
     row->setContentsMargins(12, 10, 12, 10);
-    row->setSpacing(12);
     m_dateChip = new QPushButton(bar);
     m_dateChip->setObjectName(QStringLiteral("attendanceDate"));
     m_dateChip->setProperty("variant", QStringLiteral("tonal"));
@@ -327,12 +317,16 @@ QWidget* AttendancePage::buildSelectionBar() {
     m_sectionBox->setAccessibleName(QStringLiteral("Section"));
     for (const auto& [caption, box] : {std::pair{QStringLiteral("Class"), m_classBox},
                                        std::pair{QStringLiteral("Section"), m_sectionBox}}) {
-        auto* label = dialogchrome::textLabel(caption, bar, 0, 600);
+        auto* choice = new QWidget(bar);
+        auto* pair = new QHBoxLayout(choice);
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(12);
+        auto* label = dialogchrome::textLabel(caption, choice, 0, 600);
         label->setBuddy(box);
-        row->addWidget(label);
-        row->addWidget(box);
+        pair->addWidget(label);
+        pair->addWidget(box);
+        row->addWidget(choice);
     }
-    row->addStretch(1);
     QString legend = QStringLiteral("Keys: ");
     const QList<AttendanceStatusStyle>& styles = AttendanceStatusStyle::all();
     for (int i = 0; i < styles.size(); ++i)

@@ -9,6 +9,7 @@
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/PageHeading.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -74,18 +75,14 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
     bannerRow->addWidget(m_backButton);
     column->addWidget(m_banner);
 
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    titles->addWidget(dialogchrome::textLabel(QStringLiteral("Campus Overview"), this, 8, 700));
-    m_subtitle = dialogchrome::textLabel(QString(), this, 0, 400, true);
-    titles->addWidget(m_subtitle);
-    header->addLayout(titles, 1);
+    auto* header = new PageHeading(QStringLiteral("Campus Overview"), this);
+    m_subtitle = header->setSubtitle(QString());
     m_consoleButton = new QPushButton(QStringLiteral("Platform Admin Console"), this);
     m_consoleButton->setProperty("variant", "outlined");
     m_consoleButton->setIcon(AppIcons::icon(QStringLiteral("dashboard"), colors.primary));
     connect(m_consoleButton, &QPushButton::clicked, this, &CampusOverviewView::openPlatformConsole);
-    header->addWidget(m_consoleButton, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    header->addAction(m_consoleButton);
+    column->addWidget(header);
 
     auto* cards = new QWidget(this);
     m_cardGrid = new AspectGridLayout({{kCardColumnsAbove, 3}}, 1, kCardRatio, kCardGap, cards);

@@ -11,6 +11,7 @@
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
 
@@ -77,33 +78,25 @@ PlatformOverviewView::PlatformOverviewView(QWidget* parent)
 
 QWidget* PlatformOverviewView::buildHeader() {
     const ThemeColors& colors = AppTheme::current();
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* titles = new QVBoxLayout;
-    titles->addWidget(dialogchrome::textLabel(QStringLiteral("PLATFORM"), header, -2, 700, true));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(dialogchrome::textLabel(QStringLiteral("Platform Overview"), header, 8, 700));
+    auto* header = new PageHeading(QStringLiteral("Platform Overview"), this);
+    header->setOverline(QStringLiteral("PLATFORM"));
     QLabel* badge = dialogchrome::textLabel(QStringLiteral("SaaS Multi-Tenant Mode"), header, -2, 700);
     badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
                              .arg(AppTheme::css(colors.primary), AppTheme::tint(colors.primary)));
-    titleRow->addWidget(badge, 0, Qt::AlignVCenter);
-    titleRow->addStretch();
-    titles->addLayout(titleRow);
-    row->addLayout(titles, 1);
+    header->addBadge(badge);
 
     m_refreshRing = new ProgressRing(16, colors.primary, header);
     m_refreshRing->hide();
-    row->addWidget(m_refreshRing, 0, Qt::AlignVCenter);
+    header->addAction(m_refreshRing);
     m_refresh = new QPushButton(header);
     m_refresh->setProperty("variant", "text");
     connect(m_refresh, &QPushButton::clicked, this, &PlatformOverviewView::refreshRequested);
-    row->addWidget(m_refresh, 0, Qt::AlignVCenter);
+    header->addAction(m_refresh);
     m_schoolDashboard = new QPushButton(QStringLiteral("School Dashboard"), header);
     m_schoolDashboard->setProperty("variant", "filled");
     connect(m_schoolDashboard, &QPushButton::clicked, this,
             [] { PlatformModeController::setPlatformMode(false); });
-    row->addWidget(m_schoolDashboard, 0, Qt::AlignVCenter);
+    header->addAction(m_schoolDashboard);
     return header;
 }
 

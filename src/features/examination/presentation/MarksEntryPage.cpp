@@ -18,6 +18,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -218,29 +219,19 @@ MarksEntryPage::~MarksEntryPage() = default;
 
 QWidget* MarksEntryPage::buildHeader() {
     const ThemeColors& theme = AppTheme::current();
-    auto* header = new QWidget;
-    auto* layout = new QHBoxLayout(header);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* header = new PageHeading(QStringLiteral("Examination Marks Entry & Auto-Grading"));
     auto* icon = new QLabel;
     icon->setPixmap(AppIcons::pixmap(QStringLiteral("assignment"), theme.primary, 32));
-    layout->addWidget(icon);
-    auto* titles = new QVBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Examination Marks Entry & Auto-Grading"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
-    auto* subtitle =
-        new QLabel(QStringLiteral("Rapid keyboard-driven offline marks recording with instant GPA "
-                                  "calculations"));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
-    titles->addWidget(title);
-    titles->addWidget(subtitle);
-    layout->addLayout(titles, 1);
+    header->setIcon(icon);
+    header->setSubtitle(
+        QStringLiteral("Rapid keyboard-driven offline marks recording with instant GPA calculations"));
 
     m_print = new QPushButton(AppIcons::icon(QStringLiteral("print"), theme.primary),
                               QStringLiteral("Print Award List"));
     m_print->setObjectName(QStringLiteral("print_award_list_button"));
     m_print->setProperty("variant", QStringLiteral("outlined"));
     connect(m_print, &QPushButton::clicked, this, &MarksEntryPage::printAwardList);
-    layout->addWidget(m_print);
+    header->addAction(m_print);
 
     m_save = new QPushButton(AppIcons::icon(QStringLiteral("save"), Qt::white),
                              QStringLiteral("Save Marks (Ctrl+S)"));
@@ -257,7 +248,7 @@ QWidget* MarksEntryPage::buildHeader() {
     // Keeps its width while it reads "Saving..." beside the ring.
     m_save->setMinimumWidth(m_save->sizeHint().width());
     connect(m_save, &QPushButton::clicked, this, &MarksEntryPage::saveMarks);
-    layout->addWidget(m_save);
+    header->addAction(m_save);
     return header;
 }
 

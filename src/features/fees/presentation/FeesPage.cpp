@@ -27,6 +27,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/TabStrip.h"
 
@@ -132,45 +133,29 @@ FeesPage::~FeesPage() {
 }
 
 QWidget* FeesPage::buildHeader() {
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    auto* title = new QLabel(QStringLiteral("Accounting & Finance Hub"), header);
-    title->setObjectName(QStringLiteral("feesTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
-    auto* subtitle =
-        new QLabel(QStringLiteral("Authoritative fee collection POS, payment ledger, outstanding "
-                                  "receivables aging, and financial reports."),
-                   header);
-    subtitle->setProperty("role", "muted");
-    subtitle->setWordWrap(true);
-    titles->addWidget(title);
-    titles->addWidget(subtitle);
-    row->addLayout(titles, 1);
-    m_headerActions = new QHBoxLayout;
-    m_headerActions->setSpacing(10);
+    auto* header = new PageHeading(QStringLiteral("Accounting & Finance Hub"), this);
+    header->titleLabel()->setObjectName(QStringLiteral("feesTitle"));
+    header->setSubtitle(QStringLiteral("Authoritative fee collection POS, payment ledger, outstanding "
+                                       "receivables aging, and financial reports."));
     m_exportAction = new FeesExportAction(*this);
     m_export = new QPushButton(QStringLiteral("Export CSV"), header);
     m_export->setObjectName(QStringLiteral("feesExport"));
     m_export->setProperty("variant", "outlined");
     m_export->setIcon(AppIcons::icon(QStringLiteral("download"), feesparts::kAccent));
     connect(m_export, &QPushButton::clicked, m_exportAction, &FeesExportAction::openSheet);
-    m_headerActions->addWidget(m_export);
+    header->addAction(m_export);
     m_refresh = new QPushButton(QStringLiteral("Refresh"), header);
     m_refresh->setObjectName(QStringLiteral("feesRefresh"));
     m_refresh->setProperty("variant", "outlined");
     m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), feesparts::kAccent));
     connect(m_refresh, &QPushButton::clicked, this, [this] { loadInitialData(); });
-    m_headerActions->addWidget(m_refresh);
+    header->addAction(m_refresh);
     m_collect = new QPushButton(QStringLiteral("Collect Fee (POS)"), header);
     m_collect->setObjectName(QStringLiteral("feesCollect"));
     m_collect->setProperty("variant", "filled");
     m_collect->setIcon(AppIcons::icon(QStringLiteral("point_of_sale"), Qt::white));
     connect(m_collect, &QPushButton::clicked, this, [this] { showCollectFeeDialog(); });
-    m_headerActions->addWidget(m_collect);
-    row->addLayout(m_headerActions);
+    header->addAction(m_collect);
     return header;
 }
 

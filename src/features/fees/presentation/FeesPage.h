@@ -19,7 +19,6 @@ class FeeReportsTab;
 class FeesExportAction;
 class FeeRemoteRepository;
 class OverlayDialog;
-class QHBoxLayout;
 class QPushButton;
 class SchoolScope;
 class QTabWidget;
@@ -55,7 +54,6 @@ public:
     QPushButton* retryButton() const { return m_retry; }
     QPushButton* refreshButton() const { return m_refresh; }
     // The header's action row, right of the titles, for further page actions.
-    QHBoxLayout* headerActions() const { return m_headerActions; }
     // Puts `content` in place of a tab's content (the tab keeps its title and icon).
     void setTabContent(Tab tab, QWidget* content);
 
@@ -131,7 +129,6 @@ private:
     QPushButton* m_refresh = nullptr;
     QPushButton* m_export = nullptr;
     FeesExportAction* m_exportAction = nullptr;
-    QHBoxLayout* m_headerActions = nullptr;
     FeeInvoicesTab* m_invoicesTab = nullptr;
     FeePaymentsTab* m_paymentsTab = nullptr;
     FeeCollectTab* m_collectTab = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/TabStrip.h"
 
 #include <QApplication>
@@ -95,33 +96,24 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     auto* header = new QWidget;
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* top = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Library Circulation & Resource Management"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 20px;"));
-    auto* subtitle =
-        new QLabel(QStringLiteral("High-speed barcode circulation desk, student & staff book loan "
-                                  "tracking, fines, and catalog inventory"));
-    subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
-    subtitle->setWordWrap(true);
-    titles->addWidget(title);
-    titles->addWidget(subtitle);
-    top->addLayout(titles, 1);
+    auto* top = new PageHeading(QStringLiteral("Library Circulation & Resource Management"));
+    top->setSubtitle(QStringLiteral("High-speed barcode circulation desk, student & staff book loan "
+                                    "tracking, fines, and catalog inventory"));
     auto* badge = new QLabel;
     badge->setObjectName(QStringLiteral("scannerBadge"));
     badge->setText(QStringLiteral("USB Scanner Active"));
     // The theme's success pair keeps the badge readable on a light and on a dark page.
     badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px; padding: 4px 10px;")
                              .arg(AppTheme::css(theme.success), AppTheme::css(theme.successContainer)));
-    top->addWidget(badge);
+    top->addAction(badge);
     auto* refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("libraryRefresh"));
     refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.primary));
     refresh->setToolTip(QStringLiteral("Refresh Library Data (Ctrl+R)"));
     refresh->setAutoRaise(true);
     connect(refresh, &QToolButton::clicked, this, &LibraryCirculationPage::loadInitialData);
-    top->addWidget(refresh);
-    layout->addLayout(top);
+    top->addAction(refresh);
+    layout->addWidget(top);
 
     auto* strip = new QWidget;
     auto* cards = new QHBoxLayout(strip);

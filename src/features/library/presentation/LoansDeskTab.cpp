@@ -9,6 +9,7 @@
 #include "features/library/services/ActiveLoansCsv.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -59,9 +60,16 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(40);
-    // The title takes the room that is left; the other columns are as wide as their contents.
+    // Dates, status and action are as wide as their contents; the texts share the rest, the title
+    // most, so a narrow window elides them (their tooltips carry them whole) instead of the title
+    // shrinking to nothing.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_table->horizontalHeader()->setSectionResizeMode(LoansTableModel::TitleColumn, QHeaderView::Stretch);
+    QList<int> shares(LoansTableModel::ColumnCount, 0);
+    shares[LoansTableModel::IssueColumn] = 1;
+    shares[LoansTableModel::TitleColumn] = 4;
+    shares[LoansTableModel::AccessionColumn] = 1;
+    shares[LoansTableModel::BorrowerColumn] = 1;
+    new ColumnShares(m_table, shares);
     layout->addWidget(m_body, 1);
 
     // Every load of the list, also the desk's own after a loan or a return, searches what the field

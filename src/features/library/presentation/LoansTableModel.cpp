@@ -54,6 +54,12 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
         }
+    case Qt::ToolTipRole:
+        // A narrow window elides the texts; the tooltip shows them whole.
+        if (column == IssueColumn || column == TitleColumn || column == AccessionColumn ||
+            column == BorrowerColumn)
+            return data(index, Qt::DisplayRole);
+        return {};
     case Qt::FontRole:
         if (column == IssueColumn || (column == DueDateColumn && loan.isOverdue())) {
             QFont font;

@@ -12,6 +12,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/TabStrip.h"
@@ -131,27 +132,22 @@ NotificationsPage::NotificationsPage(QWidget* parent)
 }
 
 QWidget* NotificationsPage::buildHeader() {
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    row->addWidget(dialogchrome::iconLabel(QStringLiteral("campaign"), kMegaphoneBlue, 26, header));
-    row->addWidget(dialogchrome::textLabel(QStringLiteral("Announcements & Notifications"), header, 6, 700));
+    auto* header = new PageHeading(QStringLiteral("Announcements & Notifications"), this);
+    header->setIcon(dialogchrome::iconLabel(QStringLiteral("campaign"), kMegaphoneBlue, 26, header));
     m_refresh =
         dialogchrome::iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh live feeds"), header);
     connect(m_refresh, &QToolButton::clicked, this, &NotificationsPage::reload);
-    row->addWidget(m_refresh);
-    row->addStretch();
+    header->addBadge(m_refresh);
     m_newAnnouncement = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white),
                                         QStringLiteral("New Announcement"), header);
     m_newAnnouncement->setProperty("variant", "filled");
     connect(m_newAnnouncement, &QPushButton::clicked, this, [this] { showCreateAnnouncementDialog(); });
-    row->addWidget(m_newAnnouncement);
+    header->addAction(m_newAnnouncement);
     m_markAll = new QPushButton(AppIcons::icon(QStringLiteral("done_all"), AppTheme::current().primary),
                                 QStringLiteral("Mark All as Read"), header);
     m_markAll->setProperty("variant", "outlined");
     connect(m_markAll, &QPushButton::clicked, this, &NotificationsPage::markAllAsRead);
-    row->addWidget(m_markAll);
+    header->addAction(m_markAll);
     return header;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -106,19 +107,15 @@ void StaffPage::build() {
     column->setContentsMargins(24, 20, 24, 20);
     column->setSpacing(16);
 
-    auto* header = new QHBoxLayout;
-    header->setSpacing(12);
-    header->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("badge"), palette().color(QPalette::Highlight), 28, this));
-    auto* title = dialogchrome::textLabel(QStringLiteral("Staff & Faculty Directory"), this, 6, 700);
-    header->addWidget(title);
-    header->addStretch(1);
-    m_count = dialogchrome::textLabel(QString(), this, -1, 600);
+    auto* header = new PageHeading(QStringLiteral("Staff & Faculty Directory"), this);
+    header->setIcon(
+        dialogchrome::iconLabel(QStringLiteral("badge"), palette().color(QPalette::Highlight), 28, header));
+    m_count = dialogchrome::textLabel(QString(), header, -1, 600);
     m_count->setObjectName(QStringLiteral("staffCount"));
     m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 4px 12px;")
                                .arg(AppTheme::tint(AppTheme::current().primary)));
-    header->addWidget(m_count);
-    column->addLayout(header);
+    header->addAction(m_count);
+    column->addWidget(header);
 
     auto* filters = new QFrame(this);
     filters->setProperty("card", true);

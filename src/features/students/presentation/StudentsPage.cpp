@@ -16,6 +16,7 @@
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/TabStrip.h"
 
@@ -269,39 +270,24 @@ void StudentsPage::build() {
 }
 
 QWidget* StudentsPage::buildHeader() {
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* header = new PageHeading(QStringLiteral("Students & Parents Hub"), this);
     auto* icon = dialogchrome::iconLabel(QStringLiteral("people"), AppTheme::current().primary, 28, header);
     icon->setFixedSize(48, 48);
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
                             .arg(AppTheme::tint(AppTheme::current().primary)));
-    row->addWidget(icon);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(10);
-    titleRow->addWidget(dialogchrome::textLabel(QStringLiteral("Students & Parents Hub"), header, 6, 700));
+    header->setIcon(icon);
     auto* badge = dialogchrome::textLabel(QStringLiteral("Live Cloud API"), header, -2, 700);
     badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
             .arg(AppTheme::current().success.name(), AppTheme::tint(AppTheme::current().success)));
-    titleRow->addWidget(badge);
-    titleRow->addStretch(1);
-    texts->addLayout(titleRow);
-    auto* subtitle = dialogchrome::textLabel(
+    header->addBadge(badge);
+    header->setSubtitle(
         QStringLiteral("Real-time student directory, class enrollments, and parent portal management on ") +
-            kCloudName,
-        header, -1, 400, true);
-    subtitle->setMinimumWidth(0);
-    subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(subtitle);
-    row->addLayout(texts, 1);
+        kCloudName);
     m_refresh = headerButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), "outlined", header);
     m_enroll = headerButton(QStringLiteral("person_add"), QStringLiteral("Enroll Student"), "filled", header);
-    row->addWidget(m_refresh);
-    row->addWidget(m_enroll);
+    header->addAction(m_refresh);
+    header->addAction(m_enroll);
     connect(m_refresh, &QPushButton::clicked, this, &StudentsPage::refresh);
     connect(m_enroll, &QPushButton::clicked, this, &StudentsPage::showEnrollStudentDialog);
     return header;
@@ -446,7 +432,8 @@ QWidget* StudentsPage::buildFigures() {
         auto* value = dialogchrome::textLabel(QStringLiteral("0"), card, 4, 700);
         texts->addWidget(value);
         auto* caption = dialogchrome::textLabel(label, card, -2, 400, true);
-        caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        // Four cards share a narrow window: the caption takes a second line rather than being cut.
+        caption->setWordWrap(true);
         texts->addWidget(caption);
         cardRow->addLayout(texts, 1);
         layout->addWidget(card, 1);

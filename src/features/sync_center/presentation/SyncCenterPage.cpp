@@ -11,6 +11,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -92,20 +93,8 @@ void SyncCenterPage::build() {
     root->setContentsMargins(24, 20, 24, 20);
     root->setSpacing(16);
 
-    // Header: title and explanation on the left, the sync button on the right.
-    auto* header = new QHBoxLayout;
-    auto* titles = new QVBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Sync & Offline Center"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
-    auto* subtitle =
-        new QLabel(QStringLiteral("Manage local database mutations and cloud server synchronization."));
-    subtitle->setForegroundRole(QPalette::PlaceholderText);
-    titles->addWidget(title);
-    titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
+    auto* header = new PageHeading(QStringLiteral("Sync & Offline Center"), this);
+    header->setSubtitle(QStringLiteral("Manage local database mutations and cloud server synchronization."));
     m_syncButton = new QPushButton;
     m_syncButton->setObjectName(QStringLiteral("forceSyncButton"));
     m_syncButton->setMinimumHeight(38);
@@ -114,8 +103,8 @@ void SyncCenterPage::build() {
     m_ring->move(12, 11);
     m_ring->hide();
     connect(m_syncButton, &QPushButton::clicked, this, [this] { _handleForceSync(); });
-    header->addWidget(m_syncButton, 0, Qt::AlignTop);
-    root->addLayout(header);
+    header->addAction(m_syncButton);
+    root->addWidget(header);
 
     if (!m_engine) {
         auto* unavailable =

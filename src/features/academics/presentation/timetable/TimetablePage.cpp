@@ -16,6 +16,7 @@
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStates.h"
+#include "ui/widgets/PageHeading.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QButtonGroup>
@@ -155,23 +156,17 @@ void TimetablePage::applyRole() {
 
 QWidget* TimetablePage::buildHeader() {
     const ThemeColors& theme = AppTheme::current();
-    auto* header = new QWidget(this);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addWidget(dialogchrome::iconLabel(QStringLiteral("calendar_month"), theme.primary, 28, header));
-    auto* title = dialogchrome::textLabel(QStringLiteral("Academic Class Timetable"), header, 6, 700);
-    title->setObjectName(QStringLiteral("pageTitle"));
-    row->addWidget(title);
-    row->addStretch(1);
+    auto* header = new PageHeading(QStringLiteral("Academic Class Timetable"), this);
+    header->setIcon(dialogchrome::iconLabel(QStringLiteral("calendar_month"), theme.primary, 28, header));
+    header->titleLabel()->setObjectName(QStringLiteral("pageTitle"));
     m_classBox = new ChoiceBox(header);
     m_classBox->setObjectName(QStringLiteral("classBox"));
     m_classBox->setMinimumWidth(160);
-    row->addWidget(m_classBox);
+    header->addAction(m_classBox);
     m_sectionBox = new ChoiceBox(header);
     m_sectionBox->setObjectName(QStringLiteral("sectionBox"));
     m_sectionBox->setMinimumWidth(130);
-    row->addWidget(m_sectionBox);
+    header->addAction(m_sectionBox);
     connect(m_classBox, &QComboBox::currentIndexChanged, this,
             [this] { chooseClass(m_classBox->currentData().toString()); });
     connect(m_sectionBox, &QComboBox::currentIndexChanged, this,
