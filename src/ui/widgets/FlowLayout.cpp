@@ -55,7 +55,14 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize hint = item->sizeHint();
+        QSize hint = item->sizeHint();
+        if (hint.width() > area.width()) {
+            // Wider than a row: narrowed to the row, a wrapping text growing downwards instead of
+            // past the row's end.
+            hint.setWidth(std::max(area.width(), item->minimumSize().width()));
+            if (item->hasHeightForWidth())
+                hint.setHeight(item->heightForWidth(hint.width()));
+        }
         if (!row.isEmpty() && rowWidth + m_gap + hint.width() > area.width()) {
             placeRow();
             y += rowHeight + m_gap;

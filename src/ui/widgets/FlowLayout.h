@@ -4,7 +4,8 @@
 #include <QList>
 
 // Lays items out left to right and wraps them onto new rows, `spacing` apart both ways. Rows
-// start at the left, or end at the right with Qt::AlignRight (button rows).
+// start at the left, or end at the right with Qt::AlignRight (button rows). An item wider than a
+// row is narrowed to it, so a wrapping label wraps rather than pushes past the row's end.
 class FlowLayout final : public QLayout {
 public:
     explicit FlowLayout(QWidget* parent, int spacing, Qt::Alignment rowAlignment = Qt::AlignLeft);
