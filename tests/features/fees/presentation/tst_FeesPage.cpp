@@ -204,7 +204,7 @@ private Q_SLOTS:
             QTest::keyClicks(page->invoicesTab()->searchField(), QStringLiteral("sara"));
         };
         const Trigger filter = [](FeesPage* page) {
-            QTest::keyClick(page->invoicesTab()->statusFilter(), Qt::Key_Down);
+            QTest::keyClick(page->invoicesTab()->filter(), Qt::Key_Down);
         };
         const Trigger refresh = [](FeesPage* page) {
             QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
@@ -300,8 +300,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.count("GET", kPayments), 1);
         QCOMPARE(f.backend.requestsTo("GET", kPayments).first().queryValue("search"),
                  QStringLiteral("PAY-1"));
-        page->paymentsTab()->methodFilter()->setFocus();
-        QTest::keyClick(page->paymentsTab()->methodFilter(), Qt::Key_End);
+        page->paymentsTab()->filter()->setFocus();
+        QTest::keyClick(page->paymentsTab()->filter(), Qt::Key_End);
         QTRY_COMPARE(f.backend.count("GET", kPayments), 2);
         QCOMPARE(f.backend.requestsTo("GET", kPayments).last().queryValue("payment_method"),
                  QStringLiteral("ONLINE"));
