@@ -122,29 +122,6 @@ void DialogHeader::setBusy(bool busy) {
     m_ring->setVisible(busy);
 }
 
-QWidget* emptyState(const QString& glyph, const QString& title, const QString& detail, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    column->setSpacing(8);
-    column->addStretch(1);
-    column->addWidget(iconLabel(glyph, isDark(parent) ? QColor(0x8D8D8D) : QColor(0xA8A8A8), 48, page), 0,
-                      Qt::AlignHCenter);
-    auto* heading = textLabel(title, page, 2, 700);
-    heading->setObjectName(QStringLiteral("emptyTitle"));
-    heading->setAlignment(Qt::AlignCenter);
-    column->addWidget(heading);
-    if (!detail.isEmpty()) {
-        auto* text = textLabel(detail, page, 0, 400, true);
-        text->setObjectName(QStringLiteral("emptyDetail"));
-        text->setAlignment(Qt::AlignCenter);
-        text->setWordWrap(true);
-        column->addWidget(text);
-    }
-    column->addStretch(1);
-    return page;
-}
-
 QWidget* loadingState(QWidget* parent) {
     auto* page = new QWidget(parent);
     auto* column = new QVBoxLayout(page);
@@ -182,8 +159,6 @@ void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const int room = opt.rect.width() - 2 * kChipMargin;
     const int natural = metrics.horizontalAdvance(text) + 2 * kChipPadding;
     const int width = qMin(natural, room);
-    const QString shown =
-        natural <= room ? text : metrics.elidedText(text, Qt::ElideRight, width - 2 * kChipPadding);
     const int height = metrics.height() + 6;
     const QRect chip(opt.rect.left() + kChipMargin, opt.rect.center().y() - height / 2, width, height);
 
@@ -194,7 +169,7 @@ void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->fillPath(path, index.data(ChipBackgroundRole).value<QColor>());
     painter->setPen(index.data(ChipForegroundRole).value<QColor>());
     painter->setFont(font);
-    painter->drawText(chip, Qt::AlignCenter, shown);
+    drawFitted(painter, chip.adjusted(kChipPadding, 0, -kChipPadding, 0), Qt::AlignCenter, text);
     painter->restore();
 }
 

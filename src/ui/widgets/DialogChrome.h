@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/widgets/PaintedRowDelegate.h"
+
 #include <QColor>
 #include <QLoggingCategory>
 #include <QString>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 class QAbstractButton;
@@ -68,9 +69,6 @@ private:
     QToolButton* m_close = nullptr;
 };
 
-// A centred message with an icon, for empty and error states of lists.
-QWidget* emptyState(const QString& glyph, const QString& title, const QString& detail, QWidget* parent);
-
 // A centred progress ring, for the first load of a list.
 QWidget* loadingState(QWidget* parent);
 
@@ -78,12 +76,12 @@ QWidget* loadingState(QWidget* parent);
 enum ChipRole { ChipForegroundRole = Qt::UserRole + 100, ChipBackgroundRole };
 
 // Paints a cell's text as a rounded, bold chip in the colours the model gives for the two roles.
-class ChipDelegate final : public QStyledItemDelegate {
+class ChipDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChipDelegate)
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaintedRowDelegate::PaintedRowDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

@@ -26,8 +26,11 @@ QColor muted(const QPalette& palette) {
     return palette.color(QPalette::PlaceholderText);
 }
 
-void drawTwoLines(QPainter* painter, const QRect& rect, const QStyleOptionViewItem& option,
-                  const QString& title, const QString& subtitle, const QString& badge) {
+} // namespace
+
+void DirectoryRowDelegate::drawTwoLines(QPainter* painter, const QRect& rect,
+                                        const QStyleOptionViewItem& option, const QString& title,
+                                        const QString& subtitle, const QString& badge) const {
     const QFont titleFont = scaled(option.font, 1.0, true);
     const QFont smallFont = scaled(option.font, 0.88);
     const QFontMetrics titleMetrics(titleFont);
@@ -36,8 +39,8 @@ void drawTwoLines(QPainter* painter, const QRect& rect, const QStyleOptionViewIt
     int top = rect.top() + (rect.height() - height) / 2;
     painter->setFont(titleFont);
     painter->setPen(option.palette.color(QPalette::Text));
-    const QString elided = titleMetrics.elidedText(title, Qt::ElideRight, rect.width());
-    painter->drawText(QRect(rect.left(), top, rect.width(), titleMetrics.height()), Qt::AlignVCenter, elided);
+    const QString elided = drawFitted(painter, QRect(rect.left(), top, rect.width(), titleMetrics.height()),
+                                      Qt::AlignVCenter, title);
     if (!badge.isEmpty()) {
         const int x = rect.left() + titleMetrics.horizontalAdvance(elided) + 8;
         const QRect pill(x, top + 1, smallMetrics.horizontalAdvance(badge) + 12, titleMetrics.height() - 2);
@@ -55,14 +58,13 @@ void drawTwoLines(QPainter* painter, const QRect& rect, const QStyleOptionViewIt
     top += titleMetrics.height() + 2;
     painter->setFont(smallFont);
     painter->setPen(muted(option.palette));
-    painter->drawText(QRect(rect.left(), top, rect.width(), smallMetrics.height()), Qt::AlignVCenter,
-                      smallMetrics.elidedText(subtitle, Qt::ElideRight, rect.width()));
+    drawFitted(painter, QRect(rect.left(), top, rect.width(), smallMetrics.height()), Qt::AlignVCenter,
+               subtitle);
 }
-} // namespace
 
 DirectoryRowDelegate::DirectoryRowDelegate(QList<Button> buttons, bool hasDetail, bool hasPill,
                                            QObject* parent)
-    : QStyledItemDelegate(parent)
+    : PaintedRowDelegate(parent)
     , m_buttons(std::move(buttons))
     , m_hasDetail(hasDetail)
     , m_hasPill(hasPill) {}
@@ -152,8 +154,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
         painter->setFont(pillFont);
         painter->setPen(color);
-        painter->drawText(pill, Qt::AlignCenter,
-                          metrics.elidedText(pillText, Qt::ElideRight, pill.width() - 8));
+        drawFitted(painter, pill.adjusted(4, 0, -4, 0), Qt::AlignCenter, pillText);
     }
 
     for (int i = 0; i < m_buttons.size(); ++i) {
@@ -170,7 +171,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 bool DirectoryRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                        const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() != QEvent::MouseButtonRelease)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return PaintedRowDelegate::editorEvent(event, model, option, index);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton || !option.rect.contains(mouse->position().toPoint()))
         return false;
@@ -186,7 +187,7 @@ bool DirectoryRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
     const int button = buttonAt(option.rect, event->pos());
     if (event->type() != QEvent::ToolTip || button < 0)
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
+        return PaintedRowDelegate::helpEvent(event, view, option, index);
     QToolTip::showText(event->globalPos(), m_buttons.at(button).toolTip, view);
     return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/widgets/PaintedRowDelegate.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QList>
-#include <QStyledItemDelegate>
 
 // The roles a directory row reads from its model. Any of them may be absent.
 namespace directoryrow {
@@ -25,8 +26,9 @@ enum Role {
 
 // Paints one row of a people directory: a circle, a name block (3 shares), an optional detail
 // block (2 shares), an optional status pill (2 shares) and trailing icon buttons. A click on a
-// button emits buttonClicked; a click elsewhere in the row emits rowClicked.
-class DirectoryRowDelegate final : public QStyledItemDelegate {
+// button emits buttonClicked; a click elsewhere in the row emits rowClicked. A shortened text shows
+// whole on hover.
+class DirectoryRowDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DirectoryRowDelegate)
 
@@ -56,6 +58,8 @@ signals:
 
 private:
     int buttonAt(const QRect& rowRect, const QPoint& point) const;
+    void drawTwoLines(QPainter* painter, const QRect& rect, const QStyleOptionViewItem& option,
+                      const QString& title, const QString& subtitle, const QString& badge) const;
 
     // A glyph's text and font, looked up once: the icon font lookup costs more than the drawing.
     struct Glyph {

@@ -69,8 +69,14 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        // An item wider than the whole row gets the row: a choice box then shortens its text.
-        const QSize hint(qMin(item->sizeHint().width(), area.width()), item->sizeHint().height());
+        QSize hint = item->sizeHint();
+        if (hint.width() > area.width()) {
+            // Wider than a row: narrowed to the row, a choice box shortens its text and a wrapping
+            // text grows downwards instead of past the row's end.
+            hint.setWidth(std::max(area.width(), item->minimumSize().width()));
+            if (item->hasHeightForWidth())
+                hint.setHeight(item->heightForWidth(hint.width()));
+        }
         if (!row.isEmpty() && rowWidth + m_gap + hint.width() > area.width()) {
             placeRow();
             y += rowHeight + m_gap;

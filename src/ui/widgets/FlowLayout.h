@@ -4,8 +4,9 @@
 #include <QList>
 
 // Lays items out left to right and wraps them onto new rows, `spacing` apart both ways. Rows
-// start at the left, or end at the right with Qt::AlignRight (button rows). An item never gets
-// more than the layout's width, and items of different heights are centred on their row.
+// start at the left, or end at the right with Qt::AlignRight (button rows). An item wider than a
+// row is narrowed to it, so a wrapping label wraps and a choice box shortens its text rather than
+// pushing past the row's end; items of different heights are centred on their row.
 class FlowLayout final : public QLayout {
 public:
     explicit FlowLayout(QWidget* parent, int spacing, Qt::Alignment rowAlignment = Qt::AlignLeft);

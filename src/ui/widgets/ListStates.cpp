@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kEmptyGlyph = 64;
+
 QVBoxLayout* centredColumn(QWidget* page) {
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
@@ -63,20 +65,24 @@ ActionEmptyState::ActionEmptyState(const QString& glyph, const QString& title, c
                                    const QString& actionText, QWidget* parent)
     : QWidget(parent) {
     QVBoxLayout* column = centredColumn(this);
-    column->addWidget(dialogchrome::iconLabel(glyph, AppTheme::current().textMuted, 64, this), 0,
-                      Qt::AlignHCenter);
+    m_glyph = dialogchrome::iconLabel(glyph, AppTheme::current().textMuted, kEmptyGlyph, this);
+    column->addWidget(m_glyph, 0, Qt::AlignHCenter);
     m_title = dialogchrome::textLabel(title, this, 3, 700);
     m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    m_title->setVisible(!title.isEmpty());
     column->addWidget(m_title);
     m_message = dialogchrome::textLabel(message, this, -1, 400, true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setVisible(!message.isEmpty());
     column->addWidget(m_message);
-    m_action = stateButton(QStringLiteral("add"), actionText, "tonal", this);
-    column->addWidget(m_action, 0, Qt::AlignHCenter);
+    if (!actionText.isEmpty()) {
+        m_action = stateButton(QStringLiteral("add"), actionText, "tonal", this);
+        column->addWidget(m_action, 0, Qt::AlignHCenter);
+        connect(m_action, &QPushButton::clicked, this, &ActionEmptyState::actionRequested);
+    }
     column->addStretch(1);
-    connect(m_action, &QPushButton::clicked, this, &ActionEmptyState::actionRequested);
 }
 
 QString ActionEmptyState::title() const {
@@ -85,9 +91,19 @@ QString ActionEmptyState::title() const {
 
 void ActionEmptyState::setTitle(const QString& title) {
     m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+}
+
+QString ActionEmptyState::message() const {
+    return m_message->text();
 }
 
 void ActionEmptyState::setMessage(const QString& message) {
     m_message->setText(message);
     m_message->setVisible(!message.isEmpty());
+}
+
+void ActionEmptyState::setGlyph(const QString& glyph, const QColor& color) {
+    m_glyph->setPixmap(
+        AppIcons::pixmap(glyph, color, kEmptyGlyph, AppIcons::Style::Filled, devicePixelRatioF()));
 }

@@ -29,25 +29,32 @@ private:
     QPushButton* m_retry = nullptr;
 };
 
-// A list without rows: a large grey icon, a title, a message and one tonal action button.
+// A list without rows: a large grey icon, a title, a message and, given an action text, one tonal
+// action button.
 class ActionEmptyState final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ActionEmptyState)
 
 public:
     ActionEmptyState(const QString& glyph, const QString& title, const QString& message,
-                     const QString& actionText, QWidget* parent = nullptr);
+                     const QString& actionText = {}, QWidget* parent = nullptr);
 
     QString title() const;
+    // An empty title hides the line.
     void setTitle(const QString& title);
+    QString message() const;
     // An empty message hides the line.
     void setMessage(const QString& message);
+    // Null without an action text.
     QPushButton* actionButton() const { return m_action; }
+    // Shows `glyph` in `color` in place of the grey icon, for a state that is good news.
+    void setGlyph(const QString& glyph, const QColor& color);
 
 signals:
     void actionRequested();
 
 private:
+    QLabel* m_glyph = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
     QPushButton* m_action = nullptr;

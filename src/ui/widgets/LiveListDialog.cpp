@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ LiveListDialog::LiveListDialog(const Texts& texts, QSize size, QAbstractItemMode
     m_body = new QStackedWidget(sheet);
     m_body->setContentsMargins(kMargin, 8, kMargin, 0);
     m_loadingPage = loadingState(m_body);
-    m_emptyPage = emptyState(texts.emptyGlyph, texts.emptyTitle, texts.emptyDetail, m_body);
+    m_emptyPage = new ActionEmptyState(texts.emptyGlyph, texts.emptyTitle, texts.emptyDetail, {}, m_body);
     m_table = new QTableView(m_body);
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/MnemonicText.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QTabBar>
 
@@ -11,6 +12,11 @@ void keepInView(QTabBar* bar) {
     bar->setExpanding(false);
     bar->setUsesScrollButtons(false);
     bar->setElideMode(Qt::ElideRight);
+    // The theme paints tab titles semi-bold, but the bar shortens a title with its own font: a
+    // title shortened for the lighter weight is drawn wider than its room, centred, over the icon.
+    QFont font = bar->font();
+    font.setWeight(QFont::DemiBold);
+    bar->setFont(font);
 }
 
 void setTitle(QTabBar* bar, int index, const QString& title) {

@@ -43,15 +43,14 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->save();
     painter->setFont(title);
     painter->setPen(option.palette.color(QPalette::Text));
-    painter->drawText(
-        QRect(area.left(), top, area.width(), titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width()));
+    drawFitted(painter, QRect(area.left(), top, area.width(), titleMetrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     painter->setFont(subtitle);
     painter->setPen(AppTheme::current().textMuted);
-    painter->drawText(
+    drawFitted(
+        painter,
         QRect(area.left(), top + titleMetrics.height() + kLineGap, area.width(), subtitleMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        subtitleMetrics.elidedText(index.data(SubtitleRole).toString(), Qt::ElideRight, area.width()));
+        Qt::AlignLeft | Qt::AlignVCenter, index.data(SubtitleRole).toString());
     painter->restore();
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/widgets/PaintedRowDelegate.h"
 
 // Paints a cell as a bold title (the display text) over a smaller, muted second line (the
-// SubtitleRole text), as a record's name over its number.
-class TwoLineCellDelegate final : public QStyledItemDelegate {
+// SubtitleRole text), as a record's name over its number. A shortened line shows whole on hover.
+class TwoLineCellDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TwoLineCellDelegate)
 
 public:
     static constexpr int SubtitleRole = Qt::UserRole + 120;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaintedRowDelegate::PaintedRowDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

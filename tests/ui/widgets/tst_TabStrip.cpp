@@ -1,9 +1,12 @@
 #include "support/ShownText.h"
 #include "support/TextFit.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/TabStrip.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -29,6 +32,15 @@ struct Strip {
         tabs.show();
     }
     QTabBar* bar() { return tabs.tabBar(); }
+};
+
+// Reads the bar's protected style option of a tab: the title as the bar shows it, and its room.
+struct TabOption : QTabBar {
+    static QStyleOptionTab of(const QTabBar& bar, int index) {
+        QStyleOptionTab option;
+        (bar.*(&TabOption::initStyleOption))(&option, index);
+        return option;
+    }
 };
 
 } // namespace
@@ -80,6 +92,40 @@ private slots:
         QCOMPARE(bar->tabToolTip(1), QStringLiteral("Enrollments & Roster"));
         for (int tab = 0; tab < bar->count(); ++tab)
             QVERIFY2(bar->rect().contains(bar->tabRect(tab)), qPrintable(bar->tabText(tab)));
+    }
+
+    // In the application's theme a shortened title, drawn semi-bold, fits the room beside its icon:
+    // a title shortened for a lighter weight spills over the icon.
+    void aShortenedTitleFitsBesideItsIcon() {
+        AppTheme::apply(AppTheme::lightTheme());
+        QTabWidget tabs;
+        tabs.setDocumentMode(true);
+        QTabBar* bar = tabs.tabBar();
+        tabstrip::keepInView(bar);
+        const QIcon icon = tabs.style()->standardIcon(QStyle::SP_DirIcon);
+        for (const QString& title :
+             {QStringLiteral("Fee Invoices & Records"), QStringLiteral("Collect Fee (POS)"),
+              QStringLiteral("Payment History"), QStringLiteral("Outstanding Dues & Aging"),
+              QStringLiteral("Financial Reports & Summary")})
+            tabstrip::setTitle(bar, tabs.addTab(new QWidget, icon, QString()), title);
+        int wanted = 0;
+        for (int tab = 0; tab < bar->count(); ++tab)
+            wanted += tabSizeWanted(*bar, tab).width();
+        tabs.resize(wanted * 3 / 4, 200);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+
+        QFont painted = QApplication::font();
+        painted.setWeight(QFont::DemiBold); // the theme's tab titles
+        const QFontMetrics metrics(painted);
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            const QStyleOptionTab option = TabOption::of(*bar, tab);
+            const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+            QVERIFY(shownText(option.text) != bar->tabToolTip(tab)); // it is shortened
+            QVERIFY2(metrics.horizontalAdvance(shownText(option.text)) <= room.width(),
+                     qPrintable(shownText(option.text)));
+        }
+        qApp->setStyleSheet(QString());
     }
 };
 

@@ -71,8 +71,7 @@ void AttendanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int nameRight = buttonRect(line, 0).left() - kLineMargin;
     const QRect nameRect(line.left() + rollColumnWidth, line.top(), nameRight - line.left() - rollColumnWidth,
                          line.height());
-    painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                      painter->fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
+    drawFitted(painter, nameRect, Qt::AlignVCenter | Qt::AlignLeft, name);
 
     const QString status = index.data(AttendanceRegisterModel::StatusRole).toString();
     QFont letterFont = option.font;

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "ui/widgets/PaintedRowDelegate.h"
+
 #include <QListView>
-#include <QStyledItemDelegate>
 
 class AttendanceRegisterModel;
 
 // Paints one register line: roll number, name and the four mark buttons, the line with the keyboard
 // focus tinted and marked with an arrow.
-class AttendanceRowDelegate final : public QStyledItemDelegate {
+class AttendanceRowDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceRowDelegate)
 
@@ -15,7 +16,7 @@ public:
     static constexpr int rowHeight = 52;
     static constexpr int rollColumnWidth = 140;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaintedRowDelegate::PaintedRowDelegate;
 
     // The mark button `button` (0 to 3, in AttendanceStatusStyle order) of a line drawn in `line`.
     static QRect buttonRect(const QRect& line, int button);

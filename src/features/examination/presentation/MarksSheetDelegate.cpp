@@ -19,7 +19,7 @@ bool isInvalid(const QModelIndex& index) {
 } // namespace
 
 MarksSheetDelegate::MarksSheetDelegate(QObject* parent)
-    : QStyledItemDelegate(parent) {}
+    : PaintedRowDelegate(parent) {}
 
 QColor MarksSheetDelegate::gradeColor(const QString& grade) {
     if (grade == QLatin1String("A+") || grade == QLatin1String("A"))
@@ -60,9 +60,7 @@ void MarksSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     case MarksSheetModel::NameColumn:
     case MarksSheetModel::MaxColumn:
         painter->setFont(font);
-        painter->drawText(
-            textRect, Qt::AlignVCenter | Qt::AlignLeft,
-            option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, textRect.width()));
+        drawFitted(painter, textRect, Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
         break;
     case MarksSheetModel::MarksColumn:
         paintField(painter, cell, index, invalid);

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "ui/widgets/PaintedRowDelegate.h"
+
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QPointer>
-#include <QStyledItemDelegate>
 
 // Paints a marks sheet's lines (roll, name, maximum, marks field, grade badge; a faint red ground,
 // a red field and the range message under it on a line out of range) and edits the marks field.
 // The field writes every keystroke to the model; Enter asks for the next listed line.
-class MarksSheetDelegate final : public QStyledItemDelegate {
+class MarksSheetDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarksSheetDelegate)
 

@@ -7,6 +7,7 @@
 #include "features/fees/presentation/PosQueueModel.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -73,9 +74,9 @@ QWidget* FeeCollectTab::buildQueueCard() {
     m_queue->setModel(m_model);
     m_queue->setItemDelegate(m_delegate);
     m_stack->insertWidget(Queue, m_queue);
-    m_stack->insertWidget(
-        AllPaid, feesparts::emptyState(QStringLiteral("check_circle"),
-                                       QStringLiteral("All loaded invoices are fully paid."), m_stack));
+    m_stack->insertWidget(AllPaid, new ActionEmptyState(QStringLiteral("check_circle"), QString(),
+                                                        QStringLiteral("All loaded invoices are fully paid."),
+                                                        {}, m_stack));
     column->addWidget(m_stack, 1);
     connect(m_queue, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < m_model->rowCount())

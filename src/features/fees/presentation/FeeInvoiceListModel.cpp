@@ -1,5 +1,6 @@
 #include "features/fees/presentation/FeeInvoiceListModel.h"
 
+#include "core/utils/Bracketed.h"
 #include "features/fees/presentation/FeesPageParts.h"
 
 FeeRowContent FeeInvoiceListModel::rowContent(const FeeInvoiceModel& invoice, bool offersPayment) const {
@@ -10,8 +11,8 @@ FeeRowContent FeeInvoiceListModel::rowContent(const FeeInvoiceModel& invoice, bo
     row.accent = status;
     row.title = invoice.invoiceNumber;
     row.chips = {{invoice.status.label(), status}};
-    row.subtitle = invoice.studentName + QStringLiteral(" (") + invoice.studentNumber +
-                   QStringLiteral(") \u00B7 Due: ") + feesparts::dateText(invoice.dueDate);
+    row.subtitle = bracketed(invoice.studentName, invoice.studentNumber) + QStringLiteral(" \u00B7 Due: ") +
+                   feesparts::dateText(invoice.dueDate);
     row.figures = {{QStringLiteral("Bal: ") + invoice.formattedBalance(), 13, true,
                     owes ? feesparts::kDarkRed : feesparts::kDarkGreen},
                    {QStringLiteral("Total: ") + invoice.formattedTotal(), 11, false, {}}};

@@ -4,6 +4,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/RowList.h"
 
 #include <QAction>
@@ -53,7 +54,7 @@ ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, QWidget
     ListArea area;
     area.stack = new QStackedWidget(parent);
     area.stack->insertWidget(Loading, feesparts::loadingPanel(area.stack));
-    area.stack->insertWidget(Empty, feesparts::emptyState(emptyIcon, emptyMessage, area.stack));
+    area.stack->insertWidget(Empty, new ActionEmptyState(emptyIcon, QString(), emptyMessage, {}, area.stack));
     auto* card = outlinedCard(area.stack);
     auto* inside = new QVBoxLayout(card);
     inside->setContentsMargins(1, 1, 1, 1);

@@ -160,10 +160,10 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QFontMetrics subtitle(subtitleFont);
     const int linesHeight = title.height() + 4 + subtitle.height();
     y = option.rect.top() + (option.rect.height() - linesHeight) / 2;
-    const QString titleText = title.elidedText(content.title, Qt::ElideRight, std::max(0, right - left));
     painter->setFont(titleFont);
     painter->setPen(palette.color(QPalette::Text));
-    painter->drawText(QPoint(left, y + title.ascent()), titleText);
+    const QString titleText = drawFitted(painter, QRect(left, y, std::max(0, right - left), title.height()),
+                                         Qt::AlignLeft | Qt::AlignTop, content.title);
     const QFont chipFont = pixelFont(option.font, 11, true);
     const QFontMetrics chipMetrics(chipFont);
     int x = left + title.horizontalAdvance(titleText) + 10;
@@ -188,8 +188,8 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     y += title.height() + 4;
     painter->setFont(subtitleFont);
     painter->setPen(muted);
-    painter->drawText(QPoint(left, y + subtitle.ascent()),
-                      subtitle.elidedText(content.subtitle, Qt::ElideRight, std::max(0, right - left)));
+    drawFitted(painter, QRect(left, y, std::max(0, right - left), subtitle.height()),
+               Qt::AlignLeft | Qt::AlignTop, content.subtitle);
 
     // A divider one pixel high under every row.
     painter->setPen(QPen(palette.color(QPalette::Midlight), 1));

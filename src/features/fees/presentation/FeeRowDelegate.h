@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/widgets/PaintedRowDelegate.h"
 
 struct FeeRowContent;
 
 // Paints a fees list row from its FeeRowContent and turns clicks on its painted buttons into
 // buttonClicked(row, id), so a list of thousands of rows needs no widget per row.
-class FeeRowDelegate final : public QStyledItemDelegate {
+class FeeRowDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeRowDelegate)
 
 public:
     static constexpr int kRowHeight = 68;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaintedRowDelegate::PaintedRowDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

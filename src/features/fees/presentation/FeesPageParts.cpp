@@ -2,7 +2,6 @@
 
 #include "features/productivity/services/DocumentBlocks.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QHBoxLayout>
@@ -40,25 +39,6 @@ QWidget* loadingPanel(QWidget* parent) {
     centre->addWidget(new ProgressRing(32, kAccent, panel), 0, Qt::AlignHCenter);
     centre->addStretch(1);
     return panel;
-}
-
-QWidget* emptyState(const QString& icon, const QString& message, QWidget* parent) {
-    auto* state = new QWidget(parent);
-    state->setObjectName(QStringLiteral("feesEmptyState"));
-    auto* column = new QVBoxLayout(state);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(12);
-    column->addStretch(1);
-    column->addWidget(dialogchrome::iconLabel(icon, QColor(0xBD, 0xBD, 0xBD), 48, state), 0,
-                      Qt::AlignHCenter);
-    auto* text = new QLabel(message, state);
-    text->setObjectName(QStringLiteral("feesEmptyMessage"));
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(AppTheme::css(kGrey)));
-    column->addWidget(text);
-    column->addStretch(1);
-    return state;
 }
 
 QWidget* profileRow(const QString& label, const QString& value, QWidget* parent) {

@@ -23,8 +23,6 @@ QColor statusColor(InvoiceStatus status);
 // "dd-MMM-yyyy" in English whatever the system's language (05-Mar-2025).
 QString dateText(const QDateTime& value);
 
-// A centred icon (48, light grey) over a grey message: what an empty list or tab shows.
-QWidget* emptyState(const QString& icon, const QString& message, QWidget* parent = nullptr);
 // The accent progress ring in the middle of an otherwise empty panel, shown while a tab loads.
 QWidget* loadingPanel(QWidget* parent);
 // The pages of a tab that loads before it shows: loadingPanel first, then the tab's content.

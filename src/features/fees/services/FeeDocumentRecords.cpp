@@ -1,5 +1,7 @@
 #include "features/fees/services/FeeDocumentRecords.h"
 
+#include "core/utils/Bracketed.h"
+
 #include <QLocale>
 
 namespace feedocuments {
@@ -53,7 +55,7 @@ FeeReceiptPrintData reprintRecord(const FeePaymentModel& payment, const FeeDocum
         .section = {},
         .paymentDate = payment.paymentDate,
         .billingPeriod = billingPeriod(payment.paymentDate),
-        .items = {{QStringLiteral("Fee Payment (") + method + u')', payment.amount}},
+        .items = {{bracketed(QStringLiteral("Fee Payment"), method), payment.amount}},
         .subtotal = payment.amount,
         .discount = {},
         .fine = {},

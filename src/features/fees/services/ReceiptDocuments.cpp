@@ -1,6 +1,7 @@
 #include "features/fees/services/ReceiptDocuments.h"
 
 #include "core/network/ApiConstants.h"
+#include "core/utils/Bracketed.h"
 #include "features/productivity/services/DocumentBlocks.h"
 
 using namespace pdf;
@@ -57,7 +58,7 @@ ElementPtr voucherBody(const ReceiptPrintValues& v) {
     const ElementPtr header =
         row({column({text(v.schoolName, {18, true}),
                      text(QStringLiteral("Official Fee Collection Receipt"), {12, false, kGrey}),
-                     text(QStringLiteral("Vantora School ERP (") + host + u')', {9, false, kFooterGrey})},
+                     text(bracketed(QStringLiteral("Vantora School ERP"), host), {9, false, kFooterGrey})},
                     CrossAlign::Start),
              column({text(QStringLiteral("Receipt #: ") + v.paymentNumber, {12, true}, Align::Right),
                      text(QStringLiteral("Date: ") + formatDateTime(v.paymentDate), {10}, Align::Right)},
@@ -95,7 +96,7 @@ ElementPtr voucherBody(const ReceiptPrintValues& v) {
         lines,
         vgap(24),
         flexible(),
-        row({signature(QStringLiteral("Cashier / Accountant (") + v.cashierName + u')'),
+        row({signature(bracketed(QStringLiteral("Cashier / Accountant"), v.cashierName)),
              signature(QStringLiteral("Parent / Depositor Signature"))},
             MainAlign::SpaceBetween),
         vgap(12),

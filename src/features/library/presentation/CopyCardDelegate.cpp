@@ -36,14 +36,12 @@ void CopyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int top = card.center().y() - (titleMetrics.height() + metrics.height() + 2) / 2;
     painter->setFont(titleFont);
     painter->setPen(theme.text);
-    painter->drawText(QRect(left, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      titleMetrics.elidedText(index.data().toString(), Qt::ElideRight, width));
+    drawFitted(painter, QRect(left, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               index.data().toString());
     painter->setFont(option.font);
     painter->setPen(theme.textMuted);
-    painter->drawText(
-        QRect(left, top + titleMetrics.height() + 2, width, metrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        metrics.elidedText(index.data(CopyListModel::DetailRole).toString(), Qt::ElideRight, width));
+    drawFitted(painter, QRect(left, top + titleMetrics.height() + 2, width, metrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, index.data(CopyListModel::DetailRole).toString());
     painter->restore();
 }
 

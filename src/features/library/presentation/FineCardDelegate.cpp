@@ -89,14 +89,12 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int width = amount.left() - 12 - left;
     painter->setFont(bold);
     painter->setPen(theme.text);
-    painter->drawText(QRect(left, top, width, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      boldMetrics.elidedText(index.data().toString(), Qt::ElideRight, width));
+    drawFitted(painter, QRect(left, top, width, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               index.data().toString());
     painter->setFont(option.font);
     painter->setPen(theme.textMuted);
-    painter->drawText(
-        QRect(left, top + boldMetrics.height() + 2, width, metrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        metrics.elidedText(index.data(FineListModel::DetailRole).toString(), Qt::ElideRight, width));
+    drawFitted(painter, QRect(left, top + boldMetrics.height() + 2, width, metrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, index.data(FineListModel::DetailRole).toString());
     painter->restore();
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/widgets/PaintedRowDelegate.h"
 
 // Paints one fine as a card: a payment icon (red while pending, else green), the title in bold over
 // its type and reason, the amount over the status on the right, and for a pending fine the buttons
 // "Pay" and "Waive". A click on an enabled button is reported with the row.
-class FineCardDelegate final : public QStyledItemDelegate {
+class FineCardDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FineCardDelegate)
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaintedRowDelegate::PaintedRowDelegate;
 
     // Where the buttons of a card drawn in `rowRect` lie.
     static QRect payRect(const QRect& rowRect);

@@ -90,10 +90,8 @@ void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     int y = inner.top() + kChipLine + kCardLineGap;
     painter->setFont(titleFont);
     painter->setPen(colors.text);
-    painter->drawText(QRect(inner.left(), y, inner.width(), titleMetrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      titleMetrics.elidedText(index.data(AnnouncementListModel::TitleRole).toString(),
-                                              Qt::ElideRight, inner.width()));
+    drawFitted(painter, QRect(inner.left(), y, inner.width(), titleMetrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, index.data(AnnouncementListModel::TitleRole).toString());
     y += titleMetrics.height() + 4;
     const QString message = index.data(AnnouncementListModel::MessageRole).toString();
     const int height = messageHeight(option.font, message, inner.width());

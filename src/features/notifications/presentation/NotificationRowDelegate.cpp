@@ -54,18 +54,14 @@ void NotificationRowDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setPen(colors.text);
     const QFontMetrics titleMetrics(titleFont);
     const int top = row.top() + 12;
-    painter->drawText(QRect(textLeft, top, textWidth, titleMetrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      titleMetrics.elidedText(index.data(NotificationListModel::TitleRole).toString(),
-                                              Qt::ElideRight, textWidth));
+    drawFitted(painter, QRect(textLeft, top, textWidth, titleMetrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, index.data(NotificationListModel::TitleRole).toString());
     painter->setFont(option.font);
     const QFontMetrics metrics(option.font);
     painter->setPen(colors.textSecondary);
     const int messageTop = top + titleMetrics.height() + 2;
-    painter->drawText(QRect(textLeft, messageTop, textWidth, metrics.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(index.data(NotificationListModel::MessageRole).toString(),
-                                         Qt::ElideRight, textWidth));
+    drawFitted(painter, QRect(textLeft, messageTop, textWidth, metrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, index.data(NotificationListModel::MessageRole).toString());
     const QString time = index.data(NotificationListModel::TimeRole).toString();
     if (!time.isEmpty()) {
         painter->setPen(colors.textMuted);

@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/widgets/PaintedRowDelegate.h"
 
 // Paints one notification row: the read/unread marker, the title (bold while unread), the message
 // and its time, and a trailing button that toggles the read state. Rows are all one height.
-class NotificationRowDelegate final : public QStyledItemDelegate {
+class NotificationRowDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotificationRowDelegate)
 
 public:
     static constexpr int kRowHeight = 80;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaintedRowDelegate::PaintedRowDelegate;
 
     // Where the toggle button of a row drawn in `rowRect` sits.
     static QRect toggleRect(const QRect& rowRect);

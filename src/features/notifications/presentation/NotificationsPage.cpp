@@ -12,6 +12,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
@@ -175,7 +176,7 @@ QWidget* NotificationsPage::buildErrorView() {
 QStackedWidget* NotificationsPage::buildPane(QListView* list, const QString& glyph, const QString& title,
                                              const QString& detail) {
     auto* pane = new QStackedWidget(m_tabs);
-    pane->addWidget(dialogchrome::emptyState(glyph, title, detail, pane));
+    pane->addWidget(new ActionEmptyState(glyph, title, detail, {}, pane));
     pane->addWidget(list);
     return pane;
 }

@@ -122,16 +122,13 @@ void GlobalSearchHitDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(titleFont);
     painter->setPen(theme.text);
     const QRect titleRect(textLeft, row.top() + 8, textWidth, 20);
-    painter->drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, textWidth));
+    drawFitted(painter, titleRect, Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
     QFont subtitleFont = option.font;
     subtitleFont.setPixelSize(11);
     painter->setFont(subtitleFont);
     painter->setPen(theme.textSecondary);
     const QRect subtitleRect(textLeft, titleRect.bottom() + 2, textWidth, 16);
-    painter->drawText(
-        subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
-        painter->fontMetrics().elidedText(index.data(GlobalSearchHitModel::SubtitleRole).toString(),
-                                          Qt::ElideRight, textWidth));
+    drawFitted(painter, subtitleRect, Qt::AlignLeft | Qt::AlignVCenter,
+               index.data(GlobalSearchHitModel::SubtitleRole).toString());
     painter->restore();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "features/productivity/services/GlobalSearchCoordinator.h"
+#include "ui/widgets/PaintedRowDelegate.h"
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 
 // The hits of the global search and which one is highlighted.
 class GlobalSearchHitModel final : public QAbstractListModel {
@@ -33,14 +33,14 @@ private:
 };
 
 // One hit: the group's tinted icon tile, the two lines, the group's name and a forward arrow.
-class GlobalSearchHitDelegate final : public QStyledItemDelegate {
+class GlobalSearchHitDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GlobalSearchHitDelegate)
 
 public:
     static constexpr int rowHeight = 56;
 
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using PaintedRowDelegate::PaintedRowDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

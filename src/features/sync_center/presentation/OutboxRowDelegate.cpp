@@ -71,11 +71,11 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QFont tagFont = withSize(option.font, 0.75, true);
     const QFontMetrics tagMetrics(tagFont);
     const int tagWidth = tagMetrics.horizontalAdvance(tag) + 12;
-    const QString titleText = title.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
-                                               std::max(0, right - left - tagWidth - 8));
     painter->setFont(titleFont);
     painter->setPen(palette.color(QPalette::Text));
-    painter->drawText(QPoint(left, y + title.ascent()), titleText);
+    const QString titleText =
+        drawFitted(painter, QRect(left, y, std::max(0, right - left - tagWidth - 8), title.height()),
+                   Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle);
     const QRect tagRect(left + title.horizontalAdvance(titleText) + 8,
                         y + (title.height() - tagMetrics.height() - 4) / 2, tagWidth,
                         tagMetrics.height() + 4);
@@ -92,15 +92,14 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // Entity line, then the error line.
     painter->setFont(smallFont);
     painter->setPen(palette.color(QPalette::PlaceholderText));
-    painter->drawText(QPoint(left, y + small.ascent()),
-                      small.elidedText(index.data(OutboxQueueModel::SubtitleRole).toString(), Qt::ElideRight,
-                                       right - left));
+    drawFitted(painter, QRect(left, y, right - left, small.height()), Qt::AlignLeft | Qt::AlignTop,
+               index.data(OutboxQueueModel::SubtitleRole).toString());
     const QString error = index.data(OutboxQueueModel::ErrorRole).toString();
     if (!error.isEmpty()) {
         y += small.height() + kOutboxLineGap;
         painter->setPen(QColor(0xDA, 0x1E, 0x28));
-        painter->drawText(QPoint(left, y + small.ascent()),
-                          small.elidedText(error, Qt::ElideRight, right - left));
+        drawFitted(painter, QRect(left, y, right - left, small.height()), Qt::AlignLeft | Qt::AlignTop,
+                   error);
     }
 
     // Thin divider under every row.

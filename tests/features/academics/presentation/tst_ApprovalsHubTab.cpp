@@ -54,9 +54,7 @@ struct HubFixture : ClassesPageTabFixture {
     static void clickAction(ApprovalsHubTab* hub, int row, ApprovalRowDelegate::Action action) {
         QListView* list = hub->listView();
         const QModelIndex index = hub->rows().index(row);
-        const QRect rect =
-            hub->delegate()->actionRect(list->visualRect(index), list->font(),
-                                        index.data(ApprovalRowsModel::KindRole).toString(), action);
+        const QRect rect = hub->delegate()->actionRect(list->visualRect(index), list->font(), index, action);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
     }
 };
@@ -90,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(hub->titleLabel()->text(), decides ? QStringLiteral("Central Approvals Hub")
                                                     : QStringLiteral("My Campus Change Requests"));
         QCOMPARE(!hub->chipRow()->isHidden(), decides);
-        QCOMPARE(hub->delegate()->decides(), decides);
+        QCOMPARE(hub->delegate()->offersActions(), decides);
         QCOMPARE(hub->rows().rowCount(), 4);
         QVERIFY(!hub->showsResolved());
         if (decides)

@@ -12,6 +12,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
 #include "support/SessionFixture.h"
+#include "support/TextFit.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -37,6 +38,29 @@ const QByteArray kClassList = R"([
                   {"id": "s2", "name": "B", "room": "R-2", "capacity": 28}]},
     {"id": "c2", "name": "Grade 11", "code": "X11", "sequence": 11, "approval_status": "pending",
      "sections": [{"id": "s3", "name": "A", "room": "Lab"}]}])";
+
+// One class as long as a large school writes it: a long name, long teacher and room names, many
+// sections and campuses.
+QByteArray longClassList() {
+    nlohmann::json sections = nlohmann::json::array();
+    for (int i = 1; i <= 9; ++i)
+        sections.push_back({{"id", "s" + std::to_string(i)},
+                            {"name", "Section " + std::to_string(i) + " Morning & Evening Shift"},
+                            {"room", "Science Block Laboratory " + std::to_string(i) + " (Second Floor)"},
+                            {"capacity", 45},
+                            {"class_teacher", "Muhammad Abdullah Rehman-Siddiqui, Ayesha Siddiqa Farooqui"}});
+    nlohmann::json campuses = nlohmann::json::array();
+    for (int i = 1; i <= 6; ++i)
+        campuses.push_back({{"id", i}, {"name", "North Nazimabad Boys Campus " + std::to_string(i)}});
+    const nlohmann::json classes =
+        nlohmann::json::array({{{"id", "c1"},
+                                {"name", "Grade 10 Sciences & Mathematics Advanced Placement Programme"},
+                                {"code", "G10-SCI-ADVANCED"},
+                                {"approval_status", "APPROVED"},
+                                {"branches_details", campuses},
+                                {"sections", sections}}});
+    return QByteArray::fromStdString(classes.dump());
+}
 
 const QByteArray kStudentsOfS1 = R"([
     {"id": "st1", "first_name": "Ali", "last_name": "Khan", "admission_number": "AB-12", "roll_number": "7",
@@ -241,6 +265,33 @@ private Q_SLOTS:
         QCOMPARE(rowOf(model, ClassListModel::Kind::Section, "c2", "s3"), -1);
         QCOMPARE(tab->summaryTitle()->text(), QStringLiteral("Grade 10 — Section A"));
         QVERIFY(tab->newSectionButton()->isEnabled());
+    }
+
+    // Long data in the details pane wraps or shortens with a tooltip: nothing is cut, and nothing
+    // reaches past the page's right edge, at the page's room in the smallest window and at 1280x800.
+    void longDetailsFitThePage_data() {
+        QTest::addColumn<QSize>("page");
+        QTest::newRow("1024x680 window") << QSize(772, 570);
+        QTest::newRow("1280x800 window") << QSize(1028, 690);
+    }
+    void longDetailsFitThePage() {
+        QFETCH(QSize, page);
+        TabFixture f(sessionFor(QStringLiteral("school_admin")), longClassList());
+        f.window->resize(page);
+        auto shown = f.open();
+        shown->resize(page);
+        ClassesSectionsTab* tab = TabFixture::tabOf(*shown);
+        QTRY_VERIFY(tab->summaryTitle()->text().startsWith(QStringLiteral("Grade 10 Sciences")));
+        QTest::qWait(50); // deferred layouts
+        const QRect room = shown->rect();
+        for (const QLabel* label : tab->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QRect placed(label->mapTo(shown.get(), QPoint()), label->size());
+            QVERIFY2(placed.right() <= room.right(), qPrintable(label->text()));
+        }
+        const QStringList cut = cutTexts(*tab);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     void newSectionWaitsForARealClass() {

@@ -7,6 +7,7 @@
 #include "support/JsonCompare.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,12 +59,13 @@ struct SyllabusFixture : ClassesPageTabFixture {
     template <typename Dialog> Dialog* dialogOf() const { return window->findChild<Dialog*>(); }
 
     // Clicks a row's button as a user would.
-    static void clickRowButton(ClassSyllabusTab* tab, int row, ClassSubjectDelegate::Button button) {
+    static void clickRowButton(ClassSyllabusTab* tab, int row, ClassSubjectDelegate::Action action) {
         QListView* list = tab->listView();
-        const QRect rowRect = list->visualRect(tab->rows().index(row));
+        const QModelIndex index = tab->rows().index(row);
         const auto* delegate = qobject_cast<ClassSubjectDelegate*>(list->itemDelegate());
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          delegate->buttonRect(rowRect, list->font(), button).center());
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {},
+            delegate->actionRect(list->visualRect(index), list->font(), index, action).center());
     }
 };
 } // namespace
@@ -143,7 +145,7 @@ private Q_SLOTS:
         auto page = f.open(ClassesPage::SyllabusTab);
         ClassSyllabusTab* tab = SyllabusFixture::tabOf(*page);
         QCOMPARE(tab->titleLabel()->text(), QStringLiteral("Syllabus & Course Subjects: No Class Selected"));
-        QCOMPARE(tab->emptyTitle()->text(), QStringLiteral("No subjects mapped to No Class Selected yet"));
+        QCOMPARE(tab->emptyState()->title(), QStringLiteral("No subjects mapped to No Class Selected yet"));
         QVERIFY(!tab->mapButton()->isHidden());
         QVERIFY(!tab->mapButton()->isEnabled());
         tab->mapButton()->click();
@@ -252,7 +254,7 @@ private Q_SLOTS:
         f.backend.on("PATCH", kClassSubjects + "cs1/", FakeResponse::json(200, "{}"));
         auto page = f.openSyllabus();
         ClassSyllabusTab* tab = SyllabusFixture::tabOf(*page);
-        SyllabusFixture::clickRowButton(tab, 0, ClassSubjectDelegate::AssignButton);
+        SyllabusFixture::clickRowButton(tab, 0, ClassSubjectDelegate::AssignAction);
         QPointer<AssignFacultyDialog> dialog = f.dialogOf<AssignFacultyDialog>();
         QVERIFY(dialog);
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Assign Faculty: Physics"));
@@ -289,7 +291,7 @@ private Q_SLOTS:
         auto page = f.openSyllabus();
         ClassSyllabusTab* tab = SyllabusFixture::tabOf(*page);
         const int reads = f.backend.count("GET", kClassSubjects);
-        SyllabusFixture::clickRowButton(tab, 1, ClassSubjectDelegate::RemoveButton);
+        SyllabusFixture::clickRowButton(tab, 1, ClassSubjectDelegate::RemoveAction);
         QTRY_VERIFY(ConfirmationDialog::current(page.get()));
         ConfirmationDialog* question = ConfirmationDialog::current(page.get());
         (confirm ? question->yesButton() : question->noButton())->click();

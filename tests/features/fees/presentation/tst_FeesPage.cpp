@@ -165,6 +165,35 @@ private Q_SLOTS:
         QCOMPARE(page->exportButton()->text(), QStringLiteral("Export CSV"));
     }
 
+    // An invoice row names its student with the number in brackets; a part the server left out
+    // leaves no empty brackets.
+    void anInvoiceRowNamesItsStudent_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("subtitle");
+        const QString due = QStringLiteral(" \u00B7 Due: 20-Mar-2025");
+        QTest::newRow("name and number") << "Sara Khan"
+                                         << "R-17"
+                                         << "Sara Khan (R-17)" + due;
+        QTest::newRow("no number") << "Sara Khan"
+                                   << ""
+                                   << "Sara Khan" + due;
+        QTest::newRow("no name") << ""
+                                 << "R-17"
+                                 << "R-17" + due;
+    }
+    void anInvoiceRowNamesItsStudent() {
+        QFETCH(QString, name);
+        QFETCH(QString, number);
+        QFETCH(QString, subtitle);
+        Json record = invoice("INV-1", "1500.00");
+        record["student_name"] = name.toStdString();
+        record["student_number"] = number.toStdString();
+        FeeInvoiceListModel model;
+        model.setInvoices({FeeInvoiceModel::fromJson(record)});
+        QCOMPARE(model.index(0).data(kFeeRowContentRole).value<FeeRowContent>().subtitle, subtitle);
+    }
+
     void staleAnswersAreDropped_data() {
         QTest::addColumn<Trigger>("first");
         QTest::addColumn<Trigger>("second");
@@ -175,7 +204,7 @@ private Q_SLOTS:
             QTest::keyClicks(page->invoicesTab()->searchField(), QStringLiteral("sara"));
         };
         const Trigger filter = [](FeesPage* page) {
-            QTest::keyClick(page->invoicesTab()->statusFilter(), Qt::Key_Down);
+            QTest::keyClick(page->invoicesTab()->filter(), Qt::Key_Down);
         };
         const Trigger refresh = [](FeesPage* page) {
             QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
@@ -271,8 +300,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.count("GET", kPayments), 1);
         QCOMPARE(f.backend.requestsTo("GET", kPayments).first().queryValue("search"),
                  QStringLiteral("PAY-1"));
-        page->paymentsTab()->methodFilter()->setFocus();
-        QTest::keyClick(page->paymentsTab()->methodFilter(), Qt::Key_End);
+        page->paymentsTab()->filter()->setFocus();
+        QTest::keyClick(page->paymentsTab()->filter(), Qt::Key_End);
         QTRY_COMPARE(f.backend.count("GET", kPayments), 2);
         QCOMPARE(f.backend.requestsTo("GET", kPayments).last().queryValue("payment_method"),
                  QStringLiteral("ONLINE"));

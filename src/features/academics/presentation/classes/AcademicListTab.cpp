@@ -1,13 +1,13 @@
 #include "features/academics/presentation/classes/AcademicListTab.h"
 
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/ListTabFrame.h"
 #include "features/academics/presentation/classes/WriteFailure.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
-#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
-#include "ui/widgets/RowList.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QHBoxLayout>
@@ -21,18 +21,6 @@ AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts del
     : QWidget(page)
     , m_page(page)
     , m_deleteTexts(std::move(deleteTexts)) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-
-    auto* header = new QHBoxLayout;
-    auto* headings = new QVBoxLayout;
-    headings->setSpacing(2);
-    headings->addWidget(dialogchrome::textLabel(texts.title, this, 3, 700));
-    auto* subtitle = dialogchrome::textLabel(texts.subtitle, this, 0, 400, true);
-    subtitle->setWordWrap(true);
-    headings->addWidget(subtitle);
-    header->addLayout(headings, 1);
     m_create = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white), texts.createLabel, this);
     m_create->setObjectName(QStringLiteral("createButton"));
     m_create->setProperty("variant", QStringLiteral("filled"));
@@ -40,29 +28,24 @@ AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts del
         if (canWrite())
             openCreateDialog();
     });
-    header->addWidget(m_create, 0, Qt::AlignTop);
-    column->addLayout(header);
+    const listtabframe::Header header = listtabframe::header(this, m_create);
+    header.title->setText(texts.title);
+    header.explanation->setText(texts.subtitle);
 
     m_toolRow = new QHBoxLayout;
-    column->addLayout(m_toolRow);
+    header.column->addLayout(m_toolRow);
 
-    m_body = new QStackedWidget(this);
     m_model = new AcademicRowsModel(this);
-    m_list = new QListView(m_body);
-    fitRowsToWidth(m_list);
-    m_list->setFrameShape(QFrame::NoFrame);
+    m_empty = new ActionEmptyState(texts.emptyGlyph, texts.emptyTitle, texts.emptyDetail, {}, this);
+    const listtabframe::Body body = listtabframe::body(this, header.column, m_model, m_empty);
+    m_body = body.stack;
+    m_list = body.list;
     m_list->setUniformItemSizes(true);
-    m_list->setMouseTracking(true);
-    m_list->setModel(m_model);
     const QList<DirectoryRowDelegate::Button> buttons{
         {QStringLiteral("delete_outline"), texts.deleteToolTip, AppTheme::current().error}};
     m_writable = new DirectoryRowDelegate(buttons, false, hasPill, m_list);
     m_readOnly = new DirectoryRowDelegate({}, false, hasPill, m_list);
     connect(m_writable, &DirectoryRowDelegate::buttonClicked, this, [this](int row, int) { removeRow(row); });
-    m_empty = dialogchrome::emptyState(texts.emptyGlyph, texts.emptyTitle, texts.emptyDetail, m_body);
-    m_body->addWidget(m_list);
-    m_body->addWidget(m_empty);
-    column->addWidget(m_body, 1);
 
     connect(page, &ClassesPage::stateChanged, this, &AcademicListTab::refresh);
     connect(page, &ClassesPage::loadFinished, this, &AcademicListTab::refresh);
@@ -83,7 +66,7 @@ void AcademicListTab::refresh() {
     if (m_list->itemDelegate() != delegate)
         m_list->setItemDelegate(delegate);
     m_model->setRows(buildRows());
-    m_body->setCurrentWidget(m_model->rowCount() > 0 ? m_list : m_empty);
+    m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget*>(m_list) : m_empty);
 }
 
 QCoro::Task<> AcademicListTab::removeRow(int row) {

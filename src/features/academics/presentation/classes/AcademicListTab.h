@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QWidget>
 
+class ActionEmptyState;
 class ClassesPage;
 class DirectoryRowDelegate;
 class QHBoxLayout;
@@ -73,7 +74,7 @@ private:
     QPushButton* m_create = nullptr;
     QHBoxLayout* m_toolRow = nullptr;
     QStackedWidget* m_body = nullptr;
-    QWidget* m_empty = nullptr;
+    ActionEmptyState* m_empty = nullptr;
     QListView* m_list = nullptr;
     QSet<QString> m_deleting;
 };

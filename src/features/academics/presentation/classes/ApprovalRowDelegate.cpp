@@ -6,11 +6,7 @@
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
 
-#include <QAbstractItemView>
-#include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 constexpr int kApprovalBadge = 40;
@@ -24,62 +20,39 @@ QFont buttonFont(const QFont& font) {
 } // namespace
 
 ApprovalRowDelegate::ApprovalRowDelegate(QObject* parent)
-    : QStyledItemDelegate(parent) {}
+    : ActionRowDelegate({kApprovalBadge, 4, 6, ApprovalRowsModel::BusyRole}, parent) {}
 
-QRect ApprovalRowDelegate::actionRect(const QRect& rowRect, const QFont& font, const QString& kind,
-                                      Action action) const {
-    const int middle = rowRect.center().y();
-    const QRect reject(rowRect.right() - rowpainting::kPadding - rowpainting::kIconButton + 1,
-                       middle - rowpainting::kIconButton / 2, rowpainting::kIconButton,
-                       rowpainting::kIconButton);
+int ApprovalRowDelegate::firstActionWidth(const QFont& font, const QModelIndex& index) const {
+    return index.data(ApprovalRowsModel::KindRole).toString() == approvalkinds::kChangeRequest
+               ? QFontMetrics(buttonFont(font)).horizontalAdvance(kResolveText) + 28
+               : rowpainting::kIconButton;
+}
+
+QString ApprovalRowDelegate::actionToolTip(const QModelIndex& index, Action action) const {
     if (action == RejectAction)
-        return reject;
-    const int width = kind == approvalkinds::kChangeRequest
-                          ? QFontMetrics(buttonFont(font)).horizontalAdvance(kResolveText) + 28
-                          : rowpainting::kIconButton;
-    return {reject.left() - 6 - width, middle - rowpainting::kIconButton / 2, width,
-            rowpainting::kIconButton};
-}
-
-ApprovalRowDelegate::Action ApprovalRowDelegate::actionAt(const QRect& rowRect, const QFont& font,
-                                                          const QString& kind, const QPoint& point) const {
-    if (!m_decides)
-        return NoAction;
-    for (const Action action : {DecideAction, RejectAction}) {
-        if (actionRect(rowRect, font, kind, action).contains(point))
-            return action;
-    }
-    return NoAction;
-}
-
-QSize ApprovalRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int text = QFontMetrics(rowpainting::scaled(option.font, 1.0, true)).height() + 4 +
-                     QFontMetrics(rowpainting::scaled(option.font, 0.88)).height();
-    return {option.rect.width(),
-            std::max({text, kApprovalBadge, rowpainting::kIconButton}) + 2 * rowpainting::kPadding};
+        return QStringLiteral("Reject");
+    return index.data(ApprovalRowsModel::KindRole).toString() == approvalkinds::kChangeRequest
+               ? kResolveText
+               : QStringLiteral("Approve");
 }
 
 void ApprovalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
     const ThemeColors& theme = AppTheme::current();
-    if (option.state & QStyle::State_MouseOver)
-        painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
+    const Frame frame = paintFrame(painter, option);
+    const QRect& content = frame.content;
     const QString kind = index.data(ApprovalRowsModel::KindRole).toString();
     const approvalkinds::Look look = approvalkinds::look(kind);
-    const QRect content = option.rect.adjusted(rowpainting::kPadding, 0, -rowpainting::kPadding, 0);
-    const QRect badge(content.left(), content.center().y() - kApprovalBadge / 2, kApprovalBadge,
-                      kApprovalBadge);
-    rowpainting::tintedBadge(painter, badge, look.glyph, look.color, look.style);
+    rowpainting::tintedBadge(painter, frame.badge, look.glyph, look.color, look.style);
 
     // The trailing part: the decisions, or the pending chip.
     const QFont chipFont = rowpainting::scaled(option.font, 0.8, true);
     int right = content.right();
-    if (m_decides) {
+    if (offersActions()) {
         painter->save();
-        painter->setOpacity(index.data(ApprovalRowsModel::BusyRole).toBool() ? 0.4 : 1.0);
-        const QRect decide = actionRect(option.rect, option.font, kind, DecideAction);
+        painter->setOpacity(isBusy(index) ? 0.4 : 1.0);
+        const QRect decide = actionRect(option.rect, option.font, index, DecideAction);
         if (kind == approvalkinds::kChangeRequest) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(theme.primaryContainer);
@@ -90,7 +63,7 @@ void ApprovalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         } else {
             rowpainting::glyph(painter, decide, QStringLiteral("check_circle"), classespalette::kGreen, 22);
         }
-        rowpainting::glyph(painter, actionRect(option.rect, option.font, kind, RejectAction),
+        rowpainting::glyph(painter, actionRect(option.rect, option.font, index, RejectAction),
                            QStringLiteral("cancel"), theme.error, 22);
         painter->restore();
         right = decide.left() - rowpainting::kGap;
@@ -101,56 +74,17 @@ void ApprovalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         right = content.right() - width - rowpainting::kGap;
     }
 
-    const int left = badge.right() + 1 + rowpainting::kGap;
-    const QFont titleFont = rowpainting::scaled(option.font, 1.0, true);
-    const QFont smallFont = rowpainting::scaled(option.font, 0.88);
-    const QFontMetrics titleMetrics(titleFont);
-    const QFontMetrics smallMetrics(smallFont);
+    const int left = frame.textLeft;
+    const QFontMetrics titleMetrics(frame.titleFont);
+    const QFontMetrics smallMetrics(frame.smallFont);
     const int width = std::max(0, right - left);
-    int top = content.center().y() - (titleMetrics.height() + 4 + smallMetrics.height()) / 2;
-    painter->setFont(titleFont);
+    painter->setFont(frame.titleFont);
     painter->setPen(theme.text);
-    painter->drawText(QRect(left, top, width, titleMetrics.height()), Qt::AlignVCenter,
-                      titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
-    top += titleMetrics.height() + 4;
-    painter->setFont(smallFont);
+    drawFitted(painter, QRect(left, frame.top, width, titleMetrics.height()), Qt::AlignVCenter,
+               index.data(Qt::DisplayRole).toString());
+    painter->setFont(frame.smallFont);
     painter->setPen(theme.textSecondary);
-    painter->drawText(
-        QRect(left, top, width, smallMetrics.height()), Qt::AlignVCenter,
-        smallMetrics.elidedText(index.data(ApprovalRowsModel::DetailRole).toString(), Qt::ElideRight, width));
+    drawFitted(painter, QRect(left, frame.secondTop, width, smallMetrics.height()), Qt::AlignVCenter,
+               index.data(ApprovalRowsModel::DetailRole).toString());
     painter->restore();
-}
-
-bool ApprovalRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
-                                      const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || index.data(ApprovalRowsModel::BusyRole).toBool())
-        return false;
-    const QString kind = index.data(ApprovalRowsModel::KindRole).toString();
-    switch (actionAt(option.rect, option.font, kind, mouse->position().toPoint())) {
-    case DecideAction:
-        emit decideClicked(index.row());
-        return true;
-    case RejectAction:
-        emit rejectClicked(index.row());
-        return true;
-    case NoAction:
-        break;
-    }
-    return false;
-}
-
-bool ApprovalRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
-                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
-    const QString kind = index.data(ApprovalRowsModel::KindRole).toString();
-    const Action action = actionAt(option.rect, option.font, kind, event->pos());
-    if (event->type() != QEvent::ToolTip || action == NoAction)
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const QString tip = action == RejectAction                  ? QStringLiteral("Reject")
-                        : kind == approvalkinds::kChangeRequest ? kResolveText
-                                                                : QStringLiteral("Approve");
-    QToolTip::showText(event->globalPos(), tip, view);
-    return true;
 }

@@ -6,10 +6,11 @@
 #include "features/academics/presentation/classes/ApprovalKinds.h"
 #include "features/academics/presentation/classes/ApprovalRowDelegate.h"
 #include "features/academics/presentation/classes/ApprovalRowsModel.h"
+#include "features/academics/presentation/classes/ListTabFrame.h"
 #include "features/academics/presentation/classes/RejectReasonDialog.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/RowList.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,48 +22,18 @@
 
 namespace {
 const QColor kLightGreen = QColor::fromRgba(0xFF81C784);
-
-QWidget* resolvedState(QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->addStretch(1);
-    column->addWidget(dialogchrome::iconLabel(QStringLiteral("verified"), kLightGreen, 72, box), 0,
-                      Qt::AlignHCenter);
-    auto* title = dialogchrome::textLabel(QStringLiteral("All approvals and change requests are resolved!"),
-                                          box, 2, 700);
-    title->setAlignment(Qt::AlignCenter);
-    column->addWidget(title);
-    auto* detail = dialogchrome::textLabel(QStringLiteral("Zero pending queues across all active campuses."),
-                                           box, 0, 400, true);
-    detail->setAlignment(Qt::AlignCenter);
-    column->addWidget(detail);
-    column->addStretch(1);
-    return box;
-}
 } // namespace
 
 ApprovalsHubTab::ApprovalsHubTab(ClassesPage* page)
     : QWidget(page)
     , m_page(page) {
     setObjectName(QStringLiteral("ApprovalsHubTab"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-
-    auto* header = new QHBoxLayout;
-    auto* headings = new QVBoxLayout;
-    headings->setSpacing(2);
-    m_title = dialogchrome::textLabel(QString(), this, 3, 700);
-    headings->addWidget(m_title);
-    m_explanation = dialogchrome::textLabel(QString(), this, 0, 400, true);
-    m_explanation->setWordWrap(true);
-    headings->addWidget(m_explanation);
-    header->addLayout(headings, 1);
     m_refresh = dialogchrome::iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh queue"), this);
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
     connect(m_refresh, &QToolButton::clicked, this, [this] { m_page->loadBackendData(); });
-    header->addWidget(m_refresh, 0, Qt::AlignTop);
-    column->addLayout(header);
+    const listtabframe::Header header = listtabframe::header(this, m_refresh);
+    m_title = header.title;
+    m_explanation = header.explanation;
 
     m_chipRow = new QScrollArea(this);
     m_chipRow->setFrameShape(QFrame::NoFrame);
@@ -82,23 +53,25 @@ ApprovalsHubTab::ApprovalsHubTab(ClassesPage* page)
     chipLine->addStretch(1);
     m_chipRow->setWidget(chipHolder);
     m_chipRow->setFixedHeight(chipHolder->sizeHint().height() + 12);
-    column->addWidget(m_chipRow);
+    header.column->addWidget(m_chipRow);
 
-    m_body = new QStackedWidget(this);
     m_model = new ApprovalRowsModel(this);
-    m_list = new QListView(m_body);
-    fitRowsToWidth(m_list);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setModel(m_model);
+    auto* resolved = new ActionEmptyState(
+        QStringLiteral("verified"), QStringLiteral("All approvals and change requests are resolved!"),
+        QStringLiteral("Zero pending queues across all active campuses."), {}, this);
+    resolved->setGlyph(QStringLiteral("verified"), kLightGreen);
+    m_resolved = resolved;
+    const listtabframe::Body body = listtabframe::body(this, header.column, m_model, m_resolved);
+    m_body = body.stack;
+    m_list = body.list;
     m_delegate = new ApprovalRowDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
-    connect(m_delegate, &ApprovalRowDelegate::decideClicked, this, [this](int row) { decide(row); });
-    connect(m_delegate, &ApprovalRowDelegate::rejectClicked, this, &ApprovalsHubTab::openRejectDialog);
-    m_resolved = resolvedState(m_body);
-    m_body->addWidget(m_list);
-    m_body->addWidget(m_resolved);
-    column->addWidget(m_body, 1);
+    connect(m_delegate, &ApprovalRowDelegate::actionClicked, this, [this](int row, int action) {
+        if (action == ApprovalRowDelegate::DecideAction)
+            decide(row);
+        else
+            openRejectDialog(row);
+    });
 
     connect(page, &ClassesPage::stateChanged, this, &ApprovalsHubTab::refresh);
     connect(page, &ClassesPage::loadFinished, this, &ApprovalsHubTab::refresh);
@@ -125,8 +98,8 @@ void ApprovalsHubTab::refresh() {
         chip->setCount(approvalkinds::count(state.approvalsSummary, chip->value()));
         chip->setChecked(chip->value() == state.approvalTypeFilter);
     }
-    if (m_delegate->decides() != schoolAdmin) {
-        m_delegate->setDecides(schoolAdmin);
+    if (m_delegate->offersActions() != schoolAdmin) {
+        m_delegate->setOffersActions(schoolAdmin);
         m_list->viewport()->update();
     }
     m_model->setItems(state.pendingApprovals, state.approvalTypeFilter);

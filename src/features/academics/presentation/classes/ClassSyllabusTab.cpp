@@ -5,13 +5,13 @@
 #include "features/academics/presentation/classes/AssignFacultyDialog.h"
 #include "features/academics/presentation/classes/ClassSubjectDelegate.h"
 #include "features/academics/presentation/classes/ClassSubjectRowsModel.h"
+#include "features/academics/presentation/classes/ListTabFrame.h"
 #include "features/academics/presentation/classes/MapSubjectDialog.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
-#include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/RowList.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,70 +20,34 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-QWidget* emptyState(QWidget* parent, QLabel** title) {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->addStretch(1);
-    column->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("menu_book"), AppTheme::current().textMuted, 48, box), 0,
-        Qt::AlignHCenter);
-    *title = dialogchrome::textLabel(QString(), box, 2, 600);
-    (*title)->setAlignment(Qt::AlignCenter);
-    column->addWidget(*title);
-    auto* detail = dialogchrome::textLabel(QStringLiteral("Assign subjects from the Curriculum Catalog."),
-                                           box, 0, 400, true);
-    detail->setAlignment(Qt::AlignCenter);
-    column->addWidget(detail);
-    column->addStretch(1);
-    return box;
-}
-} // namespace
-
 ClassSyllabusTab::ClassSyllabusTab(ClassesPage* page)
     : QWidget(page)
     , m_page(page) {
     setObjectName(QStringLiteral("ClassSyllabusTab"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-
-    auto* header = new QHBoxLayout;
-    auto* headings = new QVBoxLayout;
-    headings->setSpacing(2);
-    m_title = dialogchrome::textLabel(QString(), this, 3, 700);
-    m_title->setWordWrap(true); // a long class name wraps beside the map button
-    headings->addWidget(m_title);
-    auto* subtitle = dialogchrome::textLabel(
-        QStringLiteral(
-            "Configured course curriculum mapped to grades, faculty lead assignments, and marking rules."),
-        this, 0, 400, true);
-    subtitle->setWordWrap(true);
-    headings->addWidget(subtitle);
-    header->addLayout(headings, 1);
     m_map = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Map Subject"),
                             this);
     m_map->setObjectName(QStringLiteral("mapButton"));
     m_map->setProperty("variant", QStringLiteral("filled"));
     connect(m_map, &QPushButton::clicked, this, &ClassSyllabusTab::openMapDialog);
-    header->addWidget(m_map, 0, Qt::AlignTop);
-    column->addLayout(header);
+    const listtabframe::Header header = listtabframe::header(this, m_map);
+    m_title = header.title;
+    header.explanation->setText(QStringLiteral(
+        "Configured course curriculum mapped to grades, faculty lead assignments, and marking rules."));
 
-    m_body = new QStackedWidget(this);
     m_model = new ClassSubjectRowsModel(this);
-    m_list = new QListView(m_body);
-    fitRowsToWidth(m_list);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMouseTracking(true);
-    m_list->setModel(m_model);
+    m_empty = new ActionEmptyState(QStringLiteral("menu_book"), QString(),
+                                   QStringLiteral("Assign subjects from the Curriculum Catalog."), {}, this);
+    const listtabframe::Body body = listtabframe::body(this, header.column, m_model, m_empty);
+    m_body = body.stack;
+    m_list = body.list;
     m_delegate = new ClassSubjectDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
-    connect(m_delegate, &ClassSubjectDelegate::assignClicked, this, &ClassSyllabusTab::openAssignDialog);
-    connect(m_delegate, &ClassSubjectDelegate::removeClicked, this, [this](int row) { removeRow(row); });
-    m_empty = emptyState(m_body, &m_emptyTitle);
-    m_body->addWidget(m_list);
-    m_body->addWidget(m_empty);
-    column->addWidget(m_body, 1);
+    connect(m_delegate, &ClassSubjectDelegate::actionClicked, this, [this](int row, int action) {
+        if (action == ClassSubjectDelegate::AssignAction)
+            openAssignDialog(row);
+        else
+            removeRow(row);
+    });
 
     connect(page, &ClassesPage::stateChanged, this, &ClassSyllabusTab::refresh);
     connect(page, &ClassesPage::loadFinished, this, &ClassSyllabusTab::refresh);
@@ -96,7 +60,7 @@ bool ClassSyllabusTab::canWrite() const {
 }
 
 bool ClassSyllabusTab::rowsWritable() const {
-    return m_delegate->isWritable();
+    return m_delegate->offersActions();
 }
 
 void ClassSyllabusTab::refresh() {
@@ -104,12 +68,12 @@ void ClassSyllabusTab::refresh() {
     const bool writable = canWrite();
     const QString className = state.currentClass.name;
     m_title->setText(QStringLiteral("Syllabus & Course Subjects: ") + className);
-    m_emptyTitle->setText(QStringLiteral("No subjects mapped to ") + className + QStringLiteral(" yet"));
+    m_empty->setTitle(QStringLiteral("No subjects mapped to ") + className + QStringLiteral(" yet"));
     m_map->setVisible(writable);
     // The placeholder class has no id: a mapping would name no class.
     m_map->setEnabled(!state.currentClass.id.isEmpty());
-    if (m_delegate->isWritable() != writable) {
-        m_delegate->setWritable(writable);
+    if (m_delegate->offersActions() != writable) {
+        m_delegate->setOffersActions(writable);
         m_list->viewport()->update();
     }
     if (m_model->classSubjects() != state.classSubjects)

@@ -6,6 +6,7 @@
 class ClassSubjectDelegate;
 class ClassSubjectRowsModel;
 class ClassesPage;
+class ActionEmptyState;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -28,7 +29,7 @@ public:
     bool canWrite() const;
     QPushButton* mapButton() const { return m_map; }
     QLabel* titleLabel() const { return m_title; }
-    QLabel* emptyTitle() const { return m_emptyTitle; }
+    const ActionEmptyState* emptyState() const { return m_empty; }
     QListView* listView() const { return m_list; }
     const ClassSubjectRowsModel& rows() const { return *m_model; }
     // Whether the rows carry their "Assign Faculty" and remove buttons now.
@@ -51,6 +52,5 @@ private:
     QPushButton* m_map = nullptr;
     QStackedWidget* m_body = nullptr;
     QListView* m_list = nullptr;
-    QWidget* m_empty = nullptr;
-    QLabel* m_emptyTitle = nullptr;
+    ActionEmptyState* m_empty = nullptr;
 };

@@ -70,7 +70,7 @@ QString actionText(int action) {
 } // namespace
 
 ClassTileDelegate::ClassTileDelegate(QObject* parent)
-    : QStyledItemDelegate(parent) {}
+    : PaintedRowDelegate(parent) {}
 
 QRect ClassTileDelegate::actionRect(const QRect& rowRect, int count, int button) {
     const int width = count > 1 ? kPairedActionWidth : kSingleActionWidth;
@@ -145,11 +145,11 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
     const auto approval = static_cast<Approval>(index.data(ClassListModel::ApprovalRole).toInt());
     const QString status = ClassListModel::approvalText(approval);
     const int statusWidth = smallMetrics.horizontalAdvance(status) + 22;
-    const QString name = titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                 std::max(0, textWidth - statusWidth));
     painter->setFont(titleFont);
     painter->setPen(theme.text);
-    painter->drawText(QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignVCenter, name);
+    const QString name =
+        drawFitted(painter, QRect(textLeft, top, std::max(0, textWidth - statusWidth), titleMetrics.height()),
+                   Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     const auto [background, ink] = approvalColors(approval);
     drawPill(painter, textLeft + titleMetrics.horizontalAdvance(name) + 8, top + titleMetrics.height() / 2,
              status, smallFont, background, ink);
@@ -157,8 +157,8 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
         return;
     painter->setFont(smallFont);
     painter->setPen(theme.textMuted);
-    painter->drawText(QRect(textLeft, top + titleMetrics.height() + 2, textWidth, smallMetrics.height()),
-                      Qt::AlignVCenter, smallMetrics.elidedText(subtitle, Qt::ElideRight, textWidth));
+    drawFitted(painter, QRect(textLeft, top + titleMetrics.height() + 2, textWidth, smallMetrics.height()),
+               Qt::AlignVCenter, subtitle);
 }
 
 void ClassTileDelegate::paintSection(QPainter* painter, const QStyleOptionViewItem& option,
@@ -191,15 +191,12 @@ void ClassTileDelegate::paintSection(QPainter* painter, const QStyleOptionViewIt
     const int top = rect.top() + (rect.height() - titleMetrics.height() - smallMetrics.height() - 1) / 2;
     painter->setFont(titleFont);
     painter->setPen(theme.text);
-    painter->drawText(
-        QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignVCenter,
-        titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
+    drawFitted(painter, QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignVCenter,
+               index.data(Qt::DisplayRole).toString());
     painter->setFont(smallFont);
     painter->setPen(theme.textMuted);
-    painter->drawText(QRect(textLeft, top + titleMetrics.height() + 1, textWidth, smallMetrics.height()),
-                      Qt::AlignVCenter,
-                      smallMetrics.elidedText(index.data(ClassListModel::SubtitleRole).toString(),
-                                              Qt::ElideRight, textWidth));
+    drawFitted(painter, QRect(textLeft, top + titleMetrics.height() + 1, textWidth, smallMetrics.height()),
+               Qt::AlignVCenter, index.data(ClassListModel::SubtitleRole).toString());
 }
 
 void ClassTileDelegate::paintActions(QPainter* painter, const QStyleOptionViewItem& option,
@@ -246,7 +243,7 @@ void ClassTileDelegate::paintActions(QPainter* painter, const QStyleOptionViewIt
 bool ClassTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                     const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() != QEvent::MouseButtonRelease)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
+        return PaintedRowDelegate::editorEvent(event, model, option, index);
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton)
         return false;

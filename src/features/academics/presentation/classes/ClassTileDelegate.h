@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/widgets/PaintedRowDelegate.h"
 
 // Paints the rows of ClassListModel: a class tile (code badge, name, approval badge, campuses line,
 // expand arrow), a section row (room icon, name, room, seats chip) and an action row of buttons.
-// Clicks come out as signals; an action row whose request runs ignores them.
-class ClassTileDelegate final : public QStyledItemDelegate {
+// Clicks come out as signals; an action row whose request runs ignores them. A shortened name or
+// line shows whole on hover.
+class ClassTileDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClassTileDelegate)
 

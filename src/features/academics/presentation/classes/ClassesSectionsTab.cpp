@@ -38,6 +38,7 @@
 namespace {
 constexpr int kClassCardWidth = 300;
 constexpr int kCompactRosterHeight = 360;
+constexpr int kBadgeTextWidth = 80; // the summary circle grows to a short pill at most
 
 QString approvalStyle(ClassListModel::Approval approval) {
     switch (approval) {
@@ -165,10 +166,10 @@ QWidget* ClassesSectionsTab::buildDetails() {
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     m_summaryTitle = dialogchrome::textLabel(QString(), summary, 2, 700);
-    titleRow->addWidget(m_summaryTitle);
+    m_summaryTitle->setWordWrap(true); // a long class name wraps inside the window
+    titleRow->addWidget(m_summaryTitle, 1);
     m_summaryApproval = dialogchrome::textLabel(QString(), summary, -2, 600);
-    titleRow->addWidget(m_summaryApproval);
-    titleRow->addStretch(1);
+    titleRow->addWidget(m_summaryApproval, 0, Qt::AlignTop);
     texts->addLayout(titleRow);
     auto* facts = new QWidget(summary);
     auto* flow = new FlowLayout(facts, 16);
@@ -176,8 +177,10 @@ QWidget* ClassesSectionsTab::buildDetails() {
     m_room = dialogchrome::textLabel(QString(), facts, 0, 400, true);
     m_capacity = dialogchrome::textLabel(QString(), facts, 0, 400, true);
     m_supported = dialogchrome::textLabel(QString(), facts, 0, 400, true);
-    for (QLabel* fact : {m_teacher, m_room, m_capacity, m_supported})
+    for (QLabel* fact : {m_teacher, m_room, m_capacity, m_supported}) {
+        fact->setWordWrap(true); // long teacher or campus lists wrap instead of widening the pane
         flow->addWidget(fact);
+    }
     texts->addWidget(facts);
     summaryRow->addLayout(texts, 1);
     m_newSection = new QPushButton(AppIcons::icon(QStringLiteral("add"), theme.primary),
@@ -269,8 +272,10 @@ void ClassesSectionsTab::refresh() {
     m_classModel->setClasses(state.classes, {current.id, section.id, schoolAdmin, branchAdmin, m_deciding});
     m_classCount->setText(QString::number(state.classes.size()) + QStringLiteral(" registered"));
 
-    m_summaryBadge->setText(current.code + QLatin1Char('-') + section.name);
-    m_summaryBadge->setToolTip(m_summaryBadge->text()); // a long section name does not fit the circle
+    // A long section name does not fit the circle: shortened, its tooltip carries it whole.
+    const QString badge = current.code + QLatin1Char('-') + section.name;
+    m_summaryBadge->setText(m_summaryBadge->fontMetrics().elidedText(badge, Qt::ElideRight, kBadgeTextWidth));
+    m_summaryBadge->setToolTip(badge);
     m_summaryTitle->setText(current.name + QStringLiteral(" — Section ") + section.name);
     const auto approval = ClassListModel::approvalOf(current.approvalStatus);
     m_summaryApproval->setText(ClassListModel::approvalText(approval));

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 RosterStatusDelegate::RosterStatusDelegate(QObject* parent)
-    : QStyledItemDelegate(parent) {}
+    : PaintedRowDelegate(parent) {}
 
 void RosterStatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
@@ -25,6 +25,6 @@ void RosterStatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->drawRoundedRect(badge, height / 2.0, height / 2.0);
     painter->setFont(font);
     painter->setPen(QColor::fromRgb(0x1B5E20));
-    painter->drawText(badge, Qt::AlignCenter, metrics.elidedText(text, Qt::ElideRight, width - 8));
+    drawFitted(painter, badge.adjusted(4, 0, -4, 0), Qt::AlignCenter, text);
     painter->restore();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "ui/widgets/PaintedRowDelegate.h"
 
 // Paints a roster cell's text as a small green badge (the students' status column).
-class RosterStatusDelegate final : public QStyledItemDelegate {
+class RosterStatusDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RosterStatusDelegate)
 

@@ -1,0 +1,65 @@
+#include "features/fees/presentation/FeeListTab.h"
+
+#include "features/fees/presentation/FeeListParts.h"
+#include "features/fees/presentation/FeeRowDelegate.h"
+#include "features/fees/presentation/FeesPage.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+FeeListTab::FeeListTab(FeesPage& page, const Texts& texts, PageCalls calls, QAbstractItemModel* model)
+    : m_page(page) {
+    setObjectName(texts.tabName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    const feelistparts::FilterCard filters = feelistparts::filterCard(texts.hint, texts.filters, this);
+    m_search = filters.search;
+    m_search->setObjectName(texts.recordName + QStringLiteral("Search"));
+    m_clear = filters.clear;
+    m_filter = filters.filter;
+    m_filter->setObjectName(texts.filterName);
+    layout->addWidget(filters.card);
+    const feelistparts::ListArea area = feelistparts::listArea(texts.emptyIcon, texts.emptyMessage, this);
+    m_stack = area.stack;
+    m_list = area.list;
+    m_list->setObjectName(texts.recordName + QStringLiteral("List"));
+    model->setParent(this);
+    m_delegate = new FeeRowDelegate(this);
+    m_list->setModel(model);
+    m_list->setItemDelegate(m_delegate);
+    layout->addWidget(m_stack, 1);
+
+    connect(m_search, &QLineEdit::textEdited, this, [this, calls](const QString& text) {
+        (m_page.*calls.search)(text);
+        m_clear->setVisible(!(m_page.state().*calls.searchText).isEmpty());
+    });
+    connect(m_clear, &QAction::triggered, this, [this, calls] {
+        m_search->clear();
+        m_clear->setVisible(false);
+        (m_page.*calls.clearSearch)();
+    });
+    connect(m_filter, &QComboBox::activated, this,
+            [this, calls](int index) { (m_page.*calls.filter)(m_filter->itemData(index).toString()); });
+    connect(m_list, &QListView::activated, this,
+            [this](const QModelIndex& index) { emit rowOpened(index.row()); });
+}
+
+void FeeListTab::showListState(bool loading, bool empty) {
+    m_stack->setCurrentIndex(loading ? feelistparts::Loading
+                             : empty ? feelistparts::Empty
+                                     : feelistparts::Rows);
+}
+
+int FeeListTab::shownState() const {
+    return m_stack->currentIndex();
+}
+
+QRect FeeListTab::buttonRect(int row, const QString& id) const {
+    const QModelIndex index = m_list->model()->index(row, 0);
+    return m_delegate->buttonRect(m_list->visualRect(index), index, id, m_list->font());
+}

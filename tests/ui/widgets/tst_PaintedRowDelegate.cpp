@@ -1,0 +1,97 @@
+#include "ui/widgets/TwoLineCellDelegate.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+const QString kLong = QStringLiteral("Muhammad Abdullah Khan-Siddiqui, Northern Campus Evening Shift");
+
+// One cell painted by a two-line delegate in a table too narrow for long texts.
+struct Row {
+    QStandardItemModel model;
+    QTableView view;
+
+    Row(const QString& title, const QString& subtitle, const QString& toolTip) {
+        auto* item = new QStandardItem(title);
+        item->setData(subtitle, TwoLineCellDelegate::SubtitleRole);
+        if (!toolTip.isEmpty())
+            item->setToolTip(toolTip);
+        model.appendRow(item);
+        view.setModel(&model);
+        view.horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view.setItemDelegate(new TwoLineCellDelegate(&view));
+        view.resize(220, 120);
+        view.show();
+    }
+
+    // A point on the title line (`line` 0) or the detail line (1) of the row, near its start.
+    QPoint pointOn(int line) const {
+        const QRect rect = view.visualRect(model.index(0, 0));
+        const QFontMetrics title(TwoLineCellDelegate::titleFont(view.font()));
+        const QFontMetrics subtitle(TwoLineCellDelegate::subtitleFont(view.font()));
+        const int top = rect.top() + (rect.height() - title.height() - 2 - subtitle.height()) / 2;
+        const int y = line == 0 ? top + title.height() / 2 : top + title.height() + 2 + subtitle.height() / 2;
+        return {rect.left() + 20, y};
+    }
+
+    void hover(const QPoint& point) {
+        QHelpEvent event(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+};
+
+} // namespace
+
+class TestPaintedRowDelegate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    // A hover over a text the row shortened shows it whole; a text shown whole needs no tooltip,
+    // and the model's own tooltip still shows where nothing was shortened.
+    void aShortenedTextShowsWholeOnHover_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<QString>("modelTip");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("tip");
+        const QString number = QStringLiteral("S-0001");
+        QTest::newRow("shortened title") << kLong << number << QString() << 0 << kLong;
+        QTest::newRow("shortened detail line") << QStringLiteral("Ali") << kLong << QString() << 1 << kLong;
+        QTest::newRow("whole title") << QStringLiteral("Ali") << kLong << QString() << 0 << QString();
+        QTest::newRow("model's tooltip") << QStringLiteral("Ali") << number << QStringLiteral("Enrolled") << 0
+                                         << QStringLiteral("Enrolled");
+        QTest::newRow("shortened text over model's tooltip")
+            << kLong << number << QStringLiteral("Enrolled") << 0 << kLong;
+    }
+    void aShortenedTextShowsWholeOnHover() {
+        QFETCH(QString, title);
+        QFETCH(QString, subtitle);
+        QFETCH(QString, modelTip);
+        QFETCH(int, line);
+        QFETCH(QString, tip);
+        Row row(title, subtitle, modelTip);
+        QVERIFY(QTest::qWaitForWindowExposed(&row.view));
+        row.hover(row.pointOn(line));
+        if (tip.isEmpty()) {
+            QVERIFY(!QToolTip::isVisible());
+            return;
+        }
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tip);
+    }
+};
+
+QTEST_MAIN(TestPaintedRowDelegate)
+#include "tst_PaintedRowDelegate.moc"
