@@ -112,8 +112,6 @@ Glyph glyphFor(const QString& name, AppIcons::Style style) {
 QString families[3];
 
 QString loadFamily(const QString& wanted, const QStringList& files) {
-    if (QFontDatabase::families().contains(wanted))
-        return wanted;
     for (const QString& file : files) {
         const int id = QFontDatabase::addApplicationFont(file);
         if (id >= 0) {
@@ -190,6 +188,10 @@ void AppIcons::ensureFontsLoaded() {
     if (!families[0].isEmpty())
         return;
     initAppResources();
+    // The TrueType files are added even when fontconfig knows the families, and only after it has
+    // listed its fonts: it may offer the same font as WOFF2, which the font engine would Brotli-decode
+    // at every start, and of two faces of one family and style the one added last is drawn.
+    QFontDatabase::families();
     families[2] = loadFamily(QStringLiteral("Material Icons Outlined"), {kOutlinedFontResource});
     families[0] = loadFamily(QStringLiteral("Material Icons"),
                              {QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"

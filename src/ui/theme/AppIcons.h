@@ -31,8 +31,8 @@ public:
     static QPixmap appPixmap(int size, qreal devicePixelRatio = 1.0);
     static QString appIconResource();
 
-    // Font families, loaded once from the Debian font folders (the outlined one from the
-    // application's resources) when fontconfig does not know them.
+    // Font families, loaded once from the TrueType files of the Debian font folders (the outlined
+    // one from the application's resources), else as fontconfig knows them.
     static QString materialIconsFamily();
     static QString materialDesignIconsFamily();
 
