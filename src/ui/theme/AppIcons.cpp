@@ -157,6 +157,37 @@ private:
     AppIcons::Style m_style;
 };
 
+void paintAppIcon(QPainter& painter, const QRect& rect) {
+    initAppResources();
+    const int side = qMin(rect.width(), rect.height());
+    QRect square(0, 0, side, side);
+    square.moveCenter(rect.center());
+    QSvgRenderer renderer(AppIcons::appIconResource());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, square);
+    painter.restore();
+}
+
+// The application's icon, drawn from its SVG at each size asked for when it is asked for: a desktop
+// asks for a few sizes once the window is mapped, and drawing every size up front held up the start.
+class AppIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        paintAppIcon(*painter, rect);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+
+    QIconEngine* clone() const override { return new AppIconEngine; }
+};
+
 } // namespace
 
 QString AppIcons::appIconResource() {
@@ -164,24 +195,18 @@ QString AppIcons::appIconResource() {
 }
 
 QPixmap AppIcons::appPixmap(int size, qreal devicePixelRatio) {
-    initAppResources();
     const int px = qMax(1, qRound(size * devicePixelRatio));
     QPixmap pm(px, px);
     pm.fill(Qt::transparent);
-    QSvgRenderer renderer(appIconResource());
     QPainter painter(&pm);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
+    paintAppIcon(painter, pm.rect());
     painter.end();
     pm.setDevicePixelRatio(devicePixelRatio);
     return pm;
 }
 
 QIcon AppIcons::appIcon() {
-    QIcon icon;
-    for (int size : {16, 20, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(appPixmap(size));
-    return icon;
+    return QIcon(new AppIconEngine);
 }
 
 void AppIcons::ensureFontsLoaded() {

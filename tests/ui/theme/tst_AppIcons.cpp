@@ -25,6 +25,22 @@ private slots:
         const auto flags = qFromBigEndian<quint16>(head.constData() + 16);
         QCOMPARE(flags & 0x0800, 0);
     }
+
+    // The icon is drawn when a size is asked for, square and centred in the pixmap.
+    void appIconIsDrawnAtTheSizeAskedFor_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("small") << QSize(16, 16);
+        QTest::newRow("large") << QSize(256, 256);
+        QTest::newRow("wide") << QSize(96, 32);
+    }
+    void appIconIsDrawnAtTheSizeAskedFor() {
+        QFETCH(QSize, size);
+        const QImage image = AppIcons::appIcon().pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        QVERIFY(qAlpha(image.pixel(size.width() / 2, size.height() / 2)) > 0);
+        if (size.width() > size.height())
+            QCOMPARE(qAlpha(image.pixel(1, size.height() / 2)), 0);
+    }
 };
 
 QTEST_MAIN(AppIconsTest)
