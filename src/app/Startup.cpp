@@ -5,6 +5,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
+#include "core/platform/LinkMonitor.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/updater/DesktopUpdaterService.h"
 #include "features/auth/domain/AuthBloc.h"
@@ -99,6 +100,9 @@ QCoro::Task<> runStartSequence() {
         mainWindow().manager->focus();
     });
     runAfterFirstFrame(parts.window, [] {
+        ServiceLocator& services = ServiceLocator::instance();
+        if (services.isRegistered<LinkMonitor>())
+            services.get<LinkMonitor>().startWatching();
         startTray();
         QTimer::singleShot(kUpdateCheckDelay, mainWindow().window, &startUpdater);
     });
