@@ -123,7 +123,20 @@ QString loadFamily(const QString& wanted, const QStringList& files) {
     return wanted;
 }
 
-class GlyphIconEngine final : public QIconEngine {
+// An icon drawn at whatever size is asked for, when it is asked for.
+class PaintedIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+};
+
+class GlyphIconEngine final : public PaintedIconEngine {
 public:
     GlyphIconEngine(QString name, QColor color, AppIcons::Style style)
         : m_name(std::move(name))
@@ -138,15 +151,6 @@ public:
         painter->setFont(AppIcons::iconFont(m_name, qMin(rect.width(), rect.height()), m_style));
         painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(m_name, m_style));
         painter->restore();
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
     }
 
     QIconEngine* clone() const override { return new GlyphIconEngine(m_name, m_color, m_style); }
@@ -169,20 +173,12 @@ void paintAppIcon(QPainter& painter, const QRect& rect) {
     painter.restore();
 }
 
-// The application's icon, drawn from its SVG at each size asked for when it is asked for: a desktop
-// asks for a few sizes once the window is mapped, and drawing every size up front held up the start.
-class AppIconEngine final : public QIconEngine {
+// The application's icon, drawn from its SVG: a desktop asks for a few sizes once the window is
+// mapped, and drawing every size up front held up the start.
+class AppIconEngine final : public PaintedIconEngine {
 public:
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
         paintAppIcon(*painter, rect);
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
     }
 
     QIconEngine* clone() const override { return new AppIconEngine; }
