@@ -11,7 +11,8 @@ OrvoDesktopApp::OrvoDesktopApp(FramelessWindow& window, ShellFactory shellFactor
     : QObject(parent) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     AppThemeController::bindToApplication();
-    m_view = new RouterView(appRouter(),
-                            shellFactory ? std::move(shellFactory) : ShellFactory(&createDesktopShell));
+    // Built inside the window: moving a styled tree into it afterwards would style every widget again.
+    m_view = new RouterView(
+        appRouter(), shellFactory ? std::move(shellFactory) : ShellFactory(&createDesktopShell), &window);
     window.setContent(m_view);
 }

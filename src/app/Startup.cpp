@@ -5,11 +5,13 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
+#include "core/platform/LinkMonitor.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/updater/DesktopUpdaterService.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/widgets/FramelessWindow.h"
+#include "ui/window/AfterFirstFrame.h"
 #include "ui/window/WidgetWindowManager.h"
 
 #include <QLoggingCategory>
@@ -28,6 +30,13 @@ void startUpdater() {
     ServiceLocator& locator = ServiceLocator::instance();
     if (locator.isRegistered<DesktopUpdaterService>())
         locator.get<DesktopUpdaterService>().initializeUpdater(); // never throws; finishes at once
+}
+
+// The tray icon and its menu are no part of the first frame; they come once it is drawn.
+QCoro::Task<> startTray() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<SystemTrayController>())
+        co_await locator.get<SystemTrayController>().initializeTray();
 }
 } // namespace
 
@@ -89,11 +98,14 @@ QCoro::Task<> runStartSequence() {
     QTimer::singleShot(0, parts.window, [] {
         mainWindow().manager->show();
         mainWindow().manager->focus();
+    });
+    runAfterFirstFrame(parts.window, [] {
+        ServiceLocator& services = ServiceLocator::instance();
+        if (services.isRegistered<LinkMonitor>())
+            services.get<LinkMonitor>().startWatching();
+        startTray();
         QTimer::singleShot(kUpdateCheckDelay, mainWindow().window, &startUpdater);
     });
-
-    if (locator.isRegistered<SystemTrayController>())
-        co_await locator.get<SystemTrayController>().initializeTray();
 
     static OrvoDesktopApp* app = nullptr;
     app = new OrvoDesktopApp(*parts.window);

@@ -10,6 +10,6 @@ class ServiceLocator;
 QCoro::Task<> applyStoredServerAddress(ServiceLocator& locator);
 
 // The ordered start sequence after the locator is filled: theme, server address, session check,
-// window, tray, root object; the updater starts a little after the window is shown. Runs on the event loop;
-// main() starts it and enters exec().
+// window, root object; once the window's first frame is drawn, the network link watch and the tray,
+// and a little later the updater. Runs on the event loop; main() starts it and enters exec().
 QCoro::Task<> runStartSequence();

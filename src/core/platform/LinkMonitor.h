@@ -25,6 +25,9 @@ public:
     ~LinkMonitor() override = default;
 
     virtual QList<LinkKind> currentLinks() const = 0;
+    // Begins following the system's reports, which may be slow to set up; the start calls it once the
+    // window is up. currentLinks() answers before it too.
+    virtual void startWatching() {}
 
 signals:
     void linksChanged(const QList<LinkKind>& links);

@@ -23,7 +23,12 @@ LinkKind kindOf(QNetworkInformation::TransportMedium medium) {
 } // namespace
 
 QtLinkMonitor::QtLinkMonitor(QObject* parent)
-    : LinkMonitor(parent) {
+    : LinkMonitor(parent) {}
+
+void QtLinkMonitor::startWatching() {
+    if (m_watching)
+        return;
+    m_watching = true;
     m_last = currentLinks();
     if (QNetworkInformation* info = information()) {
         connect(info, &QNetworkInformation::reachabilityChanged, this, &QtLinkMonitor::publishIfChanged);

@@ -112,8 +112,6 @@ Glyph glyphFor(const QString& name, AppIcons::Style style) {
 QString families[3];
 
 QString loadFamily(const QString& wanted, const QStringList& files) {
-    if (QFontDatabase::families().contains(wanted))
-        return wanted;
     for (const QString& file : files) {
         const int id = QFontDatabase::addApplicationFont(file);
         if (id >= 0) {
@@ -125,7 +123,20 @@ QString loadFamily(const QString& wanted, const QStringList& files) {
     return wanted;
 }
 
-class GlyphIconEngine final : public QIconEngine {
+// An icon drawn at whatever size is asked for, when it is asked for.
+class PaintedIconEngine : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+};
+
+class GlyphIconEngine final : public PaintedIconEngine {
 public:
     GlyphIconEngine(QString name, QColor color, AppIcons::Style style)
         : m_name(std::move(name))
@@ -142,21 +153,35 @@ public:
         painter->restore();
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        QPixmap pm(size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
-    }
-
     QIconEngine* clone() const override { return new GlyphIconEngine(m_name, m_color, m_style); }
 
 private:
     QString m_name;
     QColor m_color;
     AppIcons::Style m_style;
+};
+
+void paintAppIcon(QPainter& painter, const QRect& rect) {
+    initAppResources();
+    const int side = qMin(rect.width(), rect.height());
+    QRect square(0, 0, side, side);
+    square.moveCenter(rect.center());
+    QSvgRenderer renderer(AppIcons::appIconResource());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, square);
+    painter.restore();
+}
+
+// The application's icon, drawn from its SVG: a desktop asks for a few sizes once the window is
+// mapped, and drawing every size up front held up the start.
+class AppIconEngine final : public PaintedIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        paintAppIcon(*painter, rect);
+    }
+
+    QIconEngine* clone() const override { return new AppIconEngine; }
 };
 
 } // namespace
@@ -166,30 +191,28 @@ QString AppIcons::appIconResource() {
 }
 
 QPixmap AppIcons::appPixmap(int size, qreal devicePixelRatio) {
-    initAppResources();
     const int px = qMax(1, qRound(size * devicePixelRatio));
     QPixmap pm(px, px);
     pm.fill(Qt::transparent);
-    QSvgRenderer renderer(appIconResource());
     QPainter painter(&pm);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
+    paintAppIcon(painter, pm.rect());
     painter.end();
     pm.setDevicePixelRatio(devicePixelRatio);
     return pm;
 }
 
 QIcon AppIcons::appIcon() {
-    QIcon icon;
-    for (int size : {16, 20, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(appPixmap(size));
-    return icon;
+    return QIcon(new AppIconEngine);
 }
 
 void AppIcons::ensureFontsLoaded() {
     if (!families[0].isEmpty())
         return;
     initAppResources();
+    // The TrueType files are added even when fontconfig knows the families, and only after it has
+    // listed its fonts: it may offer the same font as WOFF2, which the font engine would Brotli-decode
+    // at every start, and of two faces of one family and style the one added last is drawn.
+    QFontDatabase::families();
     families[2] = loadFamily(QStringLiteral("Material Icons Outlined"), {kOutlinedFontResource});
     families[0] = loadFamily(QStringLiteral("Material Icons"),
                              {QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"

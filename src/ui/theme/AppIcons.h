@@ -25,14 +25,14 @@ public:
     static QPixmap pixmap(const QString& name, const QColor& color, int size, Style style = Style::Filled,
                           qreal devicePixelRatio = 1.0);
 
-    // The application's own icon (resources/icons/app_icon.svg) at the usual sizes, and one
-    // rounded pixmap of it for title bars and headers.
+    // The application's own icon (resources/icons/app_icon.svg), drawn at whatever size is asked
+    // for, and one rounded pixmap of it for title bars and headers.
     static QIcon appIcon();
     static QPixmap appPixmap(int size, qreal devicePixelRatio = 1.0);
     static QString appIconResource();
 
-    // Font families, loaded once from the Debian font folders (the outlined one from the
-    // application's resources) when fontconfig does not know them.
+    // Font families, loaded once from the TrueType files of the Debian font folders (the outlined
+    // one from the application's resources), else as fontconfig knows them.
     static QString materialIconsFamily();
     static QString materialDesignIconsFamily();
 
