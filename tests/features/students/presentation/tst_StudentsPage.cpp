@@ -1,8 +1,8 @@
-#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "support/SignedInFixture.h"
+#include "support/StudentClasses.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -35,6 +35,7 @@ struct PageFixture : SignedInFixture {
     PageFixture() {
         provide<StudentRemoteRepository>();
         provide<AcademicsRepository>();
+        provideStudentClasses();
         backend.on(
             "GET", kClasses,
             FakeResponse::json(200, R"([{"id":"c1","name":"Grade 10"},{"id":"c2","name":"Grade 9"}])"));
