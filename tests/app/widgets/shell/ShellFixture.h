@@ -32,4 +32,14 @@ struct ShellFixture : SessionFixture {
         });
     }
     ~ShellFixture() { AppRoutes::setCurrentUserProvider({}); }
+
+    // The three reads a refresh repeats, all answering: 3 unread, 12 schools, one tenant.
+    void serveLiveReads() {
+        backend.on("GET", "/api/v1/notifications/unread-count/",
+                   FakeResponse::json(200, R"({"unread_count":3})"));
+        backend.on("GET", "/api/v1/reports/super-admin/",
+                   FakeResponse::json(200, R"({"summary":{"schools":{"total":12}}})"));
+        backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
+                   FakeResponse::json(200, R"({"results":[{"id":"1","name":"A"}]})"));
+    }
 };

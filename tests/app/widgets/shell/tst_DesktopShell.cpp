@@ -361,12 +361,7 @@ private Q_SLOTS:
 
     void refreshKeysSayHowTheReloadWent() {
         ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
-        f.backend.on("GET", "/api/v1/notifications/unread-count/",
-                     FakeResponse::json(200, R"({"unread_count":3})"));
-        f.backend.on("GET", "/api/v1/reports/super-admin/",
-                     FakeResponse::json(200, R"({"summary":{"schools":{"total":12}}})"));
-        f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
-                     FakeResponse::json(200, R"({"results":[{"id":"1","name":"A"}]})"));
+        f.serveLiveReads();
         auto shell = showShell();
         QTRY_COMPARE(shell->state().unreadNotificationsCount(), 3);
 

@@ -84,12 +84,7 @@ private Q_SLOTS:
 
     void failedLoadKeepsValuesAndRefreshSaysWhatFailed() {
         ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
-        f.backend.on("GET", "/api/v1/notifications/unread-count/",
-                     FakeResponse::json(200, R"({"unread_count":3})"));
-        f.backend.on("GET", "/api/v1/reports/super-admin/",
-                     FakeResponse::json(200, R"({"summary":{"schools":{"total":12}}})"));
-        f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
-                     FakeResponse::json(200, R"({"results":[{"id":"1","name":"A"}]})"));
+        f.serveLiveReads();
         ShellState state;
         QTRY_COMPARE(state.unreadNotificationsCount(), 3);
         QTRY_COMPARE(state.platformTenants().size(), 1);
