@@ -17,6 +17,7 @@
 #include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/services/AcademicStudentClassSource.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
@@ -241,6 +242,11 @@ Registration academicsRepositoryRegistration() {
         [] { return std::make_unique<AcademicsRepository>(sl<DioClient>()); });
 }
 
+Registration studentClassSourceRegistration() {
+    return lazySingleton<StudentClassSource>(
+        [] { return std::make_unique<AcademicStudentClassSource>(sl<AcademicsRepository>()); });
+}
+
 Registration examinationServiceRegistration() {
     return lazySingleton<ExaminationService>(
         [] { return std::make_unique<ExaminationService>(sl<AppDatabase>()); });
@@ -293,6 +299,7 @@ RegistrationTable serviceRegistrationTable() {
         studentLocalRepositoryRegistration(),
         staffRemoteRepositoryRegistration(),
         academicsRepositoryRegistration(),
+        studentClassSourceRegistration(),
         examinationServiceRegistration(),
         attendanceRemoteRepositoryRegistration(),
         attendanceLocalRepositoryRegistration(),

@@ -29,6 +29,7 @@
 #include "features/staff/presentation/StaffPage.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/StudentClasses.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 
@@ -250,6 +251,7 @@ PageCase students() {
         [](SchoolSwitchFixture& f) {
             f.provide<StudentRemoteRepository>();
             f.provide<AcademicsRepository>();
+            provideStudentClasses();
             f.serve("/api/v1/academics/classes/", list([](const std::string& school) {
                         return Json{{"id", school + "-c1"}, {"name", school + " Grade 10"}};
                     }));

@@ -28,6 +28,7 @@
 #include "features/staff/presentation/StaffPage.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/StudentClasses.h"
 #include "support/TextFit.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
@@ -130,6 +131,7 @@ PageCase students() {
     return {[](SchoolSwitchFixture& f) {
                 f.provide<StudentRemoteRepository>();
                 f.provide<AcademicsRepository>();
+                provideStudentClasses();
                 f.serve("/api/v1/academics/classes/", fixed(longClasses()));
                 f.serve("/api/v1/students/", rows(120, student));
                 f.serve("/api/v1/students/enrollments/", rows(120, [](int i) {

@@ -28,73 +28,73 @@ QWidget* ShellHeaderHost::context() {
 }
 
 std::optional<User> ShellHeaderHost::user() const {
-    const AuthSession* session = m_shell.session();
+    const AuthSession* session = m_shell.state().session();
     return session ? std::optional<User>(session->user) : std::nullopt;
 }
 
 std::optional<Tenant> ShellHeaderHost::sessionTenant() const {
-    const AuthSession* session = m_shell.session();
+    const AuthSession* session = m_shell.state().session();
     return session ? std::optional<Tenant>(session->tenant) : std::nullopt;
 }
 
 QString ShellHeaderHost::schoolName() const {
-    return m_shell.schoolName();
+    return m_shell.state().schoolName();
 }
 
 QString ShellHeaderHost::userDisplayName() const {
-    return m_shell.userDisplayName();
+    return m_shell.state().userDisplayName();
 }
 
 QString ShellHeaderHost::userInitial() const {
-    return m_shell.userInitial();
+    return m_shell.state().userInitial();
 }
 
 bool ShellHeaderHost::isSuperAdmin() const {
-    return m_shell.isSuperAdmin();
+    return m_shell.state().isSuperAdmin();
 }
 
 bool ShellHeaderHost::isPlatformView() const {
-    return m_shell.isPlatformView();
+    return m_shell.state().isPlatformView();
 }
 
 QString ShellHeaderHost::selectedCampusName() const {
-    return m_shell.selectedCampusName();
+    return m_shell.state().selectedCampusName();
 }
 
 std::optional<QString> ShellHeaderHost::selectedCampusId() const {
-    return m_shell.selectedCampusId();
+    return m_shell.state().selectedCampusId();
 }
 
 int ShellHeaderHost::unreadNotificationsCount() const {
-    return m_shell.unreadNotificationsCount();
+    return m_shell.state().unreadNotificationsCount();
 }
 
 QList<PlatformTenantItem> ShellHeaderHost::platformTenants() const {
-    return m_shell.platformTenants();
+    return m_shell.state().platformTenants();
 }
 
 bool ShellHeaderHost::platformTenantsFailed() const {
-    return m_shell.platformTenantsFailed();
+    return m_shell.state().platformTenantsFailed();
 }
 
 QList<CampusBranchModel> ShellHeaderHost::liveBranches() const {
-    return m_shell.liveBranches();
+    return m_shell.state().liveBranches();
 }
 
 void ShellHeaderHost::setSelectedCampus(const QString& name, const std::optional<QString>& id) {
-    m_shell.setSelectedCampus(name, id);
+    m_shell.state().setSelectedCampus(name, id);
 }
 
 void ShellHeaderHost::setLiveBranches(const QList<CampusBranchModel>& branches) {
-    m_shell.setLiveBranches(branches);
+    m_shell.state().setLiveBranches(branches);
 }
 
 void ShellHeaderHost::reloadLiveBranches(const std::optional<QString>& schoolId) {
-    m_shell.loadLiveBranches(schoolId);
+    m_shell.state().loadLiveBranches(schoolId);
 }
 
 void ShellHeaderHost::reloadPlatformTenants() {
-    m_shell.loadPlatformTenants();
+    m_shell.state().loadPlatformTenants();
 }
 
 void ShellHeaderHost::go(const QString& location) {
@@ -111,7 +111,7 @@ QCoro::Task<> ShellHeaderHost::pushNotifications() {
 }
 
 void ShellHeaderHost::reloadUnreadCount() {
-    m_shell.loadUnreadNotificationsCount();
+    m_shell.state().loadUnreadNotificationsCount();
 }
 
 void ShellHeaderHost::openSearch() {
@@ -123,8 +123,8 @@ void ShellHeaderHost::openShortcuts() {
 }
 
 void ShellHeaderHost::openAuditStream() {
-    ShellPlatformDialogs::open(&m_shell, ShellCommand::Kind::AuditLogs, m_shell.platformOverview(),
-                               m_shell.platformTenants());
+    ShellPlatformDialogs::open(&m_shell, ShellCommand::Kind::AuditLogs, m_shell.state().platformOverview(),
+                               m_shell.state().platformTenants());
 }
 
 void ShellHeaderHost::openAbout() {

@@ -13,18 +13,11 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
 #include "core/network/ApiConstants.h"
-#include "core/network/FailureMessage.h"
-#include "core/network/NetworkInfo.h"
 #include "core/platform/UrlOpener.h"
-#include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
-#include "features/auth/domain/AuthBloc.h"
-#include "features/branches/data/repositories/BranchRemoteRepository.h"
-#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
-#include "features/platform/data/repositories/PlatformTenantRepository.h"
+#include "features/auth/data/models/AuthSession.h"
 #include "features/productivity/presentation/GlobalSearchDialog.h"
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
-#include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -34,7 +27,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
@@ -46,45 +38,10 @@
 #include <QVBoxLayout>
 
 namespace {
-Q_LOGGING_CATEGORY(lcShell, "app.shell")
-
 using Kind = ShellCommand::Kind;
 using namespace std::chrono_literals;
 
 const QString kWindowTitle = QStringLiteral("Vantora School System — Desktop Client");
-const QString kPlatformStatus = QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration");
-// The live reads a refresh names when they fail.
-const QString kOverviewRead = QStringLiteral("platform overview");
-const QString kTenantsRead = QStringLiteral("school list");
-const QString kUnreadRead = QStringLiteral("notification count");
-
-AuthBloc* authBloc() {
-    auto& locator = ServiceLocator::instance();
-    return locator.isRegistered<AuthBloc>() ? &locator.get<AuthBloc>() : nullptr;
-}
-
-NetworkInfo* networkInfo() {
-    auto& locator = ServiceLocator::instance();
-    return locator.isRegistered<NetworkInfo>() ? &locator.get<NetworkInfo>() : nullptr;
-}
-
-ShellUser shellUserFrom(const User& user) {
-    ShellUser shellUser;
-    shellUser.email = user.email;
-    shellUser.firstName = user.firstName;
-    shellUser.lastName = user.lastName;
-    shellUser.fullName = user.fullName();
-    shellUser.role = user.role;
-    shellUser.isSuperuser = user.isSuperuser;
-    shellUser.isSuperAdmin = user.isSuperAdmin();
-    shellUser.permissions = user.permissions;
-    return shellUser;
-}
-
-// The school whose campuses the shell lists: the tenant id, else its code.
-QString schoolKeyOf(const Tenant& tenant) {
-    return tenant.id.isEmpty() ? tenant.code : tenant.id;
-}
 
 QString statusStyle(const QColor& color, int weight) {
     return QStringLiteral("color: %1; font-size: 11px; font-weight: %2;").arg(color.name()).arg(weight);
@@ -133,44 +90,17 @@ DesktopShell::DesktopShell(QWidget* parent)
     headerLayout->setContentsMargins(16, 0, 16, 1); // the bottom pixel is the border
     setHeaderStrip(ShellHeaderHost::createStrip(*this));
 
-    connect(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged, this,
-            [this] { stateUpdated(); });
-    if (NetworkInfo* network = networkInfo())
-        connect(network, &NetworkInfo::statusChanged, this, [this] { updateStatusBar(); });
+    connect(&m_state, &ShellState::changed, this, &DesktopShell::stateUpdated);
+    connect(&m_state, &ShellState::networkStatusChanged, this, &DesktopShell::updateStatusBar);
+    // Signed out from elsewhere (the server ended the session): the login page says why.
+    connect(&m_state, &ShellState::sessionEnded, this, [this] { navigate(QStringLiteral("/auth")); });
     bindKeys();
-    start();
     m_narrow = windowIsNarrow();
     rebuildFrame();
     // The frame's parts bake theme colours into their style; a new frame (page and header strip
     // kept) is how they take a new theme.
     connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
             [this] { rebuildFrame(); });
-}
-
-DesktopShell::~DesktopShell() {
-    disconnect(m_authListener);
-}
-
-// ---- start
-
-void DesktopShell::start() {
-    loadLivePlatformOverview();
-    loadUnreadNotificationsCount();
-    if (AuthBloc* bloc = authBloc()) {
-        if (const AuthSession* current = bloc->session()) {
-            const Tenant& tenant = current->tenant;
-            if (tenant.branchName && !tenant.branchName->isEmpty()) {
-                m_selectedCampusName = *tenant.branchName;
-                m_selectedCampusId = tenant.branchId;
-            }
-            loadLiveBranches(schoolKeyOf(tenant));
-        } else {
-            loadLiveBranches();
-        }
-        m_authListener = connect(bloc, &AuthBloc::stateChanged, this, [this] { onAuthState(); });
-    } else {
-        loadLiveBranches();
-    }
 }
 
 void DesktopShell::showEvent(QShowEvent* event) {
@@ -190,201 +120,6 @@ void DesktopShell::runAutomaticUpdateCheck() {
     AppUpdatePrompt::promptUpdateIfAvailable(locator.get<AppUpdateService>(), this, false);
 }
 
-void DesktopShell::onAuthState() {
-    AuthBloc* bloc = authBloc();
-    const AuthSession* current = bloc ? bloc->session() : nullptr;
-    if (!current) {
-        // Signed out from elsewhere (the server ended the session): the login page says why.
-        if (bloc && std::holds_alternative<AuthUnauthenticated>(bloc->state())) {
-            navigate(QStringLiteral("/auth"));
-            return;
-        }
-        stateUpdated();
-        return;
-    }
-    const Tenant& tenant = current->tenant;
-    if (tenant.branchName && !tenant.branchName->isEmpty() && *tenant.branchName != m_selectedCampusName) {
-        m_selectedCampusName = *tenant.branchName;
-        m_selectedCampusId = tenant.branchId;
-    }
-    stateUpdated();
-    loadLiveBranches(schoolKeyOf(tenant));
-}
-
-// ---- loaders
-
-QCoro::Task<bool> DesktopShell::loadLivePlatformOverview() {
-    // Two reads that do not depend on each other: a refused overview still lets the tenants load.
-    QCoro::Task<bool> overview = loadPlatformOverview();
-    QCoro::Task<bool> tenants = loadPlatformTenants();
-    const bool overviewLoaded = co_await std::move(overview);
-    const bool tenantsLoaded = co_await std::move(tenants);
-    const bool bothLoaded = overviewLoaded && tenantsLoaded;
-    co_return bothLoaded;
-}
-
-QCoro::Task<bool> DesktopShell::loadPlatformOverview() {
-    QPointer<DesktopShell> self(this);
-    auto& locator = ServiceLocator::instance();
-    try {
-        // The platform report refuses everyone but a super administrator.
-        if (!locator.isRegistered<ReportsRemoteRepository>() || !isSuperAdmin())
-            co_return true;
-        PlatformOverviewModel overview =
-            co_await locator.get<ReportsRemoteRepository>().fetchPlatformOverview();
-        if (!self)
-            co_return false;
-        m_platformOverview = overview;
-        m_readFailures.remove(kOverviewRead);
-        stateUpdated();
-        co_return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcShell) << "Platform overview not loaded:" << error.what();
-        if (self)
-            m_readFailures.insert(kOverviewRead, failureMessage(error));
-    } catch (...) {
-        qCWarning(lcShell) << "Platform overview not loaded";
-    }
-    co_return false;
-}
-
-QCoro::Task<bool> DesktopShell::loadPlatformTenants() {
-    QPointer<DesktopShell> self(this);
-    auto& locator = ServiceLocator::instance();
-    bool loaded = false;
-    try {
-        if (!locator.isRegistered<PlatformTenantRepository>())
-            co_return true;
-        QList<PlatformTenantItem> tenants =
-            co_await locator.get<PlatformTenantRepository>().fetchPlatformTenants();
-        if (!self)
-            co_return false;
-        m_platformTenants = tenants;
-        m_readFailures.remove(kTenantsRead);
-        loaded = true;
-    } catch (const std::exception& error) {
-        qCWarning(lcShell) << "Tenant list not loaded:" << error.what();
-        if (self)
-            m_readFailures.insert(kTenantsRead, failureMessage(error));
-    } catch (...) {
-        qCWarning(lcShell) << "Tenant list not loaded";
-    }
-    if (!self)
-        co_return false;
-    m_platformTenantsFailed = !loaded;
-    stateUpdated();
-    co_return loaded;
-}
-
-QCoro::Task<bool> DesktopShell::loadUnreadNotificationsCount() {
-    QPointer<DesktopShell> self(this);
-    auto& locator = ServiceLocator::instance();
-    try {
-        if (!locator.isRegistered<NotificationsRemoteRepository>())
-            co_return true;
-        const int count = co_await locator.get<NotificationsRemoteRepository>().fetchUnreadCount();
-        if (!self)
-            co_return false;
-        m_unreadNotificationsCount = count;
-        m_readFailures.remove(kUnreadRead);
-        stateUpdated();
-        co_return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcShell) << "Unread count not loaded:" << error.what();
-        if (self)
-            m_readFailures.insert(kUnreadRead, failureMessage(error));
-    } catch (...) {
-        qCWarning(lcShell) << "Unread count not loaded";
-    }
-    co_return false;
-}
-
-QCoro::Task<bool> DesktopShell::loadLiveBranches(std::optional<QString> schoolId) {
-    QPointer<DesktopShell> self(this);
-    auto& locator = ServiceLocator::instance();
-    try {
-        if (!locator.isRegistered<BranchRemoteRepository>())
-            co_return true;
-        QList<CampusBranchModel> branches =
-            co_await locator.get<BranchRemoteRepository>().getBranches(schoolId);
-        if (!self)
-            co_return false;
-        // An empty answer is how the repository reports that nothing could be read.
-        if (!branches.isEmpty()) {
-            m_liveBranches = branches;
-            stateUpdated();
-        }
-        co_return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcShell) << "Campus list not loaded:" << error.what();
-    } catch (...) {
-        qCWarning(lcShell) << "Campus list not loaded";
-    }
-    co_return false;
-}
-
-// ---- state
-
-void DesktopShell::setSidebarExpanded(bool expanded) {
-    m_isSidebarExpanded = expanded;
-    stateUpdated();
-}
-
-void DesktopShell::setAdminSidebarCollapsed(bool collapsed) {
-    m_isAdminSidebarCollapsed = collapsed;
-    stateUpdated();
-}
-
-void DesktopShell::setSelectedCampus(const QString& name, const std::optional<QString>& id) {
-    m_selectedCampusName = name;
-    m_selectedCampusId = id;
-    stateUpdated();
-}
-
-void DesktopShell::setLiveBranches(const QList<CampusBranchModel>& branches) {
-    m_liveBranches = branches;
-    stateUpdated();
-}
-
-const AuthSession* DesktopShell::session() const {
-    AuthBloc* bloc = authBloc();
-    return bloc ? bloc->session() : nullptr;
-}
-
-OptionalShellUser DesktopShell::user() const {
-    const AuthSession* current = session();
-    return current ? OptionalShellUser(shellUserFrom(current->user)) : std::nullopt;
-}
-
-QString DesktopShell::schoolName() const {
-    const AuthSession* current = session();
-    if (current && !current->tenant.name.isEmpty())
-        return current->tenant.name;
-    return QStringLiteral("Main Campus · Vantora");
-}
-
-QString DesktopShell::userDisplayName() const {
-    const AuthSession* current = session();
-    if (!current)
-        return QStringLiteral("Admin Staff");
-    const QString fullName = current->user.fullName();
-    return fullName.isEmpty() ? current->user.email : fullName;
-}
-
-QString DesktopShell::userInitial() const {
-    const QString name = userDisplayName();
-    return name.isEmpty() ? QStringLiteral("A") : name.left(1).toUpper();
-}
-
-bool DesktopShell::isSuperAdmin() const {
-    const AuthSession* current = session();
-    return current && current->user.isSuperAdmin();
-}
-
-bool DesktopShell::isPlatformView() const {
-    return PlatformModeController::isPlatformMode() && isSuperAdmin();
-}
-
 QStringList DesktopShell::statusTexts() const {
     QStringList texts;
     for (const auto& label : m_statusLabels) {
@@ -395,7 +130,7 @@ QStringList DesktopShell::statusTexts() const {
 }
 
 void DesktopShell::stateUpdated() {
-    if (m_frameBuilt && (windowIsNarrow() != m_narrow || isPlatformView() != m_frameIsPlatformView)) {
+    if (m_frameBuilt && (windowIsNarrow() != m_narrow || m_state.isPlatformView() != m_frameIsPlatformView)) {
         m_narrow = windowIsNarrow();
         rebuildFrame();
     } else {
@@ -427,7 +162,7 @@ void DesktopShell::resizeEvent(QResizeEvent* event) {
 
 void DesktopShell::rebuildFrame() {
     m_frameBuilt = true;
-    m_frameIsPlatformView = isPlatformView();
+    m_frameIsPlatformView = m_state.isPlatformView();
     // Keep the page and the header strip; everything else of the old frame goes.
     m_pageHost->setParent(this);
     m_headerSlot->setParent(this);
@@ -467,19 +202,19 @@ void DesktopShell::rebuildFrame() {
 
 QWidget* DesktopShell::createSidebar(bool inDrawer) {
     QWidget* sidebar = nullptr;
-    if (isPlatformView()) {
+    if (m_state.isPlatformView()) {
         m_platformSidebar = new SuperAdminSidebar;
         if (!m_platformActiveKey.isEmpty())
             m_platformSidebar->setActiveKey(m_platformActiveKey);
         connect(m_platformSidebar, &SuperAdminSidebar::commandRequested, this, &DesktopShell::execute);
         connect(m_platformSidebar, &SuperAdminSidebar::toggleCollapseRequested, this,
-                [this] { setAdminSidebarCollapsed(!m_isAdminSidebarCollapsed); });
+                [this] { m_state.setAdminSidebarCollapsed(!m_state.isAdminSidebarCollapsed()); });
         sidebar = m_platformSidebar;
     } else {
         m_schoolSidebar = new SchoolErpSidebar;
         connect(m_schoolSidebar, &SchoolErpSidebar::commandRequested, this, &DesktopShell::execute);
         connect(m_schoolSidebar, &SchoolErpSidebar::toggleCollapseRequested, this,
-                [this] { setSidebarExpanded(!m_isSidebarExpanded); });
+                [this] { m_state.setSidebarExpanded(!m_state.isSidebarExpanded()); });
         sidebar = m_schoolSidebar;
     }
     sidebar->setProperty("inDrawer", inDrawer);
@@ -487,22 +222,21 @@ QWidget* DesktopShell::createSidebar(bool inDrawer) {
 }
 
 void DesktopShell::updateSidebarInputs() {
-    const OptionalShellUser currentUser = user();
+    const OptionalShellUser currentUser = m_state.user();
     SidebarBadgeCounts badges;
-    if (m_platformOverview)
-        badges = {m_platformOverview->pendingApplications, m_platformOverview->supportTickets,
-                  m_platformOverview->contactInquiries};
+    if (const auto& overview = m_state.platformOverview())
+        badges = {overview->pendingApplications, overview->supportTickets, overview->contactInquiries};
     if (m_schoolSidebar) {
         const bool inDrawer = m_schoolSidebar->property("inDrawer").toBool();
-        m_schoolSidebar->setInputs({currentUser, inDrawer ? false : !m_isSidebarExpanded, !inDrawer, badges,
-                                    schoolName(), m_selectedCampusName});
+        m_schoolSidebar->setInputs({currentUser, inDrawer ? false : !m_state.isSidebarExpanded(), !inDrawer,
+                                    badges, m_state.schoolName(), m_state.selectedCampusName()});
         m_schoolSidebar->syncWithRoute(m_location);
     }
     if (m_platformSidebar) {
         const bool inDrawer = m_platformSidebar->property("inDrawer").toBool();
-        const AuthSession* current = session();
-        m_platformSidebar->setInputs({currentUser, inDrawer ? false : m_isAdminSidebarCollapsed, !inDrawer,
-                                      badges, current ? current->tenant.name : QString()});
+        const AuthSession* current = m_state.session();
+        m_platformSidebar->setInputs({currentUser, inDrawer ? false : m_state.isAdminSidebarCollapsed(),
+                                      !inDrawer, badges, current ? current->tenant.name : QString()});
     }
 }
 
@@ -557,7 +291,7 @@ QWidget* DesktopShell::buildStatusBar(QWidget* parent) {
     // builds a new frame, so they are set here once; updateStatusBar() sets the texts and the
     // connectivity colour, which follows the connectivity service.
     const QColor grey = theme.textMuted;
-    const bool platformView = isPlatformView();
+    const bool platformView = m_state.isPlatformView();
     const struct {
         QColor color;
         int weight;
@@ -572,7 +306,6 @@ QWidget* DesktopShell::buildStatusBar(QWidget* parent) {
         m_statusLabels.append(label);
         row->addWidget(label);
     }
-    m_statusLabels[3]->setText(QStringLiteral("v1.2.3 (Multi-Platform)"));
     row->addStretch(1);
     scroll->setWidget(line);
     return scroll;
@@ -581,22 +314,11 @@ QWidget* DesktopShell::buildStatusBar(QWidget* parent) {
 void DesktopShell::updateStatusBar() {
     if (m_statusLabels.size() != 4)
         return;
-    if (isPlatformView()) {
-        QString text = kPlatformStatus;
-        if (!m_platformTenants.isEmpty())
-            text += QStringLiteral(" · Active Tenants: %1").arg(m_platformTenants.size());
-        else if (m_platformOverview)
-            text += QStringLiteral(" · Active Tenants: %1").arg(m_platformOverview->totalSchools);
-        m_statusLabels[0]->setText(text);
-    } else {
-        m_statusLabels[0]->setText(QStringLiteral("Tenant: ") + schoolName());
-    }
-    const NetworkInfo* network = networkInfo();
-    const CloudStatusText cloud = CloudStatusText::of(
-        network ? std::optional<NetworkStatus>(network->status()) : std::nullopt, AppTheme::current());
-    m_statusLabels[1]->setText(cloud.text);
+    const QStringList texts = m_state.statusTexts();
+    for (int i = 0; i < 4; ++i)
+        m_statusLabels[i]->setText(texts.value(i));
+    const CloudStatusText cloud = CloudStatusText::of(m_state.networkStatus(), AppTheme::current());
     m_statusLabels[1]->setStyleSheet(statusStyle(cloud.color, 500));
-    m_statusLabels[2]->setText(QStringLiteral("API: ") + ApiConstants::baseUrl());
 }
 
 QWidget* DesktopShell::buildNarrowFrame() {
@@ -671,7 +393,7 @@ QWidget* DesktopShell::buildAppBar(QWidget* parent) {
     m_appBarParts.insert(QStringLiteral("badge"), badge);
     connect(bell, &QToolButton::clicked, this, [this] {
         navigate(QStringLiteral("/notifications"));
-        loadUnreadNotificationsCount();
+        m_state.loadUnreadNotificationsCount();
     });
     row->addWidget(bell);
     auto* settings = button(QStringLiteral("settings"), QStringLiteral("settings"),
@@ -691,15 +413,16 @@ QWidget* DesktopShell::buildAppBar(QWidget* parent) {
 
 void DesktopShell::updateAppBar() {
     if (auto* title = qobject_cast<QLabel*>(m_appBarParts.value(QStringLiteral("title")).data())) {
-        const QString text = isPlatformView() ? QStringLiteral("Platform Admin") : schoolName();
+        const QString text =
+            m_state.isPlatformView() ? QStringLiteral("Platform Admin") : m_state.schoolName();
         title->setText(title->fontMetrics().elidedText(text, Qt::ElideRight, qMax(60, title->width())));
         title->setToolTip(text);
         title->setProperty("fullText", text);
     }
     if (auto* badge = qobject_cast<QLabel*>(m_appBarParts.value(QStringLiteral("badge")).data())) {
-        badge->setText(QString::number(m_unreadNotificationsCount));
+        badge->setText(QString::number(m_state.unreadNotificationsCount()));
         badge->adjustSize();
-        badge->setVisible(m_unreadNotificationsCount > 0);
+        badge->setVisible(m_state.unreadNotificationsCount() > 0);
     }
 }
 
@@ -796,15 +519,13 @@ void DesktopShell::handleIntent(ShellIntent intent, int tabIndex) {
         KeyboardShortcutsDialog::show(this);
         break;
     case ShellIntent::ToggleSidebar:
-        m_isSidebarExpanded = !m_isSidebarExpanded;
-        m_isAdminSidebarCollapsed = !m_isAdminSidebarCollapsed;
-        stateUpdated();
+        m_state.toggleSidebars();
         break;
     case ShellIntent::OpenSettings:
         execute(ShellCommand::of(Kind::Settings));
         break;
     case ShellIntent::NavigateTab:
-        execute(ShellNavigation::destinationFor(tabIndex, user(), isPlatformView()));
+        execute(ShellNavigation::destinationFor(tabIndex, m_state.user(), m_state.isPlatformView()));
         break;
     }
 }
@@ -817,21 +538,8 @@ QCoro::Task<> DesktopShell::refreshOnlineData() {
 }
 
 QCoro::Task<> DesktopShell::synchroniseOutbox() {
-    auto& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<SyncEngine>())
-        co_return;
     QPointer<DesktopShell> self(this);
-    bool completed = false;
-    try {
-        SyncEngine& engine = locator.get<SyncEngine>();
-        // A pass already on its way (its own, or one the engine started when it was created) is
-        // not stacked with another.
-        if (engine.isSyncing())
-            co_return;
-        completed = co_await engine.syncNow();
-    } catch (const std::exception& error) {
-        qCWarning(lcShell) << "Synchronisation could not start:" << error.what();
-    }
+    const bool completed = co_await m_state.synchroniseOutbox();
     if (self && !completed)
         SnackBar::show(this, QStringLiteral("Sync failed or device is offline."), SnackBar::Kind::Error, 3s);
 }
@@ -839,42 +547,13 @@ QCoro::Task<> DesktopShell::synchroniseOutbox() {
 QCoro::Task<> DesktopShell::reloadLiveData() {
     QPointer<DesktopShell> self(this);
     SnackBar::show(this, QStringLiteral("Refreshing live server data..."), SnackBar::Kind::Info, 1s);
-    QCoro::Task<bool> overview = loadPlatformOverview();
-    QCoro::Task<bool> tenants = loadPlatformTenants();
-    QCoro::Task<bool> unread = loadUnreadNotificationsCount();
-    const bool overviewLoaded = co_await std::move(overview);
-    const bool tenantsLoaded = co_await std::move(tenants);
-    const bool unreadLoaded = co_await std::move(unread);
+    const ShellState::RefreshOutcome outcome = co_await m_state.reloadLiveData();
     if (!self)
         co_return;
-    // The platform endpoints refuse school users, who are shown nothing from them.
-    const bool platformShown = isSuperAdmin();
-    int reads = 1;
-    QStringList failed;
-    if (platformShown) {
-        reads += 2;
-        if (!overviewLoaded)
-            failed << kOverviewRead;
-        if (!tenantsLoaded)
-            failed << kTenantsRead;
-    }
-    if (!unreadLoaded)
-        failed << kUnreadRead;
-    if (failed.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Live data updated from cloud server."), SnackBar::Kind::Success,
-                       2s);
-        co_return;
-    }
-    const QString reason = m_readFailures.value(failed.first());
-    SnackBar::show(
-        this,
-        QStringLiteral("Live data refresh failed: %1 of %2 reads failed (%3). %4%5The figures shown "
-                       "are from the last load.")
-            .arg(failed.size())
-            .arg(reads)
-            .arg(failed.join(QStringLiteral(", ")), reason,
-                 reason.isEmpty() ? QString() : QStringLiteral(" ")),
-        SnackBar::Kind::Error, 4s);
+    if (outcome.allLoaded)
+        SnackBar::show(this, outcome.message, SnackBar::Kind::Success, 2s);
+    else
+        SnackBar::show(this, outcome.message, SnackBar::Kind::Error, 4s);
 }
 
 void DesktopShell::navigate(const QString& location) {
@@ -882,8 +561,7 @@ void DesktopShell::navigate(const QString& location) {
 }
 
 void DesktopShell::signOut() {
-    if (AuthBloc* bloc = authBloc())
-        bloc->add(LogoutRequested{});
+    m_state.signOut();
     navigate(QStringLiteral("/auth"));
 }
 
@@ -932,7 +610,7 @@ void DesktopShell::execute(const ShellCommand& command) {
 }
 
 void DesktopShell::openDialog(const ShellCommand& command) {
-    if (ShellPlatformDialogs::open(this, command.kind, m_platformOverview, m_platformTenants))
+    if (ShellPlatformDialogs::open(this, command.kind, m_state.platformOverview(), m_state.platformTenants()))
         return;
     if (command.kind == Kind::Settings)
         AppSettingsDialog::show(this);

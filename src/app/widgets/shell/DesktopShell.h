@@ -3,17 +3,13 @@
 #include "app/router/ShellFrame.h"
 #include "app/widgets/shell/ShellCommand.h"
 #include "app/widgets/shell/ShellNavigation.h"
-#include "app/widgets/shell/ShellUser.h"
-#include "features/branches/data/models/CampusBranchModel.h"
-#include "features/platform/data/models/PlatformTenantItem.h"
-#include "features/reports/data/models/PlatformOverviewModel.h"
+#include "app/widgets/shell/ShellState.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
-#include <optional>
 
 class QBoxLayout;
 class QLabel;
@@ -21,13 +17,12 @@ class QScrollArea;
 class QToolButton;
 class SchoolErpSidebar;
 class SuperAdminSidebar;
-struct AuthSession;
 
 // The frame around every page after sign-in. Wide windows get the title bar, the header strip,
 // a sidebar beside the page and the status bar; windows narrower than 600 px get an app bar with a
-// drawer and the page alone. The shell keeps a small state (sidebar flags, platform overview and
-// tenants, the school's campuses, the unread count, the selected campus) that three loaders fill,
-// and turns keys, sidebar entries and quick-find choices into navigation, dialogs and snack bars.
+// drawer and the page alone. The frame shows its ShellState and rebuilds or refreshes after each of
+// its updates, and turns keys, sidebar entries and quick-find choices into navigation, dialogs and
+// snack bars.
 class DesktopShell final : public ShellFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DesktopShell)
@@ -36,11 +31,8 @@ public:
     static constexpr int kNarrowBreakpoint = 600;
     static constexpr int kHeaderStripHeight = 46;
     static constexpr int kStatusBarHeight = 26;
-    static inline const QString kAllCampuses = QStringLiteral("All Campuses (HQ)");
 
     explicit DesktopShell(QWidget* parent = nullptr);
-
-    ~DesktopShell() override;
 
     // The router's page and where it lives; the school sidebar follows the location.
     void setPage(QWidget* page, const RouteLocation& location) override;
@@ -52,47 +44,18 @@ public:
     void setHeaderStrip(QWidget* strip);
     QWidget* headerStrip() const { return m_headerStrip; }
 
-    // ---- state
     bool isNarrow() const { return m_narrow; }
-    bool isSidebarExpanded() const { return m_isSidebarExpanded; }
-    bool isAdminSidebarCollapsed() const { return m_isAdminSidebarCollapsed; }
-    void setSidebarExpanded(bool expanded);
-    void setAdminSidebarCollapsed(bool collapsed);
-    const std::optional<PlatformOverviewModel>& platformOverview() const { return m_platformOverview; }
-    const QList<PlatformTenantItem>& platformTenants() const { return m_platformTenants; }
-    bool platformTenantsFailed() const { return m_platformTenantsFailed; }
-    const QList<CampusBranchModel>& liveBranches() const { return m_liveBranches; }
-    int unreadNotificationsCount() const { return m_unreadNotificationsCount; }
-    QString selectedCampusName() const { return m_selectedCampusName; }
-    std::optional<QString> selectedCampusId() const { return m_selectedCampusId; }
-    // For the school and campus switchers: each call is one state update.
-    void setSelectedCampus(const QString& name, const std::optional<QString>& id);
-    void setLiveBranches(const QList<CampusBranchModel>& branches);
-
-    // ---- values derived from the authentication state at each call
-    const AuthSession* session() const;
-    OptionalShellUser user() const;
-    QString schoolName() const;
-    QString userDisplayName() const;
-    QString userInitial() const;
-    bool isSuperAdmin() const;
-    bool isPlatformView() const;
-    // The four texts of the status bar, in order (empty in the narrow frame, which has none).
+    // What the frame shows: sidebar flags, session-derived values, live reads and status texts.
+    ShellState& state() { return m_state; }
+    const ShellState& state() const { return m_state; }
+    // The four texts the status bar shows (none in the narrow frame, which has no status bar).
     QStringList statusTexts() const;
-
-    // ---- loaders; each gives false when its read failed, and then keeps the values it had
-    // The overview and the tenant list, each read on its own.
-    QCoro::Task<bool> loadLivePlatformOverview();
-    QCoro::Task<bool> loadPlatformOverview();
-    QCoro::Task<bool> loadPlatformTenants();
-    QCoro::Task<bool> loadUnreadNotificationsCount();
-    QCoro::Task<bool> loadLiveBranches(std::optional<QString> schoolId = std::nullopt);
 
     // ---- actions
     void execute(const ShellCommand& command);
     void handleIntent(ShellIntent intent, int tabIndex = -1);
     // F5 / Ctrl+R: reloads the overview, tenants and unread count and says how it went, then runs
-    // one synchronisation pass when the engine is registered and not already in one.
+    // one synchronisation pass.
     QCoro::Task<> refreshOnlineData();
     void signOut();
 
@@ -115,9 +78,7 @@ protected:
 private:
     QCoro::Task<> reloadLiveData();
     QCoro::Task<> synchroniseOutbox();
-    void start();
     void bindKeys();
-    void onAuthState();
     void rebuildFrame();
     QWidget* buildWideFrame();
     QWidget* buildNarrowFrame();
@@ -133,18 +94,7 @@ private:
     void runAutomaticUpdateCheck();
     bool windowIsNarrow() const;
 
-    // state
-    bool m_isSidebarExpanded = true;
-    bool m_isAdminSidebarCollapsed = false;
-    std::optional<PlatformOverviewModel> m_platformOverview;
-    QList<PlatformTenantItem> m_platformTenants;
-    bool m_platformTenantsFailed = false;
-    QList<CampusBranchModel> m_liveBranches;
-    int m_unreadNotificationsCount = 0;
-    QHash<QString, QString> m_readFailures; // live read -> why it last failed
-    QString m_selectedCampusName = kAllCampuses;
-    std::optional<QString> m_selectedCampusId;
-    QMetaObject::Connection m_authListener;
+    ShellState m_state;
 
     // frame
     bool m_narrow = false;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/utils/RequestSequenceTracker.h"
-#include "features/reports/data/models/FeeCollectionReportModel.h"
-#include "features/reports/data/models/FinancialSummaryModel.h"
-#include "features/reports/data/models/OutstandingReceivablesModel.h"
+#include "features/fees/data/models/FeeCollectionReportModel.h"
+#include "features/fees/data/models/FinancialSummaryModel.h"
+#include "features/fees/data/models/OutstandingReceivablesModel.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 #include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/data/models/FeePaymentModel.h"
+#include "features/fees/data/models/FinancialSummaryModel.h"
+#include "features/fees/data/models/OutstandingReceivablesModel.h"
 #include "features/productivity/services/CsvCell.h"
-#include "features/reports/data/models/FinancialSummaryModel.h"
-#include "features/reports/data/models/OutstandingReceivablesModel.h"
 
 #include <QList>
 #include <QString>

@@ -132,7 +132,7 @@ QString EnrollStudentDialog::admissionNumberFor(qint64 millisecondsSinceEpoch) {
     return QStringLiteral("ADM-") + QString::number(millisecondsSinceEpoch).mid(7);
 }
 
-EnrollStudentDialog::EnrollStudentDialog(const QList<AcademicClassModel>& classes, QWidget* anchor)
+EnrollStudentDialog::EnrollStudentDialog(const QList<StudentClassChoice>& classes, QWidget* anchor)
     : StudentFormDialog(QStringLiteral("person_add"), QStringLiteral("Enroll New Student (Live Server)"),
                         anchor) {
     setObjectName(QStringLiteral("enrollStudentDialog"));
@@ -152,7 +152,7 @@ EnrollStudentDialog::EnrollStudentDialog(const QList<AcademicClassModel>& classe
     gender->addItem(QStringLiteral("Other"), QStringLiteral("O"));
     addField(grid, 2, 1, QStringLiteral("Date of Birth (YYYY-MM-DD)"), false, QStringLiteral("2015-01-01"));
     QComboBox* academicClass = addChoice(grid, 3, 0, QStringLiteral("Academic Class"));
-    for (const AcademicClassModel& item : classes)
+    for (const StudentClassChoice& item : classes)
         academicClass->addItem(item.name, item.id);
     addField(grid, 3, 1, QStringLiteral("Emergency Contact"), false);
     auto* scroll = new QScrollArea(panel());

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/network/IntentKey.h"
-#include "features/academics/data/models/AcademicClassModel.h"
 #include "features/students/data/models/StudentRemoteModels.h"
+#include "features/students/domain/StudentClassChoice.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QList>
@@ -69,7 +69,7 @@ class EnrollStudentDialog final : public StudentFormDialog {
     Q_DISABLE_COPY_MOVE(EnrollStudentDialog)
 
 public:
-    EnrollStudentDialog(const QList<AcademicClassModel>& classes, QWidget* anchor);
+    EnrollStudentDialog(const QList<StudentClassChoice>& classes, QWidget* anchor);
 
     // "ADM-" and the millisecond clock without its first seven digits.
     static QString admissionNumberFor(qint64 millisecondsSinceEpoch);

@@ -3,9 +3,9 @@
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/network/FailureMessage.h"
-#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "features/students/domain/StudentClassSource.h"
 #include "features/students/presentation/StudentDialogs.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPageParts.h"
@@ -55,8 +55,8 @@ StudentsPage::StudentsPage(int initialTab, QWidget* parent)
     ServiceLocator& locator = ServiceLocator::instance();
     if (locator.isRegistered<StudentRemoteRepository>())
         m_studentRepo = &locator.get<StudentRemoteRepository>();
-    if (locator.isRegistered<AcademicsRepository>())
-        m_academicRepo = &locator.get<AcademicsRepository>();
+    if (locator.isRegistered<StudentClassSource>())
+        m_classSource = &locator.get<StudentClassSource>();
     build();
     const int tab = std::clamp(initialTab, 0, 2);
     m_tabs->setCurrentIndex(tab);
@@ -159,11 +159,11 @@ void StudentsPage::reloadSchoolData() {
 }
 
 QCoro::Task<> StudentsPage::loadClassesCache() {
-    if (!m_academicRepo)
+    if (!m_classSource)
         co_return;
     QPointer<StudentsPage> self(this);
     const qint64 ticket = m_classReads.next();
-    QList<AcademicClassModel> classes = co_await m_academicRepo->fetchClasses();
+    QList<StudentClassChoice> classes = co_await m_classSource->fetchClasses();
     if (!self || !m_classReads.isLatest(ticket))
         co_return;
     m_classes = std::move(classes);
@@ -454,7 +454,7 @@ void StudentsPage::refillClassChoices() {
     const auto refill = [this](QComboBox* box, const QString& allText, const std::optional<QString>& chosen) {
         box->clear();
         box->addItem(allText);
-        for (const AcademicClassModel& item : m_classes)
+        for (const StudentClassChoice& item : m_classes)
             box->addItem(item.name, item.id);
         if (!chosen) {
             box->setCurrentIndex(-1);
@@ -525,7 +525,7 @@ void StudentsPage::render() {
     const auto active = std::count_if(rows.cbegin(), rows.cend(), &StudentListModel::countsAsActive);
     // Requested classes are listed for the filters but are not the school's until approved, as
     // the dashboard's report counts them.
-    const auto classes = std::ranges::count_if(m_classes, &AcademicClassModel::isApproved);
+    const auto classes = std::ranges::count_if(m_classes, &StudentClassChoice::approved);
     const QList<qsizetype> values{rows.size(), active, classes, parents};
     for (qsizetype i = 0; i < m_figures.size(); ++i)
         m_figures[i].second->setText(QString::number(values[i]));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/utils/RequestSequenceTracker.h"
-#include "features/academics/data/models/AcademicClassModel.h"
 #include "features/students/data/models/StudentRemoteModels.h"
+#include "features/students/domain/StudentClassChoice.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-class AcademicsRepository;
 class ActionEmptyState;
 class AuthBloc;
 class DirectoryRowDelegate;
@@ -31,6 +30,7 @@ class QToolButton;
 class RetryState;
 class StudentFormDialog;
 class StudentListModel;
+class StudentClassSource;
 class StudentRemoteRepository;
 
 // Students, enrolments and parents of the signed-in school in three tabs (0 directory,
@@ -43,7 +43,7 @@ class StudentsPage final : public QWidget {
 public:
     enum Tab { DirectoryTab = 0, EnrollmentsTab = 1, ParentsTab = 2 };
 
-    // Finds StudentRemoteRepository, AcademicsRepository and AuthBloc in the service locator.
+    // Finds StudentRemoteRepository, StudentClassSource and AuthBloc in the service locator.
     explicit StudentsPage(int initialTab = 0, QWidget* parent = nullptr);
 
     int initialTab() const { return m_initialTab; }
@@ -70,7 +70,7 @@ public:
     bool isLoadingStudents() const { return m_lists[DirectoryTab].loading; }
     bool isLoadingEnrollments() const { return m_lists[EnrollmentsTab].loading; }
     bool isLoadingParents() const { return m_lists[ParentsTab].loading; }
-    const QList<AcademicClassModel>& classes() const { return m_classes; }
+    const QList<StudentClassChoice>& classes() const { return m_classes; }
     StudentListModel* studentModel() const { return m_studentModel; }
     EnrollmentListModel* enrollmentModel() const { return m_enrollmentModel; }
     ParentListModel* parentModel() const { return m_parentModel; }
@@ -154,7 +154,7 @@ private:
     QCoro::Task<> dispatchCredentials(bool toParent, QString id);
 
     StudentRemoteRepository* m_studentRepo = nullptr;
-    AcademicsRepository* m_academicRepo = nullptr;
+    StudentClassSource* m_classSource = nullptr;
     AuthBloc* m_auth = nullptr;
     QString m_workplace;
     int m_initialTab = 0;
@@ -165,7 +165,7 @@ private:
     std::optional<QString> m_selectedClassId;
     std::optional<QString> m_selectedStatus;
     std::optional<QString> m_selectedEnrollmentClassId;
-    QList<AcademicClassModel> m_classes;
+    QList<StudentClassChoice> m_classes;
     QSet<QString> m_deleting;
 
     StudentListModel* m_studentModel = nullptr;

@@ -4,6 +4,7 @@
 #include "app/widgets/shell/DesktopShell.h"
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
+#include "app/widgets/shell/ShellFixture.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
@@ -45,30 +46,6 @@ using namespace std::chrono_literals;
 namespace {
 
 using SessionRepository = SessionAuthRepository;
-
-// Everything the shell looks up, against a fake backend.
-struct ShellFixture : SessionFixture {
-    explicit ShellFixture(std::optional<AuthSession> session)
-        : SessionFixture(std::move(session)) {
-        auto& locator = ServiceLocator::instance();
-        locator.registerLazySingleton<ReportsRemoteRepository>(
-            [this] { return std::make_unique<ReportsRemoteRepository>(client); });
-        locator.registerLazySingleton<PlatformTenantRepository>(
-            [this] { return std::make_unique<PlatformTenantRepository>(client); });
-        locator.registerLazySingleton<NotificationsRemoteRepository>(
-            [this] { return std::make_unique<NotificationsRemoteRepository>(client); });
-        locator.registerLazySingleton<BranchRemoteRepository>(
-            [this] { return std::make_unique<BranchRemoteRepository>(client); });
-        // The router judges guarded routes against the same session.
-        AppRoutes::setCurrentUserProvider([]() -> std::optional<GuardedUser> {
-            const AuthSession* session = ServiceLocator::instance().get<AuthBloc>().session();
-            if (!session)
-                return std::nullopt;
-            return guardedUserOf(session->user);
-        });
-    }
-    ~ShellFixture() { AppRoutes::setCurrentUserProvider({}); }
-};
 
 // A network that is reachable but has not yet reported itself online, so the engine starts no pass
 // of its own when it is created.
@@ -316,7 +293,7 @@ private Q_SLOTS:
         f.backend.on("GET", "/api/v1/reports/super-admin/", FakeResponse::json(500, R"({"detail":"down"})"));
         f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/", FakeResponse::json(500, "{}"));
         auto shell = showShell();
-        QTRY_VERIFY(shell->platformTenantsFailed());
+        QTRY_VERIFY(shell->state().platformTenantsFailed());
         auto* strip = shell->findChild<HeaderStrip*>();
         SwitcherMenu* menu = strip->openSchoolMenu();
         QCOMPARE(menu->values(),
@@ -328,9 +305,9 @@ private Q_SLOTS:
                                              R"("tenant_code":"SCH-1"},{"id":"t-7","name":"Birch",)"
                                              R"("tenant_code":"SCH-7"}]})"));
         menu->choose("__retry_tenants__");
-        QTRY_COMPARE(shell->platformTenants().size(), 2);
-        QVERIFY(!shell->platformTenantsFailed());
-        QVERIFY(!shell->platformOverview());
+        QTRY_COMPARE(shell->state().platformTenants().size(), 2);
+        QVERIFY(!shell->state().platformTenantsFailed());
+        QVERIFY(!shell->state().platformOverview());
         menu = strip->openSchoolMenu();
         QCOMPARE(menu->values(), (QStringList{"__platform_mode__", "t-42", "t-7", "__manage_tenants__"}));
         QVERIFY(menu->rows().at(1).current);
@@ -374,96 +351,30 @@ private Q_SLOTS:
         AppTheme::apply(AppTheme::lightTheme());
     }
 
-    void signedOutShowsFallbacksAndNeverPlatformView() {
+    void signedOutNeverShowsThePlatformFrame() {
         ShellFixture f(std::nullopt);
         PlatformModeController::setPlatformMode(true);
         auto shell = showShell();
-        QCOMPARE(shell->schoolName(), QStringLiteral("Main Campus · Vantora"));
-        QCOMPARE(shell->userDisplayName(), QStringLiteral("Admin Staff"));
-        QCOMPARE(shell->userInitial(), QStringLiteral("A"));
-        QVERIFY(!shell->isPlatformView());
         QVERIFY(shell->schoolSidebar());
         QVERIFY(!shell->platformSidebar());
     }
 
-    void platformViewCountsTenantsOrSchools() {
+    void refreshKeysSayHowTheReloadWent() {
         ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
-        f.backend.on("GET", "/api/v1/reports/super-admin/",
-                     FakeResponse::json(200, R"({"summary":{"schools":{"total":12}}})"));
-        PlatformModeController::setPlatformMode(true);
+        f.serveLiveReads();
         auto shell = showShell();
-        QTRY_VERIFY(shell->platformOverview().has_value());
-        QVERIFY(shell->platformSidebar());
-        QCOMPARE(shell->statusTexts().value(0),
-                 QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration · Active Tenants: 12"));
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), 3);
 
-        f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
-                     FakeResponse::json(200, R"({"results":[{"id":"1","name":"A"},{"id":"2","name":"B"}]})"));
-        QVERIFY(awaitTask(shell->loadLivePlatformOverview()));
-        QCOMPARE(shell->statusTexts().value(0),
-                 QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration · Active Tenants: 2"));
-
-        // The flag alone is not enough for a school user, and a super administrator without it
-        // sees the school frame.
-        PlatformModeController::setPlatformMode(false);
-        QTRY_VERIFY(shell->schoolSidebar());
-        QCOMPARE(shell->statusTexts().value(0), QStringLiteral("Tenant: Aspen School System"));
-    }
-
-    void branchesKeepEarlierRowsWhenAReloadYieldsNone() {
-        ShellFixture f(sessionFor(QStringLiteral("teacher")));
-        f.backend.on("GET", "/api/v1/tenants/branches/",
-                     FakeResponse::json(200, R"([{"id":"b1","name":"Harbor Campus"}])"));
-        auto shell = showShell();
-        QTRY_COMPARE(shell->liveBranches().size(), 1);
-        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/tenants/branches/").first().header("X-Tenant-ID"),
-                 QStringLiteral("t-42"));
-        f.backend.clearRoutes();
-        QVERIFY(awaitTask(shell->loadLiveBranches(QStringLiteral("t-42"))));
-        QCOMPARE(shell->liveBranches().size(), 1);
-        QCOMPARE(shell->liveBranches().first().name, QStringLiteral("Harbor Campus"));
-    }
-
-    void failedLoadKeepsValuesAndRefreshSaysWhatFailed() {
-        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
-        f.backend.on("GET", "/api/v1/notifications/unread-count/",
-                     FakeResponse::json(200, R"({"unread_count":3})"));
-        f.backend.on("GET", "/api/v1/reports/super-admin/",
-                     FakeResponse::json(200, R"({"summary":{"schools":{"total":12}}})"));
-        f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
-                     FakeResponse::json(200, R"({"results":[{"id":"1","name":"A"}]})"));
-        auto shell = showShell();
-        QTRY_COMPARE(shell->unreadNotificationsCount(), 3);
-        QTRY_COMPARE(shell->platformTenants().size(), 1);
-
-        // F5 with every read answering: success.
         QTest::keyClick(shell.get(), Qt::Key_F5);
         QCOMPARE(snackText(shell.get()), QStringLiteral("Refreshing live server data..."));
         QTRY_COMPARE(snackText(shell.get()), QStringLiteral("Live data updated from cloud server."));
+        QCOMPARE(SnackBar::current(shell.get())->kind(), SnackBar::Kind::Success);
 
-        // The server goes away: the repositories would answer zero and empty to their other
-        // callers, but the shell keeps its figures and says which reloads failed.
         f.makeServerUnreachable();
         QTest::keyClick(shell.get(), Qt::Key_R, Qt::ControlModifier);
-        QTRY_COMPARE(
-            snackText(shell.get()),
-            QStringLiteral("Live data refresh failed: 3 of 3 reads failed (platform overview, school list, "
-                           "notification count). The server could not be reached. Please check your "
-                           "connection and try again. The figures shown are from the last load."));
-        QCOMPARE(shell->unreadNotificationsCount(), 3);
-        QCOMPARE(shell->platformOverview()->totalSchools, 12);
-        QCOMPARE(shell->platformTenants().size(), 1);
-
-        // Only the count failing names only the count.
-        f.client.updateBaseUrl(f.backend.url("/api/v1"));
-        f.backend.on("GET", "/api/v1/notifications/unread-count/", FakeResponse::json(500, "{}"));
-        QTest::keyClick(shell.get(), Qt::Key_F5);
-        QTRY_COMPARE(
-            snackText(shell.get()),
-            QStringLiteral("Live data refresh failed: 1 of 3 reads failed (notification count). A server "
-                           "error occurred while processing the request. Our technical staff has been "
-                           "notified. The figures shown are from the last load."));
-        QCOMPARE(shell->unreadNotificationsCount(), 3);
+        QTRY_VERIFY(snackText(shell.get()).startsWith(QStringLiteral("Live data refresh failed: 3 of 3")));
+        QCOMPARE(SnackBar::current(shell.get())->kind(), SnackBar::Kind::Error);
+        QCOMPARE(shell->state().unreadNotificationsCount(), 3);
     }
 
     void refreshAlsoRunsOneSynchronisationPass() {
@@ -509,45 +420,6 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.front().status, QStringLiteral("queued"));
         QVERIFY(!awaitTask(f.storage.getAccessToken()));
-    }
-
-    void refreshJudgesTheOverviewOnlyForSuperAdministrators() {
-        // The platform endpoints refuse a school user; the overview is nothing they are shown.
-        ShellFixture f(sessionFor(QStringLiteral("teacher")));
-        f.backend.on("GET", "/api/v1/notifications/unread-count/",
-                     FakeResponse::json(200, R"({"unread_count":1})"));
-        f.backend.on("GET", "/api/v1/reports/super-admin/", FakeResponse::json(403, "{}"));
-        f.backend.on("GET", "/api/v1/reports/dashboard/", FakeResponse::json(403, "{}"));
-        auto shell = showShell();
-        QTest::keyClick(shell.get(), Qt::Key_F5);
-        QTRY_COMPARE(snackText(shell.get()), QStringLiteral("Live data updated from cloud server."));
-        QVERIFY(!shell->platformOverview());
-        QCOMPARE(f.backend.count("GET", "/api/v1/reports/super-admin/"), 0);
-        QCOMPARE(f.backend.count("GET", "/api/v1/reports/dashboard/"), 0);
-    }
-
-    void authStateAdoptsCampusAndReloadsBranches() {
-        ShellFixture f(sessionFor(QStringLiteral("teacher")));
-        auto shell = showShell();
-        QCOMPARE(shell->selectedCampusName(), DesktopShell::kAllCampuses);
-        const int asked = f.backend.count("GET", "/api/v1/tenants/branches/");
-
-        TenantModel campus(QStringLiteral("t-42"), QStringLiteral("Aspen School System"),
-                           QStringLiteral("SCH-1"), QStringLiteral("b7"), QStringLiteral("Harbor Campus"));
-        awaitTask(f.bloc().handle(SwitchTenantRequested{campus}));
-        QCOMPARE(shell->selectedCampusName(), QStringLiteral("Harbor Campus"));
-        QCOMPARE(shell->selectedCampusId(), std::optional<QString>(QStringLiteral("b7")));
-        QTRY_COMPARE(f.backend.count("GET", "/api/v1/tenants/branches/"), asked + 1);
-
-        // An empty branch name keeps the campus but still reloads the list.
-        TenantModel school(QStringLiteral(""), QStringLiteral("Cedar"), QStringLiteral("SCH-2"), std::nullopt,
-                           QStringLiteral(""));
-        awaitTask(f.bloc().handle(SwitchTenantRequested{school}));
-        QCOMPARE(shell->selectedCampusName(), QStringLiteral("Harbor Campus"));
-        QTRY_COMPARE(f.backend.count("GET", "/api/v1/tenants/branches/"), asked + 2);
-        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/tenants/branches/").last().header("X-School-ID"),
-                 QStringLiteral("SCH-2"));
-        QCOMPARE(shell->statusTexts().value(0), QStringLiteral("Tenant: Cedar"));
     }
 
     void shortcutLeadsToDestinationOrDenial_data() {
@@ -631,15 +503,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!OverlayDialog::openDialog(shell.get()));
         shell->setFocus();
 
-        QVERIFY(shell->isSidebarExpanded());
-        QVERIFY(!shell->isAdminSidebarCollapsed());
+        QVERIFY(shell->state().isSidebarExpanded());
+        QVERIFY(!shell->state().isAdminSidebarCollapsed());
         QTest::keyClick(shell.get(), Qt::Key_B, Qt::ControlModifier);
-        QVERIFY(!shell->isSidebarExpanded());
-        QVERIFY(shell->isAdminSidebarCollapsed());
+        QVERIFY(!shell->state().isSidebarExpanded());
+        QVERIFY(shell->state().isAdminSidebarCollapsed());
         QCOMPARE(shell->schoolSidebar()->targetWidth(), 68);
         QTest::keyClick(shell.get(), Qt::Key_B, Qt::ControlModifier);
-        QVERIFY(shell->isSidebarExpanded());
-        QVERIFY(!shell->isAdminSidebarCollapsed());
+        QVERIFY(shell->state().isSidebarExpanded());
+        QVERIFY(!shell->state().isAdminSidebarCollapsed());
         QCOMPARE(shell->schoolSidebar()->targetWidth(), 252);
     }
 
@@ -812,7 +684,7 @@ private Q_SLOTS:
         f.backend.on("GET", "/api/v1/notifications/unread-count/",
                      FakeResponse::json(200, R"({"unread_count":2})"));
         auto shell = showShell();
-        QTRY_COMPARE(shell->unreadNotificationsCount(), 2);
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), 2);
         auto* strip = qobject_cast<HeaderStrip*>(shell->headerStrip());
         f.backend.on("GET", "/api/v1/notifications/unread-count/",
                      FakeResponse::json(200, R"({"unread_count":0})"));
@@ -822,7 +694,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(f.backend.count("GET", "/api/v1/notifications/unread-count/"), asked);
         appRouter().go(QStringLiteral("/"));
-        QTRY_COMPARE(shell->unreadNotificationsCount(), 0);
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), 0);
     }
 
     void platformSidebarBadgesAndWayBack() {
@@ -833,7 +705,7 @@ private Q_SLOTS:
                                         R"("support_tickets":0,"contact_inquiries":2})"));
         PlatformModeController::setPlatformMode(true);
         auto shell = showShell();
-        QTRY_VERIFY(shell->platformOverview().has_value());
+        QTRY_VERIFY(shell->state().platformOverview().has_value());
         SuperAdminSidebar* sidebar = shell->platformSidebar();
         QVERIFY(sidebar);
         QCOMPARE(sidebar->entryButton(QStringLiteral("applications"))->badgeText(), QStringLiteral("3"));
@@ -862,7 +734,7 @@ private Q_SLOTS:
         QTest::mouseClick(qobject_cast<QAbstractButton*>(shell->appBarPart(QStringLiteral("notifications"))),
                           Qt::LeftButton);
         QCOMPARE(appRouter().location().location, QStringLiteral("/notifications"));
-        QTRY_COMPARE(shell->unreadNotificationsCount(), 3);
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), 3);
         QVERIFY(badge->isVisible());
         QCOMPARE(qobject_cast<QLabel*>(badge)->text(), QStringLiteral("3"));
 

@@ -1,10 +1,10 @@
-#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentDialogs.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "features/students/services/RosterFile.h"
 #include "support/SignedInFixture.h"
+#include "support/StudentClasses.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -30,6 +30,7 @@ struct DialogFixture : SignedInFixture {
         "admission_number":"A-2","status":"Suspended","emergency_contact_number":"0300"}])") {
         provide<StudentRemoteRepository>();
         provide<AcademicsRepository>();
+        provideStudentClasses();
         backend.on("GET", kClasses, FakeResponse::json(200, classes));
         backend.on("GET", kStudents, FakeResponse::json(200, students));
         page = std::make_unique<StudentsPage>(0, window.get());

@@ -6,6 +6,7 @@
 #include "features/students/presentation/StudentsPage.h"
 #include "support/PlaceholderShell.h"
 #include "support/SignedInFixture.h"
+#include "support/StudentClasses.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -38,6 +39,7 @@ struct PageFixture : SignedInFixture {
     PageFixture() {
         provide<StudentRemoteRepository>();
         provide<AcademicsRepository>();
+        provideStudentClasses();
         backend.on(
             "GET", kClasses,
             FakeResponse::json(200, R"([{"id":"c1","name":"Grade 10"},{"id":"c2","name":"Grade 9"}])"));

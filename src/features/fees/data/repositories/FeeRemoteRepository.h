@@ -3,12 +3,12 @@
 #include "core/network/ApiPath.h"
 #include "core/network/ApiResponse.h"
 #include "features/fees/data/models/CreatePaymentRequest.h"
+#include "features/fees/data/models/FeeCollectionReportModel.h"
 #include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/data/models/FeePaymentModel.h"
+#include "features/fees/data/models/FinancialSummaryModel.h"
+#include "features/fees/data/models/OutstandingReceivablesModel.h"
 #include "features/fees/data/repositories/FeeRepositoryErrors.h"
-#include "features/reports/data/models/FeeCollectionReportModel.h"
-#include "features/reports/data/models/FinancialSummaryModel.h"
-#include "features/reports/data/models/OutstandingReceivablesModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "features/reports/data/models/FinancialSummaryModel.h"
+#include "features/fees/data/models/FinancialSummaryModel.h"
 
 #include "core/utils/JsonText.h"
 

@@ -1,4 +1,4 @@
-#include "features/reports/data/models/FeeCollectionReportModel.h"
+#include "features/fees/data/models/FeeCollectionReportModel.h"
 
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"

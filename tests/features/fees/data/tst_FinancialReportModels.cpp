@@ -1,7 +1,7 @@
 #include "core/utils/JsonReader.h"
-#include "features/reports/data/models/FeeCollectionReportModel.h"
-#include "features/reports/data/models/FinancialSummaryModel.h"
-#include "features/reports/data/models/OutstandingReceivablesModel.h"
+#include "features/fees/data/models/FeeCollectionReportModel.h"
+#include "features/fees/data/models/FinancialSummaryModel.h"
+#include "features/fees/data/models/OutstandingReceivablesModel.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "features/reports/data/models/OutstandingReceivablesModel.h"
+#include "features/fees/data/models/OutstandingReceivablesModel.h"
 
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"

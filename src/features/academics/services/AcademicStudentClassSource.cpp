@@ -1,0 +1,15 @@
+#include "features/academics/services/AcademicStudentClassSource.h"
+
+#include "features/academics/data/repositories/AcademicsRepository.h"
+
+AcademicStudentClassSource::AcademicStudentClassSource(AcademicsRepository& repository)
+    : m_repository(repository) {}
+
+QCoro::Task<QList<StudentClassChoice>> AcademicStudentClassSource::fetchClasses() {
+    const QList<AcademicClassModel> classes = co_await m_repository.fetchClasses();
+    QList<StudentClassChoice> choices;
+    choices.reserve(classes.size());
+    for (const AcademicClassModel& item : classes)
+        choices.append({item.id, item.name, item.isApproved()});
+    co_return choices;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "features/students/domain/StudentClassSource.h"
+
+class AcademicsRepository;
+
+// The school's classes, as the academics repository reads them, for the students feature.
+class AcademicStudentClassSource final : public StudentClassSource {
+public:
+    explicit AcademicStudentClassSource(AcademicsRepository& repository);
+
+    QCoro::Task<QList<StudentClassChoice>> fetchClasses() override;
+
+private:
+    AcademicsRepository& m_repository;
+};
