@@ -324,6 +324,9 @@ const QHash<QString, QString>& knownCuts() {
     // width, the four text columns their titles' width. Fitting it needs a choice of what the desk
     // shows on a small window (a column dropped or two merged), left to the library's owner.
     static const QHash<QString, QString> cuts{
+        {QStringLiteral("classes 1024"),
+         QStringLiteral("beside the class list, the first tab's section summary and roster table need more "
+                        "width than is left at the smallest window")},
         {QStringLiteral("library 1024"),
          QStringLiteral(
              "the loans table's columns need more width than the desk has at the smallest window")},

@@ -15,6 +15,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStates.h"
@@ -236,11 +237,12 @@ QWidget* ClassesSectionsTab::buildDetails() {
     m_rosterTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_rosterTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rosterTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The name takes the room that is left; every other column is as wide as its title or widest
-    // cell, so "Status" stays whole however narrow the window.
-    QHeaderView* columns = m_rosterTable->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
-    columns->setSectionResizeMode(RosterTableModel::NameColumn, QHeaderView::Stretch);
+    // The name takes the room that is left, never less than its title; every other column is as
+    // wide as its title or widest cell, so "Status" stays whole however narrow the window.
+    m_rosterTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QList<int> shares(RosterTableModel::ColumnCount, 0);
+    shares[RosterTableModel::NameColumn] = 1;
+    new ColumnShares(m_rosterTable, shares);
 
     for (QWidget* view : {m_rosterLoadingView, m_rosterEmptyView, static_cast<QWidget*>(m_rosterFailedView),
                           static_cast<QWidget*>(m_rosterTable)})
@@ -273,7 +275,8 @@ void ClassesSectionsTab::refresh() {
     m_classCount->setText(QString::number(state.classes.size()) + QStringLiteral(" registered"));
 
     // A long section name does not fit the circle: shortened, its tooltip carries it whole.
-    const QString badge = current.code + QLatin1Char('-') + section.name;
+    const QString badge =
+        current.code.isEmpty() ? section.name : current.code + QLatin1Char('-') + section.name;
     m_summaryBadge->setText(m_summaryBadge->fontMetrics().elidedText(badge, Qt::ElideRight, kBadgeTextWidth));
     m_summaryBadge->setToolTip(badge);
     m_summaryTitle->setText(current.name + QStringLiteral(" — Section ") + section.name);
