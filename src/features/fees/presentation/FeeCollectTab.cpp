@@ -8,6 +8,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStates.h"
+#include "ui/widgets/RowList.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -69,6 +70,7 @@ QWidget* FeeCollectTab::buildQueueCard() {
     m_queue->setFrameShape(QFrame::NoFrame);
     m_queue->setUniformItemSizes(true);
     m_queue->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    fitRowsToWidth(m_queue);
     m_model = new PosQueueModel(this);
     m_delegate = new FeeRowDelegate(this);
     m_queue->setModel(m_model);

@@ -20,8 +20,10 @@ FeeInvoicesTab::FeeInvoicesTab(FeesPage& page)
                               {QStringLiteral("Cancelled"), QStringLiteral("CANCELLED")}},
                   .emptyIcon = QStringLiteral("receipt_long"),
                   .emptyMessage = QStringLiteral("No fee invoices match the active filters.")},
-                 {&FeesPage::setInvoiceSearch, &FeesPage::clearInvoiceSearch,
-                  &FeesPage::setInvoiceStatusFilter, &FeesPageState::invoiceSearch},
+                 {[&page](const QString& text) { page.setInvoiceSearch(text); },
+                  [&page] { page.clearInvoiceSearch(); },
+                  [&page](const QString& code) { page.setInvoiceStatusFilter(code); },
+                  [&page] { return page.state().invoiceSearch; }},
                  new FeeInvoiceListModel)
     , m_model(static_cast<FeeInvoiceListModel*>(list()->model())) {
     connect(delegate(), &FeeRowDelegate::buttonClicked, this, [this](int row, const QString& id) {

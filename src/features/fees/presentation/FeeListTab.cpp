@@ -35,16 +35,16 @@ FeeListTab::FeeListTab(FeesPage& page, const Texts& texts, PageCalls calls, QAbs
     layout->addWidget(m_stack, 1);
 
     connect(m_search, &QLineEdit::textEdited, this, [this, calls](const QString& text) {
-        (m_page.*calls.search)(text);
-        m_clear->setVisible(!(m_page.state().*calls.searchText).isEmpty());
+        calls.search(text);
+        m_clear->setVisible(!calls.searchText().isEmpty());
     });
     connect(m_clear, &QAction::triggered, this, [this, calls] {
         m_search->clear();
         m_clear->setVisible(false);
-        (m_page.*calls.clearSearch)();
+        calls.clearSearch();
     });
     connect(m_filter, &QComboBox::activated, this,
-            [this, calls](int index) { (m_page.*calls.filter)(m_filter->itemData(index).toString()); });
+            [this, calls](int index) { calls.filter(m_filter->itemData(index).toString()); });
     connect(m_list, &QListView::activated, this,
             [this](const QModelIndex& index) { emit rowOpened(index.row()); });
 }

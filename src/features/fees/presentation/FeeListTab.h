@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QWidget>
+#include <functional>
 
 class FeeRowDelegate;
 class FeesPage;
@@ -48,10 +49,10 @@ protected:
     // The page's calls that the search field, its cross and the filter make, and the search the
     // page keeps.
     struct PageCalls {
-        void (FeesPage::*search)(const QString&);
-        void (FeesPage::*clearSearch)();
-        void (FeesPage::*filter)(const QString&);
-        QString FeesPageState::*searchText;
+        std::function<void(const QString&)> search;
+        std::function<void()> clearSearch;
+        std::function<void(const QString&)> filter;
+        std::function<QString()> searchText;
     };
     // `model` becomes the tab's.
     FeeListTab(FeesPage& page, const Texts& texts, PageCalls calls, QAbstractItemModel* model);

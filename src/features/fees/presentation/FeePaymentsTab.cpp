@@ -19,8 +19,10 @@ FeePaymentsTab::FeePaymentsTab(FeesPage& page)
                               {QStringLiteral("Online / Portal"), QStringLiteral("ONLINE")}},
                   .emptyIcon = QStringLiteral("history"),
                   .emptyMessage = QStringLiteral("No recorded payments found.")},
-                 {&FeesPage::setPaymentSearch, &FeesPage::clearPaymentSearch,
-                  &FeesPage::setPaymentMethodFilter, &FeesPageState::paymentSearch},
+                 {[&page](const QString& text) { page.setPaymentSearch(text); },
+                  [&page] { page.clearPaymentSearch(); },
+                  [&page](const QString& code) { page.setPaymentMethodFilter(code); },
+                  [&page] { return page.state().paymentSearch; }},
                  new FeePaymentListModel)
     , m_model(static_cast<FeePaymentListModel*>(list()->model())) {
     connect(delegate(), &FeeRowDelegate::buttonClicked, this, [this](int row, const QString& id) {

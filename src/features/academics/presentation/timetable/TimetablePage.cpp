@@ -17,6 +17,7 @@
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/PageHeading.h"
+#include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QButtonGroup>
@@ -302,6 +303,7 @@ QWidget* TimetablePage::buildScheduleCard() {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
     m_list->setMouseTracking(true);
+    fitRowsToWidth(m_list);
     m_list->setModel(m_dayModel);
     m_emptyState = new ActionEmptyState(QStringLiteral("event_busy"), QString(), QString(),
                                         QStringLiteral("Schedule Class Slot"), m_body);
