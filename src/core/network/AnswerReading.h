@@ -2,25 +2,9 @@
 
 #include "core/network/ApiResponse.h"
 #include "core/network/WireDocument.h"
-#include "core/utils/FreedMemory.h"
 #include "core/utils/WorkerThread.h"
 
 #include <QByteArray>
-
-namespace answerreading {
-// An answer at least this large leaves enough freed memory behind to hand back to the system.
-constexpr qsizetype kLargeAnswerBytes = 1024 * 1024;
-
-// `read(answer)` on this thread; once the answer and whatever reading it built are gone, a large
-// answer's memory is handed back before the result is.
-template <typename Read> auto readThenGiveBack(ApiResponse answer, Read& read) {
-    const bool large = answer.body.size() >= kLargeAnswerBytes;
-    auto result = read(std::move(answer));
-    if (large)
-        freedmemory::giveBack();
-    return result;
-}
-} // namespace answerreading
 
 // Turns a JSON answer into what a page shows without holding the UI thread: the body is parsed on
 // a worker thread and `read` gets its root there (null for an empty body). `read` returns plain
@@ -31,13 +15,10 @@ template <typename Read>
 QCoro::Task<std::invoke_result_t<Read&, simdjson::dom::element>> readAnswerOffUiThread(ApiResponse response,
                                                                                        Read read) {
     return onWorkerThread([response = std::move(response), read = std::move(read)]() mutable {
-        const auto readDocument = [&read](ApiResponse answer) {
-            std::optional<WireDocument> document = answer.document();
-            if (!document)
-                document = WireDocument::parse(QByteArrayLiteral("null"));
-            return read(document->root());
-        };
-        return answerreading::readThenGiveBack(std::move(response), readDocument);
+        std::optional<WireDocument> document = response.document();
+        if (!document)
+            document = WireDocument::parse(QByteArrayLiteral("null"));
+        return read(document->root());
     });
 }
 
@@ -46,8 +27,6 @@ QCoro::Task<std::invoke_result_t<Read&, simdjson::dom::element>> readAnswerOffUi
 template <typename Read>
 QCoro::Task<std::invoke_result_t<Read&, const nlohmann::ordered_json&>>
 readJsonAnswerOffUiThread(ApiResponse response, Read read) {
-    return onWorkerThread([response = std::move(response), read = std::move(read)]() mutable {
-        const auto readTree = [&read](ApiResponse answer) { return read(answer.json()); };
-        return answerreading::readThenGiveBack(std::move(response), readTree);
-    });
+    return onWorkerThread(
+        [response = std::move(response), read = std::move(read)]() mutable { return read(response.json()); });
 }
