@@ -237,8 +237,7 @@ void FeeReportsTab::showState() {
     if (state.reportsLoading)
         return;
     const FinancialSummaryModel& summary = state.summary;
-    m_periodText->setText(QStringLiteral("Period: ") + summary.startDate + QStringLiteral(" to ") +
-                          summary.endDate);
+    m_periodText->setText(feesparts::periodText(summary.startDate, summary.endDate));
     const QList<QPair<QString, Money>> figures = {
         {kFeeCollections, summary.totalFeeCollection}, {kOtherIncome, summary.totalOtherIncome},
         {kTotalInflow, summary.totalInflow},           {kExpenses, summary.totalExpenses},

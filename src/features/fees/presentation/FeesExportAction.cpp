@@ -4,6 +4,7 @@
 #include "core/network/FailureMessage.h"
 #include "features/fees/presentation/FeesExportSheet.h"
 #include "features/fees/presentation/FeesPage.h"
+#include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/services/FinancialCsvReader.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
@@ -66,7 +67,7 @@ QList<FeesExportSheet::Option> optionsOf(const FeesPageState& state) {
              QStringLiteral(" overdue / unpaid items")},
         {QStringLiteral("analytics"), kSummaryPurple,
          QStringLiteral("Export Executive Financial Summary Statement"),
-         QStringLiteral("Period: ") + summary.startDate + QStringLiteral(" to ") + summary.endDate},
+         feesparts::periodText(summary.startDate, summary.endDate)},
     };
 }
 

@@ -32,6 +32,16 @@ QString dateText(const QDateTime& value) {
     return documents::formatDate(value);
 }
 
+QString periodText(const QString& start, const QString& end) {
+    if (start.isEmpty() && end.isEmpty())
+        return {};
+    if (end.isEmpty())
+        return QStringLiteral("Period: from ") + start;
+    if (start.isEmpty())
+        return QStringLiteral("Period: until ") + end;
+    return QStringLiteral("Period: ") + start + QStringLiteral(" to ") + end;
+}
+
 QWidget* loadingPanel(QWidget* parent) {
     auto* panel = new QWidget(parent);
     auto* centre = new QVBoxLayout(panel);

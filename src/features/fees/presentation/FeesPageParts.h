@@ -22,6 +22,8 @@ inline const QColor kGrey{0x75, 0x75, 0x75};
 QColor statusColor(InvoiceStatus status);
 // "dd-MMM-yyyy" in English whatever the system's language (05-Mar-2025).
 QString dateText(const QDateTime& value);
+// "Period: <start> to <end>", with only the end that the report names; empty when it names neither.
+QString periodText(const QString& start, const QString& end);
 
 // The accent progress ring in the middle of an otherwise empty panel, shown while a tab loads.
 QWidget* loadingPanel(QWidget* parent);

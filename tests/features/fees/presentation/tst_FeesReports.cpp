@@ -10,6 +10,7 @@
 #include "features/fees/presentation/FeesExportAction.h"
 #include "features/fees/presentation/FeesExportSheet.h"
 #include "features/fees/presentation/FeesPage.h"
+#include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
@@ -271,6 +272,32 @@ private Q_SLOTS:
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
         QCOMPARE(tab->model()->rowCount(), 1);
         QVERIFY(snackText(page).isEmpty());
+    }
+
+    // A report that names no start or end shows no dangling "to".
+    void thePeriodNamesOnlyWhatTheReportGives_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("both") << "2025-03-01"
+                              << "2025-03-31"
+                              << "Period: 2025-03-01 to 2025-03-31";
+        QTest::newRow("start only") << "2025-03-01"
+                                    << ""
+                                    << "Period: from 2025-03-01";
+        QTest::newRow("end only") << ""
+                                  << "2025-03-31"
+                                  << "Period: until 2025-03-31";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << "";
+    }
+
+    void thePeriodNamesOnlyWhatTheReportGives() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, shown);
+        QCOMPARE(feesparts::periodText(start, end), shown);
     }
 
     void reportsTabShowsTheChosenPeriod() {
