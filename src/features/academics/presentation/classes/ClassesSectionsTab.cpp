@@ -234,6 +234,7 @@ QWidget* ClassesSectionsTab::buildDetails() {
     m_rosterTable->setItemDelegateForColumn(RosterTableModel::StatusColumn,
                                             new RosterStatusDelegate(m_rosterTable));
     m_rosterTable->verticalHeader()->hide();
+    m_rosterTable->setWordWrap(false); // a long name wrapped into a one-line row lost its second line
     m_rosterTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_rosterTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rosterTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -66,6 +66,9 @@ QVariant RosterTableModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
     }
+    // The name column shares what the others leave and may be shortened: its tooltip carries it whole.
+    if (role == Qt::ToolTipRole && index.column() == NameColumn)
+        return student.fullName;
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
