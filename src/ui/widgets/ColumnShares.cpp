@@ -67,6 +67,11 @@ void ColumnShares::share() {
     }
     room = qMax(room, 0);
     // A column whose share would cut its title keeps the title's width; the others share the rest.
+    QList<int> titles(m_shares.size(), 0);
+    for (int column = 0; column < m_shares.size(); ++column) {
+        if (m_shares[column] > 0)
+            titles[column] = titleWidth(column);
+    }
     QList<int> widths(m_shares.size(), 0);
     QList<bool> pinned(m_shares.size(), false);
     for (bool pinnedOne = true; pinnedOne;) {
@@ -86,8 +91,8 @@ void ColumnShares::share() {
             if (m_shares[column] <= 0 || pinned[column])
                 continue;
             widths[column] = left * m_shares[column] / total;
-            if (widths[column] < titleWidth(column)) {
-                widths[column] = titleWidth(column);
+            if (widths[column] < titles[column]) {
+                widths[column] = titles[column];
                 pinned[column] = true;
                 pinnedOne = true;
             }
