@@ -14,6 +14,7 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/ProgressRing.h"
 
@@ -88,7 +89,7 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>
 
     panelLayout()->addWidget(buildHeader(QStringLiteral("point_of_sale"), feesparts::kAccent,
                                          QStringLiteral("Cashier Fee Collection POS"), {}, false));
-    panelLayout()->addWidget(feedialogparts::fittingScrollArea(buildForm(), panel()), 1);
+    panelLayout()->addWidget(fittingScrollArea(buildForm(), panel()), 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

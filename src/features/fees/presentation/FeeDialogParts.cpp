@@ -4,21 +4,8 @@
 #include "ui/theme/AppIcons.h"
 
 #include <QPushButton>
-#include <QScrollArea>
 
 namespace feedialogparts {
-
-namespace {
-class FittingScrollArea final : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        const QSize content = widget() ? widget()->sizeHint() : QSize();
-        const int frame = 2 * frameWidth();
-        return {content.width() + frame, content.height() + frame};
-    }
-};
-} // namespace
 
 QPushButton* actionButton(const QString& text, const QString& variant, const QString& icon,
                           const QString& name, QWidget* parent) {
@@ -30,17 +17,6 @@ QPushButton* actionButton(const QString& text, const QString& variant, const QSt
                                                                                 : feesparts::kAccent));
     button->setCursor(Qt::PointingHandCursor);
     return button;
-}
-
-QScrollArea* fittingScrollArea(QWidget* content, QWidget* parent) {
-    auto* scroll = new FittingScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setWidget(content);
-    return scroll;
 }
 
 } // namespace feedialogparts

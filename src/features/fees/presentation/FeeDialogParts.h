@@ -3,7 +3,6 @@
 #include <QString>
 
 class QPushButton;
-class QScrollArea;
 class QWidget;
 
 // Pieces the fees page's details dialogs share.
@@ -12,7 +11,5 @@ namespace feedialogparts {
 // A button of a dialog's action row: "outlined", "filled" or "text", with an optional icon.
 QPushButton* actionButton(const QString& text, const QString& variant, const QString& icon,
                           const QString& name, QWidget* parent);
-// A frameless scroll area as tall as its content, scrolling only when the window is too low.
-QScrollArea* fittingScrollArea(QWidget* content, QWidget* parent);
 
 } // namespace feedialogparts

@@ -4,6 +4,7 @@
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FittingScrollArea.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,7 +27,7 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(QWidget* anchor, FeeInvoiceModel invo
     setObjectName(QStringLiteral("invoiceDetailsDialog"));
     panelLayout()->addWidget(buildHeader(QStringLiteral("receipt"), feesparts::kAccent,
                                          QStringLiteral("Invoice #") + m_invoice.invoiceNumber, {}, false));
-    panelLayout()->addWidget(feedialogparts::fittingScrollArea(buildContent(), panel()), 1);
+    panelLayout()->addWidget(fittingScrollArea(buildContent(), panel()), 1);
 
     m_actions = new QHBoxLayout;
     m_actions->setSpacing(8);

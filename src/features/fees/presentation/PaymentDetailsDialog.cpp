@@ -3,6 +3,7 @@
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/FlowLayout.h"
 
 #include <QPushButton>
@@ -35,7 +36,7 @@ PaymentDetailsDialog::PaymentDetailsDialog(QWidget* anchor, FeePaymentModel paym
     addRow(QStringLiteral("Audit Status"), m_payment.status);
     if (!m_payment.notes.isEmpty())
         addRow(QStringLiteral("Notes"), m_payment.notes);
-    panelLayout()->addWidget(feedialogparts::fittingScrollArea(content, panel()), 1);
+    panelLayout()->addWidget(fittingScrollArea(content, panel()), 1);
 
     auto* actions = new QWidget(panel());
     auto* flow = new FlowLayout(actions, 8, Qt::AlignRight);

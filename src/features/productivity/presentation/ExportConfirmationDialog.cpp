@@ -4,6 +4,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogClosedNotifier.h"
+#include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/MnemonicText.h"
 
 #include <QCoro/QCoroSignal>
@@ -60,18 +61,6 @@ QString dayText(QDate day) {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-// Asks for the height of its content, so the sheet opens as tall as it needs and scrolls only
-// when the window is too low.
-class FittingScrollArea final : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override {
-        const QSize content = widget() ? widget()->sizeHint() : QSize();
-        const int frame = 2 * frameWidth();
-        return {content.width() + frame, content.height() + frame};
-    }
-};
-
 } // namespace
 
 QCoro::Task<std::optional<ExportRequest>>
@@ -109,16 +98,10 @@ ExportConfirmationDialog::ExportConfirmationDialog(QWidget* context, ExportCateg
     titleRow->addWidget(title, 1);
     panelLayout()->addLayout(titleRow);
 
-    auto* scroll = new FittingScrollArea(panel());
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto* content = new QWidget(scroll);
+    // The sheet opens as tall as its content needs and scrolls only when the window is too low.
+    auto* content = new QWidget;
     buildContent(content);
-    scroll->setWidget(content);
-    panelLayout()->addWidget(scroll, 1);
+    panelLayout()->addWidget(fittingScrollArea(content, panel()), 1);
     panelLayout()->addWidget(buildActions(panel()));
     refresh();
 }
