@@ -1,6 +1,7 @@
 #include "ui/widgets/DirectoryRowDelegate.h"
 
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -108,8 +109,10 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     // The circle: a letter or an icon on the row's colour.
     const QRect avatar(content.left(), content.top() + (content.height() - kAvatar) / 2, kAvatar, kAvatar);
     QColor avatarColor = index.data(AvatarColorRole).value<QColor>();
+    // Not the view's highlight: a list's style sheet makes that its pale selection colour, on which
+    // the white letter cannot be read.
     if (!avatarColor.isValid())
-        avatarColor = palette.color(QPalette::Highlight);
+        avatarColor = AppTheme::current().primary;
     painter->setPen(Qt::NoPen);
     painter->setBrush(avatarColor);
     painter->drawEllipse(avatar);

@@ -2,9 +2,95 @@
 
 #include "ui/widgets/MnemonicText.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QStyle>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// Gives the titles room before they are shortened: where the tabs do not fit whole, their side
+// padding narrows first, then their icons go. Only what still does not fit is elided.
+class TabFitter final : public QObject {
+public:
+    static constexpr const char* kName = "tabFitter";
+
+    explicit TabFitter(QTabBar* bar)
+        : QObject(bar)
+        , m_bar(bar)
+        , m_iconSize(bar->iconSize()) {
+        setObjectName(QString::fromLatin1(kName));
+        roomWidget()->installEventFilter(this);
+    }
+
+    // After the titles or badges changed; the tabs are measured once the changes are in.
+    void fitSoon() {
+        if (!m_pending) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                fit();
+            });
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool resized = event->type() == QEvent::Resize || event->type() == QEvent::Show;
+        if (resized && watched == roomWidget() && room() != m_fittedRoom)
+            fitSoon();
+        return false;
+    }
+
+private:
+    enum Level { Roomy, Narrow, Bare };
+
+    // A tab widget gives its bar no more than the bar asks for, so the tab widget's width is the
+    // room; a bar of its own is as wide as its layout makes it, whatever its tabs ask for.
+    QWidget* roomWidget() const {
+        auto* tabs = qobject_cast<QTabWidget*>(m_bar->parentWidget());
+        return tabs ? static_cast<QWidget*>(tabs) : m_bar;
+    }
+    int room() const { return roomWidget()->width(); }
+
+    void fit() {
+        m_fittedRoom = room();
+        if (m_bar->count() == 0 || m_fittedRoom <= 0)
+            return;
+        for (Level level : {Roomy, Narrow, Bare}) {
+            apply(level);
+            if (m_bar->sizeHint().width() <= m_fittedRoom)
+                return;
+        }
+    }
+
+    void apply(Level level) {
+        if (level == m_level)
+            return;
+        m_level = level;
+        m_bar->setProperty("narrowTabs", level != Roomy);
+        m_bar->style()->unpolish(m_bar);
+        m_bar->style()->polish(m_bar);
+        m_bar->setIconSize(level == Bare ? QSize(0, 0) : m_iconSize);
+    }
+
+    QTabBar* m_bar;
+    QSize m_iconSize;
+    Level m_level = Roomy;
+    int m_fittedRoom = -1;
+    bool m_pending = false;
+};
+
+TabFitter* fitterOf(QTabBar* bar) {
+    // Found by name: without its own meta-object, a typed search would match any child object.
+    return static_cast<TabFitter*>(
+        bar->findChild<QObject*>(QString::fromLatin1(TabFitter::kName), Qt::FindDirectChildrenOnly));
+}
+
+} // namespace
 
 namespace tabstrip {
 
@@ -17,11 +103,15 @@ void keepInView(QTabBar* bar) {
     QFont font = bar->font();
     font.setWeight(QFont::DemiBold);
     bar->setFont(font);
+    if (!fitterOf(bar))
+        new TabFitter(bar);
 }
 
 void setTitle(QTabBar* bar, int index, const QString& title) {
     bar->setTabText(index, withLiteralAmpersands(title));
     bar->setTabToolTip(index, title);
+    if (TabFitter* fitter = fitterOf(bar))
+        fitter->fitSoon();
 }
 
 void setBadge(QTabBar* bar, int index, QLabel* badge, const QString& count) {
@@ -32,6 +122,8 @@ void setBadge(QTabBar* bar, int index, QLabel* badge, const QString& count) {
     badge->hide();
     if (!count.isEmpty())
         bar->setTabButton(index, QTabBar::RightSide, badge);
+    if (TabFitter* fitter = fitterOf(bar))
+        fitter->fitSoon();
 }
 
 } // namespace tabstrip

@@ -8,8 +8,9 @@ class QTabBar;
 // How every page's tab strip shows its titles and counts.
 namespace tabstrip {
 
-// Keeps every tab of `bar` in view: when the titles do not fit, each is shortened with an ellipsis
-// (its tooltip carries it whole) instead of scrolling tabs out of sight.
+// Keeps every tab of `bar` in view: when the titles do not fit, the tabs' side padding narrows,
+// then their icons go, and only then is each title shortened with an ellipsis (its tooltip carries
+// it whole) instead of scrolling tabs out of sight.
 void keepInView(QTabBar* bar);
 
 // Sets the title of tab `index`: its ampersands shown as themselves, the whole title in its tooltip.

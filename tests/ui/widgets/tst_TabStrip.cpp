@@ -94,6 +94,47 @@ private slots:
             QVERIFY2(bar->rect().contains(bar->tabRect(tab)), qPrintable(bar->tabText(tab)));
     }
 
+    // Where the titles do not fit whole, the tabs narrow their padding, then drop their icons, and
+    // only then shorten a title.
+    void titlesGetRoomBeforeTheyAreShortened_data() {
+        QTest::addColumn<int>("shortOf"); // px fewer than the strip asks for in the theme
+        QTest::addColumn<bool>("icons");
+        QTest::newRow("room to spare") << -20 << true;
+        QTest::newRow("narrower padding is enough") << 40 << true;
+        QTest::newRow("without icons it fits") << 130 << false;
+    }
+    void titlesGetRoomBeforeTheyAreShortened() {
+        QFETCH(int, shortOf);
+        QFETCH(bool, icons);
+        AppTheme::apply(AppTheme::lightTheme());
+        QTabWidget tabs;
+        tabs.setDocumentMode(true);
+        QTabBar* bar = tabs.tabBar();
+        tabstrip::keepInView(bar);
+        const QIcon icon = tabs.style()->standardIcon(QStyle::SP_DirIcon);
+        for (const QString& title :
+             {QStringLiteral("Fee Invoices & Records"), QStringLiteral("Collect Fee (POS)"),
+              QStringLiteral("Payment History"), QStringLiteral("Outstanding Dues & Aging"),
+              QStringLiteral("Financial Reports & Summary")})
+            tabstrip::setTitle(bar, tabs.addTab(new QWidget, icon, QString()), title);
+        int wanted = 0;
+        for (int tab = 0; tab < bar->count(); ++tab)
+            wanted += tabSizeWanted(*bar, tab).width();
+        tabs.resize(wanted - shortOf, 200);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        QTRY_VERIFY(bar->sizeHint().width() <= tabs.width());
+        QCOMPARE(!bar->iconSize().isEmpty(), icons);
+        QTest::qWait(20); // the bar's posted layout
+        for (int tab = 0; tab < bar->count(); ++tab)
+            QCOMPARE(shownText(TabOption::of(*bar, tab).text), bar->tabToolTip(tab));
+
+        tabs.resize(wanted + 20, 200); // room again: the tabs get their padding and icons back
+        QTRY_COMPARE(bar->property("narrowTabs").toBool(), false);
+        QVERIFY(!bar->iconSize().isEmpty());
+        qApp->setStyleSheet(QString());
+    }
+
     // In the application's theme a shortened title, drawn semi-bold, fits the room beside its icon:
     // a title shortened for a lighter weight spills over the icon.
     void aShortenedTitleFitsBesideItsIcon() {
