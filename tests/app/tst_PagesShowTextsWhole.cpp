@@ -317,23 +317,6 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
     return cases;
 }
 
-// Pages whose texts are still cut at a window width, with what is cut.
-const QHash<QString, QString>& knownCuts() {
-    // Eight columns whose titles need about 80 px more than the loans desk has at 1024 px: the
-    // status chip ("OVERDUE (635d)"), the two dates and the return button keep their contents'
-    // width, the four text columns their titles' width. Fitting it needs a choice of what the desk
-    // shows on a small window (a column dropped or two merged), left to the library's owner.
-    static const QHash<QString, QString> cuts{
-        {QStringLiteral("classes 1024"),
-         QStringLiteral("beside the class list, the first tab's section summary and roster table need more "
-                        "width than is left at the smallest window")},
-        {QStringLiteral("library 1024"),
-         QStringLiteral(
-             "the loans table's columns need more width than the desk has at the smallest window")},
-    };
-    return cuts;
-}
-
 // The room a page has inside a window of `window`: the title bar, the header strip and the status
 // bar above and below it, the school sidebar beside it.
 QSize pageArea(QSize window) {
@@ -387,8 +370,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
 
         const QString shots = qEnvironmentVariable("ORVO_SHOTS_DIR");
-        const QString known = knownCuts().value(QStringLiteral("%1 %2").arg(page).arg(window.width()));
-        bool cutFound = false;
         const auto look = [&](const QString& where) {
             QCoreApplication::processEvents();
             QTest::qWait(50); // deferred layouts and the rows' first paint
@@ -399,14 +380,11 @@ private Q_SLOTS:
             const QStringList mnemonics = mnemonicTexts(*shown);
             QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics.join(QStringLiteral("; "))));
             const QStringList cut = cutTexts(*shown);
-            cutFound = !cut.isEmpty();
-            if (cutFound && !known.isEmpty())
-                QEXPECT_FAIL("", qPrintable(known), Abort);
             QVERIFY2(cut.isEmpty(),
                      qPrintable(where + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
         };
         look(QStringLiteral("first"));
-        if (QTest::currentTestFailed() || cutFound)
+        if (QTest::currentTestFailed())
             return;
         for (QTabWidget* tabs : shown->findChildren<QTabWidget*>()) {
             for (int tab = 0; tab < tabs->count(); ++tab) {
@@ -414,7 +392,7 @@ private Q_SLOTS:
                     continue;
                 tabs->setCurrentIndex(tab);
                 look(QStringLiteral("tab%1").arg(tab));
-                if (QTest::currentTestFailed() || cutFound)
+                if (QTest::currentTestFailed())
                     return;
             }
         }

@@ -18,12 +18,13 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/AspectGridLayout.h"
+#include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/TabStrip.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,6 +38,7 @@
 
 namespace {
 const QColor kTeal(0x00, 0x89, 0x7B);
+constexpr int kOneRowOfFiguresAbove = 860;
 
 bool isMemberNumber(const QString& code) {
     const QString upper = code.toUpper();
@@ -54,7 +56,6 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
     layout->addWidget(buildHeaderBar());
-    layout->addWidget(m_banner);
     tabstrip::keepInView(m_tabs->tabBar());
     m_loansTab = new LoansDeskTab(*this);
     m_catalogueTab = new CatalogueDeskTab(*this);
@@ -65,9 +66,18 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
         {m_loansTab, QStringLiteral("Active & Overdue Loans")},
         {m_catalogueTab, QStringLiteral("Book Catalogue & Copies")},
         {m_finesTab, QStringLiteral("Fines & Penalties")}};
-    for (const auto& [content, title] : tabs)
-        tabstrip::setTitle(m_tabs->tabBar(), m_tabs->addTab(content, QString()), title);
+    for (const auto& [content, title] : tabs) {
+        // The two scan forms keep their size in a low window and scroll; the lists scroll themselves.
+        const bool form = content == m_issueTab || content == m_returnTab;
+        tabstrip::setTitle(
+            m_tabs->tabBar(),
+            m_tabs->addTab(form ? static_cast<QWidget*>(fittingScrollArea(content)) : content, QString()),
+            title);
+    }
     layout->addWidget(m_tabs, 1);
+    // Below the tabs, whose contents start at their top: a message shortens the tabs from below
+    // and moves nothing under the librarian's pointer.
+    layout->addWidget(m_banner);
 
     connect(m_issueTab, &IssueDeskTab::statusMessage, this, &LibraryCirculationPage::setStatusMessage);
     connect(m_returnTab, &ReturnDeskTab::statusMessage, this, &LibraryCirculationPage::setStatusMessage);
@@ -116,8 +126,8 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     layout->addWidget(top);
 
     auto* strip = new QWidget;
-    auto* cards = new QHBoxLayout(strip);
-    cards->setContentsMargins(0, 0, 0, 0);
+    // Six figures in a row where they fit with their values whole, else two rows of three.
+    auto* cards = new AspectGridLayout({{kOneRowOfFiguresAbove, 6}}, 3, 4.0, 8, strip);
     const QList<std::tuple<QString, QString, QColor>> figures = {
         {QStringLiteral("library_books"), QStringLiteral("Total Copies"), librarypalette::kBlue},
         {QStringLiteral("check_circle"), QStringLiteral("Available"), librarypalette::kGreen},
@@ -131,13 +141,7 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
         cards->addWidget(card);
         m_kpiCards.append(card);
     }
-    auto* scroller = new QScrollArea;
-    scroller->setWidget(strip);
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setFixedHeight(strip->sizeHint().height() + 16);
-    layout->addWidget(scroller);
+    layout->addWidget(strip);
     showMetrics();
     return header;
 }

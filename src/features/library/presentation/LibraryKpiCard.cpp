@@ -12,12 +12,11 @@ LibraryKpiCard::LibraryKpiCard(const QString& iconName, const QString& label, co
     : QFrame(parent)
     , m_labelText(label)
     , m_value(new QLabel(QStringLiteral("0")))
-    , m_label(new QLabel) {
+    , m_label(new QLabel(label)) {
     const ThemeColors& theme = AppTheme::current();
     setObjectName(QStringLiteral("libraryKpiCard"));
     setStyleSheet(QStringLiteral("QFrame#libraryKpiCard { border: 1px solid %1; border-radius: 8px; }")
                       .arg(AppTheme::css(theme.divider)));
-    setMinimumWidth(150);
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel;
     icon->setPixmap(AppIcons::pixmap(iconName, colour, 26));
@@ -26,12 +25,10 @@ LibraryKpiCard::LibraryKpiCard(const QString& iconName, const QString& label, co
     m_value->setStyleSheet(
         QStringLiteral("font-weight: bold; font-size: 18px; color: %1;").arg(AppTheme::css(colour)));
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
-    m_label->setToolTip(label);
-    m_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_label->setWordWrap(true);
     texts->addWidget(m_value);
     texts->addWidget(m_label);
     layout->addLayout(texts, 1);
-    elideLabel();
 }
 
 void LibraryKpiCard::setValue(const QString& value) {
@@ -40,14 +37,4 @@ void LibraryKpiCard::setValue(const QString& value) {
 
 QString LibraryKpiCard::value() const {
     return m_value->text();
-}
-
-void LibraryKpiCard::resizeEvent(QResizeEvent* event) {
-    QFrame::resizeEvent(event);
-    elideLabel();
-}
-
-void LibraryKpiCard::elideLabel() {
-    const int width = qMax(m_label->width(), 40);
-    m_label->setText(m_label->fontMetrics().elidedText(m_labelText, Qt::ElideRight, width));
 }

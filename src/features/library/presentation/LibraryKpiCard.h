@@ -6,7 +6,8 @@
 
 class QLabel;
 
-// One key figure of the desk: an icon, the value in bold in the card's colour, a grey label.
+// One key figure of the desk: an icon, the value in bold in the card's colour, a grey label that
+// wraps onto a second line where the card is narrow.
 class LibraryKpiCard final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryKpiCard)
@@ -18,12 +19,7 @@ public:
     QString value() const;
     QString label() const { return m_labelText; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void elideLabel();
-
     QString m_labelText;
     QLabel* m_value;
     QLabel* m_label;

@@ -12,6 +12,7 @@
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -52,6 +53,7 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     layout->addLayout(top);
 
     m_table->setModel(m_model);
+    m_table->setItemDelegateForColumn(LoansTableModel::TitleColumn, new TwoLineCellDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::StatusColumn, new dialogchrome::ChipDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::ActionColumn, m_returnButtons);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
@@ -67,7 +69,6 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     QList<int> shares(LoansTableModel::ColumnCount, 0);
     shares[LoansTableModel::IssueColumn] = 1;
     shares[LoansTableModel::TitleColumn] = 4;
-    shares[LoansTableModel::AccessionColumn] = 1;
     shares[LoansTableModel::BorrowerColumn] = 1;
     new ColumnShares(m_table, shares);
     layout->addWidget(m_body, 1);

@@ -3,6 +3,7 @@
 #include "features/library/presentation/LibraryDates.h"
 #include "features/library/presentation/LibraryPalette.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QFont>
 
@@ -39,8 +40,6 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
             return loan.issueNumber;
         case TitleColumn:
             return loan.bookTitle;
-        case AccessionColumn:
-            return loan.accessionNumber;
         case BorrowerColumn:
             return loan.memberNumber;
         case IssueDateColumn:
@@ -54,10 +53,11 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
         }
+    case TwoLineCellDelegate::SubtitleRole:
+        return column == TitleColumn ? QVariant(loan.accessionNumber) : QVariant();
     case Qt::ToolTipRole:
         // A narrow window elides the texts; the tooltip shows them whole.
-        if (column == IssueColumn || column == TitleColumn || column == AccessionColumn ||
-            column == BorrowerColumn)
+        if (column == IssueColumn || column == BorrowerColumn)
             return data(index, Qt::DisplayRole);
         return {};
     case Qt::FontRole:
@@ -85,9 +85,9 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
 QVariant LoansTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList headers = {QStringLiteral("Issue #"),     QStringLiteral("Book Title"),
-                                        QStringLiteral("Accession #"), QStringLiteral("Borrower"),
-                                        QStringLiteral("Issue Date"),  QStringLiteral("Due Date"),
-                                        QStringLiteral("Status"),      QStringLiteral("Action")};
+    static const QStringList headers = {QStringLiteral("Issue #"),  QStringLiteral("Book Title"),
+                                        QStringLiteral("Borrower"), QStringLiteral("Issue Date"),
+                                        QStringLiteral("Due Date"), QStringLiteral("Status"),
+                                        QStringLiteral("Action")};
     return headers.value(section);
 }

@@ -6,15 +6,15 @@
 #include <QList>
 
 // The open loans as the loans tab's table shows them. The overdue state is read from the shared
-// clock whenever a cell is asked for, so a loan turns red once its due time passes.
+// clock whenever a cell is asked for, so a loan turns red once its due time passes. The accession
+// number is the title cell's second line, which keeps the table within the smallest window.
 class LoansTableModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LoansTableModel)
 public:
     enum Column {
         IssueColumn,
-        TitleColumn,
-        AccessionColumn,
+        TitleColumn, // the title over the accession number
         BorrowerColumn,
         IssueDateColumn,
         DueDateColumn,

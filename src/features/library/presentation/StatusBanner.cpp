@@ -61,9 +61,6 @@ StatusBanner::StatusBanner(QWidget* parent)
     setFixedHeight(margins.top() + margins.bottom() +
                    std::max({kIconSize, m_close->sizeHint().height(),
                              kShownLines * m_text->fontMetrics().lineSpacing()}));
-    QSizePolicy policy = sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    setSizePolicy(policy);
     hide();
 }
 

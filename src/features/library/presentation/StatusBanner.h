@@ -8,9 +8,8 @@ class QLabel;
 class QToolButton;
 
 // The desk's one status line: an information icon, the latest message and a close button. Hidden
-// while there is no message, but its room stays reserved and its height fixed, so a lookup's
-// message never moves the form under the librarian's pointer. A message longer than two lines is
-// cut with an ellipsis and shown whole in the tooltip.
+// while there is no message; its height is fixed, so a message of any length takes the same room.
+// A message longer than two lines is cut with an ellipsis and shown whole in the tooltip.
 class StatusBanner final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StatusBanner)

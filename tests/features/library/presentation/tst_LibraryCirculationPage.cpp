@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLayout>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -97,15 +98,20 @@ private slots:
                  QStringLiteral("Confirm Book Return & Restock Copy"));
     }
 
-    // A lookup's message must not move the form under the pointer; a long one is cut, whole in the
-    // tooltip.
-    void theBannerKeepsItsRoom() {
+    // A lookup's message must not move the form under the pointer, and no room is kept for it while
+    // there is none; a long one is cut, whole in the tooltip.
+    void theBannerMovesNothingUnderThePointer() {
         DeskFixture f;
         auto page = f.openDesk();
         const QPoint formBefore = page->tabs()->mapTo(page.get(), QPoint());
+        QPushButton* confirm = page->issueTab()->confirmButton();
+        const QPoint confirmBefore = confirm->mapTo(page.get(), QPoint());
+        const int bottomMargin = page->layout()->contentsMargins().bottom();
+        QCOMPARE(page->tabs()->geometry().bottom(), page->height() - bottomMargin - 1);
         page->issueTab()->lookupCopy("ACC-1");
         QTRY_VERIFY(page->banner()->isVisible());
         QCOMPARE(page->tabs()->mapTo(page.get(), QPoint()), formBefore);
+        QCOMPARE(confirm->mapTo(page.get(), QPoint()), confirmBefore);
         QCOMPARE(page->banner()->shownText(), bannerText(*page));
         QVERIFY(page->banner()->toolTip().isEmpty());
 

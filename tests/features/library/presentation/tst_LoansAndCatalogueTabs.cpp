@@ -9,6 +9,7 @@
 #include "features/library/presentation/StatusBanner.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,6 +154,9 @@ private slots:
         QCOMPARE(cell(1, LoansTableModel::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>(),
                  QColor(0x1E, 0x88, 0xE5));
         QCOMPARE(cell(1, LoansTableModel::IssueDateColumn).toString(), QStringLiteral("2025-02-20"));
+        QCOMPARE(cell(1, LoansTableModel::TitleColumn).toString(), QStringLiteral("Emma"));
+        QCOMPARE(cell(1, LoansTableModel::TitleColumn, TwoLineCellDelegate::SubtitleRole).toString(),
+                 QStringLiteral("ACC-2"));
 
         ReturnDeskTab* returns = page->returnTab();
         returns->conditionBox()->setCurrentIndex(3);

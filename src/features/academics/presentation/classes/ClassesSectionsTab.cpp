@@ -38,6 +38,9 @@
 
 namespace {
 constexpr int kClassCardWidth = 300;
+// Below this width the details pane beside the class list cannot hold the section summary and the
+// roster's columns, so the list goes above the details instead.
+constexpr int kSideBySideWidth = kClassCardWidth + 16 + 580;
 constexpr int kCompactRosterHeight = 360;
 constexpr int kBadgeTextWidth = 80; // the summary circle grows to a short pill at most
 
@@ -378,7 +381,7 @@ QString ClassesSectionsTab::rosterKey() const {
 
 void ClassesSectionsTab::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const bool compact = m_page->width() < ClassesPage::kCompactWidth;
+    const bool compact = width() < kSideBySideWidth;
     if (compact != m_compact) {
         m_compact = compact;
         applyLayout();
