@@ -611,6 +611,9 @@ private Q_SLOTS:
         const RosterTableModel& roster = tab->rosterModel();
         QCOMPARE(roster.index(0, RosterTableModel::RollColumn).data().toString(), QStringLiteral("7"));
         QCOMPARE(roster.index(1, RosterTableModel::RollColumn).data().toString(), QStringLiteral("X-1"));
+        // One roll number, one admission number: the column's title names both.
+        QCOMPARE(roster.headerData(RosterTableModel::RollColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("Roll / Admission No"));
         QCOMPARE(roster.index(0, RosterTableModel::PhoneColumn).data().toString(), QStringLiteral("0300-1"));
         QCOMPARE(roster.index(1, RosterTableModel::PhoneColumn).data().toString(), QStringLiteral("—"));
         QCOMPARE(roster.index(0, RosterTableModel::StatusColumn).data().toString(), QStringLiteral("ACTIVE"));

@@ -1,5 +1,7 @@
 #include "features/academics/presentation/classes/RosterTableModel.h"
 
+#include "features/students/data/models/ListedNumber.h"
+
 #include <QFont>
 
 RosterTableModel::RosterTableModel(QObject* parent)
@@ -46,6 +48,11 @@ void RosterTableModel::refilter() {
             }
         }
     }
+    QList<bool> isRoll;
+    isRoll.reserve(m_visible.size());
+    for (int index : m_visible)
+        isRoll.append(ListedNumber::of(m_students.at(index)).isRoll);
+    m_numberTitle = listedNumberTitle(isRoll);
     endResetModel();
 }
 
@@ -73,8 +80,7 @@ QVariant RosterTableModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (index.column()) {
     case RollColumn:
-        return student.rollNumber && !student.rollNumber->isEmpty() ? *student.rollNumber
-                                                                    : student.admissionNumber;
+        return ListedNumber::of(student).text;
     case NameColumn:
         return student.fullName;
     case GenderColumn:
@@ -91,8 +97,9 @@ QVariant RosterTableModel::data(const QModelIndex& index, int role) const {
 QVariant RosterTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const QStringList headers{QStringLiteral("Roll No"), QStringLiteral("Student Name"),
-                                     QStringLiteral("Gender"), QStringLiteral("Parent Phone"),
-                                     QStringLiteral("Status")};
+    if (section == RollColumn)
+        return m_numberTitle;
+    static const QStringList headers{QString(), QStringLiteral("Student Name"), QStringLiteral("Gender"),
+                                     QStringLiteral("Parent Phone"), QStringLiteral("Status")};
     return headers.value(section);
 }

@@ -39,4 +39,5 @@ private:
     QList<QStringList> m_searchable;
     QString m_query;
     QList<int> m_visible;
+    QString m_numberTitle; // what the number column shows for the visible students
 };
