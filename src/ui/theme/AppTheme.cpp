@@ -184,6 +184,11 @@ QToolButton { background: transparent; border: none; border-radius: 6px; padding
 QToolButton:hover { background: @hover; }
 
 QCheckBox, QRadioButton { spacing: 8px; background: transparent; }
+QCheckBox::indicator { width: 14px; height: 14px; border: 2px solid @muted; border-radius: 4px; background: @card; }
+QCheckBox::indicator:hover { border-color: @primary; }
+QCheckBox::indicator:checked { background: @primary; border-color: @primary; image: url(:/icons/check.svg); }
+QCheckBox::indicator:disabled { border-color: @divider; }
+QCheckBox::indicator:checked:disabled { background: @divider; }
 QToolTip { background: @tipBg; color: @tipText; border: none; border-radius: 4px; padding: 6px 8px; }
 
 QMenu { border: 1px solid @divider; border-radius: 8px; padding: 6px; }

@@ -17,6 +17,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
@@ -605,9 +606,11 @@ void ClassesPage::buildTabs() {
         tabstrip::setTitle(m_tabs->tabBar(), tab, tabLabel(tab));
     }
     m_approvalsBadge = dialogchrome::textLabel(QString(), m_tabs->tabBar(), -2, 700);
-    m_approvalsBadge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 8px; "
-                                                   "padding: 1px 7px;")
-                                        .arg(AppTheme::css(AppTheme::current().error)));
+    const QColor badgeGround = AppTheme::current().error;
+    m_approvalsBadge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 8px; "
+                       "padding: 1px 7px;")
+            .arg(AppTheme::css(readableink::on(Qt::white, badgeGround)), AppTheme::css(badgeGround)));
     m_approvalsBadge->hide();
 }
 

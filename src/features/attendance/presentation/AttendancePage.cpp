@@ -24,6 +24,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/DialogChrome.h"
@@ -331,8 +332,8 @@ QWidget* AttendancePage::buildSelectionBar() {
     const QList<AttendanceStatusStyle>& styles = AttendanceStatusStyle::all();
     for (int i = 0; i < styles.size(); ++i)
         legend += QStringLiteral("<span style=\"color:%1\">[%2] %3%4</span>")
-                      .arg(styles[i].colour.name(), QString(styles[i].letter), styles[i].label,
-                           i + 1 < styles.size() ? QStringLiteral(" · ") : QString());
+                      .arg(readableink::onCard(styles[i].colour).name(), QString(styles[i].letter),
+                           styles[i].label, i + 1 < styles.size() ? QStringLiteral(" · ") : QString());
     auto* keys = new QLabel(legend, bar);
     keys->setTextFormat(Qt::RichText);
     row->addWidget(keys);
@@ -376,7 +377,8 @@ QWidget* AttendancePage::buildFigures() {
     };
     badge(kTotal, QStringLiteral("Total Students: "), AppTheme::current().primary);
     for (const AttendanceStatusStyle& style : AttendanceStatusStyle::all()) {
-        QLabel* caption = badge(style.status, style.label + QStringLiteral(": "), style.colour);
+        QLabel* caption =
+            badge(style.status, style.label + QStringLiteral(": "), readableink::onCard(style.colour));
         if (style.status == AttendanceStatus::present) {
             m_presentLabel = static_cast<FigureLabel*>(caption);
             m_presentLabel->expectWidest(QStringLiteral("Present (100%): "));

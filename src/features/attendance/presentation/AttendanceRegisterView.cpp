@@ -3,6 +3,7 @@
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceStatusStyle.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/RowList.h"
 
 #include <QKeyEvent>
@@ -87,7 +88,8 @@ void AttendanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         painter->fillPath(path, chosen ? style.colour : AppTheme::withAlpha(style.colour, 24));
         painter->setPen(QPen(chosen ? style.colour : AppTheme::withAlpha(style.colour, 140), 1));
         painter->drawPath(path);
-        painter->setPen(chosen ? QColor(Qt::white) : style.colour);
+        painter->setPen(chosen ? readableink::on(Qt::white, style.colour)
+                               : readableink::onCard(style.colour));
         painter->drawText(box, Qt::AlignCenter, QString(style.letter));
     }
     painter->restore();

@@ -1,6 +1,7 @@
 #include "features/dashboard/presentation/CampusMetricTexts.h"
 
 #include "core/network/DioException.h"
+#include "core/utils/CountText.h"
 #include "features/fees/data/models/FeeCurrency.h"
 
 namespace CampusMetricTexts {
@@ -12,7 +13,7 @@ QString percent(double rate) {
 } // namespace
 
 QString studentsValue(const StudentReportMetricsModel& report) {
-    return QString::number(report.totalStudents);
+    return countText(report.totalStudents);
 }
 
 QString studentsCaption(const StudentReportMetricsModel& report) {

@@ -11,6 +11,7 @@
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
@@ -227,7 +228,8 @@ void CollectFeeDialog::showSummary() {
     rows->addWidget(divider);
     QWidget* balance = feesparts::profileRow(QStringLiteral("Authoritative Balance Due:"),
                                              m_selected->formattedBalance(), m_summary);
-    const QColor colour = m_selected->balance.isPositive() ? feesparts::kDarkRed : feesparts::kDarkGreen;
+    const QColor colour =
+        readableink::onCard(m_selected->balance.isPositive() ? feesparts::kDarkRed : feesparts::kDarkGreen);
     if (auto* value = balance->findChild<QLabel*>(QStringLiteral("value:Authoritative Balance Due:")))
         value->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(colour.name()));
     rows->addWidget(balance);

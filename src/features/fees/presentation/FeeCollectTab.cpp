@@ -6,6 +6,7 @@
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/presentation/PosQueueModel.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/RowList.h"
@@ -58,10 +59,10 @@ QWidget* FeeCollectTab::buildQueueCard() {
         text(QStringLiteral("Unpaid Invoices Queue"), QStringLiteral("font-weight: bold;"), frame), 1);
     m_pending = new QLabel(frame);
     m_pending->setObjectName(QStringLiteral("posPendingChip"));
-    m_pending->setStyleSheet(
-        QStringLiteral("border: none; border-radius: 10px; padding: 2px 8px; "
-                       "font-size: 11px; background: %1; color: %2;")
-            .arg(AppTheme::css(AppTheme::withAlpha(feesparts::kRed, 30)), feesparts::kDarkRed.name()));
+    m_pending->setStyleSheet(QStringLiteral("border: none; border-radius: 10px; padding: 2px 8px; "
+                                            "font-size: 11px; background: %1; color: %2;")
+                                 .arg(AppTheme::css(AppTheme::withAlpha(feesparts::kRed, 30)),
+                                      readableink::onCard(feesparts::kDarkRed).name()));
     header->addWidget(m_pending);
     column->addLayout(header);
     m_stack = new QStackedWidget(frame);

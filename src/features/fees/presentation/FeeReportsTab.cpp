@@ -8,6 +8,7 @@
 #include "features/fees/services/FinancialExportService.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
@@ -248,7 +249,7 @@ void FeeReportsTab::showState() {
         m_values.value(label)->setText(formatCurrency(amount));
     m_netGain = !summary.netCashFlow.isNegative();
     const QColor tint = m_netGain ? feesparts::kGreen : feesparts::kRed;
-    const QColor text = m_netGain ? feesparts::kDarkGreen : feesparts::kDarkRed;
+    const QColor text = readableink::onCard(m_netGain ? feesparts::kDarkGreen : feesparts::kDarkRed);
     m_netBox->setStyleSheet(QStringLiteral("#feeNetBox { background: %1; border-radius: 8px; }")
                                 .arg(AppTheme::css(AppTheme::withAlpha(tint, 31))));
     m_net->setText(formatCurrency(summary.netCashFlow));

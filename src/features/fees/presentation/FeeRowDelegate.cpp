@@ -3,6 +3,7 @@
 #include "features/fees/presentation/FeeRowContent.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,6 +87,7 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const FeeRowContent content = contentOf(index);
     const QPalette& palette = option.palette;
     const QColor muted = palette.color(QPalette::PlaceholderText);
+    const QColor ground = palette.color(QPalette::Base);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
@@ -114,7 +116,7 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setBrush(button.filled ? kPrimary : Qt::transparent);
         painter->setPen(button.filled ? QPen(kPrimary) : QPen(palette.color(QPalette::Mid)));
         painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        const QColor ink = button.filled ? QColor(Qt::white) : kPrimary;
+        const QColor ink = button.filled ? QColor(Qt::white) : readableink::on(kPrimary, ground);
         QRect label = rect;
         if (!button.icon.isEmpty()) {
             const QFontMetrics textMetrics(pixelFont(option.font, 12, true));
@@ -145,7 +147,7 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         const QFont font = pixelFont(option.font, figure.pixelSize, figure.bold);
         const QFontMetrics metrics(font);
         painter->setFont(font);
-        painter->setPen(figure.color.isValid() ? figure.color : muted);
+        painter->setPen(figure.color.isValid() ? readableink::on(figure.color, ground) : muted);
         painter->drawText(QRect(figuresRight - figuresWidth, y, figuresWidth, metrics.height()),
                           Qt::AlignRight | Qt::AlignVCenter, figure.text);
         y += metrics.height();
@@ -181,7 +183,7 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setPen(QPen(border, 1));
         painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         painter->setFont(chipFont);
-        painter->setPen(chip.color);
+        painter->setPen(readableink::on(chip.color, ground));
         painter->drawText(rect, Qt::AlignCenter, chip.text);
         x += width + 6;
     }

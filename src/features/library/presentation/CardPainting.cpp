@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -37,7 +38,7 @@ QRect drawBadge(QPainter* painter, const QFont& font, const QString& text, const
     QPainterPath path;
     path.addRoundedRect(badge, 6, 6);
     painter->fillPath(path, AppTheme::withAlpha(colour, 38));
-    painter->setPen(colour);
+    painter->setPen(readableink::onCard(colour));
     painter->setFont(bold);
     painter->drawText(badge, Qt::AlignCenter, text);
     return badge;

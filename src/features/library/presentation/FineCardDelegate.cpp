@@ -4,6 +4,7 @@
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/LibraryPalette.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -81,7 +82,7 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(amount, Qt::AlignRight | Qt::AlignVCenter,
                       index.data(FineListModel::AmountRole).toString());
     painter->setFont(option.font);
-    painter->setPen(state);
+    painter->setPen(readableink::onCard(state));
     painter->drawText(QRect(amount.left(), top + boldMetrics.height() + 2, kAmountWidth, metrics.height()),
                       Qt::AlignRight | Qt::AlignVCenter, index.data(FineListModel::StatusRole).toString());
 

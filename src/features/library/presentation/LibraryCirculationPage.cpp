@@ -2,6 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/platform/GlobalKeyHook.h"
+#include "core/utils/CountText.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/CatalogueDeskTab.h"
@@ -303,7 +304,7 @@ void LibraryCirculationPage::showMetrics() {
     const QList<qint64> counts = {m_metrics.totalCopies, m_metrics.availableCopies, m_metrics.issuedCopies,
                                   m_metrics.overdueIssues, m_metrics.activeMembers};
     for (int i = 0; i < counts.size(); ++i)
-        m_kpiCards[i]->setValue(QString::number(counts[i]));
+        m_kpiCards[i]->setValue(countText(counts[i]));
     m_kpiCards[5]->setValue(QStringLiteral("PKR ") + m_metrics.outstandingFines.format(0, true));
 }
 

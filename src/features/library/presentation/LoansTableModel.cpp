@@ -2,6 +2,7 @@
 
 #include "features/library/presentation/LibraryDates.h"
 #include "features/library/presentation/LibraryPalette.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
 
@@ -69,7 +70,7 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ForegroundRole:
         if (column == DueDateColumn && loan.isOverdue())
-            return librarypalette::kRed;
+            return readableink::onCard(librarypalette::kRed);
         return {};
     case dialogchrome::ChipForegroundRole:
         return column == StatusColumn ? QVariant(QColor(Qt::white)) : QVariant();

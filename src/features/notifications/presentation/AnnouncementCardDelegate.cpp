@@ -4,6 +4,7 @@
 #include "features/notifications/presentation/NotificationTexts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -66,7 +67,7 @@ void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->setPen(QPen(AppTheme::withAlpha(accent, 77), 1));
     painter->drawRoundedRect(QRectF(chip), 6, 6);
     painter->setFont(chipFont);
-    painter->setPen(accent);
+    painter->setPen(readableink::onCard(accent));
     painter->drawText(chip, Qt::AlignCenter, priority);
 
     int x = chip.right() + 12;

@@ -11,6 +11,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/PageHeading.h"
@@ -75,9 +76,11 @@ NotificationsPage::NotificationsPage(QWidget* parent)
     m_badge = new QLabel(m_tabBar);
     m_badge->setObjectName(QStringLiteral("unreadBadge"));
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 0 6px;"
-                                          " font-weight: 700;")
-                               .arg(AppTheme::css(AppTheme::current().error)));
+    const QColor badgeGround = AppTheme::current().error;
+    m_badge->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 0 6px;"
+                       " font-weight: 700;")
+            .arg(AppTheme::css(badgeGround), AppTheme::css(readableink::on(Qt::white, badgeGround))));
     m_badge->setMinimumSize(18, 18);
     m_badge->hide();
     column->addWidget(m_tabBar);

@@ -54,8 +54,11 @@ public:
             return m.fullName;
         case TitleBadgeRole:
             return m.employeeNumber;
-        case SubtitleRole:
-            return QStringList{m.designation, m.department, m.branch}.join(QStringLiteral(" • "));
+        case SubtitleRole: {
+            QStringList parts{m.designation, m.department, m.branch};
+            parts.removeAll(QString()); // a missing part leaves no stray bullet
+            return parts.join(QStringLiteral(" • "));
+        }
         case PillTextRole:
             return m.isActive ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
         case PillColorRole:

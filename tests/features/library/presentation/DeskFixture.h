@@ -29,7 +29,7 @@ struct DeskFixture : SessionFixture {
         ServiceLocator::instance().registerLazySingleton<LibraryRemoteRepository>(
             [this] { return std::make_unique<LibraryRemoteRepository>(client); });
         backend.on("GET", "/api/v1/library/reports/dashboard/",
-                   FakeResponse::json(200, R"({"total_copies":120,"available_copies":80,"issued_copies":40,
+                   FakeResponse::json(200, R"({"total_copies":12040,"available_copies":80,"issued_copies":40,
                                               "overdue_issues":3,"active_members":57,"outstanding_fines":12345.6})"));
         backend.on("GET", kCopies, FakeResponse::json(200, kCopyList));
         backend.on("GET", kMembers, FakeResponse::json(200, kMemberList));

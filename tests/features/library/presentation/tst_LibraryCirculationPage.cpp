@@ -16,8 +16,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -83,11 +83,11 @@ private slots:
     void figuresAndLists() {
         DeskFixture f;
         auto page = f.openDesk();
-        QTRY_COMPARE(page->kpiCards().at(0)->value(), QStringLiteral("120"));
+        QTRY_COMPARE(page->kpiCards().at(0)->value(), QStringLiteral("12,040"));
         QStringList values;
         for (LibraryKpiCard* card : page->kpiCards())
             values << card->value();
-        QCOMPARE(values, (QStringList{"120", "80", "40", "3", "57", "PKR 12,346"}));
+        QCOMPARE(values, (QStringList{"12,040", "80", "40", "3", "57", "PKR 12,346"})); // thousands grouped
         QCOMPARE(page->copies().size(), qsizetype(2));
         QVERIFY(!page->banner()->isVisibleTo(page.get()));
         QCOMPARE(page->tabs()->count(), 5);

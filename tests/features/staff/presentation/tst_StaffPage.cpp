@@ -24,7 +24,7 @@ QByteArray staffBody() {
     return R"([
         {"id":1,"employee_id":"EMP-1001","first_name":"Hina","last_name":"Malik","designation":"Senior Mathematics Teacher",
          "department":{"name":"Academics"},"branch":"Main Campus","email":"hina@school.test","phone":"+92 300 1234567"},
-        {"id":2,"employee_number":"EMP-1002","full_name":"Omar Qureshi","designation":"Physics Lecturer",
+        {"id":2,"employee_number":"EMP-1002","full_name":"Omar Qureshi",
          "department":"Sciences","branch":{"name":"Main Campus"}},
         {"id":3,"employee_id":"EMP-1004","first_name":"Bilal","last_name":"Ahmed","designation":"Accountant",
          "department":"Finance & Accounts","branch":2,"branch_name":"City Campus","is_active":false}])";
@@ -79,6 +79,8 @@ private Q_SLOTS:
                  QStringLiteral("Accountant • Finance & Accounts • City Campus"));
         QCOMPARE(page->list()->model()->index(1, 0).data(directoryrow::TitleRole).toString(),
                  QStringLiteral("Omar Qureshi"));
+        QCOMPARE(page->list()->model()->index(1, 0).data(directoryrow::SubtitleRole).toString(),
+                 QStringLiteral("Sciences • Main Campus")); // no designation: no leading bullet
     }
 
     void typingFiltersEachKeystrokeAndTheDropDownsCombine() {

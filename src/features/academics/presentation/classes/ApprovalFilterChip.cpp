@@ -2,6 +2,7 @@
 
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QPainter>
 
@@ -49,7 +50,7 @@ void ApprovalFilterChip::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     const QFont labelFont = rowpainting::scaled(font(), 1.0, selected);
     painter.setFont(labelFont);
-    painter.setPen(selected ? m_color : kDarkGrey);
+    painter.setPen(readableink::onCard(selected ? m_color : kDarkGrey));
     const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text());
     painter.drawText(QRect(kFilterPadding, 0, labelWidth, height()), Qt::AlignVCenter, text());
     rowpainting::chip(&painter, kFilterPadding + labelWidth + kFilterGap, height() / 2,
