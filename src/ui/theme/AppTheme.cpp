@@ -200,6 +200,7 @@ QTabWidget::pane { border: none; }
 QTabBar::tab { background: transparent; color: @muted; padding: 10px 16px; border: none; border-bottom: 2px solid transparent; font-weight: 600; }
 QTabBar::tab:selected { color: @primary; border-bottom: 2px solid @primary; }
 QTabBar[narrowTabs="true"]::tab { padding: 10px 8px; }
+QTabBar[twoLineTabs="true"]::tab { padding: 4px 8px; min-height: 36px; }
 QTabBar::tab:hover:!selected { color: @text; }
 
 QHeaderView::section { background: @appBar; color: @muted; border: none; border-bottom: 1px solid @divider; padding: 8px 10px; font-weight: 600; }

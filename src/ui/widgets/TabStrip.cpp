@@ -13,7 +13,8 @@
 namespace {
 
 // Gives the titles room before they are shortened: where the tabs do not fit whole, their side
-// padding narrows first, then their icons go. Only what still does not fit is elided.
+// padding narrows first, then their icons go, then each title takes two lines. Only what still
+// does not fit is shortened, on one line.
 class TabFitter final : public QObject {
 public:
     static constexpr const char* kName = "tabFitter";
@@ -46,7 +47,7 @@ protected:
     }
 
 private:
-    enum Level { Roomy, Narrow, Bare };
+    enum Level { Roomy, Narrow, Bare, TwoLines };
 
     // A tab widget gives its bar no more than the bar asks for, so the tab widget's width is the
     // room; a bar of its own is as wide as its layout makes it, whatever its tabs ask for.
@@ -60,11 +61,12 @@ private:
         m_fittedRoom = room();
         if (m_bar->count() == 0 || m_fittedRoom <= 0)
             return;
-        for (Level level : {Roomy, Narrow, Bare}) {
+        for (Level level : {Roomy, Narrow, Bare, TwoLines}) {
             apply(level);
             if (m_bar->sizeHint().width() <= m_fittedRoom)
                 return;
         }
+        apply(Bare); // shortened on one line, each whole in its tooltip
     }
 
     void apply(Level level) {
@@ -72,9 +74,28 @@ private:
             return;
         m_level = level;
         m_bar->setProperty("narrowTabs", level != Roomy);
+        m_bar->setProperty("twoLineTabs", level == TwoLines);
         m_bar->style()->unpolish(m_bar);
         m_bar->style()->polish(m_bar);
-        m_bar->setIconSize(level == Bare ? QSize(0, 0) : m_iconSize);
+        m_bar->setIconSize(level >= Bare ? QSize(0, 0) : m_iconSize);
+        // The bar would shorten a two-line title as one line, losing its second.
+        m_bar->setElideMode(level == TwoLines ? Qt::ElideNone : Qt::ElideRight);
+        // Each title is kept whole in its tooltip, so the lines can always be joined again.
+        for (int index = 0; index < m_bar->count(); ++index) {
+            const QString title = m_bar->tabToolTip(index);
+            if (!title.isEmpty())
+                m_bar->setTabText(index,
+                                  withLiteralAmpersands(level == TwoLines ? inTwoLines(title) : title));
+        }
+    }
+
+    // `title` broken at the space nearest its middle; a single word stays on its line.
+    static QString inTwoLines(const QString& title) {
+        int best = -1;
+        for (int at = title.indexOf(QLatin1Char(' ')); at >= 0; at = title.indexOf(QLatin1Char(' '), at + 1))
+            if (best < 0 || qAbs(at * 2 - title.size()) < qAbs(best * 2 - title.size()))
+                best = at;
+        return best < 0 ? title : title.left(best) + QLatin1Char('\n') + title.mid(best + 1);
     }
 
     QTabBar* m_bar;

@@ -9,8 +9,8 @@ class QTabBar;
 namespace tabstrip {
 
 // Keeps every tab of `bar` in view: when the titles do not fit, the tabs' side padding narrows,
-// then their icons go, and only then is each title shortened with an ellipsis (its tooltip carries
-// it whole) instead of scrolling tabs out of sight.
+// then their icons go, then the titles break onto two lines, and only then is each title shortened
+// with an ellipsis (its tooltip carries it whole) instead of scrolling tabs out of sight.
 void keepInView(QTabBar* bar);
 
 // Sets the title of tab `index`: its ampersands shown as themselves, the whole title in its tooltip.

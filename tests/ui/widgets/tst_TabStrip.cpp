@@ -99,13 +99,16 @@ private slots:
     void titlesGetRoomBeforeTheyAreShortened_data() {
         QTest::addColumn<int>("shortOf"); // px fewer than the strip asks for in the theme
         QTest::addColumn<bool>("icons");
-        QTest::newRow("room to spare") << -20 << true;
-        QTest::newRow("narrower padding is enough") << 40 << true;
-        QTest::newRow("without icons it fits") << 130 << false;
+        QTest::addColumn<bool>("twoLines");
+        QTest::newRow("room to spare") << -20 << true << false;
+        QTest::newRow("narrower padding is enough") << 40 << true << false;
+        QTest::newRow("without icons it fits") << 130 << false << false;
+        QTest::newRow("on two lines") << 400 << false << true;
     }
     void titlesGetRoomBeforeTheyAreShortened() {
         QFETCH(int, shortOf);
         QFETCH(bool, icons);
+        QFETCH(bool, twoLines);
         AppTheme::apply(AppTheme::lightTheme());
         QTabWidget tabs;
         tabs.setDocumentMode(true);
@@ -126,8 +129,11 @@ private slots:
         QTRY_VERIFY(bar->sizeHint().width() <= tabs.width());
         QCOMPARE(!bar->iconSize().isEmpty(), icons);
         QTest::qWait(20); // the bar's posted layout
-        for (int tab = 0; tab < bar->count(); ++tab)
-            QCOMPARE(shownText(TabOption::of(*bar, tab).text), bar->tabToolTip(tab));
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            const QString shown = shownText(TabOption::of(*bar, tab).text);
+            QCOMPARE(shown.contains(QLatin1Char('\n')), twoLines);
+            QCOMPARE(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')), bar->tabToolTip(tab));
+        }
 
         tabs.resize(wanted + 20, 200); // room again: the tabs get their padding and icons back
         QTRY_COMPARE(bar->property("narrowTabs").toBool(), false);
@@ -152,7 +158,7 @@ private slots:
         int wanted = 0;
         for (int tab = 0; tab < bar->count(); ++tab)
             wanted += tabSizeWanted(*bar, tab).width();
-        tabs.resize(wanted * 3 / 4, 200);
+        tabs.resize(wanted * 2 / 5, 200); // too narrow even for titles on two lines
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
 
@@ -163,6 +169,7 @@ private slots:
             const QStyleOptionTab option = TabOption::of(*bar, tab);
             const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
             QVERIFY(shownText(option.text) != bar->tabToolTip(tab)); // it is shortened
+            QVERIFY(!option.text.contains(QLatin1Char('\n')));       // on one line
             QVERIFY2(metrics.horizontalAdvance(shownText(option.text)) <= room.width(),
                      qPrintable(shownText(option.text)));
         }
