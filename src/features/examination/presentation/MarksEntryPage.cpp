@@ -18,6 +18,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
+#include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -344,8 +345,11 @@ QWidget* MarksEntryPage::buildBody() {
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(MarksSheetDelegate::kRowHeight);
     QHeaderView* columns = m_grid->horizontalHeader();
-    columns->setSectionResizeMode(QHeaderView::Stretch);
-    columns->setSectionResizeMode(MarksSheetModel::NameColumn, QHeaderView::Stretch);
+    // The name takes the room the numbers, the field and the grade leave.
+    columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QList<int> shares(MarksSheetModel::ColumnCount, 0);
+    shares[MarksSheetModel::NameColumn] = 1;
+    new ColumnShares(m_grid, shares);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(m_delegate, &MarksSheetDelegate::nextLineRequested, this, &MarksEntryPage::onNextLineRequested);
     connect(m_sheet, &QAbstractItemModel::dataChanged, m_delegate, &MarksSheetDelegate::refreshOpenEditor);

@@ -12,6 +12,7 @@ const QColor kInvalid = QColor::fromRgba(0xFFDA1E28);
 constexpr int kFieldHeight = 30;
 constexpr int kFieldTop = 6;
 constexpr int kCellPadding = 12;
+constexpr int kFieldWidth = 160;
 
 bool isInvalid(const QModelIndex& index) {
     return index.data(MarksSheetModel::ValidationErrorRole).isValid();
@@ -34,7 +35,7 @@ QColor MarksSheetDelegate::gradeColor(const QString& grade) {
 }
 
 QRect MarksSheetDelegate::fieldRect(const QRect& cell) {
-    return QRect(cell.left() + 8, cell.top() + kFieldTop, qMin(cell.width() - 16, 160), kFieldHeight);
+    return QRect(cell.left() + 8, cell.top() + kFieldTop, qMin(cell.width() - 16, kFieldWidth), kFieldHeight);
 }
 
 void MarksSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -123,8 +124,17 @@ void MarksSheetDelegate::paintBadge(QPainter* painter, const QRect& cell, const 
     painter->drawText(badge, Qt::AlignCenter, grade);
 }
 
+// A column sized to its contents holds the whole marks field and the roll number in its semi-bold.
 QSize MarksSheetDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kRowHeight);
+    int width = QStyledItemDelegate::sizeHint(option, index).width() + 2 * kCellPadding;
+    if (index.column() == MarksSheetModel::MarksColumn)
+        width = kFieldWidth + 16;
+    else if (index.column() == MarksSheetModel::RollColumn) {
+        QFont font = option.font;
+        font.setWeight(QFont::DemiBold);
+        width = QFontMetrics(font).horizontalAdvance(index.data().toString()) + 2 * kCellPadding;
+    }
+    return QSize(width, kRowHeight);
 }
 
 QWidget* MarksSheetDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
