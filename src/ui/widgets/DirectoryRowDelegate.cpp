@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -130,9 +131,17 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     const int buttonsWidth = static_cast<int>(m_buttons.size()) * kButton;
     const int left = avatar.right() + 1 + kBlockGap;
-    const int free = std::max(0, content.right() - buttonsWidth - kBlockGap - left);
+    const QFont pillFont = scaled(option.font, 0.85, true);
+    // The pill's block is as wide as a long status needs, the same on every row so the columns
+    // line up; the texts share the rest.
+    const int pillBlock =
+        m_hasPill ? QFontMetrics(pillFont).horizontalAdvance(QStringLiteral("TRANSFERRED")) + 18 + kBlockGap
+                  : 0;
+    int free = std::max(0, content.right() - buttonsWidth - kBlockGap - left);
     const int shares = 3 + (m_hasDetail ? 2 : 0) + (m_hasPill ? 2 : 0);
-    const int share = free / shares;
+    const int pillWidth = std::min(pillBlock, free * 2 / shares);
+    free -= pillWidth;
+    const int share = free / (3 + (m_hasDetail ? 2 : 0));
     QRect block(left, content.top(), share * 3 - kBlockGap, content.height());
     drawTwoLines(painter, block, option, index.data(TitleRole).toString(),
                  index.data(SubtitleRole).toString(), index.data(TitleBadgeRole).toString());
@@ -144,10 +153,9 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     }
     const QString pillText = index.data(PillTextRole).toString();
     if (m_hasPill && !pillText.isEmpty()) {
-        const QFont pillFont = scaled(option.font, 0.85, true);
         const QFontMetrics metrics(pillFont);
         const QRect pill(x, content.top() + (content.height() - metrics.height() - 6) / 2,
-                         std::min(share * 2 - kBlockGap, metrics.horizontalAdvance(pillText) + 18),
+                         std::min(pillWidth - kBlockGap, metrics.horizontalAdvance(pillText) + 18),
                          metrics.height() + 6);
         const QColor color = index.data(PillColorRole).value<QColor>();
         QColor tint = color;
@@ -156,7 +164,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->setBrush(tint);
         painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
         painter->setFont(pillFont);
-        painter->setPen(color);
+        painter->setPen(readableink::on(color, option.palette.color(QPalette::Base)));
         drawFitted(painter, pill.adjusted(4, 0, -4, 0), Qt::AlignCenter, pillText);
     }
 
