@@ -1,7 +1,6 @@
 #include "features/dashboard/presentation/CampusMetricTexts.h"
 
 #include "core/network/DioException.h"
-#include "core/utils/CountText.h"
 #include "features/fees/data/models/FeeCurrency.h"
 
 namespace CampusMetricTexts {
@@ -13,7 +12,7 @@ QString percent(double rate) {
 } // namespace
 
 QString studentsValue(const StudentReportMetricsModel& report) {
-    return countText(report.totalStudents);
+    return QString::number(report.totalStudents);
 }
 
 QString studentsCaption(const StudentReportMetricsModel& report) {
