@@ -3,6 +3,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FittingScrollArea.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -155,11 +156,7 @@ EnrollStudentDialog::EnrollStudentDialog(const QList<StudentClassChoice>& classe
     for (const StudentClassChoice& item : classes)
         academicClass->addItem(item.name, item.id);
     addField(grid, 3, 1, QStringLiteral("Emergency Contact"), false);
-    auto* scroll = new QScrollArea(panel());
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
-    panelLayout()->addWidget(scroll, 1);
+    panelLayout()->addWidget(fittingScrollArea(form, panel()), 1);
     addActions(QStringLiteral("Enroll Online"));
 }
 
