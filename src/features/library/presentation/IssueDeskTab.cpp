@@ -93,6 +93,7 @@ IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository,
     confirmLayout->addStretch();
     m_confirmRing->hide();
     m_confirm->setIcon(AppIcons::icon(QStringLiteral("check_circle"), theme.onPrimary));
+    m_confirm->setProperty("variant", QStringLiteral("filled")); // the desk's main action, its icon on blue
     m_confirm->setMinimumHeight(44);
     left->addWidget(m_confirm);
     left->addStretch();

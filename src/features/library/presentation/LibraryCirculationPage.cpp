@@ -107,6 +107,7 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     auto* header = new QWidget;
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16); // as far from the heading as the tabs are from the figures
     auto* top = new PageHeading(QStringLiteral("Library Circulation & Resource Management"));
     top->setSubtitle(QStringLiteral("High-speed barcode circulation desk, student & staff book loan "
                                     "tracking, fines, and catalog inventory"));
