@@ -1,6 +1,23 @@
 #include "ui/widgets/FlowLayout.h"
 
+#include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
+
+namespace {
+// An item's size on a row. A wrapping label's own hint is a guess at a pleasing shape, often two
+// short lines; here it is as wide as its text on one line, and wraps only where a row is narrower.
+QSize preferredSize(const QLayoutItem* item) {
+    const auto* label = qobject_cast<const QLabel*>(item->widget());
+    if (!label || !label->wordWrap() || !item->hasHeightForWidth() || label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return item->sizeHint();
+    const QMargins margins = label->contentsMargins();
+    const int line = label->fontMetrics().horizontalAdvance(label->text()) + margins.left() +
+                     margins.right() + 2 * label->margin() + 1;
+    return {line, item->heightForWidth(line)};
+}
+} // namespace
 
 FlowLayout::FlowLayout(QWidget* parent, int spacing, Qt::Alignment rowAlignment)
     : QLayout(parent)
@@ -41,7 +58,7 @@ int FlowLayout::rowWidth() const {
     for (const QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        width += item->sizeHint().width();
+        width += preferredSize(item).width();
         ++shown;
     }
     const QMargins margins = contentsMargins();
@@ -69,7 +86,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     for (QLayoutItem* item : m_items) {
         if (item->isEmpty())
             continue;
-        QSize hint = item->sizeHint();
+        QSize hint = preferredSize(item);
         if (hint.width() > area.width()) {
             // Wider than a row: narrowed to the row, a choice box shortens its text and a wrapping
             // text grows downwards instead of past the row's end.
