@@ -43,6 +43,24 @@ struct TabOption : QTabBar {
     }
 };
 
+// The fees page's five tabs with icons, in the theme's document mode; returns the width they ask
+// for with their titles whole on one line.
+int fillWithFeesTabs(QTabWidget& tabs) {
+    tabs.setDocumentMode(true);
+    QTabBar* bar = tabs.tabBar();
+    tabstrip::keepInView(bar);
+    const QIcon icon = tabs.style()->standardIcon(QStyle::SP_DirIcon);
+    for (const QString& title :
+         {QStringLiteral("Fee Invoices & Records"), QStringLiteral("Collect Fee (POS)"),
+          QStringLiteral("Payment History"), QStringLiteral("Outstanding Dues & Aging"),
+          QStringLiteral("Financial Reports & Summary")})
+        tabstrip::setTitle(bar, tabs.addTab(new QWidget, icon, QString()), title);
+    int wanted = 0;
+    for (int tab = 0; tab < bar->count(); ++tab)
+        wanted += tabSizeWanted(*bar, tab).width();
+    return wanted;
+}
+
 } // namespace
 
 class TestTabStrip : public QObject {
@@ -111,18 +129,8 @@ private slots:
         QFETCH(bool, twoLines);
         AppTheme::apply(AppTheme::lightTheme());
         QTabWidget tabs;
-        tabs.setDocumentMode(true);
         QTabBar* bar = tabs.tabBar();
-        tabstrip::keepInView(bar);
-        const QIcon icon = tabs.style()->standardIcon(QStyle::SP_DirIcon);
-        for (const QString& title :
-             {QStringLiteral("Fee Invoices & Records"), QStringLiteral("Collect Fee (POS)"),
-              QStringLiteral("Payment History"), QStringLiteral("Outstanding Dues & Aging"),
-              QStringLiteral("Financial Reports & Summary")})
-            tabstrip::setTitle(bar, tabs.addTab(new QWidget, icon, QString()), title);
-        int wanted = 0;
-        for (int tab = 0; tab < bar->count(); ++tab)
-            wanted += tabSizeWanted(*bar, tab).width();
+        const int wanted = fillWithFeesTabs(tabs);
         tabs.resize(wanted - shortOf, 200);
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
@@ -146,18 +154,8 @@ private slots:
     void aShortenedTitleFitsBesideItsIcon() {
         AppTheme::apply(AppTheme::lightTheme());
         QTabWidget tabs;
-        tabs.setDocumentMode(true);
         QTabBar* bar = tabs.tabBar();
-        tabstrip::keepInView(bar);
-        const QIcon icon = tabs.style()->standardIcon(QStyle::SP_DirIcon);
-        for (const QString& title :
-             {QStringLiteral("Fee Invoices & Records"), QStringLiteral("Collect Fee (POS)"),
-              QStringLiteral("Payment History"), QStringLiteral("Outstanding Dues & Aging"),
-              QStringLiteral("Financial Reports & Summary")})
-            tabstrip::setTitle(bar, tabs.addTab(new QWidget, icon, QString()), title);
-        int wanted = 0;
-        for (int tab = 0; tab < bar->count(); ++tab)
-            wanted += tabSizeWanted(*bar, tab).width();
+        const int wanted = fillWithFeesTabs(tabs);
         tabs.resize(wanted * 2 / 5, 200); // too narrow even for titles on two lines
         tabs.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
