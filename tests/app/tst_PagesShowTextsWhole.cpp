@@ -4,6 +4,7 @@
 #include "app/widgets/shell/SchoolErpSidebar.h"
 #include "app/widgets/shell/SidebarModel.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
+#include "core/navigation/PlatformModeController.h"
 #include "core/platform/QtGlobalKeyHook.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
@@ -112,6 +113,43 @@ PageCase dashboard() {
                 const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
                 return dashboard.figures().studentReport.figures.has_value() &&
                        !dashboard.figures().isLoading;
+            }};
+}
+
+// The operator's view of the platform: its counters, the latest applications and audit entries.
+PageCase platform() {
+    return {[](SchoolSwitchFixture& f) {
+                PlatformModeController::setPlatformMode(true);
+                f.provide<ReportsRemoteRepository>();
+                f.serve("/api/v1/reports/super-admin/",
+                        fixed({{"schools", {{"total", 10040}, {"active", 9876}, {"dormant", 120}}},
+                               {"support_tickets", 1234},
+                               {"contact_inquiries", 567}}));
+                f.serve("/api/v1/admin/registrations/",
+                        fixed({{"results", Json::array({{{"id", "a1"},
+                                                         {"application_number", "APP-2026-000123"},
+                                                         {"school_name", kLongClass + " Academy & College"},
+                                                         {"status", "PENDING"},
+                                                         {"submitted_at", "2026-12-14T09:00:00Z"}}})}}));
+                f.serve("/api/v1/audit/", [](const std::string& school) {
+                    return Json{{"results", rows(6, [](int i) {
+                                     return Json{
+                                         {"id", "l" + n(i)},
+                                         {"action", "Approved & activated school registration " + n(i)},
+                                         {"user_name", kLongName},
+                                         {"school_name", kLongClass + " Academy & College"},
+                                         {"created_at", "2026-12-14T09:00:00Z"}};
+                                 })(school)}};
+                });
+                f.serve("/api/v1/reports/students/", fixed({{"total_students", 10040}}));
+                f.serve("/api/v1/reports/attendance/", fixed({{"attendance_rate", 93.5}}));
+                f.serve("/api/v1/reports/fees/", fixed({{"collection_rate", 71.2}}));
+            },
+            [](QWidget* window) { return new DashboardPage(window); }, QString(),
+            [](QWidget& page) {
+                const DashboardFigures& figures = static_cast<DashboardPage&>(page).figures();
+                return !figures.isLoading && !figures.recentApplications.isEmpty() &&
+                       !figures.recentAuditLogs.isEmpty();
             }};
 }
 
@@ -310,6 +348,7 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
         {QStringLiteral("fees"), fees},
         {QStringLiteral("library"), library},
         {QStringLiteral("notifications"), notifications},
+        {QStringLiteral("platform"), platform},
         {QStringLiteral("staff"), staff},
         {QStringLiteral("students"), students},
         {QStringLiteral("timetable"), timetable},
@@ -331,7 +370,10 @@ class PagesShowTextsWholeTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { AppTheme::apply(AppTheme::lightTheme()); }
+    void cleanup() {
+        AppTheme::apply(AppTheme::lightTheme());
+        PlatformModeController::setPlatformMode(false);
+    }
 
     // Every tab of every module at the window's smallest size and at 1280x800, in both themes: no
     // label, button, tab or column title is cut without a tooltip carrying it whole, no list scrolls

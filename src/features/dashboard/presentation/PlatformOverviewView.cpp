@@ -141,6 +141,8 @@ QWidget* PlatformOverviewView::buildPills() {
         pill->setIconSize(QSize(18, 18));
         pill->setProperty("variant", "outlined");
         pill->setCursor(Qt::PointingHandCursor);
+        // A tile that fills its grid cell, not a button-high strip above an empty band.
+        pill->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         connect(pill, &QPushButton::clicked, this, open);
         m_pillGrid->addWidget(pill);
         m_pills.append(pill);
