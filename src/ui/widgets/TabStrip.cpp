@@ -89,13 +89,27 @@ private:
         }
     }
 
-    // `title` broken at the space nearest its middle; a single word stays on its line.
+    // `title` broken at the space nearest its middle; a single word stays on its line. A lone
+    // joining sign ("&", "/") ends the first line rather than starting the second.
     static QString inTwoLines(const QString& title) {
+        const QStringList words = title.split(QLatin1Char(' '));
         int best = -1;
-        for (int at = title.indexOf(QLatin1Char(' ')); at >= 0; at = title.indexOf(QLatin1Char(' '), at + 1))
-            if (best < 0 || qAbs(at * 2 - title.size()) < qAbs(best * 2 - title.size()))
-                best = at;
-        return best < 0 ? title : title.left(best) + QLatin1Char('\n') + title.mid(best + 1);
+        int bestOff = 0;
+        for (int split = 1; split < words.size(); ++split) {
+            const QString& next = words.at(split);
+            if (next.size() == 1 && !next.at(0).isLetterOrNumber())
+                continue;
+            const int first = int(words.mid(0, split).join(QLatin1Char(' ')).size());
+            const int off = qAbs(first * 2 - int(title.size()));
+            if (best < 0 || off < bestOff) {
+                best = split;
+                bestOff = off;
+            }
+        }
+        if (best < 0)
+            return title;
+        return words.mid(0, best).join(QLatin1Char(' ')) + QLatin1Char('\n') +
+               words.mid(best).join(QLatin1Char(' '));
     }
 
     QTabBar* m_bar;

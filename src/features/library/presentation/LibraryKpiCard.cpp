@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,8 +23,8 @@ LibraryKpiCard::LibraryKpiCard(const QString& iconName, const QString& label, co
     icon->setPixmap(AppIcons::pixmap(iconName, colour, 26));
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout;
-    m_value->setStyleSheet(
-        QStringLiteral("font-weight: bold; font-size: 18px; color: %1;").arg(AppTheme::css(colour)));
+    m_value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px; color: %1;")
+                               .arg(AppTheme::css(readableink::onCard(colour))));
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
     m_label->setWordWrap(true);
     texts->addWidget(m_value);

@@ -10,12 +10,12 @@
 #include "features/academics/presentation/classes/RejectReasonDialog.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,24 +35,16 @@ ApprovalsHubTab::ApprovalsHubTab(ClassesPage* page)
     m_title = header.title;
     m_explanation = header.explanation;
 
-    m_chipRow = new QScrollArea(this);
-    m_chipRow->setFrameShape(QFrame::NoFrame);
-    m_chipRow->setWidgetResizable(true);
-    m_chipRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* chipHolder = new QWidget(m_chipRow);
-    auto* chipLine = new QHBoxLayout(chipHolder);
-    chipLine->setContentsMargins(0, 0, 0, 0);
-    chipLine->setSpacing(8);
+    // The chips wrap onto a second row where the tab is narrow, rather than scrolling sideways.
+    m_chipRow = new QWidget(this);
+    auto* chipLine = new FlowLayout(m_chipRow, 8);
     for (const approvalkinds::Filter& filter : approvalkinds::filters()) {
-        auto* chip = new ApprovalFilterChip(filter.label, filter.value, filter.color, chipHolder);
+        auto* chip = new ApprovalFilterChip(filter.label, filter.value, filter.color, m_chipRow);
         connect(chip, &ApprovalFilterChip::clicked, this,
                 [this, value = filter.value] { m_page->setApprovalTypeFilter(value); });
         chipLine->addWidget(chip);
         m_chips.append(chip);
     }
-    chipLine->addStretch(1);
-    m_chipRow->setWidget(chipHolder);
-    m_chipRow->setFixedHeight(chipHolder->sizeHint().height() + 12);
     header.column->addWidget(m_chipRow);
 
     m_model = new ApprovalRowsModel(this);

@@ -10,7 +10,6 @@ class ApprovalRowsModel;
 class ClassesPage;
 class QLabel;
 class QListView;
-class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 
@@ -33,7 +32,7 @@ public:
     QLabel* explanationLabel() const { return m_explanation; }
     QToolButton* refreshButton() const { return m_refresh; }
     // Hidden for anyone but a school administrator.
-    QScrollArea* chipRow() const { return m_chipRow; }
+    QWidget* chipRow() const { return m_chipRow; }
     const QList<ApprovalFilterChip*>& chips() const { return m_chips; }
     QListView* listView() const { return m_list; }
     const ApprovalRowsModel& rows() const { return *m_model; }
@@ -54,7 +53,7 @@ private:
     QLabel* m_title = nullptr;
     QLabel* m_explanation = nullptr;
     QToolButton* m_refresh = nullptr;
-    QScrollArea* m_chipRow = nullptr;
+    QWidget* m_chipRow = nullptr;
     QList<ApprovalFilterChip*> m_chips;
     QStackedWidget* m_body = nullptr;
     QListView* m_list = nullptr;
