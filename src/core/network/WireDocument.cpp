@@ -124,7 +124,8 @@ public:
         return document;
     }
 
-    // A document given back after the thread's pool has ended (at the thread's end) is let go.
+    // `document` must hold a parse that succeeded. One given back after the thread's pool has
+    // ended (at the thread's end) is let go.
     static void giveBack(std::unique_ptr<dom::document> document) noexcept {
         if (document->capacity() > kSmallAnswerBytes) {
             KeptLargeBuffers<dom::document>::giveBack(std::move(document));
@@ -183,12 +184,10 @@ std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
     dom::element root;
     const auto error =
         parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size())).get(root);
-    if (error) {
-        // What a failed parse left in large buffers is not known: they are let go.
-        if (!large)
-            DocumentPool::giveBack(std::move(document));
+    // What a failed parse left in the buffers is not known (the pool counts a document by its
+    // tape): they are let go.
+    if (error)
         return std::nullopt;
-    }
     if (largeParser)
         KeptLargeBuffers<dom::parser>::giveBack(std::move(largeParser));
     return WireDocument(std::move(document));
