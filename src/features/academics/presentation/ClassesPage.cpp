@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <bit>
 #include <exception>
+#include <type_traits>
 
 namespace {
 Q_LOGGING_CATEGORY(lcClassesPage, "app.academics.classes")
@@ -92,11 +93,16 @@ template <typename T> struct ListRead {
     bool isLatest() const { return reads && reads->isLatest(ticket); }
 };
 
-template <typename T> ListRead<T> startRead(RequestSequenceTracker& reads, QCoro::Task<T> read) {
-    ListRead<T> started;
+// Asks `read()` for its list when `wanted`, numbered among `reads`; else starts nothing.
+template <typename Read>
+auto startRead(bool wanted, RequestSequenceTracker& reads, Read read)
+    -> ListRead<typename std::invoke_result_t<Read&>::value_type> {
+    ListRead<typename std::invoke_result_t<Read&>::value_type> started;
+    if (!wanted)
+        return started;
     started.reads = &reads;
     started.ticket = reads.next();
-    started.task.emplace(attempt(std::move(read)));
+    started.task.emplace(attempt(read()));
     return started;
 }
 
@@ -318,35 +324,30 @@ QCoro::Task<> ClassesPage::readLists(Lists lists, qint64 load) {
     // order as they are awaited. The class subjects are those of the class already chosen; when the
     // classes answer settles on another one, they are asked for again.
     QString mappedClass = m_state.currentClass.id;
-    ListRead<QList<ClassSubjectModel>> mappedRead;
-    if (lists.testFlag(ClassSubjectsList) && !mappedClass.isEmpty())
-        mappedRead = startRead(listReads(ClassSubjectsList),
-                               repository.fetchClassSubjectsOrThrow(mappedClass, branchId));
-    ListRead<QList<AcademicClassModel>> classesRead;
-    if (lists.testFlag(ClassesList))
-        classesRead = startRead(listReads(ClassesList), repository.fetchClassesOrThrow(branchId));
-    ListRead<ApprovalsSummaryModel> summaryRead;
-    if (lists.testFlag(ApprovalsSummaryList) && isSchoolAdmin())
-        summaryRead = startRead(listReads(ApprovalsSummaryList), repository.fetchApprovalsSummaryOrThrow());
-    ListRead<QList<PendingApprovalItemModel>> pendingRead;
-    if (lists.testFlag(PendingApprovalsList))
-        pendingRead =
-            startRead(listReads(PendingApprovalsList), repository.fetchPendingApprovalItemsOrThrow());
-    ListRead<QList<SubjectModel>> subjectsRead;
-    if (lists.testFlag(SubjectsList))
-        subjectsRead = startRead(listReads(SubjectsList), repository.fetchSubjectsOrThrow());
-    ListRead<QList<PeriodModel>> periodsRead;
-    if (lists.testFlag(PeriodsList))
-        periodsRead = startRead(listReads(PeriodsList), repository.fetchPeriodsOrThrow());
-    ListRead<QList<AcademicYearModel>> yearsRead;
-    if (lists.testFlag(AcademicYearsList))
-        yearsRead = startRead(listReads(AcademicYearsList), repository.fetchAcademicYearsOrThrow());
-    ListRead<QList<AcademicTermModel>> termsRead;
-    if (lists.testFlag(TermsList))
-        termsRead = startRead(listReads(TermsList), repository.fetchTermsOrThrow());
-    ListRead<QList<TeacherEntry>> teachersRead;
-    if (lists.testFlag(TeachersList))
-        teachersRead = startRead(listReads(TeachersList), repository.fetchTeachersOrThrow());
+    const auto mappedOf = [&repository, &branchId](const QString& classId) {
+        return [&repository, &branchId, classId] {
+            return repository.fetchClassSubjectsOrThrow(classId, branchId);
+        };
+    };
+    auto mappedRead = startRead(lists.testFlag(ClassSubjectsList) && !mappedClass.isEmpty(),
+                                listReads(ClassSubjectsList), mappedOf(mappedClass));
+    auto classesRead = startRead(lists.testFlag(ClassesList), listReads(ClassesList),
+                                 [&] { return repository.fetchClassesOrThrow(branchId); });
+    auto summaryRead =
+        startRead(lists.testFlag(ApprovalsSummaryList) && isSchoolAdmin(), listReads(ApprovalsSummaryList),
+                  [&] { return repository.fetchApprovalsSummaryOrThrow(); });
+    auto pendingRead = startRead(lists.testFlag(PendingApprovalsList), listReads(PendingApprovalsList),
+                                 [&] { return repository.fetchPendingApprovalItemsOrThrow(); });
+    auto subjectsRead = startRead(lists.testFlag(SubjectsList), listReads(SubjectsList),
+                                  [&] { return repository.fetchSubjectsOrThrow(); });
+    auto periodsRead = startRead(lists.testFlag(PeriodsList), listReads(PeriodsList),
+                                 [&] { return repository.fetchPeriodsOrThrow(); });
+    auto yearsRead = startRead(lists.testFlag(AcademicYearsList), listReads(AcademicYearsList),
+                               [&] { return repository.fetchAcademicYearsOrThrow(); });
+    auto termsRead = startRead(lists.testFlag(TermsList), listReads(TermsList),
+                               [&] { return repository.fetchTermsOrThrow(); });
+    auto teachersRead = startRead(lists.testFlag(TeachersList), listReads(TeachersList),
+                                  [&] { return repository.fetchTeachersOrThrow(); });
 
     auto classesAnswer = settleRead(classesRead, this, failures, QStringLiteral("classes"));
     auto classes = co_await std::move(classesAnswer);
@@ -370,8 +371,7 @@ QCoro::Task<> ClassesPage::readLists(Lists lists, qint64 load) {
             mappedRead.ticket = listReads(ClassSubjectsList).next();
         } else if (wanted) {
             mappedClass = classId;
-            mappedRead = startRead(listReads(ClassSubjectsList),
-                                   repository.fetchClassSubjectsOrThrow(classId, branchId));
+            mappedRead = startRead(true, listReads(ClassSubjectsList), mappedOf(classId));
         }
     }
 
