@@ -162,7 +162,7 @@ void printSummary(const TimedRuns& runs) {
                     *page, *single, *page / *single);
     const auto open = runs.time("BM_ClassesPageOpen/real_time");
     if (single && open)
-        std::printf("classes page opened (built, two rounds of reads): %.1f ms, ratio %.2fx\n", *open,
+        std::printf("classes page opened (built, then its first load): %.1f ms, ratio %.2fx\n", *open,
                     *open / *single);
 }
 } // namespace

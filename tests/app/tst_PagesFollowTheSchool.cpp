@@ -323,7 +323,7 @@ PageCase classesRoster() {
     return subject;
 }
 
-// The syllabus tab shows the chosen class's subjects, read when another class is chosen.
+// The syllabus tab, open, shows the chosen class's subjects, read when another class is chosen.
 PageCase classesSyllabus() {
     PageCase subject = classes();
     const auto serveLists = subject.serve;
@@ -337,6 +337,7 @@ PageCase classesSyllabus() {
                     return Json{{"id", school + "-cs1"}, {"subject_name", school + " Physics"}};
                 }));
     };
+    subject.open = [](QWidget* window) { return new ClassesPage(ClassesPage::SyllabusTab, window); };
     subject.refresh = [](QWidget& page) {
         auto& classes = as<ClassesPage>(page);
         classes.selectClass(classes.state().classes.constLast().id);

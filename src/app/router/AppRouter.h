@@ -20,7 +20,9 @@ struct RouteLocation {
     std::optional<QString> queryValue(const QString& name) const;
 };
 
-using PageFactory = std::function<QWidget*(const RouteLocation&)>;
+// Builds a route's page inside `parent`, where it is shown: a page built elsewhere and moved there
+// has every widget restyled by the move.
+using PageFactory = std::function<QWidget*(const RouteLocation&, QWidget* parent)>;
 // Hands a new location on the same path to the page already shown; false when that page cannot
 // take it, so a new page is built.
 using PageUpdater = std::function<bool(QWidget* page, const RouteLocation&)>;

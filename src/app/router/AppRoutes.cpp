@@ -67,41 +67,58 @@ QList<RouteDefinition> AppRoutes::table() {
     };
     return {
         route(
-            "/auth", false, {}, [](const RouteLocation&) -> QWidget* { return new LoginPage; }, "Sign In"),
+            "/auth", false, {},
+            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new LoginPage(parent); },
+            "Sign In"),
         route(
-            "/", true, {}, [](const RouteLocation&) -> QWidget* { return new DashboardPage; }, "Dashboard"),
+            "/", true, {},
+            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new DashboardPage(parent); },
+            "Dashboard"),
         RouteDefinition{"/students", true, guarded("/students"),
-                        [](const RouteLocation& location) -> QWidget* {
-                            return new StudentsPage(studentsTabOf(location));
+                        [](const RouteLocation& location, QWidget* parent) -> QWidget* {
+                            return new StudentsPage(studentsTabOf(location), parent);
                         },
                         "Students & Parents", studentsUpdate(), true},
         route(
             "/attendance", true, guarded("/attendance"),
-            [](const RouteLocation&) -> QWidget* { return new AttendancePage; }, "Attendance"),
+            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new AttendancePage(parent); },
+            "Attendance"),
         route(
-            "/staff", true, guarded("/staff"), [](const RouteLocation&) -> QWidget* { return new StaffPage; },
+            "/staff", true, guarded("/staff"),
+            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new StaffPage(parent); },
             "Staff Directory"),
-        RouteDefinition{
-            "/classes", true, guarded("/classes"),
-            [](const RouteLocation& location) -> QWidget* { return new ClassesPage(classesTabOf(location)); },
-            "Classes & Academics", classesUpdate()},
+        RouteDefinition{"/classes", true, guarded("/classes"),
+                        [](const RouteLocation& location, QWidget* parent) -> QWidget* {
+                            return new ClassesPage(classesTabOf(location), parent);
+                        },
+                        "Classes & Academics", classesUpdate()},
         route(
             "/timetable", true, guarded("/timetable"),
-            [](const RouteLocation&) -> QWidget* { return new TimetablePage; }, "Timetable"),
+            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new TimetablePage(parent); },
+            "Timetable"),
         route(
-            "/fees", true, guarded("/fees"), [](const RouteLocation&) -> QWidget* { return new FeesPage; },
+            "/fees", true, guarded("/fees"),
+            [](const RouteLocation&, QWidget* parent) -> QWidget* {
+                return new FeesPage(Debouncer::kDefaultDelay, parent);
+            },
             "Fees & Finance"),
         route(
             "/exams", true, guarded("/exams"),
-            [](const RouteLocation&) -> QWidget* { return new MarksEntryPage; }, "Examinations"),
+            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new MarksEntryPage(parent); },
+            "Examinations"),
         route(
             "/library", true, guarded("/library"),
-            [](const RouteLocation&) -> QWidget* { return new LibraryCirculationPage; }, "Library"),
+            [](const RouteLocation&, QWidget* parent) -> QWidget* {
+                return new LibraryCirculationPage(nullptr, parent);
+            },
+            "Library"),
         route(
             "/notifications", true, {},
-            [](const RouteLocation&) -> QWidget* { return new NotificationsPage; }, "Notifications"),
+            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new NotificationsPage(parent); },
+            "Notifications"),
         route(
-            "/sync_center", true, {}, [](const RouteLocation&) -> QWidget* { return new SyncCenterPage; },
+            "/sync_center", true, {},
+            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new SyncCenterPage(parent); },
             "Sync Center"),
     };
 }

@@ -25,16 +25,16 @@ void RouterView::clearTopPage() {
     }
 }
 
-QWidget* RouterView::pageFor(const RouteLocation& location, const RouteDefinition& route) {
+QWidget* RouterView::pageFor(const RouteLocation& location, const RouteDefinition& route, QWidget* parent) {
     if (!route.keptBetweenVisits)
-        return route.build(location);
+        return route.build(location, parent);
     QPointer<QWidget>& kept = m_keptPages[route.path];
     if (kept && route.update && !route.update(kept, location)) {
         kept->deleteLater();
         kept = nullptr;
     }
     if (!kept)
-        kept = route.build(location);
+        kept = route.build(location, parent);
     return kept;
 }
 
@@ -58,7 +58,14 @@ void RouterView::show(const RouteLocation& location, const RouteDefinition* rout
     if (route && route->update && m_currentPage && m_currentPath == location.path &&
         route->update(m_currentPage, location))
         return;
-    QWidget* page = route ? pageFor(location, *route) : new RouteNotFoundPage(location.location, m_router);
+    const bool inShell = route && route->insideShell;
+    if (inShell && !m_shell) {
+        m_shell = m_shellFactory ? m_shellFactory(this) : createDesktopShell(this);
+        m_stack->addWidget(m_shell);
+    }
+    QWidget* pageParent = inShell ? m_shell->pageParent() : this;
+    QWidget* page = route ? pageFor(location, *route, pageParent)
+                          : new RouteNotFoundPage(location.location, m_router, this);
     // A page left behind is deleted, unless its route keeps it; once it is gone what it held goes
     // back to the system.
     if (m_currentPage && m_currentPage != page && m_keptPages.value(m_currentPath) != m_currentPage)
@@ -86,10 +93,6 @@ void RouterView::show(const RouteLocation& location, const RouteDefinition* rout
         return;
     }
     clearTopPage();
-    if (!m_shell) {
-        m_shell = m_shellFactory ? m_shellFactory(this) : createDesktopShell(this);
-        m_stack->addWidget(m_shell);
-    }
     m_shell->setPage(page, location);
     m_stack->setCurrentWidget(m_shell);
 }

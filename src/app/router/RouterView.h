@@ -26,7 +26,7 @@ private:
     void show(const RouteLocation& location, const RouteDefinition* route);
     void clearTopPage();
     // The page of a kept route when it still lives and takes the location, else a new page.
-    QWidget* pageFor(const RouteLocation& location, const RouteDefinition& route);
+    QWidget* pageFor(const RouteLocation& location, const RouteDefinition& route, QWidget* parent);
     // Takes the shown page back from the shell when its route keeps it, before the shell shows another.
     void keepShownPage(QWidget* next);
     void dropKeptPages();

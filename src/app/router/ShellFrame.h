@@ -15,6 +15,8 @@ public:
     // Takes ownership of `page` and shows it in place of the previous page, which it deletes unless
     // the router has taken it back (it is no longer the frame's child) to show it again later.
     virtual void setPage(QWidget* page, const RouteLocation& location) = 0;
+    // Where setPage() puts a page: building the page there spares moving it.
+    virtual QWidget* pageParent() { return this; }
 };
 
 using ShellFactory = std::function<ShellFrame*(QWidget* parent)>;

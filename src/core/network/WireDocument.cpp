@@ -31,12 +31,6 @@ dom::parser& wireParser() {
     return parser;
 }
 
-// The memory a document holds: a tape of eight bytes and strings of five thirds of a byte for each
-// byte of answer it can take.
-std::size_t memoryOf(const dom::document& document) {
-    return document.capacity() * 8 + document.capacity() * 5 / 3;
-}
-
 // What kept buffers of large answers may hold, as retainedBytes estimates it: every page a parse
 // wrote stays in memory while they are kept.
 constexpr std::size_t kKeptBytes = 24 * 1024 * 1024;
@@ -107,7 +101,9 @@ std::unique_ptr<dom::document> takeLargeDocument() {
 
 // The documents of answers already let go, for the next answers of the thread: memory written for
 // the first time costs a page fault for each of its pages, the larger part of parsing a delta's
-// pages afresh. What is kept is bounded by the memory it holds; a larger document is let go.
+// pages afresh. What is kept is bounded by the memory its parses wrote (retainedBytes), not by what
+// it could take: a page's tape is sized for its answer's every byte but filled by a tenth of it, so
+// counting the whole would keep only half of a pull's batch of pages and parse the rest afresh.
 class DocumentPool final {
 public:
     static constexpr std::size_t keptMemory = 16 * 1024 * 1024;
@@ -124,11 +120,12 @@ public:
             return std::make_unique<dom::document>();
         std::unique_ptr<dom::document> document = std::move(m_free.back());
         m_free.pop_back();
-        m_memory -= memoryOf(*document);
+        m_memory -= retainedBytes(*document);
         return document;
     }
 
-    // A document given back after the thread's pool has ended (at the thread's end) is let go.
+    // `document` must hold a parse that succeeded. One given back after the thread's pool has
+    // ended (at the thread's end) is let go.
     static void giveBack(std::unique_ptr<dom::document> document) noexcept {
         if (document->capacity() > kSmallAnswerBytes) {
             KeptLargeBuffers<dom::document>::giveBack(std::move(document));
@@ -137,7 +134,7 @@ public:
         if (s_gone)
             return;
         DocumentPool& pool = ofThisThread();
-        const std::size_t memory = memoryOf(*document);
+        const std::size_t memory = retainedBytes(*document);
         if (pool.m_memory + memory > keptMemory)
             return;
         try {
@@ -187,12 +184,10 @@ std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
     dom::element root;
     const auto error =
         parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size())).get(root);
-    if (error) {
-        // What a failed parse left in large buffers is not known: they are let go.
-        if (!large)
-            DocumentPool::giveBack(std::move(document));
+    // What a failed parse left in the buffers is not known (the pool counts a document by its
+    // tape): they are let go.
+    if (error)
         return std::nullopt;
-    }
     if (largeParser)
         KeptLargeBuffers<dom::parser>::giveBack(std::move(largeParser));
     return WireDocument(std::move(document));

@@ -108,7 +108,7 @@ Glyph glyphFor(const QString& name, AppIcons::Style style) {
     return *cache.insert(name, resolveGlyph(name, style));
 }
 
-// Indexed by GlyphSource.
+// Indexed by GlyphSource; empty until the family is first used.
 QString families[3];
 
 QString loadFamily(const QString& wanted, const QStringList& files) {
@@ -121,6 +121,37 @@ QString loadFamily(const QString& wanted, const QStringList& files) {
         }
     }
     return wanted;
+}
+
+// Each family is loaded when a glyph of it is first drawn: the start-up window draws one of them.
+QString familyOf(GlyphSource source) {
+    QString& family = families[static_cast<int>(source)];
+    if (!family.isEmpty())
+        return family;
+    initAppResources();
+    // The TrueType files are added even when fontconfig knows the families, and only after it has
+    // listed its fonts: it may offer the same font as WOFF2, which the font engine would Brotli-decode
+    // at every start, and of two faces of one family and style the one added last is drawn.
+    QFontDatabase::families();
+    switch (source) {
+    case GlyphSource::MaterialOutlined:
+        family = loadFamily(QStringLiteral("Material Icons Outlined"), {kOutlinedFontResource});
+        break;
+    case GlyphSource::Material:
+        family = loadFamily(QStringLiteral("Material Icons"),
+                            {QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
+                                            "MaterialIcons-Regular.ttf")});
+        break;
+    case GlyphSource::DesignIcons:
+        family = loadFamily(
+            QStringLiteral("Material Design Icons"),
+            {QStringLiteral(
+                 "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"),
+             QStringLiteral(
+                 "/usr/share/fonts-materialdesignicons-webfont/fonts/materialdesignicons-webfont.ttf")});
+        break;
+    }
+    return family;
 }
 
 // An icon drawn at whatever size is asked for, when it is asked for.
@@ -205,34 +236,12 @@ QIcon AppIcons::appIcon() {
     return QIcon(new AppIconEngine);
 }
 
-void AppIcons::ensureFontsLoaded() {
-    if (!families[0].isEmpty())
-        return;
-    initAppResources();
-    // The TrueType files are added even when fontconfig knows the families, and only after it has
-    // listed its fonts: it may offer the same font as WOFF2, which the font engine would Brotli-decode
-    // at every start, and of two faces of one family and style the one added last is drawn.
-    QFontDatabase::families();
-    families[2] = loadFamily(QStringLiteral("Material Icons Outlined"), {kOutlinedFontResource});
-    families[0] = loadFamily(QStringLiteral("Material Icons"),
-                             {QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
-                                             "MaterialIcons-Regular.ttf")});
-    families[1] = loadFamily(
-        QStringLiteral("Material Design Icons"),
-        {QStringLiteral(
-             "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"),
-         QStringLiteral(
-             "/usr/share/fonts-materialdesignicons-webfont/fonts/materialdesignicons-webfont.ttf")});
-}
-
 QString AppIcons::materialIconsFamily() {
-    ensureFontsLoaded();
-    return families[0];
+    return familyOf(GlyphSource::Material);
 }
 
 QString AppIcons::materialDesignIconsFamily() {
-    ensureFontsLoaded();
-    return families[1];
+    return familyOf(GlyphSource::DesignIcons);
 }
 
 bool AppIcons::hasGlyph(const QString& name, Style style) {
@@ -249,8 +258,7 @@ AppIcons::Style AppIcons::effectiveStyle(const QString& name, Style style) {
 }
 
 QFont AppIcons::iconFont(const QString& name, int pixelSize, Style style) {
-    ensureFontsLoaded();
-    QFont font(families[static_cast<int>(glyphFor(name, style).source)]);
+    QFont font(familyOf(glyphFor(name, style).source));
     font.setPixelSize(qMax(1, pixelSize));
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;

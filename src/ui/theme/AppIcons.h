@@ -31,11 +31,8 @@ public:
     static QPixmap appPixmap(int size, qreal devicePixelRatio = 1.0);
     static QString appIconResource();
 
-    // Font families, loaded once from the TrueType files of the Debian font folders (the outlined
-    // one from the application's resources), else as fontconfig knows them.
+    // Font families, each loaded when first used from the TrueType files of the Debian font folders
+    // (the outlined one from the application's resources), else as fontconfig knows them.
     static QString materialIconsFamily();
     static QString materialDesignIconsFamily();
-
-private:
-    static void ensureFontsLoaded();
 };

@@ -173,6 +173,35 @@ private Q_SLOTS:
         QCOMPARE(g_shellsMade, 2);
     }
 
+    // A page moved into another parent has every widget restyled: each route builds its page in
+    // the parent it is given, and the view gives the one the page is shown in.
+    void pagesAreBuiltWhereTheyAreShown() {
+        AppRoutes::setCurrentUserProvider([] { return std::optional<GuardedUser>(teacher()); });
+        QWidget host;
+        for (const RouteDefinition& route : AppRoutes::table()) {
+            // The fees page cannot be built without its desk's services.
+            if (route.path == QLatin1String("/fees"))
+                continue;
+            std::unique_ptr<QWidget> page(route.build(RouteLocation::parse(route.path), &host));
+            QVERIFY2(page->parentWidget() == &host, qPrintable(route.path));
+        }
+
+        QList<QWidget*> parents;
+        const auto recorded = [&parents](const RouteLocation&, QWidget* parent) -> QWidget* {
+            parents.append(parent);
+            return new QWidget(parent);
+        };
+        AppRouter router({{QStringLiteral("/auth"), false, {}, recorded, QStringLiteral("Sign In")},
+                          {QStringLiteral("/"), true, {}, recorded, QStringLiteral("Home")}},
+                         "/auth");
+        RouterView view(router, &countingShell);
+        router.go("/");
+        QCOMPARE(parents.size(), 2);
+        QCOMPARE(parents.at(0), &view);
+        QCOMPARE(parents.at(1), view.shell()->pageParent());
+        QCOMPARE(view.currentPage()->parentWidget(), parents.at(1));
+    }
+
     void unknownPathShowsNotFoundWithAWayHome() {
         AppRouter router(AppRoutes::table(), "/auth");
         RouterView view(router, &countingShell);

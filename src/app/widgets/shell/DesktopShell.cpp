@@ -459,7 +459,8 @@ void DesktopShell::setPage(QWidget* page, const RouteLocation& location) {
     m_page = page;
     m_location = location.location;
     if (page) {
-        page->setParent(m_pageHost);
+        if (page->parentWidget() != m_pageHost)
+            page->setParent(m_pageHost);
         m_pageLayout->addWidget(page);
         page->show();
     }

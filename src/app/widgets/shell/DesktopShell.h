@@ -36,6 +36,7 @@ public:
 
     // The router's page and where it lives; the school sidebar follows the location.
     void setPage(QWidget* page, const RouteLocation& location) override;
+    QWidget* pageParent() override { return m_pageHost; }
     QWidget* page() const { return m_page; }
     QString location() const { return m_location; }
 

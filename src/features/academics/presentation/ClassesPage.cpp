@@ -37,7 +37,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <bit>
 #include <exception>
+#include <type_traits>
 
 namespace {
 Q_LOGGING_CATEGORY(lcClassesPage, "app.academics.classes")
@@ -81,6 +83,43 @@ struct LoadFailures {
         return std::move(read.value);
     }
 };
+
+// A read of one list, numbered among that list's reads so that only the latest is applied.
+template <typename T> struct ListRead {
+    std::optional<QCoro::Task<Attempt<T>>> task;
+    const RequestSequenceTracker* reads = nullptr;
+    qint64 ticket = 0;
+
+    // Asked only while the page that numbers the reads lives.
+    bool isLatest() const { return reads && reads->isLatest(ticket); }
+};
+
+// Asks `read()` for its list when `wanted`, numbered among `reads`; else starts nothing.
+template <typename Read>
+auto startRead(bool wanted, RequestSequenceTracker& reads, Read read)
+    -> ListRead<typename std::invoke_result_t<Read&>::value_type> {
+    ListRead<typename std::invoke_result_t<Read&>::value_type> started;
+    if (!wanted)
+        return started;
+    started.reads = &reads;
+    started.ticket = reads.next();
+    started.task.emplace(attempt(read()));
+    return started;
+}
+
+// Awaits a started read: its value while the page lives and the read is its list's latest; the
+// latest read's failure is noted. A read never started answers nothing at once.
+template <typename T>
+QCoro::Task<std::optional<T>> settleRead(ListRead<T>& read, QPointer<QWidget> page, LoadFailures& failures,
+                                         QString what) {
+    if (!read.task)
+        co_return std::nullopt;
+    Attempt<T> answer = co_await std::move(*read.task);
+    read.task.reset();
+    if (!page || !read.isLatest())
+        co_return std::nullopt;
+    co_return failures.take(std::move(answer), what);
+}
 
 QString schoolOf(const AuthBloc* auth) {
     const AuthSession* session = auth ? auth->session() : nullptr;
@@ -133,13 +172,17 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
     build();
     m_tabs->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
     m_school = new SchoolScope(this);
-    for (RequestSequenceTracker* reads : {&m_loads, &m_classSubjectReads, &m_campusReads})
+    for (RequestSequenceTracker* reads : {&m_loads, &m_campusReads})
         m_school->track(*reads);
+    for (RequestSequenceTracker& reads : m_listReads)
+        m_school->track(reads);
     m_school->holdWrites({m_createClass});
     connect(m_school, &SchoolScope::cleared, this, [this] {
         m_state = ClassesPageState();
         // The new school's load follows at once; until it ends the tabs read nothing of their own.
         m_state.isLoading = m_repository != nullptr;
+        // The new school's tab lists are read as their tabs are opened again.
+        m_readLists = {};
         m_campuses.clear();
         refillCampuses();
         refillAcademicYears();
@@ -160,6 +203,7 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
     setTabContent(CatalogTab, new SubjectCatalogTab(this));
     setTabContent(PeriodsTab, new PeriodListTab(this));
     setTabContent(TermsTab, new TermListTab(this));
+    connect(m_tabs, &QTabWidget::currentChanged, this, &ClassesPage::onTabChanged);
     render();
     loadCampuses();
     loadBackendData();
@@ -229,120 +273,171 @@ QWidget* ClassesPage::tabContent(int tab) const {
 
 // --- loading ---
 
+ClassesPage::Lists ClassesPage::listsOf(int tab) {
+    switch (tab) {
+    case SyllabusTab:
+        // Its mapping dialog chooses from the catalog's subjects and the teachers.
+        return ClassSubjectsList | SubjectsList | TeachersList;
+    case ApprovalsTab:
+        return PendingApprovalsList;
+    case CatalogTab:
+        return SubjectsList;
+    case PeriodsTab:
+        return PeriodsList;
+    case TermsTab:
+        return TermsList;
+    default:
+        return {};
+    }
+}
+
+RequestSequenceTracker& ClassesPage::listReads(List list) {
+    return m_listReads.at(std::countr_zero(static_cast<unsigned>(list)));
+}
+
 QCoro::Task<> ClassesPage::loadBackendData() {
     if (!m_repository)
         co_return;
+    m_readLists |= listsOf(currentTab());
+    const qint64 load = m_loads.next();
+    m_state.isLoading = true;
+    changed();
+    QCoro::Task<> reading =
+        readLists(ClassesList | ApprovalsSummaryList | AcademicYearsList | m_readLists, load);
+    co_await std::move(reading);
+}
+
+void ClassesPage::onTabChanged(int tab) {
+    const Lists unread = listsOf(tab) & ~m_readLists;
+    if (!m_repository || !unread)
+        return;
+    m_readLists |= unread;
+    readLists(unread, 0);
+}
+
+QCoro::Task<> ClassesPage::readLists(Lists lists, qint64 load) {
     const QPointer<ClassesPage> self(this);
-    const qint64 ticket = m_loads.next();
-    const auto current = [&self, this, ticket] { return self && m_loads.isLatest(ticket); };
     AcademicsRepository& repository = *m_repository;
     const std::optional<qint64> branchId = m_state.selectedBranchId;
     LoadFailures failures;
-    m_state.isLoading = true;
-    changed();
 
     // The lists do not depend on each other: all are asked for at once and applied in the page's
     // order as they are awaited. The class subjects are those of the class already chosen; when the
     // classes answer settles on another one, they are asked for again.
-    const QString chosenClass = m_state.currentClass.id;
-    std::optional<QCoro::Task<Attempt<QList<ClassSubjectModel>>>> mappedRead;
-    if (!chosenClass.isEmpty())
-        mappedRead.emplace(attempt(repository.fetchClassSubjectsOrThrow(chosenClass, branchId)));
-    auto classesRead = attempt(repository.fetchClassesOrThrow(branchId));
-    std::optional<QCoro::Task<Attempt<ApprovalsSummaryModel>>> summaryRead;
-    if (isSchoolAdmin())
-        summaryRead.emplace(attempt(repository.fetchApprovalsSummaryOrThrow()));
-    auto pendingRead = attempt(repository.fetchPendingApprovalItemsOrThrow());
-    auto subjectsRead = attempt(repository.fetchSubjectsOrThrow());
-    auto periodsRead = attempt(repository.fetchPeriodsOrThrow());
-    auto yearsRead = attempt(repository.fetchAcademicYearsOrThrow());
-    auto termsRead = attempt(repository.fetchTermsOrThrow());
-    auto teachersRead = attempt(repository.fetchTeachersOrThrow());
+    QString mappedClass = m_state.currentClass.id;
+    const auto mappedOf = [&repository, &branchId](const QString& classId) {
+        return [&repository, &branchId, classId] {
+            return repository.fetchClassSubjectsOrThrow(classId, branchId);
+        };
+    };
+    auto mappedRead = startRead(lists.testFlag(ClassSubjectsList) && !mappedClass.isEmpty(),
+                                listReads(ClassSubjectsList), mappedOf(mappedClass));
+    auto classesRead = startRead(lists.testFlag(ClassesList), listReads(ClassesList),
+                                 [&] { return repository.fetchClassesOrThrow(branchId); });
+    auto summaryRead =
+        startRead(lists.testFlag(ApprovalsSummaryList) && isSchoolAdmin(), listReads(ApprovalsSummaryList),
+                  [&] { return repository.fetchApprovalsSummaryOrThrow(); });
+    auto pendingRead = startRead(lists.testFlag(PendingApprovalsList), listReads(PendingApprovalsList),
+                                 [&] { return repository.fetchPendingApprovalItemsOrThrow(); });
+    auto subjectsRead = startRead(lists.testFlag(SubjectsList), listReads(SubjectsList),
+                                  [&] { return repository.fetchSubjectsOrThrow(); });
+    auto periodsRead = startRead(lists.testFlag(PeriodsList), listReads(PeriodsList),
+                                 [&] { return repository.fetchPeriodsOrThrow(); });
+    auto yearsRead = startRead(lists.testFlag(AcademicYearsList), listReads(AcademicYearsList),
+                               [&] { return repository.fetchAcademicYearsOrThrow(); });
+    auto termsRead = startRead(lists.testFlag(TermsList), listReads(TermsList),
+                               [&] { return repository.fetchTermsOrThrow(); });
+    auto teachersRead = startRead(lists.testFlag(TeachersList), listReads(TeachersList),
+                                  [&] { return repository.fetchTeachersOrThrow(); });
 
-    auto classesAnswer = co_await std::move(classesRead);
-    auto classes = failures.take(std::move(classesAnswer), QStringLiteral("classes"));
-    if (!current())
+    auto classesAnswer = settleRead(classesRead, this, failures, QStringLiteral("classes"));
+    auto classes = co_await std::move(classesAnswer);
+    if (!self)
         co_return;
-    m_school->settle();
-    if (classes)
-        m_state.classes = std::move(*classes);
-    m_state.settleSelection();
-    changed();
-
-    // A class chosen meanwhile has fetched its own subjects: this answer would name the wrong class.
-    const QString classId = m_state.currentClass.id;
-    const qint64 subjectsTicket = m_classSubjectReads.next();
-    if (classId != chosenClass)
-        mappedRead.reset();
-    if (classId.isEmpty()) {
-        m_state.classSubjects.clear();
-        m_state.classSubjectsClassId.clear();
-    } else if (!mappedRead) {
-        mappedRead.emplace(attempt(repository.fetchClassSubjectsOrThrow(classId, branchId)));
+    if (classesRead.isLatest()) {
+        m_school->settle();
+        if (classes)
+            m_state.classes = std::move(*classes);
+        m_state.settleSelection();
+        changed();
+        // A class chosen meanwhile has fetched its own subjects: this answer would name the wrong
+        // class. The syllabus tab may also have been opened since the load began.
+        const QString classId = m_state.currentClass.id;
+        const bool wanted = m_readLists.testFlag(ClassSubjectsList);
+        if (classId.isEmpty()) {
+            listReads(ClassSubjectsList).next();
+            m_state.classSubjects.clear();
+            m_state.classSubjectsClassId.clear();
+        } else if (wanted && classId == mappedClass && mappedRead.task) {
+            mappedRead.ticket = listReads(ClassSubjectsList).next();
+        } else if (wanted) {
+            mappedClass = classId;
+            mappedRead = startRead(true, listReads(ClassSubjectsList), mappedOf(classId));
+        }
     }
 
-    if (summaryRead) {
-        auto summaryAnswer = co_await std::move(*summaryRead);
-        auto summary = failures.take(std::move(summaryAnswer), QStringLiteral("approval counts"));
-        if (!current())
-            co_return;
-        if (summary)
-            m_state.approvalsSummary = *summary;
-    }
-    auto pendingAnswer = co_await std::move(pendingRead);
-    auto pending = failures.take(std::move(pendingAnswer), QStringLiteral("pending approvals"));
-    if (!current())
+    auto summaryAnswer = settleRead(summaryRead, this, failures, QStringLiteral("approval counts"));
+    auto summary = co_await std::move(summaryAnswer);
+    if (!self)
+        co_return;
+    if (summary)
+        m_state.approvalsSummary = *summary;
+    auto pendingAnswer = settleRead(pendingRead, this, failures, QStringLiteral("pending approvals"));
+    auto pending = co_await std::move(pendingAnswer);
+    if (!self)
         co_return;
     if (pending)
         m_state.pendingApprovals = std::move(*pending);
     changed();
 
-    if (mappedRead) {
-        auto mappedAnswer = co_await std::move(*mappedRead);
-        auto mapped = failures.take(std::move(mappedAnswer), QStringLiteral("class subjects"));
-        if (!current())
-            co_return;
-        if (mapped && m_classSubjectReads.isLatest(subjectsTicket)) {
-            m_state.classSubjects = std::move(*mapped);
-            m_state.classSubjectsClassId = classId;
-        }
+    auto mappedAnswer = settleRead(mappedRead, this, failures, QStringLiteral("class subjects"));
+    auto mapped = co_await std::move(mappedAnswer);
+    if (!self)
+        co_return;
+    if (mapped) {
+        m_state.classSubjects = std::move(*mapped);
+        m_state.classSubjectsClassId = mappedClass;
+        changed();
     }
-    changed();
 
-    auto subjectsAnswer = co_await std::move(subjectsRead);
-    auto subjects = failures.take(std::move(subjectsAnswer), QStringLiteral("subjects"));
-    if (!current())
+    auto subjectsAnswer = settleRead(subjectsRead, this, failures, QStringLiteral("subjects"));
+    auto subjects = co_await std::move(subjectsAnswer);
+    if (!self)
         co_return;
     if (subjects)
         m_state.subjects = std::move(*subjects);
-    auto periodsAnswer = co_await std::move(periodsRead);
-    auto periods = failures.take(std::move(periodsAnswer), QStringLiteral("periods"));
-    if (!current())
+    auto periodsAnswer = settleRead(periodsRead, this, failures, QStringLiteral("periods"));
+    auto periods = co_await std::move(periodsAnswer);
+    if (!self)
         co_return;
     if (periods)
         m_state.periods = std::move(*periods);
-    auto yearsAnswer = co_await std::move(yearsRead);
-    auto years = failures.take(std::move(yearsAnswer), QStringLiteral("academic years"));
-    if (!current())
+    auto yearsAnswer = settleRead(yearsRead, this, failures, QStringLiteral("academic years"));
+    auto years = co_await std::move(yearsAnswer);
+    if (!self)
         co_return;
     if (years) {
         m_state.academicYears = std::move(*years);
         refillAcademicYears();
     }
-    auto termsAnswer = co_await std::move(termsRead);
-    auto terms = failures.take(std::move(termsAnswer), QStringLiteral("terms"));
-    if (!current())
+    auto termsAnswer = settleRead(termsRead, this, failures, QStringLiteral("terms"));
+    auto terms = co_await std::move(termsAnswer);
+    if (!self)
         co_return;
     if (terms)
         m_state.terms = std::move(*terms);
-    auto teachersAnswer = co_await std::move(teachersRead);
-    auto teachers = failures.take(std::move(teachersAnswer), QStringLiteral("teachers"));
-    if (!current())
+    auto teachersAnswer = settleRead(teachersRead, this, failures, QStringLiteral("teachers"));
+    auto teachers = co_await std::move(teachersAnswer);
+    if (!self)
         co_return;
     if (teachers)
         m_state.teachers = std::move(*teachers);
 
-    m_state.isLoading = false;
+    const bool endsLoad = load != 0;
+    if (endsLoad && !m_loads.isLatest(load))
+        co_return;
+    if (endsLoad)
+        m_state.isLoading = false;
     changed();
     if (!failures.lists.isEmpty()) {
         SnackBar::show(this,
@@ -350,7 +445,8 @@ QCoro::Task<> ClassesPage::loadBackendData() {
                            .arg(failures.lists.join(QStringLiteral(", ")), failures.firstError),
                        SnackBar::Kind::Error);
     }
-    emit loadFinished();
+    if (endsLoad)
+        emit loadFinished();
 }
 
 void ClassesPage::selectClass(const QString& classId, const QString& sectionId) {
@@ -363,16 +459,18 @@ void ClassesPage::selectClass(const QString& classId, const QString& sectionId) 
 
 QCoro::Task<> ClassesPage::fetchSelectedClassSubjects() {
     const QPointer<ClassesPage> self(this);
-    const qint64 ticket = m_classSubjectReads.next();
+    const qint64 ticket = listReads(ClassSubjectsList).next();
     const QString classId = m_state.currentClass.id;
+    // Until the syllabus tab is opened no class's subjects are read.
+    const bool wanted = m_readLists.testFlag(ClassSubjectsList);
     m_state.classSubjects.clear();
-    m_state.classSubjectsClassId = classId;
+    m_state.classSubjectsClassId = wanted ? classId : QString();
     changed();
-    if (!m_repository || classId.isEmpty())
+    if (!m_repository || classId.isEmpty() || !wanted)
         co_return;
     auto mappedRead = attempt(m_repository->fetchClassSubjectsOrThrow(classId, m_state.selectedBranchId));
     Attempt<QList<ClassSubjectModel>> mapped = co_await std::move(mappedRead);
-    if (!self || !m_classSubjectReads.isLatest(ticket))
+    if (!self || !listReads(ClassSubjectsList).isLatest(ticket))
         co_return;
     if (!mapped.value) {
         SnackBar::show(this, QStringLiteral("Failed to load class subjects from the server: ") + mapped.error,

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <optional>
 
 class AcademicsRepository;
@@ -30,9 +31,13 @@ struct User;
 // reloads with loadBackendData() after a successful write, and follows stateChanged(). Role tests
 // come from AcademicRoles for the signed-in user.
 //
-// Loads use the repository's throwing reads: every load is numbered and only the latest stores its
-// answers; a failed read keeps that list's previous value and the load ends with one red snack bar
-// naming what failed.
+// Loads use the repository's throwing reads. Every list's reads are numbered and only the latest
+// stores its answer; a failed read keeps that list's previous value and the load ends with one red
+// snack bar naming what failed.
+//
+// A load reads what every tab shows (the classes, the academic years and the approval counts) and
+// the lists of the tabs opened under the current school; a tab's own lists are read when it is
+// first opened, so the first tab is not kept waiting behind lists nobody looks at.
 class ClassesPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClassesPage)
@@ -40,6 +45,21 @@ class ClassesPage final : public QWidget {
 public:
     enum Tab { ClassesTab = 0, SyllabusTab, ApprovalsTab, CatalogTab, PeriodsTab, TermsTab };
     static constexpr int kTabCount = 6;
+    enum List {
+        ClassesList = 0x1,
+        ApprovalsSummaryList = 0x2,
+        PendingApprovalsList = 0x4,
+        ClassSubjectsList = 0x8,
+        SubjectsList = 0x10,
+        PeriodsList = 0x20,
+        AcademicYearsList = 0x40,
+        TermsList = 0x80,
+        TeachersList = 0x100,
+    };
+    Q_DECLARE_FLAGS(Lists, List)
+    static constexpr int kListCount = 9;
+    // What a tab shows and what its dialogs need, beyond the lists every load reads.
+    static Lists listsOf(int tab);
     // Below this width the page is compact: no "View Timetable", a shorter subtitle.
     static constexpr int kCompactWidth = 768;
 
@@ -54,7 +74,7 @@ public:
 
     // --- shared state ---
     const ClassesPageState& state() const { return m_state; }
-    // Reloads every list of the page (see the class comment).
+    // Reloads what every tab shows and the lists of the tabs opened so far (see the class comment).
     QCoro::Task<> loadBackendData();
     // Selects a class and a section of it (its first when `sectionId` is not listed) and, when the
     // class changed, fetches its class subjects at once (the latest choice wins).
@@ -128,6 +148,10 @@ private:
     void refillCampuses();
     void onAuthState();
     QCoro::Task<> loadCampuses();
+    // Reads `lists`; `load` is the load's number, or 0 for a tab's first read, which ends no load.
+    QCoro::Task<> readLists(Lists lists, qint64 load);
+    void onTabChanged(int tab);
+    RequestSequenceTracker& listReads(List list);
     QCoro::Task<> fetchSelectedClassSubjects();
     void onCampusActivated(int index);
     void onYearActivated(int index);
@@ -144,7 +168,9 @@ private:
     QList<CampusBranchModel> m_campuses;
     SchoolScope* m_school = nullptr;
     RequestSequenceTracker m_loads;
-    RequestSequenceTracker m_classSubjectReads;
+    std::array<RequestSequenceTracker, kListCount> m_listReads;
+    // The tab lists asked for under the current school.
+    Lists m_readLists;
     RequestSequenceTracker m_campusReads;
 
     QLabel* m_subtitle = nullptr;
@@ -163,3 +189,5 @@ private:
     QList<QWidget*> m_slots;
     QList<QPointer<QLabel>> m_placeholders;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(ClassesPage::Lists)

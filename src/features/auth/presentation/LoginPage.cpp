@@ -92,7 +92,8 @@ LoginPage::LoginPage(QWidget* parent)
     scroll->setProperty("role", "page");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    auto* area = new QWidget;
+    // Built where it is shown: widgets moved into another parent are restyled, every one of them.
+    auto* area = new QWidget(scroll->viewport());
     area->setObjectName(QStringLiteral("loginArea"));
     area->setProperty("role", "page");
     area->setAttribute(Qt::WA_StyledBackground);
@@ -102,7 +103,7 @@ LoginPage::LoginPage(QWidget* parent)
     // wrapped texts (the error box) at the card's own width.
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    row->addWidget(buildCard());
+    row->addWidget(buildCard(area));
     row->addStretch(1);
     centre->addStretch(1);
     centre->addLayout(row);
@@ -146,8 +147,8 @@ void LoginPage::applyAuthState(const AuthState& state) {
 
 LoginPage::~LoginPage() = default;
 
-QWidget* LoginPage::buildCard() {
-    m_card = new QFrame;
+QWidget* LoginPage::buildCard(QWidget* parent) {
+    m_card = new QFrame(parent);
     m_card->setObjectName(QStringLiteral("loginCard"));
     m_card->setProperty("card", true);
     m_card->setProperty("elevated", true);

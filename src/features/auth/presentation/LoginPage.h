@@ -68,7 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* buildCard();
+    QWidget* buildCard(QWidget* parent);
     void applyTheme();
     void refreshServerChip();
     void refreshClearButton();

@@ -25,6 +25,11 @@ const QString kPeriods = kApi + "/academics/periods/";
 const QString kSubjects = kApi + "/academics/subjects/";
 const QString kSummary = kApi + "/academics/approvals/summary/";
 const QString kYears = kApi + "/academics/academic-years/";
+const QString kPending = kApi + "/academics/approvals/pending/";
+const QString kTeachers = kApi + "/teachers/";
+const QString kTerms = kApi + "/academics/terms/";
+// The lists only some tabs show.
+const QStringList kTabLists = {kClassSubjects, kSubjects, kTeachers, kPending, kPeriods, kTerms};
 
 const QByteArray kTwoClasses = R"([
     {"id": "c1", "name": "Grade 1", "sections": [{"id": "s1", "name": "A"}, {"id": "s2", "name": "B"}]},
@@ -90,6 +95,14 @@ struct PageFixture : SessionFixture {
     }
 
     QList<RecordedRequest> reads(const QString& path) const { return backend.requestsTo("GET", path); }
+
+    // Shows every tab once, so that every list is read, and waits for the reads.
+    void openEveryTab(ClassesPage& page) {
+        for (int tab = 0; tab < ClassesPage::kTabCount; ++tab)
+            page.setInitialTab(tab);
+        QTRY_VERIFY_WITH_TIMEOUT(page.state().terms.size() == 1 && page.state().teachers.size() == 1, 5000);
+        QTest::qWait(20);
+    }
 };
 
 QString snackText(QWidget* anchor) {
@@ -159,21 +172,85 @@ private Q_SLOTS:
         QCOMPARE(page->currentTab(), 0);
         page->setInitialTab(3);
         QCOMPARE(page->currentTab(), 3);
-        f.backend.clearRequests();
         page->setInitialTab(5);
         QCOMPARE(page->currentTab(), 5);
-        page->setInitialTab(3);
-        QCOMPARE(page->currentTab(), 3);
         QTest::mouseClick(page->tabs()->tabBar(), Qt::LeftButton, {},
                           page->tabs()->tabBar()->tabRect(ClassesPage::PeriodsTab).center());
         QCOMPARE(page->currentTab(), int(ClassesPage::PeriodsTab));
+    }
+
+    // The page opens on the first tab reading only what it shows; a tab's own lists are read when it
+    // is first shown, not again when it is shown again, and from then on with every reload.
+    void aTabsListsAreReadWhenItFirstOpens_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("lists");
+        QTest::newRow("syllabus, with its dialogs' subjects and teachers")
+            << int(ClassesPage::SyllabusTab) << QStringList{kClassSubjects, kSubjects, kTeachers};
+        QTest::newRow("approvals") << int(ClassesPage::ApprovalsTab) << QStringList{kPending};
+        QTest::newRow("catalog") << int(ClassesPage::CatalogTab) << QStringList{kSubjects};
+        QTest::newRow("periods") << int(ClassesPage::PeriodsTab) << QStringList{kPeriods};
+        QTest::newRow("terms") << int(ClassesPage::TermsTab) << QStringList{kTerms};
+    }
+    void aTabsListsAreReadWhenItFirstOpens() {
+        QFETCH(int, tab);
+        QFETCH(QStringList, lists);
+        PageFixture f;
+        auto page = f.open();
+        for (const QString& path : {kClasses, kSummary, kYears})
+            QCOMPARE(f.reads(path).size(), 1);
+        for (const QString& path : kTabLists)
+            QVERIFY2(f.reads(path).isEmpty(), qPrintable(path));
+
+        QTest::mouseClick(page->tabs()->tabBar(), Qt::LeftButton, {},
+                          page->tabs()->tabBar()->tabRect(tab).center());
+        for (const QString& path : lists)
+            QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), 5000);
+        if (lists.contains(kClassSubjects)) {
+            QCOMPARE(f.reads(kClassSubjects).constFirst().queryValue("academic_class"), QStringLiteral("c1"));
+            QTRY_COMPARE_WITH_TIMEOUT(page->state().classSubjectsClassId, QStringLiteral("c1"), 5000);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(page->state().periods.size(), tab == ClassesPage::PeriodsTab ? 2 : 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->state().terms.size(), tab == ClassesPage::TermsTab ? 1 : 0, 5000);
+        QCOMPARE(f.reads(kClasses).size(), 1);
+
+        page->setInitialTab(ClassesPage::ClassesTab);
+        page->setInitialTab(tab);
         QTest::qWait(50);
-        QVERIFY(f.backend.requests().isEmpty());
+        for (const QString& path : kTabLists)
+            QCOMPARE(f.reads(path).size(), lists.contains(path) ? 1 : 0);
+
+        page->setInitialTab(ClassesPage::ClassesTab);
+        awaitTask(page->loadBackendData());
+        for (const QString& path : kTabLists)
+            QCOMPARE(f.reads(path).size(), lists.contains(path) ? 2 : 0);
+    }
+
+    // Under another school the tabs read their lists again as they are shown again.
+    void aSchoolSwitchReadsTheTabsAgainWhenShown() {
+        PageFixture f;
+        auto page = f.open(ClassesPage::PeriodsTab);
+        page->setInitialTab(ClassesPage::TermsTab);
+        QTRY_COMPARE_WITH_TIMEOUT(page->state().terms.size(), 1, 5000);
+        page->setInitialTab(ClassesPage::PeriodsTab);
+        f.backend.clearRequests();
+
+        const SwitchTenantRequested schoolSwitch{
+            TenantModel(QStringLiteral("t-7"), QStringLiteral("Birch"), QStringLiteral("SCH-7"))};
+        awaitTask(f.bloc().handle(schoolSwitch));
+        f.settle(*page);
+        QCOMPARE(page->state().periods.size(), 2);
+        QCOMPARE(f.reads(kPeriods).size(), 1);
+        QVERIFY(page->state().terms.isEmpty());
+        QVERIFY(f.reads(kTerms).isEmpty());
+
+        page->setInitialTab(ClassesPage::TermsTab);
+        QTRY_COMPARE_WITH_TIMEOUT(page->state().terms.size(), 1, 5000);
+        QCOMPARE(f.reads(kTerms).size(), 1);
     }
 
     void campusFilterListsTheSchoolsBranchesAndSendsTheChosenOne() {
         PageFixture f;
-        auto page = f.open();
+        auto page = f.open(ClassesPage::SyllabusTab);
         QComboBox* campus = page->campusBox();
         QCOMPARE(campus->count(), 3);
         QCOMPARE(campus->itemText(0), QStringLiteral("All Campuses (HQ)"));
@@ -216,7 +293,7 @@ private Q_SLOTS:
 
     void selectionSettlesAcrossReloads() {
         PageFixture f;
-        auto page = f.open();
+        auto page = f.open(ClassesPage::SyllabusTab);
         QCOMPARE(page->state().currentClass.id, QStringLiteral("c1"));
         QCOMPARE(page->state().currentSection.id, QStringLiteral("s1"));
         page->selectClass("c1", "s2");
@@ -242,7 +319,7 @@ private Q_SLOTS:
 
     void choosingAClassFetchesItsSubjectsLatestWins() {
         PageFixture f;
-        auto page = f.open();
+        auto page = f.open(ClassesPage::SyllabusTab);
         QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
         f.backend.on("GET", kClassSubjects, [](const RecordedRequest& request) {
             const QString classId = request.queryValue("academic_class");
@@ -290,6 +367,7 @@ private Q_SLOTS:
     void aFailedReadKeepsItsListAndSaysSo() {
         PageFixture f;
         auto page = f.open();
+        f.openEveryTab(*page);
         QCOMPARE(page->state().periods.size(), 2);
         f.backend.on("GET", kPeriods, FakeResponse::json(500, R"({"detail": "down"})"));
         f.backend.on("GET", kSubjects, FakeResponse::json(200, R"([{"id": "sub1"}, {"id": "sub2"}])"));
@@ -301,12 +379,14 @@ private Q_SLOTS:
         QVERIFY(!page->loadingIndicator()->isVisible());
     }
 
-    // While the classes answer is held, every other list of the load has already been asked for,
-    // the chosen class's subjects included. When the answer settles on another class, that class's
-    // subjects are asked for and shown, never the first class's.
+    // Once every tab has been shown: while the classes answer is held, every other list of the load
+    // has already been asked for, the chosen class's subjects included. When the answer settles on
+    // another class, that class's subjects are asked for and shown, never the first class's.
     void theListsAreAskedForTogether() {
         PageFixture f;
         auto page = f.open();
+        f.openEveryTab(*page);
+        page->setInitialTab(ClassesPage::ClassesTab);
         QCOMPARE(page->state().currentClass.id, QStringLiteral("c1"));
         f.backend.clearRequests();
         const int classesHeld =
@@ -337,7 +417,7 @@ private Q_SLOTS:
     // The message names what failed in the page's order, not in the order the answers came.
     void failuresAreNamedInThePagesOrder() {
         PageFixture f;
-        auto page = f.open();
+        auto page = f.open(ClassesPage::CatalogTab);
         FakeResponse slowFailure = FakeResponse::json(500, R"({"detail": "down"})");
         slowFailure.delay = 300ms;
         f.backend.on("GET", kSubjects, slowFailure);

@@ -68,8 +68,9 @@ struct TabsFixture : SessionFixture {
         auto page = std::make_unique<ClassesPage>(tab, window.get());
         page->resize(1240, 760);
         page->show();
-        [[maybe_unused]] const bool settled = QTest::qWaitFor(
-            [&page] { return !page->state().isLoading && !page->state().subjects.isEmpty(); }, 5000);
+        // The first load reads the lists of the tab it opens on.
+        [[maybe_unused]] const bool settled =
+            QTest::qWaitFor([&page] { return !page->state().isLoading; }, 5000);
         QTest::qWait(20);
         return page;
     }
@@ -133,8 +134,10 @@ private Q_SLOTS:
         for (const int tab : {ClassesPage::CatalogTab, ClassesPage::PeriodsTab, ClassesPage::TermsTab}) {
             auto* list = qobject_cast<AcademicListTab*>(page->tabContent(tab));
             QVERIFY(list);
+            // Each tab reads its list when first shown.
+            page->setInitialTab(tab);
             QCOMPARE(!list->createButton()->isHidden(), writes);
-            QVERIFY(list->rows().rowCount() > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(list->rows().rowCount() > 0, 5000);
             // The read-only rows carry no delete button; a delete asked anyway asks nothing.
             QCOMPARE(list->rowsDeletable(), writes);
             if (!writes) {

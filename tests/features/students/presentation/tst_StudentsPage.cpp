@@ -80,7 +80,9 @@ QList<RouteDefinition> studentsAndElsewhere() {
         if (route.path == QLatin1String("/students"))
             routes.append(route);
     }
-    const auto plainPage = [](const RouteLocation&) -> QWidget* { return new QWidget; };
+    const auto plainPage = [](const RouteLocation&, QWidget* parent) -> QWidget* {
+        return new QWidget(parent);
+    };
     routes.append({QStringLiteral("/elsewhere"), true, {}, plainPage, QStringLiteral("Elsewhere")});
     routes.append({QStringLiteral("/auth"), false, {}, plainPage, QStringLiteral("Sign In")});
     return routes;
