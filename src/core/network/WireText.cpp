@@ -5,6 +5,10 @@
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
 
+#include <QHashFunctions>
+#include <array>
+#include <string>
+
 namespace wiretext {
 
 namespace {
@@ -53,6 +57,26 @@ std::optional<QString> text(const WireObject& object, std::string_view key) {
     return jsontext::textForm(WireDocument::toJson(*value));
 }
 
+std::optional<QString> repeatedText(const WireObject& object, std::string_view key) {
+    const std::optional<Element> value = object.find(key);
+    if (!value || !value->is_string())
+        return text(object, key);
+    // Direct-mapped: a slot holds the last text whose hash falls on it, so the cache stays small
+    // whatever an answer holds.
+    struct Slot {
+        std::string bytes;
+        QString text;
+    };
+    thread_local std::array<Slot, 64> recent;
+    const std::string_view bytes(*value);
+    Slot& slot = recent[qHashBits(bytes.data(), bytes.size()) % recent.size()];
+    if (slot.bytes != bytes || slot.text.isNull()) {
+        slot.bytes = bytes;
+        slot.text = textOf(bytes);
+    }
+    return slot.text;
+}
+
 std::optional<simdjson::dom::array> list(const WireObject& object, std::string_view key) {
     const std::optional<Element> value = object.find(key);
     if (!value)
@@ -78,16 +102,24 @@ QDateTime dateTimeOr(const WireObject& object, std::string_view key, const QDate
         return fallback;
     if (!value->is_string())
         return readIsoDateTime(jsontext::textForm(WireDocument::toJson(*value))).value_or(fallback);
-    // The records of one answer mostly share their dates, and a local date costs a time-zone
-    // lookup: the thread's last text is read once.
-    thread_local std::string lastText;
-    thread_local std::optional<QDateTime> lastDate;
+    // The records of one answer mostly share a few dates (issued, due), and a local date costs a
+    // time-zone lookup: the thread's last few texts are read once.
+    struct Recent {
+        std::string text;
+        std::optional<QDateTime> date;
+    };
+    thread_local std::array<Recent, 4> recent;
+    thread_local std::size_t oldest = 0;
     const std::string_view text(*value);
-    if (text != lastText) {
-        lastDate = readIsoDateTime(textOf(text));
-        lastText = text;
+    for (const Recent& entry : recent) {
+        if (entry.text == text && !entry.text.empty())
+            return entry.date.value_or(fallback);
     }
-    return lastDate.value_or(fallback);
+    Recent& entry = recent[oldest];
+    oldest = (oldest + 1) % recent.size();
+    entry.text = text;
+    entry.date = readIsoDateTime(textOf(text));
+    return entry.date.value_or(fallback);
 }
 
 } // namespace wiretext

@@ -38,6 +38,10 @@ private:
 // The text form of the value under `key`, absent when missing or null.
 std::optional<QString> text(const WireObject& object, std::string_view key);
 
+// The same for texts that repeat from record to record (fee names, statuses, notes): a text this
+// thread read a moment ago is shared rather than copied again.
+std::optional<QString> repeatedText(const WireObject& object, std::string_view key);
+
 // The list under `key`: none when missing or null; JsonFormatError when it is not a list.
 std::optional<simdjson::dom::array> list(const WireObject& object, std::string_view key);
 
