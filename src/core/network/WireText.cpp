@@ -15,30 +15,27 @@ namespace {
 QString textOf(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-// An amount's text, nearly always a few ASCII digits, is read without a string of its own.
-std::optional<Money> moneyOfText(std::string_view text) {
-    QVarLengthArray<char16_t, 32> wide;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return Money::parse(textOf(text));
-        wide.append(char16_t(c));
-    }
-    return Money::parse(QStringView(wide.constData(), wide.size()));
-}
 } // namespace
 
 WireObject::WireObject(Element object) {
     if (!object.is_object())
         return;
     for (const simdjson::dom::key_value_pair member : simdjson::dom::object(object))
-        m_members.append({member.key, member.value});
+        m_members.append({member.key, member.value, tagOf(member.key)});
+}
+
+quint32 WireObject::tagOf(std::string_view key) {
+    if (key.empty())
+        return 0;
+    return quint32(key.size()) << 16 | quint32(static_cast<unsigned char>(key.front())) << 8 |
+           static_cast<unsigned char>(key.back());
 }
 
 std::optional<Element> WireObject::find(std::string_view key) const {
+    const quint32 tag = tagOf(key);
     // From the end: the last of a repeated name is the one kept.
     for (auto member = m_members.crbegin(); member != m_members.crend(); ++member) {
-        if (member->key == key) {
+        if (member->tag == tag && member->key == key) {
             if (member->value.is_null())
                 return std::nullopt;
             return member->value;
@@ -92,7 +89,7 @@ Money amount(const WireObject& object, std::string_view key) {
     if (!value)
         return Money();
     if (value->is_string())
-        return moneyOfText(std::string_view(*value)).value_or(Money());
+        return Money::parse(std::string_view(*value)).value_or(Money());
     return Money::fromJson(WireDocument::toJson(*value)).value_or(Money());
 }
 

@@ -31,7 +31,9 @@ private:
     struct Member {
         std::string_view key;
         Element value;
+        quint32 tag; // length and end letters: most names differ in it, so few are compared whole
     };
+    static quint32 tagOf(std::string_view key);
     QVarLengthArray<Member, 32> m_members;
 };
 
