@@ -59,18 +59,19 @@ std::optional<Money> Money::parse(QStringView text) {
 }
 
 std::optional<Money> Money::parse(std::string_view utf8) {
-    // Amounts are nearly always ASCII, read without a string of their own; anything else takes the
-    // full reading, Unicode blanks included.
-    for (const char c : utf8) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return parse(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-    }
+    // Amounts are nearly always ASCII and read from their bytes; a text that does not read so and
+    // holds other characters takes the full reading, Unicode blanks included.
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!utf8.empty() && blank(utf8.front()))
-        utf8.remove_prefix(1);
-    while (!utf8.empty() && blank(utf8.back()))
-        utf8.remove_suffix(1);
-    return parseTrimmed(utf8.data(), qsizetype(utf8.size()));
+    std::string_view trimmed = utf8;
+    while (!trimmed.empty() && blank(trimmed.front()))
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && blank(trimmed.back()))
+        trimmed.remove_suffix(1);
+    if (const std::optional<Money> read = parseTrimmed(trimmed.data(), qsizetype(trimmed.size())))
+        return read;
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::nullopt;
+    return parse(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
 std::optional<Money> Money::fromNumber(double value) {
