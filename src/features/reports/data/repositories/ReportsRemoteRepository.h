@@ -31,7 +31,8 @@ public:
     QCoro::Task<FeeReportMetricsModel> getFeeReport();
 
 private:
-    QCoro::Task<nlohmann::ordered_json> getReportObject(QString path);
+    // A school report: an object, or nothing (all zero) for an empty body.
+    template <typename Model> QCoro::Task<Model> readReport(QString path);
 
     DioClient& m_client;
 };
