@@ -21,25 +21,51 @@ WireObject::WireObject(Element object) {
     if (!object.is_object())
         return;
     for (const simdjson::dom::key_value_pair member : simdjson::dom::object(object))
-        m_members.append({member.key, member.value, tagOf(member.key)});
+        m_members.append({member.key, member.value});
+    m_hashed = m_members.size() <= kHashedMembers;
+    if (!m_hashed)
+        return;
+    m_slots.fill(-1);
+    for (qsizetype at = 0; at < m_members.size(); ++at) {
+        for (int slot = slotOf(m_members[at].key);; slot = (slot + 1) % kSlots) {
+            const qint8 held = m_slots[slot];
+            if (held < 0 || m_members[held].key == m_members[at].key) {
+                m_slots[slot] = qint8(at);
+                break;
+            }
+        }
+    }
 }
 
-quint32 WireObject::tagOf(std::string_view key) {
+int WireObject::slotOf(std::string_view key) {
+    // Length and three letters tell the names of one record apart well enough.
     if (key.empty())
         return 0;
-    return quint32(key.size()) << 16 | quint32(static_cast<unsigned char>(key.front())) << 8 |
-           static_cast<unsigned char>(key.back());
+    const auto letter = [key](std::size_t at) { return quint32(static_cast<unsigned char>(key[at])); };
+    const quint32 mix =
+        quint32(key.size()) | letter(0) << 8 | letter(key.size() / 2) << 16 | letter(key.size() - 1) << 24;
+    return int((mix * 0x9E3779B1u) >> 26);
 }
 
 std::optional<Element> WireObject::find(std::string_view key) const {
-    const quint32 tag = tagOf(key);
+    const auto valueOf = [](const Member& member) -> std::optional<Element> {
+        if (member.value.is_null())
+            return std::nullopt;
+        return member.value;
+    };
+    if (m_hashed) {
+        for (int slot = slotOf(key);; slot = (slot + 1) % kSlots) {
+            const qint8 held = m_slots[slot];
+            if (held < 0)
+                return std::nullopt;
+            if (m_members[held].key == key)
+                return valueOf(m_members[held]);
+        }
+    }
     // From the end: the last of a repeated name is the one kept.
     for (auto member = m_members.crbegin(); member != m_members.crend(); ++member) {
-        if (member->tag == tag && member->key == key) {
-            if (member->value.is_null())
-                return std::nullopt;
-            return member->value;
-        }
+        if (member->key == key)
+            return valueOf(*member);
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVarLengthArray>
+#include <array>
 #include <optional>
 #include <simdjson.h>
 #include <string_view>
@@ -31,10 +32,16 @@ private:
     struct Member {
         std::string_view key;
         Element value;
-        quint32 tag; // length and end letters: most names differ in it, so few are compared whole
     };
-    static quint32 tagOf(std::string_view key);
+    static constexpr int kSlots = 64;
+    // Records of up to this many members are found through the slots; larger ones by a scan.
+    static constexpr int kHashedMembers = 40;
+    static int slotOf(std::string_view key);
+
     QVarLengthArray<Member, 32> m_members;
+    // Open addressing by name over m_members (-1: empty); a repeated name's slot holds its last.
+    std::array<qint8, kSlots> m_slots;
+    bool m_hashed = false;
 };
 
 // The text form of the value under `key`, absent when missing or null.
