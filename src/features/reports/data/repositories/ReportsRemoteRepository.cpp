@@ -50,7 +50,8 @@ QList<PlatformAuditItem> auditLogsOfAnswer(int status, int limit, const nlohmann
     return modelsOfList<PlatformAuditItem>(*results, limit);
 }
 
-template <typename Model> Model reportOfAnswer(const nlohmann::ordered_json& body) {
+// A school report: an object, or nothing (all zero) for an empty body; its status was a success.
+template <typename Model> Model reportOfAnswer(int, const nlohmann::ordered_json& body) {
     if (body.is_null())
         return Model::fromJson(nlohmann::ordered_json::object());
     if (!body.is_object())
@@ -73,33 +74,23 @@ QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::getPlatformOverview(
 QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::fetchPlatformOverview() {
     bool fallBack = false;
     try {
-        ApiResponse response = co_await m_client.get(kSuperAdminOverviewPath);
-        const int status = response.statusCode;
-        QCoro::Task<PlatformOverviewModel> reading =
-            readJsonAnswerOffUiThread(std::move(response), [status](const nlohmann::ordered_json& body) {
-                return overviewOfAnswer(status, body);
-            });
-        co_return co_await std::move(reading);
+        QCoro::Task<PlatformOverviewModel> primary =
+            readAnswer<PlatformOverviewModel>(kSuperAdminOverviewPath, {}, overviewOfAnswer);
+        co_return co_await std::move(primary);
     } catch (...) {
         fallBack = true;
     }
     if (!fallBack)
         co_return PlatformOverviewModel::zero();
-    ApiResponse response = co_await m_client.get(kDashboardOverviewPath);
-    const int status = response.statusCode;
-    QCoro::Task<PlatformOverviewModel> reading =
-        readJsonAnswerOffUiThread(std::move(response), [status](const nlohmann::ordered_json& body) {
-            return dashboardOverviewOfAnswer(status, body);
-        });
-    co_return co_await std::move(reading);
+    QCoro::Task<PlatformOverviewModel> fallback =
+        readAnswer<PlatformOverviewModel>(kDashboardOverviewPath, {}, dashboardOverviewOfAnswer);
+    co_return co_await std::move(fallback);
 }
 
 QCoro::Task<QList<AdminApplicationItem>> ReportsRemoteRepository::getRecentApplications(int limit) {
     try {
-        ApiResponse response = co_await m_client.get(kRegistrationsPath);
-        const int status = response.statusCode;
-        QCoro::Task<QList<AdminApplicationItem>> reading = readJsonAnswerOffUiThread(
-            std::move(response), [status, limit](const nlohmann::ordered_json& body) {
+        QCoro::Task<QList<AdminApplicationItem>> reading = readAnswer<QList<AdminApplicationItem>>(
+            kRegistrationsPath, {}, [limit](int status, const nlohmann::ordered_json& body) {
                 return applicationsOfAnswer(status, limit, body);
             });
         co_return co_await std::move(reading);
@@ -113,10 +104,8 @@ QCoro::Task<QList<PlatformAuditItem>> ReportsRemoteRepository::getRecentPlatform
     query.append({QStringLiteral("ordering"), QStringLiteral("-created_at")});
     query.append({QStringLiteral("limit"), QString::number(limit)});
     try {
-        ApiResponse response = co_await m_client.get(kAuditPath, std::move(query));
-        const int status = response.statusCode;
-        QCoro::Task<QList<PlatformAuditItem>> reading = readJsonAnswerOffUiThread(
-            std::move(response), [status, limit](const nlohmann::ordered_json& body) {
+        QCoro::Task<QList<PlatformAuditItem>> reading = readAnswer<QList<PlatformAuditItem>>(
+            kAuditPath, std::move(query), [limit](int status, const nlohmann::ordered_json& body) {
                 return auditLogsOfAnswer(status, limit, body);
             });
         co_return co_await std::move(reading);
@@ -125,20 +114,28 @@ QCoro::Task<QList<PlatformAuditItem>> ReportsRemoteRepository::getRecentPlatform
     co_return {};
 }
 
-template <typename Model> QCoro::Task<Model> ReportsRemoteRepository::readReport(QString path) {
-    ApiResponse response = co_await m_client.get(path, QueryParams{});
-    QCoro::Task<Model> reading = readJsonAnswerOffUiThread(std::move(response), reportOfAnswer<Model>);
+template <typename Model>
+QCoro::Task<Model> ReportsRemoteRepository::readAnswer(QString path, QueryParams query,
+                                                       AnswerRead<Model> read) {
+    ApiResponse response = co_await m_client.get(path, std::move(query));
+    const int status = response.statusCode;
+    QCoro::Task<Model> reading = readJsonAnswerOffUiThread(
+        std::move(response),
+        [status, read = std::move(read)](const nlohmann::ordered_json& body) { return read(status, body); });
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<StudentReportMetricsModel> ReportsRemoteRepository::getStudentReport() {
-    return readReport<StudentReportMetricsModel>(QStringLiteral("/reports/students/"));
+    return readAnswer<StudentReportMetricsModel>(QStringLiteral("/reports/students/"), {},
+                                                 reportOfAnswer<StudentReportMetricsModel>);
 }
 
 QCoro::Task<AttendanceReportMetricsModel> ReportsRemoteRepository::getAttendanceReport() {
-    return readReport<AttendanceReportMetricsModel>(QStringLiteral("/reports/attendance/"));
+    return readAnswer<AttendanceReportMetricsModel>(QStringLiteral("/reports/attendance/"), {},
+                                                    reportOfAnswer<AttendanceReportMetricsModel>);
 }
 
 QCoro::Task<FeeReportMetricsModel> ReportsRemoteRepository::getFeeReport() {
-    return readReport<FeeReportMetricsModel>(QStringLiteral("/reports/fees/"));
+    return readAnswer<FeeReportMetricsModel>(QStringLiteral("/reports/fees/"), {},
+                                             reportOfAnswer<FeeReportMetricsModel>);
 }
