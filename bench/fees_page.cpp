@@ -132,6 +132,20 @@ void BM_InvoiceAnswerWireParse(benchmark::State& state) {
 }
 BENCHMARK(BM_InvoiceAnswerWireParse)->Unit(benchmark::kMillisecond);
 
+// The answer's bytes to the invoices' models, without a page: what the rows cost before the UI.
+void BM_InvoiceAnswerToModels(benchmark::State& state) {
+    ApiResponse response;
+    response.statusCode = 200;
+    response.body = answerBytes();
+    for (auto _ : state) {
+        QList<FeeInvoiceModel> invoices = awaitTask(FeeRemoteRepository::invoicesOfAnswer(response));
+        state.PauseTiming();
+        invoices.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_InvoiceAnswerToModels)->Unit(benchmark::kMillisecond);
+
 void BM_InvoiceAnswerToPaintedRows(benchmark::State& state) {
     Page fixture;
     ApiResponse response;
@@ -202,6 +216,8 @@ void printSummary(const TimedRuns& runs) {
             "answer bytes to rows painted: %.1f ms, bare simdjson parse %.1f ms, ratio %.2fx (target <= "
             "3x); the client's own parse %.1f ms\n",
             *rows, *parse, *rows / *parse, wireParse.value_or(0));
+    if (const auto models = runs.time("BM_InvoiceAnswerToModels"))
+        std::printf("answer bytes to models (no page): %.1f ms\n", *models);
     if (const auto load = runs.time("BM_InvoicesLoadFromServer"))
         std::printf("load from the server to rows painted: %.1f ms; longest UI-thread stretch: median "
                     "%.1f ms, worst %.1f ms (target <= 50 ms)\n",

@@ -51,8 +51,17 @@ public:
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::receiving, true); });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
             enter(Phase::receiving, true);
-            if ((!m_file || !succeeded()) && std::max(received, total) > WireLimits::maxJsonBytes)
+            if ((!m_file || !succeeded()) && std::max(received, total) > WireLimits::maxJsonBytes) {
                 tooLarge();
+                return;
+            }
+            // A body kept in memory is taken as it arrives, into room for its announced size: copied
+            // whole at its end, a large answer held the UI thread for tens of milliseconds.
+            if (!m_file) {
+                if (total > m_body.capacity())
+                    m_body.reserve(total);
+                drain();
+            }
         });
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_phase = Phase::done;

@@ -2,6 +2,7 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/WirePage.h"
+#include "core/utils/WorkerThread.h"
 
 #include <QSet>
 #include <QUrl>
@@ -47,14 +48,17 @@ PagedReader::PagedReader(DioClient& client, int pageSize)
     , m_pageSize(pageSize) {}
 
 QCoro::Task<std::optional<QList<Json>>> PagedReader::readAll(QString path, QueryParams query) {
-    const std::optional<std::vector<WirePage>> pages =
-        co_await readAllPages(std::move(path), std::move(query));
+    std::optional<std::vector<WirePage>> pages = co_await readAllPages(std::move(path), std::move(query));
     if (!pages)
         co_return std::nullopt;
-    QList<Json> all;
-    for (const WirePage& page : *pages)
-        all.append(page.toJson());
-    co_return all;
+    // A directory of thousands would hold the UI thread for the whole copy.
+    QCoro::Task<QList<Json>> converting = onWorkerThread([pages = std::move(*pages)] {
+        QList<Json> all;
+        for (const WirePage& page : pages)
+            all.append(page.toJson());
+        return all;
+    });
+    co_return co_await std::move(converting);
 }
 
 QCoro::Task<std::optional<std::vector<WirePage>>> PagedReader::readAllPages(QString path, QueryParams query) {

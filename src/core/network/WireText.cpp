@@ -5,22 +5,15 @@
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
 
+#include <QHashFunctions>
+#include <array>
+#include <string>
+
 namespace wiretext {
 
 namespace {
 QString textOf(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// An amount's text, nearly always a few ASCII digits, is read without a string of its own.
-std::optional<Money> moneyOfText(std::string_view text) {
-    QVarLengthArray<char16_t, 32> wide;
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return Money::parse(textOf(text));
-        wide.append(char16_t(c));
-    }
-    return Money::parse(QStringView(wide.constData(), wide.size()));
 }
 } // namespace
 
@@ -29,16 +22,50 @@ WireObject::WireObject(Element object) {
         return;
     for (const simdjson::dom::key_value_pair member : simdjson::dom::object(object))
         m_members.append({member.key, member.value});
+    m_hashed = m_members.size() <= kHashedMembers;
+    if (!m_hashed)
+        return;
+    m_slots.fill(-1);
+    for (qsizetype at = 0; at < m_members.size(); ++at) {
+        for (int slot = slotOf(m_members[at].key);; slot = (slot + 1) % kSlots) {
+            const qint8 held = m_slots[slot];
+            if (held < 0 || m_members[held].key == m_members[at].key) {
+                m_slots[slot] = qint8(at);
+                break;
+            }
+        }
+    }
+}
+
+int WireObject::slotOf(std::string_view key) {
+    // Length and three letters tell the names of one record apart well enough.
+    if (key.empty())
+        return 0;
+    const auto letter = [key](std::size_t at) { return quint32(static_cast<unsigned char>(key[at])); };
+    const quint32 mix =
+        quint32(key.size()) | letter(0) << 8 | letter(key.size() / 2) << 16 | letter(key.size() - 1) << 24;
+    return int((mix * 0x9E3779B1u) >> 26);
 }
 
 std::optional<Element> WireObject::find(std::string_view key) const {
+    const auto valueOf = [](const Member& member) -> std::optional<Element> {
+        if (member.value.is_null())
+            return std::nullopt;
+        return member.value;
+    };
+    if (m_hashed) {
+        for (int slot = slotOf(key);; slot = (slot + 1) % kSlots) {
+            const qint8 held = m_slots[slot];
+            if (held < 0)
+                return std::nullopt;
+            if (m_members[held].key == key)
+                return valueOf(m_members[held]);
+        }
+    }
     // From the end: the last of a repeated name is the one kept.
     for (auto member = m_members.crbegin(); member != m_members.crend(); ++member) {
-        if (member->key == key) {
-            if (member->value.is_null())
-                return std::nullopt;
-            return member->value;
-        }
+        if (member->key == key)
+            return valueOf(*member);
     }
     return std::nullopt;
 }
@@ -51,6 +78,26 @@ std::optional<QString> text(const WireObject& object, std::string_view key) {
     if (value->is_string())
         return textOf(std::string_view(*value));
     return jsontext::textForm(WireDocument::toJson(*value));
+}
+
+std::optional<QString> repeatedText(const WireObject& object, std::string_view key) {
+    const std::optional<Element> value = object.find(key);
+    if (!value || !value->is_string())
+        return text(object, key);
+    // Direct-mapped: a slot holds the last text whose hash falls on it, so the cache stays small
+    // whatever an answer holds.
+    struct Slot {
+        std::string bytes;
+        QString text;
+    };
+    thread_local std::array<Slot, 64> recent;
+    const std::string_view bytes(*value);
+    Slot& slot = recent[qHashBits(bytes.data(), bytes.size()) % recent.size()];
+    if (slot.bytes != bytes || slot.text.isNull()) {
+        slot.bytes = bytes;
+        slot.text = textOf(bytes);
+    }
+    return slot.text;
 }
 
 std::optional<simdjson::dom::array> list(const WireObject& object, std::string_view key) {
@@ -68,7 +115,7 @@ Money amount(const WireObject& object, std::string_view key) {
     if (!value)
         return Money();
     if (value->is_string())
-        return moneyOfText(std::string_view(*value)).value_or(Money());
+        return Money::parse(std::string_view(*value)).value_or(Money());
     return Money::fromJson(WireDocument::toJson(*value)).value_or(Money());
 }
 
@@ -78,16 +125,24 @@ QDateTime dateTimeOr(const WireObject& object, std::string_view key, const QDate
         return fallback;
     if (!value->is_string())
         return readIsoDateTime(jsontext::textForm(WireDocument::toJson(*value))).value_or(fallback);
-    // The records of one answer mostly share their dates, and a local date costs a time-zone
-    // lookup: the thread's last text is read once.
-    thread_local std::string lastText;
-    thread_local std::optional<QDateTime> lastDate;
+    // The records of one answer mostly share a few dates (issued, due), and a local date costs a
+    // time-zone lookup: the thread's last few texts are read once.
+    struct Recent {
+        std::string text;
+        std::optional<QDateTime> date;
+    };
+    thread_local std::array<Recent, 4> recent;
+    thread_local std::size_t oldest = 0;
     const std::string_view text(*value);
-    if (text != lastText) {
-        lastDate = readIsoDateTime(textOf(text));
-        lastText = text;
+    for (const Recent& entry : recent) {
+        if (entry.text == text && !entry.text.empty())
+            return entry.date.value_or(fallback);
     }
-    return lastDate.value_or(fallback);
+    Recent& entry = recent[oldest];
+    oldest = (oldest + 1) % recent.size();
+    entry.text = text;
+    entry.date = readIsoDateTime(textOf(text));
+    return entry.date.value_or(fallback);
 }
 
 } // namespace wiretext

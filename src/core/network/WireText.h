@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVarLengthArray>
+#include <array>
 #include <optional>
 #include <simdjson.h>
 #include <string_view>
@@ -32,11 +33,23 @@ private:
         std::string_view key;
         Element value;
     };
+    static constexpr int kSlots = 64;
+    // Records of up to this many members are found through the slots; larger ones by a scan.
+    static constexpr int kHashedMembers = 40;
+    static int slotOf(std::string_view key);
+
     QVarLengthArray<Member, 32> m_members;
+    // Open addressing by name over m_members (-1: empty); a repeated name's slot holds its last.
+    std::array<qint8, kSlots> m_slots;
+    bool m_hashed = false;
 };
 
 // The text form of the value under `key`, absent when missing or null.
 std::optional<QString> text(const WireObject& object, std::string_view key);
+
+// The same for texts that repeat from record to record (fee names, statuses, notes): a text this
+// thread read a moment ago is shared rather than copied again.
+std::optional<QString> repeatedText(const WireObject& object, std::string_view key);
 
 // The list under `key`: none when missing or null; JsonFormatError when it is not a list.
 std::optional<simdjson::dom::array> list(const WireObject& object, std::string_view key);

@@ -26,6 +26,12 @@ const Json* find(const Json& object, std::string_view key);
 // The text form of the value under `key`, absent when missing or null.
 std::optional<QString> text(const Json& object, std::string_view key);
 
+// The same read for texts that repeat from record to record; the parsed-answer form
+// (wiretext::repeatedText) shares them, this one reads them as text does.
+inline std::optional<QString> repeatedText(const Json& object, std::string_view key) {
+    return text(object, key);
+}
+
 // The text form of the value under `key`; `fallback` when missing or null.
 QString textOr(const Json& object, std::string_view key, const QString& fallback = {});
 

@@ -9,49 +9,69 @@
 
 namespace {
 
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
+template <typename Char> bool isDigit(Char c) {
+    return c >= '0' && c <= '9';
 }
 
-} // namespace
-
-std::optional<Money> Money::parse(QStringView text) {
-    text = text.trimmed();
+// The digits of a trimmed decimal text, in either width of character.
+template <typename Char> std::optional<Money> parseTrimmed(const Char* text, qsizetype size) {
     qsizetype i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
+    if (i < size && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
         ++i;
     }
     qint64 minor = 0;
     int digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++digits) {
-        if (__builtin_mul_overflow(minor, 10, &minor) ||
-            __builtin_add_overflow(minor, text[i].unicode() - u'0', &minor))
+    for (; i < size && isDigit(text[i]); ++i, ++digits) {
+        if (__builtin_mul_overflow(minor, 10, &minor) || __builtin_add_overflow(minor, text[i] - '0', &minor))
             return std::nullopt;
     }
-    if (__builtin_mul_overflow(minor, kMinorPerMajor, &minor))
+    if (__builtin_mul_overflow(minor, Money::kMinorPerMajor, &minor))
         return std::nullopt;
-    if (i < text.size() && text[i] == u'.') {
+    if (i < size && text[i] == '.') {
         ++i;
-        qint64 scale = kMinorPerMajor / 10;
+        qint64 scale = Money::kMinorPerMajor / 10;
         bool roundUp = false;
-        for (int place = 0; i < text.size() && isDigit(text[i]); ++i, ++place, ++digits) {
-            const int digit = text[i].unicode() - u'0';
-            if (place < kMinorDigits) {
+        for (int place = 0; i < size && isDigit(text[i]); ++i, ++place, ++digits) {
+            const int digit = text[i] - '0';
+            if (place < Money::kMinorDigits) {
                 if (__builtin_add_overflow(minor, digit * scale, &minor))
                     return std::nullopt;
                 scale /= 10;
-            } else if (place == kMinorDigits) {
+            } else if (place == Money::kMinorDigits) {
                 roundUp = digit >= 5;
             }
         }
         if (roundUp && __builtin_add_overflow(minor, 1, &minor))
             return std::nullopt;
     }
-    if (digits == 0 || i != text.size())
+    if (digits == 0 || i != size)
         return std::nullopt;
-    return Money(negative ? -minor : minor);
+    return Money::fromMinor(negative ? -minor : minor);
+}
+
+} // namespace
+
+std::optional<Money> Money::parse(QStringView text) {
+    text = text.trimmed();
+    return parseTrimmed(text.utf16(), text.size());
+}
+
+std::optional<Money> Money::parse(std::string_view utf8) {
+    // Amounts are nearly always ASCII and read from their bytes; a text that does not read so and
+    // holds other characters takes the full reading, Unicode blanks included.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::string_view trimmed = utf8;
+    while (!trimmed.empty() && blank(trimmed.front()))
+        trimmed.remove_prefix(1);
+    while (!trimmed.empty() && blank(trimmed.back()))
+        trimmed.remove_suffix(1);
+    if (const std::optional<Money> read = parseTrimmed(trimmed.data(), qsizetype(trimmed.size())))
+        return read;
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::nullopt;
+    return parse(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
 std::optional<Money> Money::fromNumber(double value) {

@@ -5,6 +5,7 @@
 #include <compare>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <string_view>
 
 // An amount of money as a whole number of minor units (paisa for PKR). Amounts are never held in
 // binary floating point: a server number or a decimal text is rounded once, to the nearest minor
@@ -23,6 +24,8 @@ public:
     // no grouping, no exponent). Digits beyond the second decimal round to the nearest paisa.
     // Empty, malformed or out-of-range text gives nothing.
     static std::optional<Money> parse(QStringView text);
+    // The same read of a UTF-8 text.
+    static std::optional<Money> parse(std::string_view utf8);
 
     // A number as the server sends it. The number is read as the shortest decimal text that
     // round-trips (4500.4 reads as "4500.4", not as 4500.39999…), then rounded like parse().

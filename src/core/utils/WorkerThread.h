@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <memory>
@@ -31,4 +32,12 @@ template <typename Work> QCoro::Task<std::invoke_result_t<Work&>> onWorkerThread
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     co_return std::move(*outcome->value);
+}
+
+// Lets go of `value` on a thread of the global pool: freeing thousands of records takes the UI
+// thread tens of milliseconds. Only the last reference frees anything, so the caller hands over
+// what nothing on screen still shares.
+template <typename Value> void releaseOnWorkerThread(Value value) {
+    QThreadPool::globalInstance()->start(
+        [held = std::move(value)]() mutable { Value gone = std::move(held); });
 }

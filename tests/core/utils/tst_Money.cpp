@@ -30,15 +30,21 @@ private Q_SLOTS:
         QTest::newRow("exponent") << "1e3" << false << qint64(0);
         QTest::newRow("two points") << "1.2.3" << false << qint64(0);
         QTest::newRow("letters") << "PKR 5" << false << qint64(0);
+        QTest::newRow("tab and line end") << "\t12.5\n" << true << qint64(1250);
+        QTest::newRow("no-break space") << QStringLiteral("\u00A012.5") << true << qint64(1250);
+        QTest::newRow("other digits") << QStringLiteral("\u0661") << false << qint64(0);
     }
     void parsesDecimalText() {
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(qint64, minor);
-        const std::optional<Money> parsed = Money::parse(text);
-        QCOMPARE(parsed.has_value(), valid);
-        if (valid)
-            QCOMPARE(parsed->minorUnits(), minor);
+        // The UTF-8 read of a parsed answer's text reads the same.
+        const std::string utf8 = text.toStdString();
+        for (const std::optional<Money> parsed : {Money::parse(text), Money::parse(std::string_view(utf8))}) {
+            QCOMPARE(parsed.has_value(), valid);
+            if (valid)
+                QCOMPARE(parsed->minorUnits(), minor);
+        }
     }
 
     void readsServerNumbersAsTheirDecimalText() {

@@ -84,7 +84,7 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>
     if (preselected)
         m_selected = std::move(preselected);
     else if (m_unpaid->rowCount() > 0)
-        m_selected = m_unpaid->invoices().first();
+        m_selected = m_unpaid->invoiceAt(0);
     else if (!loaded.isEmpty())
         m_selected = loaded.first();
 
@@ -129,7 +129,7 @@ QWidget* CollectFeeDialog::buildForm() {
         column->addWidget(paymentField(QStringLiteral("Select Student Invoice *"), m_selector, form));
         connect(m_selector, &QComboBox::activated, this, [this](int row) {
             if (row >= 0 && row < m_unpaid->rowCount())
-                select(m_unpaid->invoices().at(row));
+                select(m_unpaid->invoiceAt(row));
         });
     } else {
         m_note = new QLabel(QStringLiteral("No unpaid invoices currently loaded. You can reload invoices or "

@@ -83,7 +83,7 @@ QWidget* FeeCollectTab::buildQueueCard() {
     column->addWidget(m_stack, 1);
     connect(m_queue, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < m_model->rowCount())
-            m_page.showCollectFeeDialog(m_model->invoices().at(index.row()));
+            m_page.showCollectFeeDialog(m_model->invoiceAt(index.row()));
     });
     return frame;
 }

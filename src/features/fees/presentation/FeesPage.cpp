@@ -2,6 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/network/FailureMessage.h"
+#include "core/utils/WorkerThread.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
@@ -282,9 +283,11 @@ QCoro::Task<> FeesPage::fetchInvoices() {
     m_school->settle();
     m_state.invoicesLoading = false;
     if (!failed)
-        m_state.invoices = std::move(invoices);
+        std::swap(m_state.invoices, invoices);
     setServerError(failed);
     emit invoicesChanged();
+    // The tabs now show the new rows; the replaced ones are freed off the UI thread.
+    releaseOnWorkerThread(std::move(invoices));
 }
 
 QCoro::Task<> FeesPage::fetchPayments() {

@@ -8,17 +8,18 @@ PosQueueModel::PosQueueModel(QObject* parent)
 
 void PosQueueModel::setInvoices(const QList<FeeInvoiceModel>& loaded) {
     beginResetModel();
+    m_loaded = loaded;
     m_unpaid.clear();
-    for (const FeeInvoiceModel& invoice : loaded) {
-        if (invoice.balance.isPositive())
-            m_unpaid.append(invoice);
+    for (qsizetype at = 0; at < m_loaded.size(); ++at) {
+        if (m_loaded.at(at).balance.isPositive())
+            m_unpaid.append(at);
     }
     endResetModel();
 }
 
 int PosQueueModel::rowOf(const QString& invoiceId) const {
     for (qsizetype row = 0; row < m_unpaid.size(); ++row) {
-        if (m_unpaid.at(row).id == invoiceId)
+        if (invoiceAt(int(row)).id == invoiceId)
             return int(row);
     }
     return -1;
@@ -31,7 +32,7 @@ int PosQueueModel::rowCount(const QModelIndex& parent) const {
 QVariant PosQueueModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_unpaid.size())
         return {};
-    const FeeInvoiceModel& invoice = m_unpaid.at(index.row());
+    const FeeInvoiceModel& invoice = invoiceAt(index.row());
     if (role == Qt::DisplayRole)
         return invoice.invoiceNumber + QStringLiteral(" \u2014 ") + invoice.studentName +
                QStringLiteral(" (Bal: ") + invoice.formattedBalance() + u')';

@@ -17,7 +17,7 @@ public:
 
     // Keeps only the invoices whose balance is above zero.
     void setInvoices(const QList<FeeInvoiceModel>& loaded);
-    const QList<FeeInvoiceModel>& invoices() const { return m_unpaid; }
+    const FeeInvoiceModel& invoiceAt(int row) const { return m_loaded.at(m_unpaid.at(row)); }
     // The row of the invoice with this id; -1 when it is not queued.
     int rowOf(const QString& invoiceId) const;
 
@@ -25,5 +25,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<FeeInvoiceModel> m_unpaid;
+    // The loaded list is shared, not copied: a queue of thousands is rebuilt on every load.
+    QList<FeeInvoiceModel> m_loaded;
+    QList<qsizetype> m_unpaid; // positions in m_loaded
 };

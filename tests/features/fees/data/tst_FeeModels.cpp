@@ -189,6 +189,38 @@ private slots:
         QCOMPARE(fromWire, fromJson);
     }
 
+    // The reads of one answer share the texts and dates that repeat from record to record; each
+    // record must still get its own, whichever came before it.
+    void recordsReadInARowKeepTheirOwn() {
+        const char* dates[] = {"2026-03-01",           "2026-03-15", "2026-03-05T10:00:00+05:00",
+                               "2026-03-05T10:00:00Z", "2026-04-01", "soon"};
+        Json list = Json::array();
+        for (int i = 0; i < 300; ++i) {
+            Json record = {{"id", "i" + std::to_string(i)},
+                           {"student_name", i % 3 ? "Zoë Ahmed" : "Ayesha Khan"},
+                           {"issue_date", dates[i % 6]},
+                           {"status", i % 2 ? "PAID" : "ISSUED"},
+                           {"notes", i % 5 ? "Spring term" : "Spring term, caf\u00e9"},
+                           {"items",
+                            {{{"id", "a"},
+                              {"fee_category_name", "Fee \u00e9 " + std::to_string(i % 97)},
+                              {"description", i % 2 ? "" : "Monthly"}}}}};
+            if (i % 7)
+                record["due_date"] = dates[(i + 1) % 6];
+            list.push_back(std::move(record));
+        }
+        const QByteArray bytes = QByteArray::fromStdString(list.dump());
+        const std::optional<WireDocument> document = WireDocument::parse(bytes);
+        QVERIFY(document);
+        int at = 0;
+        for (const simdjson::dom::element record : simdjson::dom::array(document->root())) {
+            QCOMPARE(fieldsOf(FeeInvoiceModel::fromWire(record, kNow)),
+                     fieldsOf(FeeInvoiceModel::fromJson(list[at], kNow)));
+            ++at;
+        }
+        QCOMPARE(at, 300);
+    }
+
     void currency_data() {
         QTest::addColumn<qint64>("paisa");
         QTest::addColumn<QString>("text");

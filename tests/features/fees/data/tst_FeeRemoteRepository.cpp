@@ -15,6 +15,16 @@ using Fixture = RepositoryFixture<FeeRemoteRepository>;
 const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
 const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
 const QString kVoid = QStringLiteral("/api/v1/fees/payments/p-9/void/");
+
+// A list of `count` invoices numbered from 0; the record at `broken` has an item that is no object.
+QByteArray longList(int count, int broken = -1) {
+    QByteArray body = "[";
+    for (int i = 0; i < count; ++i) {
+        body += (i ? ",{\"invoice_number\":\"" : "{\"invoice_number\":\"") + QByteArray::number(i) +
+                (i == broken ? "\",\"items\":[7]}" : "\"}");
+    }
+    return body + "]";
+}
 } // namespace
 
 class TestFeeRemoteRepository : public QObject {
@@ -71,6 +81,8 @@ private slots:
         QTest::newRow("empty body") << QByteArray() << 0;
         QTest::newRow("results an object") << QByteArray(R"({"results":{"id":1}})") << -1;
         QTest::newRow("a number among objects") << QByteArray(R"([{"id":1},3,{"id":2}])") << -1;
+        QTest::newRow("long list, read on several threads") << longList(3000) << 3000;
+        QTest::newRow("long list, a bad item near its end") << longList(3000, 2990) << -1;
     }
     void listShapes() {
         QFETCH(QByteArray, body);
@@ -85,6 +97,8 @@ private slots:
         QCOMPARE(invoices.size(), count);
         if (count == 2)
             QCOMPARE(invoices[1].invoiceNumber, QStringLiteral("B"));
+        for (int i = 0; count > 2 && i < count; ++i)
+            QCOMPARE(invoices[i].invoiceNumber, QString::number(i));
     }
 
     void failuresReachTheCaller() {

@@ -44,8 +44,8 @@ template <typename Object> FeeInvoiceModel invoiceOf(const Object& object, const
     invoice.totalAmount = amount(object, "total_amount");
     invoice.paidAmount = amount(object, "paid_amount");
     invoice.balance = amount(object, "balance");
-    invoice.status = InvoiceStatus::fromCode(text(object, "status"));
-    invoice.notes = text(object, "notes").value_or(QString());
+    invoice.status = InvoiceStatus::fromCode(repeatedText(object, "status"));
+    invoice.notes = repeatedText(object, "notes").value_or(QString());
     invoice.items = itemsOf(object);
     return invoice;
 }

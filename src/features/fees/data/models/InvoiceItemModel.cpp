@@ -11,9 +11,9 @@ template <typename Object> InvoiceItemModel itemOf(const Object& object) {
     using namespace wiretext;
     InvoiceItemModel item;
     item.id = text(object, "id").value_or(QString());
-    item.feeCategory = text(object, "fee_category").value_or(QString());
-    item.feeCategoryName = text(object, "fee_category_name").value_or(item.feeCategoryName);
-    item.description = text(object, "description").value_or(QString());
+    item.feeCategory = repeatedText(object, "fee_category").value_or(QString());
+    item.feeCategoryName = repeatedText(object, "fee_category_name").value_or(item.feeCategoryName);
+    item.description = repeatedText(object, "description").value_or(QString());
     item.amount = amount(object, "amount");
     item.discountAmount = amount(object, "discount_amount");
     item.taxAmount = amount(object, "tax_amount");

@@ -5,8 +5,11 @@
 #include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/WriteOutcome.h"
+#include "core/utils/ChunkedMap.h"
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
+
+#include <vector>
 
 namespace {
 
@@ -43,23 +46,30 @@ std::optional<simdjson::dom::array> listOf(simdjson::dom::element body) {
 
 // Every element must be an object; one that is not fails the whole read. All records of one
 // answer share the moment of reading for their absent dates. A model that reads a parsed answer in
-// place does; for the others each record's JSON lives only while its model is made.
+// place does so on several threads at once; for the others each record's JSON lives only while its
+// model is made.
 template <typename Model> QList<Model> modelsOfAnswer(simdjson::dom::element body) {
     QList<Model> models;
     const std::optional<simdjson::dom::array> list = listOf(body);
     if (!list)
         return models;
     const QDateTime now = QDateTime::currentDateTime();
-    models.reserve(static_cast<qsizetype>(list->size()));
+    std::vector<simdjson::dom::element> records;
+    records.reserve(list->size());
     for (const simdjson::dom::element element : *list) {
         if (!element.is_object())
             throw JsonFormatError("every element of the list must be an object");
-        if constexpr (requires { Model::fromWire(element, now); })
-            models.append(Model::fromWire(element, now));
-        else
-            models.append(Model::fromJson(WireDocument::toJson(element), now));
+        records.push_back(element);
     }
-    return models;
+    if constexpr (requires { Model::fromWire(records.front(), now); }) {
+        return mapInChunks(qsizetype(records.size()),
+                           [&records, &now](qsizetype at) { return Model::fromWire(records[at], now); });
+    } else {
+        models.reserve(qsizetype(records.size()));
+        for (const simdjson::dom::element element : records)
+            models.append(Model::fromJson(WireDocument::toJson(element), now));
+        return models;
+    }
 }
 
 // A report answer must be an object.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ApiPath.h"
 #include "features/reports/data/models/AdminApplicationItem.h"
 #include "features/reports/data/models/PlatformAuditItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
@@ -7,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <functional>
 
 class DioClient;
 
@@ -31,7 +33,11 @@ public:
     QCoro::Task<FeeReportMetricsModel> getFeeReport();
 
 private:
-    QCoro::Task<nlohmann::ordered_json> getReportObject(QString path);
+    // How an answer's status and body become what a read gives.
+    template <typename Model> using AnswerRead = std::function<Model(int, const nlohmann::ordered_json&)>;
+    // Asks for `path` and reads the answer with `read` on a worker thread.
+    template <typename Model>
+    QCoro::Task<Model> readAnswer(QString path, QueryParams query, AnswerRead<Model> read);
 
     DioClient& m_client;
 };
