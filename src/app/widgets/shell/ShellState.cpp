@@ -119,52 +119,49 @@ QCoro::Task<bool> ShellState::loadLivePlatformOverview() {
     co_return bothLoaded;
 }
 
-QCoro::Task<bool> ShellState::loadPlatformOverview() {
+template <typename Read, typename Keep>
+QCoro::Task<bool> ShellState::readCounted(QString name, Read read, Keep keep) {
     QPointer<ShellState> self(this);
-    auto& locator = ServiceLocator::instance();
     try {
-        // The platform report refuses everyone but a super administrator.
-        if (!locator.isRegistered<ReportsRemoteRepository>() || !isSuperAdmin())
-            co_return true;
-        PlatformOverviewModel overview =
-            co_await locator.get<ReportsRemoteRepository>().fetchPlatformOverview();
+        auto value = co_await read();
         if (!self)
             co_return false;
-        m_platformOverview = overview;
-        m_readFailures.remove(kOverviewRead);
-        emit changed();
+        keep(std::move(value));
+        m_readFailures.remove(name);
         co_return true;
     } catch (const std::exception& error) {
-        qCWarning(lcShellState) << "Platform overview not loaded:" << error.what();
+        qCWarning(lcShellState).noquote() << "Live read not loaded:" << name << "-" << error.what();
         if (self)
-            m_readFailures.insert(kOverviewRead, failureMessage(error));
+            m_readFailures.insert(name, failureMessage(error));
     } catch (...) {
-        qCWarning(lcShellState) << "Platform overview not loaded";
+        qCWarning(lcShellState).noquote() << "Live read not loaded:" << name;
     }
     co_return false;
 }
 
-QCoro::Task<bool> ShellState::loadPlatformTenants() {
-    QPointer<ShellState> self(this);
+QCoro::Task<bool> ShellState::loadPlatformOverview() {
     auto& locator = ServiceLocator::instance();
-    bool loaded = false;
-    try {
-        if (!locator.isRegistered<PlatformTenantRepository>())
-            co_return true;
-        QList<PlatformTenantItem> tenants =
-            co_await locator.get<PlatformTenantRepository>().fetchPlatformTenants();
-        if (!self)
-            co_return false;
-        m_platformTenants = tenants;
-        m_readFailures.remove(kTenantsRead);
-        loaded = true;
-    } catch (const std::exception& error) {
-        qCWarning(lcShellState) << "Tenant list not loaded:" << error.what();
-        if (self)
-            m_readFailures.insert(kTenantsRead, failureMessage(error));
-    } catch (...) {
-        qCWarning(lcShellState) << "Tenant list not loaded";
-    }
+    // The platform report refuses everyone but a super administrator.
+    if (!locator.isRegistered<ReportsRemoteRepository>() || !isSuperAdmin())
+        co_return true;
+    ReportsRemoteRepository* reports = &locator.get<ReportsRemoteRepository>();
+    const bool loaded = co_await readCounted(
+        kOverviewRead, [reports] { return reports->fetchPlatformOverview(); },
+        [this](PlatformOverviewModel overview) { m_platformOverview = std::move(overview); });
+    if (loaded)
+        emit changed();
+    co_return loaded;
+}
+
+QCoro::Task<bool> ShellState::loadPlatformTenants() {
+    auto& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<PlatformTenantRepository>())
+        co_return true;
+    QPointer<ShellState> self(this);
+    PlatformTenantRepository* repository = &locator.get<PlatformTenantRepository>();
+    const bool loaded = co_await readCounted(
+        kTenantsRead, [repository] { return repository->fetchPlatformTenants(); },
+        [this](QList<PlatformTenantItem> tenants) { m_platformTenants = std::move(tenants); });
     if (!self)
         co_return false;
     m_platformTenantsFailed = !loaded;
@@ -173,26 +170,16 @@ QCoro::Task<bool> ShellState::loadPlatformTenants() {
 }
 
 QCoro::Task<bool> ShellState::loadUnreadNotificationsCount() {
-    QPointer<ShellState> self(this);
     auto& locator = ServiceLocator::instance();
-    try {
-        if (!locator.isRegistered<NotificationsRemoteRepository>())
-            co_return true;
-        const int count = co_await locator.get<NotificationsRemoteRepository>().fetchUnreadCount();
-        if (!self)
-            co_return false;
-        m_unreadNotificationsCount = count;
-        m_readFailures.remove(kUnreadRead);
-        emit changed();
+    if (!locator.isRegistered<NotificationsRemoteRepository>())
         co_return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcShellState) << "Unread count not loaded:" << error.what();
-        if (self)
-            m_readFailures.insert(kUnreadRead, failureMessage(error));
-    } catch (...) {
-        qCWarning(lcShellState) << "Unread count not loaded";
-    }
-    co_return false;
+    NotificationsRemoteRepository* notifications = &locator.get<NotificationsRemoteRepository>();
+    const bool loaded = co_await readCounted(
+        kUnreadRead, [notifications] { return notifications->fetchUnreadCount(); },
+        [this](int count) { m_unreadNotificationsCount = count; });
+    if (loaded)
+        emit changed();
+    co_return loaded;
 }
 
 QCoro::Task<bool> ShellState::loadLiveBranches(std::optional<QString> schoolId) {

@@ -90,6 +90,10 @@ signals:
 private:
     void start();
     void onAuthState();
+    // One of the live reads a refresh counts: what `read()` gives is handed to `keep`; a failure is
+    // noted under `name` for the refresh's message until a later read of it succeeds. True when it
+    // was read while this state still lives.
+    template <typename Read, typename Keep> QCoro::Task<bool> readCounted(QString name, Read read, Keep keep);
 
     bool m_isSidebarExpanded = true;
     bool m_isAdminSidebarCollapsed = false;
