@@ -11,7 +11,6 @@
 LibraryKpiCard::LibraryKpiCard(const QString& iconName, const QString& label, const QColor& colour,
                                QWidget* parent)
     : QFrame(parent)
-    , m_labelText(label)
     , m_value(new QLabel(QStringLiteral("0")))
     , m_label(new QLabel(label)) {
     const ThemeColors& theme = AppTheme::current();

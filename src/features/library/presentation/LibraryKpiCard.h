@@ -17,10 +17,8 @@ public:
 
     void setValue(const QString& value);
     QString value() const;
-    QString label() const { return m_labelText; }
 
 private:
-    QString m_labelText;
     QLabel* m_value;
     QLabel* m_label;
 };

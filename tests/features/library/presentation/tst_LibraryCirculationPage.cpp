@@ -9,6 +9,7 @@
 #include "support/RepaintRecorder.h"
 #include "support/ShownText.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -23,7 +24,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <cmath>
 #include <mutex>
 
 using namespace std::chrono_literals;
@@ -52,19 +52,6 @@ QString shownDays(IssueDeskTab& desk) {
             return label->text();
     }
     return {};
-}
-
-// The WCAG contrast ratio of two opaque colours.
-double contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) {
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
 }
 
 void selectCopyAndMember(LibraryCirculationPage& page) {
@@ -145,7 +132,7 @@ private slots:
         const QImage shot = badge->grab().toImage();
         const QColor ground = shot.pixelColor(shot.width() / 2, 2);
         const QColor ink = badge->palette().color(QPalette::WindowText);
-        QVERIFY2(contrast(ink, ground) >= 4.5,
+        QVERIFY2(readableink::contrast(ink, ground) >= 4.5,
                  qPrintable(QStringLiteral("%1 on %2").arg(ink.name(), ground.name())));
     }
 
