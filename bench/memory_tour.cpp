@@ -21,15 +21,13 @@
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/FeesPage.h"
-#include "features/fees/presentation/ReceiptPrintingService.h"
-#include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
-#include "features/productivity/services/DocumentPrintingService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/FeeDeskServices.h"
 #include "support/SessionFixture.h"
 #include "support/TestStore.h"
 #include "ui/theme/AppTheme.h"
@@ -226,16 +224,9 @@ struct School : SessionFixture {
         provide<AcademicsRepository, AttendanceRemoteRepository, BranchRemoteRepository, FeeRemoteRepository,
                 LibraryRemoteRepository, NotificationsRemoteRepository, ReportsRemoteRepository,
                 StaffRemoteRepository, StudentRemoteRepository, TransactionOutcomeVerifier>();
-        ServiceLocator& locator = ServiceLocator::instance();
-        SecureStorageService* secure = &storage;
+        registerFeeDeskServices(storage);
         AppDatabase* store = database.get();
-        locator.registerLazySingleton<PaymentIntentRegistry>(
-            [secure] { return std::make_unique<PaymentIntentRegistry>(*secure); });
-        locator.registerLazySingleton<ReceiptPrintingService>(
-            [] { return std::make_unique<ReceiptPrintingService>(); });
-        locator.registerLazySingleton<DocumentPrintingService>(
-            [] { return std::make_unique<DocumentPrintingService>(); });
-        locator.registerLazySingleton<ExaminationService>(
+        ServiceLocator::instance().registerLazySingleton<ExaminationService>(
             [store] { return std::make_unique<ExaminationService>(*store); });
         AppRoutes::setCurrentUserProvider([]() -> std::optional<GuardedUser> {
             const AuthSession* session = ServiceLocator::instance().get<AuthBloc>().session();

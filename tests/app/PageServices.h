@@ -4,25 +4,17 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
-#include "features/fees/presentation/ReceiptPrintingService.h"
-#include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/FeeDeskServices.h"
 
 // What the fees page needs beside its routes: the repository, the outcome verifier, the payment
 // intents and the printers.
 inline void provideFeeDesk(SchoolSwitchFixture& f) {
     f.provide<FeeRemoteRepository>();
     f.provide<TransactionOutcomeVerifier>();
-    ServiceLocator& locator = ServiceLocator::instance();
-    SecureStorageService* secure = &f.storage;
-    locator.registerLazySingleton<PaymentIntentRegistry>(
-        [secure] { return std::make_unique<PaymentIntentRegistry>(*secure); });
-    locator.registerLazySingleton<ReceiptPrintingService>(
-        [] { return std::make_unique<ReceiptPrintingService>(); });
-    locator.registerLazySingleton<DocumentPrintingService>(
-        [] { return std::make_unique<DocumentPrintingService>(); });
+    registerFeeDeskServices(f.storage);
 }
 
 // What marks entry needs beside its routes: the students and classes, its local store and the printer.
