@@ -1,5 +1,5 @@
-#include "features/productivity/presentation/PdfPrinter.h"
-#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/presentation/printing/PdfPrinter.h"
+#include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "support/AwaitTask.h"
 #include "support/PdfProbe.h"

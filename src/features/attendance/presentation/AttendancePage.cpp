@@ -17,7 +17,7 @@
 #include "features/attendance/presentation/FigureLabel.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
-#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -657,12 +657,12 @@ QCoro::Task<> AttendancePage::printRegister() {
     if (m_loading || !m_loaded || m_model->rowCount() == 0)
         co_return;
     const AttendanceSummaryPrintData data = printData();
-    PrintPreviewDialog::DocumentBuilder builder = [data] {
+    printing::DocumentBuilder builder = [data] {
         return ServiceLocator::instance().get<DocumentPrintingService>().generateAttendanceSummaryPdf(data);
     };
     const QString fileBaseName = printFileBaseName();
     const QString title = printTitle();
-    co_await PrintPreviewDialog::show(this, std::move(builder), fileBaseName, title);
+    co_await printing::showPreview(this, std::move(builder), fileBaseName, title);
 }
 
 QDate AttendancePage::lastPickableDay(const QDate& today) {

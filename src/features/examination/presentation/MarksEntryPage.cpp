@@ -10,7 +10,7 @@
 #include "features/examination/domain/models/AwardList.h"
 #include "features/examination/presentation/MarksSheetDelegate.h"
 #include "features/examination/presentation/MarksSheetModel.h"
-#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/models/ListedNumber.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -721,9 +721,9 @@ void MarksEntryPage::printAwardList() {
     heading.sectionName = m_loadedSheet->sectionName;
     heading.subjectName = m_loadedSheet->subjectName;
     const ExamResultCardPrintData data = AwardList::printData(heading, m_sheet->rows(), m_sheet->maxMarks());
-    PrintPreviewDialog::DocumentBuilder builder = [data] {
+    printing::DocumentBuilder builder = [data] {
         return ServiceLocator::instance().get<DocumentPrintingService>().generateExamResultCardPdf(data);
     };
-    PrintPreviewDialog::show(this, std::move(builder), AwardList::fileBaseName(heading),
+    printing::showPreview(this, std::move(builder), AwardList::fileBaseName(heading),
                              AwardList::title(heading));
 }

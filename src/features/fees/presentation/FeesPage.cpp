@@ -21,7 +21,7 @@
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/presentation/UncertainOutcomeDialog.h"
 #include "features/fees/services/FeeDocumentRecords.h"
-#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
@@ -436,11 +436,11 @@ void FeesPage::printInvoice(const FeeInvoiceModel& invoice, bool asChallan) {
         (asChallan ? QStringLiteral("Fee Challan Voucher #") : QStringLiteral("Fee Invoice #")) +
         invoice.invoiceNumber;
     // Each run of the builder makes a fresh record from the invoice as it was opened.
-    PrintPreviewDialog::DocumentBuilder build = [invoice, asChallan] {
+    printing::DocumentBuilder build = [invoice, asChallan] {
         FeeInvoicePrintData record = feedocuments::invoiceRecord(invoice, currentIssuer(), asChallan);
         return sl<DocumentPrintingService>().generateFeeInvoicePdf(std::move(record), asChallan);
     };
-    PrintPreviewDialog::show(this, std::move(build), baseName, title);
+    printing::showPreview(this, std::move(build), baseName, title);
 }
 
 void FeesPage::showPaymentDetails(const FeePaymentModel& payment) {
@@ -460,11 +460,11 @@ void FeesPage::showPaymentDetails(const FeePaymentModel& payment) {
 }
 
 void FeesPage::printReceiptPreview(const FeePaymentModel& payment) {
-    PrintPreviewDialog::DocumentBuilder build = [payment] {
+    printing::DocumentBuilder build = [payment] {
         FeeReceiptPrintData record = feedocuments::reprintRecord(payment, currentIssuer());
         return sl<DocumentPrintingService>().generateFeeReceiptPdf(std::move(record));
     };
-    PrintPreviewDialog::show(this, std::move(build), QStringLiteral("Receipt_") + payment.paymentNumber,
+    printing::showPreview(this, std::move(build), QStringLiteral("Receipt_") + payment.paymentNumber,
                              QStringLiteral("Fee Payment Receipt #") + payment.paymentNumber);
 }
 

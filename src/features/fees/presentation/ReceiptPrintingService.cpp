@@ -1,7 +1,7 @@
 #include "features/fees/presentation/ReceiptPrintingService.h"
 
 #include "core/network/FailureMessage.h"
-#include "features/productivity/presentation/PdfPrinter.h"
+#include "features/productivity/presentation/Printing.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QLoggingCategory>
@@ -35,13 +35,13 @@ QCoro::Task<bool> ReceiptPrintingService::print(QWidget* anchor, Builder build, 
     QString failure;
     try {
         QByteArray document = build(values);
-        const PdfPrinter::Outcome outcome =
-            co_await PdfPrinter::print(std::move(document), jobName, owner.data());
-        if (outcome == PdfPrinter::Outcome::Printed)
+        const printing::Outcome outcome =
+            co_await printing::printPdf(std::move(document), jobName, owner.data());
+        if (outcome == printing::Outcome::Printed)
             co_return true;
-        if (outcome == PdfPrinter::Outcome::Cancelled)
+        if (outcome == printing::Outcome::Cancelled)
             co_return false;
-        failure = PdfPrinter::describe(outcome);
+        failure = printing::describe(outcome);
     } catch (const std::exception& error) {
         failure = failureMessage(error);
     } catch (...) {

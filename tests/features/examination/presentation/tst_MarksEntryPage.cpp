@@ -9,7 +9,7 @@
 #include "features/examination/presentation/MarksEntryPage.h"
 #include "features/examination/presentation/MarksSheetDelegate.h"
 #include "features/examination/presentation/MarksSheetModel.h"
-#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/SignedInFixture.h"

@@ -11,7 +11,7 @@
 #include "features/fees/presentation/UncertainOutcomeDialog.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
-#include "features/productivity/presentation/PdfPrinter.h"
+#include "features/productivity/presentation/printing/PdfPrinter.h"
 #include "support/AwaitTask.h"
 #include "support/PaymentLedger.h"
 #include "support/ShownText.h"

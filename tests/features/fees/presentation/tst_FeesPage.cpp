@@ -7,7 +7,7 @@
 #include "features/fees/presentation/InvoiceDetailsDialog.h"
 #include "features/fees/presentation/PaymentDetailsDialog.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
-#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "support/PdfProbe.h"
 #include "support/SignedInFixture.h"

@@ -2,7 +2,7 @@
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/services/FeeDocumentRecords.h"
 #include "features/fees/services/ReceiptDocuments.h"
-#include "features/productivity/presentation/PdfPrinter.h"
+#include "features/productivity/presentation/printing/PdfPrinter.h"
 #include "support/AwaitTask.h"
 #include "support/PdfProbe.h"
 #include "ui/widgets/SnackBar.h"

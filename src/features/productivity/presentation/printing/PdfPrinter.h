@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/productivity/presentation/Printing.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -21,7 +23,7 @@ public:
     };
     static Platform& platform();
 
-    enum class Outcome { Printed, Cancelled, Unreadable, PrinterFailed };
+    using Outcome = printing::Outcome;
 
     // Reads `document` and prints it under the job name `jobName`, asking for the printer over
     // `parent`. Never throws.
@@ -29,6 +31,4 @@ public:
     // Prints an already loaded document on a printer that is set up; false when the printer
     // could not be started.
     static bool renderToPrinter(QPdfDocument& document, QPrinter& printer);
-    // A sentence for the user about a failed outcome.
-    static QString describe(Outcome outcome);
 };

@@ -1,4 +1,4 @@
-#include "features/productivity/presentation/PdfPrinter.h"
+#include "features/productivity/presentation/printing/PdfPrinter.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -33,19 +33,6 @@ QPageLayout layoutFor(QSizeF points) {
 PdfPrinter::Platform& PdfPrinter::platform() {
     static Platform current{&choosePrinterWithSystemDialog};
     return current;
-}
-
-QString PdfPrinter::describe(Outcome outcome) {
-    switch (outcome) {
-    case Outcome::Unreadable:
-        return QStringLiteral("the document could not be read.");
-    case Outcome::PrinterFailed:
-        return QStringLiteral("the printer could not be started.");
-    case Outcome::Printed:
-    case Outcome::Cancelled:
-        break;
-    }
-    return {};
 }
 
 QCoro::Task<PdfPrinter::Outcome> PdfPrinter::print(QByteArray document, QString jobName, QWidget* parent) {

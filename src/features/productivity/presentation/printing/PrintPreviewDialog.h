@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/productivity/presentation/Printing.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -22,10 +24,7 @@ class PrintPreviewDialog final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PrintPreviewDialog)
 public:
-    // Builds the document's bytes. Make it a plain lambda that copies what it needs and returns
-    // the service's task, e.g. [record] { return sl<DocumentPrintingService>().generateFeeReceiptPdf(record);
-    // } (not a lambda coroutine: its captures would die while it is suspended).
-    using DocumentBuilder = std::function<QCoro::Task<QByteArray>()>;
+    using DocumentBuilder = printing::DocumentBuilder;
 
     // What the platform's print and share services offer. Tests replace the answers so that no
     // modal system dialog ever blocks them; the printer itself is chosen through PdfPrinter.

@@ -1,7 +1,7 @@
-#include "features/productivity/presentation/PrintPreviewDialog.h"
+#include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 
 #include "core/network/FailureMessage.h"
-#include "features/productivity/presentation/PdfPrinter.h"
+#include "features/productivity/presentation/printing/PdfPrinter.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QApplication>
@@ -387,8 +387,9 @@ QCoro::Task<> PrintPreviewDialog::print() {
         showError(kUnableToDisplay);
         co_return;
     case PdfPrinter::Outcome::PrinterFailed:
+    case PdfPrinter::Outcome::Unavailable:
         qCWarning(lcPrintPreview) << "The printer refused the job";
-        m_actionStatus->setText(QStringLiteral("Printing failed: ") + PdfPrinter::describe(outcome));
+        m_actionStatus->setText(QStringLiteral("Printing failed: ") + printing::describe(outcome));
         co_return;
     case PdfPrinter::Outcome::Printed:
         break;
