@@ -97,6 +97,9 @@ LoginPage::LoginPage(QWidget* parent)
     area->setObjectName(QStringLiteral("loginArea"));
     area->setProperty("role", "page");
     area->setAttribute(Qt::WA_StyledBackground);
+    // Handed to the scroll area before it holds anything: it measures its widget when it takes it,
+    // and the card's wrapped texts are then measured once, when the window is shown.
+    scroll->setWidget(area);
     auto* centre = new QVBoxLayout(area);
     centre->setContentsMargins(24, 24, 24, 24);
     // Stretches either side rather than an alignment: only then does the layout measure the card's
@@ -108,7 +111,6 @@ LoginPage::LoginPage(QWidget* parent)
     centre->addStretch(1);
     centre->addLayout(row);
     centre->addStretch(1);
-    scroll->setWidget(area);
     layout->addWidget(scroll, 1);
 
     connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
