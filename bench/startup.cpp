@@ -1,5 +1,7 @@
 // Start-up of the application to its window shown (bench_startup_application, linked as the
-// application is), beside a bare Qt window (bench_bare_window, linked against Qt alone). Each run is
+// application is), beside a bare Qt window (bench_bare_window, linked against Qt alone). The same bare
+// window loading every library the application links (bench_linked_window) shows how much of the
+// difference is loading those libraries, before any of the application's code runs. Each run is
 // a fresh process that exits at its window's first expose and prints its resident set then; the time
 // is the whole process, from start to exit. The application starts as a returning user's would: one
 // untimed run first leaves its data folder (secure store, settings) behind in a temporary home, with
@@ -73,6 +75,11 @@ void BM_BareWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+void BM_LinkedWindow(benchmark::State& state) {
+    measure(state, "linked", sibling(QStringLiteral("bench_linked_window")));
+}
+BENCHMARK(BM_LinkedWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 void BM_Application(benchmark::State& state) {
     measure(state, "application", sibling(QStringLiteral("bench_startup_application")));
 }
@@ -81,11 +88,15 @@ BENCHMARK(BM_Application)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 void printRatios(const TimedRuns& runs) {
     printLoadAverage();
     const auto bare = runs.time("BM_BareWindow/iterations:10/real_time");
+    const auto linked = runs.time("BM_LinkedWindow/iterations:10/real_time");
     const auto application = runs.time("BM_Application/iterations:10/real_time");
     if (bare && application)
         std::printf(
             "start-up to the window shown: %.1f ms beside a bare window's %.1f ms = %.2fx (target <= 1.5x)\n",
             *application, *bare, *application / *bare);
+    if (bare && linked)
+        std::printf("the bare window loading the application's libraries: %.1f ms = %.2fx the bare window\n",
+                    *linked, *linked / *bare);
     if (g_children) {
         const double bareMb = double(g_children->residentKb["bare"]) / 1024.0;
         const double applicationMb = double(g_children->residentKb["application"]) / 1024.0;
