@@ -167,10 +167,9 @@ int applyPage(DatabaseSession& session, LocalKeys<Row>& keys, const WirePage& pa
               std::optional<QDateTime>& newest, ChangeOf changeOf) {
     int written = 0;
     for (const simdjson::dom::element element : page) {
-        simdjson::dom::object object;
-        if (element.get_object().get(object))
+        if (!element.is_object())
             continue;
-        const DeltaRecord record(object);
+        const DeltaRecord record(element);
         const QDateTime serverTime = record.dateTime("updated_at", QDateTime());
         if (serverTime.isValid() && (!newest || serverTime > *newest))
             newest = serverTime;
@@ -270,7 +269,8 @@ QCoro::Task<int> PullWorker::pullTable(QString path, ChangeOf changeOf) {
             cursor.emplace(m_client, path, since, pageSize);
         }
         std::optional<LocalKeys<Row>> keys; // read once, kept in step with every batch's writes
-        const QDateTime now = QDateTime::currentDateTime();
+        // In UTC: every row stores it, and writing a local time costs a zone lookup each time.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
         std::vector<WirePage> batch;
         PullProgress::Entry reached;
         QElapsedTimer sinceCommit;

@@ -14,7 +14,7 @@ namespace {
 struct WireRecord {
     explicit WireRecord(const char* text)
         : document(*WireDocument::parse(QByteArray(text)))
-        , record(document.root().get_object().value()) {}
+        , record(document.root()) {}
     WireDocument document;
     DeltaRecord record;
 };
