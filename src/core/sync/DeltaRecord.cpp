@@ -18,10 +18,7 @@ QString textForm(dom::element value) {
 } // namespace
 
 std::optional<dom::element> DeltaRecord::field(std::string_view name) const {
-    dom::element value;
-    if (m_object.at_key(name).get(value) || value.is_null())
-        return std::nullopt;
-    return value;
+    return m_fields.find(name);
 }
 
 std::optional<qint64> DeltaRecord::remoteId() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/WireText.h"
 #include "core/utils/IsoDateTime.h"
 
 #include <QDateTime>
@@ -17,11 +18,13 @@ public:
 };
 
 // Typed reads of one server record of a delta pull, in place in its page. A key that is absent or
-// null counts as absent; a present value of the wrong type throws DeltaRecordError.
+// null counts as absent (a repeated key counts once, as its last value); a present value of the
+// wrong type throws DeltaRecordError.
 class DeltaRecord final {
 public:
-    explicit DeltaRecord(simdjson::dom::object object)
-        : m_object(object) {}
+    // `record` is an object of a parsed page, which must outlive this.
+    explicit DeltaRecord(simdjson::dom::element record)
+        : m_fields(record) {}
 
     // "id": an integer or absent.
     std::optional<qint64> remoteId() const;
@@ -42,7 +45,8 @@ public:
 private:
     std::optional<simdjson::dom::element> field(std::string_view name) const;
 
-    simdjson::dom::object m_object;
+    // Each record is read field by field, about ten times: its members are listed once.
+    wiretext::WireObject m_fields;
 };
 
 // The "updated_since" text of a watermark: UTC with milliseconds and a "Z", the epoch when there is none.

@@ -86,11 +86,11 @@ struct ServerFields {
     QDateTime now;
 };
 
-// The slots every row written from the server's data shares.
-template <typename Companion, typename Row>
-Companion fromServer(const std::optional<Row>& local, const ServerFields& fields, bool isDeleted) {
+// The slots every row written from the server's data shares; the row is keyed by the record until
+// its local row is known.
+template <typename Companion> Companion fromServer(const ServerFields& fields, bool isDeleted) {
     Companion change;
-    change.localId = local ? local->localId : fields.key;
+    change.localId = fields.key;
     change.remoteId = fields.remoteId;
     change.syncStatus = SyncRows::syncedStatus;
     change.updatedAt = fields.serverTime;
@@ -99,12 +99,8 @@ Companion fromServer(const std::optional<Row>& local, const ServerFields& fields
     return change;
 }
 
-// Students: a local change the server has not seen wins unless the server's record is newer.
-std::optional<StudentsTableCompanion> studentChange(const DeltaRecord& record, const ServerFields& fields,
-                                                    const std::optional<StudentsTableData>& local) {
-    if (local && local->syncStatus != SyncRows::syncedStatus && !(fields.serverTime > local->updatedAt))
-        return std::nullopt;
-    auto change = fromServer<StudentsTableCompanion>(local, fields, record.isDeleted());
+StudentsTableCompanion studentFromServer(const DeltaRecord& record, const ServerFields& fields) {
+    auto change = fromServer<StudentsTableCompanion>(fields, record.isDeleted());
     change.tenantId = record.text("tenant_id");
     change.admissionNumber = record.text("admission_number");
     change.firstName = record.text("first_name");
@@ -117,37 +113,41 @@ std::optional<StudentsTableCompanion> studentChange(const DeltaRecord& record, c
     return change;
 }
 
-// Attendance: merged by status; a pending local mark that differs is kept with the server's in its remarks.
-std::optional<AttendanceTableCompanion> attendanceChange(const DeltaRecord& record,
-                                                         const ServerFields& fields,
-                                                         const std::optional<AttendanceTableData>& local,
-                                                         const ConflictResolver& resolver) {
-    const QString serverStatus = record.optionalText("status").value_or(QStringLiteral("present"));
-    std::optional<LocalAttendanceMark> mark;
-    if (local)
-        mark = LocalAttendanceMark{local->status, local->syncStatus};
-    const AttendanceMergeAction action = resolver.resolveAttendanceConflict(mark, serverStatus);
-    const QDateTime attendanceDate = record.dateTime("attendance_date", fields.now);
-    if (action == AttendanceMergeAction::keepLocalWithConflict) {
-        AttendanceTableCompanion keep = local->toCompanion();
-        keep.remarks =
-            std::optional<QString>(ConflictResolver::conflictRemarks(serverStatus, local->remarks));
-        return keep;
-    }
-    auto change = fromServer<AttendanceTableCompanion>(local, fields, record.isDeleted());
+// Students: a local change the server has not seen wins unless the server's record is newer.
+std::optional<StudentsTableCompanion> settleStudent(StudentsTableCompanion change, const ServerFields& fields,
+                                                    const std::optional<StudentsTableData>& local) {
+    if (local && local->syncStatus != SyncRows::syncedStatus && !(fields.serverTime > local->updatedAt))
+        return std::nullopt;
+    return change;
+}
+
+AttendanceTableCompanion attendanceFromServer(const DeltaRecord& record, const ServerFields& fields) {
+    auto change = fromServer<AttendanceTableCompanion>(fields, record.isDeleted());
     change.tenantId = record.text("tenant_id");
     change.studentLocalId = record.text("student_local_id");
-    change.attendanceDate = attendanceDate;
-    change.status = serverStatus;
+    change.attendanceDate = record.dateTime("attendance_date", fields.now);
+    change.status = record.optionalText("status").value_or(QStringLiteral("present"));
     change.remarks = record.optionalText("remarks");
     return change;
 }
 
-// Fee receipts: the server's record always wins.
-std::optional<FeeReceiptsTableCompanion> feeReceiptChange(const DeltaRecord& record,
-                                                          const ServerFields& fields,
-                                                          const std::optional<FeeReceiptsTableData>& local) {
-    auto change = fromServer<FeeReceiptsTableCompanion>(local, fields, record.isDeleted());
+// Attendance: merged by status; a pending local mark that differs is kept with the server's in its remarks.
+std::optional<AttendanceTableCompanion> settleAttendance(AttendanceTableCompanion change,
+                                                         const std::optional<AttendanceTableData>& local,
+                                                         const ConflictResolver& resolver) {
+    std::optional<LocalAttendanceMark> mark;
+    if (local)
+        mark = LocalAttendanceMark{local->status, local->syncStatus};
+    if (resolver.resolveAttendanceConflict(mark, *change.status) !=
+        AttendanceMergeAction::keepLocalWithConflict)
+        return change;
+    AttendanceTableCompanion keep = local->toCompanion();
+    keep.remarks = std::optional<QString>(ConflictResolver::conflictRemarks(*change.status, local->remarks));
+    return keep;
+}
+
+FeeReceiptsTableCompanion feeReceiptFromServer(const DeltaRecord& record, const ServerFields& fields) {
+    auto change = fromServer<FeeReceiptsTableCompanion>(fields, record.isDeleted());
     change.tenantId = record.text("tenant_id");
     change.receiptNumber = record.text("receipt_number");
     change.studentLocalId = record.text("student_local_id");
@@ -158,31 +158,51 @@ std::optional<FeeReceiptsTableCompanion> feeReceiptChange(const DeltaRecord& rec
     return change;
 }
 
-// One page's records written into their table: each finds its local row and writes the change
-// that `changeOf(record, fields, local row)` makes of it; none leaves the row alone. `newest` becomes
-// the newest "updated_at" of the records, those left alone included: once a local change reaches the
-// server, its record comes back with a newer time.
-template <typename Row, typename ChangeOf>
-int applyPage(DatabaseSession& session, LocalKeys<Row>& keys, const WirePage& page, const QDateTime& now,
-              std::optional<QDateTime>& newest, ChangeOf changeOf) {
-    int written = 0;
+// A server record read off its page ahead of its batch's write: what it carries, and the change it
+// makes of a row that does not exist yet.
+template <typename Companion> struct PulledRecord {
+    ServerFields fields;
+    Companion change;
+};
+
+// One page's records as the changes `fromServer(record, fields)` makes of them. `newest` becomes the
+// newest "updated_at" of the records, those the write will leave alone included: once a local change
+// reaches the server, its record comes back with a newer time.
+template <typename Companion, typename FromServer>
+std::vector<PulledRecord<Companion>> readPage(const WirePage& page, const QDateTime& now,
+                                              std::optional<QDateTime>& newest, FromServer fromServer) {
+    std::vector<PulledRecord<Companion>> records;
+    records.reserve(static_cast<std::size_t>(page.size()));
     for (const simdjson::dom::element element : page) {
-        simdjson::dom::object object;
-        if (element.get_object().get(object))
+        if (!element.is_object())
             continue;
-        const DeltaRecord record(object);
+        const DeltaRecord record(element);
         const QDateTime serverTime = record.dateTime("updated_at", QDateTime());
         if (serverTime.isValid() && (!newest || serverTime > *newest))
             newest = serverTime;
-        const ServerFields fields{record.remoteId(), record.key(), serverTime.isValid() ? serverTime : now,
-                                  now};
+        ServerFields fields{record.remoteId(), record.key(), serverTime.isValid() ? serverTime : now, now};
+        Companion change = fromServer(record, fields);
+        records.push_back({std::move(fields), std::move(change)});
+    }
+    return records;
+}
+
+// Read records written into their table: each finds its local row, and `settle(change, fields, local
+// row)` gives the write, none leaving the row alone; a row found keeps its local id.
+template <typename Row, typename Companion, typename Settle>
+int applyRecords(DatabaseSession& session, LocalKeys<Row>& keys,
+                 std::vector<PulledRecord<Companion>>& records, Settle settle) {
+    int written = 0;
+    for (PulledRecord<Companion>& read : records) {
         std::optional<Row> local;
-        if (const std::optional<QString> localId = keys.find(fields.remoteId, fields.key))
+        if (const std::optional<QString> localId = keys.find(read.fields.remoteId, read.fields.key))
             local =
                 session.selectSingleOrNone<Row>(Query{col::eq(SyncRows::localIdColumn, *localId), {}, {}});
-        const auto change = changeOf(record, fields, local);
+        std::optional<Companion> change = settle(std::move(read.change), read.fields, local);
         if (!change)
             continue;
+        if (local)
+            change->localId = local->localId;
         session.insertOrUpdate(*change);
         keys.wrote(*change->localId, local ? local->remoteId : std::nullopt,
                    change->remoteId.value_or(local ? local->remoteId : std::nullopt));
@@ -230,21 +250,27 @@ QCoro::Task<int> PullWorker::pullFeeReceiptsDelta() {
 QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
     switch (delta) {
     case Delta::students:
-        return pullTable<StudentsTableData>(QStringLiteral("/students/"), studentChange);
+        return pullTable<StudentsTableData, StudentsTableCompanion>(QStringLiteral("/students/"),
+                                                                    studentFromServer, settleStudent);
     case Delta::attendance:
-        return pullTable<AttendanceTableData>(QStringLiteral("/attendance/"),
-                                              [this](const DeltaRecord& record, const ServerFields& fields,
-                                                     const std::optional<AttendanceTableData>& local) {
-                                                  return attendanceChange(record, fields, local, m_resolver);
-                                              });
+        return pullTable<AttendanceTableData, AttendanceTableCompanion>(
+            QStringLiteral("/attendance/"), attendanceFromServer,
+            [this](AttendanceTableCompanion change, const ServerFields&,
+                   const std::optional<AttendanceTableData>& local) {
+                return settleAttendance(std::move(change), local, m_resolver);
+            });
     case Delta::feeReceipts:
         break;
     }
-    return pullTable<FeeReceiptsTableData>(QStringLiteral("/fees/receipts/"), feeReceiptChange);
+    // Fee receipts: the server's record always wins.
+    return pullTable<FeeReceiptsTableData, FeeReceiptsTableCompanion>(
+        QStringLiteral("/fees/receipts/"), feeReceiptFromServer,
+        [](FeeReceiptsTableCompanion change, const ServerFields&,
+           const std::optional<FeeReceiptsTableData>&) { return std::optional(std::move(change)); });
 }
 
-template <typename Row, typename ChangeOf>
-QCoro::Task<int> PullWorker::pullTable(QString path, ChangeOf changeOf) {
+template <typename Row, typename Companion, typename FromServer, typename Settle>
+QCoro::Task<int> PullWorker::pullTable(QString path, FromServer fromServer, Settle settle) {
     const QString table = QString::fromUtf8(TableSchema<Row>::tableName);
     const auto readProgress = [&table](DatabaseSession& session) {
         return PullProgress::read(session.connection(), table);
@@ -270,25 +296,39 @@ QCoro::Task<int> PullWorker::pullTable(QString path, ChangeOf changeOf) {
             cursor.emplace(m_client, path, since, pageSize);
         }
         std::optional<LocalKeys<Row>> keys; // read once, kept in step with every batch's writes
-        const QDateTime now = QDateTime::currentDateTime();
-        std::vector<WirePage> batch;
+        // In UTC: every row stores it, and writing a local time costs a zone lookup each time.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        std::vector<std::vector<PulledRecord<Companion>>> batch; // the read records, a list per page
         PullProgress::Entry reached;
         QElapsedTimer sinceCommit;
         sinceCommit.start();
+        QCoro::Task<std::optional<WirePage>> reading = cursor->next();
         while (true) {
             std::optional<WirePage> page;
             std::exception_ptr readFailure;
             try {
-                page = co_await cursor->next();
+                page = co_await reading;
             } catch (...) {
                 readFailure = std::current_exception();
             }
             const bool ended = !page && !readFailure;
+            // A failure that stops the pull and drops the batch: a record that can't be read, a
+            // failed write.
+            std::exception_ptr stop;
+            bool readingAhead = false;
             if (page) {
                 received += page->size();
-                batch.push_back(std::move(*page));
                 reached = {cursor->position().query, cursor->position().number, {}};
-                if (sinceCommit.elapsed() < commitInterval.count())
+                // The next page is asked for before this one is read: its transfer overlaps the reading
+                // of this one and the batch's write.
+                reading = cursor->next();
+                readingAhead = true;
+                try {
+                    batch.push_back(readPage<Companion>(*page, now, newest, fromServer));
+                } catch (...) {
+                    stop = std::current_exception();
+                }
+                if (!stop && sinceCommit.elapsed() < commitInterval.count())
                     continue;
             }
             // A batch of pages commits with the place after it; the last one moves the watermark
@@ -297,12 +337,12 @@ QCoro::Task<int> PullWorker::pullTable(QString path, ChangeOf changeOf) {
                 if (!keys)
                     keys.emplace(session);
                 qsizetype records = 0;
-                for (const WirePage& read : batch)
-                    records += read.size();
+                for (const auto& read : batch)
+                    records += static_cast<qsizetype>(read.size());
                 keys->reserve(records);
                 int applied = 0;
-                for (const WirePage& read : batch)
-                    applied += applyPage<Row>(session, *keys, read, now, newest, changeOf);
+                for (auto& read : batch)
+                    applied += applyRecords<Row>(session, *keys, read, settle);
                 if (ended) {
                     if (newest)
                         PullWatermarks::advance(session.connection(), table, *newest);
@@ -314,10 +354,25 @@ QCoro::Task<int> PullWorker::pullTable(QString path, ChangeOf changeOf) {
                 }
                 return applied;
             };
-            if (!batch.empty() || ended)
-                written += co_await m_database.transaction(writeBatch);
+            if (!stop && (!batch.empty() || ended)) {
+                try {
+                    written += co_await m_database.transaction(writeBatch);
+                } catch (...) {
+                    stop = std::current_exception();
+                }
+            }
             batch.clear();
             sinceCommit.restart();
+            if (stop) {
+                // The read ahead uses the cursor, which ends with this call: it is awaited, not left behind.
+                if (readingAhead) {
+                    try {
+                        co_await reading;
+                    } catch (...) {
+                    }
+                }
+                std::rethrow_exception(stop);
+            }
             if (readFailure)
                 std::rethrow_exception(readFailure);
             if (ended)

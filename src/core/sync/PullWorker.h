@@ -51,8 +51,10 @@ public:
 private:
     enum class Delta { students, attendance, feeReceipts };
     QCoro::Task<int> pullDelta(Delta delta);
-    // One table's delta from `path`; `changeOf` makes a record and its local row into the write.
-    template <typename Row, typename ChangeOf> QCoro::Task<int> pullTable(QString path, ChangeOf changeOf);
+    // One table's delta from `path`: `fromServer` makes a record into the change it brings, and
+    // `settle` makes that change and the record's local row into the write.
+    template <typename Row, typename Companion, typename FromServer, typename Settle>
+    QCoro::Task<int> pullTable(QString path, FromServer fromServer, Settle settle);
 
     AppDatabase& m_database;
     DioClient& m_client;

@@ -146,19 +146,24 @@ private Q_SLOTS:
     }
 
     // A bad record rolls its batch of pages back and the next delta still runs; the next pull of the
-    // table asks again from where the last commit left it.
+    // table asks again from where the last commit left it. On a full first page, the bad record is
+    // read while the second page is already asked for.
     void aBadTypeRollsItsBatchBack_data() {
         QTest::addColumn<QByteArray>("bad");
-        QTest::newRow("text id") << QByteArray(R"({"id": "17"})");
-        QTest::newRow("numeric updated_at") << QByteArray(R"({"id": 17, "updated_at": 5})");
+        QTest::addColumn<bool>("onFirstPage");
+        QTest::newRow("text id") << QByteArray(R"({"id": "17"})") << false;
+        QTest::newRow("numeric updated_at") << QByteArray(R"({"id": 17, "updated_at": 5})") << false;
+        QTest::newRow("text id, next page asked for") << QByteArray(R"({"id": "17"})") << true;
     }
     void aBadTypeRollsItsBatchBack() {
         QFETCH(QByteArray, bad);
+        QFETCH(bool, onFirstPage);
         SyncFixture& f = fixture();
+        json page1 = students(1, onFirstPage ? 199 : 200);
         json page2 = students(201, 210);
-        page2.push_back(json::parse(bad.toStdString()));
-        f.backend.on("GET", kStudents, [page2](const RecordedRequest& request) {
-            return answer(request.queryValue("page") == "2" ? page2 : students(1, 200));
+        (onFirstPage ? page1 : page2).push_back(json::parse(bad.toStdString()));
+        f.backend.on("GET", kStudents, [page1, page2](const RecordedRequest& request) {
+            return answer(request.queryValue("page") == "2" ? page2 : page1);
         });
         f.backend.on("GET", "/api/v1/attendance/", answer(json::array({{{"id", 1}, {"status", "present"}}})));
         f.backend.on("GET", "/api/v1/fees/receipts/", FakeResponse::json(500, "{}"));
@@ -169,6 +174,7 @@ private Q_SLOTS:
         QCOMPARE(count(f), 0);
         QCOMPARE(summary.attendance, 1); // the next delta still runs
         QCOMPARE(summary.feeReceipts, 0);
+        QCOMPARE(f.backend.requestsTo("GET", kStudents).size(), 2);
         f.backend.clearRequests();
         awaitTask(f.pull.pullStudentsDelta());
         QVERIFY(f.backend.requestsTo("GET", kStudents).constFirst().queryValue("page").isEmpty());

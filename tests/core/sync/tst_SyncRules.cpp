@@ -14,7 +14,7 @@ namespace {
 struct WireRecord {
     explicit WireRecord(const char* text)
         : document(*WireDocument::parse(QByteArray(text)))
-        , record(document.root().get_object().value()) {}
+        , record(document.root()) {}
     WireDocument document;
     DeltaRecord record;
 };
@@ -235,6 +235,10 @@ private Q_SLOTS:
         const QUuid fresh(bare.record.key());
         QCOMPARE(fresh.version(), QUuid::Random);
         QVERIFY(bare.record.key() != bare.record.key());
+        // A repeated name reads as its last value, as the client's other answer reads do.
+        const WireRecord repeated(R"({"uuid": "u-1", "first_name": "A", "uuid": "u-2", "first_name": null})");
+        QCOMPARE(repeated.record.key(), QStringLiteral("u-2"));
+        QVERIFY(!repeated.record.optionalText("first_name"));
     }
 
     void isoDateTimes_data() {

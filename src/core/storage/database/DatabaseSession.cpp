@@ -14,6 +14,14 @@ DatabaseSession::CachedStatement& DatabaseSession::cachedStatement(const QString
     return *it->second;
 }
 
+DatabaseSession::CachedStatement& DatabaseSession::boundSelect(const QString& prefix, const Query& query) {
+    CachedStatement& cached = cachedStatement(selectSql(prefix, query));
+    bindArgs(cached.statement, query.where.args(), 1);
+    if (query.limit)
+        cached.statement.bindInt64(static_cast<int>(query.where.args().size()) + 1, *query.limit);
+    return cached;
+}
+
 QString DatabaseSession::selectSql(const QString& prefix, const Query& query) {
     QString sql = withWhere(prefix, query.where);
     if (!query.orderBy.isEmpty()) {

@@ -25,6 +25,10 @@ public:
     DatabaseSession& operator=(const DatabaseSession&) = delete;
 
     template <typename Row> QList<Row> select(const Query& query = {});
+    // Reads only `columns` of the rows the query finds: onRow(const Statement&) sees each row's
+    // values in the order the columns are named. For a write that needs a few fields of many rows.
+    template <typename Row, typename Fn>
+    void selectColumns(const QStringList& columns, const Query& query, Fn&& onRow);
     // No row gives none, one row gives it, more than one is an error.
     template <typename Row> std::optional<Row> selectSingleOrNone(const Query& query);
     template <typename Row> qint64 count(const Expr& where = {});
@@ -51,6 +55,8 @@ private:
         qsizetype lastRowCount = 0; // the list of the next read starts this large
     };
     CachedStatement& cachedStatement(const QString& sql);
+    // The kept statement of `prefix` with the query's filter, order and limit, its values bound.
+    CachedStatement& boundSelect(const QString& prefix, const Query& query);
     template <typename Row> Statement& writeStatement(WriteKind kind, std::uint64_t mask);
     template <typename Row> static QString writeSql(WriteKind kind, std::uint64_t mask);
     template <typename Row> static const QString& selectPrefix();
@@ -87,12 +93,9 @@ template <typename Row> const QString& DatabaseSession::selectPrefix() {
 }
 
 template <typename Row> QList<Row> DatabaseSession::select(const Query& query) {
-    CachedStatement& cached = cachedStatement(selectSql(selectPrefix<Row>(), query));
+    CachedStatement& cached = boundSelect(selectPrefix<Row>(), query);
     Statement& statement = cached.statement;
     StatementReset resetter(statement);
-    bindArgs(statement, query.where.args(), 1);
-    if (query.limit)
-        statement.bindInt64(static_cast<int>(query.where.args().size()) + 1, *query.limit);
     QList<Row> rows;
     rows.reserve(cached.lastRowCount);
     schema::RowReadCache<Row> cache;
@@ -100,6 +103,20 @@ template <typename Row> QList<Row> DatabaseSession::select(const Query& query) {
         schema::readRowInto(rows.emplaceBack(), statement, cache);
     cached.lastRowCount = rows.size();
     return rows;
+}
+
+template <typename Row, typename Fn>
+void DatabaseSession::selectColumns(const QStringList& columns, const Query& query, Fn&& onRow) {
+    QStringList names;
+    names.reserve(columns.size());
+    for (const QString& column : columns)
+        names << quoteIdentifier(column);
+    const QString prefix = QStringLiteral("SELECT ") + names.join(QStringLiteral(", ")) +
+                           QStringLiteral(" FROM ") + quotedTable<Row>();
+    Statement& statement = boundSelect(prefix, query).statement;
+    StatementReset resetter(statement);
+    while (statement.step())
+        onRow(std::as_const(statement));
 }
 
 template <typename Row> std::optional<Row> DatabaseSession::selectSingleOrNone(const Query& query) {

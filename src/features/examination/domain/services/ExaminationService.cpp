@@ -39,10 +39,10 @@ Query marksQuery(const QString& tenantId, const QString& examScheduleId) {
 
 // Marks stored under a student's local id, before the student had a server id, belong to the id
 // the sheet keys the student by now (studentIdOf): rekeyed here, so one student keeps one row.
-void keyByStudentId(DatabaseSession& session, QList<ExamMarksTableData>& rows) {
+template <typename Mark> void keyByStudentId(DatabaseSession& session, QList<Mark>& marks) {
     QSet<QString> keys;
-    for (const ExamMarksTableData& row : rows)
-        keys.insert(row.studentLocalId);
+    for (const Mark& mark : marks)
+        keys.insert(mark.studentLocalId);
     if (keys.isEmpty())
         return;
     Query numbered{col::isInSet(QStringLiteral("local_id"), keys) &&
@@ -54,8 +54,8 @@ void keyByStudentId(DatabaseSession& session, QList<ExamMarksTableData>& rows) {
         idOfLocal.insert(student.localId, studentIdOf(student));
     if (idOfLocal.isEmpty())
         return;
-    for (ExamMarksTableData& row : rows)
-        row.studentLocalId = idOfLocal.value(row.studentLocalId, row.studentLocalId);
+    for (Mark& mark : marks)
+        mark.studentLocalId = idOfLocal.value(mark.studentLocalId, mark.studentLocalId);
 }
 
 QList<ExamMarksTableData> storedMarks(DatabaseSession& session, const QString& tenantId,
@@ -65,55 +65,73 @@ QList<ExamMarksTableData> storedMarks(DatabaseSession& session, const QString& t
     return rows;
 }
 
-// A row not yet seen by the server stays an insert; one the server holds becomes an update.
-QString statusAfterResave(const QString& stored) {
-    return stored == kPendingInsert ? kPendingInsert : kPendingUpdate;
+// What a save needs of a stored row. Only these columns are read: a sheet of a thousand students
+// would otherwise read, and free again, every stored text of the sheet on each save.
+struct StoredMark {
+    QString studentLocalId;
+    QString localId;
+    bool pendingInsert = false;
+};
+
+// The stored rows of the sheet by the student they hold; a student stored more than once keeps the
+// latest row (the last one in the read order).
+QHash<QString, StoredMark> storedMarksByStudent(DatabaseSession& session, const ExamMarksSheet& sheet,
+                                                const QList<ExamStudentRow>& rows) {
+    QList<StoredMark> found;
+    session.selectColumns<ExamMarksTableData>(
+        {QStringLiteral("student_local_id"), QStringLiteral("local_id"), QStringLiteral("sync_status")},
+        marksQuery(sheet.tenantId, sheet.examScheduleId), [&found](const Statement& row) {
+            found.append({row.columnText(0), row.columnText(1),
+                          QAnyStringView::equal(QUtf8StringView(row.columnUtf8(2)), kPendingInsert)});
+        });
+    const auto byStudent = [](const QList<StoredMark>& marks) {
+        QHash<QString, StoredMark> stored;
+        stored.reserve(marks.size());
+        for (const StoredMark& mark : marks)
+            stored.insert(mark.studentLocalId, mark);
+        return stored;
+    };
+    QHash<QString, StoredMark> stored = byStudent(found);
+    // Only a sheet student without a stored row may have one under its local id.
+    if (std::any_of(rows.cbegin(), rows.cend(),
+                    [&stored](const ExamStudentRow& row) { return !stored.contains(row.studentLocalId); })) {
+        keyByStudentId(session, found);
+        stored = byStudent(found);
+    }
+    return stored;
 }
 
-// The rows to write: a student stored before for this school and schedule keeps the local id of
-// the latest such row (its remote id and the rows of other schools stay as they are), so a save
-// never adds a second row for a student.
-QList<ExamMarksTableCompanion> rowWrites(DatabaseSession& session, const ExamMarksSheet& sheet,
-                                         const QList<ExamStudentRow>& rows, const QDateTime& savedAt) {
-    QList<ExamMarksTableData> found =
-        session.select<ExamMarksTableData>(marksQuery(sheet.tenantId, sheet.examScheduleId));
-    QSet<QString> storedIds;
-    for (const ExamMarksTableData& row : found)
-        storedIds.insert(row.studentLocalId);
-    // Only a sheet student without a stored row may have one under its local id.
-    const bool unmatched = std::any_of(rows.cbegin(), rows.cend(), [&storedIds](const ExamStudentRow& row) {
-        return !storedIds.contains(row.studentLocalId);
-    });
-    if (unmatched)
-        keyByStudentId(session, found);
-    QHash<QString, ExamMarksTableData> stored;
-    for (ExamMarksTableData& row : found)
-        stored.insert(row.studentLocalId, std::move(row));
-
-    QList<ExamMarksTableCompanion> writes;
-    writes.reserve(rows.size());
+// Writes one row per sheet student: a student stored before for this school and schedule keeps the
+// local id of the latest such row (its remote id and the rows of other schools stay as they are),
+// so a save never adds a second row for a student. A row not yet seen by the server stays an insert;
+// one the server holds becomes an update.
+void writeRows(DatabaseSession& session, const ExamMarksSheet& sheet, const QList<ExamStudentRow>& rows,
+               const QDateTime& savedAt) {
+    const QHash<QString, StoredMark> stored = storedMarksByStudent(session, sheet, rows);
     QHash<QString, QString> freshIds;
+    // One change-set serves every row: the sheet's own texts are set once.
+    ExamMarksTableCompanion write =
+        ExamMarksTableCompanion::insert({}, sheet.tenantId, sheet.examScheduleId, sheet.examTitle,
+                                        sheet.subjectName, sheet.className, sheet.sectionName, {}, {}, {});
+    write.updatedAt = savedAt;
     for (const ExamStudentRow& row : rows) {
         const auto existing = stored.constFind(row.studentLocalId);
-        QString localId;
         if (existing != stored.cend())
-            localId = existing->localId;
+            write.localId = existing->localId;
         else if (const auto fresh = freshIds.constFind(row.studentLocalId); fresh != freshIds.cend())
-            localId = *fresh;
+            write.localId = *fresh;
         else
-            localId = freshIds[row.studentLocalId] = freshUuid();
-        ExamMarksTableCompanion write = ExamMarksTableCompanion::insert(
-            localId, sheet.tenantId, sheet.examScheduleId, sheet.examTitle, sheet.subjectName,
-            sheet.className, sheet.sectionName, row.studentLocalId, row.studentName, row.rollNumber);
-        if (existing != stored.cend())
-            write.syncStatus = statusAfterResave(existing->syncStatus);
+            write.localId = freshIds[row.studentLocalId] = freshUuid();
+        write.syncStatus =
+            existing == stored.cend() || existing->pendingInsert ? kPendingInsert : kPendingUpdate;
+        write.studentLocalId = row.studentLocalId;
+        write.studentName = row.studentName;
+        write.rollNumber = row.rollNumber;
         write.maxMarks = row.maxMarks;
         write.marksObtained = std::optional<double>(row.marksObtained);
         write.grade = row.grade;
-        write.updatedAt = savedAt;
-        writes.append(std::move(write));
+        session.insertOrUpdate(write);
     }
-    return writes;
 }
 } // namespace
 
@@ -151,8 +169,7 @@ QCoro::Task<QString> ExaminationService::commit(ExamMarksSheet sheet, QList<Exam
                                                 QDateTime savedAt, QString batchId) {
     const QString payload = payloadJson(sheet, rows, savedAt);
     const auto write = [&](DatabaseSession& session) {
-        Batch batch(session);
-        batch.insertAllOnConflictUpdate(rowWrites(session, sheet, rows, savedAt));
+        writeRows(session, sheet, rows, savedAt);
         session.insert(SyncOutboxTableCompanion::insert(bulkEndpoint, sheet.examScheduleId, batchId, payload,
                                                         bulkTarget));
         // The push sends the sheet only under this school; an empty sheet names no row to tell it.
