@@ -51,18 +51,12 @@ public:
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::receiving, true); });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
             enter(Phase::receiving, true);
-            if ((!m_file || !succeeded()) && std::max(received, total) > WireLimits::maxJsonBytes) {
+            if (keepsInMemory() && std::max(received, total) > WireLimits::maxJsonBytes)
                 tooLarge();
-                return;
-            }
-            // A body kept in memory is taken as it arrives, into room for its announced size: copied
-            // whole at its end, a large answer held the UI thread for tens of milliseconds.
-            if (!m_file) {
-                if (total > m_body.capacity())
-                    m_body.reserve(total);
-                drain();
-            }
         });
+        // The body is taken chunk by chunk as it arrives: Qt reports progress at most every 100 ms,
+        // and a large answer copied in one go then held the UI thread for tens of milliseconds.
+        connect(reply, &QNetworkReply::readyRead, this, &TransferWatch::drain);
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_phase = Phase::done;
             m_timer.stop();
@@ -87,7 +81,6 @@ public:
         m_file = file;
         m_onProgress = std::move(onProgress);
         m_deadline.stop();
-        connect(m_reply, &QNetworkReply::readyRead, this, &TransferWatch::drain);
         connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
             if (m_onProgress && succeeded())
                 m_onProgress(received, total);
@@ -120,10 +113,11 @@ private:
         m_reply->abort();
     }
     void tooLarge() {
-        if (m_phase == Phase::done || m_oversized)
+        if (m_oversized)
             return;
         m_oversized = true;
-        m_reply->abort();
+        if (m_phase != Phase::done)
+            m_reply->abort();
     }
     void cancel() {
         if (m_phase == Phase::done)
@@ -135,11 +129,28 @@ private:
     bool succeeded() const {
         return isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     }
+    bool keepsInMemory() const { return !m_file || !succeeded(); }
     void drain() {
-        if (m_file && succeeded())
+        if (!keepsInMemory()) {
             m_file->write(m_reply->readAll());
-        else
-            m_body += m_reply->readAll();
+            return;
+        }
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        const qsizetype held = m_body.size();
+        if (held + available > WireLimits::maxJsonBytes) {
+            tooLarge();
+            return;
+        }
+        // Room for the announced size at once, so the body is never copied to grow.
+        if (m_body.capacity() == 0) {
+            const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            m_body.reserve(std::clamp<qint64>(announced, available, WireLimits::maxJsonBytes));
+        }
+        m_body.resize(held + available);
+        const qint64 read = m_reply->read(m_body.data() + held, available);
+        m_body.resize(held + std::max<qint64>(read, 0));
     }
 
     QNetworkReply* m_reply;
