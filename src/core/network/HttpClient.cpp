@@ -143,10 +143,12 @@ private:
             tooLarge();
             return;
         }
-        // Room for the announced size at once, so the body is never copied to grow.
+        // Room for the announced size at once, so the body is never copied to grow, and for the
+        // parser to read it in place.
         if (m_body.capacity() == 0) {
             const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            m_body.reserve(std::clamp<qint64>(announced, available, WireLimits::maxJsonBytes));
+            m_body.reserve(std::clamp<qint64>(announced, available, WireLimits::maxJsonBytes) +
+                           WireLimits::parseRoom);
         }
         m_body.resize(held + available);
         const qint64 read = m_reply->read(m_body.data() + held, available);
