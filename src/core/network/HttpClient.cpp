@@ -5,6 +5,7 @@
 #include "core/utils/DeleteLater.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -33,6 +34,8 @@ enum class Phase { connecting, sending, receiving, done };
 // the reply and remembers which phase ran late. Beside them a deadline bounds the whole transfer,
 // and an answer kept in memory is cut off once it passes the size limit.
 class TransferWatch final : public QObject {
+    static constexpr qint64 kDrainSlice = 1024 * 1024;
+
 public:
     TransferWatch(QNetworkReply* reply, const HttpTimeouts& timeouts, CancelToken* cancelToken)
         : QObject(reply)
@@ -56,7 +59,7 @@ public:
         });
         // The body is taken chunk by chunk as it arrives: Qt reports progress at most every 100 ms,
         // and a large answer copied in one go then held the UI thread for tens of milliseconds.
-        connect(reply, &QNetworkReply::readyRead, this, &TransferWatch::drain);
+        connect(reply, &QNetworkReply::readyRead, this, &TransferWatch::drainInTurns);
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_phase = Phase::done;
             m_timer.stop();
@@ -87,9 +90,41 @@ public:
         });
     }
 
+    // Takes at most a slice of what has arrived of the body (a file takes all of it); whether more
+    // is left for a later turn of the event loop. Much of a large answer can arrive while the UI
+    // thread is busy, and copying it in one go into fresh memory held that thread for tens of
+    // milliseconds.
+    bool drain() {
+        if (!keepsInMemory()) {
+            m_file->write(m_reply->readAll());
+            return false;
+        }
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return false;
+        const qsizetype held = m_body.size();
+        if (held + available > WireLimits::maxJsonBytes) {
+            tooLarge();
+            return false;
+        }
+        // Room for the announced size at once, so the body is never copied to grow, and for the
+        // parser to read it in place.
+        if (m_body.capacity() == 0) {
+            const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            m_body.reserve(std::clamp<qint64>(announced, available, WireLimits::maxJsonBytes) +
+                           WireLimits::parseRoom);
+        }
+        const qint64 slice = std::min(available, kDrainSlice);
+        m_body.resize(held + slice);
+        const qint64 read = m_reply->read(m_body.data() + held, slice);
+        m_body.resize(held + std::max<qint64>(read, 0));
+        return read > 0 && m_reply->bytesAvailable() > 0;
+    }
+
     // Whatever of the body was not streamed to a file.
     QByteArray takeBody() {
-        drain();
+        while (drain()) {
+        }
         return std::move(m_body);
     }
 
@@ -130,29 +165,14 @@ private:
         return isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     }
     bool keepsInMemory() const { return !m_file || !succeeded(); }
-    void drain() {
-        if (!keepsInMemory()) {
-            m_file->write(m_reply->readAll());
+    void drainInTurns() {
+        if (!drain() || m_turnQueued)
             return;
-        }
-        const qint64 available = m_reply->bytesAvailable();
-        if (available <= 0)
-            return;
-        const qsizetype held = m_body.size();
-        if (held + available > WireLimits::maxJsonBytes) {
-            tooLarge();
-            return;
-        }
-        // Room for the announced size at once, so the body is never copied to grow, and for the
-        // parser to read it in place.
-        if (m_body.capacity() == 0) {
-            const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-            m_body.reserve(std::clamp<qint64>(announced, available, WireLimits::maxJsonBytes) +
-                           WireLimits::parseRoom);
-        }
-        m_body.resize(held + available);
-        const qint64 read = m_reply->read(m_body.data() + held, available);
-        m_body.resize(held + std::max<qint64>(read, 0));
+        m_turnQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_turnQueued = false;
+            drainInTurns();
+        });
     }
 
     QNetworkReply* m_reply;
@@ -167,6 +187,7 @@ private:
     bool m_overDeadline = false;
     bool m_oversized = false;
     bool m_cancelled = false;
+    bool m_turnQueued = false;
 };
 
 QString durationText(std::chrono::milliseconds duration) {
@@ -370,6 +391,9 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         watch->streamTo(file.get(), download->onProgress);
 
     co_await raw;
+    // What arrived last is taken in slices too, the event loop running between them.
+    while (watch->drain())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 
     if (const auto phase = watch->timedOutIn())
         throw timeoutError(*phase, timeouts, options);

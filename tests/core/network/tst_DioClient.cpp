@@ -363,6 +363,8 @@ private Q_SLOTS:
         QTest::newRow("chunked, small parts") << false << 1000;
         QTest::newRow("announced, large parts") << true << 300000;
         QTest::newRow("chunked, large parts") << false << 300000;
+        QTest::newRow("announced, parts beyond what one turn takes") << true << 1500000;
+        QTest::newRow("chunked, parts beyond what one turn takes") << false << 1500000;
     }
     void bodyArrivingInPartsIsKeptWhole() {
         QFETCH(bool, announceLength);
