@@ -61,6 +61,15 @@ const QByteArray& answerBytes() {
     return bytes;
 }
 
+// The answer as the HTTP client hands it over: with room after it for the parser to read it in
+// place.
+QByteArray receivedBody() {
+    QByteArray body;
+    body.reserve(answerBytes().size() + WireLimits::parseRoom);
+    body.append(answerBytes());
+    return body;
+}
+
 // A page whose first loads answered with one invoice, so its tab shows rows; every run hands the
 // tab 10,000 others and paints the page.
 struct Page {
@@ -136,7 +145,7 @@ BENCHMARK(BM_InvoiceAnswerWireParse)->Unit(benchmark::kMillisecond);
 void BM_InvoiceAnswerToModels(benchmark::State& state) {
     ApiResponse response;
     response.statusCode = 200;
-    response.body = answerBytes();
+    response.body = receivedBody();
     for (auto _ : state) {
         QList<FeeInvoiceModel> invoices = awaitTask(FeeRemoteRepository::invoicesOfAnswer(response));
         state.PauseTiming();
@@ -150,7 +159,7 @@ void BM_InvoiceAnswerToPaintedRows(benchmark::State& state) {
     Page fixture;
     ApiResponse response;
     response.statusCode = 200;
-    response.body = answerBytes();
+    response.body = receivedBody();
     FeeInvoiceListModel* model = fixture.page->invoicesTab()->model();
     for (auto _ : state) {
         model->setInvoices(awaitTask(FeeRemoteRepository::invoicesOfAnswer(response)));

@@ -13,6 +13,8 @@ class WireDocument;
 namespace WireLimits {
 inline constexpr int maxJsonDepth = 256;
 inline constexpr qsizetype maxJsonBytes = 32 * 1024 * 1024;
+// Room after a body's last byte that lets the parser read it where it lies instead of copying it.
+inline constexpr qsizetype parseRoom = 64;
 } // namespace WireLimits
 
 // An answer of the server.

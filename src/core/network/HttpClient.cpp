@@ -5,6 +5,7 @@
 #include "core/utils/DeleteLater.h"
 
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -33,6 +34,8 @@ enum class Phase { connecting, sending, receiving, done };
 // the reply and remembers which phase ran late. Beside them a deadline bounds the whole transfer,
 // and an answer kept in memory is cut off once it passes the size limit.
 class TransferWatch final : public QObject {
+    static constexpr qint64 kDrainSlice = 1024 * 1024;
+
 public:
     TransferWatch(QNetworkReply* reply, const HttpTimeouts& timeouts, CancelToken* cancelToken)
         : QObject(reply)
@@ -51,18 +54,12 @@ public:
         connect(reply, &QNetworkReply::metaDataChanged, this, [this] { enter(Phase::receiving, true); });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
             enter(Phase::receiving, true);
-            if ((!m_file || !succeeded()) && std::max(received, total) > WireLimits::maxJsonBytes) {
+            if (keepsInMemory() && std::max(received, total) > WireLimits::maxJsonBytes)
                 tooLarge();
-                return;
-            }
-            // A body kept in memory is taken as it arrives, into room for its announced size: copied
-            // whole at its end, a large answer held the UI thread for tens of milliseconds.
-            if (!m_file) {
-                if (total > m_body.capacity())
-                    m_body.reserve(total);
-                drain();
-            }
         });
+        // The body is taken chunk by chunk as it arrives: Qt reports progress at most every 100 ms,
+        // and a large answer copied in one go then held the UI thread for tens of milliseconds.
+        connect(reply, &QNetworkReply::readyRead, this, &TransferWatch::drainInTurns);
         connect(reply, &QNetworkReply::finished, this, [this] {
             m_phase = Phase::done;
             m_timer.stop();
@@ -87,16 +84,47 @@ public:
         m_file = file;
         m_onProgress = std::move(onProgress);
         m_deadline.stop();
-        connect(m_reply, &QNetworkReply::readyRead, this, &TransferWatch::drain);
         connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
             if (m_onProgress && succeeded())
                 m_onProgress(received, total);
         });
     }
 
+    // Takes at most a slice of what has arrived of the body (a file takes all of it); whether more
+    // is left for a later turn of the event loop. Much of a large answer can arrive while the UI
+    // thread is busy, and copying it in one go into fresh memory held that thread for tens of
+    // milliseconds.
+    bool drain() {
+        if (!keepsInMemory()) {
+            m_file->write(m_reply->readAll());
+            return false;
+        }
+        const qint64 available = m_reply->bytesAvailable();
+        if (available <= 0)
+            return false;
+        const qsizetype held = m_body.size();
+        if (held + available > WireLimits::maxJsonBytes) {
+            tooLarge();
+            return false;
+        }
+        // Room for the announced size at once, so the body is never copied to grow, and for the
+        // parser to read it in place.
+        if (m_body.capacity() == 0) {
+            const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            m_body.reserve(std::clamp<qint64>(announced, available, WireLimits::maxJsonBytes) +
+                           WireLimits::parseRoom);
+        }
+        const qint64 slice = std::min(available, kDrainSlice);
+        m_body.resize(held + slice);
+        const qint64 read = m_reply->read(m_body.data() + held, slice);
+        m_body.resize(held + std::max<qint64>(read, 0));
+        return read > 0 && m_reply->bytesAvailable() > 0;
+    }
+
     // Whatever of the body was not streamed to a file.
     QByteArray takeBody() {
-        drain();
+        while (drain()) {
+        }
         return std::move(m_body);
     }
 
@@ -120,10 +148,11 @@ private:
         m_reply->abort();
     }
     void tooLarge() {
-        if (m_phase == Phase::done || m_oversized)
+        if (m_oversized)
             return;
         m_oversized = true;
-        m_reply->abort();
+        if (m_phase != Phase::done)
+            m_reply->abort();
     }
     void cancel() {
         if (m_phase == Phase::done)
@@ -135,11 +164,15 @@ private:
     bool succeeded() const {
         return isSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     }
-    void drain() {
-        if (m_file && succeeded())
-            m_file->write(m_reply->readAll());
-        else
-            m_body += m_reply->readAll();
+    bool keepsInMemory() const { return !m_file || !succeeded(); }
+    void drainInTurns() {
+        if (!drain() || m_turnQueued)
+            return;
+        m_turnQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_turnQueued = false;
+            drainInTurns();
+        });
     }
 
     QNetworkReply* m_reply;
@@ -154,6 +187,7 @@ private:
     bool m_overDeadline = false;
     bool m_oversized = false;
     bool m_cancelled = false;
+    bool m_turnQueued = false;
 };
 
 QString durationText(std::chrono::milliseconds duration) {
@@ -357,6 +391,9 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         watch->streamTo(file.get(), download->onProgress);
 
     co_await raw;
+    // What arrived last is taken in slices too, the event loop running between them.
+    while (watch->drain())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 
     if (const auto phase = watch->timedOutIn())
         throw timeoutError(*phase, timeouts, options);

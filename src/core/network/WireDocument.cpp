@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+static_assert(WireLimits::parseRoom >= qsizetype(simdjson::SIMDJSON_PADDING));
+
 namespace {
 using Json = nlohmann::ordered_json;
 namespace dom = simdjson::dom;
@@ -181,9 +183,13 @@ std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
         large ? takeLargeDocument() : DocumentPool::ofThisThread().take();
     std::unique_ptr<dom::parser> largeParser = large ? takeLargeParser() : nullptr;
     dom::parser& parser = large ? *largeParser : wireParser();
+    // Bytes with room after them are read in place; others are copied into the parser's buffer.
+    QByteArray handle = bytes; // data_ptr() is offered on a non-const array only; no copy is made
+    const bool roomAfter = handle.data_ptr().freeSpaceAtEnd() >= WireLimits::parseRoom;
     dom::element root;
     const auto error =
-        parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size())).get(root);
+        parser.parse_into_document(*document, bytes.constData(), std::size_t(bytes.size()), !roomAfter)
+            .get(root);
     // What a failed parse left in the buffers is not known (the pool counts a document by its
     // tape): they are let go.
     if (error)

@@ -5,8 +5,9 @@
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
 
-#include <QHashFunctions>
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace wiretext {
@@ -14,6 +15,26 @@ namespace wiretext {
 namespace {
 QString textOf(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Texts, nearly every field, are read without a copy; other values take jsontext's form.
+QString textOf(Element value) {
+    if (value.is_string())
+        return textOf(std::string_view(value));
+    return jsontext::textForm(WireDocument::toJson(value));
+}
+
+// The length and the first and last eight bytes: enough to tell apart the few texts that repeat
+// in one answer, at a fraction of a full hash. Texts that share a slot only cost a copy.
+std::size_t slotOfText(std::string_view text) {
+    quint64 head = 0;
+    quint64 tail = 0;
+    if (!text.empty()) {
+        const std::size_t part = std::min<std::size_t>(text.size(), sizeof head);
+        std::memcpy(&head, text.data(), part);
+        std::memcpy(&tail, text.data() + text.size() - part, part);
+    }
+    return std::size_t(((head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ text.size()) >> 40);
 }
 } // namespace
 
@@ -74,16 +95,15 @@ std::optional<QString> text(const WireObject& object, std::string_view key) {
     const std::optional<Element> value = object.find(key);
     if (!value)
         return std::nullopt;
-    // Texts, nearly every field, are read without a copy; other values take jsontext's form.
-    if (value->is_string())
-        return textOf(std::string_view(*value));
-    return jsontext::textForm(WireDocument::toJson(*value));
+    return textOf(*value);
 }
 
 std::optional<QString> repeatedText(const WireObject& object, std::string_view key) {
     const std::optional<Element> value = object.find(key);
-    if (!value || !value->is_string())
-        return text(object, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string())
+        return textOf(*value);
     // Direct-mapped: a slot holds the last text whose hash falls on it, so the cache stays small
     // whatever an answer holds.
     struct Slot {
@@ -92,7 +112,7 @@ std::optional<QString> repeatedText(const WireObject& object, std::string_view k
     };
     thread_local std::array<Slot, 64> recent;
     const std::string_view bytes(*value);
-    Slot& slot = recent[qHashBits(bytes.data(), bytes.size()) % recent.size()];
+    Slot& slot = recent[slotOfText(bytes) % recent.size()];
     if (slot.bytes != bytes || slot.text.isNull()) {
         slot.bytes = bytes;
         slot.text = textOf(bytes);

@@ -51,6 +51,32 @@ template <typename Char> std::optional<Money> parseTrimmed(const Char* text, qsi
     return Money::fromMinor(negative ? -minor : minor);
 }
 
+// The shape nearly every amount on the wire has, "12345" or "12345.67" in at most 15 characters
+// (so nothing can overflow): read without the general reading's checks; none for any other text.
+std::optional<Money> parsePlain(std::string_view text) {
+    if (text.empty() || text.size() > 15)
+        return std::nullopt;
+    qint64 whole = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && isDigit(text[i]); ++i)
+        whole = whole * 10 + (text[i] - '0');
+    if (i == 0)
+        return std::nullopt;
+    qint64 minor = whole * Money::kMinorPerMajor;
+    if (i == text.size())
+        return Money::fromMinor(minor);
+    if (text[i] != '.' || text.size() - i - 1 != std::size_t(Money::kMinorDigits))
+        return std::nullopt;
+    qint64 place = Money::kMinorPerMajor;
+    for (++i; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return std::nullopt;
+        place /= 10;
+        minor += (text[i] - '0') * place;
+    }
+    return Money::fromMinor(minor);
+}
+
 } // namespace
 
 std::optional<Money> Money::parse(QStringView text) {
@@ -59,6 +85,8 @@ std::optional<Money> Money::parse(QStringView text) {
 }
 
 std::optional<Money> Money::parse(std::string_view utf8) {
+    if (const std::optional<Money> plain = parsePlain(utf8))
+        return plain;
     // Amounts are nearly always ASCII and read from their bytes; a text that does not read so and
     // holds other characters takes the full reading, Unicode blanks included.
     const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };

@@ -354,6 +354,51 @@ private Q_SLOTS:
         }
     }
 
+    // The body is taken as its parts arrive, into room for the announced length or growing without
+    // one; what the server sent comes back byte for byte, and the size limit holds either way.
+    void bodyArrivingInPartsIsKeptWhole_data() {
+        QTest::addColumn<bool>("announceLength");
+        QTest::addColumn<int>("partSize");
+        QTest::newRow("announced, small parts") << true << 1000;
+        QTest::newRow("chunked, small parts") << false << 1000;
+        QTest::newRow("announced, large parts") << true << 300000;
+        QTest::newRow("chunked, large parts") << false << 300000;
+        QTest::newRow("announced, parts beyond what one turn takes") << true << 1500000;
+        QTest::newRow("chunked, parts beyond what one turn takes") << false << 1500000;
+    }
+    void bodyArrivingInPartsIsKeptWhole() {
+        QFETCH(bool, announceLength);
+        QFETCH(int, partSize);
+        Fixture f;
+        FakeResponse streamed = FakeResponse::json(200, {});
+        QByteArray whole;
+        for (int i = 0; i < 8; ++i) {
+            QByteArray part =
+                QByteArray(i == 0 ? "[" : ",") + '"' + QByteArray(partSize, char('a' + i)) + '"';
+            whole += part;
+            streamed.parts.append(part);
+        }
+        streamed.parts.append("]");
+        whole += ']';
+        streamed.announceLength = announceLength;
+        streamed.partDelay = 5ms;
+        f.backend.on("GET", "/api/v1/parts/", streamed);
+        const ApiResponse response = awaitTask(f.client.get("parts/"));
+        QCOMPARE(response.body.size(), whole.size());
+        QVERIFY(response.body == whole);
+    }
+
+    void chunkedAnswerBeyondTheSizeLimitFails() {
+        Fixture f;
+        FakeResponse streamed = FakeResponse::json(200, {});
+        streamed.parts = QList<QByteArray>(5, QByteArray(WireLimits::maxJsonBytes / 4, ' '));
+        streamed.announceLength = false;
+        f.backend.on("GET", "/api/v1/huge/", streamed);
+        const DioException error = awaitFailure<DioException>(f.client.get("huge/"));
+        QCOMPARE(error.type(), DioExceptionType::badResponse);
+        QVERIFY2(error.message()->contains("larger than"), qPrintable(*error.message()));
+    }
+
     void silentServerTimesOutInTheRightPhase_data() {
         QTest::addColumn<QString>("scheme");
         QTest::addColumn<DioExceptionType>("expected");

@@ -5,6 +5,14 @@
 
 // Wire answers are parsed by one parser and copied into JSON values; those must equal what the JSON
 // library's own parser builds, key order and repeated names included, and what it refuses is refused.
+// A body as the client receives it: room after its last byte, which the parser reads in place.
+// The room holds `filler`, so a read past the end would change the value or the verdict.
+QByteArray withRoomAfter(const QByteArray& text, char filler) {
+    QByteArray held = text + QByteArray(WireLimits::parseRoom, filler);
+    held.chop(WireLimits::parseRoom);
+    return held;
+}
+
 class tst_WireJson : public QObject {
     Q_OBJECT
 private slots:
@@ -21,12 +29,17 @@ private slots:
             << QByteArray("{\"t\\u00e9\": \"line\\nbreak \\\"q\\\" \\ud83d\\ude00\"}");
         QTest::newRow("scalar at the top") << QByteArray(" \"text\" ");
         QTest::newRow("arrays of arrays") << QByteArray("[[[], [{}]], [[1]]]");
+        QTest::newRow("number at the top") << QByteArray("42");
+        QTest::newRow("literal at the top") << QByteArray("true");
     }
     void buildsWhatTheLibraryBuilds() {
         QFETCH(QByteArray, text);
-        const nlohmann::ordered_json built = ApiResponse::parseWireJson(text);
-        const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(text.toStdString());
-        QCOMPARE(QString::fromStdString(built.dump()), QString::fromStdString(expected.dump()));
+        const QString expected =
+            QString::fromStdString(nlohmann::ordered_json::parse(text.toStdString()).dump());
+        QCOMPARE(QString::fromStdString(ApiResponse::parseWireJson(text).dump()), expected);
+        for (const char filler : {'1', 'e', '"', ']'})
+            QCOMPARE(QString::fromStdString(ApiResponse::parseWireJson(withRoomAfter(text, filler)).dump()),
+                     expected);
     }
 
     void refusesWhatIsNotJson_data() {
@@ -39,10 +52,14 @@ private slots:
         QTest::newRow("invalid UTF-8") << QByteArray("[\"\xff\"]");
         // The JSON library would read it as a real; no answer of this API carries such a number.
         QTest::newRow("integer beyond 64 bits") << QByteArray("[18446744073709551616]");
+        QTest::newRow("unclosed text") << QByteArray("[\"abc");
+        QTest::newRow("cut literal") << QByteArray("tru");
     }
     void refusesWhatIsNotJson() {
         QFETCH(QByteArray, text);
         QVERIFY(ApiResponse::parseWireJson(text).is_discarded());
+        for (const char filler : {'1', 'e', '"', ']'})
+            QVERIFY(ApiResponse::parseWireJson(withRoomAfter(text, filler)).is_discarded());
     }
 
     // Large answers reuse kept buffers: a document still held must never share them with the next.

@@ -33,6 +33,12 @@ private Q_SLOTS:
         QTest::newRow("tab and line end") << "\t12.5\n" << true << qint64(1250);
         QTest::newRow("no-break space") << QStringLiteral("\u00A012.5") << true << qint64(1250);
         QTest::newRow("other digits") << QStringLiteral("\u0661") << false << qint64(0);
+        // Around the length up to which the common shape is read on its own.
+        QTest::newRow("fifteen digits") << "999999999999999" << true << qint64(99999999999999900);
+        QTest::newRow("fifteen characters") << "123456789012.34" << true << qint64(12345678901234);
+        QTest::newRow("sixteen characters") << "1234567890123.45" << true << qint64(123456789012345);
+        QTest::newRow("letter after two decimals") << "12.3x" << false << qint64(0);
+        QTest::newRow("letter among two decimals") << "12.x5" << false << qint64(0);
     }
     void parsesDecimalText() {
         QFETCH(QString, text);

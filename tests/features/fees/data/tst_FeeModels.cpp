@@ -68,6 +68,10 @@ private slots:
         QTest::newRow("null") << QByteArray("null") << int(InvoiceStatus::issued);
         QTest::newRow("unknown") << QByteArray("\"VOID\"") << int(InvoiceStatus::issued);
         QTest::newRow("leading space") << QByteArray("\" PAID\"") << int(InvoiceStatus::issued);
+        // Beyond ASCII the codes are still compared upper-cased: a dotless i upper-cases to I.
+        QTest::newRow("dotless i") << QByteArray("\"pa\u0131d\"") << int(InvoiceStatus::paid);
+        QTest::newRow("longer than any code")
+            << QByteArray("\"PARTIALLY_PAID_\"") << int(InvoiceStatus::issued);
     }
     void invoiceStatus() {
         QFETCH(QByteArray, status);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -26,12 +28,19 @@ public:
     // The first value whose code equals `code` without regard to case; the default for none or no
     // match. The text is not trimmed: " PAID" matches nothing.
     static CodedEnum fromCode(const std::optional<QString>& code) {
-        if (code) {
-            const QString wanted = code->toUpper();
-            for (std::size_t i = 0; i < Spec::kEntries.size(); ++i) {
-                if (QString::fromLatin1(Spec::kEntries[i].code).toUpper() == wanted)
-                    return CodedEnum(static_cast<Value>(i));
-            }
+        if (!code)
+            return CodedEnum();
+        // ASCII texts, nearly every code a server sends, are compared in place: a large list reads
+        // one code per record.
+        const bool ascii =
+            std::all_of(code->begin(), code->end(), [](QChar c) { return c.unicode() < 0x80; });
+        for (std::size_t i = 0; i < Spec::kEntries.size(); ++i) {
+            const QLatin1StringView entry(Spec::kEntries[i].code);
+            const bool same = ascii && isAscii(entry) ? entry.size() == code->size() &&
+                                                            code->compare(entry, Qt::CaseInsensitive) == 0
+                                                      : QString(entry).toUpper() == code->toUpper();
+            if (same)
+                return CodedEnum(static_cast<Value>(i));
         }
         return CodedEnum();
     }
@@ -55,6 +64,10 @@ public:
     friend constexpr bool operator==(CodedEnum a, CodedEnum b) { return a.m_value == b.m_value; }
 
 private:
+    static bool isAscii(QLatin1StringView text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uchar>(c) < 0x80; });
+    }
+
     const CodedEntry& entry() const { return Spec::kEntries[static_cast<std::size_t>(m_value)]; }
 
     Value m_value;
