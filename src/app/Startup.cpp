@@ -9,6 +9,7 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/updater/DesktopUpdaterService.h"
 #include "features/auth/domain/AuthBloc.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/widgets/FramelessWindow.h"
 #include "ui/window/AfterFirstFrame.h"
@@ -100,6 +101,8 @@ QCoro::Task<> runStartSequence() {
         mainWindow().manager->focus();
     });
     runAfterFirstFrame(parts.window, [] {
+        // Drawn at four sizes for the desktop, none of which the first frame shows.
+        mainWindow().window->setWindowIcon(AppIcons::appIcon());
         ServiceLocator& services = ServiceLocator::instance();
         if (services.isRegistered<LinkMonitor>())
             services.get<LinkMonitor>().startWatching();

@@ -169,38 +169,48 @@ public:
 
 class GlyphIconEngine final : public PaintedIconEngine {
 public:
-    GlyphIconEngine(QString name, QColor color, AppIcons::Style style)
+    GlyphIconEngine(QString name, QColor color, QColor activeColor, AppIcons::Style style)
         : m_name(std::move(name))
         , m_color(std::move(color))
+        , m_activeColor(std::move(activeColor))
         , m_style(style) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
         painter->save();
         if (mode == QIcon::Disabled)
             painter->setOpacity(0.45);
-        painter->setPen(m_color);
+        painter->setPen(mode == QIcon::Active && m_activeColor.isValid() ? m_activeColor : m_color);
         painter->setFont(AppIcons::iconFont(m_name, qMin(rect.width(), rect.height()), m_style));
         painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(m_name, m_style));
         painter->restore();
     }
 
-    QIconEngine* clone() const override { return new GlyphIconEngine(m_name, m_color, m_style); }
+    QIconEngine* clone() const override {
+        return new GlyphIconEngine(m_name, m_color, m_activeColor, m_style);
+    }
 
 private:
     QString m_name;
     QColor m_color;
+    QColor m_activeColor;
     AppIcons::Style m_style;
 };
 
-void paintAppIcon(QPainter& painter, const QRect& rect) {
+// Read once: the start draws the icon for the title bar and the sign-in header, the desktop asks
+// for it at several sizes, and each reading parses the file anew.
+QSvgRenderer& appIconRenderer() {
     initAppResources();
+    static QSvgRenderer renderer(AppIcons::appIconResource());
+    return renderer;
+}
+
+void paintAppIcon(QPainter& painter, const QRect& rect) {
     const int side = qMin(rect.width(), rect.height());
     QRect square(0, 0, side, side);
     square.moveCenter(rect.center());
-    QSvgRenderer renderer(AppIcons::appIconResource());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, square);
+    appIconRenderer().render(&painter, square);
     painter.restore();
 }
 
@@ -265,7 +275,11 @@ QFont AppIcons::iconFont(const QString& name, int pixelSize, Style style) {
 }
 
 QIcon AppIcons::icon(const QString& name, const QColor& color, Style style) {
-    return QIcon(new GlyphIconEngine(name, color, style));
+    return QIcon(new GlyphIconEngine(name, color, QColor(), style));
+}
+
+QIcon AppIcons::icon(const QString& name, const QColor& color, const QColor& activeColor, Style style) {
+    return QIcon(new GlyphIconEngine(name, color, activeColor, style));
 }
 
 QPixmap AppIcons::pixmap(const QString& name, const QColor& color, int size, Style style,

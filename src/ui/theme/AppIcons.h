@@ -22,6 +22,9 @@ public:
 
     // A crisp icon of the glyph in one colour; disabled mode is drawn at half opacity.
     static QIcon icon(const QString& name, const QColor& color, Style style = Style::Filled);
+    // The same, drawn in `activeColor` while the pointer is over its button (the active mode).
+    static QIcon icon(const QString& name, const QColor& color, const QColor& activeColor,
+                      Style style = Style::Filled);
     static QPixmap pixmap(const QString& name, const QColor& color, int size, Style style = Style::Filled,
                           qreal devicePixelRatio = 1.0);
 

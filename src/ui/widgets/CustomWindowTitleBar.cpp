@@ -85,13 +85,9 @@ void CustomWindowTitleBar::applyTheme() {
             continue;
         const bool isClose = button->property("closeButton").toBool();
         const QString glyph = button->property("glyph").toString();
-        QIcon icon = AppIcons::icon(glyph, button == m_tray ? c.titleIcon : c.titleText);
-        if (isClose) {
-            // The close glyph turns white on the red hover ground, as desktop captions do.
-            QIcon white = AppIcons::icon(glyph, Qt::white);
-            icon.addPixmap(white.pixmap(QSize(14, 14)), QIcon::Active);
-        }
-        button->setIcon(icon);
+        const QColor color = button == m_tray ? c.titleIcon : c.titleText;
+        // The close glyph turns white on the red hover ground, as desktop captions do.
+        button->setIcon(isClose ? AppIcons::icon(glyph, color, Qt::white) : AppIcons::icon(glyph, color));
         button->setStyleSheet(
             QStringLiteral(
                 "QToolButton { border: none; border-radius: 0; background: transparent; padding: 0; }"

@@ -1,6 +1,5 @@
 #include "ui/widgets/FramelessWindow.h"
 
-#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 
@@ -23,7 +22,6 @@ FramelessWindow::FramelessWindow(QWidget* parent)
     connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
             qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowIcon(AppIcons::appIcon());
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     updateMargins();

@@ -2,10 +2,23 @@
 #include "core/di/ServiceLocator.h"
 #include "support/AwaitTask.h"
 #include "support/RecordingWindowManager.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
+
+// The colour of the most opaque pixel of the icon drawn in `mode`: the glyph's own ink.
+QRgb glyphColour(const QIcon& icon, QIcon::Mode mode) {
+    const QImage image = icon.pixmap(QSize(28, 28), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    QRgb ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > qAlpha(ink))
+                ink = image.pixel(x, y);
+    return QColor(ink).rgb();
+}
 
 class CustomWindowTitleBarTest : public QObject {
     Q_OBJECT
@@ -37,6 +50,16 @@ private Q_SLOTS:
         bar.minimizeButton()->click();
         bar.closeButton()->click();
         QCOMPARE(wm.calls, QStringList({"maximize", "unmaximize", "minimize", "close"}));
+    }
+
+    // The close glyph is white on the red hover ground and in the title colour otherwise; the
+    // other caption glyphs keep their colour under the pointer.
+    void closeGlyphTurnsWhiteUnderThePointer() {
+        CustomWindowTitleBar bar("t", true);
+        const QColor title = AppTheme::current().titleText;
+        QCOMPARE(glyphColour(bar.closeButton()->icon(), QIcon::Normal), title.rgb());
+        QCOMPARE(glyphColour(bar.closeButton()->icon(), QIcon::Active), QColor(Qt::white).rgb());
+        QCOMPARE(glyphColour(bar.minimizeButton()->icon(), QIcon::Active), title.rgb());
     }
 
     void dragStartsASystemMove() {
