@@ -5,8 +5,11 @@
 // a fresh process that exits at its window's first expose and prints its resident set then; the time
 // is the whole process, from start to exit. The application starts as a returning user's would: one
 // untimed run first leaves its data folder (secure store, settings) behind in a temporary home, with
-// no session bus, so no keyring is asked. Run under a real X server for a real mapping
-// (xvfb-run -a build/bench/bench_startup); without DISPLAY the children use the offscreen platform.
+// no session bus, so no keyring is asked. Run under a real X server for a real mapping, one that
+// stays up between clients as a desktop's does (xvfb-run -a -s -noreset build/bench/bench_startup):
+// a server that resets when its last client leaves compiles its keymap again for every child, which
+// adds the same tens of milliseconds to both sides. Without DISPLAY the children use the offscreen
+// platform, whose bare window reads no font configuration and draws no text.
 // Run: build/bench/bench_startup
 
 #include "TimedRuns.h"
