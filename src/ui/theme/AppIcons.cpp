@@ -158,6 +158,8 @@ QString familyOf(GlyphSource source) {
 class PaintedIconEngine : public QIconEngine {
 public:
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (size.isEmpty())
+            return {}; // a tab strip that has dropped its icons still asks for them, at no size
         QPixmap pm(size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -40,6 +41,14 @@ private slots:
         QVERIFY(qAlpha(image.pixel(size.width() / 2, size.height() / 2)) > 0);
         if (size.width() > size.height())
             QCOMPARE(qAlpha(image.pixel(1, size.height() / 2)), 0);
+    }
+
+    // A tab strip that has dropped its icons still asks for them at no size: nothing is drawn, so no
+    // painter is opened on an empty pixmap (which warns at every paint).
+    void noSizeDrawsNothing() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter")));
+        QVERIFY(AppIcons::icon(QStringLiteral("close"), Qt::black).pixmap(QSize(0, 0)).isNull());
+        QVERIFY(AppIcons::appIcon().pixmap(QSize(0, 14)).isNull());
     }
 };
 
