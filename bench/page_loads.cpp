@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QSignalSpy>
-#include <QTest>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -98,16 +97,21 @@ void BM_StudentPagesAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_StudentPagesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// From opening the register until every line is shown and it can be saved.
+// From opening the register until every line is shown and it can be saved. Waited for in an event
+// loop woken by each ended load, as the anchor's reads are: a polling wait sleeps between its looks,
+// and every answer arriving meanwhile would wait for it.
 void BM_AttendanceRegisterShown(benchmark::State& state) {
     SlowSchool school(false, true);
     for (auto _ : state) {
         AttendancePage page;
+        QSignalSpy finished(&page, &AttendancePage::loadFinished);
         page.show();
-        if (!QTest::qWaitFor(
-                [&page] { return !page.isLoading() && page.registerModel()->rowCount() == kStudents; },
-                10000))
-            state.SkipWithError("the register did not load");
+        while (page.isLoading() || page.registerModel()->rowCount() != kStudents) {
+            if (!finished.wait(10000)) {
+                state.SkipWithError("the register did not load");
+                break;
+            }
+        }
     }
 }
 BENCHMARK(BM_AttendanceRegisterShown)->Unit(benchmark::kMillisecond)->UseRealTime();
