@@ -47,7 +47,8 @@ bool isMemberNumber(const QString& code) {
 }
 } // namespace
 
-LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* parent)
+LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* parent,
+                                               ScannerClock scannerClock)
     : QWidget(parent)
     , m_tabs(new DeskTabWidget)
     , m_banner(new StatusBanner)
@@ -88,7 +89,7 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
 
     m_scannerListener = std::make_unique<HardwareBarcodeScannerListener>(
         hook ? *hook : globalKeyHook(), [this](const QString& code) { handleBarcodeScanned(code); },
-        [this](const GlobalKeyEvent& event) { return acceptsScannerKey(event); });
+        [this](const GlobalKeyEvent& event) { return acceptsScannerKey(event); }, std::move(scannerClock));
     m_scannerListener->attach();
     auto* school = activeSchoolScope(this);
     for (RequestSequenceTracker* loads : {&m_metricsLoads, &m_loanLoads, &m_catalogLoads, &m_fineLoads})

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,8 +38,12 @@ class LibraryCirculationPage final : public QWidget {
 public:
     enum Tab { IssueTab, ReturnTab, LoansTab, CatalogueTab, FinesTab };
 
+    // What the scanner times key presses by; without one, the steady clock.
+    using ScannerClock = std::function<std::chrono::nanoseconds()>;
+
     // Without a hook the platform's global key hook is used.
-    explicit LibraryCirculationPage(GlobalKeyHook* hook = nullptr, QWidget* parent = nullptr);
+    explicit LibraryCirculationPage(GlobalKeyHook* hook = nullptr, QWidget* parent = nullptr,
+                                    ScannerClock scannerClock = {});
     ~LibraryCirculationPage() override;
 
     QTabWidget* tabs() const { return m_tabs; }

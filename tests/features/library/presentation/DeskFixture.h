@@ -23,6 +23,9 @@ const QByteArray kMemberList = R"([{"id":"m1","member_number":"MEM-1","full_name
 // answer with two copies, two members, no loans and no fines unless a test says otherwise.
 struct DeskFixture : SessionFixture {
     QtGlobalKeyHook hook;
+    // The scanner's clock: a millisecond passes at each key, so a scan stays one burst however
+    // slowly a loaded machine delivers its keys.
+    std::chrono::nanoseconds scannerTime{};
 
     DeskFixture()
         : SessionFixture(sessionFor(QStringLiteral("librarian"))) {
@@ -38,7 +41,8 @@ struct DeskFixture : SessionFixture {
     }
 
     std::unique_ptr<LibraryCirculationPage> openDesk() {
-        auto page = std::make_unique<LibraryCirculationPage>(&hook);
+        auto page = std::make_unique<LibraryCirculationPage>(
+            &hook, nullptr, [this] { return scannerTime += std::chrono::milliseconds(1); });
         page->resize(1200, 800);
         page->show();
         QApplication::setActiveWindow(page.get());
