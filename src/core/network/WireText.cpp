@@ -4,6 +4,7 @@
 #include "core/utils/IsoDateTime.h"
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
+#include "core/utils/PackedText.h"
 
 #include <algorithm>
 #include <array>
@@ -17,10 +18,11 @@ QString textOf(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Texts, nearly every field, are read without a copy; other values take jsontext's form.
+// Texts, nearly every field, are read without a copy, into blocks shared with the record's other
+// texts; other values take jsontext's form.
 QString textOf(Element value) {
     if (value.is_string())
-        return textOf(std::string_view(value));
+        return packedText(std::string_view(value));
     return jsontext::textForm(WireDocument::toJson(value));
 }
 

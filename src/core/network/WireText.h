@@ -44,7 +44,8 @@ private:
     bool m_hashed = false;
 };
 
-// The text form of the value under `key`, absent when missing or null.
+// The text form of the value under `key`, absent when missing or null. A text's characters share
+// an allocation with those of the texts read just before it on this thread (packedText).
 std::optional<QString> text(const WireObject& object, std::string_view key);
 
 // The same for texts that repeat from record to record (fee names, statuses, notes): a text this
