@@ -1,5 +1,7 @@
 #include "core/utils/Money.h"
 
+#include "core/utils/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -97,7 +99,7 @@ std::optional<Money> Money::parse(std::string_view utf8) {
         trimmed.remove_suffix(1);
     if (const std::optional<Money> read = parseTrimmed(trimmed.data(), qsizetype(trimmed.size())))
         return read;
-    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (isAscii(utf8))
         return std::nullopt;
     return parse(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }

@@ -1,5 +1,7 @@
 #include "core/utils/PackedText.h"
 
+#include "core/utils/AsciiText.h"
+
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -15,10 +17,6 @@ struct Block {
 
     qsizetype room() const { return chars.constAllocatedCapacity() - used; }
 };
-
-bool isAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 } // namespace
 
 QString packedText(std::string_view utf8) {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/utils/AsciiText.h"
+
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -32,13 +33,13 @@ public:
             return CodedEnum();
         // ASCII texts, nearly every code a server sends, are compared in place: a large list reads
         // one code per record.
-        const bool ascii =
-            std::all_of(code->begin(), code->end(), [](QChar c) { return c.unicode() < 0x80; });
+        const bool ascii = isAscii(QStringView(*code));
         for (std::size_t i = 0; i < Spec::kEntries.size(); ++i) {
-            const QLatin1StringView entry(Spec::kEntries[i].code);
-            const bool same = ascii && isAscii(entry) ? entry.size() == code->size() &&
-                                                            code->compare(entry, Qt::CaseInsensitive) == 0
-                                                      : QString(entry).toUpper() == code->toUpper();
+            const char* const entryCode = Spec::kEntries[i].code;
+            const QLatin1StringView entry(entryCode);
+            const bool same = ascii && isAscii(entryCode) ? entry.size() == code->size() &&
+                                                                code->compare(entry, Qt::CaseInsensitive) == 0
+                                                          : QString(entry).toUpper() == code->toUpper();
             if (same)
                 return CodedEnum(static_cast<Value>(i));
         }
@@ -64,10 +65,6 @@ public:
     friend constexpr bool operator==(CodedEnum a, CodedEnum b) { return a.m_value == b.m_value; }
 
 private:
-    static bool isAscii(QLatin1StringView text) {
-        return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<uchar>(c) < 0x80; });
-    }
-
     const CodedEntry& entry() const { return Spec::kEntries[static_cast<std::size_t>(m_value)]; }
 
     Value m_value;
