@@ -121,12 +121,8 @@ public:
         return read > 0 && m_reply->bytesAvailable() > 0;
     }
 
-    // Whatever of the body was not streamed to a file.
-    QByteArray takeBody() {
-        while (drain()) {
-        }
-        return std::move(m_body);
-    }
+    // Whatever of the body was not streamed to a file, once drain() has found nothing more.
+    QByteArray takeBody() { return std::move(m_body); }
 
 private:
     void enter(Phase phase, bool restartSame = false) {
