@@ -1,7 +1,9 @@
 // Start-up of the application to its window shown (bench_startup_application, linked as the
 // application is), beside a bare Qt window (bench_bare_window, linked against Qt alone). The same bare
 // window loading every library the application links (bench_linked_window) shows how much of the
-// difference is loading those libraries, before any of the application's code runs. Each run is
+// difference is loading those libraries, before any of the application's code runs; with one line of
+// text (bench_text_window, bench_linked_text_window) it shows what words alone cost a window, and
+// both together, the least any window with words and these libraries can take. Each run is
 // a fresh process that exits at its window's first expose and prints its resident set then; the time
 // is the whole process, from start to exit. The application starts as a returning user's would: one
 // untimed run first leaves its data folder (secure store, settings) behind in a temporary home, with
@@ -83,6 +85,16 @@ void BM_LinkedWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_LinkedWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+void BM_TextWindow(benchmark::State& state) {
+    measure(state, "text", sibling(QStringLiteral("bench_text_window")));
+}
+BENCHMARK(BM_TextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_LinkedTextWindow(benchmark::State& state) {
+    measure(state, "linked text", sibling(QStringLiteral("bench_linked_text_window")));
+}
+BENCHMARK(BM_LinkedTextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
 void BM_Application(benchmark::State& state) {
     measure(state, "application", sibling(QStringLiteral("bench_startup_application")));
 }
@@ -97,9 +109,15 @@ void printRatios(const TimedRuns& runs) {
         std::printf(
             "start-up to the window shown: %.1f ms beside a bare window's %.1f ms = %.2fx (target <= 1.5x)\n",
             *application, *bare, *application / *bare);
-    if (bare && linked)
-        std::printf("the bare window loading the application's libraries: %.1f ms = %.2fx the bare window\n",
-                    *linked, *linked / *bare);
+    const auto text = runs.time("BM_TextWindow/iterations:10/real_time");
+    const auto linkedText = runs.time("BM_LinkedTextWindow/iterations:10/real_time");
+    const auto beside = [&bare](const char* what, const std::optional<double>& time) {
+        if (bare && time)
+            std::printf("%s: %.1f ms = %.2fx the bare window\n", what, *time, *time / *bare);
+    };
+    beside("the bare window loading the application's libraries", linked);
+    beside("the bare window showing one line of text", text);
+    beside("the bare window loading the libraries and showing one line of text", linkedText);
     if (g_children) {
         const double bareMb = double(g_children->residentKb["bare"]) / 1024.0;
         const double applicationMb = double(g_children->residentKb["application"]) / 1024.0;
