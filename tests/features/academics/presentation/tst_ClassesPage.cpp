@@ -408,8 +408,12 @@ private Q_SLOTS:
         awaitTask(page->loadBackendData());
         const auto asked = f.reads(kClassSubjects);
         QCOMPARE(asked.size(), 3);
-        QCOMPARE(asked.at(1).queryValue("academic_class"), QStringLiteral("c1"));
-        QCOMPARE(asked.at(2).queryValue("academic_class"), QStringLiteral("c2"));
+        // The first class's read leaves with the other lists and the second's once the answer settles:
+        // both are in flight together and may reach the server in either order.
+        QStringList askedClasses{asked.at(1).queryValue("academic_class"),
+                                 asked.at(2).queryValue("academic_class")};
+        askedClasses.sort();
+        QCOMPARE(askedClasses, (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
         QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c2"));
         QCOMPARE(page->state().classSubjects.constFirst().id, QStringLiteral("cs-c2"));
     }
