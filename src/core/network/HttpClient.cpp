@@ -9,6 +9,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
@@ -383,13 +384,23 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
     auto* watch = new TransferWatch(reply.get(), timeouts, options.cancelToken.get());
 
     QNetworkReply* raw = reply.get();
+    // The access manager deletes its replies, and their watches, when it goes.
+    const QPointer<QNetworkReply> replyAlive(raw);
     if (download)
         watch->streamTo(file.get(), download->onProgress);
 
     co_await raw;
-    // What arrived last is taken in slices too, the event loop running between them.
-    while (watch->drain())
+    // What arrived last is taken in slices too, the event loop running between them; a client
+    // closed meanwhile has taken the reply with it.
+    while (watch->drain()) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!replyAlive) {
+            reply.release(); // already deleted
+            throw DioException(DioExceptionType::connectionError,
+                               QStringLiteral("The connection was closed before the whole answer was read."),
+                               options);
+        }
+    }
 
     if (const auto phase = watch->timedOutIn())
         throw timeoutError(*phase, timeouts, options);

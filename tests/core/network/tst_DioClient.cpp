@@ -1,4 +1,5 @@
 #include "core/network/DioClient.h"
+#include "core/network/HttpClient.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -397,6 +399,34 @@ private Q_SLOTS:
         const DioException error = awaitFailure<DioException>(f.client.get("huge/"));
         QCOMPARE(error.type(), DioExceptionType::badResponse);
         QVERIFY2(error.message()->contains("larger than"), qPrintable(*error.message()));
+    }
+
+    // A client closed at any turn of the event loop while its large answer arrives or is still being
+    // taken leaves the request unanswered or ends it as a closed connection; the reply that went with
+    // the client is not touched again.
+    void closingTheClientWhileItTakesAnAnswer() {
+        Fixture f;
+        f.backend.on("GET", "/api/v1/large/",
+                     FakeResponse::json(200, '"' + QByteArray(6 * 1024 * 1024, 'a') + '"'));
+        for (int turns = 0; turns < 16; ++turns) {
+            auto* client = new HttpClient({f.backend.url("/api/v1/"), {}, {}});
+            RequestOptions large;
+            large.path = QStringLiteral("large/");
+            QCoro::Task<ApiResponse> task = client->send(large);
+            // The answer arrives while this thread is busy, so much of it waits to be taken.
+            QThread::msleep(100);
+            for (int turn = 0; turn < turns; ++turn)
+                QCoreApplication::processEvents();
+            delete client;
+            QTest::qWait(20);
+            if (!task.isReady())
+                continue;
+            try {
+                QCOMPARE(awaitTask(std::move(task)).body.size(), 6 * 1024 * 1024 + 2);
+            } catch (const DioException& error) {
+                QCOMPARE(error.type(), DioExceptionType::connectionError);
+            }
+        }
     }
 
     void silentServerTimesOutInTheRightPhase_data() {
