@@ -61,66 +61,53 @@ QString sibling(const QString& name) {
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
-void measure(benchmark::State& state, const std::string& key, const QString& program) {
-    runOnce(program); // leaves the data folder behind and warms the page cache
+// Each repetition is ten starts of the child, timed by the clock on the wall.
+void tenStarts(benchmark::internal::Benchmark* runs) {
+    runs->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+}
+
+// Times the child `program` (a sibling of this benchmark), registered below under a short name.
+void BM_Child(benchmark::State& state, const char* program) {
+    const QString path = sibling(QString::fromLatin1(program));
+    runOnce(path); // leaves the data folder behind and warms the page cache
     long rss = 0;
     for (auto _ : state) {
-        rss = runOnce(program);
+        rss = runOnce(path);
         if (rss < 0) {
             state.SkipWithError("the child did not show its window");
             break;
         }
     }
     state.counters["rss_MB"] = double(rss) / 1024.0;
-    g_children->residentKb[key] = rss;
+    g_children->residentKb[program] = rss;
 }
-
-void BM_BareWindow(benchmark::State& state) {
-    measure(state, "bare", sibling(QStringLiteral("bench_bare_window")));
-}
-BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-void BM_LinkedWindow(benchmark::State& state) {
-    measure(state, "linked", sibling(QStringLiteral("bench_linked_window")));
-}
-BENCHMARK(BM_LinkedWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-void BM_TextWindow(benchmark::State& state) {
-    measure(state, "text", sibling(QStringLiteral("bench_text_window")));
-}
-BENCHMARK(BM_TextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-void BM_LinkedTextWindow(benchmark::State& state) {
-    measure(state, "linked text", sibling(QStringLiteral("bench_linked_text_window")));
-}
-BENCHMARK(BM_LinkedTextWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-void BM_Application(benchmark::State& state) {
-    measure(state, "application", sibling(QStringLiteral("bench_startup_application")));
-}
-BENCHMARK(BM_Application)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK_CAPTURE(BM_Child, bare, "bench_bare_window")->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_Child, linked, "bench_linked_window")->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_Child, text, "bench_text_window")->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_Child, linked_text, "bench_linked_text_window")->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_Child, application, "bench_startup_application")->Apply(tenStarts);
 
 void printRatios(const TimedRuns& runs) {
     printLoadAverage();
-    const auto bare = runs.time("BM_BareWindow/iterations:10/real_time");
-    const auto linked = runs.time("BM_LinkedWindow/iterations:10/real_time");
-    const auto application = runs.time("BM_Application/iterations:10/real_time");
+    const auto time = [&runs](const std::string& child) {
+        return runs.time("BM_Child/" + child + "/iterations:10/real_time");
+    };
+    const auto bare = time("bare");
+    const auto application = time("application");
     if (bare && application)
         std::printf(
             "start-up to the window shown: %.1f ms beside a bare window's %.1f ms = %.2fx (target <= 1.5x)\n",
             *application, *bare, *application / *bare);
-    const auto text = runs.time("BM_TextWindow/iterations:10/real_time");
-    const auto linkedText = runs.time("BM_LinkedTextWindow/iterations:10/real_time");
-    const auto beside = [&bare](const char* what, const std::optional<double>& time) {
-        if (bare && time)
-            std::printf("%s: %.1f ms = %.2fx the bare window\n", what, *time, *time / *bare);
+    const auto beside = [&bare](const char* what, const std::optional<double>& child) {
+        if (bare && child)
+            std::printf("%s: %.1f ms = %.2fx the bare window\n", what, *child, *child / *bare);
     };
-    beside("the bare window loading the application's libraries", linked);
-    beside("the bare window showing one line of text", text);
-    beside("the bare window loading the libraries and showing one line of text", linkedText);
+    beside("the bare window loading the application's libraries", time("linked"));
+    beside("the bare window showing one line of text", time("text"));
+    beside("the bare window loading the libraries and showing one line of text", time("linked_text"));
     if (g_children) {
-        const double bareMb = double(g_children->residentKb["bare"]) / 1024.0;
-        const double applicationMb = double(g_children->residentKb["application"]) / 1024.0;
+        const double bareMb = double(g_children->residentKb["bench_bare_window"]) / 1024.0;
+        const double applicationMb = double(g_children->residentKb["bench_startup_application"]) / 1024.0;
         std::printf("resident set at the window shown: %.1f MB beside a bare window's %.1f MB = %.2fx\n",
                     applicationMb, bareMb, bareMb > 0 ? applicationMb / bareMb : 0.0);
     }
