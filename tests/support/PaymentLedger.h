@@ -12,11 +12,11 @@
 #include <nlohmann/json.hpp>
 
 // One invoice's payments as the fake backend's server keeps them, answering the fees routes of
-// that invoice. A payment POST whose "X-Idempotency-Key" the ledger has seen records nothing new
-// and answers the payment it recorded under that key, marked "Idempotent-Replayed: true", as an
-// idempotent server does. Tests queue faults for the next new POSTs: an answer held back past the
-// client's time-out, an error status, a success body that is no payment, or a connection closed
-// without an answer.
+// that invoice. Ids are numbers, as a server sends them (invoice 3101, payments from 9037). A payment POST
+// whose "X-Idempotency-Key" the ledger has seen records nothing new and answers the payment it recorded under
+// that key, marked "Idempotent-Replayed: true", as an idempotent server does. Tests queue faults for the next
+// new POSTs: an answer held back past the client's time-out, an error status, a success body that is no
+// payment, or a connection closed without an answer.
 class PaymentLedger final {
 public:
     struct Fault {
@@ -30,7 +30,9 @@ public:
     static inline const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
     static inline const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
 
-    explicit PaymentLedger(FakeBackend& backend, QString invoiceId = QStringLiteral("inv-1"),
+    static inline const QString kInvoiceId = QStringLiteral("3101");
+
+    explicit PaymentLedger(FakeBackend& backend, QString invoiceId = kInvoiceId,
                            Money total = Money::fromMajor(1500))
         : m_state(std::make_shared<State>()) {
         m_state->invoiceId = invoiceId;
@@ -102,7 +104,7 @@ private:
             return total - paid;
         }
         nlohmann::ordered_json invoice() const {
-            return {{"id", invoiceId.toStdString()},
+            return {{"id", invoiceId.toLongLong()},
                     {"invoice_number", "INV-1"},
                     {"student_name", "Sara Khan"},
                     {"student_number", "R-17"},
@@ -115,7 +117,7 @@ private:
         }
         int record(const std::string& amount, const std::string& reference, const QString& key) {
             const int n = int(payments.size()) + 1;
-            payments.push_back({{"id", "pay-" + std::to_string(n)},
+            payments.push_back({{"id", 9036 + n},
                                 {"payment_number", "RCP-" + std::to_string(n)},
                                 {"invoice_number", "INV-1"},
                                 {"student_name", "Sara Khan"},

@@ -73,7 +73,7 @@ private:
             std::optional<int> row;
             if (fault.applies) {
                 nlohmann::ordered_json record = body;
-                record["id"] = "rec-" + std::to_string(records.size() + 1);
+                record["id"] = 501 + records.size(); // a number, as servers send ids
                 records.push_back(record);
                 row = int(records.size()) - 1;
                 if (!key.isEmpty())

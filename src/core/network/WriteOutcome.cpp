@@ -4,6 +4,7 @@
 #include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/NetworkErrorHandler.h"
+#include "core/network/WireId.h"
 
 namespace {
 
@@ -19,20 +20,11 @@ const QString kUnconfirmed = QStringLiteral(
     "The outcome of the request could not be confirmed. It may have been recorded: verify before trying "
     "again.");
 
-bool hasId(const nlohmann::ordered_json& record) {
-    const auto id = record.find("id");
-    if (id == record.end())
-        return false;
-    if (id->is_string())
-        return !id->get<std::string>().empty();
-    return id->is_number_integer() || id->is_number_unsigned();
-}
-
 } // namespace
 
 nlohmann::ordered_json recordOfWriteAnswer(const ApiResponse& response, const RecordCheck& carries) {
     const nlohmann::ordered_json record = ApiResponse::parseWireJson(response.body);
-    if (!record.is_object() || !hasId(record) || (carries && !carries(record)))
+    if (!record.is_object() || !wireId(record, "id") || (carries && !carries(record)))
         throw UnusableWriteAnswer();
     return record;
 }

@@ -26,8 +26,8 @@ public:
 // Whether an answer's object holds the fields a page shows, with the types it shows them as.
 using RecordCheck = std::function<bool(const nlohmann::ordered_json& record)>;
 
-// The record of a write's answer: its object, when the body is readable JSON, holds a non-empty
-// "id" and passes `carries`. Throws UnusableWriteAnswer otherwise.
+// The record of a write's answer: its object, when the body is readable JSON, holds an "id" that
+// wireId reads and passes `carries`. Throws UnusableWriteAnswer otherwise.
 nlohmann::ordered_json recordOfWriteAnswer(const ApiResponse& response, const RecordCheck& carries = {});
 
 // Whether the server says this answer repeats the one it gave an earlier request with the same

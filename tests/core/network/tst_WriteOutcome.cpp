@@ -91,8 +91,8 @@ private slots:
         QTest::newRow("200 not JSON") << Fault{true, 200, 0ms, QByteArray("<html>ok</html>")}
                                       << WriteResult::inDoubt << "could not be read";
         QTest::newRow("200 invalid UTF-8")
-            << Fault{true, 200, 0ms, QByteArray("{\"id\":\"rec-1\",\"name\":\"\xff\xfe\"}")}
-            << WriteResult::inDoubt << "could not be read";
+            << Fault{true, 200, 0ms, QByteArray("{\"id\":501,\"name\":\"\xff\xfe\"}")} << WriteResult::inDoubt
+            << "could not be read";
         QTest::newRow("200 too deep") << Fault{true, 200, 0ms, QByteArray(300, '[') + QByteArray(300, ']')}
                                       << WriteResult::inDoubt << "could not be read";
         QTest::newRow("200 undecodable gzip")
@@ -101,7 +101,13 @@ private slots:
         QTest::newRow("201 {}") << Fault{true, 201, 0ms, QByteArray("{}")} << WriteResult::inDoubt
                                 << "could not be read";
         QTest::newRow("201 without the shown field")
-            << Fault{true, 201, 0ms, QByteArray(R"({"id":"rec-1","name":7})")} << WriteResult::inDoubt
+            << Fault{true, 201, 0ms, QByteArray(R"({"id":501,"name":7})")} << WriteResult::inDoubt
+            << "could not be read";
+        // An id is a text or an integer; a real is no id the client can name the record by.
+        QTest::newRow("201 id a real") << Fault{true, 201, 0ms, QByteArray(R"({"id":501.0,"name":"Lab"})")}
+                                       << WriteResult::inDoubt << "could not be read";
+        QTest::newRow("201 id an empty text")
+            << Fault{true, 201, 0ms, QByteArray(R"({"id":"","name":"Lab"})")} << WriteResult::inDoubt
             << "could not be read";
         QTest::newRow("400 refusal") << Fault{false, 400, 0ms, QByteArray(R"({"detail":"Name taken."})")}
                                      << WriteResult::refused << "Name taken.";

@@ -3,6 +3,7 @@
 #include "core/network/ApiPath.h"
 #include "core/network/DioClient.h"
 #include "core/network/FailureMessage.h"
+#include "core/network/WireId.h"
 #include "core/network/WriteOutcome.h"
 #include "features/fees/data/models/FeeCurrency.h"
 
@@ -26,15 +27,14 @@ struct ComparedPayment {
 };
 
 std::optional<ComparedPayment> comparedFieldsOf(const nlohmann::ordered_json& entry) {
-    if (!entry.is_object() || !hasText(entry, "id") || !hasText(entry, "status") || !entry.contains("amount"))
+    const std::optional<QString> id = wireId(entry, "id");
+    if (!id || !hasText(entry, "status") || !entry.contains("amount"))
         return std::nullopt;
     const std::optional<Money> amount = Money::fromJson(entry["amount"]);
     if (!amount)
         return std::nullopt;
-    ComparedPayment compared{QString::fromStdString(entry["id"].get<std::string>()),
-                             *amount,
-                             QString::fromStdString(entry["status"].get<std::string>()).toUpper(),
-                             {}};
+    ComparedPayment compared{
+        *id, *amount, QString::fromStdString(entry["status"].get<std::string>()).toUpper(), {}};
     const auto reference = entry.find("reference_number");
     if (reference != entry.end() && reference->is_string())
         compared.reference = QString::fromStdString(reference->get<std::string>());
@@ -94,9 +94,10 @@ QCoro::Task<std::optional<QStringList>> TransactionOutcomeVerifier::readBaseline
         QStringList ids;
         for (const nlohmann::ordered_json& element : *entries) {
             // A baseline with an unreadable entry could let that entry pass for a new payment.
-            if (!hasText(element, "id"))
+            const std::optional<QString> id = wireId(element, "id");
+            if (!id)
                 co_return std::nullopt;
-            ids << QString::fromStdString(element["id"].get<std::string>());
+            ids << *id;
         }
         co_return ids;
     } catch (const std::exception&) {

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kGood = QStringLiteral("GOOD");
@@ -223,6 +224,7 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
             message += QStringLiteral(" The return may have been recorded; the loans list was reloaded. "
                                       "Check it before confirming again.");
             emit circulationChanged();
+            recheckLoan(loan);
         }
         SnackBar::show(this, message, SnackBar::Kind::Error);
         co_return;
@@ -234,6 +236,38 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     select(std::nullopt);
     emit statusMessage(QStringLiteral("Return processed successfully."));
     emit circulationChanged();
+}
+
+// After a return in doubt the loan is looked for again among the open loans: still there, the card
+// stays for the same return under the same key; gone, the return landed and the card goes with it.
+QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
+    LibraryRemoteRepository* library = repository();
+    if (!library)
+        co_return;
+    const QString code = loan.accessionNumber.isEmpty() ? loan.issueNumber : loan.accessionNumber;
+    const qint64 school = m_school;
+    QPointer<ReturnDeskTab> self(this);
+    QList<BookIssue> open;
+    try {
+        open = co_await library->fetchActiveIssues(code);
+    } catch (...) {
+        // Unread, the return stays in doubt: the card and the snack bar's warning stand.
+        co_return;
+    }
+    if (!self || school != m_school || m_isReturning || !m_selectedIssue || m_selectedIssue->id != loan.id)
+        co_return;
+    const bool stillOpen = std::any_of(open.cbegin(), open.cend(),
+                                       [&loan](const BookIssue& listed) { return listed.id == loan.id; });
+    if (stillOpen) {
+        emit statusMessage(QStringLiteral("Still on loan: \"%1\". Confirm again to send the same return; "
+                                          "the server applies it only once.")
+                               .arg(loan.bookTitle));
+        co_return;
+    }
+    m_intentKey.renew();
+    m_returnField->clear();
+    select(std::nullopt);
+    emit statusMessage(QStringLiteral("Return confirmed: \"%1\" is no longer on loan.").arg(loan.bookTitle));
 }
 
 void ReturnDeskTab::resetForNewSchool() {

@@ -47,6 +47,7 @@ signals:
 private:
     QCoro::Task<> runLookup(QString text);
     QCoro::Task<> runReturn();
+    QCoro::Task<> recheckLoan(BookIssue loan);
     void select(std::optional<BookIssue> issue);
     void updateConfirm();
     LibraryRemoteRepository* repository() const { return m_repository(); }

@@ -51,7 +51,7 @@ QString serverErrorText(int status) {
         .arg(status);
 }
 
-Json invoice(const std::string& id, const std::string& number, const std::string& balance) {
+Json invoice(int id, const std::string& number, const std::string& balance) {
     return Json{{"id", id},
                 {"invoice_number", number},
                 {"student_name", "Omar Ali"},
@@ -142,9 +142,9 @@ private Q_SLOTS:
         CounterFixture f;
         f.backend.on(
             "GET", PaymentLedger::kInvoices,
-            FakeResponse::json(200, QByteArray::fromStdString(Json::array({invoice("a", "INV-A", "0.00"),
-                                                                           invoice("b", "INV-B", "700.00"),
-                                                                           invoice("c", "INV-C", "-5.00")})
+            FakeResponse::json(200, QByteArray::fromStdString(Json::array({invoice(3201, "INV-A", "0.00"),
+                                                                           invoice(3202, "INV-B", "700.00"),
+                                                                           invoice(3203, "INV-C", "-5.00")})
                                                                   .dump())));
         FeesPage* page = f.openPage();
         FeeCollectTab* tab = page->collectTab();
@@ -164,11 +164,11 @@ private Q_SLOTS:
         };
         QTest::mouseClick(tab->queue()->viewport(), Qt::LeftButton, {},
                           tab->queue()->visualRect(tab->model()->index(0)).center());
-        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b"));
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("3202"));
         QTest::mouseClick(tab->openButton(), Qt::LeftButton);
-        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b")); // the first unpaid one
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("3202")); // the first unpaid one
         QTest::mouseClick(page->collectButton(), Qt::LeftButton);
-        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b"));
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("3202"));
 
         page->tabs()->setCurrentIndex(FeesPage::InvoicesTab);
         FeeInvoicesTab* invoices = page->invoicesTab();
@@ -176,7 +176,7 @@ private Q_SLOTS:
         const QRect pay = invoices->buttonRect(1, FeeInvoiceListModel::kPayButton);
         QVERIFY(pay.isValid());
         QTest::mouseClick(invoices->list()->viewport(), Qt::LeftButton, {}, pay.center());
-        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b"));
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("3202"));
 
         page->showInvoiceDetails(page->state().invoices.at(1));
         auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
@@ -184,11 +184,11 @@ private Q_SLOTS:
         auto* collectNow = details->findChild<QPushButton*>(QStringLiteral("collectPaymentNow"));
         QVERIFY(collectNow);
         QTest::mouseClick(collectNow, Qt::LeftButton);
-        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("b"));
+        QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("3202"));
 
         f.backend.on("GET", PaymentLedger::kInvoices,
                      FakeResponse::json(200, QByteArray::fromStdString(
-                                                 Json::array({invoice("a", "INV-A", "0.00")}).dump())));
+                                                 Json::array({invoice(3201, "INV-A", "0.00")}).dump())));
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         CounterFixture::settle(page);
         QCOMPARE(tab->shown(), FeeCollectTab::AllPaid);
@@ -211,7 +211,7 @@ private Q_SLOTS:
         // Only settled invoices: the first is chosen, and nothing can be collected on it.
         f.backend.on("GET", PaymentLedger::kInvoices,
                      FakeResponse::json(200, QByteArray::fromStdString(
-                                                 Json::array({invoice("a", "INV-A", "0.00")}).dump())));
+                                                 Json::array({invoice(3201, "INV-A", "0.00")}).dump())));
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         CounterFixture::settle(page);
         CollectFeeDialog* settled = CounterFixture::openDialog(page);
@@ -229,11 +229,11 @@ private Q_SLOTS:
             FakeResponse::json(
                 200,
                 QByteArray::fromStdString(
-                    Json::array({invoice("b", "INV-B", "700.00"), invoice("d", "INV-D", "1,2")}).dump())));
+                    Json::array({invoice(3202, "INV-B", "700.00"), invoice(3204, "INV-D", "1,2")}).dump())));
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         CounterFixture::settle(page);
         FeeInvoiceModel outside = page->state().invoices.first();
-        outside.id = QStringLiteral("r-1");
+        outside.id = QStringLiteral("3299");
         outside.balance = Money::fromMajor(300);
         page->showCollectFeeDialog(outside);
         CollectFeeDialog* preselected = CounterFixture::collectDialog(page);
@@ -243,7 +243,7 @@ private Q_SLOTS:
         preselected->amountField()->setText(QStringLiteral("12"));
         preselected->invoiceSelector()->setCurrentIndex(0);
         emit preselected->invoiceSelector()->activated(0);
-        QCOMPARE(preselected->selectedInvoice()->id, QStringLiteral("b"));
+        QCOMPARE(preselected->selectedInvoice()->id, QStringLiteral("3202"));
         QCOMPARE(preselected->amountField()->text(), QStringLiteral("700.00"));
         QCOMPARE(preselected->invoiceSelector()->currentText(),
                  QStringLiteral("INV-B \u2014 Omar Ali (Bal: PKR 700.00)"));
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(
             QByteArray::fromStdString(sent.dump()),
             QByteArray(
-                R"({"invoice_id":"inv-1","amount":"1500.00","payment_method":"CHEQUE","notes":"paid at desk"})"));
+                R"({"invoice_id":"3101","amount":"1500.00","payment_method":"CHEQUE","notes":"paid at desk"})"));
         QCOMPARE(valueOf(success, "Payment #:"), QStringLiteral("RCP-1"));
         QCOMPARE(valueOf(success, "Student:"), QStringLiteral("Sara Khan"));
         QCOMPARE(valueOf(success, "Amount Paid:"), QStringLiteral("PKR 1,500.00"));
@@ -443,7 +443,7 @@ private Q_SLOTS:
             QTRY_COMPARE(f.ledger.rows(), 1);
             const QString tenant = CollectFeeDialog::currentCounter().tenantId;
             const CreatePaymentRequest sent{
-                QStringLiteral("inv-1"), Money::fromMajor(1500), PaymentMethod::values().first(), {}, {}};
+                PaymentLedger::kInvoiceId, Money::fromMajor(1500), PaymentMethod::values().first(), {}, {}};
             QVERIFY(awaitTask(sl<PaymentIntentRegistry>().find(tenant, sent)));
             if (verify) {
                 const int invoiceReads = f.backend.count("GET", PaymentLedger::kInvoices);
@@ -511,6 +511,68 @@ private Q_SLOTS:
         QCOMPARE(f.sentKeys().size(), 2);
         QVERIFY(f.sentKeys().at(0) != f.sentKeys().at(1));
         QCOMPARE(f.ledger.balance(), Money::fromMajor(500));
+    }
+
+    // An invoice that already has a payment, listed with numeric ids as servers send them. A check
+    // after the answer was lost settles either way; then a second equal instalment is recorded.
+    void verifyingBesideAnEarlierPaymentSettles_data() {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("recorded") << true;
+        QTest::newRow("not recorded") << false;
+    }
+    void verifyingBesideAnEarlierPaymentSettles() {
+        QFETCH(bool, landed);
+        CounterFixture f;
+        f.ledger.addEarlierPayment(QStringLiteral("500.00"));
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("1000.00"));
+        dialog->amountField()->setText(QStringLiteral("500"));
+        f.client.setTimeouts({300ms, 300ms, 300ms});
+        f.ledger.failNext({.records = landed, .delay = 900ms});
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
+        QTRY_COMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        QTRY_COMPARE(f.ledger.rows(), landed ? 2 : 1);
+        f.client.setTimeouts({});
+
+        QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
+        QTRY_VERIFY(uncertain->lastOutcome().has_value());
+        if (landed) {
+            QCOMPARE(uncertain->lastOutcome()->status, VerificationStatus::confirmedSuccess);
+            QCOMPARE(uncertain->verdictLabel()->text(),
+                     QStringLiteral("Verified: Matching payment of PKR 500.00 found on server."));
+            QCOMPARE(uncertain->lastOutcome()->payment->paymentNumber, QStringLiteral("RCP-2"));
+            QTest::mouseClick(uncertain->closeButton(), Qt::LeftButton);
+            QTRY_VERIFY(!OverlayDialog::openDialog(page));
+        } else {
+            QCOMPARE(uncertain->lastOutcome()->status, VerificationStatus::confirmedAbsent);
+            QCOMPARE(uncertain->verdictLabel()->text(),
+                     QStringLiteral("Server confirmed: No payment was recorded. Invoice balance remains at "
+                                    "PKR 1,000.00. It is safe to submit."));
+            QTest::mouseClick(uncertain->submitAgainButton(), Qt::LeftButton);
+            QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
+            auto* success = qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page));
+            QCOMPARE(valueOf(success, "Payment #:"), QStringLiteral("RCP-2"));
+            QTest::mouseClick(success->closeButton(), Qt::LeftButton);
+            QTRY_VERIFY(!OverlayDialog::openDialog(page));
+        }
+        QTRY_COMPARE(page->state().invoices.first().balance, Money::fromMajor(500));
+        CounterFixture::settle(page);
+
+        // The parent's second instalment of the same amount.
+        CollectFeeDialog* next = CounterFixture::openDialog(page);
+        QCOMPARE(next->amountField()->text(), QStringLiteral("500.00"));
+        CounterFixture::confirm(page, next);
+        QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
+        QCOMPARE(valueOf(OverlayDialog::openDialog(page), "Payment #:"), QStringLiteral("RCP-3"));
+        QCOMPARE(f.ledger.rows(), 3);
+        QCOMPARE(f.ledger.replays(), 0);
+        QCOMPARE(f.ledger.balance(), Money());
+        const QStringList keys = f.sentKeys();
+        QCOMPARE(keys.size(), landed ? 2 : 3);
+        QVERIFY(keys.last() != keys.first());
     }
 
     // Applied, then the connection closed without an answer: one POST on the wire, and the cashier

@@ -22,7 +22,7 @@ const QString kTenant = QStringLiteral("s1");
 const QString kKeyHeader = QStringLiteral("X-Idempotency-Key");
 
 CreatePaymentRequest request(const QString& amount, const QString& reference = {}) {
-    return {QStringLiteral("inv-1"), *Money::parse(amount), PaymentMethod::cash, reference, {}};
+    return {PaymentLedger::kInvoiceId, *Money::parse(amount), PaymentMethod::cash, reference, {}};
 }
 
 struct Fixture : BackendClient {
@@ -141,8 +141,8 @@ private Q_SLOTS:
         QTest::newRow("201 {}") << PaymentLedger::Fault{.records = true, .body = QByteArray("{}")} << true;
         QTest::newRow("201 amount not a number")
             << PaymentLedger::Fault{.records = true,
-                                    .body = QByteArray(
-                                        R"({"id":"pay-1","payment_number":"RCP-1","amount":"n/a"})")}
+                                    .body =
+                                        QByteArray(R"({"id":9037,"payment_number":"RCP-1","amount":"n/a"})")}
             << true;
         QTest::newRow("200 not JSON")
             << PaymentLedger::Fault{.records = true, .status = 200, .body = QByteArray("<html>")} << true;
@@ -258,7 +258,7 @@ private Q_SLOTS:
         if (!earlier.isEmpty())
             f.ledger.addEarlierPayment(earlier.at(0), earlier.at(1));
         const std::optional<QStringList> baseline =
-            withBaseline ? awaitTask(f.verifier.readBaseline(QStringLiteral("inv-1"))) : std::nullopt;
+            withBaseline ? awaitTask(f.verifier.readBaseline(PaymentLedger::kInvoiceId)) : std::nullopt;
         QCOMPARE(baseline.has_value(), withBaseline);
         if (!recorded.isEmpty())
             f.ledger.addEarlierPayment(recorded.at(0), recorded.at(1));
@@ -284,12 +284,12 @@ private Q_SLOTS:
         QTest::newRow("payments 500") << PaymentLedger::kPayments << 500 << QByteArray("{}")
                                       << "Verification probe could not reach the server: ";
         QTest::newRow("invoice without a balance")
-            << PaymentLedger::kInvoices + "inv-1/" << 200 << QByteArray(R"({"id":"inv-1"})")
-            << "The payment could not be verified: the invoice's balance";
-        QTest::newRow("invoice 404") << PaymentLedger::kInvoices + "inv-1/" << 404 << QByteArray("{}")
-                                     << "Verification probe could not reach the server: ";
+            << PaymentLedger::kInvoices + PaymentLedger::kInvoiceId + "/" << 200
+            << QByteArray(R"({"id":3101})") << "The payment could not be verified: the invoice's balance";
+        QTest::newRow("invoice 404") << PaymentLedger::kInvoices + PaymentLedger::kInvoiceId + "/" << 404
+                                     << QByteArray("{}") << "Verification probe could not reach the server: ";
         QTest::newRow("invoice not an object")
-            << PaymentLedger::kInvoices + "inv-1/" << 200 << QByteArray("[]")
+            << PaymentLedger::kInvoices + PaymentLedger::kInvoiceId + "/" << 200 << QByteArray("[]")
             << "The payment could not be verified: the invoice's balance";
     }
     void unreadableAnswersAreNeverSettled() {
@@ -308,7 +308,7 @@ private Q_SLOTS:
     void verificationComparesOnlyWhatItCanRead() {
         {
             Fixture f;
-            f.ledger.addRawPayment(Json{{"id", "pay-x"}, {"payment_number", "RCP-X"}});
+            f.ledger.addRawPayment(Json{{"id", 9100}, {"payment_number", "RCP-X"}});
             const PaymentVerificationOutcome outcome = f.verify(request("500.00"), QStringList{});
             QCOMPARE(outcome.status, VerificationStatus::stillUnknown);
             QCOMPARE(outcome.message,
@@ -325,13 +325,12 @@ private Q_SLOTS:
         {
             Fixture f;
             f.backend.on("GET", PaymentLedger::kPayments, FakeResponse::json(500, "[]"));
-            QVERIFY(!awaitTask(f.verifier.readBaseline(QStringLiteral("inv-1"))));
+            QVERIFY(!awaitTask(f.verifier.readBaseline(PaymentLedger::kInvoiceId)));
             // Without a baseline, a recorded payment of the same amount cannot be told from an older one.
             f.backend.on(
                 "GET", PaymentLedger::kPayments,
                 FakeResponse::json(
-                    200,
-                    R"([{"id":"pay-1","payment_number":"RCP-1","amount":"500.00","status":"COMPLETED"}])"));
+                    200, R"([{"id":9037,"payment_number":"RCP-1","amount":"500.00","status":"COMPLETED"}])"));
             QCOMPARE(f.verify(request("500.00"), std::nullopt).status, VerificationStatus::stillUnknown);
         }
     }

@@ -13,14 +13,15 @@ const QString kCopies = QStringLiteral("/api/v1/library/copies/");
 const QString kMembers = QStringLiteral("/api/v1/library/members/");
 const QString kIssues = QStringLiteral("/api/v1/library/issues/");
 
-const QByteArray kCopyList = R"([{"id":"c1","book_title":"Dune","accession_number":"ACC-1","barcode":"STX-1"},
-                                 {"id":"c2","book_title":"Emma","accession_number":"ACC-2","barcode":"STX-2",
+const QByteArray kCopyList = R"([{"id":101,"book_title":"Dune","accession_number":"ACC-1","barcode":"STX-1"},
+                                 {"id":102,"book_title":"Emma","accession_number":"ACC-2","barcode":"STX-2",
                                   "status":"issued"}])";
-const QByteArray kMemberList = R"([{"id":"m1","member_number":"MEM-1","full_name":"Ayesha Khan"},
-                                   {"id":"m9","member_number":"MEM-9","status":"suspended"}])";
+const QByteArray kMemberList = R"([{"id":201,"member_number":"MEM-1","full_name":"Ayesha Khan"},
+                                   {"id":209,"member_number":"MEM-9","status":"suspended"}])";
 
 // A signed-in session with the library repository over the fake backend, whose library routes
-// answer with two copies, two members, no loans and no fines unless a test says otherwise.
+// answer with two copies, two members, no loans and no fines unless a test says otherwise. Ids are
+// numbers, as a server sends them.
 struct DeskFixture : SessionFixture {
     QtGlobalKeyHook hook;
     // The scanner's clock: a millisecond passes at each key, so a scan stays one burst however

@@ -21,12 +21,12 @@ using Json = nlohmann::ordered_json;
 namespace {
 const QString kFines = QStringLiteral("/api/v1/library/fines/");
 const QString kDashboard = QStringLiteral("/api/v1/library/reports/dashboard/");
-const QString kPay = QStringLiteral("/api/v1/library/fines/f1/pay/");
-const QString kWaive = QStringLiteral("/api/v1/library/fines/f1/waive/");
+const QString kPay = QStringLiteral("/api/v1/library/fines/701/pay/");
+const QString kWaive = QStringLiteral("/api/v1/library/fines/701/waive/");
 
-Json fine(const std::string& id, const std::string& status, const Json& reason = nullptr) {
+Json fine(int id, const std::string& status, const Json& reason = nullptr) {
     Json json{{"id", id},
-              {"fine_number", "F-" + id},
+              {"fine_number", "F-" + std::to_string(id)},
               {"member_number", "MEM-1"},
               {"fine_type", "overdue"},
               {"payable_amount", "150.00"},
@@ -56,7 +56,7 @@ QStringList keysOf(const QList<RecordedRequest>& requests) {
 struct FinesFixture : DeskFixture {
     std::unique_ptr<LibraryCirculationPage> page;
 
-    explicit FinesFixture(const Json& fines = Json::array({fine("f1", "PENDING")})) {
+    explicit FinesFixture(const Json& fines = Json::array({fine(701, "PENDING")})) {
         backend.on("GET", kFines, fineList(fines));
         page = openDesk();
         page->tabs()->setCurrentIndex(LibraryCirculationPage::FinesTab);
@@ -87,11 +87,11 @@ class TestFinesDeskTab : public QObject {
     Q_OBJECT
 private slots:
     void cards() {
-        FinesFixture f(Json::array({fine("f1", "PENDING", "Lost page"), fine("f2", "partially_paid"),
-                                    fine("f3", "PAID"), fine("f4", "WAIVED")}));
+        FinesFixture f(Json::array({fine(701, "PENDING", "Lost page"), fine(702, "partially_paid"),
+                                    fine(703, "PAID"), fine(704, "WAIVED")}));
         FineListModel* model = f.tab()->model();
         QCOMPARE(model->rowCount(), 4);
-        QCOMPARE(model->index(0).data().toString(), QStringLiteral("Fine #F-f1 · Member MEM-1"));
+        QCOMPARE(model->index(0).data().toString(), QStringLiteral("Fine #F-701 · Member MEM-1"));
         QCOMPARE(model->index(0).data(FineListModel::DetailRole).toString(),
                  QStringLiteral("Type: OVERDUE · Reason: Lost page"));
         QCOMPARE(model->index(1).data(FineListModel::DetailRole).toString(),
@@ -115,7 +115,7 @@ private slots:
     void emptyAndRefresh() {
         FinesFixture f(Json::array());
         QCOMPARE(f.tab()->body()->emptyText(), QStringLiteral("No fines recorded."));
-        f.backend.on("GET", kFines, fineList(Json::array({fine("f1", "PENDING")})));
+        f.backend.on("GET", kFines, fineList(Json::array({fine(701, "PENDING")})));
         f.tab()->refreshButton()->click();
         QTRY_COMPARE(f.tab()->model()->rowCount(), 1);
         QVERIFY(f.tab()->body()->isShowingContent());
@@ -125,7 +125,7 @@ private slots:
         FinesFixture f;
         FineWriteDialog* dialog = f.click(0, FineWrite::Kind::Pay);
         QVERIFY(dialog);
-        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Collect Payment: Fine #F-f1"));
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Collect Payment: Fine #F-701"));
         QCOMPARE(dialog->summaryLabel()->text(), QStringLiteral("Member: MEM-1 · Balance: PKR 150.00"));
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("150.00"));
         for (const char* amount : {"0", "-5", "abc", ""}) {
@@ -142,7 +142,7 @@ private slots:
         FinesFixture f;
         f.backend.on("POST", kPay, [](const RecordedRequest&) {
             FakeResponse response =
-                FakeResponse::json(200, QByteArray::fromStdString(fine("f1", "PAID").dump()));
+                FakeResponse::json(200, QByteArray::fromStdString(fine(701, "PAID").dump()));
             response.delay = 300ms;
             return response;
         });
@@ -151,7 +151,7 @@ private slots:
         QPointer<FineWriteDialog> open(dialog);
         f.backend.clearRequests();
         f.backend.on("GET", kFines, [](const RecordedRequest&) {
-            FakeResponse reload = fineList(Json::array({fine("f1", "PAID")}));
+            FakeResponse reload = fineList(Json::array({fine(701, "PAID")}));
             reload.delay = 400ms;
             return reload;
         });
@@ -233,7 +233,7 @@ private slots:
         f.backend.on("POST", kWaive, FakeResponse::json(400, "{\"detail\":\"Not allowed\"}"));
         FineWriteDialog* dialog = f.click(0, FineWrite::Kind::Waive);
         QVERIFY(dialog);
-        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Waive Fine #F-f1"));
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Waive Fine #F-701"));
         QCOMPARE(dialog->summaryLabel()->text(),
                  QStringLiteral("Waiving full amount: PKR 150.00 for MEM-1."));
         dialog->reasonField()->setText("   ");
@@ -246,7 +246,7 @@ private slots:
         QTRY_COMPARE(dialog->errorLabel()->text(), QStringLiteral("Waiver error: Not allowed"));
         QCOMPARE(dialog->reasonField()->text(), QStringLiteral("  lost  book "));
         f.backend.on("POST", kWaive,
-                     FakeResponse::json(200, QByteArray::fromStdString(fine("f1", "WAIVED").dump())));
+                     FakeResponse::json(200, QByteArray::fromStdString(fine(701, "WAIVED").dump())));
         f.backend.clearRequests();
         QPointer<FineWriteDialog> open(dialog);
         dialog->confirmButton()->click();

@@ -251,7 +251,7 @@ private slots:
         IssueDeskTab* desk = page->issueTab();
         desk->lookupCopy(" acc-2 ");
         QTRY_VERIFY(desk->selectedCopy());
-        QCOMPARE(desk->selectedCopy()->id, QStringLiteral("c2"));
+        QCOMPARE(desk->selectedCopy()->id, QStringLiteral("102"));
         QCOMPARE(desk->copyCard()->badge(), QStringLiteral("ISSUED"));
         QVERIFY(!desk->copyCard()->isGood());
         QCOMPARE(bannerText(*page), QStringLiteral("Warning: Copy \"Emma\" has status ISSUED."));
@@ -291,9 +291,9 @@ private slots:
         desk->lookupCopy("ACC-2");
         QVERIFY(!desk->confirmButton()->isEnabled());
         QTRY_VERIFY(desk->selectedCopy());
-        QCOMPARE(desk->selectedCopy()->id, QStringLiteral("c2"));
+        QCOMPARE(desk->selectedCopy()->id, QStringLiteral("102"));
         QTest::qWait(500);
-        QCOMPARE(desk->selectedCopy()->id, QStringLiteral("c2"));
+        QCOMPARE(desk->selectedCopy()->id, QStringLiteral("102"));
         QVERIFY(desk->confirmButton()->isEnabled());
     }
 
@@ -320,7 +320,7 @@ private slots:
 
         f.backend.on(
             "POST", kIssues,
-            FakeResponse::json(201, R"({"id":"i1","issue_number":"ISS-7","due_date":"2026-05-02"})"));
+            FakeResponse::json(201, R"({"id":4101,"issue_number":"ISS-7","due_date":"2026-05-02"})"));
         f.backend.clearRequests();
         desk->confirmButton()->click();
         QTRY_COMPARE(snackText(page.get()),
@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(posts[0].header("X-Idempotency-Key"), posts[1].header("X-Idempotency-Key"));
         QVERIFY(posts[1].header("X-Idempotency-Key") != posts[2].header("X-Idempotency-Key"));
         QCOMPARE(posts[0].body,
-                 QByteArray(R"({"book_copy_id":"c1","member_id":"m1","notes":"a","due_date":")") +
+                 QByteArray(R"({"book_copy_id":"101","member_id":"201","notes":"a","due_date":")") +
                      desk->dueDate().toString("yyyy-MM-dd").toUtf8() + "\"}");
     }
 
@@ -388,7 +388,7 @@ private slots:
         QTest::addColumn<bool>("drop");
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<QString>("expect");
-        const QByteArray record = R"({"id":"i1","issue_number":"ISS-9","due_date":"2026-05-02"})";
+        const QByteArray record = R"({"id":4101,"issue_number":"ISS-9","due_date":"2026-05-02"})";
         for (const bool returning : {false, true}) {
             const QString kind = returning ? QStringLiteral("return ") : QStringLiteral("issue ");
             const auto row = [&kind](const char* name) -> QTestData& {
@@ -405,6 +405,10 @@ private slots:
             // A return's answer carries nothing the desk shows; an issue's must carry the loan.
             row("201 {}") << returning << 201 << QByteArray("{}") << false << 0
                           << (returning ? "recorded" : "doubt");
+            // A loan must carry its issue number; an id alone is no loan the desk can show.
+            row("201 id without issue number")
+                << returning << 201 << QByteArray(R"({"id":4101,"due_date":"2026-05-02"})") << false << 0
+                << (returning ? "recorded" : "doubt");
         }
     }
     void deskWritesByTheRule() {
@@ -418,7 +422,7 @@ private slots:
         f.backend.on(
             "GET", kIssues,
             FakeResponse::json(
-                200, R"([{"id":"i1","book_copy":"c1","book_title":"Dune","accession_number":"ACC-1"}])"));
+                200, R"([{"id":4101,"book_copy":101,"book_title":"Dune","accession_number":"ACC-1"}])"));
         // Applies each new key once; a key seen before is answered with the record, as a server
         // that honours keys does.
         struct Ledger {
@@ -426,8 +430,8 @@ private slots:
             QStringList applied;
         };
         const auto ledger = std::make_shared<Ledger>();
-        const QString path = returning ? QStringLiteral("/api/v1/library/issues/i1/return/") : kIssues;
-        const QByteArray record = R"({"id":"i1","issue_number":"ISS-9","due_date":"2026-05-02"})";
+        const QString path = returning ? QStringLiteral("/api/v1/library/issues/4101/return/") : kIssues;
+        const QByteArray record = R"({"id":4101,"issue_number":"ISS-9","due_date":"2026-05-02"})";
         f.backend.on("POST", path, [=](const RecordedRequest& request) {
             std::lock_guard lock(ledger->mutex);
             const QString key = request.header("X-Idempotency-Key");
@@ -489,6 +493,72 @@ private slots:
         QCOMPARE(ledger->applied.size(), 1);
     }
 
+    // A return applied whose answer was lost: the desk reloads, and once the open loans no longer
+    // hold the loan its card goes. A return that did not land keeps its card, and confirming again
+    // sends it under the same key.
+    void aLostReturnIsSettledByTheReload_data() {
+        QTest::addColumn<bool>("landed");
+        QTest::newRow("landed") << true;
+        QTest::newRow("not landed") << false;
+    }
+    void aLostReturnIsSettledByTheReload() {
+        QFETCH(bool, landed);
+        DeskFixture f;
+        struct Shelf {
+            std::mutex mutex;
+            bool returned = false;
+            bool answer = false;
+        };
+        const auto shelf = std::make_shared<Shelf>();
+        const QByteArray loan = R"([{"id":4101,"issue_number":"ISS-41","book_copy":101,"book_title":"Dune",
+                                     "accession_number":"ACC-1","member_number":"MEM-1"}])";
+        const QString returnPath = QStringLiteral("/api/v1/library/issues/4101/return/");
+        f.backend.on("GET", kIssues, [=](const RecordedRequest&) {
+            std::lock_guard lock(shelf->mutex);
+            return FakeResponse::json(200, shelf->returned ? QByteArray("[]") : loan);
+        });
+        f.backend.on("POST", returnPath, [=](const RecordedRequest&) {
+            std::lock_guard lock(shelf->mutex);
+            if (shelf->answer) {
+                shelf->returned = true;
+                return FakeResponse::json(200, "{}");
+            }
+            shelf->returned = landed;
+            return FakeResponse::dropped();
+        });
+        auto page = f.openDesk();
+        ReturnDeskTab* desk = page->returnTab();
+        desk->returnField()->setText(QStringLiteral("ACC-1"));
+        desk->lookupLoan(QStringLiteral("ACC-1"));
+        QTRY_VERIFY(desk->selectedIssue());
+        desk->confirmButton()->click();
+        QTRY_VERIFY2(snackText(page.get()).contains("The return may have been recorded"),
+                     qPrintable(snackText(page.get())));
+        if (landed) {
+            QTRY_VERIFY(!desk->selectedIssue());
+            QVERIFY(!desk->loanCard()->isVisibleTo(desk));
+            QVERIFY(desk->returnField()->text().isEmpty());
+            QCOMPARE(bannerText(*page), QStringLiteral("Return confirmed: \"Dune\" is no longer on loan."));
+            QCOMPARE(f.backend.count("POST", returnPath), 1);
+            return;
+        }
+        QTRY_COMPARE(bannerText(*page),
+                     QStringLiteral("Still on loan: \"Dune\". Confirm again to send the same return; the "
+                                    "server applies it only once."));
+        QVERIFY(desk->loanCard()->isVisibleTo(desk));
+        QCOMPARE(desk->selectedIssue()->id, QStringLiteral("4101"));
+        {
+            std::lock_guard lock(shelf->mutex);
+            shelf->answer = true;
+        }
+        QTRY_VERIFY(desk->confirmButton()->isEnabled());
+        desk->confirmButton()->click();
+        QTRY_COMPARE(snackText(page.get()), QStringLiteral("Success: Return recorded for \"Dune\"."));
+        const QList<RecordedRequest> posts = f.backend.requestsTo("POST", returnPath);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].header("X-Idempotency-Key"), posts[1].header("X-Idempotency-Key"));
+    }
+
     void confirmWaitsForLookups() {
         DeskFixture f;
         f.backend.on("GET", kMembers, [](const RecordedRequest&) {
@@ -507,19 +577,19 @@ private slots:
     void returnLookupAndConditionReset() {
         DeskFixture f;
         f.backend.on("GET", kIssues, FakeResponse::json(200, R"([
-            {"id":"i1","book_copy":"c1","book_title":"Dune","accession_number":"ACC-1"},
-            {"id":"i2","book_copy":"c2","book_title":"Emma","accession_number":"ACC-2"},
-            {"id":"i3","book_copy":"cx","book_title":"Odes","accession_number":"ACC-3"}])"));
+            {"id":4101,"book_copy":101,"book_title":"Dune","accession_number":"ACC-1"},
+            {"id":4102,"book_copy":102,"book_title":"Emma","accession_number":"ACC-2"},
+            {"id":4103,"book_copy":"cx","book_title":"Odes","accession_number":"ACC-3"}])"));
         auto page = f.openDesk();
         ReturnDeskTab* desk = page->returnTab();
         desk->lookupLoan("acc-2");
-        QTRY_COMPARE(desk->selectedIssue() ? desk->selectedIssue()->id : QString(), QStringLiteral("i2"));
+        QTRY_COMPARE(desk->selectedIssue() ? desk->selectedIssue()->id : QString(), QStringLiteral("4102"));
         QCOMPARE(bannerText(*page), QStringLiteral("Active loan found for \"Emma\"."));
 
         desk->conditionBox()->setCurrentIndex(3);
         QCOMPARE(desk->returnCondition(), QStringLiteral("DAMAGED"));
         desk->lookupLoan("STX-1"); // a barcode: resolved through the copy to its loan
-        QTRY_COMPARE(desk->selectedIssue() ? desk->selectedIssue()->id : QString(), QStringLiteral("i1"));
+        QTRY_COMPARE(desk->selectedIssue() ? desk->selectedIssue()->id : QString(), QStringLiteral("4101"));
         QCOMPARE(desk->returnCondition(), QStringLiteral("GOOD"));
 
         desk->lookupLoan("CX"); // the copy id in another case: no match anywhere
@@ -530,10 +600,10 @@ private slots:
         desk->lookupLoan("cx");
         QTRY_VERIFY(desk->selectedIssue());
         desk->conditionBox()->setCurrentIndex(3);
-        f.backend.on("POST", "/api/v1/library/issues/i3/return/", FakeResponse::json(200, "{}"));
+        f.backend.on("POST", "/api/v1/library/issues/4103/return/", FakeResponse::json(200, "{}"));
         desk->confirmButton()->click();
         QTRY_COMPARE(snackText(page.get()), QStringLiteral("Success: Return recorded for \"Odes\"."));
-        QCOMPARE(f.backend.requestsTo("POST", "/api/v1/library/issues/i3/return/").first().body,
+        QCOMPARE(f.backend.requestsTo("POST", "/api/v1/library/issues/4103/return/").first().body,
                  QByteArray(R"({"remarks":"","condition_on_return":"DAMAGED"})"));
         QCOMPARE(desk->returnCondition(), QStringLiteral("GOOD"));
         QCOMPARE(bannerText(*page), QStringLiteral("Return processed successfully."));
@@ -544,13 +614,13 @@ private slots:
         const QString due = QDateTime::currentDateTime().addSecs(-30 * 3600).toString(Qt::ISODate);
         f.backend.on(
             "GET", kIssues,
-            FakeResponse::json(200, QByteArray(R"([{"id":"i1","accession_number":"ACC-1","due_date":")") +
+            FakeResponse::json(200, QByteArray(R"([{"id":4101,"accession_number":"ACC-1","due_date":")") +
                                         due.toUtf8() + "\"}]"));
         auto page = f.openDesk();
         page->returnTab()->lookupLoan("ACC-1");
         QTRY_VERIFY(page->returnTab()->selectedIssue());
         QCOMPARE(page->returnTab()->overdueBadgeText(), QStringLiteral("OVERDUE: 1 days"));
-        f.backend.on("POST", "/api/v1/library/issues/i1/return/",
+        f.backend.on("POST", "/api/v1/library/issues/4101/return/",
                      FakeResponse::json(409, R"({"detail":"Closed"})"));
         page->returnTab()->confirmButton()->click();
         QTRY_VERIFY(snackText(page.get()).startsWith("Error returning book: "));

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 using namespace std::chrono_literals;
@@ -35,7 +36,10 @@ QByteArray bytes(const Json& json) {
 
 Json loan(const std::string& id, const std::string& title, const std::string& accession,
           const std::string& due) {
-    return Json{{"id", id},
+    // Numbered loans carry numeric ids, as a server sends them.
+    const bool numbered =
+        !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return Json{{"id", numbered ? Json(std::stoll(id)) : Json(id)},
                 {"issue_number", "ISS-" + id},
                 {"book_copy", "c" + id},
                 {"book_title", title},

@@ -1,5 +1,6 @@
 #include "features/academics/data/models/AcademicTermModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 #include "features/academics/data/models/AcademicJsonRules.h"
 
@@ -9,7 +10,7 @@ using namespace academicjson;
 
 AcademicTermModel AcademicTermModel::fromJson(const Json& json) {
     AcademicTermModel model;
-    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.id = wireId(json, "id").value_or(model.id);
     model.academicYear = jsontext::text(json, "academic_year").value_or(model.academicYear);
     model.yearName = jsontext::text(json, "year_name").value_or(model.yearName);
     model.name = jsontext::text(json, "name").value_or(model.name);

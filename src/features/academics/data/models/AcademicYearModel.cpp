@@ -1,5 +1,6 @@
 #include "features/academics/data/models/AcademicYearModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 #include "features/academics/data/models/AcademicJsonRules.h"
 
@@ -9,7 +10,7 @@ using namespace academicjson;
 
 AcademicYearModel AcademicYearModel::fromJson(const Json& json) {
     AcademicYearModel model;
-    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.id = wireId(json, "id").value_or(model.id);
     model.name = jsontext::text(json, "name").value_or(model.name);
     model.code = jsontext::text(json, "code").value_or(model.code);
     model.startDate = jsontext::text(json, "start_date");

@@ -1,5 +1,6 @@
 #include "features/academics/data/models/ClassChangeRequestModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 #include "features/academics/data/models/AcademicJsonRules.h"
 
@@ -9,7 +10,7 @@ using namespace academicjson;
 
 ClassChangeRequestModel ClassChangeRequestModel::fromJson(const Json& json) {
     ClassChangeRequestModel model;
-    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.id = wireId(json, "id").value_or(model.id);
     model.academicClass = jsontext::text(json, "academic_class").value_or(model.academicClass);
     model.academicClassName = jsontext::text(json, "academic_class_name").value_or(model.academicClassName);
     model.branch = jsontext::integer(json, "branch");

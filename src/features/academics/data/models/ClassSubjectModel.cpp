@@ -1,5 +1,6 @@
 #include "features/academics/data/models/ClassSubjectModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 #include "features/academics/data/models/AcademicJsonRules.h"
 
@@ -9,7 +10,7 @@ using namespace academicjson;
 
 ClassSubjectModel ClassSubjectModel::fromJson(const Json& json) {
     ClassSubjectModel model;
-    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.id = wireId(json, "id").value_or(model.id);
     model.academicClass = jsontext::text(json, "academic_class").value_or(model.academicClass);
     model.academicClassName =
         jsontext::text(json, jsontext::either(json, "academic_class_name", "class_name"))

@@ -1,5 +1,6 @@
 #include "features/academics/data/models/PeriodModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 
 #include <QHash>
@@ -8,7 +9,7 @@ using Json = nlohmann::ordered_json;
 
 PeriodModel PeriodModel::fromJson(const Json& json) {
     PeriodModel model;
-    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.id = wireId(json, "id").value_or(model.id);
     model.name = jsontext::text(json, "name").value_or(model.name);
     model.startTime = jsontext::time(json, "start_time");
     model.endTime = jsontext::time(json, "end_time");

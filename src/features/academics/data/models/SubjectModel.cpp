@@ -1,5 +1,6 @@
 #include "features/academics/data/models/SubjectModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 
 #include <QHash>
@@ -8,7 +9,7 @@ using Json = nlohmann::ordered_json;
 
 SubjectModel SubjectModel::fromJson(const Json& json) {
     SubjectModel model;
-    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.id = wireId(json, "id").value_or(model.id);
     model.name = jsontext::text(json, "name").value_or(model.name);
     model.code = jsontext::text(json, "code").value_or(model.code);
     model.subjectType = jsontext::text(json, "subject_type").value_or(model.subjectType);

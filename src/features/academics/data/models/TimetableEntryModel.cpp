@@ -1,5 +1,6 @@
 #include "features/academics/data/models/TimetableEntryModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 #include "features/academics/data/models/AcademicJsonRules.h"
 
@@ -16,7 +17,7 @@ bool isAsciiDigit(QChar c) {
 
 TimetableEntryModel TimetableEntryModel::fromJson(const Json& json) {
     TimetableEntryModel model;
-    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.id = wireId(json, "id").value_or(model.id);
     model.academicYear = jsontext::text(json, "academic_year").value_or(model.academicYear);
     model.term = jsontext::text(json, "term");
     model.section = jsontext::text(json, "section").value_or(model.section);

@@ -2,6 +2,7 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/PagedReader.h"
+#include "core/network/WireId.h"
 #include "core/network/WriteOutcome.h"
 #include "core/utils/JsonText.h"
 
@@ -73,7 +74,7 @@ QString namedTitle(const QString& kind, const Json& object) {
 
 PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
     PendingApprovalItemModel item;
-    item.id = jsontext::textOr(object, "id");
+    item.id = wireId(object, "id").value_or(QString());
     item.requestedByName = jsontext::textOr(object, "requested_by_name");
     item.campusName = jsontext::textOr(object, "branch_name");
     item.raw = object;
@@ -112,7 +113,7 @@ PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
 
 TeacherEntry teacherOf(const Json& object) {
     TeacherEntry entry;
-    entry.id = jsontext::textOr(object, "id");
+    entry.id = wireId(object, "id").value_or(QString());
     const QString first = jsontext::textOr(object, jsontext::either(object, "first_name", "name"));
     entry.name = (first + QLatin1Char(' ') + jsontext::textOr(object, "last_name")).trimmed();
     entry.employeeNumber = jsontext::textOr(object, "employee_number");

@@ -1,5 +1,6 @@
 #include "features/branches/data/models/CampusBranchModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 
 #include <stdexcept>
@@ -10,7 +11,7 @@ CampusBranchModel CampusBranchModel::fromJson(const Json& json) {
     if (!json.is_object())
         throw std::invalid_argument("A campus branch must be a JSON object.");
     CampusBranchModel model;
-    model.id = jsontext::text(json, "id").value_or(model.id);
+    model.id = wireId(json, "id").value_or(model.id);
     model.name = jsontext::text(json, "name").value_or(model.name);
     model.code = jsontext::text(json, "code").value_or(model.code);
     model.branchType = jsontext::text(json, "branch_type").value_or(model.branchType);

@@ -1,5 +1,6 @@
 #include "features/fees/data/models/FeeInvoiceModel.h"
 
+#include "core/network/WireId.h"
 #include "core/network/WireText.h"
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
@@ -32,7 +33,7 @@ template <typename Object> FeeInvoiceModel invoiceOf(const Object& object, const
     using namespace jsontext;
     using namespace wiretext;
     FeeInvoiceModel invoice;
-    invoice.id = text(object, "id").value_or(QString());
+    invoice.id = wireId(object, "id").value_or(QString());
     invoice.invoiceNumber = text(object, "invoice_number").value_or(QString());
     invoice.studentName = text(object, "student_name").value_or(invoice.studentName);
     invoice.studentNumber = text(object, "student_number").value_or(QString());

@@ -1,12 +1,13 @@
 #include "features/fees/data/models/FeePaymentModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 #include "features/fees/data/models/FeeCurrency.h"
 
 FeePaymentModel FeePaymentModel::fromJson(const nlohmann::ordered_json& object, const QDateTime& now) {
     using namespace jsontext;
     FeePaymentModel payment;
-    payment.id = text(object, "id").value_or(QString());
+    payment.id = wireId(object, "id").value_or(QString());
     payment.paymentNumber = text(object, "payment_number").value_or(QString());
     payment.invoiceNumber = text(object, "invoice_number").value_or(QString());
     payment.studentName = text(object, "student_name").value_or(QString());

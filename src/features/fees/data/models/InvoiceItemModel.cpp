@@ -1,5 +1,6 @@
 #include "features/fees/data/models/InvoiceItemModel.h"
 
+#include "core/network/WireId.h"
 #include "core/network/WireText.h"
 #include "core/utils/JsonText.h"
 
@@ -10,7 +11,7 @@ template <typename Object> InvoiceItemModel itemOf(const Object& object) {
     using namespace jsontext;
     using namespace wiretext;
     InvoiceItemModel item;
-    item.id = text(object, "id").value_or(QString());
+    item.id = wireId(object, "id").value_or(QString());
     item.feeCategory = repeatedText(object, "fee_category").value_or(QString());
     item.feeCategoryName = repeatedText(object, "fee_category_name").value_or(item.feeCategoryName);
     item.description = repeatedText(object, "description").value_or(QString());

@@ -1,5 +1,6 @@
 #include "features/library/data/models/BookIssue.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/Clock.h"
 #include "core/utils/IsoDateTime.h"
 #include "features/library/data/models/LibraryJson.h"
@@ -19,9 +20,9 @@ QDateTime localDateTime(const JsonReader& reader, std::string_view key) {
 BookIssue BookIssue::fromJson(const nlohmann::ordered_json& json) {
     const JsonReader reader(json);
     BookIssue issue;
-    issue.id = reader.text("id");
+    issue.id = wireId(json, "id").value_or(QString());
     issue.issueNumber = reader.text("issue_number");
-    issue.bookCopy = reader.text("book_copy");
+    issue.bookCopy = wireId(json, "book_copy").value_or(QString());
     issue.bookTitle = reader.text("book_title", issue.bookTitle);
     issue.accessionNumber = reader.text("accession_number");
     issue.memberNumber = reader.text("member_number");

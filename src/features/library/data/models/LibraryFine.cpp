@@ -1,11 +1,12 @@
 #include "features/library/data/models/LibraryFine.h"
 
+#include "core/network/WireId.h"
 #include "features/library/data/models/LibraryJson.h"
 
 LibraryFine LibraryFine::fromJson(const nlohmann::ordered_json& json) {
     const JsonReader reader(json);
     LibraryFine fine;
-    fine.id = reader.text("id");
+    fine.id = wireId(json, "id").value_or(QString());
     fine.fineNumber = reader.text("fine_number");
     fine.memberNumber = reader.text("member_number");
     fine.fineType = upperText(reader, "fine_type", fine.fineType);

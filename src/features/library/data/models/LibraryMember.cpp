@@ -1,5 +1,6 @@
 #include "features/library/data/models/LibraryMember.h"
 
+#include "core/network/WireId.h"
 #include "features/library/data/models/LibraryJson.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ int maxBooksOf(const JsonReader& reader, int fallback) {
 LibraryMember LibraryMember::fromJson(const nlohmann::ordered_json& json) {
     const JsonReader reader(json);
     LibraryMember member;
-    member.id = reader.text("id");
+    member.id = wireId(json, "id").value_or(QString());
     member.memberNumber = reader.text("member_number");
     for (const std::string_view key : {"full_name", "member_name", "name"}) {
         member.fullName = reader.text(key).trimmed();

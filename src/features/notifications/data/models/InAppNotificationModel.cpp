@@ -1,5 +1,6 @@
 #include "features/notifications/data/models/InAppNotificationModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
 #include "features/notifications/data/models/NotificationJson.h"
@@ -7,7 +8,7 @@
 InAppNotificationModel InAppNotificationModel::fromJson(const nlohmann::ordered_json& json) {
     const JsonReader r(json);
     InAppNotificationModel model;
-    model.id = r.text("id");
+    model.id = wireId(json, "id").value_or(QString());
     model.title = r.string("title");
     model.message = r.string("message");
     model.referenceType = r.optionalString("reference_type");

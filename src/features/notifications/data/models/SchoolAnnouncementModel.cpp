@@ -1,5 +1,6 @@
 #include "features/notifications/data/models/SchoolAnnouncementModel.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 #include "features/notifications/data/models/NotificationJson.h"
 
@@ -7,7 +8,7 @@ SchoolAnnouncementModel SchoolAnnouncementModel::fromJson(const nlohmann::ordere
     using notificationjson::readDateTime;
     const JsonReader r(json);
     SchoolAnnouncementModel model;
-    model.id = r.text("id");
+    model.id = wireId(json, "id").value_or(QString());
     model.school = r.optionalText("school");
     model.branch = r.optionalText("branch");
     model.branchName = r.optionalString("branch_name");

@@ -1,5 +1,6 @@
 #include "features/platform/data/models/PlatformTenantItem.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonReader.h"
 
 PlatformTenantItem PlatformTenantItem::fromJson(const nlohmann::ordered_json& json) {
@@ -10,7 +11,7 @@ PlatformTenantItem PlatformTenantItem::fromJson(const nlohmann::ordered_json& js
     const JsonReader quotas = r.object("quotas");
 
     PlatformTenantItem item;
-    item.id = r.text("id");
+    item.id = wireId(json, "id").value_or(QString());
     item.name = r.text("name", item.name);
     item.tenantCode = r.text("tenant_code");
     item.schoolType = r.text("school_type", item.schoolType);

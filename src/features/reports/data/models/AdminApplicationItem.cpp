@@ -1,11 +1,12 @@
 #include "features/reports/data/models/AdminApplicationItem.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonReader.h"
 
 AdminApplicationItem AdminApplicationItem::fromJson(const nlohmann::ordered_json& json) {
     const JsonReader r(json);
     AdminApplicationItem item;
-    item.id = r.text("id");
+    item.id = wireId(json, "id").value_or(QString());
     item.applicationNumber = r.text("application_number", item.applicationNumber);
     item.schoolName = r.text("school_name", item.schoolName);
     item.legalName = r.text("legal_name");

@@ -1,12 +1,13 @@
 #include "features/reports/data/models/PlatformAuditItem.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/IsoDateTime.h"
 #include "core/utils/JsonReader.h"
 
 PlatformAuditItem PlatformAuditItem::fromJson(const nlohmann::ordered_json& json) {
     const JsonReader r(json);
     PlatformAuditItem item;
-    item.id = r.text("id");
+    item.id = wireId(json, "id").value_or(QString());
     item.action = r.text("action", item.action);
     item.module = r.text("module");
     item.userName = r.text(r.firstPresent("user_name", "user_email"), item.userName);

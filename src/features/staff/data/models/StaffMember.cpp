@@ -1,5 +1,6 @@
 #include "features/staff/data/models/StaffMember.h"
 
+#include "core/network/WireId.h"
 #include "core/utils/JsonText.h"
 
 using Json = nlohmann::ordered_json;
@@ -20,7 +21,7 @@ QString nameOf(const Json& json, const std::string& key) {
 
 StaffMember StaffMember::fromJson(const Json& json) {
     StaffMember member;
-    member.id = text(json, "id").value_or(QString());
+    member.id = wireId(json, "id").value_or(QString());
     member.employeeNumber =
         text(json, "employee_id").value_or(text(json, "employee_number").value_or(QString()));
     member.firstName = text(json, "first_name").value_or(QString());

@@ -1,5 +1,6 @@
 #include "features/students/data/models/StudentRemoteModels.h"
 
+#include "core/network/WireId.h"
 #include "core/storage/database/StudentsTable.h"
 #include "core/utils/JsonText.h"
 
@@ -27,7 +28,7 @@ QString joinedName(const Json& json) {
 
 StudentRemoteModel StudentRemoteModel::fromJson(const Json& json) {
     StudentRemoteModel model;
-    model.id = text(json, "id").value_or(QString());
+    model.id = wireId(json, "id").value_or(QString());
     model.studentNumber = text(json, "student_number").value_or(QString());
     model.admissionNumber = text(json, "admission_number").value_or(QString());
     model.firstName = text(json, "first_name").value_or(QString());
@@ -103,7 +104,7 @@ Json StudentRemoteModel::toJson() const {
 
 ParentRemoteModel ParentRemoteModel::fromJson(const Json& json) {
     ParentRemoteModel model;
-    model.id = text(json, "id").value_or(QString());
+    model.id = wireId(json, "id").value_or(QString());
     model.fullName = text(json, "full_name").value_or(QString());
     if (model.fullName.isEmpty())
         model.fullName = joinedName(json);
@@ -121,10 +122,10 @@ EnrollmentRemoteModel EnrollmentRemoteModel::fromJson(const Json& json) {
     QString studentId;
     const auto student = json.is_object() ? json.find("student") : json.end();
     if (const Json* nested = jsontext::findObject(json, "student")) {
-        studentId = text(*nested, "id").value_or(QString());
+        studentId = wireId(*nested, "id").value_or(QString());
         name = text(*nested, "full_name").value_or(joinedName(*nested));
     } else if (student != json.end() && !student->is_null()) {
-        studentId = jsontext::textForm(*student);
+        studentId = wireId(json, "student").value_or(QString());
         name = text(json, "student_name").value_or(QStringLiteral("Student"));
     }
     if (name.isEmpty())
