@@ -24,9 +24,9 @@ const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
 struct DialogFixture : SignedInFixture {
     std::unique_ptr<StudentsPage> page;
 
-    explicit DialogFixture(const QByteArray& classes = R"([{"id":"c1","name":"Grade 10"}])",
-                           const QByteArray& students = R"([{"id":"s1","first_name":"Amna","last_name":"Khan",
-        "admission_number":"A-1","status":"alumni"},{"id":"s2","first_name":"Bilal","last_name":"Raza",
+    explicit DialogFixture(const QByteArray& classes = R"([{"id":11,"name":"Grade 10"}])",
+                           const QByteArray& students = R"([{"id":301,"first_name":"Amna","last_name":"Khan",
+        "admission_number":"A-1","status":"alumni"},{"id":302,"first_name":"Bilal","last_name":"Raza",
         "admission_number":"A-2","status":"Suspended","emergency_contact_number":"0300"}])") {
         provide<StudentRemoteRepository>();
         provide<AcademicsRepository>();
@@ -90,15 +90,15 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("classes");
         QTest::addColumn<QByteArray>("classPart");
         QTest::newRow("with a class")
-            << QByteArray(R"([{"id":"c1","name":"Grade 10"},{"id":"c2","name":"Grade 9"}])")
-            << QByteArray(R"("academic_class":"c1",)");
+            << QByteArray(R"([{"id":11,"name":"Grade 10"},{"id":12,"name":"Grade 9"}])")
+            << QByteArray(R"("academic_class":"11",)");
         QTest::newRow("no classes") << QByteArray("[]") << QByteArray();
     }
     void enrolSendsTheExactBody() {
         QFETCH(QByteArray, classes);
         QFETCH(QByteArray, classPart);
         DialogFixture f(classes);
-        f.backend.on("POST", kStudents, FakeResponse::json(201, R"({"id":"s9"})"));
+        f.backend.on("POST", kStudents, FakeResponse::json(201, R"({"id":309})"));
         QTest::mouseClick(f.page->enrollButton(), Qt::LeftButton);
         StudentFormDialog* dialog = f.form();
         QTest::keyClicks(dialog->field("First Name *"), " Sara ");
@@ -140,23 +140,33 @@ private Q_SLOTS:
         QCOMPARE(f.snack(),
                  QStringLiteral("Enrollment failed: Date of birth: Date has wrong format. Use YYYY-MM-DD."));
 
-        // Corrected in the same sheet: a new attempt under a new key, which the server creates (a
-        // reused key would only replay the stored refusal). Its answer lost to a 504, the same entries
-        // again carry the same key.
+        // A refusal ends the attempt: the same entries sent again once the office has put right
+        // what the server named (here nothing in the sheet) are a new attempt under a new key, or a
+        // server that keeps the refusal under its key would only replay it.
+        f.backend.on("POST", kStudents, FakeResponse::json(400, R"({"detail":"The class is full."})"));
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        f.waitForWrite();
+        QCOMPARE(f.snack(), QStringLiteral("Enrollment failed: The class is full."));
+
+        // Corrected in the same sheet: a new attempt under a new key, which the server creates. Its
+        // answer lost to a 504, the same entries again carry the same key.
         dialog->field("Admission Number *")->setText(QStringLiteral("ADM-999999"));
         f.backend.on("POST", kStudents, FakeResponse::json(504, "{}"));
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         f.waitForWrite();
         QVERIFY2(f.snack().contains("may have been recorded"), qPrintable(f.snack()));
-        f.backend.on("POST", kStudents, FakeResponse::json(201, R"({"id":"s9"})"));
+        f.backend.on("POST", kStudents, FakeResponse::json(201, R"({"id":309})"));
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
         f.waitForWrite();
         QCOMPARE(f.snack(), QStringLiteral("Student successfully enrolled on server."));
         const auto posts = f.backend.requestsTo("POST", kStudents);
-        QCOMPARE(posts.size(), 3);
-        QVERIFY(!posts[0].header("X-Idempotency-Key").isEmpty());
-        QVERIFY(posts[1].header("X-Idempotency-Key") != posts[0].header("X-Idempotency-Key"));
-        QCOMPARE(posts[2].header("X-Idempotency-Key"), posts[1].header("X-Idempotency-Key"));
+        QCOMPARE(posts.size(), 4);
+        const auto keyOf = [&posts](int at) { return posts[at].header("X-Idempotency-Key"); };
+        QVERIFY(!keyOf(0).isEmpty());
+        QCOMPARE(posts[1].body, posts[0].body);
+        QVERIFY(keyOf(1) != keyOf(0)); // refused: the same entries are a new attempt
+        QVERIFY(keyOf(2) != keyOf(1)); // refused again, and corrected
+        QCOMPARE(keyOf(3), keyOf(2));  // in doubt: the same entries, the same key
     }
 
     void editKeepsAnUnlistedStatus_data() {
@@ -177,9 +187,9 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(QByteArray, body);
         DialogFixture f;
-        const QString path = QStringLiteral("/api/v1/students/s%1/").arg(row + 1);
+        const QString path = QStringLiteral("/api/v1/students/%1/").arg(301 + row);
         f.backend.on("PATCH", path,
-                     FakeResponse::json(200, QStringLiteral(R"({"id":"s%1"})").arg(row + 1).toUtf8()));
+                     FakeResponse::json(200, QStringLiteral(R"({"id":%1})").arg(301 + row).toUtf8()));
         f.clickRowButton(row, 2);
         StudentFormDialog* dialog = f.form();
         QVERIFY(dialog);
@@ -207,7 +217,7 @@ private Q_SLOTS:
         QFETCH(int, deletes);
         QFETCH(QString, snack);
         DialogFixture f;
-        f.backend.on("DELETE", "/api/v1/students/s1/", FakeResponse::json(status, {}));
+        f.backend.on("DELETE", "/api/v1/students/301/", FakeResponse::json(status, {}));
         f.clickRowButton(0, 3);
         OverlayDialog* confirm = OverlayDialog::openDialog(f.page.get());
         QVERIFY(confirm);
@@ -219,7 +229,7 @@ private Q_SLOTS:
         if (deletes > 0)
             f.waitForWrite();
         QTest::qWait(50);
-        QCOMPARE(f.backend.count("DELETE", "/api/v1/students/s1/"), deletes);
+        QCOMPARE(f.backend.count("DELETE", "/api/v1/students/301/"), deletes);
         QCOMPARE(f.snack(), snack);
         QCOMPARE(f.backend.count("GET", kStudents), status == 204 && deletes ? 2 : 1);
     }
@@ -236,7 +246,7 @@ private Q_SLOTS:
         QFETCH(QString, snack);
         QFETCH(bool, success);
         DialogFixture f;
-        f.backend.on("POST", "/api/v1/students/s2/send-credentials/", FakeResponse::json(status, "{}"));
+        f.backend.on("POST", "/api/v1/students/302/send-credentials/", FakeResponse::json(status, "{}"));
         QSignalSpy shown(f.page.get(), &StudentsPage::writeFinished);
         f.clickRowButton(1, 1);
         QVERIFY(shown.wait(5000));

@@ -31,18 +31,17 @@ const QString kParents = QStringLiteral("/api/v1/parents/");
 const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
 
 const QByteArray kStudentRows = R"([
-    {"id":"s1","first_name":"amna","last_name":"Khan","admission_number":"A-1","roll_number":"7",
+    {"id":301,"first_name":"amna","last_name":"Khan","admission_number":"A-1","roll_number":"7",
      "academic_class_name":"Grade 10 - A","status":"active"},
-    {"id":"s2","first_name":"","last_name":"Raza","admission_number":"A-2","status":"Suspended"}])";
+    {"id":302,"first_name":"","last_name":"Raza","admission_number":"A-2","status":"Suspended"}])";
 
 struct PageFixture : SignedInFixture {
     PageFixture() {
         provide<StudentRemoteRepository>();
         provide<AcademicsRepository>();
         provideStudentClasses();
-        backend.on(
-            "GET", kClasses,
-            FakeResponse::json(200, R"([{"id":"c1","name":"Grade 10"},{"id":"c2","name":"Grade 9"}])"));
+        backend.on("GET", kClasses,
+                   FakeResponse::json(200, R"([{"id":11,"name":"Grade 10"},{"id":12,"name":"Grade 9"}])"));
         backend.on("GET", kStudents, FakeResponse::json(200, kStudentRows));
         backend.on(
             "GET", kEnrollments,
@@ -51,7 +50,7 @@ struct PageFixture : SignedInFixture {
                 R"([{"student":15,"student_name":"Sara","class_name":"Grade 10","roll_number":"12","enrollment_date":"2024-04-01","status":"withdrawn"}])"));
         backend.on("GET", kParents,
                    FakeResponse::json(
-                       200, R"([{"id":"p1","full_name":"Ali Khan","phone":"","email":"","occupation":""}])"));
+                       200, R"([{"id":401,"full_name":"Ali Khan","phone":"","email":"","occupation":""}])"));
     }
 
     std::unique_ptr<StudentsPage> open(int tab = 0) {
@@ -200,17 +199,17 @@ private Q_SLOTS:
         QTest::keyClick(page->classFilter(), Qt::Key_End); // "Grade 9"
         PageFixture::settle(*page);
         QCOMPARE(f.backend.requestsTo("GET", kStudents).last().queryValue("academic_class"),
-                 QStringLiteral("c2"));
+                 QStringLiteral("12"));
         page->statusFilter()->setFocus();
         QTest::keyClick(page->statusFilter(), Qt::Key_Down); // "All Statuses"
         PageFixture::settle(*page);
         QCOMPARE(f.backend.requestsTo("GET", kStudents).last().query,
-                 (QList<QPair<QString, QString>>{{"academic_class", "c2"}}));
+                 (QList<QPair<QString, QString>>{{"academic_class", "12"}}));
         QCOMPARE(page->statusFilter()->currentIndex(), -1); // shows "All Statuses"
         QTest::keyClick(page->statusFilter(), Qt::Key_End); // "Expelled"
         PageFixture::settle(*page);
         QCOMPARE(f.backend.requestsTo("GET", kStudents).last().query,
-                 (QList<QPair<QString, QString>>{{"academic_class", "c2"}, {"status", "EXPELLED"}}));
+                 (QList<QPair<QString, QString>>{{"academic_class", "12"}, {"status", "EXPELLED"}}));
         QCOMPARE(f.reads(kStudents), 7);
     }
 
@@ -218,9 +217,9 @@ private Q_SLOTS:
         PageFixture f;
         // A class still waiting for approval or refused is not one of the school's classes.
         f.backend.on("GET", kClasses,
-                     FakeResponse::json(200, R"([{"id":"c1","name":"Grade 10"},{"id":"c2","name":"Grade 9"},
-                         {"id":"c3","name":"Grade 8","approval_status":"PENDING"},
-                         {"id":"c4","name":"Grade 7","approval_status":"REJECTED"}])"));
+                     FakeResponse::json(200, R"([{"id":11,"name":"Grade 10"},{"id":12,"name":"Grade 9"},
+                         {"id":13,"name":"Grade 8","approval_status":"PENDING"},
+                         {"id":14,"name":"Grade 7","approval_status":"REJECTED"}])"));
         auto page = f.open();
         QCOMPARE(page->figure("Total Enrolled Students"), QStringLiteral("2"));
         QCOMPARE(page->figure("Active Students"), QStringLiteral("1"));
@@ -303,7 +302,7 @@ private Q_SLOTS:
         page->tabs()->setCurrentIndex(StudentsPage::ParentsTab);
         PageFixture::settle(*page);
         router.go(QStringLiteral("/elsewhere"));
-        f.backend.on("GET", kStudents, FakeResponse::json(200, R"([{"id":"s9","first_name":"Hina"}])"));
+        f.backend.on("GET", kStudents, FakeResponse::json(200, R"([{"id":309,"first_name":"Hina"}])"));
         f.switchSchool(QStringLiteral("s2"));
         PageFixture::settle(*page);
         router.go(QStringLiteral("/students"));
