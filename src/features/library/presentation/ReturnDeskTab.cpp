@@ -248,14 +248,19 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     const qint64 school = m_school;
     QPointer<ReturnDeskTab> self(this);
     QList<BookIssue> open;
+    std::exception_ptr failure;
     try {
         open = co_await library->fetchActiveIssues(code);
     } catch (...) {
-        // Unread, the return stays in doubt: the card and the snack bar's warning stand.
-        co_return;
+        failure = std::current_exception();
     }
     if (!self || school != m_school || m_isReturning || !m_selectedIssue || m_selectedIssue->id != loan.id)
         co_return;
+    // Unread, the return stays in doubt: the card and the snack bar's warning stand.
+    if (failure) {
+        emit statusMessage(readFailureText(failure));
+        co_return;
+    }
     const bool stillOpen = std::any_of(open.cbegin(), open.cend(),
                                        [&loan](const BookIssue& listed) { return listed.id == loan.id; });
     if (stillOpen) {
