@@ -1,5 +1,6 @@
 #include "ui/school/SchoolScope.h"
 
+#include "core/network/WriteInFlight.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "ui/widgets/OverlayDialog.h"
 
@@ -9,6 +10,7 @@ SchoolScope::SchoolScope(QWidget* page)
     : QObject(page)
     , m_page(page) {
     setObjectName(QStringLiteral("schoolScope"));
+    connect(&WriteInFlight::notifier(), &WriteEndNotifier::ended, this, &SchoolScope::closeOnceIdle);
 }
 
 void SchoolScope::track(RequestSequenceTracker& requests) {
@@ -46,9 +48,29 @@ void SchoolScope::closeDialogs() {
         m_page->window()->findChildren<OverlayDialog*>(QString(), Qt::FindDirectChildrenOnly);
     for (OverlayDialog* dialog : dialogs) {
         QWidget* anchor = dialog->anchor();
-        if (!dialog->isFinished() && anchor && (anchor == m_page || m_page->isAncestorOf(anchor)))
-            dialog->reject();
+        if (dialog->isFinished() || !anchor || (anchor != m_page && !m_page->isAncestorOf(anchor)))
+            continue;
+        // Closed now, a sent write's receipt, verdict or error would never be shown.
+        if (WriteInFlight::isOwnedBy(dialog)) {
+            if (!m_closeOnceIdle.contains(dialog))
+                m_closeOnceIdle.append(dialog);
+            continue;
+        }
+        dialog->reject();
     }
+}
+
+void SchoolScope::closeOnceIdle(const QObject* dialog) {
+    QPointer<OverlayDialog> idle;
+    for (const QPointer<OverlayDialog>& kept : std::as_const(m_closeOnceIdle)) {
+        if (kept == dialog)
+            idle = kept;
+    }
+    m_closeOnceIdle.removeIf(
+        [dialog](const QPointer<OverlayDialog>& kept) { return !kept || kept == dialog; });
+    // Its outcome is shown; what it still holds is the old school's.
+    if (idle && !idle->isFinished())
+        idle->reject();
 }
 
 void SchoolScope::settle() {

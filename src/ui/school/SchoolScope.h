@@ -6,16 +6,18 @@
 #include <QPointer>
 #include <QWidget>
 
+class OverlayDialog;
 class RequestSequenceTracker;
 
 // Keeps a page's school data to the active school. On a switch, in this order: every tracked
 // request sequence moves on, so an answer asked for under the old school is dropped when it lands;
-// the dialogs opened from the page close (dismissed, as Escape would); the write controls are held disabled;
-// `cleared` lets the page empty its rows and selections and work out again what the user's role allows;
-// `reloadRequested` starts the new school's reads. The page calls settle() once the new school's first read
-// has answered (rows or an error), before it shows that answer: each held control gets back its state from
-// before the switch (or enabled, if the page enabled it meanwhile), and the page's own rendering of the
-// answer then sets what it manages.
+// the dialogs opened from the page close (dismissed, as Escape would), except one whose write is still
+// out: it stays to show that write's outcome, and closes once the write has ended; the write controls are
+// held disabled; `cleared` lets the page empty its rows and selections and work out again what the user's
+// role allows; `reloadRequested` starts the new school's reads. The page calls settle() once the new school's
+// first read has answered (rows or an error), before it shows that answer: each held control gets back its
+// state from before the switch (or enabled, if the page enabled it meanwhile), and the page's own rendering
+// of the answer then sets what it manages.
 class SchoolScope final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchoolScope)
@@ -51,12 +53,14 @@ protected:
 private:
     void hold(QWidget* control);
     void closeDialogs();
+    void closeOnceIdle(const QObject* dialog);
 
     QWidget* m_page;
 
     QList<RequestSequenceTracker*> m_trackers;
     QList<QPointer<QWidget>> m_controls;
-    QHash<QWidget*, bool> m_wanted; // the state each held control gets back on settle()
+    QList<QPointer<OverlayDialog>> m_closeOnceIdle; // kept open by a write of the old school
+    QHash<QWidget*, bool> m_wanted;                 // the state each held control gets back on settle()
     qint64 m_generation = 0;
     bool m_switching = false;
 };

@@ -1,6 +1,7 @@
 #include "ui/widgets/FormDialog.h"
 
 #include "core/network/FailureMessage.h"
+#include "core/network/WriteInFlight.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -54,6 +55,8 @@ void FormDialog::confirm() {
 
 QCoro::Task<> FormDialog::runSubmit() {
     const QPointer<FormDialog> self(this);
+    // Named to the user as the form is: its title.
+    const WriteInFlight sending(QStringLiteral("\"%1\"").arg(m_title->text()), this);
     setSubmitting(true);
     bool confirmed = false;
     QString failure;

@@ -41,6 +41,7 @@ OverlayDialog::OverlayDialog(QWidget* anchor, int panelWidth)
     m_panelLayout->setContentsMargins(24, 22, 24, 20);
     m_panelLayout->setSpacing(14);
     parentWidget()->installEventFilter(this);
+    m_panel->installEventFilter(this);
     hide();
 }
 
@@ -128,7 +129,10 @@ void OverlayDialog::layoutPanel() {
     const int wanted = qMax(m_panelWidth, m_panel->minimumSizeHint().width());
     const int width = qMin(wanted, area.width() - (anchored ? 80 : 48));
     m_panel->setFixedWidth(width);
-    int height = m_fixedPanelHeight > 0 ? m_fixedPanelHeight : m_panel->sizeHint().height();
+    // Wrapped texts take the height they need at this width, not at the width their hint guesses.
+    const int wrappedHeight = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(width) : -1;
+    int height = m_fixedPanelHeight > 0 ? m_fixedPanelHeight
+                                        : (wrappedHeight > 0 ? wrappedHeight : m_panel->sizeHint().height());
     if (m_maxPanelHeight > 0)
         height = qMin(height, m_maxPanelHeight);
     height = qMin(height, anchored ? area.height() - m_topAnchor - 40 : area.height() - 48);
@@ -177,7 +181,33 @@ bool OverlayDialog::eventFilter(QObject* watched, QEvent* event) {
         setGeometry(parentWidget()->rect());
         layoutPanel();
     }
+    // Something in the sheet was shown, hidden or changed its size (a verdict, a button): the sheet
+    // takes the room it now needs before its layout shares out the old room.
+    if (watched == m_panel && event->type() == QEvent::LayoutRequest && isVisible())
+        layoutPanel();
     return QWidget::eventFilter(watched, event);
+}
+
+bool OverlayDialog::focusNextPrevChild(bool next) {
+    QWidget* from = window()->focusWidget();
+    if (!from || !isAncestorOf(from))
+        from = this;
+    QWidget* candidate = from;
+    // The focus chain runs through the whole window; only the sheet's own controls may take the keyboard.
+    while (true) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (!candidate || candidate == from)
+            break;
+        if (candidate != this && isAncestorOf(candidate) && candidate->isEnabled() &&
+            candidate->isVisible() && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    // None other: the keyboard stays where it is, or on the sheet itself, so Escape still reaches it.
+    if (from == this || !from->isEnabled() || !from->isVisible())
+        setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 QWidget* OverlayDialog::buildHeader(const QString& iconName, const QColor& iconColor, const QString& title,

@@ -10,8 +10,11 @@ class QLabel;
 
 // The application's one dismissable dialog: a modal sheet drawn inside the window over a dimmed
 // backdrop. Escape, and a click on the backdrop unless turned off (a dialog holding typed text keeps
-// it), dismiss it with result 0. While it is open the window's shortcuts stay quiet; when it
-// finishes the keyboard goes back to the widget that had it. Deletes itself after it finishes.
+// it), dismiss it with result 0. While it is open the window's shortcuts stay quiet and the keyboard
+// stays on the sheet (Tab cycles its controls; a control that is disabled hands the keyboard to the
+// next one of the sheet, never to the page beneath); when it finishes the keyboard goes back to the
+// widget that had it. The sheet grows and shrinks with what it shows. Deletes itself after it
+// finishes.
 class OverlayDialog : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OverlayDialog)
@@ -58,6 +61,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void layoutPanel();

@@ -1,3 +1,4 @@
+#include "core/network/WriteInFlight.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/widgets/OverlayDialog.h"
@@ -6,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <optional>
 
 class SchoolScopeTest : public QObject {
     Q_OBJECT
@@ -88,6 +90,26 @@ private Q_SLOTS:
         QCOMPARE(pageFinished.first().first().toInt(), 0);
         QVERIFY(!headerDialog->isFinished());
         headerDialog->reject();
+    }
+
+    // A dialog whose write is out stays to show its outcome, and goes once the write has ended.
+    void aDialogWaitingForItsWriteClosesOnceItEnds() {
+        QWidget page;
+        auto* school = new SchoolScope(&page);
+        page.show();
+        auto* dialog = new OverlayDialog(&page, 300);
+        dialog->open();
+        std::optional<WriteInFlight> sending;
+        sending.emplace(QStringLiteral("the payment"), dialog);
+        QSignalSpy finished(dialog, &OverlayDialog::finished);
+
+        school->switchSchool();
+        QCOMPARE(finished.size(), 0);
+        QCOMPARE(WriteInFlight::pending(), QStringList{QStringLiteral("the payment")});
+
+        sending.reset();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(WriteInFlight::pending().isEmpty());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/network/WriteInFlight.h"
 #include "support/AwaitTask.h"
 #include "ui/widgets/FormDialog.h"
 #include "ui/widgets/SnackBar.h"
@@ -81,9 +82,13 @@ private Q_SLOTS:
         QTest::keyClick(f.name, Qt::Key_Escape);
         QCOMPARE(f.submits, 1);
         QVERIFY(!f.dialog->isFinished());
+        // Out until its outcome is shown: a school switch waits for it, naming the form.
+        QCOMPARE(WriteInFlight::pending(), QStringList{QStringLiteral("\"New Period\"")});
+        QVERIFY(WriteInFlight::isOwnedBy(f.dialog));
 
         emit f.gate.answered(outcome);
         QCoreApplication::processEvents();
+        QVERIFY(WriteInFlight::pending().isEmpty());
         QCOMPARE(!f.dialog || f.dialog->isFinished(), closes);
         QCOMPARE(failed.size(), closes ? 0 : 1);
         if (!closes) {

@@ -1,6 +1,9 @@
 #include "support/AwaitTask.h"
+#include "support/TextFit.h"
 #include "ui/widgets/OverlayDialog.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -56,6 +59,53 @@ private Q_SLOTS:
         QTEST(awaitTask(std::move(waiting), std::chrono::seconds(5)), "result");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w.dialog);
+    }
+
+    // A text shown after the sheet opened gets room of its own: nothing shown before it is squeezed.
+    void theSheetGrowsWithWhatItShows() {
+        Window w;
+        const QString note =
+            QStringLiteral("Automatic replay is disabled to protect against duplicate charges. "
+                           "Please verify payment status with the server before attempting "
+                           "to submit again.");
+        auto* first = new QLabel(note, w.dialog->panel());
+        first->setWordWrap(true);
+        w.dialog->panelLayout()->insertWidget(0, first);
+        auto* later = new QLabel(note + QStringLiteral(" ") + note, w.dialog->panel());
+        later->setWordWrap(true);
+        later->hide();
+        w.dialog->panelLayout()->insertWidget(1, later);
+        QTRY_COMPARE(cutTexts(*w.dialog), QStringList());
+        const int before = w.dialog->panel()->height();
+
+        later->show();
+        QTRY_VERIFY(w.dialog->panel()->height() > before);
+        QTRY_COMPARE(cutTexts(*w.dialog), QStringList());
+    }
+
+    // The pressed button is disabled while its work runs: the keyboard stays on the sheet, never on
+    // the page beneath, so Tab cycles the sheet and Escape still closes it.
+    void theKeyboardStaysOnTheSheet() {
+        auto window = std::make_unique<QWidget>();
+        auto* pageField = new QLineEdit(window.get());
+        window->resize(900, 700);
+        window->show();
+        QPointer<OverlayDialog> dialog = new OverlayDialog(window.get(), 400);
+        auto* field = new QLineEdit(dialog->panel());
+        auto* busy = new QPushButton(QStringLiteral("Verify"), dialog->panel());
+        dialog->panelLayout()->addWidget(field);
+        dialog->panelLayout()->addWidget(busy);
+        dialog->open();
+
+        QTest::mouseClick(busy, Qt::LeftButton);
+        QCOMPARE(window->focusWidget(), busy);
+        busy->setEnabled(false);
+        QCOMPARE(window->focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(window->focusWidget(), field); // the only control left that takes the keyboard
+        QVERIFY(window->focusWidget() != pageField);
+        QTest::keyClick(window->focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog || dialog->isFinished());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "features/fees/presentation/CollectFeeDialog.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/network/WriteInFlight.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/presentation/FeeDialogParts.h"
@@ -9,15 +10,14 @@
 #include "features/fees/presentation/UncertainOutcomeDialog.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
-#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/widgets/BusyButton.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/MnemonicText.h"
-#include "ui/widgets/ProgressRing.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,6 +36,7 @@ namespace {
 const QColor kWarningOrange(0xEF, 0x6C, 0x00);
 
 const QString kConfirmText = withLiteralAmpersands(QStringLiteral("Confirm & Collect Fee"));
+const QString kRecordingText = QStringLiteral("Recording Transaction...");
 
 QLabel* paymentFieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -96,14 +97,9 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>
     buttons->addStretch(1);
     m_cancel = feedialogparts::actionButton(QStringLiteral("Cancel"), QStringLiteral("text"), {},
                                             QStringLiteral("collectCancel"), panel());
-    m_confirm = feedialogparts::actionButton(kConfirmText, QStringLiteral("filled"), QStringLiteral("check"),
-                                             QStringLiteral("collectConfirm"), panel());
-    auto* confirmRow = new QHBoxLayout(m_confirm);
-    confirmRow->setContentsMargins(12, 0, 0, 0);
-    m_ring = new ProgressRing(16, Qt::white, m_confirm);
-    m_ring->hide();
-    confirmRow->addWidget(m_ring, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    confirmRow->addStretch(1);
+    m_confirm = new BusyButton(kConfirmText, QStringLiteral("check"), 16, panel());
+    m_confirm->setObjectName(QStringLiteral("collectConfirm"));
+    m_confirm->reserveTexts({kRecordingText});
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     panelLayout()->addLayout(buttons);
@@ -289,6 +285,8 @@ QCoro::Task<> CollectFeeDialog::submit() {
                                        m_notes->text().trimmed()};
     const CollectionReceipt receipt{m_autoPrint->isChecked(), m_counter.cashierName, m_counter.schoolName,
                                     invoice.studentName, invoice.studentNumber};
+    // Out until its outcome is shown here: the school stays, and so does this dialog.
+    const WriteInFlight sending(paymentWriteName(request, invoice.studentName), this);
     QCoro::Task<CollectionResult> collect = m_collector.collect(m_counter.tenantId, request);
     const CollectionResult result = co_await std::move(collect);
     if (!self)
@@ -317,9 +315,7 @@ QCoro::Task<> CollectFeeDialog::submit() {
 
 void CollectFeeDialog::setSubmitting(bool submitting) {
     m_stage = submitting ? Stage::Submitting : Stage::Editing;
-    m_confirm->setText(submitting ? QStringLiteral("Recording Transaction...") : kConfirmText);
-    m_confirm->setIcon(submitting ? QIcon() : AppIcons::icon(QStringLiteral("check"), Qt::white));
-    m_ring->setVisible(submitting);
+    m_confirm->setBusy(submitting, kRecordingText);
     m_confirm->setEnabled(!submitting && m_selected.has_value());
     m_cancel->setEnabled(!submitting);
 }

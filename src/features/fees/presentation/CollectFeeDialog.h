@@ -4,6 +4,7 @@
 #include "features/fees/data/models/FeePaymentModel.h"
 #include "features/fees/presentation/CollectionOutcome.h"
 #include "features/fees/services/PaymentCollector.h"
+#include "ui/widgets/BusyButton.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,6 @@
 class FeeRemoteRepository;
 class TransactionOutcomeVerifier;
 class PosQueueModel;
-class ProgressRing;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -58,7 +58,7 @@ public:
     QLineEdit* notesField() const { return m_notes; }
     QLabel* cashierLine() const { return m_cashier; }
     QCheckBox* autoPrintBox() const { return m_autoPrint; }
-    QPushButton* confirmButton() const { return m_confirm; }
+    BusyButton* confirmButton() const { return m_confirm; }
     QPushButton* cancelButton() const { return m_cancel; }
     bool isSubmitting() const { return m_stage == Stage::Submitting; }
 
@@ -115,6 +115,5 @@ private:
     QLabel* m_cashier = nullptr;
     QCheckBox* m_autoPrint = nullptr;
     QPushButton* m_cancel = nullptr;
-    QPushButton* m_confirm = nullptr;
-    ProgressRing* m_ring = nullptr;
+    BusyButton* m_confirm = nullptr;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/fees/data/models/CreatePaymentRequest.h"
+#include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 
 #include <QString>
@@ -22,3 +23,9 @@ struct UncertainPayment {
     PaymentIntent intent;
     CollectionReceipt receipt;
 };
+
+// A payment as the cashier knows it while it is out: "the payment of PKR 1,500.00 for Sara Khan".
+inline QString paymentWriteName(const CreatePaymentRequest& request, const QString& studentName) {
+    return QStringLiteral("the payment of ") + formatCurrency(request.amount) + QStringLiteral(" for ") +
+           studentName;
+}

@@ -465,7 +465,7 @@ void FeesPage::printReceiptPreview(const FeePaymentModel& payment) {
         return sl<DocumentPrintingService>().generateFeeReceiptPdf(std::move(record));
     };
     printing::showPreview(this, std::move(build), QStringLiteral("Receipt_") + payment.paymentNumber,
-                             QStringLiteral("Fee Payment Receipt #") + payment.paymentNumber);
+                          QStringLiteral("Fee Payment Receipt #") + payment.paymentNumber);
 }
 
 QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDialog> details) {
@@ -556,8 +556,10 @@ void FeesPage::showUncertainOutcome(const UncertainPayment& payment) {
     });
     connect(dialog, &UncertainOutcomeDialog::recorded, this, &FeesPage::showPaymentRecorded);
     // Closed unsettled: back to the form with what was entered; confirming it again verifies first.
-    connect(dialog, &OverlayDialog::finished, this, [this, dialog](int result) {
-        if (result != 0 ||
+    // Closed by a school switch, the entries are the old school's and the form stays closed.
+    const qint64 school = m_school->generation();
+    connect(dialog, &OverlayDialog::finished, this, [this, dialog, school](int result) {
+        if (result != 0 || !m_school->isCurrent(school) ||
             (dialog->lastOutcome() && dialog->lastOutcome()->status == VerificationStatus::confirmedSuccess))
             return;
         const UncertainPayment& payment = dialog->payment();

@@ -2,13 +2,13 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/network/DioClient.h"
+#include "core/network/WriteInFlight.h"
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
-#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/BusyButton.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/ProgressRing.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +22,10 @@ Q_LOGGING_CATEGORY(lcUncertainPayment, "app.fees.verify")
 
 namespace {
 const QColor kWarning(0xEF, 0x6C, 0x00);
+const QString kVerifyText = QStringLiteral("Verify Status with Server");
+const QString kVerifyingText = QStringLiteral("Verifying with Server...");
+const QString kRetryText = QStringLiteral("Retry Verification");
+const QString kRecordingText = QStringLiteral("Recording Transaction...");
 const QColor kUncertainAmber(0xFF, 0xB3, 0x00);
 } // namespace
 
@@ -80,24 +84,23 @@ UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment
     m_verdict->hide();
     panelLayout()->addWidget(m_verdict);
 
+    // Close keeps its place at the left whatever the actions at the right say or which are shown; the
+    // row is as wide as all three at their longest from the start.
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     m_close = feedialogparts::actionButton(QStringLiteral("Close"), QStringLiteral("text"), {},
                                            QStringLiteral("uncertainClose"), panel());
-    m_verify =
-        feedialogparts::actionButton(QStringLiteral("Verify Status with Server"), QStringLiteral("filled"),
-                                     QStringLiteral("verified"), QStringLiteral("uncertainVerify"), panel());
-    auto* verifyRow = new QHBoxLayout(m_verify);
-    verifyRow->setContentsMargins(12, 0, 0, 0);
-    m_ring = new ProgressRing(14, Qt::white, m_verify);
-    m_ring->hide();
-    verifyRow->addWidget(m_ring, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    verifyRow->addStretch(1);
+    m_verify = new BusyButton(kVerifyText, QStringLiteral("verified"), 14, panel());
+    m_verify->setObjectName(QStringLiteral("uncertainVerify"));
+    m_verify->reserveTexts({kVerifyingText, kRetryText, kRecordingText});
     m_submitAgain = feedialogparts::actionButton(QStringLiteral("Submit Again"), QStringLiteral("filled"),
                                                  QStringLiteral("replay"),
                                                  QStringLiteral("uncertainSubmitAgain"), panel());
+    QSizePolicy keepsRoom = m_submitAgain->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    m_submitAgain->setSizePolicy(keepsRoom);
     m_submitAgain->hide();
     buttons->addWidget(m_close);
+    buttons->addStretch(1);
     buttons->addWidget(m_submitAgain);
     buttons->addWidget(m_verify);
     panelLayout()->addLayout(buttons);
@@ -117,7 +120,11 @@ QCoro::Task<> UncertainOutcomeDialog::verify() {
     // The dialog may close while the server is asked; what comes after needs none of its members.
     PaymentIntentRegistry& intents = m_intents;
     const QString intentKey = m_payment.intent.key;
-    setVerifying(true, QStringLiteral("Verifying with Server..."));
+    // The verdict settles a payment of this school: the school stays until it is shown.
+    const WriteInFlight checking(QStringLiteral("the check of ") +
+                                     paymentWriteName(m_payment.request, m_payment.receipt.studentName),
+                                 this);
+    setVerifying(true, kVerifyingText);
     const CreatePaymentRequest& sent = m_payment.request;
     QCoro::Task<PaymentVerificationOutcome> check = m_verifier.verifyPaymentOutcome(
         sent.invoiceId, sent.referenceNumber, sent.amount, m_payment.intent.baseline);
@@ -139,14 +146,15 @@ QCoro::Task<> UncertainOutcomeDialog::verify() {
     m_verdict->show();
     m_submitAgain->setVisible(outcome.status == VerificationStatus::confirmedAbsent && !intentKey.isEmpty());
     if (outcome.status == VerificationStatus::stillUnknown)
-        m_verify->setText(QStringLiteral("Retry Verification"));
+        m_verify->setText(kRetryText);
     if (outcome.status == VerificationStatus::confirmedSuccess)
         emit confirmed();
 }
 
 QCoro::Task<> UncertainOutcomeDialog::submitAgain() {
     const QPointer<UncertainOutcomeDialog> self(this);
-    setVerifying(true, QStringLiteral("Recording Transaction..."));
+    const WriteInFlight sending(paymentWriteName(m_payment.request, m_payment.receipt.studentName), this);
+    setVerifying(true, kRecordingText);
     // From here until the answer nothing closes the dialog.
     m_close->setEnabled(false);
     m_submitAgain->hide();
@@ -173,11 +181,10 @@ QCoro::Task<> UncertainOutcomeDialog::submitAgain() {
 
 void UncertainOutcomeDialog::setVerifying(bool verifying, const QString& busyText) {
     m_verifying = verifying;
-    m_verify->setEnabled(!verifying);
     m_submitAgain->setEnabled(!verifying);
-    m_verify->setText(verifying ? busyText : QStringLiteral("Verify Status with Server"));
-    m_verify->setIcon(verifying ? QIcon() : AppIcons::icon(QStringLiteral("verified"), Qt::white));
-    m_ring->setVisible(verifying);
+    m_verify->setBusy(verifying, busyText);
+    if (!verifying)
+        m_verify->setText(kVerifyText);
 }
 
 void UncertainOutcomeDialog::keyPressEvent(QKeyEvent* event) {

@@ -3,13 +3,13 @@
 #include "features/fees/presentation/CollectionOutcome.h"
 #include "features/fees/services/PaymentCollector.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
+#include "ui/widgets/BusyButton.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
 #include <memory>
 
 class PaymentIntentRegistry;
-class ProgressRing;
 class QLabel;
 class QPushButton;
 
@@ -33,7 +33,7 @@ public:
     QLabel* messageLabel() const { return m_message; }
     // The last verdict's message; hidden until a check has finished.
     QLabel* verdictLabel() const { return m_verdict; }
-    QPushButton* verifyButton() const { return m_verify; }
+    BusyButton* verifyButton() const { return m_verify; }
     QPushButton* closeButton() const { return m_close; }
     // Shown once the server confirmed that nothing was recorded.
     QPushButton* submitAgainButton() const { return m_submitAgain; }
@@ -64,8 +64,7 @@ private:
     bool m_verifying = false;
     QLabel* m_message = nullptr;
     QLabel* m_verdict = nullptr;
-    QPushButton* m_verify = nullptr;
+    BusyButton* m_verify = nullptr;
     QPushButton* m_close = nullptr;
     QPushButton* m_submitAgain = nullptr;
-    ProgressRing* m_ring = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "features/library/presentation/FinesDeskTab.h"
 
+#include "core/network/WriteInFlight.h"
 #include "core/network/WriteOutcome.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/FineCardDelegate.h"
@@ -85,6 +86,9 @@ QCoro::Task<> FinesDeskTab::runWrite(QPointer<FineWriteDialog> dialog, FineWrite
         co_return;
     }
     const qint64 school = m_school;
+    // The school stays until the dialog has shown how the write ended.
+    const WriteInFlight sending(
+        QStringLiteral("\"%1\"").arg(dialog ? dialog->titleLabel()->text() : QString()), dialog.data());
     m_running.insert(write.fineId);
     updateBusy();
     QPointer<FinesDeskTab> self(this);

@@ -1,6 +1,7 @@
 #include "features/notifications/presentation/CreateAnnouncementDialog.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/network/WriteInFlight.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
@@ -141,6 +142,7 @@ QCoro::Task<> CreateAnnouncementDialog::submit(QString title, QString content, Q
         emit publishFailed();
         co_return;
     }
+    const WriteInFlight sending(QStringLiteral("the announcement \"%1\"").arg(title), this);
     setSubmitting(true);
     // Publishing the same notice again after an answer was lost goes with the same key.
     const QString key = m_intentKey.keyFor({title, content, priority, target});

@@ -1,6 +1,7 @@
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/network/WriteInFlight.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/platform/presentation/CampusPickerDialog.h"
@@ -79,6 +80,17 @@ QCoro::Task<SwitchOutcome> runSwitch(AuthBloc* bloc, TenantModel tenant) {
     co_return outcome;
 }
 
+// Why the school cannot change now: writes sent under it whose outcome the cashier or clerk has
+// not yet been shown. Empty when none is out.
+QString writesHoldingTheSchool() {
+    const QStringList writes = WriteInFlight::pending();
+    if (writes.isEmpty())
+        return {};
+    const QString verb =
+        writes.size() == 1 ? QStringLiteral(" is still waiting") : QStringLiteral(" are still waiting");
+    return writes.join(QStringLiteral(", ")) + verb + QStringLiteral(" for the server's answer");
+}
+
 } // namespace
 
 QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString tenantCode, QString tenantId,
@@ -96,7 +108,12 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString 
         if (AuthBloc* bloc = registeredBloc()) {
             if (const AuthSession* session = bloc->session())
                 previous = session->tenant.name;
-            outcome = co_await runSwitch(bloc, tenant);
+            // A write already sent ends where it began: its outcome is shown under its own school.
+            outcome.failure = writesHoldingTheSchool();
+            if (outcome.failure.isEmpty())
+                outcome = co_await runSwitch(bloc, tenant);
+            else
+                outcome.switched = false;
         }
         if (!host)
             co_return outcome.switched;

@@ -11,14 +11,17 @@
 #include "features/fees/presentation/UncertainOutcomeDialog.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
+#include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/productivity/presentation/printing/PdfPrinter.h"
 #include "support/AwaitTask.h"
 #include "support/PaymentLedger.h"
 #include "support/ShownText.h"
 #include "support/SignedInFixture.h"
+#include "support/TextFit.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/SnackBar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -119,6 +122,12 @@ struct CounterFixture : SignedInFixture {
         QVERIFY(question);
         QTest::mouseClick(yes ? question->yesButton() : question->noButton(), Qt::LeftButton);
     }
+    // Holds the answers to payment posts until the test releases them.
+    int holdPayments() {
+        return backend.hold([](const RecordedRequest& request) {
+            return request.method == QLatin1String("POST") && request.path == PaymentLedger::kPayments;
+        });
+    }
     QStringList sentKeys() const {
         QStringList keys;
         for (const RecordedRequest& post : backend.requestsTo("POST", PaymentLedger::kPayments))
@@ -133,6 +142,8 @@ QString snackText(QWidget* anchor) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(VerificationStatus)
 
 class FeeCollectionTest : public QObject {
     Q_OBJECT
@@ -627,6 +638,110 @@ private Q_SLOTS:
         QCOMPARE(f.sentKeys().size(), 2);
         QCOMPARE(f.sentKeys().at(0), f.sentKeys().at(1));
         QCOMPARE(f.ledger.rows(), 1);
+    }
+
+    // The school changes while a payment's answer is out. The switcher refuses, naming the payment;
+    // a switch the session takes all the same leaves the form open until the answer. Either way the
+    // payment ends with its success dialog, the uncertain-outcome dialog or the refusal.
+    void aPaymentOutlivesASchoolSwitch_data() {
+        QTest::addColumn<bool>("throughSwitcher");
+        QTest::addColumn<int>("status"); // 201: recorded
+        QTest::newRow("switcher, recorded") << true << 201;
+        QTest::newRow("session, recorded") << false << 201;
+        QTest::newRow("session, in doubt") << false << 504;
+        QTest::newRow("session, refused") << false << 400;
+    }
+    void aPaymentOutlivesASchoolSwitch() {
+        QFETCH(bool, throughSwitcher);
+        QFETCH(int, status);
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        const QPointer<CollectFeeDialog> form(dialog);
+        if (status != 201)
+            f.ledger.failNext({.records = false,
+                               .status = status,
+                               .body = QByteArray(R"({"detail":"Invoice is locked."})")});
+        const int gate = f.holdPayments();
+        CounterFixture::confirm(page, dialog);
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        if (throughSwitcher) {
+            QVERIFY(!awaitTask(PlatformSwitchDialogs::switchSchool(
+                page, QStringLiteral("SS"), QStringLiteral("s2"), QStringLiteral("South School"))));
+            QCOMPARE(f.bloc().session()->tenant.id, QStringLiteral("s1"));
+            QCOMPARE(
+                snackText(page),
+                QStringLiteral("Could not switch to South School: the payment of PKR 1,500.00 for Sara "
+                               "Khan is still waiting for the server's answer. North School stays active."));
+        } else {
+            f.switchSchool(QStringLiteral("s2"));
+        }
+        QVERIFY(form && !form->isFinished());
+        QVERIFY(form->isSubmitting());
+
+        f.backend.release(gate);
+        if (status == 201) {
+            QTRY_VERIFY(qobject_cast<PaymentSuccessDialog*>(OverlayDialog::openDialog(page)));
+            QCOMPARE(valueOf(OverlayDialog::openDialog(page), "Payment #:"), QStringLiteral("RCP-1"));
+            QCOMPARE(f.ledger.rows(), 1);
+        } else if (status == 504) {
+            QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        } else {
+            QTRY_COMPARE(snackText(page), QStringLiteral("Invoice is locked."));
+            // Refused, the form held the old school's invoice: it closes now.
+            QTRY_VERIFY(!form || form->isFinished());
+        }
+        QVERIFY(!form || form->isFinished() || !form->isSubmitting());
+        // Once the outcome is shown, nothing holds the school, and the old school's dialogs go with it
+        // (an unsettled payment's form is not opened again under the new school).
+        QVERIFY(awaitTask(PlatformSwitchDialogs::switchSchool(
+            page, QStringLiteral("TS"), QStringLiteral("s3"), QStringLiteral("Third School"))));
+        QCOMPARE(OverlayDialog::openDialog(page), nullptr);
+    }
+
+    // What the uncertain-outcome dialog shows after each verdict: every text whole, the Close button
+    // where it was, and Escape still closing it although the pressed button was busy meanwhile.
+    void theUncertainDialogKeepsItsShapeThroughAVerdict_data() {
+        QTest::addColumn<bool>("records");
+        QTest::addColumn<bool>("paymentsReadable");
+        QTest::addColumn<VerificationStatus>("verdict");
+        QTest::newRow("recorded") << true << true << VerificationStatus::confirmedSuccess;
+        QTest::newRow("not recorded: three buttons") << false << true << VerificationStatus::confirmedAbsent;
+        QTest::newRow("not settled") << false << false << VerificationStatus::stillUnknown;
+    }
+    void theUncertainDialogKeepsItsShapeThroughAVerdict() {
+        QFETCH(bool, records);
+        QFETCH(bool, paymentsReadable);
+        QFETCH(VerificationStatus, verdict);
+        CounterFixture f;
+        FeesPage* page = f.openPage();
+        f.ledger.failNext({.records = records, .status = 504});
+        CounterFixture::confirm(page, CounterFixture::openDialog(page));
+        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        const QPointer<UncertainOutcomeDialog> uncertain =
+            qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
+        if (!paymentsReadable)
+            f.backend.on("GET", PaymentLedger::kPayments, FakeResponse::json(503, "{}"));
+        QCOMPARE(cutTexts(*uncertain), QStringList());
+        const auto closeAt = [&] { return uncertain->closeButton()->mapTo(f.window.get(), QPoint(0, 0)); };
+        const QPoint close = closeAt();
+
+        QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
+        QVERIFY(uncertain->isVerifying());
+        QCOMPARE(closeAt(), close);
+        QTRY_VERIFY(!uncertain->isVerifying());
+        QCOMPARE(uncertain->lastOutcome()->status, verdict);
+        QTRY_COMPARE(cutTexts(*uncertain), QStringList());
+        // The verdict pushes the row down; along it nothing moves.
+        QCOMPARE(closeAt().x(), close.x());
+        QCOMPARE(uncertain->submitAgainButton()->isVisibleTo(uncertain),
+                 verdict == VerificationStatus::confirmedAbsent);
+
+        QWidget* keyboard = f.window->focusWidget();
+        QVERIFY(keyboard && (keyboard == uncertain || uncertain->isAncestorOf(keyboard)));
+        QTest::keyClick(keyboard, Qt::Key_Escape);
+        QTRY_VERIFY(!uncertain || uncertain->isFinished());
     }
 
     void aClosedPageShowsNothing() {
