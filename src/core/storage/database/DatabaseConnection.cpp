@@ -102,15 +102,43 @@ bool isUnreadableStore(const SqliteException& failure) {
 }
 } // namespace
 
-void DatabaseConnection::runSchemaStep() {
+namespace {
+// Pages whose authentication code fails, in SQLite's words; empty when every page is whole. The
+// file's pages are checked directly, which is cheap (no page is decrypted); a failure is confirmed
+// by SQLite's own reading, which takes a page's newer copy from the write-ahead log where there is
+// one (a checkpoint cut short by a crash is not damage).
+QString pageDamage(Connection& connection) {
+    Statement check = connection.prepare(QStringLiteral("PRAGMA cipher_integrity_check;"));
+    if (!check.step())
+        return {};
+    const QString firstFailure = check.columnText(0);
     try {
-        m_schemaStep(m_connection);
-        return;
+        const QString verdict = connection.queryText(QStringLiteral("PRAGMA quick_check;"));
+        return verdict == QLatin1String("ok") ? QString() : firstFailure + QStringLiteral("; ") + verdict;
     } catch (const SqliteException& failure) {
         if (!isUnreadableStore(failure))
             throw;
-        qCWarning(lcStorage) << "The local store cannot be read with its key:" << failure.what();
+        return firstFailure;
     }
+}
+} // namespace
+
+void DatabaseConnection::runSchemaStep() {
+    QString unreadable;
+    try {
+        // A page damaged anywhere would fail the statements that read it, at every start; it is
+        // found here, before the schema step writes anything.
+        unreadable = pageDamage(m_connection);
+        if (unreadable.isEmpty()) {
+            m_schemaStep(m_connection);
+            return;
+        }
+    } catch (const SqliteException& failure) {
+        if (!isUnreadableStore(failure))
+            throw;
+        unreadable = QString::fromUtf8(failure.what());
+    }
+    qCWarning(lcStorage).noquote() << "The local store cannot be read with its key:" << unreadable;
     // It would fail at every start: it is moved aside like a keyless one, and a new store begins.
     m_connection.close();
     setAsideStore(m_path, QStringLiteral("The store cannot be read with its key"));

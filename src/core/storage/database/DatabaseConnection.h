@@ -16,9 +16,9 @@ class SecureStorageService;
 // folder and obtain the key (a failure here is remembered for the rest of the process), create the
 // folder, open and key the file, check the encryption extension answers, run the per-connection
 // statements (a failure here closes the file, and the next statement tries again), then the schema
-// step (a failure is remembered; a file the key cannot read is first moved aside, and the step runs
-// on a new store). One opening runs at a time; statements
-// issued meanwhile wait for it and share its outcome.
+// step (a failure is remembered; a file the key cannot read, or any of whose pages fails its
+// authentication, is first moved aside, and the step runs on a new store). One opening runs at a time;
+// statements issued meanwhile wait for it and share its outcome.
 class DatabaseConnection final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DatabaseConnection)
@@ -51,8 +51,8 @@ private:
 
     QCoro::Task<> runOpening();
     void openFile();
-    // The schema step; a file that cannot be read with the key is set aside and the step runs on a
-    // new store.
+    // Every page's check, then the schema step; a file that cannot be read with the key is set aside
+    // and the step runs on a new store.
     void runSchemaStep();
     // Moves the store file and its journals aside under a time stamp; `why` starts the log line.
     void setAsideStore(const QString& path, const QString& why);

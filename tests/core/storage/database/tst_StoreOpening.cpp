@@ -254,7 +254,8 @@ private Q_SLOTS:
     // stamp, a new store opens and works, and the next start moves nothing.
     void anUnreadableStoreIsMovedAside_data() {
         QTest::addColumn<QString>("damage");
-        for (const char* damage : {"wrong key", "truncated", "zeroed", "plain SQLite file", "flipped bit"})
+        for (const char* damage : {"wrong key", "truncated", "zeroed", "plain SQLite file", "flipped bit",
+                                   "flipped bit in the second page", "flipped bit in the last page"})
             QTest::newRow(damage) << QString::fromLatin1(damage);
     }
     void anUnreadableStoreIsMovedAside() {
@@ -271,8 +272,12 @@ private Q_SLOTS:
             bytes.truncate(1000);
         } else if (damage == "zeroed") {
             bytes.fill('\0');
-        } else if (damage == "flipped bit") {
-            bytes[2000] = char(bytes[2000] ^ 0x10);
+        } else if (damage.startsWith("flipped bit")) {
+            // The first page is read by every opening; the others only by the statements that need them.
+            const qsizetype at = damage.endsWith("second page") ? 4096 + 2000
+                                 : damage.endsWith("last page") ? bytes.size() - 100
+                                                                : 2000;
+            bytes[at] = char(bytes[at] ^ 0x10);
         }
         if (damage == "plain SQLite file") {
             file.close();
