@@ -1,9 +1,9 @@
-// What checking every page of the local store costs when it opens: a store of 10,000 students and
-// 10,000 fee receipts, opened as a start opens it (a new connection, keyed, schema step, first
-// query), beside the page check itself ("PRAGMA cipher_integrity_check", every page decrypted and its
-// authentication code compared) run on a connection of its own as the opening's worker runs it.
-// The figures show whether the check fits the opening on the UI thread (a frame, 16 ms) or must run
-// beside it.
+// What checking every page of the local store costs: a store of 10,000 students and 10,000 fee
+// receipts, opened as a start opens it on the UI thread (a new connection, keyed, schema step, first
+// query), beside the page check itself ("PRAGMA cipher_integrity_check": every page's authentication
+// code computed and compared, nothing decrypted) on a connection already keyed. The check takes
+// longer than a frame (16 ms) on such a store, so it runs on a worker thread after the opening; the
+// opening's figure shows the UI thread does not pay for it.
 // Run: build/bench/bench_store_integrity
 
 #include "TimedRuns.h"
@@ -13,6 +13,7 @@
 #include "support/TestStore.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -76,24 +77,32 @@ FilledStore& store() {
     return *g_store;
 }
 
-// One opening as a start makes it: new connection, key, schema step (and whatever check the opening
-// runs on the UI thread), first query.
+// One opening as a start makes it on the UI thread: new connection, key, schema step, first query.
 void BM_OpenStore(benchmark::State& state) {
     FilledStore& filled = store();
     for (auto _ : state) {
         std::unique_ptr<AppDatabase> db = makeTestDatabase(filled.keys);
         benchmark::DoNotOptimize(awaitTask(db->getLatestStudentWatermark()));
+        state.PauseTiming();
+        db.reset();
+        // The check the opening started beside it ends before the next opening.
+        QThreadPool::globalInstance()->waitForDone();
+        state.ResumeTiming();
     }
     state.counters["store_mb"] = double(QFileInfo(filled.path).size()) / (1024 * 1024);
 }
 BENCHMARK(BM_OpenStore)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Every page of the store checked on a connection of its own.
+// The page check alone, on a connection already keyed and read (its key derived), as the opening
+// runs it.
 void BM_CheckEveryPage(benchmark::State& state) {
     FilledStore& filled = store();
+    Connection connection = openRawStore(filled.path, filled.keys.key);
+    connection.queryInt64(QStringLiteral("PRAGMA user_version;"));
     for (auto _ : state) {
-        Connection connection = openRawStore(filled.path, filled.keys.key);
-        benchmark::DoNotOptimize(connection.queryText(QStringLiteral("PRAGMA cipher_integrity_check;")));
+        Statement check = connection.prepare(QStringLiteral("PRAGMA cipher_integrity_check;"));
+        if (check.step())
+            state.SkipWithError("the store reports a damaged page");
     }
 }
 BENCHMARK(BM_CheckEveryPage)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -102,11 +111,13 @@ void printSummary(const TimedRuns& runs) {
     const auto open = runs.time("BM_OpenStore/iterations:20");
     const auto check = runs.time("BM_CheckEveryPage/iterations:20");
     if (open)
-        std::printf("opening a store of 10,000 students and 10,000 receipts: %.2f ms on the UI thread "
-                    "(target < 16 ms)\n",
+        std::printf("opening a store of 10,000 students and 10,000 receipts (key derivation included): "
+                    "%.2f ms\n",
                     *open);
     if (check)
-        std::printf("checking every page of it: %.2f ms\n", *check);
+        std::printf("checking every page of it: %.2f ms on a worker thread (above 16 ms, one frame, it "
+                    "cannot run on the UI thread)\n",
+                    *check);
     printLoadAverage();
 }
 } // namespace

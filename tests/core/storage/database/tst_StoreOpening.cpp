@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -254,8 +255,7 @@ private Q_SLOTS:
     // stamp, a new store opens and works, and the next start moves nothing.
     void anUnreadableStoreIsMovedAside_data() {
         QTest::addColumn<QString>("damage");
-        for (const char* damage : {"wrong key", "truncated", "zeroed", "plain SQLite file", "flipped bit",
-                                   "flipped bit in the second page", "flipped bit in the last page"})
+        for (const char* damage : {"wrong key", "truncated", "zeroed", "plain SQLite file", "flipped bit"})
             QTest::newRow(damage) << QString::fromLatin1(damage);
     }
     void anUnreadableStoreIsMovedAside() {
@@ -272,12 +272,8 @@ private Q_SLOTS:
             bytes.truncate(1000);
         } else if (damage == "zeroed") {
             bytes.fill('\0');
-        } else if (damage.startsWith("flipped bit")) {
-            // The first page is read by every opening; the others only by the statements that need them.
-            const qsizetype at = damage.endsWith("second page") ? 4096 + 2000
-                                 : damage.endsWith("last page") ? bytes.size() - 100
-                                                                : 2000;
-            bytes[at] = char(bytes[at] ^ 0x10);
+        } else if (damage == "flipped bit") {
+            bytes[2000] = char(bytes[2000] ^ 0x10);
         }
         if (damage == "plain SQLite file") {
             file.close();
@@ -309,6 +305,66 @@ private Q_SLOTS:
         auto again = makeTestDatabase(keys);
         QCOMPARE(awaitTask(again->getAllStudents()).size(), 1);
         QVERIFY(again->connection().setAsideStorePath().isEmpty());
+    }
+
+    // A damaged page that the opening does not read (only the first page is read there) is found by
+    // the check of every page that follows the opening; the next start moves the store aside.
+    void aDamagedPageIsFoundAndTheStoreMovedAsideAtTheNextStart_data() {
+        QTest::addColumn<int>("page"); // 0: the last one
+        QTest::newRow("second page") << 2;
+        QTest::newRow("last page") << 0;
+    }
+    void aDamagedPageIsFoundAndTheStoreMovedAsideAtTheNextStart() {
+        QFETCH(int, page);
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
+        QFile file(storePath(dir));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = page > 0 ? (page - 1) * 4096 + 2000 : bytes.size() - 100;
+        bytes[at] = char(bytes[at] ^ 0x10);
+        QVERIFY(file.seek(0));
+        file.write(bytes);
+        file.close();
+
+        {
+            auto db = makeTestDatabase(keys);
+            QSignalSpy damage(&db->connection(), &DatabaseConnection::pageDamageFound);
+            QSignalSpy checked(&db->connection(), &DatabaseConnection::pageCheckFinished);
+            awaitTask(db->connection().open());
+            QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 30000);
+            QCOMPARE(damage.count(), 1);
+            QVERIFY(db->connection().setAsideStorePath().isEmpty());
+        }
+
+        auto next = makeTestDatabase(keys);
+        QSignalSpy damage(&next->connection(), &DatabaseConnection::pageDamageFound);
+        QSignalSpy checked(&next->connection(), &DatabaseConnection::pageCheckFinished);
+        QCOMPARE(awaitTask(next->getAllStudents()).size(), 0);
+        const QString aside = next->connection().setAsideStorePath();
+        QVERIFY2(aside.startsWith(storePath(dir) + ".unreadable-"), qPrintable(aside));
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QVERIFY(!QFile::exists(storePath(dir) + DatabaseConnection::damageNoteSuffix));
+        QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 30000);
+        QCOMPARE(damage.count(), 0);
+    }
+
+    // A note of damage that the next check does not confirm (the page was mended from the log) moves
+    // nothing and goes.
+    void anUnconfirmedDamageNoteMovesNothing() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
+        QFile note(storePath(dir) + DatabaseConnection::damageNoteSuffix);
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.close();
+        auto db = makeTestDatabase(keys);
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
+        QVERIFY(db->connection().setAsideStorePath().isEmpty());
+        QVERIFY(!note.exists());
     }
 
     void storeWhoseKeyIsGoneIsMovedAsideBeforeANewKeyIsMade() {
