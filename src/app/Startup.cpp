@@ -56,6 +56,9 @@ QCoro::Task<> applyStoredServerAddress(ServiceLocator& locator) {
             loopback ? ApiConstants::cloudApiRoot() : ApiConstants::sanitizeBaseUrl(*stored);
         co_await storage.saveServerUrl(address);
         locator.get<DioClient>().updateBaseUrl(address);
+    } catch (const KeyringUnavailableException& e) {
+        // The login page says the same to the user and reads the address again at the sign-in.
+        qCWarning(lcStartup).noquote() << "The stored server address cannot be read yet:" << e.message();
     } catch (const std::exception& e) {
         qCDebug(lcStartup) << "Applying the stored server address failed:" << e.what();
     } catch (...) {

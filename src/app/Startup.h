@@ -6,7 +6,8 @@ class ServiceLocator;
 
 // Puts the stored server address into effect at start: a loopback address is replaced by the
 // cloud API root, any other is sanitised; either is stored back and applied to the shared client.
-// Does nothing without a stored address; every error is swallowed so start-up goes on.
+// Does nothing without a stored address; every error is swallowed so start-up goes on (a keyring
+// that keeps the address locked is logged as such).
 QCoro::Task<> applyStoredServerAddress(ServiceLocator& locator);
 
 // The ordered start sequence after the locator is filled: theme, server address, session check,

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -175,7 +176,13 @@ QByteArray randomKey() {
 
 FileSecureKeyValueStore::FileSecureKeyValueStore(QString directory, std::chrono::milliseconds keyringTimeout)
     : m_directory(std::move(directory))
-    , m_keyring(QString::fromLatin1(keyringService), keyringTimeout) {}
+    , m_ownKeyring(
+          std::make_unique<SecretServiceKeyring>(QString::fromLatin1(keyringService), keyringTimeout))
+    , m_keyring(*m_ownKeyring) {}
+
+FileSecureKeyValueStore::FileSecureKeyValueStore(QString directory, Keyring& keyring)
+    : m_directory(std::move(directory))
+    , m_keyring(keyring) {}
 
 QString FileSecureKeyValueStore::directory() const {
     return m_directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
@@ -238,9 +245,9 @@ std::optional<FileSecureKeyValueStore::Key> FileSecureKeyValueStore::obtainKey(b
 }
 
 FileSecureKeyValueStore::Key FileSecureKeyValueStore::findKey(KeyPlace dataPlace) {
-    using Status = SecretServiceKeyring::Answer::Status;
+    using Status = Keyring::Answer::Status;
     const std::optional<QByteArray> fileKey = readKeyFile(keyFilePath());
-    const SecretServiceKeyring::Answer held = m_keyring.lookup(keyringAccount());
+    const Keyring::Answer held = m_keyring.lookup(keyringAccount());
     const bool heldUsable = held.status == Status::found && held.secret.size() == keySize;
 
     if (heldUsable && (dataPlace == KeyPlace::keyring || !fileKey)) {
@@ -262,7 +269,7 @@ FileSecureKeyValueStore::Key FileSecureKeyValueStore::findKey(KeyPlace dataPlace
             damaged(QStringLiteral("The key of the secure store is missing from the keyring."));
         if (held.status == Status::found)
             damaged(QStringLiteral("The key of the secure store in the keyring is damaged."));
-        fail(QStringLiteral("The secure store cannot be unlocked yet: ") + held.reason + QLatin1Char('.'));
+        throw KeyringUnavailableException(held.locked, held.reason);
     case KeyPlace::keyFile:
         damaged(QStringLiteral("The key of the secure store is missing."));
     case KeyPlace::none:
@@ -273,11 +280,11 @@ FileSecureKeyValueStore::Key FileSecureKeyValueStore::findKey(KeyPlace dataPlace
 
 // A key the keyring says it holds is trusted only after it was read back unchanged.
 QString FileSecureKeyValueStore::storeInKeyring(const QByteArray& key) {
-    using Status = SecretServiceKeyring::Answer::Status;
-    const SecretServiceKeyring::Answer stored = m_keyring.store(keyringAccount(), key);
+    using Status = Keyring::Answer::Status;
+    const Keyring::Answer stored = m_keyring.store(keyringAccount(), key);
     if (stored.status != Status::found)
         return stored.reason;
-    const SecretServiceKeyring::Answer readBack = m_keyring.lookup(keyringAccount());
+    const Keyring::Answer readBack = m_keyring.lookup(keyringAccount());
     if (readBack.status != Status::found)
         return QStringLiteral("the key could not be read back: ") + readBack.reason;
     if (readBack.secret != key)
@@ -285,11 +292,10 @@ QString FileSecureKeyValueStore::storeInKeyring(const QByteArray& key) {
     return {};
 }
 
-FileSecureKeyValueStore::Key
-FileSecureKeyValueStore::moveKeyIntoKeyring(const QByteArray& fileKey, KeyPlace dataPlace,
-                                            const SecretServiceKeyring::Answer& held) {
-    const bool alreadyHeld =
-        held.status == SecretServiceKeyring::Answer::Status::found && held.secret == fileKey;
+FileSecureKeyValueStore::Key FileSecureKeyValueStore::moveKeyIntoKeyring(const QByteArray& fileKey,
+                                                                         KeyPlace dataPlace,
+                                                                         const Keyring::Answer& held) {
+    const bool alreadyHeld = held.status == Keyring::Answer::Status::found && held.secret == fileKey;
     if (!alreadyHeld) {
         const QString refusal = storeInKeyring(fileKey);
         if (!refusal.isEmpty()) {
@@ -307,7 +313,7 @@ FileSecureKeyValueStore::moveKeyIntoKeyring(const QByteArray& fileKey, KeyPlace 
     return moved;
 }
 
-FileSecureKeyValueStore::Key FileSecureKeyValueStore::makeKey(const SecretServiceKeyring::Answer& held) {
+FileSecureKeyValueStore::Key FileSecureKeyValueStore::makeKey(const Keyring::Answer& held) {
     const QByteArray key = randomKey();
     QString why = held.reason;
     if (held.keyringAnswered()) {
@@ -346,7 +352,31 @@ QString FileSecureKeyValueStore::protection() const {
     return {};
 }
 
+// A kill between a temporary file's creation and its rename leaves it beside the store (the store
+// itself holds the old or the new content). Its name is the target's with six letters or digits
+// after a dot; nothing else here is named so, the files moved aside included.
+void FileSecureKeyValueStore::removeStrayTemporaries() {
+    static const QRegularExpression temporary(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$|^%2\\.[A-Za-z0-9]{6}$")
+            .arg(QRegularExpression::escape(QLatin1String(dataFileName)),
+                 QRegularExpression::escape(QLatin1String(keyFileName))));
+    const QDir folder(directory());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (!temporary.match(name).hasMatch())
+            continue;
+        if (QFile::remove(folder.filePath(name)))
+            qCInfo(lcSecureStore).noquote() << "Removed" << name << "left by an interrupted write.";
+        else
+            qCWarning(lcSecureStore).noquote()
+                << "Could not remove" << name << "left by an interrupted write.";
+    }
+}
+
 FileSecureKeyValueStore::Contents FileSecureKeyValueStore::open(bool forWriting) {
+    if (!m_sweptTemporaries) {
+        m_sweptTemporaries = true;
+        removeStrayTemporaries();
+    }
     try {
         std::optional<Key> key = obtainKey(forWriting);
         if (!key || !QFile::exists(dataFilePath()))
@@ -426,8 +456,8 @@ void FileSecureKeyValueStore::removeAll() {
             fail(QStringLiteral("Could not clear the secure store: ") + file.errorString());
     }
     // With the data file gone a key left in the keyring protects nothing and is reused or replaced.
-    const SecretServiceKeyring::Answer erased = m_keyring.erase(keyringAccount());
-    if (erased.status == SecretServiceKeyring::Answer::Status::failed)
+    const Keyring::Answer erased = m_keyring.erase(keyringAccount());
+    if (erased.status == Keyring::Answer::Status::failed)
         qCWarning(lcSecureStore).noquote()
             << "The keyring kept the old key of the secure store:" << erased.reason;
 }

@@ -145,8 +145,11 @@ Answer SecretServiceKeyring::confirmAbsent(const QString& account) const {
         return failure(QStringLiteral("the keyring's search failed: ") + reply.errorMessage());
     const auto unlocked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(0));
     const auto locked = qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1));
-    if (!locked.isEmpty())
-        return failure(QStringLiteral("the keyring is locked"));
+    if (!locked.isEmpty()) {
+        Answer answer = failure(QStringLiteral("the keyring is locked"));
+        answer.locked = true;
+        return answer;
+    }
     if (!unlocked.isEmpty())
         return failure(QStringLiteral("the keyring lists the entry but did not hand it out"));
     return Answer{Status::absent, {}, {}};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Keyring.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -15,7 +17,7 @@ class Job;
 // local event loop (user input held back) for at most the time-out, so the caller sees one
 // finished operation. A keyring that does not answer in time is "not answering this time", never
 // an absent entry. One job runs at a time: a call made while another waits first lets it finish.
-class SecretServiceKeyring final : public QObject {
+class SecretServiceKeyring final : public QObject, public Keyring {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SecretServiceKeyring)
 
@@ -23,28 +25,12 @@ public:
     // Long enough for the user to answer the desktop's unlock prompt.
     static constexpr std::chrono::milliseconds answerTimeout{60000};
 
-    struct Answer {
-        enum class Status {
-            found,     // the entry is there (`secret`)
-            absent,    // the keyring answered that it has no such entry
-            noService, // no Secret Service on the session bus
-            failed,    // locked, refused, busy or too slow this time (`reason`)
-        };
-        Status status = Status::failed;
-        QByteArray secret;
-        QString reason;
-
-        bool keyringAnswered() const { return status == Status::found || status == Status::absent; }
-    };
-
     // `service` names the application's entries in the keyring.
     explicit SecretServiceKeyring(QString service, std::chrono::milliseconds timeout = answerTimeout);
 
-    Answer lookup(const QString& account);
-    // `found` once the keyring has taken the secret.
-    Answer store(const QString& account, const QByteArray& secret);
-    // `absent` once the entry is gone (or was never there).
-    Answer erase(const QString& account);
+    Answer lookup(const QString& account) override;
+    Answer store(const QString& account, const QByteArray& secret) override;
+    Answer erase(const QString& account) override;
 
 Q_SIGNALS:
     void idle();

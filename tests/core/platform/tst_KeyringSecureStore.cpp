@@ -201,9 +201,8 @@ private Q_SLOTS:
             try {
                 store.read(QStringLiteral("orvo_local_store_key"));
                 QFAIL("a locked keyring read as if it answered");
-            } catch (const SecureStorageException& error) {
-                QVERIFY2(error.message().contains(QStringLiteral("cannot be unlocked yet")),
-                         qPrintable(error.message()));
+            } catch (const KeyringUnavailableException& error) {
+                QVERIFY2(error.keyringLocked(), qPrintable(error.message()));
             }
             AppDatabase db(openConnection(storage));
             QVERIFY_THROWS_EXCEPTION(SecureStorageException, awaitTask(db.getAllStudents()));

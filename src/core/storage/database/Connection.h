@@ -9,8 +9,9 @@ struct sqlite3;
 // One open SQLite database handle. Move-only; closed on destruction.
 class Connection final {
 public:
-    // Opens (creating when missing) the file for reading and writing. Throws SqliteException.
-    static Connection open(const QString& path);
+    // Opens the file for reading and writing, creating it when missing unless `create` is false.
+    // Throws SqliteException.
+    static Connection open(const QString& path, bool create = true);
 
     Connection() = default;
     ~Connection();

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -23,6 +25,8 @@ DatabaseConnection::DatabaseConnection(StoreKeyAccess keyAccess, QString folder,
 
 DatabaseConnection::~DatabaseConnection() {
     m_key.fill(QLatin1Char('0'));
+    // Its connection to the file must be closed before anyone moves or deletes the file.
+    m_pageCheck.waitForFinished();
 }
 
 QCoro::Task<Connection*> DatabaseConnection::open() {
@@ -88,8 +92,10 @@ QCoro::Task<> DatabaseConnection::runOpening() {
             m_connection.close();
         }
     }
-    if (!error)
+    if (!error) {
         useWriteAheadLog(m_connection);
+        checkPagesBeside(m_key);
+    }
     finishOpening(error, remember);
     if (error)
         std::rethrow_exception(error);
@@ -102,20 +108,97 @@ bool isUnreadableStore(const SqliteException& failure) {
 }
 } // namespace
 
-void DatabaseConnection::runSchemaStep() {
+namespace {
+// Pages whose authentication code fails, in SQLite's words; empty when every page is whole. The
+// file's pages are checked directly (none is decrypted); a failure is confirmed by SQLite's own
+// reading, which takes a page's newer copy from the write-ahead log where there is
+// one (a checkpoint cut short by a crash is not damage).
+QString pageDamage(Connection& connection) {
+    Statement check = connection.prepare(QStringLiteral("PRAGMA cipher_integrity_check;"));
+    if (!check.step())
+        return {};
+    const QString firstFailure = check.columnText(0);
     try {
-        m_schemaStep(m_connection);
-        return;
+        const QString verdict = connection.queryText(QStringLiteral("PRAGMA quick_check;"));
+        return verdict == QLatin1String("ok") ? QString() : firstFailure + QStringLiteral("; ") + verdict;
     } catch (const SqliteException& failure) {
         if (!isUnreadableStore(failure))
             throw;
-        qCWarning(lcStorage) << "The local store cannot be read with its key:" << failure.what();
+        return firstFailure;
     }
+}
+} // namespace
+
+void DatabaseConnection::runSchemaStep() {
+    const QString damageNote = m_path + damageNoteSuffix;
+    const bool damageNoted = QFile::exists(damageNote);
+    QString unreadable;
+    try {
+        // The last run found a damaged page: checked again here, before the schema step writes.
+        if (damageNoted)
+            unreadable = pageDamage(m_connection);
+        if (unreadable.isEmpty()) {
+            m_schemaStep(m_connection);
+            if (damageNoted)
+                QFile::remove(damageNote); // mended since (a newer copy of the page was in the log)
+            return;
+        }
+    } catch (const SqliteException& failure) {
+        if (!isUnreadableStore(failure))
+            throw;
+        unreadable = QString::fromUtf8(failure.what());
+    }
+    qCWarning(lcStorage).noquote() << "The local store cannot be read with its key:" << unreadable;
     // It would fail at every start: it is moved aside like a keyless one, and a new store begins.
     m_connection.close();
     setAsideStore(m_path, QStringLiteral("The store cannot be read with its key"));
+    QFile::remove(damageNote);
     openFile();
     m_schemaStep(m_connection);
+}
+
+namespace {
+// Every page of the store at `path` checked on a connection of its own; the damage found, or empty.
+// Runs on a worker thread. A check that cannot run reports no damage: it is tried again next run.
+QString checkEveryPage(const QString& path, QString key) {
+    QByteArray keyStatement =
+        "PRAGMA key = '" + key.replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8() + "';";
+    key.fill(QLatin1Char('0'));
+    try {
+        Connection connection = Connection::open(path, false);
+        connection.executeUtf8(keyStatement);
+        keyStatement.fill('\0');
+        connection.execute(QStringLiteral("PRAGMA cipher_compatibility = 4;"));
+        return pageDamage(connection);
+    } catch (const std::exception& failure) {
+        keyStatement.fill('\0');
+        qCInfo(lcStorage) << "The check of every page of the local store did not run:" << failure.what();
+        return {};
+    }
+}
+} // namespace
+
+void DatabaseConnection::checkPagesBeside(QString key) {
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const QString damage = watcher->result();
+        if (!damage.isEmpty())
+            notePageDamage(damage);
+        emit pageCheckFinished();
+    });
+    m_pageCheck = QtConcurrent::run(&checkEveryPage, m_path, std::move(key));
+    watcher->setFuture(m_pageCheck);
+}
+
+void DatabaseConnection::notePageDamage(const QString& reason) {
+    qCWarning(lcStorage).noquote() << "A page of the local store is damaged (" + reason +
+                                          "); the store is moved aside at the next start.";
+    QFile note(m_path + damageNoteSuffix);
+    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate) || note.write(reason.toUtf8()) < 0)
+        qCWarning(lcStorage).noquote()
+            << "The damage could not be noted beside the store:" << note.errorString();
+    emit pageDamageFound(reason);
 }
 
 void DatabaseConnection::setAsideStore(const QString& path, const QString& why) {

@@ -4,6 +4,7 @@
 #include "core/storage/database/StoreKey.h"
 
 #include <QCoro/QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -17,14 +18,21 @@ class SecureStorageService;
 // folder, open and key the file, check the encryption extension answers, run the per-connection
 // statements (a failure here closes the file, and the next statement tries again), then the schema
 // step (a failure is remembered; a file the key cannot read is first moved aside, and the step runs
-// on a new store). One opening runs at a time; statements
-// issued meanwhile wait for it and share its outcome.
+// on a new store).
+//
+// Once open, every page of the file is checked for its authentication on a worker thread with a
+// connection of its own (too slow for the UI thread on a large store). A damaged page is noted beside
+// the store; the next opening checks again and, when the damage is confirmed, moves the store aside
+// like an unreadable one. One opening runs at a time;
+// statements issued meanwhile wait for it and share its outcome.
 class DatabaseConnection final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DatabaseConnection)
 
 public:
     static inline const QString fileName = QStringLiteral("orvo_offline_encrypted.sqlite");
+    // Beside the store while its last check found a damaged page.
+    static inline const QString damageNoteSuffix = QStringLiteral(".damaged");
     using SchemaStep = std::function<void(Connection&)>;
 
     // `folder` empty: the per-user application data folder, resolved at the first opening.
@@ -45,18 +53,24 @@ public:
 
 Q_SIGNALS:
     void openingFinished();
+    // The check of every page found damage (`reason`); the next opening moves the store aside.
+    void pageDamageFound(const QString& reason);
+    // The check of every page ended, damage or not.
+    void pageCheckFinished();
 
 private:
     enum class State { closed, opening, open, failed };
 
     QCoro::Task<> runOpening();
     void openFile();
-    // The schema step; a file that cannot be read with the key is set aside and the step runs on a
-    // new store.
+    // The schema step, after every page's check when the last one found damage; a file that cannot
+    // be read with the key is set aside and the step runs on a new store.
     void runSchemaStep();
     // Moves the store file and its journals aside under a time stamp; `why` starts the log line.
     void setAsideStore(const QString& path, const QString& why);
     static void useWriteAheadLog(Connection& connection);
+    void checkPagesBeside(QString key);
+    void notePageDamage(const QString& reason);
     void finishOpening(std::exception_ptr error, bool remember);
 
     StoreKeyAccess m_keyAccess;
@@ -69,6 +83,7 @@ private:
     State m_state = State::closed;
     std::exception_ptr m_lastError;
     int m_attempts = 0;
+    QFuture<QString> m_pageCheck;
 };
 
 // The store's connection, unopened: it keeps its key in `storage` under "orvo_local_store_key" and

@@ -3,6 +3,7 @@
 #include "core/cache/ScopedReadCache.h"
 #include "core/errors/AppException.h"
 #include "core/network/FailureMessage.h"
+#include "core/storage/SecureStorageException.h"
 #include "features/auth/data/repositories/AuthRepository.h"
 #include "features/auth/services/BiometricAuthService.h"
 
@@ -149,6 +150,11 @@ QCoro::Task<> AuthBloc::onCheckAuthStatus() {
             if (unlocked)
                 next = AuthAuthenticated{*session};
         }
+    } catch (const KeyringUnavailableException& error) {
+        // The stored sign-in is there but locked away for now: the user is told why, and signs in
+        // once the keyring is unlocked.
+        qCWarning(lcAuthBloc).noquote() << "Session check failed:" << error.message();
+        next = AuthUnauthenticated{false, std::nullopt, error.message()};
     } catch (const std::exception& error) {
         qCWarning(lcAuthBloc) << "Session check failed:" << error.what();
     }

@@ -4,7 +4,6 @@
 
 #include <QMetaType>
 #include <QString>
-
 #include <optional>
 #include <variant>
 
@@ -26,7 +25,8 @@ struct AuthAuthenticated {
 };
 
 // Signed out; tells whether a record of the last online sign-in exists and whose it is, and, when
-// the server ended the session, why (the login page shows `reason`).
+// the server ended the session or the stored sign-in is locked in the keyring, why (the login page
+// shows `reason`).
 struct AuthUnauthenticated {
     bool hasOfflineCredentials = false;
     std::optional<QString> cachedUsername;
@@ -41,7 +41,8 @@ struct AuthFailureState {
     bool operator==(const AuthFailureState&) const = default;
 };
 
-using AuthState = std::variant<AuthInitial, AuthLoading, AuthAuthenticated, AuthUnauthenticated, AuthFailureState>;
+using AuthState =
+    std::variant<AuthInitial, AuthLoading, AuthAuthenticated, AuthUnauthenticated, AuthFailureState>;
 
 Q_DECLARE_METATYPE(AuthState)
 

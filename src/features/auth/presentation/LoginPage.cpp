@@ -356,7 +356,10 @@ void LoginPage::refreshServerChip() {
         AppIcons::pixmap(QStringLiteral("cloud"), green, 16, AppIcons::Style::Filled, devicePixelRatioF()));
     m_serverChipTune->setPixmap(AppIcons::pixmap(QStringLiteral("tune"), c.textMuted, 14,
                                                  AppIcons::Style::Filled, devicePixelRatioF()));
-    const QString text = QStringLiteral("Server: ") + serverDisplayLabel();
+    // An address the keyring keeps locked is not known: naming the default server would mislead.
+    const QString text = !m_keyringNotice  ? QStringLiteral("Server: ") + serverDisplayLabel()
+                         : m_keyringLocked ? QStringLiteral("Server: unknown until the keyring is unlocked")
+                                           : QStringLiteral("Server: unknown until the keyring answers");
     m_serverChipText->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px; font-weight: 600;").arg(AppTheme::css(green)));
     m_serverChipText->setText(QFontMetrics(m_serverChipText->font()).elidedText(text, Qt::ElideRight, 300));
@@ -402,9 +405,14 @@ void LoginPage::setLoading(bool loading) {
 
 void LoginPage::setErrorMessage(const std::optional<QString>& message) {
     m_error = message;
-    m_errorText->setText(message.value_or(QString()));
-    m_errorBox->setVisible(message.has_value());
-    m_errorGap->setVisible(message.has_value());
+    refreshErrorBox();
+}
+
+void LoginPage::refreshErrorBox() {
+    const std::optional<QString> shown = m_error ? m_error : m_keyringNotice;
+    m_errorText->setText(shown.value_or(QString()));
+    m_errorBox->setVisible(shown.has_value());
+    m_errorGap->setVisible(shown.has_value());
 }
 
 void LoginPage::submit() {
@@ -418,7 +426,19 @@ void LoginPage::submit() {
                     password.isEmpty() ? QStringLiteral("Please enter your password") : QString());
     if (username.isEmpty() || password.isEmpty())
         return;
+    if (m_keyringNotice) {
+        submitOnceServerKnown(username, password);
+        return;
+    }
     emit loginSubmitted(username, password);
+}
+
+QCoro::Task<> LoginPage::submitOnceServerKnown(QString username, QString password) {
+    QPointer<LoginPage> self(this);
+    // The secure store asks the keyring again at each use, so an unlock since the last try counts.
+    co_await loadSavedServerUrl();
+    if (self && !self->m_keyringNotice)
+        emit self->loginSubmitted(username, password);
 }
 
 void LoginPage::onUsernameCompleted() {
@@ -465,18 +485,34 @@ QCoro::Task<> LoginPage::showServerSettingsDialog() {
 
 QCoro::Task<> LoginPage::loadSavedServerUrl() {
     QPointer<LoginPage> self(this);
+    std::optional<QString> stored;
     try {
         if (!ServiceLocator::instance().isRegistered<SecureStorageService>())
             co_return;
-        const std::optional<QString> stored = co_await sl<SecureStorageService>().getServerUrl();
-        if (!stored || stored->isEmpty())
-            co_return;
-        const QString address = ApiConstants::sanitizeBaseUrl(*stored);
-        if (self)
-            self->setCurrentServerUrl(address);
-        if (ServiceLocator::instance().isRegistered<DioClient>())
-            sl<DioClient>().updateBaseUrl(address);
+        stored = co_await sl<SecureStorageService>().getServerUrl();
+    } catch (const KeyringUnavailableException& e) {
+        qCWarning(lcLogin).noquote() << "The stored server address cannot be read yet:" << e.message();
+        if (self) {
+            self->m_keyringNotice = e.message();
+            self->m_keyringLocked = e.keyringLocked();
+            self->refreshErrorBox();
+            self->refreshServerChip();
+        }
+        co_return;
     } catch (const std::exception& e) {
         qCDebug(lcLogin) << "Reading the stored server address failed:" << e.what();
+        co_return;
     }
+    if (self && self->m_keyringNotice) {
+        self->m_keyringNotice.reset();
+        self->refreshErrorBox();
+        self->refreshServerChip();
+    }
+    if (!stored || stored->isEmpty())
+        co_return;
+    const QString address = ApiConstants::sanitizeBaseUrl(*stored);
+    if (self)
+        self->setCurrentServerUrl(address);
+    if (ServiceLocator::instance().isRegistered<DioClient>())
+        sl<DioClient>().updateBaseUrl(address);
 }

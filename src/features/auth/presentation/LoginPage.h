@@ -39,6 +39,9 @@ public:
     void setLoading(bool loading);
     void setErrorMessage(const std::optional<QString>& message);
     std::optional<QString> errorMessage() const { return m_error; }
+    // Why the stored server address cannot be read (the desktop's keyring is locked or refuses), while
+    // it cannot; shown in the error box when the authentication state shows nothing there.
+    std::optional<QString> keyringNotice() const { return m_keyringNotice; }
 
     QString serverDisplayLabel() const;
 
@@ -71,15 +74,21 @@ private:
     QWidget* buildCard(QWidget* parent);
     void applyTheme();
     void refreshServerChip();
+    void refreshErrorBox();
     void refreshClearButton();
     void refreshPasswordToggle();
     void onUsernameCompleted();
     QCoro::Task<> loadSavedServerUrl();
+    // Signs in once the stored server address has been read and applied; while the keyring still
+    // keeps it locked, the page says so and nothing is sent.
+    QCoro::Task<> submitOnceServerKnown(QString username, QString password);
 
     QString m_currentServerUrl;
     bool m_obscurePassword = true;
     bool m_loading = false;
     std::optional<QString> m_error;
+    std::optional<QString> m_keyringNotice;
+    bool m_keyringLocked = false;
 
     CustomWindowTitleBar* m_titleBar = nullptr;
     QFrame* m_card = nullptr;

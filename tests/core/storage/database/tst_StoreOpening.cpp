@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -304,6 +305,66 @@ private Q_SLOTS:
         auto again = makeTestDatabase(keys);
         QCOMPARE(awaitTask(again->getAllStudents()).size(), 1);
         QVERIFY(again->connection().setAsideStorePath().isEmpty());
+    }
+
+    // A damaged page that the opening does not read (only the first page is read there) is found by
+    // the check of every page that follows the opening; the next start moves the store aside.
+    void aDamagedPageIsFoundAndTheStoreMovedAsideAtTheNextStart_data() {
+        QTest::addColumn<int>("page"); // 0: the last one
+        QTest::newRow("second page") << 2;
+        QTest::newRow("last page") << 0;
+    }
+    void aDamagedPageIsFoundAndTheStoreMovedAsideAtTheNextStart() {
+        QFETCH(int, page);
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
+        QFile file(storePath(dir));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = page > 0 ? (page - 1) * 4096 + 2000 : bytes.size() - 100;
+        bytes[at] = char(bytes[at] ^ 0x10);
+        QVERIFY(file.seek(0));
+        file.write(bytes);
+        file.close();
+
+        {
+            auto db = makeTestDatabase(keys);
+            QSignalSpy damage(&db->connection(), &DatabaseConnection::pageDamageFound);
+            QSignalSpy checked(&db->connection(), &DatabaseConnection::pageCheckFinished);
+            awaitTask(db->connection().open());
+            QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 30000);
+            QCOMPARE(damage.count(), 1);
+            QVERIFY(db->connection().setAsideStorePath().isEmpty());
+        }
+
+        auto next = makeTestDatabase(keys);
+        QSignalSpy damage(&next->connection(), &DatabaseConnection::pageDamageFound);
+        QSignalSpy checked(&next->connection(), &DatabaseConnection::pageCheckFinished);
+        QCOMPARE(awaitTask(next->getAllStudents()).size(), 0);
+        const QString aside = next->connection().setAsideStorePath();
+        QVERIFY2(aside.startsWith(storePath(dir) + ".unreadable-"), qPrintable(aside));
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QVERIFY(!QFile::exists(storePath(dir) + DatabaseConnection::damageNoteSuffix));
+        QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 30000);
+        QCOMPARE(damage.count(), 0);
+    }
+
+    // A note of damage that the next check does not confirm (the page was mended from the log) moves
+    // nothing and goes.
+    void anUnconfirmedDamageNoteMovesNothing() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
+        QFile note(storePath(dir) + DatabaseConnection::damageNoteSuffix);
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.close();
+        auto db = makeTestDatabase(keys);
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
+        QVERIFY(db->connection().setAsideStorePath().isEmpty());
+        QVERIFY(!note.exists());
     }
 
     void storeWhoseKeyIsGoneIsMovedAsideBeforeANewKeyIsMade() {

@@ -128,6 +128,9 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::login(QString username, QString pas
         throwLoginFailure(error);
     } catch (const AppException&) {
         throw;
+    } catch (const SecureStorageException& error) {
+        // The sign-in cannot be kept on this computer (a locked keyring among others): say why.
+        throw AuthException(error.message());
     } catch (const std::exception& error) {
         throw AuthException(QString::fromLatin1("Unexpected login error: ") + failureMessage(error));
     }
