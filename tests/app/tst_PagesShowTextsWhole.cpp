@@ -35,9 +35,14 @@
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/FramelessWindow.h"
 #include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/ProgressRing.h"
 
 #include <QDir>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 
@@ -54,6 +59,10 @@ struct PageCase {
     std::function<bool(QWidget& page)> ready = {};
     // Opens the page's main write dialog, whose texts are checked too.
     std::function<void(QWidget& page)> openDialog = {};
+    // Cards whose figures the server does not give here: each must be seen, and show no figure.
+    QStringList unknownFigures = {};
+    // Texts that would claim what the server did not say (a zero for a failed read, a made-up value).
+    QStringList untrueTexts = {};
 };
 
 using Answer = SchoolSwitchFixture::Answer;
@@ -90,7 +99,7 @@ Json longClasses() {
 }
 
 Json student(int i) {
-    return {{"id", "s" + n(i)},
+    return {{"id", 1000 + i},
             {"admission_number", "ADM-2026-" + n(10000 + i)},
             {"full_name", kLongName + " " + n(i)},
             {"first_name", kLongName},
@@ -101,19 +110,25 @@ Json student(int i) {
 }
 
 PageCase dashboard() {
-    return {[](SchoolSwitchFixture& f) {
-                f.provide<ReportsRemoteRepository>();
-                f.serve("/api/v1/reports/students/", fixed({{"total_students", 10040}}));
-                f.serve("/api/v1/reports/attendance/", fixed({{"attendance_rate", 93.5}}));
-                // A report the server cannot give: its card says why.
-                f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
-            },
-            [](QWidget* window) { return new DashboardPage(window); }, QString(),
-            [](QWidget& page) {
-                const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
-                return dashboard.figures().studentReport.figures.has_value() &&
-                       !dashboard.figures().isLoading;
-            }};
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<ReportsRemoteRepository>();
+            f.serve("/api/v1/reports/students/",
+                    fixed({{"total_students", 10040}, {"active_students", 9876}, {"classes_count", 312}}));
+            f.serve("/api/v1/reports/attendance/",
+                    fixed({{"attendance_rate", 93.5}, {"present_count", 9388}, {"absent_count", 652}}));
+            // A report the server cannot give: its card says why, and shows no figure.
+            f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
+        },
+        [](QWidget* window) { return new DashboardPage(window); },
+        QString(),
+        [](QWidget& page) {
+            const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
+            return dashboard.figures().studentReport.figures.has_value() && !dashboard.figures().isLoading;
+        },
+        {},
+        {QStringLiteral("Fee Collection")},
+        {QStringLiteral("0.0%"), QStringLiteral("PKR 0.00 Collected · 0 Overdue")}};
 }
 
 // The operator's view of the platform: its counters, the latest applications and audit entries.
@@ -173,18 +188,19 @@ PageCase students() {
                 f.serve("/api/v1/academics/classes/", fixed(longClasses()));
                 f.serve("/api/v1/students/", rows(120, student));
                 f.serve("/api/v1/students/enrollments/", rows(120, [](int i) {
-                            return Json{{"id", "e" + n(i)},
-                                        {"student", "s" + n(i)},
+                            return Json{{"id", 3000 + i},
+                                        {"student", 1000 + i},
                                         {"student_name", kLongName + " " + n(i)},
-                                        {"academic_class_name", kLongClass},
+                                        {"class_name", kLongClass},
                                         {"section_name", "Section A & B"},
                                         {"status", "ACTIVE"}};
                         }));
-                f.serve("/api/v1/students/parents/", rows(120, [](int i) {
-                            return Json{{"id", "p" + n(i)},
+                f.serve("/api/v1/parents/", rows(120, [](int i) {
+                            return Json{{"id", 500 + i},
                                         {"full_name", "Rehman & Siddiqui Family " + n(i)},
                                         {"phone", "+92 300 1234567"},
-                                        {"relationship", "FATHER"}};
+                                        {"email", "rehman.siddiqui.family" + n(i) + "@example.com"},
+                                        {"occupation", "Civil Engineer & Consultant"}};
                         }));
             },
             [](QWidget* window) { return new StudentsPage(0, window); },
@@ -207,7 +223,13 @@ PageCase classes() {
                     f.serve(path, fixed(Json::array()));
                 f.serve("/api/v1/academics/approvals/summary/", fixed({{"total_pending", 12}}));
             },
-            [](QWidget* window) { return new ClassesPage(0, window); }, QString::fromStdString(kLongClass)};
+            [](QWidget* window) { return new ClassesPage(0, window); },
+            QString::fromStdString(kLongClass),
+            {},
+            {},
+            {},
+            // The students carry no gender: the roster must not say one.
+            {QStringLiteral("Male"), QStringLiteral("Female")}};
 }
 
 PageCase timetable() {
@@ -279,7 +301,12 @@ PageCase library() {
                 f.serve("/api/v1/library/fines/", fixed(Json::array()));
             },
             [](QWidget* window) { return new LibraryCirculationPage(&hook, window); },
-            QStringLiteral("War & Peace 1")};
+            QStringLiteral("War & Peace 1"),
+            {},
+            {},
+            // The figures answer leaves these out.
+            {QStringLiteral("Overdue Loans"), QStringLiteral("Active Members"),
+             QStringLiteral("Outstanding Fines")}};
 }
 
 PageCase staff() {
@@ -298,36 +325,93 @@ PageCase staff() {
 }
 
 Json invoice(int i) {
-    return {{"id", "i" + n(i)},
+    return {{"id", 9000 + i},
             {"invoice_number", "INV-2026-" + n(100000 + i)},
             {"student_name", kLongName + " " + n(i)},
             {"issue_date", "2025-03-05"},
             {"due_date", "2025-03-20"},
-            {"total_amount", "1234567.00"},
-            {"paid_amount", "0.00"},
-            {"balance", "1234567.00"},
+            {"total_amount", 1234567.0},
+            {"paid_amount", 0.0},
+            {"balance", 1234567.0},
             {"status", i % 2 ? "PARTIALLY_PAID" : "OVERDUE"}};
+}
+
+// The receivables as a large school's server gives them: tens of millions owed, in every bucket.
+Json receivables() {
+    Json invoices = Json::array();
+    for (int i = 1; i <= 40; ++i)
+        invoices.push_back(invoice(i));
+    return {{"total_outstanding", 49382680.0}, {"total_overdue", 31250400.5}, {"total_invoices_count", 40},
+            {"aging_0_30", 18132279.5},        {"aging_31_60", 9876543.21},   {"aging_61_90", 12345678.9},
+            {"aging_over_90", 9028178.39},     {"invoices", invoices}};
+}
+
+Json financialSummary() {
+    return {{"start_date", "2026-12-01"},         {"end_date", "2026-12-31"},
+            {"total_fee_collection", 48765432.1}, {"total_other_income", 1234567.89},
+            {"total_expenses", 23456789.0},       {"total_payroll_expenses", 31234567.5},
+            {"total_refunds", 345678.9},          {"total_outstanding_receivables", 49382680.0},
+            {"total_inflow", 49999999.99},        {"total_outflow", 55037035.4},
+            {"net_cash_flow", -5037035.41}};
+}
+
+Json feeCollections() {
+    return {{"method_breakdown", Json::array({{{"payment_method", "BANK_TRANSFER"},
+                                               {"display_name", "Bank Transfer & Online Banking"},
+                                               {"total", 38765432.1},
+                                               {"count", 10234}},
+                                              {{"payment_method", "CASH"},
+                                               {"display_name", "Cash"},
+                                               {"total", 9999999.99},
+                                               {"count", 845}}})}};
+}
+
+void serveFeeLists(SchoolSwitchFixture& f) {
+    provideFeeDesk(f);
+    f.serve("/api/v1/fees/invoices/", rows(40, invoice));
+    f.serve("/api/v1/fees/payments/", rows(40, [](int i) {
+                return Json{{"id", 7000 + i},
+                            {"payment_number", "PAY-2026-" + n(100000 + i)},
+                            {"invoice_number", "INV-2026-" + n(100000 + i)},
+                            {"student_name", kLongName + " " + n(i)},
+                            {"amount", 1234567.0},
+                            {"payment_date", "2026-03-05T14:30:00"},
+                            {"payment_method", "BANK_TRANSFER"},
+                            {"status", "COMPLETED"}};
+            }));
 }
 
 PageCase fees() {
     return {[](SchoolSwitchFixture& f) {
-                provideFeeDesk(f);
-                f.serve("/api/v1/fees/invoices/", rows(40, invoice));
-                f.serve("/api/v1/fees/payments/", rows(40, [](int i) {
-                            return Json{{"id", "p" + n(i)},
-                                        {"payment_number", "PAY-2026-" + n(100000 + i)},
-                                        {"invoice_number", "INV-2026-" + n(100000 + i)},
-                                        {"student_name", kLongName + " " + n(i)},
-                                        {"amount", "1234567.00"},
-                                        {"payment_date", "2026-03-05T14:30:00"},
-                                        {"payment_method", "BANK_TRANSFER"},
-                                        {"status", "COMPLETED"}};
-                        }));
+                serveFeeLists(f);
+                f.serve("/api/v1/finance/reports/receivables/", fixed(receivables()));
+                f.serve("/api/v1/finance/reports/summary/", fixed(financialSummary()));
+                f.serve("/api/v1/finance/reports/fee-collections/", fixed(feeCollections()));
             },
             [](QWidget* window) { return new FeesPage(std::chrono::milliseconds(10), window); },
             QStringLiteral("INV-2026-100001"),
             {},
             [](QWidget& page) { static_cast<FeesPage&>(page).collectButton()->click(); }};
+}
+
+// The fees page whose reports the server cannot give: no card may read as "nothing owed".
+PageCase feesUnread() {
+    return {[](SchoolSwitchFixture& f) {
+                serveFeeLists(f);
+                for (const char* path :
+                     {"/api/v1/finance/reports/receivables/", "/api/v1/finance/reports/summary/",
+                      "/api/v1/finance/reports/fee-collections/"})
+                    f.backend.on("GET", QString::fromLatin1(path), FakeResponse::json(500, "{}"));
+            },
+            [](QWidget* window) { return new FeesPage(std::chrono::milliseconds(10), window); },
+            QStringLiteral("INV-2026-100001"),
+            {},
+            {},
+            {QStringLiteral("Total Outstanding"), QStringLiteral("Total Overdue"),
+             QStringLiteral("Aging: 0 - 30 Days"), QStringLiteral("Aging: > 60 Days")},
+            {QStringLiteral("No overdue or outstanding invoices reported by backend."),
+             QStringLiteral("0 unpaid invoices"), QStringLiteral("PKR 0.00"),
+             QStringLiteral("No collections recorded in this period.")}};
 }
 
 PageCase exams() {
@@ -346,6 +430,7 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
         {QStringLiteral("dashboard"), dashboard},
         {QStringLiteral("exams"), exams},
         {QStringLiteral("fees"), fees},
+        {QStringLiteral("fees unread"), feesUnread},
         {QStringLiteral("library"), library},
         {QStringLiteral("notifications"), notifications},
         {QStringLiteral("platform"), platform},
@@ -354,6 +439,51 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
         {QStringLiteral("timetable"), timetable},
     };
     return cases;
+}
+
+// Whether a progress ring stands in place of content that is still being read.
+bool loadingShown(const QWidget& page) {
+    for (const ProgressRing* ring : page.findChildren<ProgressRing*>()) {
+        if (ring->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// The figures and texts `page` shows that `subject` says the server did not give: any digit on a
+// card whose figures are unknown (its title excepted), and every untrue text shown in a label or a
+// list row. Records the unknown cards seen.
+QStringList untrueFigures(const QWidget& page, const PageCase& subject, QSet<QString>& cardsSeen) {
+    QStringList untrue;
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    for (const QLabel* title : page.findChildren<QLabel*>()) {
+        if (!title->isVisible() || !subject.unknownFigures.contains(title->text()))
+            continue;
+        cardsSeen.insert(title->text());
+        for (const QLabel* text : title->parentWidget()->findChildren<QLabel*>()) {
+            if (text != title && text->isVisible() && text->text().contains(digit))
+                untrue << QStringLiteral("card \"%1\" shows \"%2\"").arg(title->text(), text->text());
+        }
+    }
+    QStringList texts;
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->isVisible())
+            texts << label->text();
+    }
+    for (const QAbstractItemView* view : page.findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        if (!view->isVisible() || !model)
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column)
+                texts << model->index(row, column).data().toString();
+        }
+    }
+    for (const QString& text : texts) {
+        if (subject.untrueTexts.contains(text))
+            untrue << QStringLiteral("shows \"%1\"").arg(text);
+    }
+    return untrue;
 }
 
 // The room a page has inside a window of `window`: the title bar, the header strip and the status
@@ -375,9 +505,11 @@ private Q_SLOTS:
         PlatformModeController::setPlatformMode(false);
     }
 
-    // Every tab of every module at the window's smallest size and at 1280x800, in both themes: no
-    // label, button, tab or column title is cut without a tooltip carrying it whole, no list scrolls
-    // sideways, and no '&' turns into a mnemonic. ORVO_SHOTS_DIR, when set, receives a picture of
+    // Every tab of every module, each screen of it down to its end, at the window's smallest size
+    // and at 1280x800, in both themes: no label, button, tab, column title or text in a list row is
+    // cut without a tooltip carrying it whole, no figure is cut, every picker shows its arrow, no
+    // list scrolls sideways, no '&' turns into a mnemonic, and no figure the server did not give
+    // shows as a number. ORVO_SHOTS_DIR, when set, receives a picture of
     // each tab for a person to look at.
     void everyTextShowsWhole_data() {
         QTest::addColumn<QString>("page");
@@ -412,7 +544,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
 
         const QString shots = qEnvironmentVariable("ORVO_SHOTS_DIR");
-        const auto look = [&](const QString& where) {
+        QSet<QString> figureCardsSeen;
+        const auto check = [&](const QString& where) {
             QCoreApplication::processEvents();
             QTest::qWait(50); // deferred layouts and the rows' first paint
             if (!shots.isEmpty())
@@ -421,9 +554,28 @@ private Q_SLOTS:
                     QLatin1Char('_') + where + QStringLiteral(".png")));
             const QStringList mnemonics = mnemonicTexts(*shown);
             QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics.join(QStringLiteral("; "))));
-            const QStringList cut = cutTexts(*shown);
+            const QStringList cut = cutTexts(*shown) + pickersWithoutArrow(*shown);
             QVERIFY2(cut.isEmpty(),
                      qPrintable(where + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+            const QStringList untrue = untrueFigures(*shown, subject, figureCardsSeen);
+            QVERIFY2(untrue.isEmpty(),
+                     qPrintable(where + QStringLiteral(": ") + untrue.join(QStringLiteral("; "))));
+        };
+        // Each screen of content, down to the end of every area that scrolls.
+        const auto look = [&](const QString& where) {
+            QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*shown), 5000);
+            check(where);
+            int screen = 0;
+            for (QScrollArea* area : shown->findChildren<QScrollArea*>()) {
+                QScrollBar* bar = area->verticalScrollBar();
+                if (!area->isVisible() || bar->maximum() == 0)
+                    continue;
+                while (!QTest::currentTestFailed() && bar->value() < bar->maximum()) {
+                    bar->setValue(bar->value() + bar->pageStep());
+                    check(where + QStringLiteral("_screen%1").arg(++screen));
+                }
+                bar->setValue(0);
+            }
         };
         look(QStringLiteral("first"));
         if (QTest::currentTestFailed())
@@ -438,6 +590,9 @@ private Q_SLOTS:
                     return;
             }
         }
+        for (const QString& title : subject.unknownFigures)
+            QVERIFY2(figureCardsSeen.contains(title),
+                     qPrintable(QStringLiteral("no card \"%1\" was seen").arg(title)));
         if (!subject.openDialog)
             return;
         subject.openDialog(*shown);

@@ -1,14 +1,18 @@
 #include "support/TextFit.h"
 
+#include "support/RowTexts.h"
 #include "support/ShownText.h"
 #include "ui/widgets/ChoiceBox.h"
+#include "ui/widgets/FigureValue.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -20,6 +24,9 @@
 #include <QToolButton>
 
 namespace {
+
+// The most room a picker may keep free between its choice and the ink of its arrow.
+constexpr int kPickerArrowGap = 10;
 
 // Reads the bar's protected size hint through a member pointer named in a subclass.
 struct TabHint : QTabBar {
@@ -49,7 +56,9 @@ bool labelCut(const QLabel& label) {
     const QString text = plainText(label);
     const QRect room = label.contentsRect().marginsRemoved(
         QMargins(label.margin(), label.margin(), label.margin(), label.margin()));
-    const QFontMetrics metrics(label.font());
+    // A figure may take smaller type to show whole; it is measured in the type it is drawn in.
+    const auto* figure = qobject_cast<const FigureValue*>(&label);
+    const QFontMetrics metrics(figure ? figure->shownFont() : label.font());
     if (label.wordWrap()) {
         // Qt wraps at word boundaries; a single word wider than the label is cut even so.
         for (const QString& word :
@@ -186,6 +195,7 @@ QStringList cutTexts(const QWidget& root) {
             continue;
         if (view->horizontalScrollBar()->isVisible())
             cut << QStringLiteral("%1 scrolls sideways").arg(where(*view));
+        cut << cutRowTexts(*view);
         for (const QHeaderView* header : view->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly)) {
             if (header->isVisible())
                 checkHeader(*header, cut);
@@ -211,6 +221,44 @@ QStringList mnemonicTexts(const QWidget& root) {
             check(bar->tabText(tab), QStringLiteral("tab"));
     }
     return texts;
+}
+
+QStringList pickersWithoutArrow(const QWidget& root) {
+    QStringList faults;
+    for (const QComboBox* box : root.findChildren<QComboBox*>()) {
+        if (!box->isVisible() || box->isEditable())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.currentText = box->currentText();
+        const QRect arrow =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const QImage picture = const_cast<QComboBox*>(box)->grab().toImage();
+        const qreal scale = picture.devicePixelRatio();
+        // Ink is what differs from the field's own fill, read beside the arrow's area.
+        const QColor fill =
+            picture.pixelColor(QPoint(int((arrow.left() + 1) * scale), int((arrow.top() + 1) * scale)));
+        QRect ink;
+        for (int y = arrow.top(); y <= arrow.bottom(); ++y) {
+            for (int x = arrow.left(); x <= arrow.right(); ++x) {
+                const QColor pixel = picture.pixelColor(QPoint(int(x * scale), int(y * scale)));
+                const int difference = qAbs(pixel.red() - fill.red()) + qAbs(pixel.green() - fill.green()) +
+                                       qAbs(pixel.blue() - fill.blue());
+                if (difference > 60)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        if (ink.isEmpty())
+            faults
+                << QStringLiteral("%1 \"%2\" shows no drop-down arrow").arg(where(*box), box->currentText());
+        else if (ink.left() - field.right() > kPickerArrowGap)
+            faults << QStringLiteral("%1 \"%2\" keeps %3 px between its choice and its arrow")
+                          .arg(where(*box), box->currentText())
+                          .arg(ink.left() - field.right());
+    }
+    return faults;
 }
 
 QSize tabSizeWanted(const QTabBar& bar, int index) {

@@ -11,14 +11,20 @@ class QWidget;
 // combo box that clips its current choice (the kit's box shortens it with "…" instead), a tab
 // laid out narrower than its title and badge or scrolled out of its bar, a badge beside a tab title
 // that spills out of its tab, a table header section narrower than its title, and a horizontal
-// scroll bar under a list. Text is measured with the widget's own font, so the check holds
-// whatever fonts a machine has. A widget whose tooltip carries the whole text may cut it.
+// scroll bar under a list, and a text painted in a list row that runs out of its cell or is
+// shortened with no way to read it whole (see cutRowTexts). Text is measured with the widget's own font, so
+// the check holds whatever fonts a machine has. A widget whose tooltip carries the whole text may cut it.
 QStringList cutTexts(const QWidget& root);
 
 // Every button and tab title of `root` whose shown text differs from `text` with each "&&" read
 // as one '&': a single '&' in a control that takes mnemonics hides itself and underlines the next
 // letter.
 QStringList mnemonicTexts(const QWidget& root);
+
+// Every picker of `root` that draws no drop-down arrow beside its choice, or keeps more room for
+// the arrow than the arrow takes, so its choices are shortened earlier than they need be. The
+// arrow is read from the picker's own picture.
+QStringList pickersWithoutArrow(const QWidget& root);
 
 // The width and height tab `index` of `bar` asks for: its icon, whole title and badges.
 QSize tabSizeWanted(const QTabBar& bar, int index);

@@ -161,7 +161,10 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleS
 QDateEdit:focus, QComboBox:focus { border: 2px solid @focus; padding: 10px 13px; }
 QLineEdit[invalid="true"] { border: 1px solid @error; }
 QLineEdit:disabled, QComboBox:disabled { color: @muted; }
-QComboBox::drop-down { border: none; width: 28px; }
+QComboBox { padding-right: 10px; }
+QComboBox:focus { padding-right: 9px; }
+QComboBox::drop-down { subcontrol-origin: content; subcontrol-position: center right; border: none; width: 16px; }
+QComboBox::down-arrow { image: url(@arrowDown); width: 12px; height: 12px; }
 QComboBox QAbstractItemView { background: @surface; border: 1px solid @divider; selection-background-color: @primaryContainer; selection-color: @onPrimaryContainer; }
 
 QPushButton, QToolButton[variant] {
@@ -244,6 +247,9 @@ QProgressBar::chunk { background: @primary; border-radius: 3px; }
         {"@tipBg", c.dark ? QColor::fromRgba(0xFFF4F4F4) : QColor::fromRgba(0xFF262626)},
         {"@tipText", c.dark ? QColor::fromRgba(0xFF161616) : QColor::fromRgba(0xFFF4F4F4)},
     };
+    // The picker's arrow is drawn in the theme's muted ink.
+    s.replace(QStringLiteral("@arrowDown"), c.dark ? QStringLiteral(":/icons/arrow-down-dark.svg")
+                                                   : QStringLiteral(":/icons/arrow-down.svg"));
     // Longer names first, so "@primaryContainer" is not eaten by "@primary".
     for (const auto& [name, colour] : vars)
         s.replace(name, css(colour));

@@ -2,6 +2,7 @@
 
 #include "core/network/DioException.h"
 #include "features/fees/data/models/FeeCurrency.h"
+#include "ui/widgets/FigureValue.h"
 
 namespace CampusMetricTexts {
 
@@ -32,9 +33,9 @@ QString feeValue(const FeeReportMetricsModel& report) {
 }
 
 QString feeCaption(const FeeReportMetricsModel& report) {
-    const Money collected = Money::fromNumber(report.totalCollected).value_or(Money());
+    const std::optional<Money> collected = Money::fromNumber(report.totalCollected);
     return QStringLiteral("%1 Collected · %2 Overdue")
-        .arg(formatCurrency(collected))
+        .arg(collected ? formatCurrency(*collected) : FigureValue::kUnknown)
         .arg(report.overdueInvoicesCount);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/reports/data/models/ReportMetricsModels.h"
+#include "ui/widgets/FigureCard.h"
 
 #include <QString>
 #include <exception>
@@ -20,6 +21,6 @@ QString feeCaption(const FeeReportMetricsModel& report);
 QString unavailableReason(const std::exception& error);
 
 inline const QString kNotForThisRole = QStringLiteral("Not available to this role");
-inline const QString kUnavailable = QStringLiteral("Unavailable: the report could not be read");
+inline const QString& kUnavailable = FigureCard::kCouldNotBeRead;
 
 } // namespace CampusMetricTexts

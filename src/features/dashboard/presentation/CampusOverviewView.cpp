@@ -2,12 +2,12 @@
 
 #include "core/navigation/Navigation.h"
 #include "core/navigation/PlatformModeController.h"
-#include "features/dashboard/presentation/CampusMetricCard.h"
 #include "features/dashboard/presentation/CampusMetricTexts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FigureCard.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/PageHeading.h"
 
@@ -23,13 +23,28 @@ constexpr int kCardGap = 16;
 constexpr int kActionGap = 12;
 
 template <typename Report>
-void showReport(CampusMetricCard* card, const ReportCardState<Report>& state, QString (*value)(const Report&),
+void showReport(FigureCard* card, const ReportCardState<Report>& state, QString (*value)(const Report&),
                 QString (*caption)(const Report&)) {
-    if (state.figures)
-        card->setFigures(value(*state.figures), caption(*state.figures));
-    else
-        card->setFigures(QString(), QString());
+    if (state.figures) {
+        card->setFigure(value(*state.figures));
+        card->setCaption(caption(*state.figures));
+    } else {
+        card->setFigure(std::nullopt);
+        card->setCaption(QString());
+    }
     card->setUnavailableReason(state.unavailableReason);
+}
+
+FigureCard* metricCard(const QString& label, const QString& icon, const QColor& accent, QWidget* parent) {
+    FigureCard::Look look;
+    look.badgeLeading = false;
+    look.badge = 48;
+    look.glyph = 24;
+    look.padding = 18;
+    look.titlePx = 13;
+    look.valuePx = 24;
+    look.captionPx = 12;
+    return new FigureCard(label, icon, accent, look, parent);
 }
 } // namespace
 
@@ -86,12 +101,12 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
 
     auto* cards = new QWidget(this);
     m_cardGrid = new AspectGridLayout({{kCardColumnsAbove, 3}}, 1, kCardRatio, kCardGap, cards);
-    m_students = new CampusMetricCard(QStringLiteral("Total Enrolled Students"), QStringLiteral("school"),
-                                      QColor(0xFF2563EB), cards);
-    m_attendance = new CampusMetricCard(QStringLiteral("Today's Attendance"), QStringLiteral("fact_check"),
-                                        QColor(0xFF059669), cards);
-    m_fees = new CampusMetricCard(QStringLiteral("Fee Collection"), QStringLiteral("payments"),
-                                  QColor(0xFFD97706), cards);
+    m_students = metricCard(QStringLiteral("Total Enrolled Students"), QStringLiteral("school"),
+                            QColor(0xFF2563EB), cards);
+    m_attendance = metricCard(QStringLiteral("Today's Attendance"), QStringLiteral("fact_check"),
+                              QColor(0xFF059669), cards);
+    m_fees =
+        metricCard(QStringLiteral("Fee Collection"), QStringLiteral("payments"), QColor(0xFFD97706), cards);
     m_cardGrid->addWidget(m_students);
     m_cardGrid->addWidget(m_attendance);
     m_cardGrid->addWidget(m_fees);

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class AspectGridLayout;
-class CampusMetricCard;
+class FigureCard;
 class QLabel;
 class QPushButton;
 
@@ -36,9 +36,9 @@ public:
     QPushButton* consoleButton() const { return m_consoleButton; }
     QLabel* subtitle() const { return m_subtitle; }
     AspectGridLayout* cardGrid() const { return m_cardGrid; }
-    CampusMetricCard* studentsCard() const { return m_students; }
-    CampusMetricCard* attendanceCard() const { return m_attendance; }
-    CampusMetricCard* feeCard() const { return m_fees; }
+    FigureCard* studentsCard() const { return m_students; }
+    FigureCard* attendanceCard() const { return m_attendance; }
+    FigureCard* feeCard() const { return m_fees; }
     QList<QPushButton*> quickActionButtons() const { return m_quickButtons; }
 
 private:
@@ -50,8 +50,8 @@ private:
     QPushButton* m_consoleButton = nullptr;
     QLabel* m_subtitle = nullptr;
     AspectGridLayout* m_cardGrid = nullptr;
-    CampusMetricCard* m_students = nullptr;
-    CampusMetricCard* m_attendance = nullptr;
-    CampusMetricCard* m_fees = nullptr;
+    FigureCard* m_students = nullptr;
+    FigureCard* m_attendance = nullptr;
+    FigureCard* m_fees = nullptr;
     QList<QPushButton*> m_quickButtons;
 };

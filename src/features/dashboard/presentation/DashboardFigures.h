@@ -10,10 +10,10 @@
 #include <QString>
 #include <optional>
 
-// One school report as its card holds it: the figures shown (none right after a school switch,
-// until the new school's answer lands) and, when the last read of it failed, why.
+// One school report as its card holds it: the figures of the last good read (none until one lands,
+// so a report never read shows as unknown, not as zeros) and, when the last read of it failed, why.
 template <typename Report> struct ReportCardState {
-    std::optional<Report> figures = Report::zero();
+    std::optional<Report> figures;
     QString unavailableReason; // empty while the figures are those of the last read
 };
 
@@ -23,7 +23,7 @@ enum class OverviewStatus { NotReadYet, Read, Failed };
 // Everything the two dashboard views show. Each read of a load lands here on its own.
 struct DashboardFigures {
     bool isLoading = false;
-    PlatformOverviewModel platformOverview = PlatformOverviewModel::zero();
+    std::optional<PlatformOverviewModel> platformOverview; // none until a read lands
     OverviewStatus overviewStatus = OverviewStatus::NotReadYet;
     QList<AdminApplicationItem> recentApplications;
     QList<PlatformAuditItem> recentAuditLogs;

@@ -11,6 +11,7 @@
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
@@ -126,8 +127,10 @@ QWidget* PlatformOverviewView::buildStatCards() {
     m_statGrid->addWidget(m_supportCard);
     connect(m_schoolsCard->link(), &QPushButton::clicked, this,
             [this] { PlatformDialogs::showTenantsDirectoryDialog(this); });
-    connect(m_supportCard->link(), &QPushButton::clicked, this,
-            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
+    connect(m_supportCard->link(), &QPushButton::clicked, this, [this] {
+        PlatformDialogs::showSupportTicketsDialog(
+            this, m_figures.platformOverview.value_or(PlatformOverviewModel::zero()));
+    });
     return cards;
 }
 
@@ -177,16 +180,20 @@ QWidget* PlatformOverviewView::buildActivity() {
         new ActivityCard(QStringLiteral("Contact & Sales Inquiries"), QStringLiteral("View all →"));
     m_inquiriesText = new QLabel;
     m_inquiriesCard->body()->addWidget(emptyLine(QStringLiteral("mail"), m_inquiriesText, m_inquiriesCard));
-    connect(m_inquiriesCard->link(), &QPushButton::clicked, this,
-            [this] { PlatformDialogs::showInquiriesDialog(this, m_figures.platformOverview); });
+    connect(m_inquiriesCard->link(), &QPushButton::clicked, this, [this] {
+        PlatformDialogs::showInquiriesDialog(
+            this, m_figures.platformOverview.value_or(PlatformOverviewModel::zero()));
+    });
 
     m_supportTicketsCard =
         new ActivityCard(QStringLiteral("Recent Support Tickets"), QStringLiteral("View desk →"));
     m_supportTicketsText = new QLabel;
     m_supportTicketsCard->body()->addWidget(
         emptyLine(QStringLiteral("check_circle"), m_supportTicketsText, m_supportTicketsCard));
-    connect(m_supportTicketsCard->link(), &QPushButton::clicked, this,
-            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
+    connect(m_supportTicketsCard->link(), &QPushButton::clicked, this, [this] {
+        PlatformDialogs::showSupportTicketsDialog(
+            this, m_figures.platformOverview.value_or(PlatformOverviewModel::zero()));
+    });
 
     m_auditCard = new ActivityCard(QStringLiteral("Recent Platform Actions (Audit)"),
                                    QStringLiteral("Full audit log →"));
@@ -208,7 +215,7 @@ QWidget* PlatformOverviewView::buildActivity() {
 
 void PlatformOverviewView::setFigures(const DashboardFigures& figures) {
     m_figures = figures;
-    const PlatformOverviewModel& overview = figures.platformOverview;
+    const PlatformOverviewModel overview = figures.platformOverview.value_or(PlatformOverviewModel::zero());
     const ThemeColors& colors = AppTheme::current();
 
     m_refresh->setEnabled(!figures.isLoading);
@@ -235,20 +242,31 @@ void PlatformOverviewView::setFigures(const DashboardFigures& figures) {
     }
     m_updated->setText(QStringLiteral("Updated: ") + figures.lastUpdated.toString(QStringLiteral("HH:mm")));
 
-    m_schoolsCard->setFigures(QString::number(overview.totalSchools),
-                              QStringLiteral("%1 active").arg(overview.activeSchools),
-                              QStringLiteral("Dormant: %1").arg(overview.dormantSchools),
-                              QStringLiteral("Inactive: %1").arg(overview.inactiveSchools));
-    m_supportCard->setFigures(QString::number(overview.supportTickets), QStringLiteral("Tickets"),
-                              QStringLiteral("Open Bugs: %1").arg(overview.openBugs),
-                              QStringLiteral("Resolved: %1").arg(overview.resolvedTickets));
+    if (figures.platformOverview) {
+        m_schoolsCard->setFigures(QString::number(overview.totalSchools),
+                                  QStringLiteral("%1 active").arg(overview.activeSchools),
+                                  QStringLiteral("Dormant: %1").arg(overview.dormantSchools),
+                                  QStringLiteral("Inactive: %1").arg(overview.inactiveSchools));
+        m_supportCard->setFigures(QString::number(overview.supportTickets), QStringLiteral("Tickets"),
+                                  QStringLiteral("Open Bugs: %1").arg(overview.openBugs),
+                                  QStringLiteral("Resolved: %1").arg(overview.resolvedTickets));
+    } else {
+        // Counters never read are unknown, not zero.
+        m_schoolsCard->setFigures(std::nullopt, QString(), QString(), QString());
+        m_supportCard->setFigures(std::nullopt, QString(), QString(), QString());
+    }
 
-    m_inquiriesText->setText(overview.contactInquiries > 0
-                                 ? PlatformDialogs::inquiriesCountText(overview.contactInquiries)
-                                 : QStringLiteral("No recent inquiries."));
-    m_supportTicketsText->setText(overview.supportTickets > 0
-                                      ? PlatformDialogs::supportTicketsCountText(overview.supportTickets)
-                                      : QStringLiteral("No support tickets logged yet."));
+    if (!figures.platformOverview) {
+        m_inquiriesText->setText(FigureValue::kUnknown);
+        m_supportTicketsText->setText(FigureValue::kUnknown);
+    } else {
+        m_inquiriesText->setText(overview.contactInquiries > 0
+                                     ? PlatformDialogs::inquiriesCountText(overview.contactInquiries)
+                                     : QStringLiteral("No recent inquiries."));
+        m_supportTicketsText->setText(overview.supportTickets > 0
+                                          ? PlatformDialogs::supportTicketsCountText(overview.supportTickets)
+                                          : QStringLiteral("No support tickets logged yet."));
+    }
     fillApplications();
     fillAudit();
 }
@@ -274,7 +292,11 @@ void PlatformOverviewView::fillAudit() {
     for (const PlatformAuditItem& entry : m_figures.recentAuditLogs.mid(0, kAuditRows)) {
         auto* action = new QStandardItem(entry.action);
         action->setFont(monospace);
-        m_auditRows->appendRow({action, new QStandardItem(PlatformAuditTableModel::actor(entry)),
-                                new QStandardItem(entry.timeAgoFormatted(now))});
+        auto* actor = new QStandardItem(PlatformAuditTableModel::actor(entry));
+        auto* time = new QStandardItem(entry.timeAgoFormatted(now));
+        // A narrow card shortens its cells: the tooltip carries each whole.
+        for (QStandardItem* cell : {action, actor, time})
+            cell->setToolTip(cell->text());
+        m_auditRows->appendRow({action, actor, time});
     }
 }

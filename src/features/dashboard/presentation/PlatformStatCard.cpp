@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FigureValue.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +24,11 @@ PlatformStatCard::PlatformStatCard(const QString& label, const QString& iconName
     column->addLayout(top);
 
     auto* values = new QHBoxLayout;
-    m_value = dialogchrome::textLabel(QString(), this, 12, 700);
+    m_value = new FigureValue(this);
+    QFont big = m_value->font();
+    big.setPointSizeF(big.pointSizeF() + 12);
+    big.setWeight(QFont::Bold);
+    m_value->setFont(big);
     m_beside = dialogchrome::textLabel(QString(), this, 0, 500, true);
     values->addWidget(m_value);
     values->addWidget(m_beside, 0, Qt::AlignBottom);
@@ -46,16 +51,16 @@ PlatformStatCard::PlatformStatCard(const QString& label, const QString& iconName
     column->addLayout(footer);
 }
 
-void PlatformStatCard::setFigures(const QString& value, const QString& besideValue,
+void PlatformStatCard::setFigures(const std::optional<QString>& value, const QString& besideValue,
                                   const QString& firstFooter, const QString& secondFooter) {
-    m_value->setText(value);
+    m_value->setFigure(value);
     m_beside->setText(besideValue);
     m_firstFooter->setText(firstFooter);
     m_secondFooter->setText(secondFooter);
 }
 
-QString PlatformStatCard::value() const {
-    return m_value->text();
+std::optional<QString> PlatformStatCard::value() const {
+    return m_value->figure();
 }
 
 QString PlatformStatCard::besideValue() const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFrame>
+#include <optional>
 
+class FigureValue;
 class QLabel;
 class QPushButton;
 
@@ -15,17 +17,18 @@ public:
     PlatformStatCard(const QString& label, const QString& iconName, const QString& linkLabel,
                      QWidget* parent = nullptr);
 
-    void setFigures(const QString& value, const QString& besideValue, const QString& firstFooter,
-                    const QString& secondFooter);
+    // `value` std::nullopt while the counters are unknown.
+    void setFigures(const std::optional<QString>& value, const QString& besideValue,
+                    const QString& firstFooter, const QString& secondFooter);
 
-    QString value() const;
+    std::optional<QString> value() const;
     QString besideValue() const;
     QString firstFooter() const;
     QString secondFooter() const;
     QPushButton* link() const { return m_link; }
 
 private:
-    QLabel* m_value = nullptr;
+    FigureValue* m_value = nullptr;
     QLabel* m_beside = nullptr;
     QLabel* m_firstFooter = nullptr;
     QLabel* m_secondFooter = nullptr;

@@ -6,11 +6,13 @@
 #include "features/fees/presentation/FeeListParts.h"
 #include "features/fees/presentation/FeeReceivablesRosterModel.h"
 #include "features/fees/presentation/FeeRowDelegate.h"
-#include "features/fees/presentation/FeeSummaryCard.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/FigureCard.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,14 +53,23 @@ QWidget* FeeReceivablesTab::buildContent() {
         {QColor(0xFF, 0x57, 0x22), "priority_high", "Aging: > 60 Days"},
     };
     for (const auto& spec : specs) {
-        auto* card = new FeeSummaryCard(spec.accent, QString::fromLatin1(spec.icon),
-                                        QString::fromLatin1(spec.title), content);
+        auto* card = new FigureCard(QString::fromLatin1(spec.title), QString::fromLatin1(spec.icon),
+                                    spec.accent, FigureCard::Look(), content);
         m_cards.append(card);
         cards->addWidget(card, 1);
     }
     m_cards.at(TotalOverdue)->setCaption(QStringLiteral("Past payment deadline"));
     m_cards.at(Aging0To30)->setCaption(QStringLiteral("Current / recent dues"));
     m_cards.at(AgingOver60)->setCaption(QStringLiteral("High-risk overdue balance"));
+    // One line for the four cards when the report could not be read: the cards are too narrow to
+    // repeat it.
+    m_unread = new QLabel(FigureCard::kCouldNotBeRead, content);
+    m_unread->setObjectName(QStringLiteral("receivablesUnread"));
+    m_unread->setWordWrap(true);
+    m_unread->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; padding-bottom: 8px;")
+                                .arg(AppTheme::css(AppTheme::current().error)));
+    m_unread->hide();
+    column->addWidget(m_unread);
     column->addLayout(cards);
     column->addSpacing(16);
 
@@ -79,6 +90,10 @@ QWidget* FeeReceivablesTab::buildContent() {
         QStringLiteral("check_circle_outline"),
         QStringLiteral("No overdue or outstanding invoices reported by backend."), content);
     m_roster = area.stack;
+    m_failure = new RetryState(QStringLiteral("The outstanding dues could not be loaded"),
+                               QStringLiteral("Retry"), m_roster);
+    m_failurePage = m_roster->addWidget(m_failure);
+    connect(m_failure, &RetryState::retryRequested, this, [this] { m_page.fetchReceivables(); });
     m_list = area.list;
     m_list->setObjectName(QStringLiteral("receivablesRoster"));
     m_model = new FeeReceivablesRosterModel(this);
@@ -99,17 +114,27 @@ void FeeReceivablesTab::showState() {
     if (state.receivablesLoading)
         return;
     const OutstandingReceivablesModel& report = state.receivables;
-    m_cards.at(TotalOutstanding)->setValue(formatCurrency(report.totalOutstanding));
+    const auto figure = [&state](const Money& amount) {
+        return state.receivablesKnown ? std::optional<QString>(formatCurrency(amount)) : std::nullopt;
+    };
+    m_cards.at(TotalOutstanding)->setFigure(figure(report.totalOutstanding));
     m_cards.at(TotalOutstanding)
-        ->setCaption(QString::number(report.totalInvoicesCount) + QStringLiteral(" unpaid invoices"));
-    m_cards.at(TotalOverdue)->setValue(formatCurrency(report.totalOverdue));
-    m_cards.at(Aging0To30)->setValue(formatCurrency(report.aging0To30));
-    m_cards.at(AgingOver60)->setValue(formatCurrency(report.aging61To90 + report.agingOver90));
+        ->setCaption(state.receivablesKnown
+                         ? QString::number(report.totalInvoicesCount) + QStringLiteral(" unpaid invoices")
+                         : QString());
+    m_cards.at(TotalOverdue)->setFigure(figure(report.totalOverdue));
+    m_cards.at(Aging0To30)->setFigure(figure(report.aging0To30));
+    m_cards.at(AgingOver60)->setFigure(figure(report.aging61To90 + report.agingOver90));
+    m_unread->setVisible(!state.receivablesFailure.isEmpty());
     // The model shares the report's list, so only a list that a load replaced resets the rows.
     if (m_model->invoices().constData() != report.invoices.constData() ||
         m_model->invoices().size() != report.invoices.size())
         m_model->setInvoices(report.invoices);
-    m_roster->setCurrentIndex(report.invoices.isEmpty() ? feelistparts::Empty : feelistparts::Rows);
+    m_failure->setMessage(state.receivablesFailure);
+    if (!state.receivablesKnown && !state.receivablesFailure.isEmpty())
+        m_roster->setCurrentIndex(m_failurePage);
+    else
+        m_roster->setCurrentIndex(report.invoices.isEmpty() ? feelistparts::Empty : feelistparts::Rows);
 }
 
 void FeeReceivablesTab::previewRoster() {
@@ -124,6 +149,10 @@ bool FeeReceivablesTab::isLoadingShown() const {
 
 bool FeeReceivablesTab::isRosterEmptyShown() const {
     return m_roster->currentIndex() == feelistparts::Empty;
+}
+
+bool FeeReceivablesTab::isRosterFailureShown() const {
+    return m_roster->currentIndex() == m_failurePage;
 }
 
 void FeeReceivablesTab::setOffersCollect(bool offers) {

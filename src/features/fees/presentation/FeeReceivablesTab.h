@@ -7,16 +7,19 @@
 
 class FeeReceivablesRosterModel;
 class FeeRowDelegate;
-class FeeSummaryCard;
 class FeesPage;
+class FigureCard;
+class RetryState;
+class QLabel;
 class QListView;
 class QPushButton;
 class QStackedWidget;
 
 // The fees page's outstanding dues: four figure cards over the receivables report (the last adds
 // the two oldest aging buckets), "Export Aging Roster" to preview the report as CSV, and the roster
-// of invoices still owed. A progress ring replaces all of it while a load runs. Reads the page's
-// state only.
+// of invoices still owed. A progress ring replaces all of it while a load runs. A report never
+// read shows unknown figures and the failure with a Retry, never zeros and "nothing owed"; a failed
+// reload keeps the last report, its cards saying it could not be read. Reads the page's state only.
 class FeeReceivablesTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeReceivablesTab)
@@ -26,12 +29,16 @@ public:
 
     explicit FeeReceivablesTab(FeesPage& page);
 
-    FeeSummaryCard* card(Card card) const { return m_cards.at(card); }
+    FigureCard* card(Card card) const { return m_cards.at(card); }
     QPushButton* exportButton() const { return m_export; }
     QListView* list() const { return m_list; }
     FeeReceivablesRosterModel* model() const { return m_model; }
     bool isLoadingShown() const;
     bool isRosterEmptyShown() const;
+    bool isRosterFailureShown() const;
+    RetryState* rosterFailure() const { return m_failure; }
+    // The line saying the report could not be read; hidden after a good read.
+    QLabel* unreadLabel() const { return m_unread; }
     // Where the button `id` of a row is painted, in the list's viewport.
     QRect buttonRect(int row, const QString& id) const;
     // Whether roster rows carry "Collect" (only once the page can collect a fee).
@@ -47,9 +54,12 @@ private:
 
     FeesPage& m_page;
     QStackedWidget* m_stack = nullptr;
-    QList<FeeSummaryCard*> m_cards;
+    QList<FigureCard*> m_cards;
+    QLabel* m_unread = nullptr;
     QPushButton* m_export = nullptr;
     QStackedWidget* m_roster = nullptr;
+    RetryState* m_failure = nullptr;
+    int m_failurePage = -1;
     QListView* m_list = nullptr;
     FeeReceivablesRosterModel* m_model = nullptr;
     FeeRowDelegate* m_delegate = nullptr;

@@ -12,12 +12,16 @@
 // tracker, so an answer to an older request (another period) never replaces a newer one.
 struct FeeReportsState {
     OutstandingReceivablesModel receivables;
+    bool receivablesKnown = false; // `receivables` holds a report read under the current school
+    QString receivablesFailure;    // why the last read failed; empty when it succeeded
     bool receivablesLoading = false;
     bool receivablesRead = false; // asked for under the current school
     RequestSequenceTracker receivablesRequests;
 
     FinancialSummaryModel summary;
     FeeCollectionReportModel collections;
+    bool reportsKnown = false; // `summary` and `collections` hold reports read under the current school
+    QString reportsFailure;    // why the last read failed; empty when it succeeded
     bool reportsLoading = false;
     bool reportsRead = false; // asked for under the current school
     QString reportPreset = QStringLiteral("THIS_MONTH");

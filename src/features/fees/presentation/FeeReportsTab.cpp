@@ -11,6 +11,8 @@
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FigureCard.h"
+#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FlowLayout.h"
 
 #include <QComboBox>
@@ -184,6 +186,13 @@ QFrame* FeeReportsTab::buildStatementCard(QWidget* parent) {
     m_periodText->setObjectName(QStringLiteral("reportPeriodText"));
     heading->addWidget(m_periodText);
     column->addLayout(heading);
+    m_failure = styled(
+        FigureCard::kCouldNotBeRead,
+        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(AppTheme::current().error)), card);
+    m_failure->setObjectName(QStringLiteral("reportFailure"));
+    m_failure->setWordWrap(true);
+    m_failure->hide();
+    column->addWidget(m_failure);
     column->addWidget(dialogchrome::divider(card));
 
     auto* boxes = new QHBoxLayout;
@@ -238,7 +247,12 @@ void FeeReportsTab::showState() {
     if (state.reportsLoading)
         return;
     const FinancialSummaryModel& summary = state.summary;
-    m_periodText->setText(feesparts::periodText(summary.startDate, summary.endDate));
+    const bool known = state.reportsKnown;
+    const auto figure = [known](const Money& amount) {
+        return known ? formatCurrency(amount) : FigureValue::kUnknown;
+    };
+    m_failure->setVisible(!state.reportsFailure.isEmpty());
+    m_periodText->setText(known ? feesparts::periodText(summary.startDate, summary.endDate) : QString());
     const QList<QPair<QString, Money>> figures = {
         {kFeeCollections, summary.totalFeeCollection}, {kOtherIncome, summary.totalOtherIncome},
         {kTotalInflow, summary.totalInflow},           {kExpenses, summary.totalExpenses},
@@ -246,13 +260,15 @@ void FeeReportsTab::showState() {
         {kTotalOutflow, summary.totalOutflow},
     };
     for (const auto& [label, amount] : figures)
-        m_values.value(label)->setText(formatCurrency(amount));
+        m_values.value(label)->setText(figure(amount));
     m_netGain = !summary.netCashFlow.isNegative();
-    const QColor tint = m_netGain ? feesparts::kGreen : feesparts::kRed;
-    const QColor text = readableink::onCard(m_netGain ? feesparts::kDarkGreen : feesparts::kDarkRed);
+    // An unknown net is neither a gain nor a loss.
+    const QColor tint = !known ? feesparts::kGrey : m_netGain ? feesparts::kGreen : feesparts::kRed;
+    const QColor text = !known ? AppTheme::current().text
+                               : readableink::onCard(m_netGain ? feesparts::kDarkGreen : feesparts::kDarkRed);
     m_netBox->setStyleSheet(QStringLiteral("#feeNetBox { background: %1; border-radius: 8px; }")
                                 .arg(AppTheme::css(AppTheme::withAlpha(tint, 31))));
-    m_net->setText(formatCurrency(summary.netCashFlow));
+    m_net->setText(figure(summary.netCashFlow));
     m_net->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(text.name()));
     showCollections();
 }
@@ -266,6 +282,9 @@ void FeeReportsTab::showCollections() {
     }
     for (const PaymentMethodBreakdown& method : methods)
         flow->addWidget(methodTile(method, m_tiles));
+    m_noCollections->setText(m_page.state().reports.reportsKnown
+                                 ? QStringLiteral("No collections recorded in this period.")
+                                 : FigureValue::kUnknown);
     m_noCollections->setVisible(methods.isEmpty());
     m_tiles->setVisible(!methods.isEmpty());
 }

@@ -13,7 +13,8 @@ class QStackedWidget;
 // The fees page's financial reports for a period the user picks: the server's statement of cash
 // flows with its net figure, "Export Statement CSV" to preview it, and the period's collections by
 // payment method as wrapping tiles. A progress ring replaces all of it while a load runs. Reads
-// the page's state; a period choice goes through the page.
+// the page's state; a period choice goes through the page. Figures never read show as unknown, and
+// a failed read says so above the statement.
 class FeeReportsTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeReportsTab)
@@ -34,6 +35,8 @@ public:
     // The tiles' texts, one "name|total|count" line per payment method, in order; empty when none.
     QStringList tileTexts() const;
     QLabel* noCollectionsLabel() const { return m_noCollections; }
+    // The red line saying the reports could not be read; hidden after a good read.
+    QLabel* failureLabel() const { return m_failure; }
     bool isLoadingShown() const;
     // Whether the net figure is shown as a gain (green) rather than a loss (red).
     bool netShownAsGain() const { return m_netGain; }
@@ -54,6 +57,7 @@ private:
     QComboBox* m_period = nullptr;
     QPushButton* m_export = nullptr;
     QLabel* m_periodText = nullptr;
+    QLabel* m_failure = nullptr;
     QHash<QString, QLabel*> m_values;
     QFrame* m_netBox = nullptr;
     QLabel* m_net = nullptr;

@@ -120,7 +120,11 @@ void FeesPage::clearSchoolData() {
     m_state.reports.summary = {};
     m_state.reports.collections = {};
     m_state.reports.receivablesRead = false;
+    m_state.reports.receivablesKnown = false;
+    m_state.reports.receivablesFailure.clear();
     m_state.reports.reportsRead = false;
+    m_state.reports.reportsKnown = false;
+    m_state.reports.reportsFailure.clear();
     setServerError(false);
     emit invoicesChanged();
     emit paymentsChanged();
@@ -321,17 +325,22 @@ QCoro::Task<> FeesPage::fetchReceivables() {
     reports.receivablesLoading = true;
     emit receivablesChanged();
     std::optional<OutstandingReceivablesModel> report;
+    QString failure;
     try {
         QCoro::Task<OutstandingReceivablesModel> request = m_fees.getReceivablesReport();
         report = co_await std::move(request);
-    } catch (const std::exception&) {
-        // The report shown before stays.
+    } catch (const std::exception& error) {
+        // The report shown before stays, marked as not fresh.
+        failure = failureMessage(error);
     }
     if (!self || !reports.receivablesRequests.isLatest(ticket))
         co_return;
     reports.receivablesLoading = false;
-    if (report)
+    reports.receivablesFailure = failure;
+    if (report) {
         reports.receivables = std::move(*report);
+        reports.receivablesKnown = true;
+    }
     emit receivablesChanged();
 }
 
@@ -345,6 +354,7 @@ QCoro::Task<> FeesPage::fetchReports() {
     emit reportsChanged();
     std::optional<FinancialSummaryModel> summary;
     std::optional<FeeCollectionReportModel> collections;
+    QString failure;
     try {
         // One after the other: the collections are asked for only once the summary has arrived.
         QCoro::Task<FinancialSummaryModel> summaryRequest = m_fees.getFinancialSummaryReport(preset);
@@ -354,15 +364,18 @@ QCoro::Task<> FeesPage::fetchReports() {
         QCoro::Task<FeeCollectionReportModel> collectionsRequest = m_fees.getFeeCollectionsReport(preset);
         collections = co_await std::move(collectionsRequest);
         summary = std::move(readSummary);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Neither report is stored when either read fails.
+        failure = failureMessage(error);
     }
     if (!self || !reports.reportRequests.isLatest(ticket))
         co_return;
     reports.reportsLoading = false;
+    reports.reportsFailure = failure;
     if (summary && collections) {
         reports.summary = std::move(*summary);
         reports.collections = std::move(*collections);
+        reports.reportsKnown = true;
     }
     emit reportsChanged();
 }

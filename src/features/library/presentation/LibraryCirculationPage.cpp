@@ -303,11 +303,14 @@ void LibraryCirculationPage::setStatusMessage(const QString& message) {
 void LibraryCirculationPage::showMetrics() {
     if (m_kpiCards.size() != 6)
         return;
-    const QList<qint64> counts = {m_metrics.totalCopies, m_metrics.availableCopies, m_metrics.issuedCopies,
-                                  m_metrics.overdueIssues, m_metrics.activeMembers};
+    const QList<std::optional<qint64>> counts = {m_metrics.totalCopies, m_metrics.availableCopies,
+                                                 m_metrics.issuedCopies, m_metrics.overdueIssues,
+                                                 m_metrics.activeMembers};
     for (int i = 0; i < counts.size(); ++i)
-        m_kpiCards[i]->setValue(countText(counts[i]));
-    m_kpiCards[5]->setValue(QStringLiteral("PKR ") + m_metrics.outstandingFines.format(0, true));
+        m_kpiCards[i]->setValue(counts[i] ? std::optional<QString>(countText(*counts[i])) : std::nullopt);
+    const std::optional<Money>& fines = m_metrics.outstandingFines;
+    m_kpiCards[5]->setValue(fines ? std::optional<QString>(QStringLiteral("PKR ") + fines->format(0, true))
+                                  : std::nullopt);
 }
 
 // What the old school's reads showed, and the selections made from them, must not travel with the

@@ -3,6 +3,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/widgets/FigureValue.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,7 @@
 LibraryKpiCard::LibraryKpiCard(const QString& iconName, const QString& label, const QColor& colour,
                                QWidget* parent)
     : QFrame(parent)
-    , m_value(new QLabel(QStringLiteral("0")))
+    , m_value(new FigureValue)
     , m_label(new QLabel(label)) {
     const ThemeColors& theme = AppTheme::current();
     setObjectName(QStringLiteral("libraryKpiCard"));
@@ -31,10 +32,10 @@ LibraryKpiCard::LibraryKpiCard(const QString& iconName, const QString& label, co
     layout->addLayout(texts, 1);
 }
 
-void LibraryKpiCard::setValue(const QString& value) {
-    m_value->setText(value);
+void LibraryKpiCard::setValue(const std::optional<QString>& value) {
+    m_value->setFigure(value);
 }
 
-QString LibraryKpiCard::value() const {
-    return m_value->text();
+std::optional<QString> LibraryKpiCard::value() const {
+    return m_value->figure();
 }

@@ -3,11 +3,13 @@
 #include <QColor>
 #include <QFrame>
 #include <QString>
+#include <optional>
 
+class FigureValue;
 class QLabel;
 
-// One key figure of the desk: an icon, the value in bold in the card's colour, a grey label that
-// wraps onto a second line where the card is narrow.
+// One key figure of the desk: an icon, the value in bold in the card's colour (a dash while
+// unknown, never cut), a grey label that wraps onto a second line where the card is narrow.
 class LibraryKpiCard final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryKpiCard)
@@ -15,10 +17,10 @@ public:
     LibraryKpiCard(const QString& iconName, const QString& label, const QColor& colour,
                    QWidget* parent = nullptr);
 
-    void setValue(const QString& value);
-    QString value() const;
+    void setValue(const std::optional<QString>& value);
+    std::optional<QString> value() const;
 
 private:
-    QLabel* m_value;
+    FigureValue* m_value;
     QLabel* m_label;
 };

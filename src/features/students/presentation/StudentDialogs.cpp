@@ -220,7 +220,7 @@ StudentDetailsDialog::StudentDetailsDialog(const StudentRemoteModel& student, QW
         {QStringLiteral("Roll Number"), student.rollNumber.value_or(dash)},
         {QStringLiteral("Class"), student.className.value_or(dash)},
         {QStringLiteral("Section"), student.sectionName.value_or(dash)},
-        {QStringLiteral("Gender"), student.gender},
+        {QStringLiteral("Gender"), student.gender.value_or(dash)},
         {QStringLiteral("Date of Birth"), student.dateOfBirth.value_or(dash)},
         {QStringLiteral("Blood Group"), student.bloodGroup.value_or(dash)},
         {QStringLiteral("Emergency Contact"), student.emergencyContactNumber.value_or(dash)},

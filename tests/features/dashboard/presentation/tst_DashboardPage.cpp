@@ -4,7 +4,6 @@
 #include "features/auth/domain/AuthBloc.h"
 #include "features/dashboard/presentation/ActivityCard.h"
 #include "features/dashboard/presentation/ActivityColumns.h"
-#include "features/dashboard/presentation/CampusMetricCard.h"
 #include "features/dashboard/presentation/CampusMetricTexts.h"
 #include "features/dashboard/presentation/CampusOverviewView.h"
 #include "features/dashboard/presentation/DashboardPage.h"
@@ -16,6 +15,7 @@
 #include "support/BackendClient.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/AspectGridLayout.h"
+#include "ui/widgets/FigureCard.h"
 #include "ui/widgets/PullToRefreshArea.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
 
@@ -156,19 +156,18 @@ private slots:
         auto page = f.loadedPage();
         CampusOverviewView* campus = page->campusView();
 
-        const QList<QPair<QString, CampusMetricCard*>> cards = {{kStudents, campus->studentsCard()},
-                                                                {kAttendance, campus->attendanceCard()},
-                                                                {kFees, campus->feeCard()}};
+        const QList<QPair<QString, FigureCard*>> cards = {{kStudents, campus->studentsCard()},
+                                                          {kAttendance, campus->attendanceCard()},
+                                                          {kFees, campus->feeCard()}};
         const QStringList fresh = {QStringLiteral("40"), QStringLiteral("92.5%"), QStringLiteral("80.0%")};
-        const QStringList zero = {QStringLiteral("0"), QStringLiteral("0.0%"), QStringLiteral("0.0%")};
+        // A report never read is unknown: its card shows a dash and no caption, never zeros.
         for (int i = 0; i < cards.size(); ++i) {
             const bool failed = cards[i].first == path;
-            QCOMPARE(cards[i].second->value(), failed ? zero[i] : fresh[i]);
+            QCOMPARE(cards[i].second->figure(), failed ? std::nullopt : std::optional<QString>(fresh[i]));
             QCOMPARE(cards[i].second->unavailableReason(), failed ? reason : QString());
         }
-        QCOMPARE(campus->feeCard()->caption(), path == kFees
-                                                   ? QStringLiteral("PKR 0.00 Collected · 0 Overdue")
-                                                   : QStringLiteral("PKR 12.60 Collected · 3 Overdue"));
+        QCOMPARE(campus->feeCard()->caption(),
+                 path == kFees ? QString() : QStringLiteral("PKR 12.60 Collected · 3 Overdue"));
         QCOMPARE(page->figures().lastUpdated == kNineOFive, overviewRead);
         QCOMPARE(page->figures().overviewStatus,
                  overviewRead ? OverviewStatus::Read : OverviewStatus::Failed);
@@ -204,7 +203,7 @@ private slots:
             QCOMPARE(f.backend.count("GET", report), 1);
         for (const QString& platform : {kOverview, kOverviewFallback, kRegistrations, kAudit})
             QCOMPARE(f.backend.count("GET", platform), platformReads);
-        QCOMPARE(page->campusView()->studentsCard()->value(), QStringLiteral("40"));
+        QCOMPARE(page->campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("40")));
 
         page->reload();
         QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
@@ -233,13 +232,13 @@ private slots:
 
         TenantModel other(QStringLiteral("t2"), QStringLiteral("Birch School"), QStringLiteral("SCH-2"));
         awaitTask(f.bloc().handle(SwitchTenantRequested{other}));
-        QCOMPARE(page.campusView()->studentsCard()->value(), QString()); // no figures under the new name
+        QCOMPARE(page.campusView()->studentsCard()->figure(), std::nullopt); // no figures under the new name
         QCOMPARE(page.campusView()->subtitle()->text(),
                  QStringLiteral("Vantora Institutional Workspace · Birch School"));
         QVERIFY(finished.wait(5000));
-        QCOMPARE(page.campusView()->studentsCard()->value(), QStringLiteral("7"));
+        QCOMPARE(page.campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("7")));
         QTest::qWait(800); // the first school's answer arrives now and must be dropped
-        QCOMPARE(page.campusView()->studentsCard()->value(), QStringLiteral("7"));
+        QCOMPARE(page.campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("7")));
         QCOMPARE(finished.size(), 1);
         QVERIFY(!page.figures().isLoading);
     }
@@ -254,7 +253,7 @@ private slots:
         awaitTask(f.bloc().handle(SwitchTenantRequested{campus}));
         QTest::qWait(100);
         QCOMPARE(f.backend.requests().size(), 0);
-        QCOMPARE(page->campusView()->studentsCard()->value(), QStringLiteral("40"));
+        QCOMPARE(page->campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("40")));
     }
 
     void viewChoice_data() {
@@ -299,7 +298,7 @@ private slots:
         QCOMPARE(visited, QStringList{"/"});
         QTest::mouseClick(page->platformView()->schoolDashboardButton(), Qt::LeftButton);
         QVERIFY(!page->showsPlatformView());
-        QCOMPARE(page->campusView()->studentsCard()->value(), QStringLiteral("40"));
+        QCOMPARE(page->campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("40")));
         QTest::qWait(50);
         QCOMPARE(f.backend.requests().size(), 0);
     }

@@ -6,7 +6,6 @@
 #include "features/fees/presentation/FeeReceivablesTab.h"
 #include "features/fees/presentation/FeeReportsTab.h"
 #include "features/fees/presentation/FeeRowContent.h"
-#include "features/fees/presentation/FeeSummaryCard.h"
 #include "features/fees/presentation/FeesExportAction.h"
 #include "features/fees/presentation/FeesExportSheet.h"
 #include "features/fees/presentation/FeesPage.h"
@@ -19,6 +18,8 @@
 #include "features/productivity/presentation/ExportProgressDialog.h"
 #include "features/productivity/services/SecureExportService.h"
 #include "support/SignedInFixture.h"
+#include "ui/widgets/FigureCard.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QClipboard>
@@ -86,8 +87,9 @@ QString snackText(QWidget* anchor) {
     return bar ? bar->message() : QString();
 }
 
+// The card's figure; "unknown" while it shows a dash.
 QString cardValue(FeesPage* page, FeeReceivablesTab::Card card) {
-    return page->receivablesTab()->card(card)->value();
+    return page->receivablesTab()->card(card)->figure().value_or(QStringLiteral("unknown"));
 }
 
 // A signed-in school over the fake backend whose fee lists are empty and whose reports answer
@@ -250,19 +252,24 @@ private Q_SLOTS:
         f.backend.on("GET", kReceivables, FakeResponse::json(500, "{}"));
         FeesPage* page = f.openPageOn(FeesPage::ReceivablesTab);
         FeeReceivablesTab* tab = page->receivablesTab();
+        // Never read: the figures are unknown and the roster says the read failed, not "nothing owed".
         for (auto card : {FeeReceivablesTab::TotalOutstanding, FeeReceivablesTab::TotalOverdue,
                           FeeReceivablesTab::Aging0To30, FeeReceivablesTab::AgingOver60})
-            QCOMPARE(cardValue(page, card), QStringLiteral("PKR 0.00"));
-        QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(),
-                 QStringLiteral("0 unpaid invoices"));
-        QVERIFY(tab->isRosterEmptyShown());
+            QCOMPARE(cardValue(page, card), QStringLiteral("unknown"));
+        QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(), QString());
+        QVERIFY(tab->unreadLabel()->isVisibleTo(page));
+        QVERIFY(!tab->isRosterEmptyShown());
+        QVERIFY(tab->isRosterFailureShown());
         QVERIFY(!page->banner()->isVisibleTo(page));
 
-        Json owed = {{"id", "i1"}, {"invoice_number", "INV-7"}, {"balance", "5"}};
+        // Its Retry reads again.
+        Json owed = {{"id", 7}, {"invoice_number", "INV-7"}, {"balance", 5}};
         f.backend.on("GET", kReceivables, answer(receivables("5", 1, Json::array({owed}))));
-        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QTest::mouseClick(tab->rosterFailure()->retryButton(), Qt::LeftButton);
         f.settle(page);
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
+        QVERIFY(!tab->unreadLabel()->isVisibleTo(page));
+        QVERIFY(!tab->isRosterFailureShown());
 
         // A malformed answer after a good one: the good one stays, and no message is shown.
         f.backend.on("GET", kReceivables, answer(Json{{"invoices", Json{{"a", 1}}}}));
@@ -271,6 +278,7 @@ private Q_SLOTS:
         f.settle(page);
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
         QCOMPARE(tab->model()->rowCount(), 1);
+        QVERIFY(tab->unreadLabel()->isVisibleTo(page)); // the figures are the last good read's
         QVERIFY(snackText(page).isEmpty());
     }
 

@@ -90,16 +90,19 @@ private slots:
         QVERIFY(!fine.reason);
     }
 
+    // A count that is missing or not an integer is unknown, never a zero.
     void metricsCountOnlyIntegers() {
         const auto metrics = LibraryDashboardMetrics::fromJson(parse(
-            R"({"total_copies":12,"available_copies":3.5,"issued_copies":"4","overdue_issues":2,
+            R"({"total_copies":12,"available_copies":3.5,"issued_copies":"4",
                 "active_members":9,"outstanding_fines":"12345.6"})"));
-        QCOMPARE(metrics.totalCopies, qint64(12));
-        QCOMPARE(metrics.availableCopies, qint64(0));
-        QCOMPARE(metrics.issuedCopies, qint64(0));
-        QCOMPARE(metrics.overdueIssues, qint64(2));
-        QCOMPARE(metrics.activeMembers, qint64(9));
-        QCOMPARE(metrics.outstandingFines.format(0, true), QStringLiteral("12,346"));
+        QCOMPARE(metrics.totalCopies, std::optional<qint64>(12));
+        QCOMPARE(metrics.availableCopies, std::nullopt);
+        QCOMPARE(metrics.issuedCopies, std::nullopt);
+        QCOMPARE(metrics.overdueIssues, std::nullopt);
+        QCOMPARE(metrics.activeMembers, std::optional<qint64>(9));
+        QCOMPARE(metrics.outstandingFines->format(0, true), QStringLiteral("12,346"));
+        QCOMPARE(LibraryDashboardMetrics::fromJson(parse(R"({"outstanding_fines":"lots"})")).outstandingFines,
+                 std::nullopt);
         QCOMPARE(LibraryDashboardMetrics::fromJson(parse("{}")), LibraryDashboardMetrics{});
     }
 

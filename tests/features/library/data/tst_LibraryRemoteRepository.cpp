@@ -62,7 +62,7 @@ private slots:
         Fixture f;
         f.backend.on("GET", "/api/v1/library/reports/dashboard/",
                      FakeResponse::json(200, R"({"total_copies":4,"outstanding_fines":10})"));
-        QCOMPARE(awaitTask(f.repository.getDashboardMetrics()).totalCopies, qint64(4));
+        QCOMPARE(awaitTask(f.repository.getDashboardMetrics()).totalCopies, std::optional<qint64>(4));
         f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(200, "[1]"));
         QCOMPARE(awaitTask(f.repository.getDashboardMetrics()), LibraryDashboardMetrics{});
         f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(500, "{}"));

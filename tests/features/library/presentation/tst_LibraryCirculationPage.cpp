@@ -70,10 +70,10 @@ private slots:
     void figuresAndLists() {
         DeskFixture f;
         auto page = f.openDesk();
-        QTRY_COMPARE(page->kpiCards().at(0)->value(), QStringLiteral("12,040"));
+        QTRY_COMPARE(page->kpiCards().at(0)->value(), std::optional<QString>(QStringLiteral("12,040")));
         QStringList values;
         for (LibraryKpiCard* card : page->kpiCards())
-            values << card->value();
+            values << card->value().value_or(QStringLiteral("unknown"));
         QCOMPARE(values, (QStringList{"12,040", "80", "40", "3", "57", "PKR 12,346"})); // thousands grouped
         QCOMPARE(page->copies().size(), qsizetype(2));
         QVERIFY(!page->banner()->isVisibleTo(page.get()));
@@ -157,7 +157,8 @@ private slots:
         DeskFixture f;
         f.makeServerUnreachable();
         auto page = f.openDesk();
-        QCOMPARE(page->kpiCards().at(5)->value(), QStringLiteral("PKR 0"));
+        for (LibraryKpiCard* card : page->kpiCards())
+            QCOMPARE(card->value(), std::nullopt);
         QVERIFY(bannerText(*page).startsWith("The library server was not reached: "));
         page->issueTab()->lookupCopy("ACC-1");
         QTRY_VERIFY(bannerText(*page).startsWith("The library server was not reached"));

@@ -28,10 +28,12 @@ private Q_SLOTS:
         QTest::newRow("numeric id") << QByteArray(R"({"id":42})") << "id"
                                     << "42";
         QTest::newRow("defaults") << QByteArray("{}") << "gender/status/active"
-                                  << "Male/ACTIVE/false";
+                                  << "<none>/ACTIVE/false";
         QTest::newRow("active only for true")
             << QByteArray(R"({"is_active":"true"})") << "gender/status/active"
-            << "Male/ACTIVE/false";
+            << "<none>/ACTIVE/false";
+        QTest::newRow("gender sent") << QByteArray(R"({"gender":"Female"})") << "gender/status/active"
+                                     << "Female/ACTIVE/false";
         QTest::newRow("split label") << QByteArray(R"({"academic_class_name":"Grade 10 - A"})")
                                      << "class/section"
                                      << "Grade 10/A";
@@ -60,7 +62,8 @@ private Q_SLOTS:
         const QMap<QString, QString> fields{
             {"fullName", s.fullName},
             {"id", s.id},
-            {"gender/status/active", s.gender + "/" + s.status + "/" + (s.isActive ? "true" : "false")},
+            {"gender/status/active",
+             orNone(s.gender) + "/" + s.status + "/" + (s.isActive ? "true" : "false")},
             {"class/section", orNone(s.className) + "/" + orNone(s.sectionName)},
             {"class/current", orNone(s.className) + "/" + orNone(s.currentClass)},
             {"branch", orNone(s.currentBranch)},

@@ -1,6 +1,7 @@
 #include "features/academics/presentation/classes/RosterTableModel.h"
 
 #include "features/students/data/models/ListedNumber.h"
+#include "ui/widgets/FigureValue.h"
 
 #include <QFont>
 
@@ -84,7 +85,7 @@ QVariant RosterTableModel::data(const QModelIndex& index, int role) const {
     case NameColumn:
         return student.fullName;
     case GenderColumn:
-        return student.gender;
+        return student.gender.value_or(FigureValue::kUnknown);
     case PhoneColumn:
         return student.emergencyContactNumber.value_or(QStringLiteral("—"));
     case StatusColumn:

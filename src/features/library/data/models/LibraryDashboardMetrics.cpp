@@ -3,9 +3,11 @@
 #include "features/library/data/models/LibraryJson.h"
 
 namespace {
-qint64 countOf(const JsonReader& reader, std::string_view key) {
+std::optional<qint64> countOf(const JsonReader& reader, std::string_view key) {
     const auto& value = reader.value(key);
-    return value.is_number_integer() ? JsonReader::truncateToInteger(value) : 0;
+    if (!value.is_number_integer())
+        return std::nullopt;
+    return JsonReader::truncateToInteger(value);
 }
 } // namespace
 
@@ -17,6 +19,6 @@ LibraryDashboardMetrics LibraryDashboardMetrics::fromJson(const nlohmann::ordere
     metrics.issuedCopies = countOf(reader, "issued_copies");
     metrics.overdueIssues = countOf(reader, "overdue_issues");
     metrics.activeMembers = countOf(reader, "active_members");
-    metrics.outstandingFines = amountOf(reader, "outstanding_fines");
+    metrics.outstandingFines = Money::fromJson(reader.value("outstanding_fines"));
     return metrics;
 }

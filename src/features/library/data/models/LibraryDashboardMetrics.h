@@ -4,17 +4,19 @@
 
 #include <QtGlobal>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 
-// The desk's six key figures. The default value is the zero metrics.
+// The desk's six key figures, each unknown until an answer carries it. The default value knows none.
 struct LibraryDashboardMetrics {
-    qint64 totalCopies = 0;
-    qint64 availableCopies = 0;
-    qint64 issuedCopies = 0;
-    qint64 overdueIssues = 0;
-    qint64 activeMembers = 0;
-    Money outstandingFines;
+    std::optional<qint64> totalCopies;
+    std::optional<qint64> availableCopies;
+    std::optional<qint64> issuedCopies;
+    std::optional<qint64> overdueIssues;
+    std::optional<qint64> activeMembers;
+    std::optional<Money> outstandingFines;
 
-    // Counts are read only from JSON integers (a fraction or a text reads as 0). Never fails.
+    // Counts are read only from JSON integers: a missing count, a fraction or a text stays unknown,
+    // as does an amount that is not one. Never fails.
     static LibraryDashboardMetrics fromJson(const nlohmann::ordered_json& json);
 
     bool operator==(const LibraryDashboardMetrics&) const = default;

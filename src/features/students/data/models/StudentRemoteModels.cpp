@@ -37,7 +37,7 @@ StudentRemoteModel StudentRemoteModel::fromJson(const Json& json) {
     model.fullName = text(json, "full_name").value_or(QString());
     if (model.fullName.isEmpty())
         model.fullName = (model.firstName + QLatin1Char(' ') + model.lastName).trimmed();
-    model.gender = text(json, "gender").value_or(model.gender);
+    model.gender = text(json, "gender");
     model.dateOfBirth = text(json, "date_of_birth");
     model.status = text(json, "status").value_or(model.status);
     model.isActive = jsontext::isTrue(json, "is_active");
@@ -74,7 +74,8 @@ StudentRemoteModel StudentRemoteModel::fromLocalRow(const StudentsTableData& row
     model.firstName = row.firstName;
     model.lastName = row.lastName;
     model.fullName = (row.firstName + QLatin1Char(' ') + row.lastName).trimmed();
-    model.gender = row.gender;
+    if (!row.gender.isEmpty())
+        model.gender = row.gender;
     model.status = QStringLiteral("ACTIVE");
     model.isActive = true;
     return model;
@@ -89,7 +90,7 @@ Json StudentRemoteModel::toJson() const {
     json["middle_name"] = jsontext::textOrNull(middleName);
     json["last_name"] = lastName.toStdString();
     json["full_name"] = fullName.toStdString();
-    json["gender"] = gender.toStdString();
+    json["gender"] = jsontext::textOrNull(gender);
     json["date_of_birth"] = jsontext::textOrNull(dateOfBirth);
     json["status"] = status.toStdString();
     json["is_active"] = isActive;

@@ -16,7 +16,7 @@ struct StudentRemoteModel {
     std::optional<QString> middleName;
     QString lastName;
     QString fullName;
-    QString gender = QStringLiteral("Male");
+    std::optional<QString> gender; // none when the server did not send it
     std::optional<QString> dateOfBirth;
     QString status = QStringLiteral("ACTIVE");
     bool isActive = false;

@@ -1,0 +1,96 @@
+#include "ui/widgets/FigureCard.h"
+
+#include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FigureValue.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* figureLine(QWidget* parent, int px, int weight, const QColor& colour) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    // Wraps within the card's width rather than widening it or being cut.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
+                             .arg(px)
+                             .arg(weight)
+                             .arg(AppTheme::css(colour)));
+    return label;
+}
+
+} // namespace
+
+const QString FigureCard::kCouldNotBeRead = QStringLiteral("Unavailable: the report could not be read");
+
+FigureCard::FigureCard(const QString& title, const QString& icon, const QColor& accent, const Look& look,
+                       QWidget* parent)
+    : QFrame(parent) {
+    setProperty("card", true);
+    const ThemeColors& theme = AppTheme::current();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(look.padding, look.padding, look.padding, look.padding);
+    row->setSpacing(12);
+
+    QLabel* badge = dialogchrome::iconLabel(icon, accent, look.glyph, this);
+    badge->setFixedSize(look.badge, look.badge);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
+                             .arg(AppTheme::tint(accent))
+                             .arg(look.badge / 2));
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = figureLine(this, look.titlePx, 500, theme.textMuted);
+    m_title->setText(title);
+    m_value = new FigureValue(this);
+    m_value->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700;").arg(look.valuePx));
+    m_caption = figureLine(this, look.captionPx, 400, theme.textMuted);
+    m_caption->hide();
+    m_reason = figureLine(this, look.captionPx, 500, theme.error);
+    m_reason->hide();
+    for (QWidget* text : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_value),
+                          static_cast<QWidget*>(m_caption), static_cast<QWidget*>(m_reason)})
+        texts->addWidget(text);
+    texts->addStretch();
+
+    if (look.badgeLeading)
+        row->addWidget(badge, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    if (!look.badgeLeading)
+        row->addWidget(badge, 0, Qt::AlignVCenter);
+}
+
+void FigureCard::setFigure(const std::optional<QString>& figure) {
+    m_value->setFigure(figure);
+}
+
+void FigureCard::setCaption(const QString& caption) {
+    m_caption->setText(caption);
+    m_caption->setVisible(!caption.isEmpty());
+}
+
+void FigureCard::setUnavailableReason(const QString& reason) {
+    m_reason->setText(reason);
+    m_reason->setVisible(!reason.isEmpty());
+}
+
+QString FigureCard::title() const {
+    return m_title->text();
+}
+
+std::optional<QString> FigureCard::figure() const {
+    return m_value->figure();
+}
+
+QString FigureCard::caption() const {
+    return m_caption->text();
+}
+
+QString FigureCard::unavailableReason() const {
+    return m_reason->text();
+}

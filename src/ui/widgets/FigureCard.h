@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <optional>
+
+class FigureValue;
+class QLabel;
+
+// A card holding one figure: a round badge with an icon in the card's accent, a title, the figure
+// (a dash while unknown, never cut, see FigureValue), a caption and, when the figure could not be
+// read, a red line saying so. Pages that show report figures build their cards from it.
+class FigureCard final : public QFrame {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FigureCard)
+
+public:
+    // The reason a card gives when its report could not be read.
+    static const QString kCouldNotBeRead;
+
+    // How a page draws its cards: where the badge stands and the sizes of its texts, in pixels.
+    struct Look {
+        bool badgeLeading = true;
+        int badge = 44;
+        int glyph = 22;
+        int padding = 14;
+        int titlePx = 12;
+        int valuePx = 15;
+        int captionPx = 11;
+    };
+
+    FigureCard(const QString& title, const QString& icon, const QColor& accent, const Look& look,
+               QWidget* parent = nullptr);
+
+    // std::nullopt shows the figure as unknown.
+    void setFigure(const std::optional<QString>& figure);
+    // An empty caption hides its line.
+    void setCaption(const QString& caption);
+    // Why the figure is not that of a fresh read; empty when it is.
+    void setUnavailableReason(const QString& reason);
+
+    QString title() const;
+    std::optional<QString> figure() const;
+    QString caption() const;
+    QString unavailableReason() const;
+    FigureValue* valueLabel() const { return m_value; }
+
+private:
+    QLabel* m_title = nullptr;
+    FigureValue* m_value = nullptr;
+    QLabel* m_caption = nullptr;
+    QLabel* m_reason = nullptr;
+};

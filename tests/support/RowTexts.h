@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+class QAbstractItemView;
+
+// The texts that the rows of `view` now in sight are painted with and that are cut: a text that
+// runs past its cell or the clip its delegate set, so its last letters are lost without "…", and a
+// text shortened with "…" whose whole does not show on hover (neither the kit's painted-row
+// delegate nor the cell's tooltip carries it). Each row is painted through its delegate onto a
+// recorder, so the texts are those of the real paint, measured with the fonts they are drawn in.
+QStringList cutRowTexts(const QAbstractItemView& view);
