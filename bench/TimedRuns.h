@@ -24,6 +24,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // A run that stopped on an error measured nothing: its benchmark has no time.
+            if (run.error_occurred)
+                continue;
             const std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Iteration)
                 m_repetitions[name].push_back(run.GetAdjustedRealTime());

@@ -1,5 +1,7 @@
-// The global search's local fallback over 10,000 stored students against the bare read of those
-// students (AppDatabase::getAllStudents). Target: at most 1.25 times the read.
+// The global search's local fallback over 10,000 stored students of the signed-in school against the
+// bare read of those students (AppDatabase::getAllStudents). Target: at most 1.25 times the read.
+// Each run checks that the fallback found what the store holds, so a search that returned early
+// (no school, no rows read) fails instead of printing a small ratio.
 // Run: build/bench/bench_search
 
 #include "TimedRuns.h"
@@ -16,12 +18,15 @@ namespace {
 constexpr int kStudents = 10'000;
 
 struct SearchStore {
-    BackendClient backend; // the coordinator holds a client; the fallback never uses it
+    BackendClient backend; // the fallback asks the client for the school only, never the server
     TestKeyStore keys;
     std::unique_ptr<AppDatabase> db = makeTestDatabase(keys, backend.dir.path());
     GlobalSearchCoordinator coordinator{*db, backend.client};
 
     SearchStore() {
+        // The school the fallback searches in: every stored student is of it.
+        awaitTask(backend.storage.saveAuthTokens(QStringLiteral("access"), QStringLiteral("refresh"),
+                                                 QStringLiteral("tenant-1")));
         awaitTask(db->batch([](Batch& batch) {
             for (int i = 0; i < kStudents; ++i) {
                 StudentsTableCompanion c;
@@ -56,12 +61,21 @@ void BM_GetAllStudents(benchmark::State& state) {
 }
 BENCHMARK(BM_GetAllStudents)->Unit(benchmark::kMillisecond);
 
-// Arg 0: a text no student holds, so every row is looked at; 1: a common text, done after 10 hits.
+// Arg 0: a text only the last student holds, so every row is looked at; 1: a common text, done
+// after 10 hits.
 void BM_LocalFallback(benchmark::State& state) {
     GlobalSearchCoordinator& coordinator = store().coordinator;
-    const QString query = state.range(0) == 0 ? QStringLiteral("zzz") : QStringLiteral("last1");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(awaitTask(coordinator.localStudents(query)));
+    const bool common = state.range(0) != 0;
+    const QString query = common ? QStringLiteral("last1") : QStringLiteral("first%1").arg(kStudents - 1);
+    const qsizetype expected = common ? GlobalSearchCoordinator::maxLocalStudents : 1;
+    for (auto _ : state) {
+        const QList<GlobalSearchResult> hits = awaitTask(coordinator.localStudents(query));
+        if (hits.size() != expected) {
+            state.SkipWithError("the fallback did not find what the store holds");
+            break;
+        }
+        benchmark::DoNotOptimize(hits);
+    }
 }
 BENCHMARK(BM_LocalFallback)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -69,11 +83,15 @@ void printRatio(const TimedRuns& runs) {
     const auto read = runs.time("BM_GetAllStudents");
     for (const char* arg : {"0", "1"}) {
         const auto fallback = runs.time(std::string("BM_LocalFallback/") + arg);
-        if (!read || !fallback)
+        const char* what = arg[0] == '0' ? "the last student" : "10 hits";
+        if (!read || !fallback) {
+            std::printf("local fallback (%s) over 10,000 students: not measured (target <= 1.25x)\n", what);
             continue;
+        }
+        const double ratio = *fallback / *read;
         std::printf("local fallback (%s) over 10,000 students: %.2f ms, getAllStudents %.2f ms, ratio %.2fx "
-                    "(target <= 1.25x)\n",
-                    arg[0] == '0' ? "no match" : "10 hits", *fallback, *read, *fallback / *read);
+                    "(target <= 1.25x: %s)\n",
+                    what, *fallback, *read, ratio, ratio <= 1.25 ? "met" : "missed");
     }
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include "core/sync/PullWorker.h"
 #include "core/sync/SyncLogging.h"
 
+#include <QCoro/QCoroSignal>
+
 SyncEngine::SyncEngine(NetworkInfo& networkInfo, PushWorker& pushWorker, PullWorker& pullWorker,
                        AppDatabase& database, DeviceSecurityService& deviceSecurity, QObject* parent)
     : QObject(parent)
@@ -47,24 +49,33 @@ QCoro::Task<bool> SyncEngine::syncNow(bool isReconnectionSync) {
     if (m_isSyncing)
         co_return false;
     m_isSyncing = true;
+    const bool completed = co_await runPass(isReconnectionSync);
+    m_isSyncing = false;
+    emit passEnded();
+    co_return completed;
+}
+
+QCoro::Task<bool> SyncEngine::syncAfterWrite() {
+    while (m_isSyncing)
+        co_await qCoro(this, &SyncEngine::passEnded);
+    co_return co_await syncNow();
+}
+
+QCoro::Task<bool> SyncEngine::runPass(bool isReconnectionSync) {
     bool completed = false;
     try {
         if (!co_await m_networkInfo.isConnected()) {
             _updateStatus(SyncStatus::offline);
-            m_isSyncing = false;
             co_return false;
         }
         _updateStatus(SyncStatus::syncing);
-        if (co_await m_deviceSecurity.checkDeviceStatus() == DeviceStatus::revoked) {
-            // The wipe ends the process; nothing more is published.
-            m_isSyncing = false;
+        // The wipe ends the process; nothing more is published.
+        if (co_await m_deviceSecurity.checkDeviceStatus() == DeviceStatus::revoked)
             co_return false;
-        }
         m_lastPushResult = co_await m_pushWorker.processOutbox(!isReconnectionSync);
         if (m_lastPushResult.stoppedOnError) {
             qCInfo(lcSyncEngine) << "Synchronisation stopped: the push met a transient failure";
             _updateStatus(SyncStatus::error);
-            m_isSyncing = false;
             co_return false;
         }
         co_await m_pullWorker.pullAllDeltas();
@@ -76,6 +87,5 @@ QCoro::Task<bool> SyncEngine::syncNow(bool isReconnectionSync) {
         qCWarning(lcSyncEngine) << "Synchronisation failed";
     }
     _updateStatus(completed ? SyncStatus::online : SyncStatus::error);
-    m_isSyncing = false;
     co_return completed;
 }

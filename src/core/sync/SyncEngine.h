@@ -31,6 +31,10 @@ public:
     // Runs one pass; true when it completed. Returns false at once when a pass is already running.
     // Never throws: a failure publishes `error`.
     QCoro::Task<bool> syncNow(bool isReconnectionSync = false);
+    // Runs an ordinary pass that starts after this call, so a write queued just before goes with
+    // it: a pass already running may have read the outbox before the write, so it is waited for
+    // first. True when the pass completed. Never throws.
+    QCoro::Task<bool> syncAfterWrite();
 
     SyncStatus currentStatus() const { return m_currentStatus; }
     std::optional<QDateTime> lastSyncTime() const { return m_lastSyncTime; }
@@ -45,10 +49,13 @@ public:
 Q_SIGNALS:
     // Every published status, also one equal to the previous.
     void syncStatusChanged(SyncStatus status);
+    // A pass ended, completed or not; another may start from here on.
+    void passEnded();
 
 private:
     void onNetworkStatus(NetworkStatus status);
     void _updateStatus(SyncStatus status);
+    QCoro::Task<bool> runPass(bool isReconnectionSync);
 
     NetworkInfo& m_networkInfo;
     PushWorker& m_pushWorker;

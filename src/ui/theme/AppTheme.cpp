@@ -181,6 +181,8 @@ QPushButton[variant="outlined"]:disabled { color: @muted; }
 QPushButton[variant="text"], QToolButton[variant="text"] { background: transparent; border: none; color: @primary; padding: 6px 10px; }
 QPushButton[variant="text"]:hover, QToolButton[variant="text"]:hover { background: @primaryTint; }
 QPushButton[variant="tonal"] { background: @primaryContainer; color: @onPrimaryContainer; border: none; }
+QToolButton[variant="tonal"] { background: @primaryContainer; border: none; padding: 4px; }
+QToolButton[variant="tonal"]:hover { background: @primaryTint; }
 QPushButton[variant="danger"] { background: @error; color: white; border: 1px solid @error; }
 
 QToolButton { background: transparent; border: none; border-radius: 6px; padding: 4px; }

@@ -232,6 +232,29 @@ private Q_SLOTS:
         QCOMPARE(statuses(spy), (QList<SyncStatus>{SyncStatus::syncing, SyncStatus::online}));
     }
 
+    // A write queued while a pass runs may come after that pass read the outbox: a sync after the
+    // write waits for the running pass, then runs one of its own that carries the write.
+    void aSyncAfterAWriteWaitsForTheRunningPassAndSendsTheWrite() {
+        SyncFixture& f = fixture();
+        answerEverything();
+        FakeResponse slow = FakeResponse::json(200, R"({"status":"active"})");
+        slow.delay = 200ms;
+        f.backend.on("GET", "/api/v1/desktop/device-status/", slow);
+        m_network.current = NetworkStatus::offline;
+        auto engine = makeEngine();
+        auto first = engine->syncNow();
+        QVERIFY(engine->isSyncing());
+        // The running pass took the outbox empty; this row is queued after its push.
+        QTRY_COMPARE(f.backend.count("GET", "/api/v1/students/"), 1);
+        f.queue(QStringLiteral("ExamMarksBulk"), QStringLiteral("/exams/bulk/"));
+
+        QVERIFY(awaitTask(engine->syncAfterWrite()));
+        QVERIFY(awaitTask(std::move(first)));
+        QCOMPARE(f.backend.count("GET", "/api/v1/desktop/device-status/"), 2);
+        QCOMPARE(f.backend.count("POST", "/api/v1/exams/bulk/"), 1);
+        QVERIFY(!engine->isSyncing());
+    }
+
     void passOutcomes_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<bool>("result");

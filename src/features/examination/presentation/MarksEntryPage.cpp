@@ -10,6 +10,7 @@
 #include "features/examination/domain/models/AwardList.h"
 #include "features/examination/presentation/MarksSheetDelegate.h"
 #include "features/examination/presentation/MarksSheetModel.h"
+#include "features/examination/presentation/SavedSheet.h"
 #include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/models/ListedNumber.h"
@@ -669,9 +670,11 @@ QCoro::Task<> MarksEntryPage::runSave() {
     }
     std::optional<SyncOutboxTableData> waiting;
     if (failure.isEmpty()) {
-        // The sheet goes at once when the server is reachable; what is left queued waits here.
+        // The sheet goes at once when the server is reachable. A pass already running may have read
+        // the outbox before this save, so the page waits for one that starts after it, and tells
+        // what became of the write only then.
         if (auto* engine = registered<SyncEngine>())
-            co_await engine->syncNow();
+            co_await engine->syncAfterWrite();
         if (!self)
             co_return;
         try {
@@ -684,26 +687,18 @@ QCoro::Task<> MarksEntryPage::runSave() {
     }
     if (!self)
         co_return;
-    if (!failure.isEmpty())
+    if (!failure.isEmpty()) {
         SnackBar::show(this, QStringLiteral("Failed to save exam marks: ") + failure, SnackBar::Kind::Error);
-    else if (!waiting)
-        SnackBar::show(this,
-                       QStringLiteral("Exam marks of %1 students saved and sent to the school's server.")
-                           .arg(rows.size()),
-                       SnackBar::Kind::Success, 3s);
-    else if (waiting->status == OutboxStatus::failed)
-        SnackBar::show(this,
-                       QStringLiteral("Exam marks of %1 students are saved on this computer, but the server "
-                                      "refused them: %2")
-                           .arg(rows.size())
-                           .arg(waiting->lastError.value_or(QString())),
-                       SnackBar::Kind::Error);
-    else
-        SnackBar::show(this,
-                       QStringLiteral("Exam marks of %1 students are saved on this computer and will be sent "
-                                      "when the server is reachable.")
-                           .arg(rows.size()),
-                       SnackBar::Kind::Warning);
+    } else {
+        const SavedSheet saved{static_cast<int>(rows.size()), marksIn(rows)};
+        if (!waiting)
+            SnackBar::show(this, saved.sentText(), SnackBar::Kind::Success, 3s);
+        else if (waiting->status == OutboxStatus::failed)
+            SnackBar::show(this, saved.refusedText(waiting->lastError.value_or(QString())),
+                           SnackBar::Kind::Error);
+        else
+            SnackBar::show(this, saved.waitingText(), SnackBar::Kind::Warning);
+    }
     m_saving = false;
     updateActions();
     emit saveFinished();
@@ -725,5 +720,5 @@ void MarksEntryPage::printAwardList() {
         return ServiceLocator::instance().get<DocumentPrintingService>().generateExamResultCardPdf(data);
     };
     printing::showPreview(this, std::move(builder), AwardList::fileBaseName(heading),
-                             AwardList::title(heading));
+                          AwardList::title(heading));
 }

@@ -10,7 +10,6 @@
 namespace {
 const QColor kInvalid = QColor::fromRgba(0xFFDA1E28);
 constexpr int kFieldHeight = 30;
-constexpr int kFieldTop = 6;
 constexpr int kCellPadding = 12;
 constexpr int kFieldWidth = 160;
 
@@ -35,7 +34,8 @@ QColor MarksSheetDelegate::gradeColor(const QString& grade) {
 }
 
 QRect MarksSheetDelegate::fieldRect(const QRect& cell) {
-    return QRect(cell.left() + 8, cell.top() + kFieldTop, qMin(cell.width() - 16, kFieldWidth), kFieldHeight);
+    return QRect(cell.left() + 8, cell.top() + (cell.height() - kFieldHeight) / 2,
+                 qMin(cell.width() - 16, kFieldWidth), kFieldHeight);
 }
 
 void MarksSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -14,13 +14,14 @@ class MarksSheetDelegate final : public PaintedRowDelegate {
     Q_DISABLE_COPY_MOVE(MarksSheetDelegate)
 
 public:
-    static constexpr int kRowHeight = 58;
+    static constexpr int kRowHeight = 62;
 
     explicit MarksSheetDelegate(QObject* parent = nullptr);
 
     // The grade's colour: green A+/A, blue B/C, orange D, red F, grey otherwise.
     static QColor gradeColor(const QString& grade);
-    // Where the marks field lies inside its cell.
+    // Where the marks field lies inside its cell: on the line of the row's texts, with room under
+    // it for the range message of a mark out of range.
     static QRect fieldRect(const QRect& cell);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,

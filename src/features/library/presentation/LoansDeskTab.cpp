@@ -53,6 +53,8 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     layout->addLayout(top);
 
     m_table->setModel(m_model);
+    // Plain cells keep the header's inset, so the first column does not touch the table's edge.
+    m_table->setStyleSheet(QStringLiteral("QTableView::item { padding: 0 10px; }"));
     m_table->setItemDelegateForColumn(LoansTableModel::TitleColumn, new TwoLineCellDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::StatusColumn, new dialogchrome::ChipDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::ActionColumn, m_returnButtons);

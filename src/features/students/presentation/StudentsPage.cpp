@@ -2,6 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
+#include "core/network/ConnectionReturnWatcher.h"
 #include "core/network/FailureMessage.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -73,6 +74,8 @@ StudentsPage::StudentsPage(int initialTab, QWidget* parent)
         m_workplace = workplaceKey(m_auth->state());
         connect(m_auth, &AuthBloc::stateChanged, this, &StudentsPage::onAuthState);
     }
+    connect(new ConnectionReturnWatcher(this), &ConnectionReturnWatcher::connectionReturned, this,
+            &StudentsPage::reloadFailedLists);
     loadClassesCache();
     fetchStudents();
     if (tab == EnrollmentsTab)
@@ -155,6 +158,23 @@ void StudentsPage::reloadSchoolData() {
     if (m_tabs->currentIndex() == EnrollmentsTab)
         fetchEnrollments();
     else if (m_tabs->currentIndex() == ParentsTab)
+        fetchParents();
+}
+
+// The server is back: each list whose last read failed reads again, with the classes, which were
+// most likely out of reach too. Lists that were read stay as they are.
+void StudentsPage::reloadFailedLists() {
+    const bool students = m_lists[DirectoryTab].error && !isLoadingStudents();
+    const bool enrollments = m_lists[EnrollmentsTab].error && !isLoadingEnrollments();
+    const bool parents = m_lists[ParentsTab].error && !isLoadingParents();
+    if (!students && !enrollments && !parents && !m_classes.isEmpty())
+        return;
+    loadClassesCache();
+    if (students)
+        fetchStudents();
+    if (enrollments)
+        fetchEnrollments();
+    if (parents)
         fetchParents();
 }
 

@@ -145,6 +145,7 @@ private:
     void onAuthState();
     void clearSchoolData();
     void reloadSchoolData();
+    void reloadFailedLists();
     void submitEnrollment(StudentFormDialog* dialog, const nlohmann::ordered_json& body);
     void submitEdit(StudentFormDialog* dialog, const QString& studentId, const nlohmann::ordered_json& body);
     // Creates (no id) or updates a student from a sheet's body; the sheet stays open and keeps its

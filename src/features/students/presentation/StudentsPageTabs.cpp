@@ -114,6 +114,8 @@ QWidget* StudentsPage::buildParentsTab() {
     m_parentGo =
         dialogchrome::iconButton(QStringLiteral("arrow_forward"), QStringLiteral("Search Live Parents"), bar);
     m_parentGo->setProperty("variant", "tonal");
+    m_parentGo->setIcon(
+        AppIcons::icon(QStringLiteral("arrow_forward"), AppTheme::current().onPrimaryContainer));
     row->addWidget(m_parentGo);
     column->addWidget(bar);
 

@@ -228,6 +228,36 @@ private slots:
         QVERIFY(!page->progressBar()->isVisible());
     }
 
+    // While a school's timetable is read the page says so, at the first load and after a switch,
+    // never that the day has no classes; the new school's classes and sections then fill the pickers.
+    void aSchoolSwitchShowsTheReadThenTheNewSchoolsChoices() {
+        TimetableFixture f;
+        auto page = f.open();
+        Json sections = Json::array({{{"id", 51}, {"name", "Rose"}}, {{"id", 52}, {"name", "Lily"}}});
+        FakeResponse classes = FakeResponse::json(
+            200, body(Json::array({{{"id", 5}, {"name", "Grade 5"}, {"sections", sections}}})));
+        classes.delay = 300ms;
+        f.backend.on("GET", kClasses, classes);
+        FakeResponse teachers = FakeResponse::json(200, "[]");
+        teachers.delay = 600ms;
+        f.backend.on("GET", kTeachers, teachers);
+        QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
+        const SwitchTenantRequested toOther{
+            TenantModel(QStringLiteral("t-77"), QStringLiteral("Cedar School"), QStringLiteral("CS"))};
+        awaitTask(f.bloc().handle(toOther));
+
+        QVERIFY(page->isLoading());
+        QCOMPARE(page->shownState(), page->loadingState());
+        QVERIFY(page->emptyState()->isHidden());
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(page->classBox()->currentText(), QStringLiteral("Grade 5"));
+        QVERIFY(page->classBox()->isEnabled());
+        QCOMPARE(page->sectionBox()->count(), 2);
+        QCOMPARE(page->sectionBox()->currentText(), QStringLiteral("Section Rose"));
+        QVERIFY(f.lastEntryQuery().contains({QStringLiteral("section"), QStringLiteral("51")}));
+        QCOMPARE(page->shownState(), page->list());
+    }
+
     void withoutRepositoryNothingLoads() {
         TimetableFixture f(QStringLiteral("school_admin"), false);
         auto page = f.open();

@@ -317,7 +317,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isSaving());
         const QList<SyncOutboxTableData> outbox = f.outbox();
         QCOMPARE(outbox.size(), 1);
-        QCOMPARE(snackText(page.get()), QStringLiteral("Exam marks of 3 students are saved on this computer "
+        QCOMPARE(snackText(page.get()), QStringLiteral("Exam marks of 2 students are saved on this computer "
                                                        "and will be sent when the server is reachable."));
 
         page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
@@ -423,13 +423,33 @@ private Q_SLOTS:
         QCOMPARE(sheet["marks"][0]["max_marks"].get<double>(), 50.0);
     }
 
-    // With the server reachable a save runs one pass: the sheet goes at once and the page says so.
+    // With the server reachable the sheet goes at once, and the page tells what was sent only once
+    // the pass that carries it has ended: also when the save itself starts the engine, whose first
+    // pass is then still running. A sheet without a mark says so.
+    void aSaveWithTheServerReachableIsSent_data() {
+        QTest::addColumn<bool>("engineIdle");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("told");
+        const QString oneMark =
+            QStringLiteral("Exam marks of 1 student saved and sent to the school's server.");
+        QTest::newRow("engine idle") << true << QStringLiteral("64") << oneMark;
+        QTest::newRow("engine's first pass running") << false << QStringLiteral("64") << oneMark;
+        QTest::newRow("no mark typed")
+            << true << QString()
+            << QStringLiteral(
+                   "The sheet of 3 students was saved without marks and sent to the school's server.");
+    }
     void aSaveWithTheServerReachableIsSent() {
+        QFETCH(bool, engineIdle);
+        QFETCH(QString, mark);
+        QFETCH(QString, told);
         PageFixture f;
         awaitTask(
             f.storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("s1")));
-        f.backend.on("GET", "/api/v1/desktop/device-status/",
-                     FakeResponse::json(200, R"({"status":"active"})"));
+        // The first pass's device check answers late, so a save made meanwhile meets it running.
+        FakeResponse deviceStatus = FakeResponse::json(200, R"({"status":"active"})");
+        deviceStatus.delay = 150ms;
+        f.backend.on("GET", "/api/v1/desktop/device-status/", deviceStatus);
         for (const char* path : {"/api/v1/attendance/", "/api/v1/fees/receipts/"})
             f.backend.on("GET", path, FakeResponse::json(200, "[]"));
         // The pass's pull asks for changes; the sheet asks for its class.
@@ -446,14 +466,14 @@ private Q_SLOTS:
             f.client, f.storage, [](int) {}, wipe.path());
         ServiceLocator::instance().registerLazySingleton<SyncEngine>(
             [&] { return std::make_unique<SyncEngine>(network, push, pull, *f.database, device); });
-        // The application's engine runs from the start; its first pass ends before the save.
-        QTRY_VERIFY(!ServiceLocator::instance().get<SyncEngine>().isSyncing());
+        if (engineIdle)
+            QTRY_VERIFY(!ServiceLocator::instance().get<SyncEngine>().isSyncing());
         auto page = f.open();
-        typeMark(*page, 0, QStringLiteral("64"));
+        if (!mark.isEmpty())
+            typeMark(*page, 0, mark);
         page->saveButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(!page->isSaving(), 10000);
-        QCOMPARE(snackText(page.get()),
-                 QStringLiteral("Exam marks of 3 students saved and sent to the school's server."));
+        QCOMPARE(snackText(page.get()), told);
         QCOMPARE(f.backend.count("POST", ExaminationService::bulkEndpoint), 1);
         QVERIFY(f.outbox().isEmpty());
         page.reset();

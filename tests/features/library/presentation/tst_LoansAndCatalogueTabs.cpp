@@ -7,6 +7,8 @@
 #include "features/library/presentation/LoansTableModel.h"
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
+#include "support/InkProbe.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -176,6 +179,28 @@ private slots:
         QVERIFY(page->banner()->message() == banner);
         QTest::qWait(100);
         QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    // The first column's text keeps an inset from the table's edge, as its header's does.
+    void theFirstColumnIsInsetFromTheEdge() {
+        AppTheme::apply(AppTheme::lightTheme());
+        const auto restore = qScopeGuard([] { AppTheme::apply(AppTheme::lightTheme()); });
+        LoansFixture f;
+        f.backend.on("GET", kIssues,
+                     FakeResponse::json(
+                         200, bytes(Json::array({loan("1", "Dune", "ACC-1", "2025-03-10T00:00:00Z")}))));
+        auto page = f.openLoans();
+        QTableView* table = page->loansTab()->table();
+        QTRY_COMPARE(page->loansTab()->model()->rowCount(), 1);
+        QTRY_VERIFY(table->isVisible());
+        const QRect cell =
+            table->visualRect(page->loansTab()->model()->index(0, LoansTableModel::IssueColumn));
+        const QImage shot = table->viewport()->grab().toImage();
+        const QColor ground = shot.pixelColor(cell.left() + 1, cell.top() + 1);
+        const int ink = inkprobe::firstInkColumn(shot, cell, ground);
+        QVERIFY(ink >= 0);
+        QVERIFY2(ink - cell.left() >= 8,
+                 qPrintable(QStringLiteral("text starts %1 px into the cell").arg(ink - cell.left())));
     }
 
     void exportFollowsTheLoadState() {

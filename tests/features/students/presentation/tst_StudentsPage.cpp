@@ -1,12 +1,15 @@
 #include "app/router/AppRoutes.h"
 #include "app/router/RouterView.h"
+#include "core/network/NetworkInfo.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/InkProbe.h"
 #include "support/PlaceholderShell.h"
 #include "support/SignedInFixture.h"
 #include "support/StudentClasses.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -34,6 +38,21 @@ const QByteArray kStudentRows = R"([
     {"id":301,"first_name":"amna","last_name":"Khan","admission_number":"A-1","roll_number":"7",
      "academic_class_name":"Grade 10 - A","status":"active"},
     {"id":302,"first_name":"","last_name":"Raza","admission_number":"A-2","status":"Suspended"}])";
+
+// The connection as the test sets it: each change is published as the connectivity service does.
+class SwitchedNetwork final : public NetworkInfo {
+public:
+    NetworkStatus current = NetworkStatus::offline;
+
+    NetworkStatus status() const override { return current; }
+    QCoro::Task<bool> isConnected() override { co_return current == NetworkStatus::online; }
+    QCoro::Task<bool> checkServerReachability() override { co_return current == NetworkStatus::online; }
+
+    void publish(NetworkStatus status) {
+        current = status;
+        emit statusChanged(status);
+    }
+};
 
 struct PageFixture : SignedInFixture {
     PageFixture() {
@@ -163,6 +182,48 @@ private Q_SLOTS:
         PageFixture::settle(*page);
         QCOMPARE(page->shownState(0), static_cast<QWidget*>(page->emptyState(0)));
         QCOMPARE(page->emptyState(0)->title(), QStringLiteral("No Students Found on Live Cloud Server"));
+    }
+
+    // Lists that failed while the server was out of reach read again by themselves once it is back,
+    // with the classes; a list never opened stays unread.
+    void theServerComingBackReadsTheFailedListsAgain() {
+        PageFixture f;
+        ServiceLocator::instance().registerLazySingleton<NetworkInfo>(
+            [] { return std::make_unique<SwitchedNetwork>(); });
+        auto& network = static_cast<SwitchedNetwork&>(ServiceLocator::instance().get<NetworkInfo>());
+        f.makeServerUnreachable();
+        auto page = f.open(2);
+        QCOMPARE(page->shownState(0), static_cast<QWidget*>(page->errorState(0)));
+        QCOMPARE(page->shownState(2), static_cast<QWidget*>(page->errorState(2)));
+
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        QSignalSpy students(page.get(), &StudentsPage::studentsLoaded);
+        QSignalSpy parents(page.get(), &StudentsPage::parentsLoaded);
+        network.publish(NetworkStatus::online);
+        QVERIFY(students.wait(5000));
+        QTRY_COMPARE(parents.count(), 1);
+        PageFixture::settle(*page);
+        QCOMPARE(page->shownState(0), static_cast<QWidget*>(page->list(0)));
+        QCOMPARE(page->studentModel()->rowCount(), 2);
+        QCOMPARE(page->shownState(2), static_cast<QWidget*>(page->list(2)));
+        QCOMPARE(page->classes().size(), 2);
+        QCOMPARE(f.reads(kStudents), 1);
+        QCOMPARE(f.reads(kParents), 1);
+        QCOMPARE(f.reads(kEnrollments), 0);
+    }
+
+    // The parents' search button shows its arrow in the application's theme, as the directory's does.
+    void theParentsSearchButtonShowsItsArrow() {
+        AppTheme::apply(AppTheme::lightTheme());
+        const auto restore = qScopeGuard([] { AppTheme::apply(AppTheme::lightTheme()); });
+        PageFixture f;
+        auto page = f.open(2);
+        QToolButton* search = page->parentSearchButton();
+        QVERIFY(search->isVisible());
+        const QImage shot = search->grab().toImage();
+        const QRect middle(shot.width() / 4, shot.height() / 4, shot.width() / 2, shot.height() / 2);
+        const QColor ground = shot.pixelColor(shot.width() / 2, 1);
+        QVERIFY2(inkprobe::inkCount(shot, middle, ground) >= 10, "no arrow is drawn in the button");
     }
 
     void aFailedReloadKeepsItsRowsAndSaysSo() {

@@ -106,7 +106,6 @@ TimetablePage::TimetablePage(QWidget* parent)
     refillClassBoxes();
     refillChoiceBoxes();
     renderLoading();
-    renderEntries();
     m_school = activeSchoolScope(this);
     m_school->track(m_entryFetches);
     m_school->holdWrites({m_scheduleButton, m_emptyState->actionButton()});
@@ -309,8 +308,10 @@ QWidget* TimetablePage::buildScheduleCard() {
                                         QStringLiteral("Schedule Class Slot"), m_body);
     applyRole();
     connect(m_emptyState, &ActionEmptyState::actionRequested, this, &TimetablePage::startScheduleSlotDialog);
+    m_loadingState = dialogchrome::loadingState(m_body);
     m_body->addWidget(m_list);
     m_body->addWidget(m_emptyState);
+    m_body->addWidget(m_loadingState);
     column->addWidget(m_body, 1);
     return card;
 }
@@ -545,13 +546,18 @@ void TimetablePage::renderLoading() {
     m_progress->setVisible(m_isLoading);
     m_notice->setVisible(m_errorText.has_value());
     m_notice->setText(m_errorText ? QStringLiteral("Notice: ") + *m_errorText : QString());
+    renderEntries();
 }
 
 void TimetablePage::renderEntries() {
     m_dayModel->show(m_entries, timetabletext::dayToNumber(m_selectedDay));
     m_emptyState->setTitle(QStringLiteral("No classes scheduled for ") + m_selectedDay +
                            QStringLiteral(" on live server"));
-    m_body->setCurrentWidget(m_dayModel->rowCount() > 0 ? static_cast<QWidget*>(m_list) : m_emptyState);
+    // Until the school's timetable has been read, an empty day is not yet known to be empty.
+    if (m_dayModel->rowCount() > 0)
+        m_body->setCurrentWidget(m_list);
+    else
+        m_body->setCurrentWidget(m_isLoading ? m_loadingState : static_cast<QWidget*>(m_emptyState));
 }
 
 QCoro::Task<> TimetablePage::deleteEntry(QString entryId) {

@@ -80,6 +80,7 @@ public:
     QListView* list() const { return m_list; }
     DirectoryRowDelegate* rowDelegate() const { return m_rowDelegate; }
     ActionEmptyState* emptyState() const { return m_emptyState; }
+    QWidget* loadingState() const { return m_loadingState; }
     QWidget* shownState() const;
 
 signals:
@@ -157,4 +158,5 @@ private:
     TimetableDayModel* m_dayModel = nullptr;
     DirectoryRowDelegate* m_rowDelegate = nullptr;
     ActionEmptyState* m_emptyState = nullptr;
+    QWidget* m_loadingState = nullptr;
 };

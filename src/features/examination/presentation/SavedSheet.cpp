@@ -1,0 +1,42 @@
+#include "features/examination/presentation/SavedSheet.h"
+
+#include <algorithm>
+
+namespace {
+QString studentCount(int count) {
+    return count == 1 ? QStringLiteral("1 student") : QStringLiteral("%1 students").arg(count);
+}
+} // namespace
+
+QString SavedSheet::sentText() const {
+    if (marked == 0)
+        return QStringLiteral("The sheet of %1 was saved without marks and sent to the school's server.")
+            .arg(studentCount(students));
+    return QStringLiteral("Exam marks of %1 saved and sent to the school's server.")
+        .arg(studentCount(marked));
+}
+
+QString SavedSheet::waitingText() const {
+    if (marked == 0)
+        return QStringLiteral("The sheet of %1 is saved on this computer without marks and will be sent when "
+                              "the server is reachable.")
+            .arg(studentCount(students));
+    return QStringLiteral("Exam marks of %1 are saved on this computer and will be sent when the server is "
+                          "reachable.")
+        .arg(studentCount(marked));
+}
+
+QString SavedSheet::refusedText(const QString& reason) const {
+    if (marked == 0)
+        return QStringLiteral(
+                   "The sheet of %1 is saved on this computer without marks, but the server refused "
+                   "it: %2")
+            .arg(studentCount(students), reason);
+    return QStringLiteral("Exam marks of %1 are saved on this computer, but the server refused them: %2")
+        .arg(studentCount(marked), reason);
+}
+
+int marksIn(const QList<ExamStudentRow>& rows) {
+    return static_cast<int>(std::count_if(
+        rows.cbegin(), rows.cend(), [](const ExamStudentRow& row) { return row.marksObtained.has_value(); }));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "features/examination/domain/models/ExamStudentRow.h"
+
+#include <QList>
+#include <QString>
+
+// What a saved marks sheet held, told as the office reads it: the marks typed, not the lines, so a
+// sheet saved without a single mark never reads as marks sent.
+struct SavedSheet {
+    int students = 0; // the sheet's lines
+    int marked = 0;   // the lines with a mark
+
+    // The server recorded the sheet.
+    QString sentText() const;
+    // The sheet waits in the outbox until the server can be reached.
+    QString waitingText() const;
+    // The server refused the sheet for `reason`; it stays on this computer.
+    QString refusedText(const QString& reason) const;
+};
+
+// The rows that hold a mark.
+int marksIn(const QList<ExamStudentRow>& rows);
