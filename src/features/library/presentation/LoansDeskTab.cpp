@@ -3,6 +3,7 @@
 #include "core/network/FailureMessage.h"
 #include "core/utils/Clock.h"
 #include "features/library/presentation/CellButtonDelegate.h"
+#include "features/library/presentation/InsetCellDelegate.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/library/presentation/ListBody.h"
 #include "features/library/presentation/LoansTableModel.h"
@@ -53,8 +54,7 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     layout->addLayout(top);
 
     m_table->setModel(m_model);
-    // Plain cells keep the header's inset, so the first column does not touch the table's edge.
-    m_table->setStyleSheet(QStringLiteral("QTableView::item { padding: 0 10px; }"));
+    m_table->setItemDelegateForColumn(LoansTableModel::IssueColumn, new InsetCellDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::TitleColumn, new TwoLineCellDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::StatusColumn, new dialogchrome::ChipDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::ActionColumn, m_returnButtons);

@@ -480,6 +480,18 @@ private Q_SLOTS:
         ServiceLocator::instance().reset();
     }
 
+    // A line's marks field stands on the line of its roll number and name, open or painted.
+    void theMarksFieldSitsOnItsLine() {
+        PageFixture f;
+        auto page = f.open();
+        QLineEdit* field = openField(*page, 1);
+        QVERIFY(field);
+        const QRect name = page->grid()->visualRect(page->sheet()->index(1, MarksSheetModel::NameColumn));
+        const int offset = field->geometry().center().y() - name.center().y();
+        QVERIFY2(qAbs(offset) <= 1,
+                 qPrintable(QStringLiteral("the field sits %1 px off its line").arg(offset)));
+    }
+
     // Ctrl+S inside the shell saves this sheet and never reaches the shell's own shortcut.
     void ctrlSSavesTheSheet() {
         PageFixture f;
