@@ -36,6 +36,10 @@ public:
     // The underlying system error text, for diagnostics; may be empty.
     const QString& cause() const { return m_cause; }
     int statusCode() const { return m_response ? m_response->statusCode : 0; }
+    // True when the request never left this computer: no connection to the server could be made (it
+    // was refused, or its host was not found). Such a write cannot have been applied.
+    bool requestNeverLeft() const { return m_requestNeverLeft; }
+    void setRequestNeverLeft() { m_requestNeverLeft = true; }
 
     QString toString() const;
     const char* what() const noexcept override { return m_what.c_str(); }
@@ -47,4 +51,5 @@ private:
     std::optional<ApiResponse> m_response;
     QString m_cause;
     std::string m_what;
+    bool m_requestNeverLeft = false;
 };

@@ -236,6 +236,19 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
     }
 }
 
+// Failures that end a request before any connection to the server exists.
+bool neverConnected(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 DioException networkError(QNetworkReply::NetworkError error, const QString& systemText,
                           const RequestOptions& options) {
     if (error == QNetworkReply::OperationCanceledError)
@@ -246,11 +259,14 @@ DioException networkError(QNetworkReply::NetworkError error, const QString& syst
             return {DioExceptionType::connectionTimeout,
                     QStringLiteral("The connection timed out: ") + systemText, options, std::nullopt,
                     systemText};
-        return {
+        DioException failure(
             DioExceptionType::connectionError,
             QStringLiteral("The connection errored: ") + systemText +
                 QStringLiteral(" This indicates an error which most likely cannot be solved by the library."),
-            options, std::nullopt, systemText};
+            options, std::nullopt, systemText);
+        if (neverConnected(error))
+            failure.setRequestNeverLeft();
+        return failure;
     }
     // A failed secure handshake and everything else: type unknown, no message.
     return {DioExceptionType::unknown, std::nullopt, options, std::nullopt, systemText};

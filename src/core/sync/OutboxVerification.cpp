@@ -2,6 +2,8 @@
 
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
+#include "core/sync/AttendanceOutbox.h"
+#include "core/sync/OutboxSummary.h"
 
 namespace {
 constexpr qsizetype kShownPayload = 600;
@@ -33,6 +35,7 @@ QCoro::Task<bool> discard(AppDatabase& database, qint64 id) {
             return false;
         session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), id));
         OutboxTenants::forget(session.connection(), row->idempotencyKey);
+        AttendanceOutbox::release(session, *row);
         return true;
     };
     co_return co_await database.transaction(remove);
@@ -42,8 +45,8 @@ QString describe(const SyncOutboxTableData& row) {
     QString payload = row.payloadJson;
     if (payload.size() > kShownPayload)
         payload = payload.left(kShownPayload) + QStringLiteral("…");
-    return QStringLiteral("%1 %2\nEntity: %3 (%4)\nKey: %5\nCreated: %6\n\n%7")
-        .arg(row.httpMethod, row.endpoint, row.targetEntity, row.entityLocalId, row.idempotencyKey,
+    return QStringLiteral("%1\n%2 %3\nKey: %4\nCreated: %5\n\n%6")
+        .arg(OutboxSummary::of(row), row.httpMethod, row.endpoint, row.idempotencyKey,
              row.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), payload);
 }
 

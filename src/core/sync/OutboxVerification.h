@@ -15,12 +15,12 @@ namespace OutboxVerification {
 // no longer set aside.
 QCoro::Task<bool> sendAgain(AppDatabase& database, qint64 id);
 
-// Removes the row from the outbox for good; the local rows it carried stay as they are. False when
-// the row is gone or no longer set aside.
+// Removes the row from the outbox for good. The local rows it carried keep their values but stop
+// waiting to be sent (AttendanceOutbox::release). False when the row is gone or no longer set aside.
 QCoro::Task<bool> discard(AppDatabase& database, qint64 id);
 
-// What the row would send, for the confirmation before it is discarded: method, endpoint, target,
-// key and the payload (a long payload cut short).
+// What the row would send, for the confirmation before it is discarded: what it holds in the
+// office's words, method, endpoint, key and the payload (a long payload cut short).
 QString describe(const SyncOutboxTableData& row);
 
 } // namespace OutboxVerification

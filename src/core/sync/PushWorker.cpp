@@ -3,6 +3,7 @@
 #include "core/network/DioClient.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
+#include "core/sync/AttendanceOutbox.h"
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/OutboxPayloads.h"
 #include "core/sync/OutboxTenantGuard.h"
@@ -57,24 +58,6 @@ template <typename Companion> Companion syncedChange(std::optional<qint64> remot
     return change;
 }
 
-// Attendance rows that an outbox row other than `delivered` still has to send. Saving the same day
-// again reuses the day's local ids, so a later register may carry newer values of the same rows.
-QSet<QString> attendanceStillToSend(DatabaseSession& session, qint64 delivered) {
-    Query query;
-    query.where = col::isIn(QStringLiteral("status"), {OutboxStatus::queued, OutboxStatus::processing}) &&
-                  col::isIn(QStringLiteral("entity_name"),
-                            {QStringLiteral("AttendanceBulk"), QStringLiteral("Attendance")}) &&
-                  col::ne(QStringLiteral("id"), delivered);
-    QSet<QString> ids;
-    for (const SyncOutboxTableData& other : session.select<SyncOutboxTableData>(query)) {
-        if (other.targetEntity == QLatin1String("Attendance"))
-            ids.insert(other.entityLocalId);
-        else
-            ids.unite(OutboxPayloads::attendanceLocalIds(OutboxPayloads::parsed(other.payloadJson)));
-    }
-    return ids;
-}
-
 void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableData& row,
                               const QDateTime& now) {
     QSet<QString> ids = OutboxPayloads::attendanceLocalIds(OutboxPayloads::parsed(row.payloadJson));
@@ -84,7 +67,7 @@ void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableDat
     }
     // A row whose newer values are still queued stays pending: marked synced, a pull would
     // overwrite those values with the server's older ones.
-    ids.subtract(attendanceStillToSend(session, row.id));
+    ids.subtract(AttendanceOutbox::stillToSend(session, row.id));
     if (ids.isEmpty())
         return;
     AttendanceTableCompanion change;

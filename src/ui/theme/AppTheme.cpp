@@ -171,6 +171,7 @@ QPushButton, QToolButton[variant] {
     border-radius: 8px; padding: 9px 18px; font-weight: 600; border: 1px solid @divider; background: @card;
 }
 QPushButton:hover, QToolButton[variant]:hover { background: @hover; }
+QPushButton:disabled { color: @muted; }
 QPushButton[variant="filled"], QToolButton[variant="filled"] { background: @primary; color: @onPrimary; border: 1px solid @primary; }
 QPushButton[variant="filled"]:hover, QToolButton[variant="filled"]:hover { background: @primaryHover; border-color: @primaryHover; }
 QPushButton[variant="filled"]:pressed { background: @primaryPressed; }

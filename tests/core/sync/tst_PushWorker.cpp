@@ -1,3 +1,4 @@
+#include "core/sync/OutboxVerification.h"
 #include "support/SyncFixture.h"
 
 #include <QTest>
@@ -406,6 +407,34 @@ private Q_SLOTS:
         awaitTask(f.push.processOutbox(true));
         QCOMPARE(row("att-57-2026-03-15").syncStatus, QStringLiteral("synced"));
         QVERIFY(f.outbox().isEmpty());
+    }
+
+    // A discarded register no longer holds its rows: they stop waiting to be sent, except those a
+    // register still queued carries. Only a row set aside can be discarded.
+    void discardingASetAsideRegisterReleasesItsRows() {
+        SyncFixture& f = fixture();
+        for (const char* id : {"att-57-2026-03-15", "att-58-2026-03-15", "att-59-2026-03-15"})
+            awaitTask(
+                f.database.insert(attendanceRow(QString::fromLatin1(id), QStringLiteral("pending_insert"))));
+        const qint64 discarded =
+            f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/students/bulk/"),
+                    QStringLiteral(R"({"date":"2026-03-15","records":[{"student":57},{"student":58}]})"));
+        const qint64 later =
+            f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/students/bulk/"),
+                    QStringLiteral(R"({"date":"2026-03-15","records":[{"student":58}]})"));
+        auto status = [&f](const char* id) {
+            return awaitTask(f.database.getAttendanceById(QString::fromLatin1(id)))->syncStatus;
+        };
+
+        QVERIFY(!awaitTask(OutboxVerification::discard(f.database, discarded))); // still queued
+        f.setOutboxStatus(discarded, OutboxStatus::outcomeUnknown);
+        QVERIFY(awaitTask(OutboxVerification::discard(f.database, discarded)));
+
+        QVERIFY(!f.outboxRow(discarded));
+        QCOMPARE(status("att-57-2026-03-15"), QStringLiteral("synced"));
+        QCOMPARE(status("att-58-2026-03-15"), QStringLiteral("pending_insert"));
+        QCOMPARE(status("att-59-2026-03-15"), QStringLiteral("pending_insert"));
+        QVERIFY(f.outboxRow(later));
     }
 
     // A marks sheet queued without the school it was saved under goes by the school of its rows;

@@ -125,7 +125,9 @@ QString activeKeyForRoute(const QString& route, const QString& current) {
     }
     if (path == QLatin1String("/"))
         return QStringLiteral("dashboard");
-    return current;
+    // A page the sidebar does not list (the synchronisation centre) highlights no entry: keeping the
+    // last one would point at a page that is not shown.
+    return path.isEmpty() ? current : QString();
 }
 
 bool isLocked(const SidebarEntry& entry, const OptionalShellUser& user) {

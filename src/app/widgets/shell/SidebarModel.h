@@ -45,7 +45,8 @@ const QList<SidebarEntry>& platformEntries(); // super administrators only
 const QList<SidebarEntry>& academicEntries(); // under "ACADEMIC OPERATIONS"
 const QList<SidebarEntry>& coreEntries();     // under "CORE MODULES"
 
-// The key the route highlights, or `current` when the route maps to none. Reads the path only.
+// The key the route highlights: none (empty) for a page the sidebar does not list, `current` for an
+// empty route. Reads the path only.
 QString activeKeyForRoute(const QString& route, const QString& current);
 
 bool isLocked(const SidebarEntry& entry, const OptionalShellUser& user);

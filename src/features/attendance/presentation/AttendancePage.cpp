@@ -1,20 +1,22 @@
 #include "features/attendance/presentation/AttendancePage.h"
 
 #include "core/di/ServiceLocator.h"
-#include "core/errors/StateError.h"
 #include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/NoAnswer.h"
 #include "core/network/WirePage.h"
-#include "core/sync/SyncEngine.h"
+#include "core/storage/database/WatchedQuery.h"
+#include "core/sync/OutboxSummary.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/domain/AttendanceRoster.h"
+#include "features/attendance/domain/RegisterQueueNote.h"
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceRegisterView.h"
 #include "features/attendance/presentation/AttendanceStatusStyle.h"
 #include "features/attendance/presentation/FigureLabel.h"
+#include "features/attendance/services/RegisterSave.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/Printing.h"
@@ -164,52 +166,6 @@ QCoro::Task<bool> readRegister(RegisterSelection selection, ShowLines show) {
     co_return true;
 }
 
-// Stores the register on this computer with one queued write under `key`, in one transaction.
-QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, std::optional<Tenant> school,
-                            QString key) {
-    auto* local = service<AttendanceLocalRepository>();
-    if (!local)
-        throw StateError(QStringLiteral("no attendance store is available."));
-    // Queued under no school, the write would go out under whichever school signs in next.
-    if (!school || school->id.isEmpty())
-        throw StateError(QStringLiteral("no school is signed in, so nothing was saved."));
-    const QString day = AttendanceBulk::dateKey(date);
-    const QString payload =
-        QString::fromStdString(AttendanceBulk::body(day, AttendanceBulk::records(rows)).dump());
-    QList<AttendanceTableCompanion> stored = AttendanceBulk::offlineRows(rows, date, school->id);
-    co_await local->recordBulkOfflineAttendance(std::move(key), std::move(stored), payload);
-}
-
-enum class SaveOutcome {
-    sent,          // the server recorded it
-    waiting,       // the server gave no answer: stored and queued under the key it went with
-    storedLocally, // no server repository: stored, queued and a pass started
-};
-
-QCoro::Task<SaveOutcome> sendRegister(QList<AttendanceRowModel> rows, QDateTime date,
-                                      std::optional<Tenant> school) {
-    const QString day = AttendanceBulk::dateKey(date);
-    // One key per attempt: queued after no answer, the register keeps the key it went with, so a
-    // server that recorded it sees the queued copy as a repeat.
-    const QString key = AttendanceBulk::offlineKey(day, QDateTime::currentMSecsSinceEpoch());
-    if (auto* remote = service<AttendanceRemoteRepository>()) {
-        try {
-            nlohmann::ordered_json records = AttendanceBulk::records(rows);
-            co_await remote->markBulkAttendance(day, std::move(records), key);
-            co_return SaveOutcome::sent;
-        } catch (const DioException& error) {
-            if (!isNoAnswer(error) || !service<AttendanceLocalRepository>())
-                throw;
-        }
-        co_await queueRegister(std::move(rows), std::move(date), std::move(school), key);
-        co_return SaveOutcome::waiting;
-    }
-    co_await queueRegister(std::move(rows), std::move(date), std::move(school), key);
-    if (auto* engine = service<SyncEngine>())
-        co_await engine->syncNow();
-    co_return SaveOutcome::storedLocally;
-}
-
 QPushButton* headingButton(const QString& text, const QString& glyph, const QString& variant,
                            QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -283,6 +239,12 @@ QWidget* AttendancePage::buildHeading() {
     m_offlineNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
     m_offlineNotice->hide();
     heading->addNote(m_offlineNotice);
+    m_queueNotice = dialogchrome::textLabel(QString(), heading, 0, 600);
+    m_queueNotice->setObjectName(QStringLiteral("attendanceQueueNotice"));
+    m_queueNotice->setWordWrap(true);
+    m_queueNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
+    m_queueNotice->hide();
+    heading->addNote(m_queueNotice);
     m_print = headingButton(QStringLiteral("Print Register"), QStringLiteral("print"),
                             QStringLiteral("outlined"), heading);
     m_markAll = headingButton(QStringLiteral("Mark All Present"), QStringLiteral("check"),
@@ -455,6 +417,7 @@ void AttendancePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_started) {
         m_started = true;
+        watchQueue();
         start();
     }
 }
@@ -504,7 +467,7 @@ void AttendancePage::fillSectionChoices() {
     const QSignalBlocker blocker(m_sectionBox);
     m_sectionBox->clear();
     for (const auto& [id, name] : sections) {
-        m_sectionBox->addItem(QStringLiteral("Section ") + name, id);
+        m_sectionBox->addItem(OutboxSummary::sectionLabel(name), id);
         m_sectionBox->setItemData(m_sectionBox->count() - 1, name, Qt::UserRole + 1);
     }
     m_sectionBox->setCurrentIndex(std::max(0, m_sectionBox->findData(kPreferredSection, Qt::UserRole + 1)));
@@ -584,11 +547,11 @@ QCoro::Task<> AttendancePage::save() {
     const QList<AttendanceRowModel> rows = m_model->rows();
     const int count = static_cast<int>(rows.size());
     std::optional<QString> failure;
-    SaveOutcome outcome = SaveOutcome::sent;
+    RegisterSaveOutcome outcome = RegisterSaveOutcome::recorded;
     const QDateTime date = m_date;
-    const std::optional<Tenant> school = signedInSchool();
     try {
-        outcome = co_await sendRegister(rows, date, school);
+        QueuedRegister taken = shownRegister();
+        outcome = co_await saveRegister(rows, date, std::move(taken));
     } catch (const std::exception& error) {
         failure = failureMessage(error);
     }
@@ -596,25 +559,64 @@ QCoro::Task<> AttendancePage::save() {
         co_return;
     m_saving = false;
     render();
-    if (failure)
+    if (failure) {
         SnackBar::show(this, QStringLiteral("Failed to save attendance online: ") + *failure,
                        SnackBar::Kind::Error);
-    else if (outcome == SaveOutcome::sent)
+        emit saveFinished();
+        co_return;
+    }
+    switch (outcome) {
+    case RegisterSaveOutcome::recorded:
         SnackBar::show(
             this,
             QStringLiteral("Successfully recorded %1 attendance marks online on cloud server.").arg(count),
             SnackBar::Kind::Success, 2s);
-    else if (outcome == SaveOutcome::waiting)
+        break;
+    case RegisterSaveOutcome::waiting:
         SnackBar::show(this,
                        QStringLiteral("The server could not be reached. The register of %1 students is saved "
                                       "on this computer and will be sent when the server is reachable.")
                            .arg(count),
                        SnackBar::Kind::Warning);
-    else
+        break;
+    case RegisterSaveOutcome::inDoubt:
+        SnackBar::show(
+            this,
+            QStringLiteral("The server did not confirm the register of %1 students: it may already "
+                           "be saved. It is kept on this computer and will be confirmed when the "
+                           "server answers.")
+                .arg(count),
+            SnackBar::Kind::Warning);
+        break;
+    case RegisterSaveOutcome::storedLocally:
         SnackBar::show(this,
                        QStringLiteral("Saved %1 attendance marks locally. Queued for cloud sync.").arg(count),
                        SnackBar::Kind::Success, 2s);
+        break;
+    }
     emit saveFinished();
+}
+
+QueuedRegister AttendancePage::shownRegister() const {
+    const std::optional<Tenant> school = signedInSchool();
+    return QueuedRegister{school ? school->id : QString(), selectedClass(), selectedSection(),
+                          AttendanceBulk::dateKey(m_date)};
+}
+
+void AttendancePage::watchQueue() {
+    auto* local = service<AttendanceLocalRepository>();
+    if (!local || m_queue)
+        return;
+    m_queue = local->watchQueuedWrites();
+    connect(m_queue.get(), &QueryWatcher::updated, this, &AttendancePage::updateQueueNote);
+}
+
+void AttendancePage::updateQueueNote() {
+    const QList<SyncOutboxTableData> outbox =
+        m_queue ? m_queue->value().value_or(QList<SyncOutboxTableData>()) : QList<SyncOutboxTableData>();
+    const QString note = registerQueueNote(outbox, shownRegister().reference());
+    m_queueNotice->setText(note);
+    m_queueNotice->setVisible(!note.isEmpty());
 }
 
 QString AttendancePage::printTitle() const {
@@ -735,7 +737,8 @@ void AttendancePage::render() {
     else
         m_area->setCurrentWidget(m_emptyArea);
     m_emptyTitle->setText(QStringLiteral("No students registered in ") + selectedClass() +
-                          QStringLiteral(" - Section ") + selectedSection());
+                          QStringLiteral(" - ") + OutboxSummary::sectionLabel(selectedSection()));
+    updateQueueNote();
 
     const bool ready = !m_loading && m_loaded;
     m_print->setEnabled(ready && m_model->rowCount() > 0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/storage/database/SyncOutboxTable.h"
+#include "core/sync/QueuedRegister.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/academics/data/models/AcademicClassModel.h"
 #include "features/productivity/data/models/PrintingModels.h"
@@ -8,6 +10,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class AttendanceRegisterModel;
@@ -20,6 +23,7 @@ class QStackedWidget;
 class ProgressRing;
 class RetryState;
 class SchoolScope;
+template <typename T> class WatchedQuery;
 
 // The register a teacher takes for one class, section and day: one line per student, marked by
 // single keys or clicks, saved whole and printable as a one-day summary. It reads and saves through
@@ -66,6 +70,8 @@ public:
     QWidget* emptyArea() const { return m_emptyArea; }
     // Shown while the register comes from this computer's store instead of the server.
     QLabel* offlineNotice() const { return m_offlineNotice; }
+    // Shown while the shown register waits in the outbox: kept here, in doubt, set aside or refused.
+    QLabel* queueNotice() const { return m_queueNotice; }
     QString emptyText() const;
     // "Total Students: 5", "Present (80%): 4", ... in badge order.
     QStringList figures() const;
@@ -103,6 +109,10 @@ private:
     void render();
     void updateFigures(const QStringList& statuses);
     void updateDateChip();
+    // The school, class, section and day the page shows.
+    QueuedRegister shownRegister() const;
+    void watchQueue();
+    void updateQueueNote();
 
     AttendanceRegisterModel* m_model = nullptr;
     AttendanceRegisterView* m_view = nullptr;
@@ -123,6 +133,8 @@ private:
     QLabel* m_emptyTitle = nullptr;
     QLabel* m_numberTitle = nullptr;
     QLabel* m_offlineNotice = nullptr;
+    QLabel* m_queueNotice = nullptr;
+    std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> m_queue;
     QWidget* m_registerArea = nullptr;
 
     SchoolScope* m_school = nullptr;

@@ -1,5 +1,7 @@
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 
+#include "core/sync/OutboxSummary.h"
+
 OutboxQueueModel::OutboxQueueModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
@@ -7,6 +9,19 @@ void OutboxQueueModel::setRows(QList<SyncOutboxTableData> rows) {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+int OutboxQueueModel::pendingCount() const {
+    return static_cast<int>(m_rows.size()) - attentionCount();
+}
+
+int OutboxQueueModel::setAsideCount() const {
+    int count = 0;
+    for (const SyncOutboxTableData& row : m_rows) {
+        if (row.status == OutboxStatus::outcomeUnknown)
+            ++count;
+    }
+    return count;
 }
 
 int OutboxQueueModel::attentionCount() const {
@@ -44,13 +59,11 @@ QVariant OutboxQueueModel::data(const QModelIndex& index, int role) const {
     const SyncOutboxTableData& row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return row.httpMethod + QLatin1Char(' ') + row.endpoint;
+        return OutboxSummary::of(row);
     case TagRole:
         return row.status.toUpper();
     case SubtitleRole:
-        return QStringLiteral("Entity: %1 (%2) · Retries: %3")
-            .arg(row.targetEntity, row.entityLocalId)
-            .arg(row.retryCount);
+        return QStringLiteral("%1 %2 · Retries: %3").arg(row.httpMethod, row.endpoint).arg(row.retryCount);
     case ErrorRole:
         return row.lastError && !row.lastError->isEmpty() ? QStringLiteral("Error: ") + *row.lastError
                                                           : QString();

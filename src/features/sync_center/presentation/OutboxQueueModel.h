@@ -6,14 +6,15 @@
 #include <QColor>
 #include <QList>
 
-// The outbox rows as the synchronisation centre lists them, oldest first.
+// The outbox rows as the synchronisation centre lists them, oldest first. A row's text says what it
+// holds in the office's words (OutboxSummary); the request it makes comes below.
 class OutboxQueueModel final : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OutboxQueueModel)
 public:
     enum Role {
         TagRole = Qt::UserRole + 1, // the status in capitals
-        SubtitleRole,               // "Entity: … (…) · Retries: n"
+        SubtitleRole,               // "POST /endpoint/ · Retries: n"
         ErrorRole,                  // "Error: …", empty when there is no error
         CreatedAtRole,              // "yyyy-MM-dd HH:mm:ss" in local time
         StatusColorRole,            // the badge and tag colour
@@ -25,8 +26,13 @@ public:
 
     void setRows(QList<SyncOutboxTableData> rows);
     const QList<SyncOutboxTableData>& rows() const { return m_rows; }
+    // Rows waiting to be delivered (queued or being sent); with the rows that need attention they
+    // make up the whole list.
+    int pendingCount() const;
     // Rows the server refused or that were set aside: they will not be sent again.
     int attentionCount() const;
+    // Rows set aside for verification.
+    int setAsideCount() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

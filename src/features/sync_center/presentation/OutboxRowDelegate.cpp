@@ -75,7 +75,7 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(palette.color(QPalette::Text));
     const QString titleText =
         drawFitted(painter, QRect(left, y, std::max(0, right - left - tagWidth - 8), title.height()),
-                   Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle);
+                   Qt::AlignLeft | Qt::AlignTop, index.data(Qt::DisplayRole).toString(), Qt::ElideRight);
     const QRect tagRect(left + title.horizontalAdvance(titleText) + 8,
                         y + (title.height() - tagMetrics.height() - 4) / 2, tagWidth,
                         tagMetrics.height() + 4);

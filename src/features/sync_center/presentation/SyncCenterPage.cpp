@@ -201,8 +201,10 @@ void SyncCenterPage::build() {
     m_queueStack->addWidget(m_list);
     root->addWidget(m_queueStack, 1);
 
-    // The ways out for a row set aside for verification.
-    auto* verification = new QHBoxLayout;
+    // The ways out for a row set aside for verification, shown while the list holds one.
+    m_verificationBar = new QWidget;
+    auto* verification = new QHBoxLayout(m_verificationBar);
+    verification->setContentsMargins(0, 0, 0, 0);
     auto* hint = new QLabel(QStringLiteral("A row set aside for verification may or may not have reached the "
                                            "server. Choose it to send it again or discard it."));
     hint->setWordWrap(true);
@@ -216,7 +218,8 @@ void SyncCenterPage::build() {
     verification->addWidget(hint, 1);
     verification->addWidget(m_sendAgain);
     verification->addWidget(m_discard);
-    root->addLayout(verification);
+    m_verificationBar->hide();
+    root->addWidget(m_verificationBar);
     connect(m_sendAgain, &QPushButton::clicked, this, [this] { sendAgain(); });
     connect(m_discard, &QPushButton::clicked, this, [this] { discard(); });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { refresh(); });
@@ -285,11 +288,6 @@ QCoro::Task<> SyncCenterPage::discard() {
 
 void SyncCenterPage::connectEngine() {
     connect(m_engine, &SyncEngine::syncStatusChanged, this, &SyncCenterPage::showStatus);
-    m_pendingCount = m_engine->pendingOutboxCountStream();
-    connect(m_pendingCount.get(), &QueryWatcher::updated, this, [this] {
-        m_pending = m_pendingCount->value().value_or(0);
-        refresh();
-    });
     m_outboxRows = m_database->watchOutboxRows();
     connect(m_outboxRows.get(), &QueryWatcher::updated, this, [this] {
         // Every outbox write lists the rows anew; the chosen row stays chosen.
@@ -351,8 +349,11 @@ void SyncCenterPage::refresh() {
     if (!m_engine)
         return;
     const bool setAsideChosen = chosenSetAsideRow().has_value();
+    m_verificationBar->setVisible(m_model->setAsideCount() > 0);
     m_sendAgain->setEnabled(setAsideChosen && !syncing);
     m_discard->setEnabled(setAsideChosen && !syncing);
+    // The counts are the list's own, so they always add up to the rows it shows.
+    const int pending = m_model->pendingCount();
 
     // A pass that left rows refused or set aside is not "All synced": say how many need attention.
     StatusLook look = lookOf(m_status);
@@ -360,8 +361,8 @@ void SyncCenterPage::refresh() {
     if (m_status == SyncStatus::online && attention > 0)
         look.text = attention == 1 ? QStringLiteral("Online · 1 row needs attention")
                                    : QStringLiteral("Online · %1 rows need attention").arg(attention);
-    else if (m_status == SyncStatus::online && m_pending > 0)
-        look.text = QStringLiteral("Online · %1 pending").arg(m_pending);
+    else if (m_status == SyncStatus::online && pending > 0)
+        look.text = QStringLiteral("Online · %1 pending").arg(pending);
     m_statusLabel->setText(QStringLiteral("Cloud Connectivity: ") + look.text);
     m_tag->setText(syncStatusName(m_status).toUpper());
     m_tag->setStyleSheet(
@@ -385,12 +386,22 @@ void SyncCenterPage::refresh() {
             "A previous local store could not be opened with the current key and was set aside as ") +
         setAside + QStringLiteral(". Writes still queued in it were not sent; the file is kept."));
 
-    const QColor chipColor = m_pending == 0 ? QColor(0x19, 0x80, 0x38) : QColor(0xF1, 0xC2, 0x1B);
-    m_chip->setText(QStringLiteral("%1 Pending").arg(m_pending));
+    const bool settled = pending == 0 && attention == 0;
+    QColor chipColor = QColor(0x19, 0x80, 0x38);
+    if (attention > 0)
+        chipColor = QColor(0xDA, 0x1E, 0x28);
+    else if (pending > 0)
+        chipColor = QColor(0xF1, 0xC2, 0x1B);
+    QString chip = QStringLiteral("%1 Pending").arg(pending);
+    if (attention > 0)
+        chip += attention == 1 ? QStringLiteral(" · 1 needs attention")
+                               : QStringLiteral(" · %1 need attention").arg(attention);
+    m_chip->setText(chip);
     m_chip->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; "
                        "font-weight: bold; }")
-            .arg(colorName(chipColor.darker(m_pending == 0 ? 100 : 160)), AppTheme::tint(chipColor)));
+            .arg(colorName(chipColor.darker(settled || attention > 0 ? 100 : 160)),
+                 AppTheme::tint(chipColor)));
     m_queueStack->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
 }
 

@@ -19,8 +19,9 @@ class SyncEngine;
 struct PushResult;
 template <typename T> class WatchedQuery;
 
-// The synchronisation centre: the engine's status, the queued-row count, a button that runs a pass,
-// and the live list of every outbox row with its status and last error. A row set aside for
+// The synchronisation centre: the engine's status, the counts of rows waiting and needing attention,
+// a button that runs a pass, and the live list of every outbox row with what it holds, its status and
+// last error. A row set aside for
 // verification can be sent again (with its stored key) or, after a confirmation that shows what it
 // holds, discarded.
 class SyncCenterPage final : public QWidget {
@@ -66,8 +67,6 @@ private:
     bool m_busy = false;
     QLabel* m_setAsideNote = nullptr;
     SyncStatus m_status = SyncStatus::offline;
-    qint64 m_pending = 0;
-    std::unique_ptr<WatchedQuery<qint64>> m_pendingCount;
     std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> m_outboxRows;
 
     QPushButton* m_syncButton = nullptr;
@@ -82,4 +81,5 @@ private:
     OutboxQueueModel* m_model = nullptr;
     QPushButton* m_sendAgain = nullptr;
     QPushButton* m_discard = nullptr;
+    QWidget* m_verificationBar = nullptr;
 };

@@ -521,8 +521,9 @@ private Q_SLOTS:
         SchoolErpSidebar* sidebar = shell->schoolSidebar();
         shell->setPage(new QWidget, RouteLocation::parse(QStringLiteral("/classes?tab=approvals")));
         QCOMPARE(sidebar->activeKey(), QStringLiteral("academic_structure"));
+        // The sidebar lists no entry for the synchronisation centre, so none is highlighted.
         shell->setPage(new QWidget, RouteLocation::parse(QStringLiteral("/sync_center")));
-        QCOMPARE(sidebar->activeKey(), QStringLiteral("academic_structure"));
+        QCOMPARE(sidebar->activeKey(), QString());
 
         SidebarEntryButton* attendance = sidebar->entryButton(QStringLiteral("attendance"));
         QCOMPARE(attendance->displayLabel(), QStringLiteral("Attendance (Locked)"));
@@ -530,7 +531,7 @@ private Q_SLOTS:
         QCOMPARE(
             snackText(shell.get()),
             QStringLiteral("Access Denied: Attendance module is disabled and inaccessible for accountant."));
-        QCOMPARE(sidebar->activeKey(), QStringLiteral("academic_structure"));
+        QCOMPARE(sidebar->activeKey(), QString()); // a refused tap moves no highlight
         QCOMPARE(appRouter().location().location, QStringLiteral("/"));
 
         QTest::mouseClick(sidebar->entryButton(QStringLiteral("fees")), Qt::LeftButton);

@@ -146,8 +146,8 @@ private Q_SLOTS:
                                  << "library";
         QTest::newRow("notifications") << "/notifications"
                                        << "notifications";
-        QTest::newRow("sync centre keeps previous") << "/sync_center"
-                                                    << "previous";
+        QTest::newRow("sync centre highlights nothing") << "/sync_center"
+                                                        << "";
         QTest::newRow("empty keeps previous") << ""
                                               << "previous";
     }

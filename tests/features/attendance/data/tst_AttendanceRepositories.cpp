@@ -113,17 +113,21 @@ private Q_SLOTS:
 
     void bulkSave_data() {
         QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("result"); // -1: the call fails
-        QTest::newRow("201") << 201 << 1;
-        QTest::newRow("200") << 200 << 1;
-        QTest::newRow("202") << 202 << 0;
-        QTest::newRow("400") << 400 << -1;
+        const QByteArray detail = R"({"detail":"Invalid status"})";
+        QTest::newRow("201") << 201 << detail << 1;
+        QTest::newRow("200") << 200 << detail << 1;
+        QTest::newRow("202") << 202 << detail << 0;
+        QTest::newRow("201 that cannot be read") << 201 << QByteArray("<html>saved</html>") << 0;
+        QTest::newRow("400") << 400 << detail << -1;
     }
     void bulkSave() {
         QFETCH(int, status);
+        QFETCH(QByteArray, answer);
         QFETCH(int, result);
         SyncFixture& f = fixture();
-        f.backend.on("POST", kOnlineSave, FakeResponse::json(status, R"({"detail":"Invalid status"})"));
+        f.backend.on("POST", kOnlineSave, FakeResponse::json(status, answer));
         auto repository = remote();
         const Json records = AttendanceBulk::records(registerOf(2, AttendanceStatus::late));
         if (result < 0) {

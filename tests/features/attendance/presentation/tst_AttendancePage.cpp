@@ -1,4 +1,5 @@
 #include "core/sync/PushWorker.h"
+#include "core/sync/QueuedRegister.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
@@ -27,6 +28,8 @@
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
+Q_DECLARE_METATYPE(FakeResponse)
+
 namespace {
 const QString kStudents = QStringLiteral("/api/v1/students/");
 const QString kMarks = QStringLiteral("/api/v1/attendance/students/");
@@ -44,6 +47,22 @@ QByteArray studentsOf(int count, const QString& className = QStringLiteral("Grad
                         {"current_class", className.toStdString()},
                         {"section_name", section.toStdString()}});
     return QByteArray::fromStdString(list.dump());
+}
+
+// `count` students of Grade 10 - A as a server sends them: numeric ids 101.., admission numbers.
+QByteArray numberedStudents(int count) {
+    Json list = Json::array();
+    for (int i = 1; i <= count; ++i)
+        list.push_back({{"id", 100 + i},
+                        {"admission_number", "ADM-" + std::to_string(i)},
+                        {"full_name", "Student " + std::to_string(i)},
+                        {"current_class", "Grade 10"},
+                        {"section_name", "A"}});
+    return QByteArray::fromStdString(list.dump());
+}
+
+QList<SyncOutboxTableData> outboxOf(AppDatabase& store) {
+    return awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
 }
 
 QString statuses(const AttendancePage& page) {
@@ -249,9 +268,10 @@ private Q_SLOTS:
         f.backend.on("GET", kMarks, FakeResponse::json(500, R"({"detail":"down"})"));
         auto page = f.open();
         QCOMPARE(page->currentArea(), page->errorArea());
-        QCOMPARE(page->errorArea()->message(),
-                 QStringLiteral("A server error occurred while processing the request. Our technical staff has "
-                                "been notified."));
+        QCOMPARE(
+            page->errorArea()->message(),
+            QStringLiteral("A server error occurred while processing the request. Our technical staff has "
+                           "been notified."));
         QVERIFY(!page->saveButton()->isEnabled());
         QVERIFY(!page->markAllButton()->isEnabled());
         QVERIFY(!page->printButton()->isEnabled());
@@ -639,7 +659,6 @@ private Q_SLOTS:
     void anUnansweredSaveWaitsHereAndGoesOnceOnReconnection() {
         RegisterFixture f;
         f.online(studentsOf(3));
-        f.backend.on("POST", QStringLiteral("/api/v1/attendance/bulk/"), FakeResponse::json(201, "{}"));
         AppDatabase& store = f.withStore();
         auto page = f.open();
         DateRangePicker::setAnswerSeam([](const DateRangePicker::Options&) {
@@ -681,7 +700,7 @@ private Q_SLOTS:
         PushWorker push(store, f.client);
         const PushResult pushed = awaitTask(push.processOutbox(false));
         QCOMPARE(pushed.delivered, 1);
-        const auto sent = f.backend.requestsTo("POST", QStringLiteral("/api/v1/attendance/bulk/"));
+        const auto sent = f.backend.requestsTo("POST", kSave); // where the attempt that never left went
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].header("Idempotency-Key"), key);
         QCOMPARE(sent[0].header("X-Idempotency-Key"), key);
@@ -689,7 +708,132 @@ private Q_SLOTS:
         QCOMPARE(body["date"], Json("2026-03-15"));
         QCOMPARE(body["records"][1], Json::parse(R"({"student":"s2","status":"ABSENT","remarks":""})"));
         QVERIFY(awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery())).isEmpty());
-        QCOMPARE(f.backend.count("POST", kSave), 0);
+    }
+
+    // A save the server may have applied (a 5xx after receiving it, a dropped answer, a success that
+    // cannot be read) is kept here and queued as a copy of that very request: same path, key and
+    // body. The page says the register may already be saved; the replay repeats the attempt.
+    void anInDoubtSaveIsQueuedAsTheAttemptItself_data() {
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::newRow("500") << FakeResponse::json(500, R"({"detail":"boom"})");
+        QTest::newRow("504") << FakeResponse::json(504, "<html>Gateway Timeout</html>");
+        QTest::newRow("answer lost") << FakeResponse::dropped();
+        QTest::newRow("unreadable success") << FakeResponse::json(201, "<html>ok</html>");
+    }
+    void anInDoubtSaveIsQueuedAsTheAttemptItself() {
+        QFETCH(FakeResponse, answer);
+        RegisterFixture f;
+        f.online(numberedStudents(3));
+        f.backend.on("POST", kSave, answer);
+        AppDatabase& store = f.withStore();
+        auto page = f.open();
+        page->registerView()->focusRow(2);
+        QTest::keyClick(page->registerView(), Qt::Key_L);
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        QTest::mouseClick(page->saveButton(), Qt::LeftButton);
+        QVERIFY(saved.wait(10000));
+
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("The server did not confirm the register of 3 students: it may already be "
+                                "saved. It is kept on this computer and will be confirmed when the server "
+                                "answers."));
+        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Warning);
+        QTRY_VERIFY(page->queueNotice()->isVisibleTo(page.get()));
+        QVERIFY(page->queueNotice()->text().startsWith(
+            QStringLiteral("This register may already be saved on the server")));
+        const RecordedRequest attempt = f.backend.requestsTo("POST", kSave).constFirst();
+        const QList<SyncOutboxTableData> queued = outboxOf(store);
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued[0].endpoint, QStringLiteral("/attendance/students/bulk/"));
+        QCOMPARE(queued[0].idempotencyKey, attempt.header("X-Idempotency-Key"));
+        QCOMPARE(queued[0].payloadJson.toUtf8(), attempt.body);
+        QCOMPARE(queued[0].retryCount, 1); // it went once: never replaced, never replayed blindly
+        const QueuedRegister taken = *QueuedRegister::fromReference(queued[0].entityLocalId);
+        QCOMPARE(taken,
+                 (QueuedRegister{"t-42", "Grade 10", "A", page->selectedDate().toString("yyyy-MM-dd")}));
+
+        f.backend.on("POST", kSave, FakeResponse::json(201, "{}"));
+        awaitTask(f.storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"),
+                                           QStringLiteral("t-42")));
+        PushWorker push(store, f.client);
+        QCOMPARE(awaitTask(push.processOutbox(true)).delivered, 1);
+        const auto sent = f.backend.requestsTo("POST", kSave);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[1].header("Idempotency-Key"), attempt.header("X-Idempotency-Key"));
+        QCOMPARE(sent[1].body, attempt.body);
+        QTRY_VERIFY(!page->queueNotice()->isVisibleTo(page.get()));
+    }
+
+    // While the server cannot be reached, a later save of the register takes the place of the copy
+    // that waits here; a copy whose attempt may have landed stays. The page names the worst state.
+    void aLaterSaveReplacesOnlyANeverSentCopy() {
+        RegisterFixture f;
+        f.online(numberedStudents(2));
+        f.backend.on("POST", kSave, FakeResponse::json(502, R"({"detail":"bad gateway"})"));
+        AppDatabase& store = f.withStore();
+        auto page = f.open();
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        const auto saveWith = [&](Qt::Key key) {
+            page->registerView()->focusRow(0);
+            QTest::keyClick(page->registerView(), key);
+            saved.clear();
+            page->save();
+            QVERIFY(!saved.isEmpty() || saved.wait(10000));
+        };
+        saveWith(Qt::Key_A); // in doubt
+        f.makeServerUnreachable();
+        saveWith(Qt::Key_L);
+        QCOMPARE(
+            snackText(page.get()),
+            QStringLiteral("The server could not be reached. The register of 2 students is saved on this "
+                           "computer and will be sent when the server is reachable."));
+        saveWith(Qt::Key_E);
+
+        const QList<SyncOutboxTableData> queued = outboxOf(store);
+        QCOMPARE(queued.size(), 2);
+        QCOMPARE(Json::parse(queued[0].payloadJson.toStdString())["records"][0]["status"], Json("ABSENT"));
+        QCOMPARE(queued[1].retryCount, 0);
+        QCOMPARE(Json::parse(queued[1].payloadJson.toStdString())["records"][0]["status"], Json("LEAVE"));
+        QTRY_VERIFY(
+            page->queueNotice()->text().startsWith(QStringLiteral("This register may already be saved")));
+
+        SyncOutboxTableCompanion setAside;
+        setAside.status = OutboxStatus::outcomeUnknown;
+        awaitTask(store.updateOutboxRow(queued[0].id, setAside));
+        QTRY_VERIFY(page->queueNotice()->text().startsWith(QStringLiteral("This register was set aside")));
+        awaitTask(store.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), queued[0].id)));
+        QTRY_COMPARE(
+            page->queueNotice()->text(),
+            QStringLiteral("This register is saved on this computer and waits to be sent to the server."));
+
+        // Saved and recorded once the server is back, the register leaves no older copy to be sent.
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.backend.on("POST", kSave, FakeResponse::json(201, "{}"));
+        saveWith(Qt::Key_P);
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Successfully recorded 2 attendance marks online on cloud server."));
+        QVERIFY(outboxOf(store).isEmpty());
+        QTRY_VERIFY(!page->queueNotice()->isVisibleTo(page.get()));
+
+        // Another class's register is not this one.
+        f.makeServerUnreachable();
+        saveWith(Qt::Key_A);
+        QTRY_VERIFY(page->queueNotice()->isVisibleTo(page.get()));
+        page->classBox()->setCurrentIndex(page->classBox()->findText("Grade 9"));
+        QTRY_VERIFY(!page->queueNotice()->isVisibleTo(page.get()));
+    }
+
+    // A section whose name already says "Section" is not prefixed again.
+    void sectionNamesAreShownOnce() {
+        RegisterFixture f;
+        f.provide<AcademicsRepository>();
+        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id":10,"name":"Grade 10","sections":[
+                                                   {"id":7,"name":"Section A & B"},{"id":8,"name":"C"}]}])"));
+        f.online("[]");
+        auto page = f.open();
+        QCOMPARE(page->sectionBox()->itemText(0), QStringLiteral("Section A & B"));
+        QCOMPARE(page->sectionBox()->itemText(1), QStringLiteral("Section C"));
+        QCOMPARE(page->emptyText(), QStringLiteral("No students registered in Grade 10 - Section A & B"));
     }
 
     // A refusal is an answer: nothing is stored or queued, and the marks stay for another try.

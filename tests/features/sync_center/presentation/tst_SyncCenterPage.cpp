@@ -1,5 +1,6 @@
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
+#include "core/sync/QueuedRegister.h"
 #include "core/sync/SyncEngine.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
@@ -70,11 +71,17 @@ private Q_SLOTS:
             page.serverLine().startsWith(QStringLiteral("Server Endpoint: ") + m_f->backend.url("/api/v1")));
         QTRY_COMPARE(page.pendingChipText(), QStringLiteral("0 Pending"));
         QVERIFY(page.isShowingEmptyQueue());
+        // Nothing is set aside, so there is nothing to send again or discard.
+        for (QPushButton* action : {page.sendAgainButton(), page.discardButton()}) {
+            QVERIFY(!action->isVisibleTo(&page));
+            QVERIFY(!action->isEnabled());
+        }
         QCOMPARE(page.syncButton()->text(), QStringLiteral("Force Sync Now (F5)"));
         QVERIFY(page.syncButton()->isEnabled());
     }
 
-    void chipCountsQueuedRowsWhileTheListShowsAll() {
+    // The chip's counts add up to the rows the list shows.
+    void chipCountsAgreeWithTheList() {
         SyncCenterPage page(*m_engine, m_f->database);
         m_f->queue(QStringLiteral("ExamMarksBulk"));
         const qint64 refused = m_f->queue(QStringLiteral("ExamMarksBulk"));
@@ -84,7 +91,7 @@ private Q_SLOTS:
         change.lastError = std::optional<QString>(QStringLiteral("bad marks"));
         awaitTask(m_f->database.updateOutboxRow(refused, change));
 
-        QTRY_COMPARE(page.pendingChipText(), QStringLiteral("2 Pending"));
+        QTRY_COMPARE(page.pendingChipText(), QStringLiteral("2 Pending · 1 needs attention"));
         QTRY_COMPARE(page.outboxModel()->rowCount(), 3);
         QVERIFY(!page.isShowingEmptyQueue());
         const QModelIndex failed = page.outboxModel()->index(1);
@@ -92,9 +99,14 @@ private Q_SLOTS:
         QCOMPARE(failed.data(OutboxQueueModel::ErrorRole).toString(), QStringLiteral("Error: bad marks"));
         QCOMPARE(failed.data(OutboxQueueModel::IconRole).toString(), QStringLiteral("error_outline"));
         const QModelIndex queued = page.outboxModel()->index(0);
-        QCOMPARE(queued.data().toString(), QStringLiteral("POST /exams/bulk/"));
+        QCOMPARE(queued.data().toString(), QStringLiteral("Exam marks · Schedule e-1"));
         QCOMPARE(queued.data(OutboxQueueModel::SubtitleRole).toString(),
-                 QStringLiteral("Entity: ExamMarksBulk (e-1) · Retries: 0"));
+                 QStringLiteral("POST /exams/bulk/ · Retries: 0"));
+
+        // Set aside, the last queued row needs attention too; nothing is pending beside it.
+        m_f->setOutboxStatus(m_f->outbox().constFirst().id, OutboxStatus::outcomeUnknown);
+        m_f->setOutboxStatus(m_f->outbox().constLast().id, OutboxStatus::outcomeUnknown);
+        QTRY_COMPARE(page.pendingChipText(), QStringLiteral("0 Pending · 3 need attention"));
         QVERIFY(queued.data(OutboxQueueModel::ErrorRole).toString().isEmpty());
         QCOMPARE(queued.data(OutboxQueueModel::IconRole).toString(), QStringLiteral("schedule"));
     }
@@ -175,6 +187,74 @@ private Q_SLOTS:
         QTRY_COMPARE(page.outboxModel()->rowCount(), 0);
         QVERIFY(!m_f->outboxRow(drop));
         QCOMPARE(m_f->backend.count("POST", "/api/v1/fees/receipts/"), 1);
+    }
+
+    // A row says what it holds in the office's words.
+    void rowsSayWhatTheyHold_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("register")
+            << "AttendanceBulk" << QueuedRegister{"school-9", "Grade 10", "A", "2026-12-16"}.reference()
+            << R"({"date":"2026-12-16","records":[{"student":"101","status":"PRESENT","remarks":""},
+                  {"student":"102","status":"ABSENT","remarks":""},{"student":"103","status":"LATE","remarks":""}]})"
+            << "Attendance register · Grade 10, Section A · Wed, Dec 16, 2026 · 3 students";
+        QTest::newRow("register named with its section")
+            << "AttendanceBulk"
+            << QueuedRegister{"school-9", "Grade 9", "Section A & B", "2026-03-15"}.reference()
+            << R"({"date":"2026-03-15","records":[{"student":"7","status":"PRESENT","remarks":""}]})"
+            << "Attendance register · Grade 9, Section A & B · Sun, Mar 15, 2026 · 1 student";
+        QTest::newRow("register of an older client")
+            << "AttendanceBulk"
+            << "att-bulk-2026-03-15-1773561600123"
+            << R"({"date":"2026-03-15","records":[]})"
+            << "Attendance register · Sun, Mar 15, 2026 · 0 students";
+        QTest::newRow("payment") << "FeePayment"
+                                 << "pay-1"
+                                 << R"({"invoice_id":9037,"student_name":"Sara Khan","amount":"49382680.00",
+                                        "payment_method":"CASH"})"
+                                 << "Payment · Invoice 9037 · Student Sara Khan · PKR 49,382,680.00";
+    }
+    void rowsSayWhatTheyHold() {
+        QFETCH(QString, target);
+        QFETCH(QString, entity);
+        QFETCH(QString, payload);
+        QFETCH(QString, shown);
+        m_f->queue(target, QStringLiteral("/somewhere/"), payload, entity);
+        SyncCenterPage page(*m_engine, m_f->database);
+        QTRY_COMPARE(page.outboxModel()->rowCount(), 1);
+        QCOMPARE(page.outboxModel()->index(0).data().toString(), shown);
+    }
+
+    // "Keep" keeps the row set aside: nothing is discarded, sent or released.
+    void keepingASetAsideRowKeepsIt() {
+        AttendanceTableCompanion mark = AttendanceTableCompanion::insert(
+            QStringLiteral("att-101-2026-03-15"), QStringLiteral("school-9"), QStringLiteral("101"),
+            QDateTime(QDate(2026, 3, 15), QTime(9, 0)), QStringLiteral("absent"));
+        mark.syncStatus = QStringLiteral("pending_insert");
+        awaitTask(m_f->database.insert(mark));
+        const qint64 id =
+            m_f->queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/students/bulk/"),
+                       QStringLiteral(R"({"date":"2026-03-15","records":[{"student":"101"}]})"));
+        m_f->setOutboxStatus(id, OutboxStatus::outcomeUnknown);
+        SyncCenterPage page(*m_engine, m_f->database);
+        page.show();
+        QTRY_COMPARE(page.outboxModel()->rowCount(), 1);
+        QVERIFY(page.discardButton()->isVisibleTo(&page));
+        page.outboxList()->setCurrentIndex(page.outboxModel()->index(0));
+        QTest::mouseClick(page.discardButton(), Qt::LeftButton);
+        ConfirmationDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = ConfirmationDialog::current(&page)));
+        QCOMPARE(dialog->noButton()->text(), QStringLiteral("Keep"));
+        QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ConfirmationDialog::current(&page));
+        QTest::qWait(50);
+        QCOMPARE(m_f->outboxRow(id)->status, OutboxStatus::outcomeUnknown);
+        QCOMPARE(page.outboxModel()->rowCount(), 1);
+        QVERIFY(!SnackBar::current(&page));
+        QCOMPARE(awaitTask(m_f->database.getAttendanceById(QStringLiteral("att-101-2026-03-15")))->syncStatus,
+                 QStringLiteral("pending_insert"));
     }
 
     void refusedOrSetAsideRowsAreNotAllSynced() {

@@ -1,18 +1,36 @@
 #pragma once
 
 #include "core/storage/database/AttendanceTable.h"
+#include "core/storage/database/SyncOutboxTable.h"
+#include "core/sync/QueuedRegister.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <memory>
+#include <optional>
 
 class AppDatabase;
+template <typename T> class WatchedQuery;
+
+// How a register is queued.
+struct RegisterQueueOptions {
+    // Where the write goes. A copy of an online attempt goes where that attempt went, so its key
+    // names one request.
+    QString endpoint = QStringLiteral("/attendance/bulk/");
+    // The register the write carries (its entity reference; without one, the key is). A queued write
+    // of the same register that was never sent is replaced by this one.
+    std::optional<QueuedRegister> taken;
+    // Set when an online attempt under this key may have been applied: the row counts as sent once
+    // (never replaced, set aside rather than replayed on reconnection), with this note.
+    std::optional<QString> doubt;
+};
 
 // Attendance in the local store, for a register taken without the backend.
 class AttendanceLocalRepository final {
 public:
-    static inline const QString bulkEndpoint = QStringLiteral("/attendance/bulk/");
+    static inline const QString bulkEndpoint = RegisterQueueOptions().endpoint;
     static inline const QString bulkTarget = QStringLiteral("AttendanceBulk");
 
     explicit AttendanceLocalRepository(AppDatabase& database);
@@ -22,10 +40,20 @@ public:
     QCoro::Task<QList<AttendanceTableData>> getAttendanceForDate(QDateTime date);
 
     // In one transaction: every row inserted or, where its local id exists, updated; then one queued
-    // "AttendanceBulk" write under `idempotencyKey` carrying `payloadJson`. Both or nothing: a failure
-    // (a key already queued among them) leaves the store unchanged and reaches the caller.
+    // "AttendanceBulk" write under `idempotencyKey` carrying `payloadJson`, in place of any never-sent
+    // write of the same register. Both or nothing: a failure (a key already queued among them)
+    // leaves the store unchanged and reaches the caller.
     QCoro::Task<> recordBulkOfflineAttendance(QString idempotencyKey, QList<AttendanceTableCompanion> rows,
-                                              QString payloadJson);
+                                              QString payloadJson, RegisterQueueOptions options = {});
+
+    // Removes the writes of `taken` that a later save the server recorded supersedes: those never
+    // sent (sent afterwards they would overwrite it) and those the server refused. Their rows stop
+    // waiting to be sent. A write in doubt or set aside stays.
+    QCoro::Task<> dropSuperseded(QueuedRegister taken);
+
+    // Every queued write, watched: the register page tells from it whether its register waits here,
+    // is in doubt or was set aside.
+    std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> watchQueuedWrites();
 
 private:
     AppDatabase& m_database;

@@ -35,8 +35,10 @@ AttendanceRemoteRepository::fetchStudentAttendance(QString date) {
 
 QCoro::Task<bool> AttendanceRemoteRepository::markBulkAttendance(QString date, Json records,
                                                                  QString idempotencyKey) {
-    const QString path = QStringLiteral("/attendance/students/bulk/");
     const std::optional<Json> body(AttendanceBulk::body(date, std::move(records)));
-    const ApiResponse response = co_await m_client.post(path, body, {}, idempotencyKeyHeader(idempotencyKey));
-    co_return response.statusCode == 200 || response.statusCode == 201;
+    const ApiResponse response =
+        co_await m_client.post(bulkPath, body, {}, idempotencyKeyHeader(idempotencyKey));
+    if (response.statusCode != 200 && response.statusCode != 201)
+        co_return false;
+    co_return !ApiResponse::parseWireJson(response.body).is_discarded();
 }

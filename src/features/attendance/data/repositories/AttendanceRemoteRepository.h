@@ -19,8 +19,11 @@ public:
     // every student present and a save would overwrite the day's absences.
     QCoro::Task<QList<StudentAttendanceItemModel>> fetchStudentAttendance(QString date);
 
-    // Sends {"date", "records"} under `idempotencyKey` (none: the client's fresh one); true for 200
-    // and 201, false for another success status. Failures and error statuses reach the caller.
+    static inline const QString bulkPath = QStringLiteral("/attendance/students/bulk/");
+
+    // Sends {"date", "records"} to `bulkPath` under `idempotencyKey` (none: the client's fresh one);
+    // true for 200 and 201 with a readable (JSON) answer, false for another success status or an
+    // answer that cannot be read. Failures and error statuses reach the caller.
     QCoro::Task<bool> markBulkAttendance(QString date, nlohmann::ordered_json records,
                                          QString idempotencyKey = {});
 

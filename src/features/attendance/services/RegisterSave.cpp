@@ -1,0 +1,109 @@
+#include "features/attendance/services/RegisterSave.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
+#include "core/network/DioException.h"
+#include "core/network/WriteOutcome.h"
+#include "core/sync/SyncEngine.h"
+#include "features/attendance/data/repositories/AttendanceLocalRepository.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
+
+#include <QLoggingCategory>
+#include <exception>
+#include <stdexcept>
+
+Q_LOGGING_CATEGORY(lcAttendanceSave, "app.attendance.save")
+
+namespace {
+template <typename T> T* service() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    return locator.isRegistered<T>() ? &locator.get<T>() : nullptr;
+}
+
+bool neverLeft(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DioException& dio) {
+        return dio.requestNeverLeft();
+    } catch (...) {
+        return false;
+    }
+}
+
+// Stores the register on this computer with one queued write under `key`, in one transaction.
+QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QString key,
+                            RegisterQueueOptions options) {
+    auto* local = service<AttendanceLocalRepository>();
+    if (!local)
+        throw StateError(QStringLiteral("no attendance store is available."));
+    // Queued under no school, the write would go out under whichever school signs in next.
+    const QString school = options.taken ? options.taken->school : QString();
+    if (school.isEmpty())
+        throw StateError(QStringLiteral("no school is signed in, so nothing was saved."));
+    const QString payload = QString::fromStdString(
+        AttendanceBulk::body(AttendanceBulk::dateKey(date), AttendanceBulk::records(rows)).dump());
+    QList<AttendanceTableCompanion> stored = AttendanceBulk::offlineRows(rows, date, school);
+    co_await local->recordBulkOfflineAttendance(std::move(key), std::move(stored), payload,
+                                                std::move(options));
+}
+
+// After the server recorded the register, an older copy still waiting here would overwrite it when
+// sent, and a refused one no longer stands for it: both go.
+QCoro::Task<> dropSupersededCopies(QueuedRegister taken) {
+    auto* local = service<AttendanceLocalRepository>();
+    if (!local)
+        co_return;
+    try {
+        co_await local->dropSuperseded(std::move(taken));
+    } catch (const std::exception& error) {
+        qCWarning(lcAttendanceSave) << "An older queued copy of a saved register could not be removed:"
+                                    << error.what();
+    }
+}
+} // namespace
+
+QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QDateTime date,
+                                              QueuedRegister taken) {
+    const QString day = AttendanceBulk::dateKey(date);
+    // One key per attempt. A copy queued after the attempt keeps its key, endpoint and body, so a
+    // server that applied the attempt recognises the copy as its repeat.
+    const QString key = AttendanceBulk::offlineKey(day, QDateTime::currentMSecsSinceEpoch());
+    RegisterQueueOptions queued;
+    queued.taken = taken;
+    auto* remote = service<AttendanceRemoteRepository>();
+    if (!remote) {
+        co_await queueRegister(std::move(rows), std::move(date), key, std::move(queued));
+        if (auto* engine = service<SyncEngine>())
+            co_await engine->syncNow();
+        co_return RegisterSaveOutcome::storedLocally;
+    }
+
+    std::exception_ptr failure;
+    try {
+        nlohmann::ordered_json records = AttendanceBulk::records(rows);
+        const bool recorded = co_await remote->markBulkAttendance(day, std::move(records), key);
+        if (!recorded)
+            throw UnusableWriteAnswer();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) {
+        co_await dropSupersededCopies(std::move(taken));
+        co_return RegisterSaveOutcome::recorded;
+    }
+    const WriteFailure outcome = writeFailureOf(failure);
+    if (outcome.result == WriteResult::refused)
+        std::rethrow_exception(failure);
+    const bool unsent = neverLeft(failure);
+    if (!service<AttendanceLocalRepository>()) {
+        if (unsent)
+            std::rethrow_exception(failure);
+        // Nowhere to keep it: the teacher is told that the register may have been saved.
+        throw std::runtime_error(outcome.failure.message.toStdString());
+    }
+    queued.endpoint = AttendanceRemoteRepository::bulkPath;
+    if (!unsent)
+        queued.doubt = outcome.failure.message;
+    co_await queueRegister(std::move(rows), std::move(date), key, std::move(queued));
+    co_return unsent ? RegisterSaveOutcome::waiting : RegisterSaveOutcome::inDoubt;
+}
