@@ -2,6 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/network/FailureMessage.h"
+#include "core/network/WriteInFlight.h"
 #include "core/utils/WorkerThread.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
@@ -497,6 +498,7 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
         co_return;
     if (details)
         details->reject();
+    const WriteInFlight voiding(QStringLiteral("the voiding of payment #") + payment.paymentNumber, this);
     std::optional<QString> failure;
     try {
         QCoro::Task<> request = m_fees.voidPayment(payment.id);

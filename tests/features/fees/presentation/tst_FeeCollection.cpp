@@ -29,6 +29,7 @@
 #include <QListView>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -139,6 +140,18 @@ struct CounterFixture : SignedInFixture {
 QString snackText(QWidget* anchor) {
     SnackBar* bar = SnackBar::current(anchor);
     return bar ? bar->message() : QString();
+}
+
+// The shown buttons of `dialog` that its sheet does not hold whole: their text is cut at its edge.
+QStringList buttonsOutside(OverlayDialog* dialog) {
+    QStringList outside;
+    const QRect sheet = dialog->panel()->contentsRect();
+    for (QPushButton* button : dialog->panel()->findChildren<QPushButton*>()) {
+        const QRect at(button->mapTo(dialog->panel(), QPoint(0, 0)), button->size());
+        if (button->isVisibleTo(dialog) && !sheet.contains(at))
+            outside << button->text();
+    }
+    return outside;
 }
 
 } // namespace
@@ -714,6 +727,13 @@ private Q_SLOTS:
         QFETCH(bool, records);
         QFETCH(bool, paymentsReadable);
         QFETCH(VerificationStatus, verdict);
+        // Larger type than most machines use: the row of three buttons needs more than the sheet's
+        // usual width, whatever fonts this machine has.
+        const QFont usual = QApplication::font();
+        QFont large = usual;
+        large.setPointSizeF(usual.pointSizeF() * 1.5);
+        QApplication::setFont(large);
+        const auto restoreFont = qScopeGuard([usual] { QApplication::setFont(usual); });
         CounterFixture f;
         FeesPage* page = f.openPage();
         f.ledger.failNext({.records = records, .status = 504});
@@ -733,6 +753,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!uncertain->isVerifying());
         QCOMPARE(uncertain->lastOutcome()->status, verdict);
         QTRY_COMPARE(cutTexts(*uncertain), QStringList());
+        QCOMPARE(buttonsOutside(uncertain), QStringList());
         // The verdict pushes the row down; along it nothing moves.
         QCOMPARE(closeAt().x(), close.x());
         QCOMPARE(uncertain->submitAgainButton()->isVisibleTo(uncertain),
