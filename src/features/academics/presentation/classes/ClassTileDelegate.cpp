@@ -124,7 +124,8 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
     painter->drawEllipse(badge);
     painter->setFont(rowpainting::scaled(option.font, 0.85, true));
     painter->setPen(selected ? QColor(Qt::white) : theme.text);
-    painter->drawText(badge, Qt::AlignCenter, index.data(ClassListModel::BadgeRole).toString());
+    // A long code is shortened in the round badge; the hover shows it whole.
+    drawFitted(painter, badge, Qt::AlignCenter, index.data(ClassListModel::BadgeRole).toString());
 
     const QRect arrow(rect.right() - kTilePadding - 20, rect.top() + (rect.height() - 20) / 2, 20, 20);
     drawGlyph(painter, arrow,
