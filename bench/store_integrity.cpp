@@ -6,6 +6,7 @@
 // opening's figure shows the UI thread does not pay for it.
 // Run: build/bench/bench_store_integrity
 
+#include "StoredStudent.h"
 #include "TimedRuns.h"
 #include "core/storage/database/DatabaseConnection.h"
 #include "support/AwaitTask.h"
@@ -31,21 +32,7 @@ struct FilledStore {
         const QDateTime updated = QDateTime::currentDateTime();
         awaitTask(db->batch([&updated](Batch& batch) {
             for (int i = 0; i < kRows; ++i) {
-                StudentsTableCompanion s;
-                s.localId = QStringLiteral("5c1d2b8e-0000-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
-                s.remoteId = std::optional<qint64>(100000 + i);
-                s.tenantId = QStringLiteral("tenant-1");
-                s.admissionNumber = QStringLiteral("ADM-%1").arg(i);
-                s.firstName = QStringLiteral("First%1").arg(i);
-                s.lastName = QStringLiteral("Last%1").arg(i % 300);
-                s.gender = i % 2 ? QStringLiteral("male") : QStringLiteral("female");
-                s.className = QStringLiteral("Class %1").arg(i % 12 + 1);
-                s.sectionName = QStringLiteral("ABCD").mid(i % 4, 1);
-                s.parentContact = QStringLiteral("+9198%1").arg(i, 8, 10, QLatin1Char('0'));
-                s.syncStatus = QStringLiteral("synced");
-                s.updatedAt = updated;
-                s.lastSyncedAt = std::optional<QDateTime>(updated);
-                s.isDeleted = false;
+                const StudentsTableCompanion s = storedStudent(i, updated);
                 batch.insertOrUpdate(s);
 
                 FeeReceiptsTableCompanion r;

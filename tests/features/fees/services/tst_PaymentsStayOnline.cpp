@@ -1,34 +1,16 @@
-#include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/sync/SyncEngine.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/services/PaymentCollector.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "support/PaymentLedger.h"
+#include "support/SwitchableNetwork.h"
 #include "support/SyncFixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-class SwitchableNetwork final : public NetworkInfo {
-public:
-    NetworkStatus current = NetworkStatus::offline;
-
-    NetworkStatus status() const override { return current; }
-    QCoro::Task<bool> isConnected() override { co_return current == NetworkStatus::online; }
-    QCoro::Task<bool> checkServerReachability() override { co_return current == NetworkStatus::online; }
-
-    void publish(NetworkStatus status) {
-        current = status;
-        emit statusChanged(status);
-    }
-};
-
-} // namespace
 
 // A payment whose answer never came is not the synchronisation's business: it is neither queued
 // nor sent again when the network comes back.

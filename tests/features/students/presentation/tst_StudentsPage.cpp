@@ -1,6 +1,5 @@
 #include "app/router/AppRoutes.h"
 #include "app/router/RouterView.h"
-#include "core/network/NetworkInfo.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
@@ -9,6 +8,7 @@
 #include "support/PlaceholderShell.h"
 #include "support/SignedInFixture.h"
 #include "support/StudentClasses.h"
+#include "support/SwitchableNetwork.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStates.h"
@@ -38,21 +38,6 @@ const QByteArray kStudentRows = R"([
     {"id":301,"first_name":"amna","last_name":"Khan","admission_number":"A-1","roll_number":"7",
      "academic_class_name":"Grade 10 - A","status":"active"},
     {"id":302,"first_name":"","last_name":"Raza","admission_number":"A-2","status":"Suspended"}])";
-
-// The connection as the test sets it: each change is published as the connectivity service does.
-class SwitchedNetwork final : public NetworkInfo {
-public:
-    NetworkStatus current = NetworkStatus::offline;
-
-    NetworkStatus status() const override { return current; }
-    QCoro::Task<bool> isConnected() override { co_return current == NetworkStatus::online; }
-    QCoro::Task<bool> checkServerReachability() override { co_return current == NetworkStatus::online; }
-
-    void publish(NetworkStatus status) {
-        current = status;
-        emit statusChanged(status);
-    }
-};
 
 struct PageFixture : SignedInFixture {
     PageFixture() {
@@ -189,8 +174,8 @@ private Q_SLOTS:
     void theServerComingBackReadsTheFailedListsAgain() {
         PageFixture f;
         ServiceLocator::instance().registerLazySingleton<NetworkInfo>(
-            [] { return std::make_unique<SwitchedNetwork>(); });
-        auto& network = static_cast<SwitchedNetwork&>(ServiceLocator::instance().get<NetworkInfo>());
+            [] { return std::make_unique<SwitchableNetwork>(); });
+        auto& network = static_cast<SwitchableNetwork&>(ServiceLocator::instance().get<NetworkInfo>());
         f.makeServerUnreachable();
         auto page = f.open(2);
         QCOMPARE(page->shownState(0), static_cast<QWidget*>(page->errorState(0)));
