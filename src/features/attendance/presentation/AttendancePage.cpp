@@ -5,6 +5,7 @@
 #include "core/network/FailureMessage.h"
 #include "core/network/NoAnswer.h"
 #include "core/network/WirePage.h"
+#include "core/network/WriteInFlight.h"
 #include "core/storage/database/WatchedQuery.h"
 #include "core/sync/OutboxSummary.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
@@ -546,6 +547,8 @@ QCoro::Task<> AttendancePage::save() {
     render();
     const QList<AttendanceRowModel> rows = m_model->rows();
     const int count = static_cast<int>(rows.size());
+    // A school switch waits for the server's word on this register.
+    const WriteInFlight saving(QStringLiteral("the attendance register of %1 students").arg(count), this);
     std::optional<QString> failure;
     RegisterSaveOutcome outcome = RegisterSaveOutcome::recorded;
     const QDateTime date = m_date;

@@ -1,5 +1,6 @@
 #include "features/library/presentation/IssueDeskTab.h"
 
+#include "core/network/WriteInFlight.h"
 #include "core/utils/Clock.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/DeskFailureText.h"
@@ -221,6 +222,8 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     const QString notes = m_notesField->text();
     const QString key = m_intentKey.keyFor({copy.id, member.id, due.date().toString(Qt::ISODate), notes});
     const qint64 school = m_school;
+    const WriteInFlight issuing(
+        QStringLiteral("the issue of \"%1\" to member %2").arg(copy.bookTitle, member.memberNumber), this);
     m_isIssuing = true;
     updateConfirm();
     QPointer<IssueDeskTab> self(this);

@@ -1,5 +1,6 @@
 #include "features/library/presentation/ReturnDeskTab.h"
 
+#include "core/network/WriteInFlight.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/DeskFailureText.h"
 #include "features/library/presentation/LibraryDates.h"
@@ -199,6 +200,7 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     const QString remarks = m_remarksField->text();
     const QString key = m_intentKey.keyFor({loan.id, condition, remarks});
     const qint64 school = m_school;
+    const WriteInFlight returning(QStringLiteral("the return of \"%1\"").arg(loan.bookTitle), this);
     m_isReturning = true;
     updateConfirm();
     QPointer<ReturnDeskTab> self(this);

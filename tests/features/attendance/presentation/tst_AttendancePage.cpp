@@ -1,3 +1,4 @@
+#include "core/network/WriteInFlight.h"
 #include "core/sync/PushWorker.h"
 #include "core/sync/QueuedRegister.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
@@ -515,6 +516,25 @@ private Q_SLOTS:
                  QStringLiteral("Successfully recorded 2 attendance marks online on cloud server."));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Success);
         QCOMPARE(page->saveButton()->text(), QStringLiteral("Save Attendance (Ctrl+S)"));
+    }
+
+    // While the register waits for the server's answer, a school switch is refused with it named.
+    void aSaveWaitingForItsAnswerHoldsTheSchool() {
+        RegisterFixture f;
+        f.online(studentsOf(2));
+        f.backend.on("POST", kSave, FakeResponse::json(201, "{}"));
+        const int gate = f.backend.hold([](const RecordedRequest& request) {
+            return request.method == QLatin1String("POST") && request.path == kSave;
+        });
+        auto page = f.open();
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        QCOMPARE(WriteInFlight::pending(),
+                 QStringList{QStringLiteral("the attendance register of 2 students")});
+        f.backend.release(gate);
+        QVERIFY(saved.wait(5000));
+        QVERIFY(WriteInFlight::pending().isEmpty());
     }
 
     void aRefusedSaveKeepsTheMarks() {
