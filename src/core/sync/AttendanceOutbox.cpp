@@ -32,17 +32,20 @@ QSet<QString> stillToSend(DatabaseSession& session, qint64 excluded) {
     return ids;
 }
 
-int release(DatabaseSession& session, const SyncOutboxTableData& row) {
-    QSet<QString> ids = carriedBy(row);
-    ids.subtract(stillToSend(session, row.id));
+int markNoLongerPending(DatabaseSession& session, QSet<QString> ids, qint64 row,
+                        const std::optional<QDateTime>& syncedAt) {
+    ids.subtract(stillToSend(session, row));
     if (ids.isEmpty())
         return 0;
     AttendanceTableCompanion change;
     change.syncStatus = SyncRows::syncedStatus;
-    return session.update(
-        change, col::isInSet(SyncRows::localIdColumn, ids) &&
-                    col::isIn(QStringLiteral("sync_status"),
-                              {QStringLiteral("pending_insert"), QStringLiteral("pending_update")}));
+    if (syncedAt)
+        change.lastSyncedAt = std::optional<QDateTime>(*syncedAt);
+    return session.update(change, col::isInSet(SyncRows::localIdColumn, ids) && SyncRows::isPending());
+}
+
+int release(DatabaseSession& session, const SyncOutboxTableData& row) {
+    return markNoLongerPending(session, carriedBy(row), row.id, std::nullopt);
 }
 
 } // namespace AttendanceOutbox

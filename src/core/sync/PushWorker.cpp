@@ -17,13 +17,6 @@ using json = nlohmann::ordered_json;
 using OutboxReplay::PushOutcome;
 
 namespace {
-const QString kSyncStatus = QStringLiteral("sync_status");
-
-// Rows whose local change the server has not accepted yet.
-Expr isPending() {
-    return col::isIn(kSyncStatus, {QStringLiteral("pending_insert"), QStringLiteral("pending_update")});
-}
-
 // A payload that is JSON goes as JSON; any other text goes byte for byte, so the server receives
 // what the writer stored and can refuse it with its own message.
 void setBody(RequestOptions& request, const QString& payloadJson) {
@@ -65,15 +58,7 @@ void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableDat
         qCWarning(lcSyncPush) << "Delivered attendance register" << row.id << "names no local rows";
         return;
     }
-    // A row whose newer values are still queued stays pending: marked synced, a pull would
-    // overwrite those values with the server's older ones.
-    ids.subtract(AttendanceOutbox::stillToSend(session, row.id));
-    if (ids.isEmpty())
-        return;
-    AttendanceTableCompanion change;
-    change.syncStatus = SyncRows::syncedStatus;
-    change.lastSyncedAt = std::optional<QDateTime>(now);
-    session.update(change, col::isInSet(SyncRows::localIdColumn, ids) && isPending());
+    AttendanceOutbox::markNoLongerPending(session, std::move(ids), row.id, now);
 }
 
 // Students of `schedule` that a marks sheet other than `delivered` still has to send. Saving a
@@ -103,7 +88,7 @@ void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& ro
     const auto marks = payload.is_object() ? payload.find("marks") : payload.end();
     if (!payload.is_object() || marks == payload.end() || !marks->is_array()) {
         // A single mark: the entity local id names the row.
-        session.update(change, col::eq(SyncRows::localIdColumn, row.entityLocalId) && isPending());
+        session.update(change, col::eq(SyncRows::localIdColumn, row.entityLocalId) && SyncRows::isPending());
         return;
     }
     const QString schedule = OutboxPayloads::examMarksSchedule(payload, row.entityLocalId);
@@ -112,7 +97,7 @@ void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& ro
     if (students.isEmpty())
         return;
     Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&
-                 col::isInSet(QStringLiteral("student_local_id"), students) && isPending();
+                 col::isInSet(QStringLiteral("student_local_id"), students) && SyncRows::isPending();
     if (payload.contains("timestamp") && payload["timestamp"].is_string()) {
         const QDateTime savedAt = parseIsoDateTime(JsonReader::textForm(payload["timestamp"]));
         if (savedAt.isValid())

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "core/storage/database/Query.h"
+
 #include <QString>
 
 // Names every synchronised table shares: its local key column and the status of a row the server holds.
 namespace SyncRows {
 inline const QString localIdColumn = QStringLiteral("local_id");
 inline const QString syncedStatus = QStringLiteral("synced");
+
+// Rows whose local change the server has not accepted yet.
+inline Expr isPending() {
+    return col::isIn(QStringLiteral("sync_status"),
+                     {QStringLiteral("pending_insert"), QStringLiteral("pending_update")});
+}
 } // namespace SyncRows
