@@ -109,6 +109,20 @@ bool isUnreadableStore(const SqliteException& failure) {
 } // namespace
 
 namespace {
+// The key statement is the one text built into SQL: its quotes doubled, and wiped once used.
+void applyStoreKey(Connection& connection, const QString& key) {
+    QByteArray keyStatement =
+        "PRAGMA key = '" + QString(key).replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8() + "';";
+    try {
+        connection.executeUtf8(keyStatement);
+    } catch (const SqliteException& failure) {
+        keyStatement.fill('\0');
+        // SQLite's message could quote the statement, and with it the key.
+        throw SqliteException(failure.code(), QStringLiteral("The store key could not be applied"));
+    }
+    keyStatement.fill('\0');
+}
+
 // Pages whose authentication code fails, in SQLite's words; empty when every page is whole. The
 // file's pages are checked directly (none is decrypted); a failure is confirmed by SQLite's own
 // reading, which takes a page's newer copy from the write-ahead log where there is
@@ -161,17 +175,14 @@ namespace {
 // Every page of the store at `path` checked on a connection of its own; the damage found, or empty.
 // Runs on a worker thread. A check that cannot run reports no damage: it is tried again next run.
 QString checkEveryPage(const QString& path, QString key) {
-    QByteArray keyStatement =
-        "PRAGMA key = '" + key.replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8() + "';";
-    key.fill(QLatin1Char('0'));
     try {
         Connection connection = Connection::open(path, false);
-        connection.executeUtf8(keyStatement);
-        keyStatement.fill('\0');
+        applyStoreKey(connection, key);
+        key.fill(QLatin1Char('0'));
         connection.execute(QStringLiteral("PRAGMA cipher_compatibility = 4;"));
         return pageDamage(connection);
     } catch (const std::exception& failure) {
-        keyStatement.fill('\0');
+        key.fill(QLatin1Char('0'));
         qCInfo(lcStorage) << "The check of every page of the local store did not run:" << failure.what();
         return {};
     }
@@ -240,16 +251,7 @@ void DatabaseConnection::openFile() {
     prepareOwnerOnlyFiles(m_folder, m_path);
     Connection connection = Connection::open(m_path);
 
-    QByteArray keyStatement =
-        "PRAGMA key = '" + QString(m_key).replace(QLatin1Char('\''), QStringLiteral("''")).toUtf8() + "';";
-    try {
-        connection.executeUtf8(keyStatement);
-    } catch (const SqliteException& failure) {
-        keyStatement.fill('\0');
-        // SQLite's message could quote the statement, and with it the key.
-        throw SqliteException(failure.code(), QStringLiteral("The store key could not be applied"));
-    }
-    keyStatement.fill('\0');
+    applyStoreKey(connection, m_key);
 
     // Without the encryption extension the key statement is silently ignored and the file would be
     // written in the clear; refuse rather than do that.
