@@ -79,3 +79,10 @@ template <typename T>
 T& sl() {
     return ServiceLocator::instance().get<T>();
 }
+
+// The process-wide instance of T, or nullptr where T is not registered (a test, an optional service).
+template <typename T>
+T* slIfRegistered() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    return locator.isRegistered<T>() ? &locator.get<T>() : nullptr;
+}

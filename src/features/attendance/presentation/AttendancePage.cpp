@@ -68,14 +68,9 @@ struct RegisterSelection {
     QDateTime date;
 };
 
-template <typename T> T* service() {
-    ServiceLocator& locator = ServiceLocator::instance();
-    return locator.isRegistered<T>() ? &locator.get<T>() : nullptr;
-}
-
 // The signed-in school, when there is one.
 std::optional<Tenant> signedInSchool() {
-    if (auto* bloc = service<AuthBloc>()) {
+    if (auto* bloc = slIfRegistered<AuthBloc>()) {
         if (const AuthSession* session = bloc->session())
             return session->tenant;
     }
@@ -83,7 +78,7 @@ std::optional<Tenant> signedInSchool() {
 }
 
 bool hasLocalStore() {
-    return service<StudentLocalRepository>() && service<AttendanceLocalRepository>();
+    return slIfRegistered<StudentLocalRepository>() && slIfRegistered<AttendanceLocalRepository>();
 }
 
 // Shows lines of the register as they come: after those shown (`replace` false) or in their place.
@@ -132,10 +127,10 @@ QCoro::Task<> readOnline(StudentRemoteRepository& students, AttendanceRemoteRepo
 // The register from this computer's store: its students and the day's stored marks.
 QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
     QList<StudentsTableData> rows;
-    if (auto* local = service<StudentLocalRepository>())
+    if (auto* local = slIfRegistered<StudentLocalRepository>())
         rows = co_await local->getAllStudents();
     QList<AttendanceTableData> stored;
-    if (auto* local = service<AttendanceLocalRepository>())
+    if (auto* local = slIfRegistered<AttendanceLocalRepository>())
         stored = co_await local->getAttendanceForDate(selection.date);
     QList<StudentRemoteModel> students;
     students.reserve(rows.size());
@@ -150,8 +145,8 @@ QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
 // answer and the store can stand in. Any other failure reaches the caller. Answers whether the lines
 // came from the store.
 QCoro::Task<bool> readRegister(RegisterSelection selection, ShowLines show) {
-    auto* students = service<StudentRemoteRepository>();
-    auto* marks = service<AttendanceRemoteRepository>();
+    auto* students = slIfRegistered<StudentRemoteRepository>();
+    auto* marks = slIfRegistered<AttendanceRemoteRepository>();
     if (students && marks) {
         try {
             QCoro::Task<> reading = readOnline(*students, *marks, selection, show);
@@ -427,7 +422,7 @@ QCoro::Task<> AttendancePage::start() {
     QPointer<AttendancePage> self(this);
     const qint64 school = m_school->generation();
     QList<AcademicClassModel> classes;
-    if (auto* academics = service<AcademicsRepository>())
+    if (auto* academics = slIfRegistered<AcademicsRepository>())
         classes = co_await academics->fetchClasses();
     if (!self || !m_school->isCurrent(school))
         co_return;
@@ -607,7 +602,7 @@ QueuedRegister AttendancePage::shownRegister() const {
 }
 
 void AttendancePage::watchQueue() {
-    auto* local = service<AttendanceLocalRepository>();
+    auto* local = slIfRegistered<AttendanceLocalRepository>();
     if (!local || m_queue)
         return;
     m_queue = local->watchQueuedWrites();

@@ -15,11 +15,6 @@
 Q_LOGGING_CATEGORY(lcAttendanceSave, "app.attendance.save")
 
 namespace {
-template <typename T> T* service() {
-    ServiceLocator& locator = ServiceLocator::instance();
-    return locator.isRegistered<T>() ? &locator.get<T>() : nullptr;
-}
-
 bool neverLeft(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -33,7 +28,7 @@ bool neverLeft(std::exception_ptr error) {
 // Stores the register on this computer with one queued write under `key`, in one transaction.
 QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QString key,
                             RegisterQueueOptions options) {
-    auto* local = service<AttendanceLocalRepository>();
+    auto* local = slIfRegistered<AttendanceLocalRepository>();
     if (!local)
         throw StateError(QStringLiteral("no attendance store is available."));
     // Queued under no school, the write would go out under whichever school signs in next.
@@ -50,7 +45,7 @@ QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QStr
 // After the server recorded the register, an older copy still waiting here would overwrite it when
 // sent, and a refused one no longer stands for it: both go.
 QCoro::Task<> dropSupersededCopies(QueuedRegister taken) {
-    auto* local = service<AttendanceLocalRepository>();
+    auto* local = slIfRegistered<AttendanceLocalRepository>();
     if (!local)
         co_return;
     try {
@@ -70,10 +65,10 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     const QString key = AttendanceBulk::offlineKey(day, QDateTime::currentMSecsSinceEpoch());
     RegisterQueueOptions queued;
     queued.taken = taken;
-    auto* remote = service<AttendanceRemoteRepository>();
+    auto* remote = slIfRegistered<AttendanceRemoteRepository>();
     if (!remote) {
         co_await queueRegister(std::move(rows), std::move(date), key, std::move(queued));
-        if (auto* engine = service<SyncEngine>())
+        if (auto* engine = slIfRegistered<SyncEngine>())
             co_await engine->syncNow();
         co_return RegisterSaveOutcome::storedLocally;
     }
@@ -95,7 +90,7 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     if (outcome.result == WriteResult::refused)
         std::rethrow_exception(failure);
     const bool unsent = neverLeft(failure);
-    if (!service<AttendanceLocalRepository>()) {
+    if (!slIfRegistered<AttendanceLocalRepository>()) {
         if (unsent)
             std::rethrow_exception(failure);
         // Nowhere to keep it: the teacher is told that the register may have been saved.

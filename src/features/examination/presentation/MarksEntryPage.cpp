@@ -48,13 +48,8 @@ const QString kNoStudents = QStringLiteral("No students found for this class & s
 
 enum BodyPage { LoadingPage, EmptyPage, ErrorPage, GridPage };
 
-template <typename T> T* registered() {
-    ServiceLocator& locator = ServiceLocator::instance();
-    return locator.isRegistered<T>() ? &locator.get<T>() : nullptr;
-}
-
 const AuthSession* currentSession() {
-    AuthBloc* bloc = registered<AuthBloc>();
+    AuthBloc* bloc = slIfRegistered<AuthBloc>();
     return bloc ? bloc->session() : nullptr;
 }
 
@@ -66,7 +61,7 @@ bool isSaveKey(const QKeyEvent* key) {
 // school's local students.
 QCoro::Task<QList<SheetClassChoice>> readClassChoices(ExaminationService* service, QString tenantId) {
     QList<SheetClassChoice> classes;
-    if (AcademicsRepository* academics = registered<AcademicsRepository>()) {
+    if (AcademicsRepository* academics = slIfRegistered<AcademicsRepository>()) {
         const QList<AcademicClassModel> models = co_await academics->fetchClasses();
         classes = MarksSheetChoices::fromServer(models);
     }
@@ -85,7 +80,7 @@ QCoro::Task<QList<SheetClassChoice>> readClassChoices(ExaminationService* servic
 // The subjects mapped to the class on the server, in its order; the fixed list when it has none.
 QCoro::Task<QStringList> readSubjectChoices(SheetClassChoice chosen) {
     QStringList subjects;
-    AcademicsRepository* academics = registered<AcademicsRepository>();
+    AcademicsRepository* academics = slIfRegistered<AcademicsRepository>();
     if (academics && !chosen.id.isEmpty()) {
         QCoro::Task<QList<ClassSubjectModel>> reading = academics->fetchClassSubjects(chosen.id);
         const QList<ClassSubjectModel> mapped = co_await std::move(reading);
@@ -103,7 +98,7 @@ QCoro::Task<QStringList> readSubjectChoices(SheetClassChoice chosen) {
 QCoro::Task<QList<StudentRemoteModel>> readSheetStudents(ExaminationService* service, QString tenantId,
                                                          SheetClassChoice chosen,
                                                          std::optional<SheetSectionChoice> section) {
-    StudentRemoteRepository* remote = registered<StudentRemoteRepository>();
+    StudentRemoteRepository* remote = slIfRegistered<StudentRemoteRepository>();
     if (remote && !chosen.id.isEmpty()) {
         StudentQuery query;
         query.classId = chosen.id;
@@ -182,7 +177,7 @@ QWidget* labelled(const QString& title, QWidget* field) {
 
 MarksEntryPage::MarksEntryPage(QWidget* parent)
     : QWidget(parent)
-    , m_service(registered<ExaminationService>())
+    , m_service(slIfRegistered<ExaminationService>())
     , m_sheet(new MarksSheetModel(this))
     , m_delegate(new MarksSheetDelegate(this))
     , m_school(activeSchoolScope(this)) {
@@ -673,7 +668,7 @@ QCoro::Task<> MarksEntryPage::runSave() {
         // The sheet goes at once when the server is reachable. A pass already running may have read
         // the outbox before this save, so the page waits for one that starts after it, and tells
         // what became of the write only then.
-        if (auto* engine = registered<SyncEngine>())
+        if (auto* engine = slIfRegistered<SyncEngine>())
             co_await engine->syncAfterWrite();
         if (!self)
             co_return;
