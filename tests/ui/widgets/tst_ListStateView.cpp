@@ -1,0 +1,122 @@
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A list page's view: the rows, and the empty text a good read with no rows shows.
+struct Fixture {
+    QWidget window;
+    QListView* rows = new QListView;
+    QLabel* empty = new QLabel(QStringLiteral("No fee invoices match the active filters."));
+    ListStateView* view =
+        new ListStateView(rows, empty, {QStringLiteral("Could not load the invoices")}, &window);
+
+    Fixture() {
+        view->resize(1024, 680);
+        window.show();
+    }
+};
+
+enum Step { Begin, Rows3, Rows0, Fail, Clear };
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<int>)
+
+class ListStateViewTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // What a run of reads leaves on screen, and the count a page may draw from the list.
+    void showsOnlyWhatTheLastReadsSupport_data() {
+        QTest::addColumn<QList<int>>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("count"); // -1: unknown
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("first read running") << QList<int>{Begin} << "loading" << -1 << false;
+        QTest::newRow("first read failed") << QList<int>{Begin, Fail} << "failed" << -1 << false;
+        QTest::newRow("read with no rows") << QList<int>{Begin, Rows0} << "empty" << 0 << false;
+        QTest::newRow("read with rows") << QList<int>{Begin, Rows3} << "rows" << 3 << false;
+        QTest::newRow("reload over rows keeps them")
+            << QList<int>{Begin, Rows3, Begin} << "rows" << 3 << false;
+        QTest::newRow("failed reload keeps rows, not current")
+            << QList<int>{Begin, Rows3, Begin, Fail} << "rows" << -1 << true;
+        QTest::newRow("failed reload after an empty read is no all-clear")
+            << QList<int>{Begin, Rows0, Begin, Fail} << "failed" << -1 << false;
+        QTest::newRow("good read after a failure is current")
+            << QList<int>{Begin, Rows3, Fail, Begin, Rows3} << "rows" << 3 << false;
+        QTest::newRow("cleared rows are gone") << QList<int>{Begin, Rows3, Clear} << "loading" << -1 << false;
+        QTest::newRow("failure after a clear keeps nothing")
+            << QList<int>{Begin, Rows3, Clear, Begin, Fail} << "failed" << -1 << false;
+    }
+    void showsOnlyWhatTheLastReadsSupport() {
+        QFETCH(QList<int>, steps);
+        QFETCH(QString, shown);
+        QFETCH(int, count);
+        QFETCH(bool, notice);
+        Fixture f;
+        const QString reason = QStringLiteral("The server could not be reached.");
+        for (const int step : steps) {
+            switch (step) {
+            case Begin:
+                f.view->beginRead();
+                break;
+            case Rows3:
+                f.view->showRows(3);
+                break;
+            case Rows0:
+                f.view->showRows(0);
+                break;
+            case Fail:
+                f.view->showFailure(reason);
+                break;
+            case Clear:
+                f.view->clear();
+                break;
+            }
+        }
+        const QHash<QString, QWidget*> pages{{QStringLiteral("loading"), f.view->loadingPage()},
+                                             {QStringLiteral("failed"), f.view->failedPage()},
+                                             {QStringLiteral("empty"), f.view->emptyPage()},
+                                             {QStringLiteral("rows"), f.view->rowsPage()}};
+        QCOMPARE(f.view->shownPage(), pages.value(shown));
+        QVERIFY(pages.value(shown)->isVisible());
+        QCOMPARE(f.view->knownCount(), count < 0 ? std::nullopt : std::optional<int>(count));
+        QCOMPARE(ListStateView::countText(f.view->knownCount()),
+                 count < 0 ? QStringLiteral("—") : QString::number(count));
+        QCOMPARE(f.view->staleNotice()->isVisible(), notice);
+        if (shown == QLatin1String("failed"))
+            QCOMPARE(f.view->failedPage()->message(), reason);
+        if (notice) {
+            bool named = false;
+            for (const QLabel* label : f.view->staleNotice()->findChildren<QLabel*>())
+                named = named || label->text().contains(reason);
+            QVERIFY2(named, "the notice gives the failure's reason");
+        }
+    }
+
+    // Retry, from the failed state and from the notice over kept rows, asks the page to read again.
+    void retryAsksForAnotherRead() {
+        Fixture f;
+        QSignalSpy retries(f.view, &ListStateView::retryRequested);
+        f.view->showFailure(QStringLiteral("Server error (500)."));
+        QTest::mouseClick(f.view->failedPage()->retryButton(), Qt::LeftButton);
+        QCOMPARE(retries.count(), 1);
+
+        f.view->showRows(2);
+        f.view->showFailure(QStringLiteral("Server error (500)."));
+        QPushButton* noticeRetry = f.view->staleNotice()->findChild<QPushButton*>();
+        QVERIFY(noticeRetry && noticeRetry->isVisible());
+        QTest::mouseClick(noticeRetry, Qt::LeftButton);
+        QCOMPARE(retries.count(), 2);
+    }
+};
+
+QTEST_MAIN(ListStateViewTest)
+#include "tst_ListStateView.moc"
