@@ -18,6 +18,8 @@
 #include "features/productivity/presentation/ExportProgressDialog.h"
 #include "features/productivity/services/SecureExportService.h"
 #include "support/SignedInFixture.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/FigureCard.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -33,6 +35,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -344,6 +347,39 @@ private Q_SLOTS:
         QVERIFY(!tab->netShownAsGain());
         QVERIFY(tab->tileTexts().isEmpty());
         QVERIFY(tab->noCollectionsLabel()->isVisibleTo(tab));
+    }
+
+    // Each theme: a payment-method tile is framed by the theme's card border and its figures read
+    // on the page's ground.
+    void methodTilesFollowTheTheme_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void methodTilesFollowTheTheme() {
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        const auto restore = qScopeGuard([] { AppTheme::apply(AppTheme::lightTheme()); });
+        ReportsFixture f;
+        FeesPage* page = f.openPageOn(FeesPage::ReportsTab);
+        const QList<QFrame*> tiles =
+            page->reportsTab()->findChildren<QFrame*>(QStringLiteral("feeMethodTile"));
+        QCOMPARE(tiles.size(), 2);
+        QFrame* tile = tiles.first();
+        const QImage shot = tile->grab().toImage();
+        const ThemeColors& theme = AppTheme::current();
+        // The left edge midway down is straight border, clear of the rounded corners.
+        const QColor edge = shot.pixelColor(0, shot.height() / 2);
+        QVERIFY2(readableink::contrast(edge, theme.divider) < 1.1,
+                 qPrintable(QStringLiteral("border %1, theme's %2").arg(edge.name(), theme.divider.name())));
+        // The ground inside the tile's right margin, where no text reaches.
+        const QColor ground = shot.pixelColor(shot.width() - 4, shot.height() / 2);
+        for (const char* name : {"tileName", "tileTotal", "tileCount"}) {
+            const QLabel* label = tile->findChild<QLabel*>(QString::fromLatin1(name));
+            const QColor ink = label->palette().color(label->foregroundRole());
+            QVERIFY2(readableink::contrast(ink, ground) >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2 on %3").arg(name, ink.name(), ground.name())));
+        }
     }
 
     void reportsAreStoredTogetherOrNotAtAll_data() {
