@@ -136,32 +136,59 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
     int figuresWidth = 0;
     int figuresHeight = 0;
+    int figuresLineWidth = 0; // the figures side by side on one line
+    int figuresLineHeight = 0;
     for (const FeeRowContent::Figure& figure : content.figures) {
         const QFontMetrics metrics(pixelFont(option.font, figure.pixelSize, figure.bold));
         figuresWidth = std::max(figuresWidth, metrics.horizontalAdvance(figure.text));
         figuresHeight += metrics.height();
+        figuresLineWidth += metrics.horizontalAdvance(figure.text) + (figuresLineWidth > 0 ? kFiguresGap : 0);
+        figuresLineHeight = std::max(figuresLineHeight, metrics.height());
     }
     const int figuresRight = rects.isEmpty() ? inner.right() : trailingLeft - kFiguresGap;
-    int y = option.rect.top() + (option.rect.height() - figuresHeight) / 2;
-    for (const FeeRowContent::Figure& figure : content.figures) {
-        const QFont font = pixelFont(option.font, figure.pixelSize, figure.bold);
-        const QFontMetrics metrics(font);
-        painter->setFont(font);
-        painter->setPen(figure.color.isValid() ? readableink::on(figure.color, ground) : muted);
-        painter->drawText(QRect(figuresRight - figuresWidth, y, figuresWidth, metrics.height()),
-                          Qt::AlignRight | Qt::AlignVCenter, figure.text);
-        y += metrics.height();
-    }
-
-    // Title with its chips, then the subtitle.
     const int left = badge.right() + kFeeRowPadding;
-    const int right = figuresRight - figuresWidth - kFeeRowPadding;
     const QFont titleFont = pixelFont(option.font, 14, true);
     const QFont subtitleFont = pixelFont(option.font, 12, false);
     const QFontMetrics title(titleFont);
     const QFontMetrics subtitle(subtitleFont);
-    const int linesHeight = title.height() + 4 + subtitle.height();
-    y = option.rect.top() + (option.rect.height() - linesHeight) / 2;
+    // The name and the invoice number tell rows apart: where the figures' column leaves them too
+    // little room, the figures move onto a line of their own under them, if the row is high enough.
+    const int besideFigures = figuresRight - figuresWidth - kFeeRowPadding - left;
+    const int textsWidth =
+        std::max(title.horizontalAdvance(content.title), subtitle.horizontalAdvance(content.subtitle));
+    const int stackedHeight = title.height() + 4 + subtitle.height() + 4 + figuresLineHeight;
+    const bool stacked = !content.figures.isEmpty() && textsWidth > besideFigures &&
+                         stackedHeight + 8 <= option.rect.height() && figuresLineWidth <= figuresRight - left;
+    const int right = stacked ? figuresRight : figuresRight - figuresWidth - kFeeRowPadding;
+    const int linesHeight = stacked ? stackedHeight : title.height() + 4 + subtitle.height();
+    int y = option.rect.top() + (option.rect.height() - linesHeight) / 2;
+    if (stacked) {
+        int x = left;
+        const int baseline = y + title.height() + 4 + subtitle.height() + 4;
+        for (const FeeRowContent::Figure& figure : content.figures) {
+            const QFont font = pixelFont(option.font, figure.pixelSize, figure.bold);
+            const QFontMetrics metrics(font);
+            painter->setFont(font);
+            painter->setPen(figure.color.isValid() ? readableink::on(figure.color, ground) : muted);
+            const int width = metrics.horizontalAdvance(figure.text);
+            painter->drawText(QRect(x, baseline, width, figuresLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                              figure.text);
+            x += width + kFiguresGap;
+        }
+    } else {
+        int figureTop = option.rect.top() + (option.rect.height() - figuresHeight) / 2;
+        for (const FeeRowContent::Figure& figure : content.figures) {
+            const QFont font = pixelFont(option.font, figure.pixelSize, figure.bold);
+            const QFontMetrics metrics(font);
+            painter->setFont(font);
+            painter->setPen(figure.color.isValid() ? readableink::on(figure.color, ground) : muted);
+            painter->drawText(QRect(figuresRight - figuresWidth, figureTop, figuresWidth, metrics.height()),
+                              Qt::AlignRight | Qt::AlignVCenter, figure.text);
+            figureTop += metrics.height();
+        }
+    }
+
+    // Title with its chips, then the subtitle.
     painter->setFont(titleFont);
     painter->setPen(palette.color(QPalette::Text));
     const QString titleText = drawFitted(painter, QRect(left, y, std::max(0, right - left), title.height()),
