@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>

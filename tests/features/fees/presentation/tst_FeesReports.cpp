@@ -33,6 +33,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
