@@ -162,28 +162,24 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const int right = stacked ? figuresRight : figuresRight - figuresWidth - kFeeRowPadding;
     const int linesHeight = stacked ? stackedHeight : title.height() + 4 + subtitle.height();
     int y = option.rect.top() + (option.rect.height() - linesHeight) / 2;
-    if (stacked) {
-        int x = left;
-        const int baseline = y + title.height() + 4 + subtitle.height() + 4;
-        for (const FeeRowContent::Figure& figure : content.figures) {
-            const QFont font = pixelFont(option.font, figure.pixelSize, figure.bold);
-            const QFontMetrics metrics(font);
-            painter->setFont(font);
-            painter->setPen(figure.color.isValid() ? readableink::on(figure.color, ground) : muted);
+    // Each figure in its own type and colour, at the left of its box or at the right of the column.
+    const auto drawFigure = [&](const FeeRowContent::Figure& figure, const QRect& box, Qt::Alignment side) {
+        painter->setFont(pixelFont(option.font, figure.pixelSize, figure.bold));
+        painter->setPen(figure.color.isValid() ? readableink::on(figure.color, ground) : muted);
+        painter->drawText(box, side | Qt::AlignVCenter, figure.text);
+    };
+    int figureTop = stacked ? y + title.height() + 4 + subtitle.height() + 4
+                            : option.rect.top() + (option.rect.height() - figuresHeight) / 2;
+    int figureLeft = left;
+    for (const FeeRowContent::Figure& figure : content.figures) {
+        const QFontMetrics metrics(pixelFont(option.font, figure.pixelSize, figure.bold));
+        if (stacked) {
             const int width = metrics.horizontalAdvance(figure.text);
-            painter->drawText(QRect(x, baseline, width, figuresLineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                              figure.text);
-            x += width + kFiguresGap;
-        }
-    } else {
-        int figureTop = option.rect.top() + (option.rect.height() - figuresHeight) / 2;
-        for (const FeeRowContent::Figure& figure : content.figures) {
-            const QFont font = pixelFont(option.font, figure.pixelSize, figure.bold);
-            const QFontMetrics metrics(font);
-            painter->setFont(font);
-            painter->setPen(figure.color.isValid() ? readableink::on(figure.color, ground) : muted);
-            painter->drawText(QRect(figuresRight - figuresWidth, figureTop, figuresWidth, metrics.height()),
-                              Qt::AlignRight | Qt::AlignVCenter, figure.text);
+            drawFigure(figure, QRect(figureLeft, figureTop, width, figuresLineHeight), Qt::AlignLeft);
+            figureLeft += width + kFiguresGap;
+        } else {
+            drawFigure(figure, QRect(figuresRight - figuresWidth, figureTop, figuresWidth, metrics.height()),
+                       Qt::AlignRight);
             figureTop += metrics.height();
         }
     }
