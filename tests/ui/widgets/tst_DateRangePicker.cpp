@@ -1,4 +1,5 @@
 #include "support/AwaitTask.h"
+#include "support/ThemeRows.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DateRangePicker.h"
@@ -8,7 +9,6 @@
 #include <QCalendarWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -96,15 +96,10 @@ private Q_SLOTS:
 
     // In the smallest window and in each theme, the day picker shows its six weeks whole and its
     // month and year read on the header's blue.
-    void theDayPickerFitsAndReads_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void theDayPickerFitsAndReads_data() { addThemeRows(); }
     void theDayPickerFitsAndReads() {
         QFETCH(bool, dark);
-        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-        const auto restore = qScopeGuard([] { AppTheme::apply(AppTheme::lightTheme()); });
+        const ThemeScope themed(dark);
         Screen screen(FramelessWindow::kMinimumSize);
         QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
         // March 2025 starts on a Saturday, so its days run over six weeks.

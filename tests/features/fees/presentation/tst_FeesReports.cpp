@@ -18,6 +18,7 @@
 #include "features/productivity/presentation/ExportProgressDialog.h"
 #include "features/productivity/services/SecureExportService.h"
 #include "support/SignedInFixture.h"
+#include "support/ThemeRows.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/FigureCard.h"
@@ -352,15 +353,10 @@ private Q_SLOTS:
 
     // Each theme: a payment-method tile is framed by the theme's card border and its figures read
     // on the page's ground.
-    void methodTilesFollowTheTheme_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
-    }
+    void methodTilesFollowTheTheme_data() { addThemeRows(); }
     void methodTilesFollowTheTheme() {
         QFETCH(bool, dark);
-        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-        const auto restore = qScopeGuard([] { AppTheme::apply(AppTheme::lightTheme()); });
+        const ThemeScope themed(dark);
         ReportsFixture f;
         FeesPage* page = f.openPageOn(FeesPage::ReportsTab);
         const QList<QFrame*> tiles =
