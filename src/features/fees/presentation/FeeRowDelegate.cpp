@@ -94,17 +94,8 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
     const QRect inner = option.rect.adjusted(kFeeRowPadding, 0, -kFeeRowPadding, 0);
 
-    // Leading badge: the icon in the accent colour on a 15 % tint of it.
     const QRect badge(inner.left(), option.rect.top() + (option.rect.height() - kFeeBadge) / 2, kFeeBadge,
                       kFeeBadge);
-    QColor tint = content.accent;
-    tint.setAlphaF(0.15);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(tint);
-    painter->drawEllipse(badge);
-    painter->setFont(AppIcons::iconFont(content.icon, 20));
-    painter->setPen(content.accent);
-    painter->drawText(badge, Qt::AlignCenter, AppIcons::glyph(content.icon));
 
     // Buttons at the right end, then the figures' column left of them.
     const QList<QRect> rects = buttonRects(option.rect, content, option.font);
@@ -146,7 +137,7 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         figuresLineHeight = std::max(figuresLineHeight, metrics.height());
     }
     const int figuresRight = rects.isEmpty() ? inner.right() : trailingLeft - kFiguresGap;
-    const int left = badge.right() + kFeeRowPadding;
+    int left = badge.right() + kFeeRowPadding;
     const QFont titleFont = pixelFont(option.font, 14, true);
     const QFont subtitleFont = pixelFont(option.font, 12, false);
     const QFontMetrics title(titleFont);
@@ -159,7 +150,23 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const int stackedHeight = title.height() + 4 + subtitle.height() + 4 + figuresLineHeight;
     const bool stacked = !content.figures.isEmpty() && textsWidth > besideFigures &&
                          stackedHeight + 8 <= option.rect.height() && figuresLineWidth <= figuresRight - left;
+    // The badge only decorates: a name still too long for the line beside it takes its place.
+    const bool badgeShown =
+        !stacked || textsWidth <= figuresRight - left || textsWidth > figuresRight - inner.left();
+    if (!badgeShown)
+        left = inner.left();
     const int right = stacked ? figuresRight : figuresRight - figuresWidth - kFeeRowPadding;
+    if (badgeShown) {
+        // Leading badge: the icon in the accent colour on a 15 % tint of it.
+        QColor tint = content.accent;
+        tint.setAlphaF(0.15);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tint);
+        painter->drawEllipse(badge);
+        painter->setFont(AppIcons::iconFont(content.icon, 20));
+        painter->setPen(content.accent);
+        painter->drawText(badge, Qt::AlignCenter, AppIcons::glyph(content.icon));
+    }
     const int linesHeight = stacked ? stackedHeight : title.height() + 4 + subtitle.height();
     int y = option.rect.top() + (option.rect.height() - linesHeight) / 2;
     // Each figure in its own type and colour, at the left of its box or at the right of the column.
