@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 const QColor kInvalid = QColor::fromRgba(0xFFDA1E28);
@@ -136,10 +137,12 @@ void MarksSheetDelegate::paintBadge(QPainter* painter, const QRect& cell, const 
 QSize MarksSheetDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     int width = QStyledItemDelegate::sizeHint(option, index).width() + 2 * kCellPadding;
     if (index.column() == MarksSheetModel::MarksColumn) {
-        const QFontMetrics message(messageFont(option.font));
-        width = qMax(kFieldWidth,
-                     message.horizontalAdvance(index.data(MarksSheetModel::RangeMessageRole).toString())) +
-                16;
+        // Its fractional width rounded up: laid out at a whole pixel less, the message breaks a line.
+        const QFontMetricsF message(messageFont(option.font));
+        const int messageWidth = int(std::ceil(message.horizontalAdvance(
+                                     index.data(MarksSheetModel::RangeMessageRole).toString()))) +
+                                 1;
+        width = qMax(kFieldWidth, messageWidth) + 16;
     } else if (index.column() == MarksSheetModel::RollColumn) {
         QFont font = option.font;
         font.setWeight(QFont::DemiBold);

@@ -524,6 +524,12 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         const QStringList cut = cutRowTexts(*page->grid());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        // On one line under the field: the row has no room for a second.
+        QFont small = page->grid()->font();
+        small.setPixelSize(11);
+        const int room = page->grid()->columnWidth(MarksSheetModel::MarksColumn) - 16;
+        QVERIFY2(QFontMetricsF(small).horizontalAdvance(message) <= room,
+                 qPrintable(QStringLiteral("%1 px for the message").arg(room)));
         QVERIFY(!page->grid()->horizontalScrollBar()->isVisible());
     }
 
