@@ -14,6 +14,7 @@
 #include "features/dashboard/presentation/DashboardPage.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/examination/presentation/MarksEntryPage.h"
+#include "features/examination/presentation/MarksSheetModel.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
@@ -38,12 +39,14 @@
 #include "ui/widgets/ProgressRing.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 using Json = nlohmann::ordered_json;
@@ -128,7 +131,7 @@ PageCase dashboard() {
         },
         {},
         {QStringLiteral("Fee Collection")},
-        {QStringLiteral("0.0%"), QStringLiteral("PKR 0.00 Collected · 0 Overdue")}};
+        {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
 }
 
 // The operator's view of the platform: its counters, the latest applications and audit entries.
@@ -177,7 +180,13 @@ PageCase attendance() {
                 f.serve("/api/v1/students/", rows(30, student));
                 f.serve("/api/v1/attendance/students/", fixed(Json::array()));
             },
-            [](QWidget* window) { return new AttendancePage(window); }, QString::fromStdString(kLongName)};
+            [](QWidget* window) { return new AttendancePage(window); },
+            QString::fromStdString(kLongName),
+            {},
+            // The date picker, whose six weeks must all show.
+            [](QWidget& page) {
+                QTest::mouseClick(static_cast<AttendancePage&>(page).dateChip(), Qt::LeftButton);
+            }};
 }
 
 PageCase students() {
@@ -420,7 +429,23 @@ PageCase exams() {
                 f.serve("/api/v1/academics/classes/", fixed(longClasses()));
                 f.serve("/api/v1/students/", rows(30, student));
             },
-            [](QWidget* window) { return new MarksEntryPage(window); }, QString::fromStdString(kLongName)};
+            [](QWidget* window) { return new MarksEntryPage(window); }, QString::fromStdString(kLongName),
+            // Once the sheet is in, the first line gets a mark out of range, so its message shows.
+            [](QWidget& page) {
+                if (!shows(page, QString::fromStdString(kLongName)))
+                    return false;
+                auto* grid = page.findChild<QTableView*>(QStringLiteral("marks_grid"));
+                const QModelIndex first = grid->model()->index(0, MarksSheetModel::MarksColumn);
+                if (first.data().toString() != QLatin1String("105")) {
+                    grid->setCurrentIndex(first);
+                    grid->edit(first);
+                    if (auto* field = grid->findChild<QLineEdit*>()) {
+                        field->selectAll();
+                        QTest::keyClicks(field, QStringLiteral("105"));
+                    }
+                }
+                return first.data().toString() == QLatin1String("105");
+            }};
 }
 
 const QMap<QString, std::function<PageCase()>>& pageCases() {

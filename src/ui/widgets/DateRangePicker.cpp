@@ -1,12 +1,16 @@
 #include "ui/widgets/DateRangePicker.h"
 
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DialogClosedNotifier.h"
 
 #include <QCalendarWidget>
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,6 +119,20 @@ QCalendarWidget* DateRangePicker::addCalendar(const QString& caption, QDate sele
     calendar->setSelectedDate(selected);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar->setGridVisible(false);
+    // The month and year stand on the header's blue: they take the ink that reads there, not the
+    // page's text colour that the application's sheet gives every widget.
+    // The application's sheet pads every header section, which sets the grid's smallest row higher
+    // than the calendar reckons with: its six weeks then run past the bottom. Its rows share out the
+    // height the calendar asked for instead.
+    if (auto* grid = calendar->findChild<QTableView*>()) {
+        grid->verticalHeader()->setMinimumSectionSize(0);
+        grid->horizontalHeader()->setMinimumSectionSize(0);
+    }
+    const ThemeColors& theme = AppTheme::current();
+    calendar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
+                                           "#qt_calendar_navigationbar QToolButton { color: %2; }")
+                                .arg(AppTheme::css(theme.primary),
+                                     AppTheme::css(readableink::on(theme.onPrimary, theme.primary))));
     column->addWidget(calendar);
     static_cast<QHBoxLayout*>(row->layout())->addLayout(column, 1);
     return calendar;

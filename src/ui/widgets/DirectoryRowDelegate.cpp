@@ -146,17 +146,24 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     drawTwoLines(painter, block, option, index.data(TitleRole).toString(),
                  index.data(SubtitleRole).toString(), index.data(TitleBadgeRole).toString());
     int x = left + share * 3;
+    const QString pillText = index.data(PillTextRole).toString();
+    const QFontMetrics pillMetrics(pillFont);
+    // The pill is as wide as its own text and ends where the pill block ends, so pills line up on
+    // their right edge; the room a short status leaves goes to the detail beside it.
+    const int pillShown = pillText.isEmpty()
+                              ? 0
+                              : std::min(pillWidth - kBlockGap, pillMetrics.horizontalAdvance(pillText) + 18);
+    const int pillSpare = std::max(0, pillWidth - kBlockGap - pillShown);
     if (m_hasDetail) {
-        drawTwoLines(painter, QRect(x, content.top(), share * 2 - kBlockGap, content.height()), option,
-                     index.data(DetailTitleRole).toString(), index.data(DetailSubtitleRole).toString(), {});
+        drawTwoLines(painter, QRect(x, content.top(), share * 2 - kBlockGap + pillSpare, content.height()),
+                     option, index.data(DetailTitleRole).toString(),
+                     index.data(DetailSubtitleRole).toString(), {});
         x += share * 2;
     }
-    const QString pillText = index.data(PillTextRole).toString();
     if (m_hasPill && !pillText.isEmpty()) {
-        const QFontMetrics metrics(pillFont);
-        const QRect pill(x, content.top() + (content.height() - metrics.height() - 6) / 2,
-                         std::min(pillWidth - kBlockGap, metrics.horizontalAdvance(pillText) + 18),
-                         metrics.height() + 6);
+        const QFontMetrics& metrics = pillMetrics;
+        const QRect pill(x + pillSpare, content.top() + (content.height() - metrics.height() - 6) / 2,
+                         pillShown, metrics.height() + 6);
         const QColor color = index.data(PillColorRole).value<QColor>();
         QColor tint = color;
         tint.setAlpha(38);

@@ -3,9 +3,11 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FittingScrollArea.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,25 +34,52 @@ QPushButton* stateButton(const QString& glyph, const QString& text, const char* 
 
 RetryState::RetryState(const QString& title, const QString& buttonText, QWidget* parent)
     : QWidget(parent) {
-    QVBoxLayout* column = centredColumn(this);
-    column->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("cloud_off"), AppTheme::current().error, 56, this), 0,
-        Qt::AlignHCenter);
-    m_title = dialogchrome::textLabel(title, this, 3, 700);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget;
+    QVBoxLayout* column = centredColumn(m_content);
+    m_icon = dialogchrome::iconLabel(QStringLiteral("cloud_off"), AppTheme::current().error, 56, m_content);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    m_title = dialogchrome::textLabel(title, m_content, 3, 700);
     m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
     column->addWidget(m_title);
-    m_message = dialogchrome::textLabel(QString(), this, -1, 400, true);
+    m_message = dialogchrome::textLabel(QString(), m_content, -1, 400, true);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     column->addWidget(m_message);
-    m_retry = stateButton(QStringLiteral("refresh"), buttonText, "filled", this);
+    m_retry = stateButton(QStringLiteral("refresh"), buttonText, "filled", m_content);
     column->addWidget(m_retry, 0, Qt::AlignHCenter);
     column->addStretch(1);
+    outer->addWidget(fittingScrollArea(m_content, this));
     connect(m_retry, &QPushButton::clicked, this, &RetryState::retryRequested);
+}
+
+bool RetryState::isIconShown() const {
+    return !m_icon->isHidden();
+}
+
+void RetryState::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitIcon();
+}
+
+// The icon only decorates: where the state is too low for everything, it leaves its room to the
+// heading, the reason and the button.
+void RetryState::fitIcon() {
+    QLayout* column = m_content->layout();
+    const int iconRoom = m_icon->sizeHint().height() + column->spacing();
+    const int room = qMax(width(), 1);
+    int wanted =
+        column->hasHeightForWidth() ? column->totalHeightForWidth(room) : column->minimumSize().height();
+    if (m_icon->isHidden())
+        wanted += iconRoom;
+    m_icon->setHidden(wanted > height());
 }
 
 void RetryState::setMessage(const QString& message) {
     m_message->setText(message);
+    fitIcon();
 }
 
 QString RetryState::message() const {

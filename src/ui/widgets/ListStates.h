@@ -7,7 +7,8 @@ class QLabel;
 class QPushButton;
 
 // What a list page shows when a read failed and it has no rows: a red cloud-off icon, a title, the
-// failure's text and a button that reads again.
+// failure's text and a button that reads again. However little room the page leaves it, none of
+// them is drawn over another: the icon gives way first, then the state scrolls.
 class RetryState final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RetryState)
@@ -19,11 +20,19 @@ public:
     QString message() const;
     QString title() const;
     QPushButton* retryButton() const { return m_retry; }
+    bool isIconShown() const;
 
 signals:
     void retryRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitIcon();
+
+    QWidget* m_content = nullptr;
+    QLabel* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
     QPushButton* m_retry = nullptr;

@@ -1,17 +1,23 @@
 #include "support/AwaitTask.h"
+#include "support/ThemeRows.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DateRangePicker.h"
+#include "ui/widgets/FramelessWindow.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
 struct Screen {
     mutable QWidget window;
-    Screen() {
-        window.resize(900, 700);
+    explicit Screen(QSize size = QSize(900, 700)) {
+        window.resize(size);
         window.show();
     }
     DateRangePicker* picker() const {
@@ -26,6 +32,18 @@ struct Screen {
 
 const QDate kFirst(2020, 1, 1);
 const QDate kLast(2035, 1, 1);
+
+// The strongest contrast any pixel of `area` has with the pixel at `groundAt`: the ink of a text
+// drawn there, whatever its glyphs' shapes.
+double strongestInk(const QImage& image, const QRect& area, QPoint groundAt) {
+    const QColor ground = image.pixelColor(groundAt);
+    double strongest = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            strongest = std::max(strongest, readableink::contrast(image.pixelColor(x, y), ground));
+    }
+    return strongest;
+}
 
 } // namespace
 
@@ -74,6 +92,51 @@ private Q_SLOTS:
             DateRangePicker::pickDay(&screen.window, kFirst, kLast, std::nullopt);
         QTest::keyClick(screen.picker(), Qt::Key_Escape);
         QVERIFY(!awaitTask(std::move(escaped)));
+    }
+
+    // In the smallest window and in each theme, the day picker shows its six weeks whole and its
+    // month and year read on the header's blue.
+    void theDayPickerFitsAndReads_data() { addThemeRows(); }
+    void theDayPickerFitsAndReads() {
+        QFETCH(bool, dark);
+        const ThemeScope themed(dark);
+        Screen screen(FramelessWindow::kMinimumSize);
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        // March 2025 starts on a Saturday, so its days run over six weeks.
+        QCoro::Task<std::optional<QDate>> picking =
+            DateRangePicker::pickDay(&screen.window, kFirst, kLast, QDate(2025, 3, 31));
+        DateRangePicker* picker = screen.picker();
+        QCalendarWidget* calendar = picker->firstCalendar();
+        auto* grid = calendar->findChild<QAbstractItemView*>();
+        QTRY_VERIFY(grid->isVisible());
+        QCoreApplication::processEvents();
+        const QAbstractItemModel* days = grid->model();
+        QCOMPARE(days->rowCount(), 7); // the weekday titles and six weeks
+        for (int column = 0; column < days->columnCount(); ++column) {
+            const QRect cell = grid->visualRect(days->index(days->rowCount() - 1, column));
+            QVERIFY2(grid->viewport()->rect().contains(cell),
+                     qPrintable(QStringLiteral("the last week's cell %1,%2 %3x%4 lies outside %5 px")
+                                    .arg(cell.x())
+                                    .arg(cell.y())
+                                    .arg(cell.width())
+                                    .arg(cell.height())
+                                    .arg(grid->viewport()->height())));
+        }
+        const QRect panel = picker->panel()->geometry();
+        QVERIFY(picker->rect().contains(panel));
+        QVERIFY2(picker->panel()->height() >= picker->panel()->minimumSizeHint().height(),
+                 "the sheet is squeezed below what it shows");
+
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(month);
+        QWidget* header = month->parentWidget();
+        const QImage image = header->grab().toImage();
+        const QRect monthArea(month->geometry().topLeft() * image.devicePixelRatio(),
+                              month->size() * image.devicePixelRatio());
+        const double ink = strongestInk(image, monthArea, QPoint(monthArea.left() - 2, image.height() / 2));
+        QVERIFY2(ink >= 4.5, qPrintable(QStringLiteral("the month reads at %1:1").arg(ink)));
+        picker->reject();
+        QVERIFY(!awaitTask(std::move(picking)));
     }
 
     void seamAnswersWithoutOpening() {

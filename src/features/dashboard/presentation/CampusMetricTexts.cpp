@@ -35,7 +35,7 @@ QString feeValue(const FeeReportMetricsModel& report) {
 QString feeCaption(const FeeReportMetricsModel& report) {
     const std::optional<Money> collected = Money::fromNumber(report.totalCollected);
     return QStringLiteral("%1 Collected · %2 Overdue")
-        .arg(collected ? formatCurrency(*collected) : FigureValue::kUnknown)
+        .arg(collected ? formatCurrency(*collected, 0) : FigureValue::kUnknown)
         .arg(report.overdueInvoicesCount);
 }
 

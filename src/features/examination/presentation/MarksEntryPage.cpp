@@ -20,6 +20,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ColumnShares.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -251,7 +252,9 @@ QWidget* MarksEntryPage::buildHeader() {
 
 QWidget* MarksEntryPage::buildSelectors() {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
+    // Each picker as wide as its longest choice (a class name tells sheets apart); a row too narrow
+    // for all of them wraps instead of shortening them.
+    auto* layout = new FlowLayout(row, 12);
     layout->setContentsMargins(0, 0, 0, 0);
     m_exam = new ChoiceBox;
     m_exam->setObjectName(QStringLiteral("exam_selector"));
@@ -265,11 +268,13 @@ QWidget* MarksEntryPage::buildSelectors() {
     m_subject->addItems(MarksSheetChoices::fixedSubjects());
     m_maxMarks = new QLineEdit(QStringLiteral("100"));
     m_maxMarks->setObjectName(QStringLiteral("max_marks_input"));
-    layout->addWidget(labelled(QStringLiteral("Exam Session"), m_exam), 3);
-    layout->addWidget(labelled(QStringLiteral("Class"), m_class), 2);
-    layout->addWidget(labelled(QStringLiteral("Section"), m_section), 2);
-    layout->addWidget(labelled(QStringLiteral("Subject"), m_subject), 2);
-    layout->addWidget(labelled(QStringLiteral("Max Marks"), m_maxMarks), 1);
+    // A maximum is a few digits: the field need not be as wide as a line of text.
+    m_maxMarks->setMaximumWidth(m_maxMarks->fontMetrics().horizontalAdvance(QStringLiteral("00000.0")) + 48);
+    layout->addWidget(labelled(QStringLiteral("Exam Session"), m_exam));
+    layout->addWidget(labelled(QStringLiteral("Class"), m_class));
+    layout->addWidget(labelled(QStringLiteral("Section"), m_section));
+    layout->addWidget(labelled(QStringLiteral("Subject"), m_subject));
+    layout->addWidget(labelled(QStringLiteral("Max Marks"), m_maxMarks));
 
     connect(m_exam, &QComboBox::currentIndexChanged, this, &MarksEntryPage::chooseSheet);
     connect(m_class, &QComboBox::currentIndexChanged, this, &MarksEntryPage::chooseClass);
@@ -503,7 +508,7 @@ QCoro::Task<> MarksEntryPage::runLoadSheet(qint64 ticket) {
     }
     // A stored sheet is graded against the maximum it was saved with.
     if (const std::optional<double> savedMax = MarksSheetChoices::savedMaxMarks(stored)) {
-        m_maxMarks->setText(MarksSheetChoices::maxMarksText(*savedMax));
+        m_maxMarks->setText(MarksSheetChoices::markText(*savedMax));
         m_sheet->setMaxMarks(*savedMax);
     }
     m_sheet->setLines(sheetLines(students, stored));

@@ -6,15 +6,24 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <cmath>
 
 namespace {
 const QColor kInvalid = QColor::fromRgba(0xFFDA1E28);
 constexpr int kFieldHeight = 30;
 constexpr int kCellPadding = 12;
 constexpr int kFieldWidth = 160;
+constexpr int kMessagePixels = 11;
 
 bool isInvalid(const QModelIndex& index) {
     return index.data(MarksSheetModel::ValidationErrorRole).isValid();
+}
+
+QFont messageFont(const QFont& base) {
+    QFont small = base;
+    small.setWeight(QFont::Normal);
+    small.setPixelSize(kMessagePixels);
+    return small;
 }
 } // namespace
 
@@ -97,14 +106,13 @@ void MarksSheetDelegate::paintField(QPainter* painter, const QRect& cell, const 
         painter->drawText(field.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
     }
     if (invalid) {
-        QFont small = painter->font();
-        small.setWeight(QFont::Normal);
-        small.setPixelSize(11);
-        painter->setFont(small);
+        painter->setFont(messageFont(painter->font()));
         painter->setPen(kInvalid);
-        const QRect message(field.left(), field.bottom() + 2, cell.width() - 16,
+        // The column is sized to hold the message on one line; where it is narrower after all, the
+        // message breaks between words rather than losing its end.
+        const QRect message(field.left(), field.bottom() + 2, cell.right() - 8 - field.left() + 1,
                             cell.bottom() - field.bottom() - 2);
-        painter->drawText(message, Qt::AlignTop | Qt::AlignLeft,
+        painter->drawText(message, Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap,
                           index.data(MarksSheetModel::ValidationErrorRole).toString());
     }
 }
@@ -124,12 +132,18 @@ void MarksSheetDelegate::paintBadge(QPainter* painter, const QRect& cell, const 
     painter->drawText(badge, Qt::AlignCenter, grade);
 }
 
-// A column sized to its contents holds the whole marks field and the roll number in its semi-bold.
+// A column sized to its contents holds the whole marks field with the range message under it, and
+// the roll number in its semi-bold.
 QSize MarksSheetDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     int width = QStyledItemDelegate::sizeHint(option, index).width() + 2 * kCellPadding;
-    if (index.column() == MarksSheetModel::MarksColumn)
-        width = kFieldWidth + 16;
-    else if (index.column() == MarksSheetModel::RollColumn) {
+    if (index.column() == MarksSheetModel::MarksColumn) {
+        // Its fractional width rounded up: laid out at a whole pixel less, the message breaks a line.
+        const QFontMetricsF message(messageFont(option.font));
+        const int messageWidth = int(std::ceil(message.horizontalAdvance(
+                                     index.data(MarksSheetModel::RangeMessageRole).toString()))) +
+                                 1;
+        width = qMax(kFieldWidth, messageWidth) + 16;
+    } else if (index.column() == MarksSheetModel::RollColumn) {
         QFont font = option.font;
         font.setWeight(QFont::DemiBold);
         width = QFontMetrics(font).horizontalAdvance(index.data().toString()) + 2 * kCellPadding;

@@ -57,6 +57,8 @@ QVariant MarksSheetModel::data(const QModelIndex& index, int role) const {
         return {};
     case HintRole:
         return QStringLiteral("0 - ") + wholeNumberText(row.maxMarks);
+    case RangeMessageRole:
+        return row.rangeMessage();
     default:
         return {};
     }

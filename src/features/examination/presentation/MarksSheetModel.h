@@ -18,6 +18,7 @@ public:
         ValidationErrorRole = Qt::UserRole + 1, // the line's range message, or an invalid variant
         ControlKeyRole,                         // "marks_input_<roll>" / "grade_badge_<roll>"
         HintRole,                               // the marks field's hint "0 - <max>"
+        RangeMessageRole,                       // the range message, whether or not the mark is in range
     };
 
     struct Line {

@@ -44,8 +44,14 @@ FeeCollectTab::FeeCollectTab(FeesPage& page)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    row->addWidget(buildQueueCard(), 4);
-    row->addWidget(buildLaunchCard(), 5);
+    // The queue's names, invoice numbers and due dates tell invoices apart: it takes the width the
+    // launch card, which holds only a heading, hints and one button, can spare.
+    row->addWidget(buildQueueCard(), 1);
+    QWidget* launch = buildLaunchCard();
+    launch->ensurePolished();
+    launch->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    launch->setMaximumWidth(launch->minimumSizeHint().width());
+    row->addWidget(launch);
     connect(&m_page, &FeesPage::invoicesChanged, this, &FeeCollectTab::follow);
     follow();
 }

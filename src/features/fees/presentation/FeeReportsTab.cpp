@@ -57,7 +57,9 @@ QWidget* methodTile(const PaymentMethodBreakdown& method, QWidget* parent) {
     auto* tile = new QFrame(parent);
     tile->setObjectName(QStringLiteral("feeMethodTile"));
     tile->setFixedWidth(kTileWidth);
-    tile->setStyleSheet(QStringLiteral("#feeMethodTile { border: 1px solid #E0E0E0; border-radius: 8px; }"));
+    const ThemeColors& theme = AppTheme::current();
+    tile->setStyleSheet(QStringLiteral("#feeMethodTile { border: 1px solid %1; border-radius: 8px; }")
+                            .arg(AppTheme::css(theme.divider)));
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
@@ -66,15 +68,15 @@ QWidget* methodTile(const PaymentMethodBreakdown& method, QWidget* parent) {
     name->setWordWrap(true);
     column->addWidget(name);
     column->addSpacing(4);
-    auto* total = styled(
-        formatCurrency(method.total),
-        QStringLiteral("font-size: 15px; font-weight: bold; color: %1;").arg(feesparts::kAccent.name()),
-        tile);
+    auto* total = styled(formatCurrency(method.total),
+                         QStringLiteral("font-size: 15px; font-weight: bold; color: %1;")
+                             .arg(readableink::onCard(feesparts::kAccent).name()),
+                         tile);
     total->setObjectName(QStringLiteral("tileTotal"));
     column->addWidget(total);
     auto* count =
         styled(QString::number(method.count) + QStringLiteral(" transactions"),
-               QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(feesparts::kGrey)), tile);
+               QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(theme.textMuted)), tile);
     count->setObjectName(QStringLiteral("tileCount"));
     column->addWidget(count);
     return tile;

@@ -94,17 +94,8 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
     const QRect inner = option.rect.adjusted(kFeeRowPadding, 0, -kFeeRowPadding, 0);
 
-    // Leading badge: the icon in the accent colour on a 15 % tint of it.
     const QRect badge(inner.left(), option.rect.top() + (option.rect.height() - kFeeBadge) / 2, kFeeBadge,
                       kFeeBadge);
-    QColor tint = content.accent;
-    tint.setAlphaF(0.15);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(tint);
-    painter->drawEllipse(badge);
-    painter->setFont(AppIcons::iconFont(content.icon, 20));
-    painter->setPen(content.accent);
-    painter->drawText(badge, Qt::AlignCenter, AppIcons::glyph(content.icon));
 
     // Buttons at the right end, then the figures' column left of them.
     const QList<QRect> rects = buttonRects(option.rect, content, option.font);
@@ -136,32 +127,71 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
     int figuresWidth = 0;
     int figuresHeight = 0;
+    int figuresLineWidth = 0; // the figures side by side on one line
+    int figuresLineHeight = 0;
     for (const FeeRowContent::Figure& figure : content.figures) {
         const QFontMetrics metrics(pixelFont(option.font, figure.pixelSize, figure.bold));
         figuresWidth = std::max(figuresWidth, metrics.horizontalAdvance(figure.text));
         figuresHeight += metrics.height();
+        figuresLineWidth += metrics.horizontalAdvance(figure.text) + (figuresLineWidth > 0 ? kFiguresGap : 0);
+        figuresLineHeight = std::max(figuresLineHeight, metrics.height());
     }
     const int figuresRight = rects.isEmpty() ? inner.right() : trailingLeft - kFiguresGap;
-    int y = option.rect.top() + (option.rect.height() - figuresHeight) / 2;
-    for (const FeeRowContent::Figure& figure : content.figures) {
-        const QFont font = pixelFont(option.font, figure.pixelSize, figure.bold);
-        const QFontMetrics metrics(font);
-        painter->setFont(font);
-        painter->setPen(figure.color.isValid() ? readableink::on(figure.color, ground) : muted);
-        painter->drawText(QRect(figuresRight - figuresWidth, y, figuresWidth, metrics.height()),
-                          Qt::AlignRight | Qt::AlignVCenter, figure.text);
-        y += metrics.height();
-    }
-
-    // Title with its chips, then the subtitle.
-    const int left = badge.right() + kFeeRowPadding;
-    const int right = figuresRight - figuresWidth - kFeeRowPadding;
+    int left = badge.right() + kFeeRowPadding;
     const QFont titleFont = pixelFont(option.font, 14, true);
     const QFont subtitleFont = pixelFont(option.font, 12, false);
     const QFontMetrics title(titleFont);
     const QFontMetrics subtitle(subtitleFont);
-    const int linesHeight = title.height() + 4 + subtitle.height();
-    y = option.rect.top() + (option.rect.height() - linesHeight) / 2;
+    // The name and the invoice number tell rows apart: where the figures' column leaves them too
+    // little room, the figures move onto a line of their own under them, if the row is high enough.
+    const int besideFigures = figuresRight - figuresWidth - kFeeRowPadding - left;
+    const int textsWidth =
+        std::max(title.horizontalAdvance(content.title), subtitle.horizontalAdvance(content.subtitle));
+    const int stackedHeight = title.height() + 4 + subtitle.height() + 4 + figuresLineHeight;
+    const bool stacked = !content.figures.isEmpty() && textsWidth > besideFigures &&
+                         stackedHeight + 8 <= option.rect.height() && figuresLineWidth <= figuresRight - left;
+    // The badge only decorates: a name still too long for the line beside it takes its place.
+    const bool badgeShown =
+        !stacked || textsWidth <= figuresRight - left || textsWidth > figuresRight - inner.left();
+    if (!badgeShown)
+        left = inner.left();
+    const int right = stacked ? figuresRight : figuresRight - figuresWidth - kFeeRowPadding;
+    if (badgeShown) {
+        // Leading badge: the icon in the accent colour on a 15 % tint of it.
+        QColor tint = content.accent;
+        tint.setAlphaF(0.15);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(tint);
+        painter->drawEllipse(badge);
+        painter->setFont(AppIcons::iconFont(content.icon, 20));
+        painter->setPen(content.accent);
+        painter->drawText(badge, Qt::AlignCenter, AppIcons::glyph(content.icon));
+    }
+    const int linesHeight = stacked ? stackedHeight : title.height() + 4 + subtitle.height();
+    int y = option.rect.top() + (option.rect.height() - linesHeight) / 2;
+    // Each figure in its own type and colour, at the left of its box or at the right of the column.
+    const auto drawFigure = [&](const FeeRowContent::Figure& figure, const QRect& box, Qt::Alignment side) {
+        painter->setFont(pixelFont(option.font, figure.pixelSize, figure.bold));
+        painter->setPen(figure.color.isValid() ? readableink::on(figure.color, ground) : muted);
+        painter->drawText(box, side | Qt::AlignVCenter, figure.text);
+    };
+    int figureTop = stacked ? y + title.height() + 4 + subtitle.height() + 4
+                            : option.rect.top() + (option.rect.height() - figuresHeight) / 2;
+    int figureLeft = left;
+    for (const FeeRowContent::Figure& figure : content.figures) {
+        const QFontMetrics metrics(pixelFont(option.font, figure.pixelSize, figure.bold));
+        if (stacked) {
+            const int width = metrics.horizontalAdvance(figure.text);
+            drawFigure(figure, QRect(figureLeft, figureTop, width, figuresLineHeight), Qt::AlignLeft);
+            figureLeft += width + kFiguresGap;
+        } else {
+            drawFigure(figure, QRect(figuresRight - figuresWidth, figureTop, figuresWidth, metrics.height()),
+                       Qt::AlignRight);
+            figureTop += metrics.height();
+        }
+    }
+
+    // Title with its chips, then the subtitle.
     painter->setFont(titleFont);
     painter->setPen(palette.color(QPalette::Text));
     const QString titleText = drawFitted(painter, QRect(left, y, std::max(0, right - left), title.height()),

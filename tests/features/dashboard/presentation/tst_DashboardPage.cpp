@@ -114,10 +114,12 @@ private slots:
         attendance.attendanceRate = 92.46;
         QCOMPARE(CampusMetricTexts::attendanceValue(attendance), QStringLiteral("92.5%"));
         FeeReportMetricsModel fees;
-        fees.totalCollected = 364000.005;
+        // The caption counts whole rupees: paisa round half away from zero.
+        fees.totalCollected = 364000.49;
         fees.overdueInvoicesCount = 1234;
-        QCOMPARE(CampusMetricTexts::feeCaption(fees),
-                 QStringLiteral("PKR 364,000.01 Collected · 1234 Overdue"));
+        QCOMPARE(CampusMetricTexts::feeCaption(fees), QStringLiteral("PKR 364,000 Collected · 1234 Overdue"));
+        fees.totalCollected = 12.5;
+        QCOMPARE(CampusMetricTexts::feeCaption(fees), QStringLiteral("PKR 13 Collected · 1234 Overdue"));
         QCOMPARE(CampusMetricTexts::feeValue(FeeReportMetricsModel::zero()), QStringLiteral("0.0%"));
         QCOMPARE(CampusMetricTexts::studentsCaption(StudentReportMetricsModel::zero()),
                  QStringLiteral("0 Active · 0 Classes"));
@@ -167,7 +169,7 @@ private slots:
             QCOMPARE(cards[i].second->unavailableReason(), failed ? reason : QString());
         }
         QCOMPARE(campus->feeCard()->caption(),
-                 path == kFees ? QString() : QStringLiteral("PKR 12.60 Collected · 3 Overdue"));
+                 path == kFees ? QString() : QStringLiteral("PKR 13 Collected · 3 Overdue"));
         QCOMPARE(page->figures().lastUpdated == kNineOFive, overviewRead);
         QCOMPARE(page->figures().overviewStatus,
                  overviewRead ? OverviewStatus::Read : OverviewStatus::Failed);

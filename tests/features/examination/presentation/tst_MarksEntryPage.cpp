@@ -12,6 +12,7 @@
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/RowTexts.h"
 #include "support/SignedInFixture.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -326,7 +328,7 @@ private Q_SLOTS:
         page->subjectSelector()->setCurrentText(QStringLiteral("Mathematics"));
         PageFixture::settle(*page);
         QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("72.5"));
-        QCOMPARE(page->sheet()->lines()[1].text, QStringLiteral("88.0"));
+        QCOMPARE(page->sheet()->lines()[1].text, QStringLiteral("88"));
         QCOMPARE(gradeShown(*page, 1), QStringLiteral("A"));
 
         f.switchSchool(QStringLiteral("s2"));
@@ -358,7 +360,7 @@ private Q_SLOTS:
             "GET", kStudents,
             FakeResponse::json(200, R"([{"id":101,"full_name":"Asha Rao","admission_number":"A-l1"}])"));
         auto page = f.open();
-        QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("72.0"));
+        QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("72"));
         typeMark(*page, 0, QStringLiteral("80"));
         page->saveButton()->click();
         QTRY_VERIFY(!page->isSaving());
@@ -388,7 +390,7 @@ private Q_SLOTS:
         old.marksObtained = std::optional(72.0);
         awaitTask(f.database->insert(old));
         auto reopened = f.open();
-        QCOMPARE(reopened->sheet()->lines()[0].text, QStringLiteral("72.0"));
+        QCOMPARE(reopened->sheet()->lines()[0].text, QStringLiteral("72"));
         typeMark(*reopened, 0, QStringLiteral("80"));
         reopened->saveButton()->click();
         QTRY_VERIFY(!reopened->isSaving());
@@ -490,6 +492,45 @@ private Q_SLOTS:
         const int offset = field->geometry().center().y() - name.center().y();
         QVERIFY2(qAbs(offset) <= 1,
                  qPrintable(QStringLiteral("the field sits %1 px off its line").arg(offset)));
+    }
+
+    // A mark out of range says which range, whole, under its field: in the narrowest page and with
+    // a maximum of four digits, the sheet keeps room for the message.
+    void aMarkOutOfRangeSaysItsRangeWhole_data() {
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<QString>("maximum");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("smallest window")
+            << 780 << QStringLiteral("100") << QStringLiteral("Marks must be between 0 and 100");
+        QTest::newRow("smallest window, out of 1000")
+            << 780 << QStringLiteral("1000") << QStringLiteral("Marks must be between 0 and 1000");
+        QTest::newRow("wide window") << 1240 << QStringLiteral("100")
+                                     << QStringLiteral("Marks must be between 0 and 100");
+    }
+    void aMarkOutOfRangeSaysItsRangeWhole() {
+        QFETCH(int, pageWidth);
+        QFETCH(QString, maximum);
+        QFETCH(QString, message);
+        PageFixture f;
+        auto page = f.open();
+        page->resize(pageWidth, 570);
+        QLineEdit* max = page->maxMarksField();
+        max->selectAll();
+        QTest::keyClicks(max, maximum);
+        typeMark(*page, 0, maximum + QStringLiteral("5"));
+        QCOMPARE(
+            page->sheet()->index(0, MarksSheetModel::MarksColumn).data(MarksSheetModel::ValidationErrorRole),
+            QVariant(message));
+        QCoreApplication::processEvents();
+        const QStringList cut = cutRowTexts(*page->grid());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        // On one line under the field: the row has no room for a second.
+        QFont small = page->grid()->font();
+        small.setPixelSize(11);
+        const int room = page->grid()->columnWidth(MarksSheetModel::MarksColumn) - 16;
+        QVERIFY2(QFontMetricsF(small).horizontalAdvance(message) <= room,
+                 qPrintable(QStringLiteral("%1 px for the message").arg(room)));
+        QVERIFY(!page->grid()->horizontalScrollBar()->isVisible());
     }
 
     // Ctrl+S inside the shell saves this sheet and never reaches the shell's own shortcut.

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -32,6 +33,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -217,6 +219,43 @@ private Q_SLOTS:
         CounterFixture::settle(page);
         QCOMPARE(tab->shown(), FeeCollectTab::AllPaid);
         QCOMPARE(tab->pendingChip()->text(), QStringLiteral("0 Pending"));
+    }
+
+    // In the page of the smallest window and of 1280x800, a queue row shows the student's whole
+    // name, the invoice number and the due date: hovering anywhere on it finds nothing shortened.
+    void theQueueShowsWhatTellsInvoicesApart_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::newRow("1024x680") << QSize(780, 570);
+        QTest::newRow("1280x800") << QSize(1036, 690);
+    }
+    void theQueueShowsWhatTellsInvoicesApart() {
+        QFETCH(QSize, area);
+        CounterFixture f;
+        Json owed = invoice(3202, "INV-2026-000123", "1234567.00");
+        owed["student_name"] = "Muhammad Abdullah Rehman-Siddiqui";
+        owed["due_date"] = "2026-12-22";
+        f.backend.on("GET", PaymentLedger::kInvoices,
+                     FakeResponse::json(200, QByteArray::fromStdString(Json::array({owed}).dump())));
+        FeesPage* page = f.openPage();
+        page->resize(area);
+        page->tabs()->setCurrentIndex(FeesPage::CollectFeeTab);
+        CounterFixture::settle(page);
+        QListView* queue = page->collectTab()->queue();
+        QTRY_VERIFY(queue->isVisible());
+        QCoreApplication::processEvents();
+        const QRect line = queue->visualRect(queue->model()->index(0, 0));
+        QVERIFY(line.isValid());
+        QStringList shortened;
+        for (int y = line.top(); y <= line.bottom(); y += 3) {
+            for (int x = line.left(); x <= line.right(); x += 3) {
+                QHelpEvent hover(QEvent::ToolTip, QPoint(x, y), queue->viewport()->mapToGlobal(QPoint(x, y)));
+                QCoreApplication::sendEvent(queue->viewport(), &hover);
+                if (QToolTip::isVisible() && !shortened.contains(QToolTip::text()))
+                    shortened << QToolTip::text();
+                QToolTip::hideText();
+            }
+        }
+        QVERIFY2(shortened.isEmpty(), qPrintable(shortened.join(QStringLiteral("; "))));
     }
 
     void theDialogStartsFromTheLoadedList() {

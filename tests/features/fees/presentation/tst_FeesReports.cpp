@@ -18,6 +18,9 @@
 #include "features/productivity/presentation/ExportProgressDialog.h"
 #include "features/productivity/services/SecureExportService.h"
 #include "support/SignedInFixture.h"
+#include "support/ThemeRows.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/FigureCard.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -31,8 +34,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -344,6 +349,34 @@ private Q_SLOTS:
         QVERIFY(!tab->netShownAsGain());
         QVERIFY(tab->tileTexts().isEmpty());
         QVERIFY(tab->noCollectionsLabel()->isVisibleTo(tab));
+    }
+
+    // Each theme: a payment-method tile is framed by the theme's card border and its figures read
+    // on the page's ground.
+    void methodTilesFollowTheTheme_data() { addThemeRows(); }
+    void methodTilesFollowTheTheme() {
+        QFETCH(bool, dark);
+        const ThemeScope themed(dark);
+        ReportsFixture f;
+        FeesPage* page = f.openPageOn(FeesPage::ReportsTab);
+        const QList<QFrame*> tiles =
+            page->reportsTab()->findChildren<QFrame*>(QStringLiteral("feeMethodTile"));
+        QCOMPARE(tiles.size(), 2);
+        QFrame* tile = tiles.first();
+        const QImage shot = tile->grab().toImage();
+        const ThemeColors& theme = AppTheme::current();
+        // The left edge midway down is straight border, clear of the rounded corners.
+        const QColor edge = shot.pixelColor(0, shot.height() / 2);
+        QVERIFY2(readableink::contrast(edge, theme.divider) < 1.1,
+                 qPrintable(QStringLiteral("border %1, theme's %2").arg(edge.name(), theme.divider.name())));
+        // The ground inside the tile's right margin, where no text reaches.
+        const QColor ground = shot.pixelColor(shot.width() - 4, shot.height() / 2);
+        for (const char* name : {"tileName", "tileTotal", "tileCount"}) {
+            const QLabel* label = tile->findChild<QLabel*>(QString::fromLatin1(name));
+            const QColor ink = label->palette().color(label->foregroundRole());
+            QVERIFY2(readableink::contrast(ink, ground) >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2 on %3").arg(name, ink.name(), ground.name())));
+        }
     }
 
     void reportsAreStoredTogetherOrNotAtAll_data() {

@@ -35,5 +35,9 @@ bool ExamStudentRow::hasValidMark() const {
 std::optional<QString> ExamStudentRow::validationError() const {
     if (hasValidMark())
         return std::nullopt;
+    return rangeMessage();
+}
+
+QString ExamStudentRow::rangeMessage() const {
     return QStringLiteral("Marks must be between 0 and ") + wholeNumberText(maxMarks);
 }

@@ -22,6 +22,8 @@ struct ExamStudentRow {
 
     // The range message of an invalid mark ("Marks must be between 0 and 100"), else none.
     std::optional<QString> validationError() const;
+    // That message whatever the mark, so the sheet can keep room for it.
+    QString rangeMessage() const;
 };
 
 // The grade of `marks` out of `maxMarks` by the bands above.

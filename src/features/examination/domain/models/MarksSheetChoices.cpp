@@ -94,10 +94,10 @@ std::optional<double> MarksSheetChoices::parseMaxMarks(const QString& text) {
 }
 
 QString MarksSheetChoices::markText(double mark) {
-    QString text = QString::number(mark, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(mark) && !text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
-        text += QStringLiteral(".0");
-    return text;
+    // A whole mark is written whole, as it was typed ("75", never "75.0" or "1e+06").
+    if (std::isfinite(mark) && mark == std::floor(mark))
+        return wholeNumberText(mark);
+    return QString::number(mark, 'g', QLocale::FloatingPointShortest);
 }
 
 std::optional<double> MarksSheetChoices::savedMaxMarks(const QList<ExamMarksTableData>& stored) {
@@ -109,8 +109,4 @@ std::optional<double> MarksSheetChoices::savedMaxMarks(const QList<ExamMarksTabl
     if (!newest || !std::isfinite(newest->maxMarks) || newest->maxMarks <= 0)
         return std::nullopt;
     return newest->maxMarks;
-}
-
-QString MarksSheetChoices::maxMarksText(double maxMarks) {
-    return maxMarks == std::floor(maxMarks) ? wholeNumberText(maxMarks) : markText(maxMarks);
 }

@@ -50,11 +50,9 @@ QString scheduleIdFor(const QString& exam, const QString& className, const QStri
 std::optional<double> parseMark(const QString& text);
 // A new maximum: a finite number above 0, else none (the maximum stays).
 std::optional<double> parseMaxMarks(const QString& text);
-// A stored mark in its shortest form with at least one fractional digit: "85.0", "72.5".
+// A stored mark or maximum as the office types it: "85", "72.5".
 QString markText(double mark);
 // The maximum a stored sheet was last saved with (that of its newest row); none for no rows.
 std::optional<double> savedMaxMarks(const QList<ExamMarksTableData>& stored);
-// A maximum as the Max Marks field shows it: "50", "37.5".
-QString maxMarksText(double maxMarks);
 
 } // namespace MarksSheetChoices

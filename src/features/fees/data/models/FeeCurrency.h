@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// The fees screens' currency text: "PKR 12,500.00", a negative amount as "-PKR 250.00".
-inline QString formatCurrency(Money amount) {
-    const QString digits = (amount.isNegative() ? -amount : amount).format(Money::kMinorDigits, true);
+// The fees screens' currency text: "PKR 12,500.00", a negative amount as "-PKR 250.00"; with no
+// decimals, "PKR 12,501" for 12,500.50.
+inline QString formatCurrency(Money amount, int decimals = Money::kMinorDigits) {
+    const QString digits = (amount.isNegative() ? -amount : amount).format(decimals, true);
     return (amount.isNegative() ? QStringLiteral("-PKR ") : QStringLiteral("PKR ")) + digits;
 }
