@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +24,33 @@ QStringList tableNames(Connection& connection) {
         names << statement.columnText(0);
     return names;
 }
+
+// The log lines written while it lives, every category and level on.
+class LogCapture final {
+public:
+    LogCapture() {
+        QLoggingCategory::setFilterRules(QStringLiteral("*=true"));
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler(&LogCapture::keep);
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (s_lines)
+            s_lines->append(message);
+    }
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 
 const QStringList kAllTables = {"sync_outbox_table",         "students_table",
                                 "attendance_table",          "fee_receipts_table",
@@ -365,6 +393,55 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
         QVERIFY(db->connection().setAsideStorePath().isEmpty());
         QVERIFY(!note.exists());
+    }
+
+    // A page whose newer copy is in the write-ahead log (a checkpoint cut short by a crash leaves
+    // the file's older copy behind) is read from the log: the file's copy is no damage.
+    void aPageWhoseNewerCopyIsInTheLogIsNoDamage() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
+        const QString path = storePath(dir);
+        Connection writer = openRawStore(path, keys.key);
+        writer.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0;"));
+        QCOMPARE(writer.queryText(QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("wal"));
+        const int page =
+            writer
+                .queryText(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'students_table'"))
+                .toInt();
+        QVERIFY(page > 1);
+        writer.execute(
+            QStringLiteral("UPDATE students_table SET first_name = 'Amina' WHERE local_id = 's1';"));
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 at = qint64(page - 1) * 4096 + 2000;
+        QVERIFY(file.seek(at));
+        char byte = 0;
+        QVERIFY(file.getChar(&byte));
+        QVERIFY(file.seek(at));
+        QVERIFY(file.putChar(char(byte ^ 0x10)));
+        file.close();
+
+        QCOMPARE(DatabaseConnection::checkEveryPage(path, *keys.key), QString());
+        QCOMPARE(
+            writer.queryText(QStringLiteral("SELECT first_name FROM students_table WHERE local_id = 's1'")),
+            QStringLiteral("Amina"));
+    }
+
+    // A key statement that fails on the page check's own connection is logged without SQLite's
+    // text, which quotes the statement and with it the key.
+    void aFailedKeyStatementOfThePageCheckLogsNoKey() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
+        // SQLite reads the statement up to the NUL, inside the quoted key, and cannot parse it.
+        const QString key = QStringLiteral("hunter2-secret") + QChar(0) + QStringLiteral("tail");
+        LogCapture log;
+        QCOMPARE(DatabaseConnection::checkEveryPage(storePath(dir), key), QString());
+        const QString logged = log.lines().join(QLatin1Char('\n'));
+        QVERIFY2(logged.contains(QStringLiteral("did not run")), qPrintable(logged));
+        QVERIFY2(!logged.contains(QStringLiteral("hunter2")), qPrintable(logged));
     }
 
     void storeWhoseKeyIsGoneIsMovedAsideBeforeANewKeyIsMade() {
