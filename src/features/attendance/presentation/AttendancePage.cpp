@@ -174,6 +174,17 @@ QPushButton* headingButton(const QString& text, const QString& glyph, const QStr
     return button;
 }
 
+// A warning under the heading, hidden until the page has something to say.
+QLabel* headingNote(const QString& name, const QString& text, PageHeading* heading) {
+    QLabel* note = dialogchrome::textLabel(text, heading, 0, 600);
+    note->setObjectName(name);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
+    note->hide();
+    heading->addNote(note);
+    return note;
+}
+
 bool isSaveKey(const QKeyEvent& key) {
     return key.key() == Qt::Key_S && key.modifiers() == Qt::ControlModifier;
 }
@@ -233,27 +244,13 @@ QWidget* AttendancePage::buildHeading() {
     auto* heading = new PageHeading(QStringLiteral("High-Speed Classroom Attendance"), this);
     heading->setSubtitle(
         QStringLiteral("Keyboard-driven register: Use keys [P] Present, [A] Absent, [L] Late, [E] Leave"));
-    m_offlineNotice = dialogchrome::textLabel(
+    m_offlineNotice = headingNote(
+        QStringLiteral("attendanceOfflineNotice"),
         QStringLiteral(
             "The server could not be reached: this register shows the data saved on this computer."),
-        heading, 0, 600);
-    m_offlineNotice->setObjectName(QStringLiteral("attendanceOfflineNotice"));
-    m_offlineNotice->setWordWrap(true);
-    m_offlineNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
-    m_offlineNotice->hide();
-    heading->addNote(m_offlineNotice);
-    m_queueNotice = dialogchrome::textLabel(QString(), heading, 0, 600);
-    m_queueNotice->setObjectName(QStringLiteral("attendanceQueueNotice"));
-    m_queueNotice->setWordWrap(true);
-    m_queueNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
-    m_queueNotice->hide();
-    heading->addNote(m_queueNotice);
-    m_untakenNotice = dialogchrome::textLabel(QString(), heading, 0, 600);
-    m_untakenNotice->setObjectName(QStringLiteral("attendanceUntakenNotice"));
-    m_untakenNotice->setWordWrap(true);
-    m_untakenNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
-    m_untakenNotice->hide();
-    heading->addNote(m_untakenNotice);
+        heading);
+    m_queueNotice = headingNote(QStringLiteral("attendanceQueueNotice"), QString(), heading);
+    m_untakenNotice = headingNote(QStringLiteral("attendanceUntakenNotice"), QString(), heading);
     m_print = headingButton(QStringLiteral("Print Register"), QStringLiteral("print"),
                             QStringLiteral("outlined"), heading);
     m_markAll = headingButton(QStringLiteral("Mark All Present"), QStringLiteral("check"),
