@@ -35,6 +35,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/FramelessWindow.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/ProgressRing.h"
 
@@ -171,13 +172,18 @@ PageCase platform() {
             }};
 }
 
+void serveRegister(SchoolSwitchFixture& f) {
+    f.provide<AcademicsRepository>();
+    f.provide<StudentRemoteRepository>();
+    f.provide<AttendanceRemoteRepository>();
+    f.serve("/api/v1/academics/classes/", fixed(longClasses()));
+    f.serve("/api/v1/students/", rows(30, student));
+}
+
+// A day never taken: its default marks are no count of the day.
 PageCase attendance() {
     return {[](SchoolSwitchFixture& f) {
-                f.provide<AcademicsRepository>();
-                f.provide<StudentRemoteRepository>();
-                f.provide<AttendanceRemoteRepository>();
-                f.serve("/api/v1/academics/classes/", fixed(longClasses()));
-                f.serve("/api/v1/students/", rows(30, student));
+                serveRegister(f);
                 f.serve("/api/v1/attendance/students/", fixed(Json::array()));
             },
             [](QWidget* window) { return new AttendancePage(window); },
@@ -186,7 +192,27 @@ PageCase attendance() {
             // The date picker, whose six weeks must all show.
             [](QWidget& page) {
                 QTest::mouseClick(static_cast<AttendancePage&>(page).dateChip(), Qt::LeftButton);
-            }};
+            },
+            {QStringLiteral("Present: "), QStringLiteral("Absent: "), QStringLiteral("Late: "),
+             QStringLiteral("Leave: ")}};
+}
+
+// The day's marks cannot be read: the error, and not one figure.
+PageCase attendanceUnread() {
+    return {[](SchoolSwitchFixture& f) {
+                serveRegister(f);
+                f.backend.on("GET", QStringLiteral("/api/v1/attendance/students/"),
+                             FakeResponse::json(500, R"({"detail":"down"})"));
+            },
+            [](QWidget* window) { return new AttendancePage(window); },
+            {},
+            [](QWidget& page) {
+                auto& register_ = static_cast<AttendancePage&>(page);
+                return register_.currentArea() == register_.errorArea();
+            },
+            {},
+            {QStringLiteral("Total Students: "), QStringLiteral("Present: "), QStringLiteral("Absent: "),
+             QStringLiteral("Late: "), QStringLiteral("Leave: ")}};
 }
 
 PageCase students() {
@@ -451,6 +477,7 @@ PageCase exams() {
 const QMap<QString, std::function<PageCase()>>& pageCases() {
     static const QMap<QString, std::function<PageCase()>> cases{
         {QStringLiteral("attendance"), attendance},
+        {QStringLiteral("attendance unread"), attendanceUnread},
         {QStringLiteral("classes"), classes},
         {QStringLiteral("dashboard"), dashboard},
         {QStringLiteral("exams"), exams},

@@ -171,10 +171,7 @@ void DatabaseConnection::runSchemaStep() {
     m_schemaStep(m_connection);
 }
 
-namespace {
-// Every page of the store at `path` checked on a connection of its own; the damage found, or empty.
-// Runs on a worker thread. A check that cannot run reports no damage: it is tried again next run.
-QString checkEveryPage(const QString& path, QString key) {
+QString DatabaseConnection::checkEveryPage(const QString& path, QString key) {
     try {
         Connection connection = Connection::open(path, false);
         applyStoreKey(connection, key);
@@ -187,7 +184,6 @@ QString checkEveryPage(const QString& path, QString key) {
         return {};
     }
 }
-} // namespace
 
 void DatabaseConnection::checkPagesBeside(QString key) {
     auto* watcher = new QFutureWatcher<QString>(this);

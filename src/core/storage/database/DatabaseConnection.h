@@ -51,6 +51,11 @@ public:
     // nothing was moved.
     QString setAsideStorePath() const { return m_setAsideStorePath; }
 
+    // Every page of the store at `path` checked on a connection of its own, keyed with `key`: the
+    // damage found, or empty. A check that cannot run reports no damage (it is tried again at the
+    // next opening). Blocks: the opening runs it on a worker thread.
+    static QString checkEveryPage(const QString& path, QString key);
+
 Q_SIGNALS:
     void openingFinished();
     // The check of every page found damage (`reason`); the next opening moves the store aside.

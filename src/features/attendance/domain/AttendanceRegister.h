@@ -27,6 +27,7 @@ struct AttendanceRowModel {
     QString status = AttendanceStatus::present; // lower case; an unknown loaded value is kept
     QString remarks;
     ListedNumber number; // what the register's number column shows
+    bool marked = false; // the day held a mark for this student; otherwise `status` is the default
 
     bool operator==(const AttendanceRowModel&) const = default;
 };

@@ -57,7 +57,7 @@ QList<AttendanceRowModel> rows(const QList<StudentRemoteModel>& students,
         lines.append({student.id,
                       student.admissionNumber.isEmpty() ? student.studentNumber : student.admissionNumber,
                       student.fullName, mark ? mark->status.toLower() : AttendanceStatus::present,
-                      mark ? mark->remarks : QString(), ListedNumber::of(student)});
+                      mark ? mark->remarks : QString(), ListedNumber::of(student), mark != nullptr});
     }
     return lines;
 }

@@ -28,7 +28,7 @@ QList<StudentAttendanceItemModel> marksOf(const QList<AttendanceTableData>& rows
                                           const QList<StudentsTableData>& students);
 
 // One line per student, in order, with the student's mark (a later mark of the same student wins)
-// lower-cased, or "present" without one.
+// lower-cased, or "present" without one (and not `marked`).
 QList<AttendanceRowModel> rows(const QList<StudentRemoteModel>& students,
                                const QList<StudentAttendanceItemModel>& marks);
 

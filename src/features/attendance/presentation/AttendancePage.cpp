@@ -8,6 +8,7 @@
 #include "core/network/WriteInFlight.h"
 #include "core/storage/database/WatchedQuery.h"
 #include "core/sync/OutboxSummary.h"
+#include "core/utils/UnsavedWork.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
@@ -31,6 +32,7 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/PageHeading.h"
@@ -172,6 +174,17 @@ QPushButton* headingButton(const QString& text, const QString& glyph, const QStr
     return button;
 }
 
+// A warning under the heading, hidden until the page has something to say.
+QLabel* headingNote(const QString& name, const QString& text, PageHeading* heading) {
+    QLabel* note = dialogchrome::textLabel(text, heading, 0, 600);
+    note->setObjectName(name);
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
+    note->hide();
+    heading->addNote(note);
+    return note;
+}
+
 bool isSaveKey(const QKeyEvent& key) {
     return key.key() == Qt::Key_S && key.modifiers() == Qt::ControlModifier;
 }
@@ -194,7 +207,12 @@ AttendancePage::AttendancePage(QWidget* parent)
         m_loading = true;
         m_loaded = false;
         m_loadError.reset();
-        fillClassChoices({});
+        // The old school's classes and sections go too; the new school's fill the pickers once read.
+        m_choices.clear();
+        const QSignalBlocker classes(m_classBox);
+        const QSignalBlocker sections(m_sectionBox);
+        m_classBox->clear();
+        m_sectionBox->clear();
         render();
     });
     connect(m_school, &SchoolScope::reloadRequested, this, [this] {
@@ -226,21 +244,13 @@ QWidget* AttendancePage::buildHeading() {
     auto* heading = new PageHeading(QStringLiteral("High-Speed Classroom Attendance"), this);
     heading->setSubtitle(
         QStringLiteral("Keyboard-driven register: Use keys [P] Present, [A] Absent, [L] Late, [E] Leave"));
-    m_offlineNotice = dialogchrome::textLabel(
+    m_offlineNotice = headingNote(
+        QStringLiteral("attendanceOfflineNotice"),
         QStringLiteral(
             "The server could not be reached: this register shows the data saved on this computer."),
-        heading, 0, 600);
-    m_offlineNotice->setObjectName(QStringLiteral("attendanceOfflineNotice"));
-    m_offlineNotice->setWordWrap(true);
-    m_offlineNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
-    m_offlineNotice->hide();
-    heading->addNote(m_offlineNotice);
-    m_queueNotice = dialogchrome::textLabel(QString(), heading, 0, 600);
-    m_queueNotice->setObjectName(QStringLiteral("attendanceQueueNotice"));
-    m_queueNotice->setWordWrap(true);
-    m_queueNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
-    m_queueNotice->hide();
-    heading->addNote(m_queueNotice);
+        heading);
+    m_queueNotice = headingNote(QStringLiteral("attendanceQueueNotice"), QString(), heading);
+    m_untakenNotice = headingNote(QStringLiteral("attendanceUntakenNotice"), QString(), heading);
     m_print = headingButton(QStringLiteral("Print Register"), QStringLiteral("print"),
                             QStringLiteral("outlined"), heading);
     m_markAll = headingButton(QStringLiteral("Mark All Present"), QStringLiteral("check"),
@@ -478,6 +488,10 @@ QString AttendancePage::selectedSection() const {
 }
 
 QCoro::Task<> AttendancePage::reload() {
+    // Right after a school switch the pickers are empty until the new school's classes are read;
+    // that read reloads the register itself.
+    if (m_classBox->count() == 0)
+        co_return;
     QPointer<AttendancePage> self(this);
     const qint64 ticket = m_loads.next();
     m_loading = true;
@@ -516,7 +530,8 @@ QCoro::Task<> AttendancePage::reload() {
         m_loadError = failure;
         m_errorArea->setMessage(*failure);
     }
-    m_offlineNotice->setVisible(!failure && stored);
+    m_fromStore = !failure && stored;
+    m_offlineNotice->setVisible(m_fromStore);
     render();
     if (m_loaded && m_model->rowCount() > 0) {
         // After the register is laid out, so the first line scrolls into view.
@@ -542,6 +557,7 @@ QCoro::Task<> AttendancePage::save() {
     render();
     const QList<AttendanceRowModel> rows = m_model->rows();
     const int count = static_cast<int>(rows.size());
+    const qint64 shownLoad = m_loads.current();
     // A school switch waits for the server's word on this register.
     const WriteInFlight saving(QStringLiteral("the attendance register of %1 students").arg(count), this);
     std::optional<QString> failure;
@@ -563,6 +579,9 @@ QCoro::Task<> AttendancePage::save() {
         emit saveFinished();
         co_return;
     }
+    // Recorded, or kept here to be sent: either way the marks are no longer unsaved edits.
+    if (m_loads.isLatest(shownLoad))
+        m_model->keepAsSaved(rows);
     switch (outcome) {
     case RegisterSaveOutcome::recorded:
         SnackBar::show(
@@ -689,14 +708,19 @@ void AttendancePage::updateDateChip() {
 
 void AttendancePage::updateFigures(const QStringList& statuses) {
     const int total = m_model->rowCount();
-    m_figureValues.value(kTotal)->setFigure(QString::number(total));
+    // A register loading or not read is unknown, and a day never taken has no counts until the
+    // teacher marks it: its default marks are no record of the day.
+    const bool listed = !m_loading && m_loaded;
+    const bool counted = listed && (total == 0 || m_model->isTaken() || m_model->isMarkedHere());
+    m_figureValues.value(kTotal)->setFigure(listed ? QString::number(total) : FigureValue::kUnknown);
     for (const QString& status : statuses) {
         if (FigureLabel* value = m_figureValues.value(status))
-            value->setFigure(QString::number(m_model->count(status)));
+            value->setFigure(counted ? QString::number(m_model->count(status)) : FigureValue::kUnknown);
     }
-    m_presentLabel->setFigure(QStringLiteral("Present (") +
-                              percentOf(m_model->count(AttendanceStatus::present), total) +
-                              QStringLiteral("%): "));
+    m_presentLabel->setFigure(counted ? QStringLiteral("Present (") +
+                                            percentOf(m_model->count(AttendanceStatus::present), total) +
+                                            QStringLiteral("%): ")
+                                      : QStringLiteral("Present: "));
     // No count exceeds the total, so marking never needs more room than this.
     if (total != m_figureTotal) {
         m_figureTotal = total;
@@ -704,6 +728,26 @@ void AttendancePage::updateFigures(const QStringList& statuses) {
         for (FigureLabel* value : std::as_const(m_figureValues))
             value->expectWidest(widestCount);
     }
+    updateEditState();
+}
+
+void AttendancePage::updateEditState() {
+    const QString day = m_dateChip->text();
+    const bool untaken = !m_loading && m_loaded && m_model->rowCount() > 0 && !m_model->isTaken();
+    if (untaken)
+        m_untakenNotice->setText(
+            (m_fromStore ? QStringLiteral("No marks for %1 are saved on this computer")
+                         : QStringLiteral("Attendance for %1 has not been taken yet"))
+                .arg(day) +
+            QStringLiteral(
+                ": every student starts as Present, and nothing is recorded until the register is saved."));
+    m_untakenNotice->setVisible(untaken);
+    if (m_model->hasChanges())
+        UnsavedWork::mark(this,
+                          QStringLiteral("the marks of the %1 - %2 register for %3")
+                              .arg(selectedClass(), OutboxSummary::sectionLabel(selectedSection()), day));
+    else
+        UnsavedWork::clear(this);
 }
 
 QStringList AttendancePage::figures() const {
@@ -737,6 +781,7 @@ void AttendancePage::render() {
     m_emptyTitle->setText(QStringLiteral("No students registered in ") + selectedClass() +
                           QStringLiteral(" - ") + OutboxSummary::sectionLabel(selectedSection()));
     updateQueueNote();
+    updateFigures(AttendanceStatus::all());
 
     const bool ready = !m_loading && m_loaded;
     m_print->setEnabled(ready && m_model->rowCount() > 0);

@@ -72,6 +72,8 @@ public:
     QLabel* offlineNotice() const { return m_offlineNotice; }
     // Shown while the shown register waits in the outbox: kept here, in doubt, set aside or refused.
     QLabel* queueNotice() const { return m_queueNotice; }
+    // Shown while the register holds no marks of its day, only the default ones.
+    QLabel* untakenNotice() const { return m_untakenNotice; }
     QString emptyText() const;
     // "Total Students: 5", "Present (80%): 4", ... in badge order.
     QStringList figures() const;
@@ -109,6 +111,8 @@ private:
     void render();
     void updateFigures(const QStringList& statuses);
     void updateDateChip();
+    // The day-not-taken notice and the mark of unsaved edits, after any change of the marks.
+    void updateEditState();
     // The school, class, section and day the page shows.
     QueuedRegister shownRegister() const;
     void watchQueue();
@@ -134,6 +138,7 @@ private:
     QLabel* m_numberTitle = nullptr;
     QLabel* m_offlineNotice = nullptr;
     QLabel* m_queueNotice = nullptr;
+    QLabel* m_untakenNotice = nullptr;
     std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> m_queue;
     QWidget* m_registerArea = nullptr;
 
@@ -145,5 +150,6 @@ private:
     bool m_loading = true;
     bool m_loaded = false; // the last read succeeded
     bool m_saving = false;
+    bool m_fromStore = false; // the shown register was read from this computer's store
     std::optional<QString> m_loadError;
 };

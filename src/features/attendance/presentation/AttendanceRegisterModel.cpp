@@ -38,8 +38,15 @@ void AttendanceRegisterModel::setRows(QList<AttendanceRowModel> rows) {
     beginResetModel();
     m_rows = std::move(rows);
     m_counts.clear();
-    for (const AttendanceRowModel& row : m_rows)
+    m_saved.clear();
+    m_taken = false;
+    for (const AttendanceRowModel& row : m_rows) {
         ++m_counts[row.status];
+        m_saved.append(row.status);
+        m_taken = m_taken || row.marked;
+    }
+    m_changedLines = 0;
+    m_markedHere = false;
     endResetModel();
     emit countsChanged(AttendanceStatus::all());
 }
@@ -50,25 +57,36 @@ void AttendanceRegisterModel::appendRows(const QList<AttendanceRowModel>& rows) 
     const int first = static_cast<int>(m_rows.size());
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     m_rows.append(rows);
-    for (const AttendanceRowModel& row : rows)
+    for (const AttendanceRowModel& row : rows) {
         ++m_counts[row.status];
+        m_saved.append(row.status);
+        m_taken = m_taken || row.marked;
+    }
     endInsertRows();
     emit countsChanged(AttendanceStatus::all());
 }
 
 void AttendanceRegisterModel::setStatus(int row, const QString& status) {
-    if (row < 0 || row >= m_rows.size() || m_rows[row].status == status)
+    if (row < 0 || row >= m_rows.size())
         return;
+    // The first mark turns the default lines into the teacher's register, figures and all.
+    const bool firstMark = !std::exchange(m_markedHere, true);
+    if (m_rows[row].status == status) {
+        if (firstMark)
+            emit countsChanged(AttendanceStatus::all());
+        return;
+    }
     const QString before = std::exchange(m_rows[row].status, status);
+    m_changedLines += (status != m_saved[row] ? 1 : 0) - (before != m_saved[row] ? 1 : 0);
     --m_counts[before];
     ++m_counts[status];
     const QModelIndex changed = index(row);
     emit dataChanged(changed, changed, {StatusRole});
-    emit countsChanged({before, status});
+    emit countsChanged(firstMark ? AttendanceStatus::all() : QStringList{before, status});
 }
 
 void AttendanceRegisterModel::markAll(const QString& status) {
-    QStringList touched{status};
+    QStringList touched = std::exchange(m_markedHere, true) ? QStringList{status} : AttendanceStatus::all();
     for (qsizetype row = 0; row < m_rows.size(); ++row) {
         if (m_rows[row].status == status)
             continue;
@@ -78,7 +96,28 @@ void AttendanceRegisterModel::markAll(const QString& status) {
     }
     m_counts.clear();
     m_counts[status] = static_cast<int>(m_rows.size());
+    countChanges();
     if (!m_rows.isEmpty())
         emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {StatusRole});
     emit countsChanged(touched);
+}
+
+void AttendanceRegisterModel::keepAsSaved(const QList<AttendanceRowModel>& saved) {
+    if (saved.size() != m_rows.size() || saved.isEmpty())
+        return;
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (saved[row].student != m_rows[row].student)
+            return;
+    }
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        m_saved[row] = saved[row].status;
+    m_taken = true;
+    countChanges();
+    emit countsChanged(AttendanceStatus::all());
+}
+
+void AttendanceRegisterModel::countChanges() {
+    m_changedLines = 0;
+    for (qsizetype row = 0; row < m_rows.size(); ++row)
+        m_changedLines += m_rows[row].status != m_saved[row] ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 
 // The register's lines. A mark changed through setStatus tells its views about that one line and
 // updates the counts in step, so a key redraws only what it changed.
@@ -33,11 +34,28 @@ public:
     // Lines holding exactly `status`.
     int count(const QString& status) const { return m_counts.value(status); }
 
+    // The day held marks for these lines when they were read, or they have been saved since; until
+    // then every line shows the register's default, which is no record of the day.
+    bool isTaken() const { return m_taken; }
+    // The teacher has marked a line, or all, since the read: the marks shown are theirs.
+    bool isMarkedHere() const { return m_markedHere; }
+    // Some line's mark differs from the one read or last saved.
+    bool hasChanges() const { return m_changedLines > 0; }
+    // `saved` (these lines, as a save sent them) are the day's marks now. Lines that have changed
+    // since stay changed; lines of another register are left alone.
+    void keepAsSaved(const QList<AttendanceRowModel>& saved);
+
 signals:
     // The counts of these statuses changed.
     void countsChanged(const QStringList& statuses);
 
 private:
+    void countChanges();
+
     QList<AttendanceRowModel> m_rows;
+    QStringList m_saved; // each line's mark as read or last saved
     QHash<QString, int> m_counts;
+    int m_changedLines = 0;
+    bool m_taken = false;
+    bool m_markedHere = false;
 };

@@ -2,10 +2,12 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/network/WriteInFlight.h"
+#include "core/utils/UnsavedWork.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/platform/presentation/CampusPickerDialog.h"
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
+#include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -91,6 +93,23 @@ QString writesHoldingTheSchool() {
     return writes.join(QStringLiteral(", ")) + verb + QStringLiteral(" for the server's answer");
 }
 
+// Edits saved nowhere yet go with the old school's rows: true when there are none, or when the user
+// chose to discard them.
+QCoro::Task<bool> mayDropUnsavedWork(QWidget* host, QString tenantName) {
+    const QStringList edits = UnsavedWork::pending();
+    if (edits.isEmpty())
+        co_return true;
+    const ConfirmationDialog::Question question{
+        .title = QStringLiteral("Discard unsaved changes?"),
+        .text = QStringLiteral("Not saved yet: %1. Switching to %2 discards them.")
+                    .arg(edits.join(QStringLiteral("; ")), tenantName),
+        .noLabel = QStringLiteral("Keep editing"),
+        .yesLabel = QStringLiteral("Discard changes"),
+        .destructive = true};
+    const bool discard = co_await ConfirmationDialog::ask(host, question);
+    co_return discard;
+}
+
 } // namespace
 
 QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString tenantCode, QString tenantId,
@@ -105,15 +124,26 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString 
         const TenantModel tenant(tenantId, tenantName, tenantCode, QStringLiteral("ALL"), kAllCampuses);
         SwitchOutcome outcome{true, {}};
         QString previous;
-        if (AuthBloc* bloc = registeredBloc()) {
-            if (const AuthSession* session = bloc->session())
+        if (const AuthBloc* known = registeredBloc()) {
+            if (const AuthSession* session = known->session())
                 previous = session->tenant.name;
             // A write already sent ends where it began: its outcome is shown under its own school.
             outcome.failure = writesHoldingTheSchool();
-            if (outcome.failure.isEmpty())
+            if (outcome.failure.isEmpty()) {
+                const bool discard = co_await mayDropUnsavedWork(host, tenantName);
+                if (!discard)
+                    co_return false; // the user keeps editing under the school they are in
+                // A save may have been started while the question was open.
+                outcome.failure = writesHoldingTheSchool();
+            }
+            AuthBloc* bloc = registeredBloc();
+            if (outcome.failure.isEmpty() && bloc) {
                 outcome = co_await runSwitch(bloc, tenant);
-            else
+            } else {
                 outcome.switched = false;
+                if (outcome.failure.isEmpty())
+                    outcome.failure = QStringLiteral("the session ended");
+            }
         }
         if (!host)
             co_return outcome.switched;

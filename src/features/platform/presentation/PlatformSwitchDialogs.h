@@ -18,7 +18,9 @@ public:
     PlatformSwitchDialogs() = delete;
 
     // The whole school (campus "ALL" / "All Campuses (HQ)"). True when the session now works on it,
-    // or when no state machine is registered (then only the confirmation is shown).
+    // or when no state machine is registered (then only the confirmation is shown). Refused while a
+    // write waits for its answer; while a page holds unsaved edits it asks first, and "Keep editing"
+    // leaves everything as it was (false, and nothing more is said).
     static QCoro::Task<bool> switchSchool(QWidget* context, QString tenantCode, QString tenantId,
                                           QString tenantName);
     // Keeps the session's school and takes the campus; an absent id means the whole school. True

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -365,6 +366,61 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
         QVERIFY(db->connection().setAsideStorePath().isEmpty());
         QVERIFY(!note.exists());
+    }
+
+    // A page whose newer copy is in the write-ahead log (a checkpoint cut short by a crash leaves
+    // the file's older copy behind) is read from the log: the file's copy is no damage.
+    void aPageWhoseNewerCopyIsInTheLogIsNoDamage() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
+        const QString path = storePath(dir);
+        Connection writer = openRawStore(path, keys.key);
+        writer.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0;"));
+        QCOMPARE(writer.queryText(QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("wal"));
+        const int page =
+            writer
+                .queryText(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'students_table'"))
+                .toInt();
+        QVERIFY(page > 1);
+        writer.execute(
+            QStringLiteral("UPDATE students_table SET first_name = 'Amina' WHERE local_id = 's1';"));
+        QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 at = qint64(page - 1) * 4096 + 2000;
+        QVERIFY(file.seek(at));
+        char byte = 0;
+        QVERIFY(file.getChar(&byte));
+        QVERIFY(file.seek(at));
+        QVERIFY(file.putChar(char(byte ^ 0x10)));
+        file.close();
+
+        QCOMPARE(DatabaseConnection::checkEveryPage(path, *keys.key), QString());
+        QCOMPARE(
+            writer.queryText(QStringLiteral("SELECT first_name FROM students_table WHERE local_id = 's1'")),
+            QStringLiteral("Amina"));
+    }
+
+    // A key statement that fails on the page check's own connection is logged without SQLite's
+    // text, which quotes the statement and with it the key.
+    void aFailedKeyStatementOfThePageCheckLogsNoKey() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        awaitTask(makeTestDatabase(keys)->insert(sampleStudent("s1")));
+        // SQLite reads the statement up to the NUL, inside the quoted key, and cannot parse it.
+        const QString key = QStringLiteral("hunter2-secret") + QChar(0) + QStringLiteral("tail");
+        static QStringList lines;
+        lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("app.storage.info=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& message) { lines << message; });
+        const QString damage = DatabaseConnection::checkEveryPage(storePath(dir), key);
+        qInstallMessageHandler(previous);
+        QCOMPARE(damage, QString());
+        const QString logged = lines.join(QLatin1Char('\n'));
+        QVERIFY2(logged.contains(QStringLiteral("did not run")), qPrintable(logged));
+        QVERIFY2(!logged.contains(QStringLiteral("hunter2")), qPrintable(logged));
     }
 
     void storeWhoseKeyIsGoneIsMovedAsideBeforeANewKeyIsMade() {

@@ -1,12 +1,14 @@
 #include "core/network/WriteInFlight.h"
 #include "core/sync/PushWorker.h"
 #include "core/sync/QueuedRegister.h"
+#include "core/utils/UnsavedWork.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceRegisterView.h"
+#include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
@@ -14,6 +16,7 @@
 #include "support/SessionFixture.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
+#include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -61,6 +64,9 @@ QByteArray numberedStudents(int count) {
                         {"section_name", "A"}});
     return QByteArray::fromStdString(list.dump());
 }
+
+// The figures of a register that is not known: loading, not read, or of another school.
+const QStringList kUnknownFigures{"Total Students: —", "Present: —", "Absent: —", "Late: —", "Leave: —"};
 
 QList<SyncOutboxTableData> outboxOf(AppDatabase& store) {
     return awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
@@ -159,6 +165,7 @@ private Q_SLOTS:
         QTRY_COMPARE(page->registerView()->focusedRow(), 0);
         QCOMPARE(page->figures(),
                  (QStringList{"Total Students: 5", "Present (60%): 3", "Absent: 1", "Late: 1", "Leave: 0"}));
+        QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
         const auto read = f.backend.requestsTo("GET", kMarks);
         QCOMPARE(read.size(), 1);
         QCOMPARE(read[0].queryValue("date"), page->selectedDate().toString("yyyy-MM-dd"));
@@ -276,6 +283,8 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isEnabled());
         QVERIFY(!page->markAllButton()->isEnabled());
         QVERIFY(!page->printButton()->isEnabled());
+        QCOMPARE(page->figures(), kUnknownFigures);
+        QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
         page->save();
         QTest::keyClick(page.get(), Qt::Key_S, Qt::ControlModifier);
         QTest::qWait(50);
@@ -316,6 +325,7 @@ private Q_SLOTS:
         QCOMPARE(page->currentArea(), page->registerView()->parentWidget());
         QCOMPARE(f.backend.count("GET", kMarks), 1);
         QVERIFY(page->isLoading());
+        QCOMPARE(page->figures(), kUnknownFigures);
         for (QPushButton* write : {page->saveButton(), page->markAllButton(), page->printButton()})
             QVERIFY(!write->isEnabled());
         page->save();
@@ -415,7 +425,7 @@ private Q_SLOTS:
     // nothing else, not the rest of the list and not the other figure cards.
     void aKeyRepaintsOnlyWhatItChanges() {
         RegisterFixture f;
-        f.online(studentsOf(5));
+        f.online(studentsOf(5), R"([{"student":"s5","status":"PRESENT"}])");
         auto page = f.open();
         AttendanceRegisterView* view = page->registerView();
         view->focusRow(2);
@@ -448,6 +458,117 @@ private Q_SLOTS:
     }
 
     // Ctrl+S saves from anywhere on the page, not only from a line.
+    // A day the server holds no marks for says so, and its default marks are not counted as the
+    // day's until the teacher marks the register; once saved, the day is taken.
+    void aDayNeverTakenSaysSo() {
+        RegisterFixture f;
+        f.online(studentsOf(4));
+        auto page = f.open();
+        QCOMPARE(statuses(*page), QStringLiteral("pppp"));
+        QVERIFY(page->untakenNotice()->isVisibleTo(page.get()));
+        QVERIFY2(page->untakenNotice()->text().startsWith(QStringLiteral("Attendance for ") +
+                                                          page->dateChip()->text() +
+                                                          QStringLiteral(" has not been taken yet")),
+                 qPrintable(page->untakenNotice()->text()));
+        QCOMPARE(page->figures(),
+                 (QStringList{"Total Students: 4", "Present: —", "Absent: —", "Late: —", "Leave: —"}));
+
+        page->registerView()->focusRow(1);
+        QTest::keyClick(page->registerView(), Qt::Key_A);
+        QCOMPARE(page->figures(),
+                 (QStringList{"Total Students: 4", "Present (75%): 3", "Absent: 1", "Late: 0", "Leave: 0"}));
+        QVERIFY(page->untakenNotice()->isVisibleTo(page.get()));
+
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(saved.wait(5000));
+        QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
+        QCOMPARE(page->figures().at(1), QStringLiteral("Present (75%): 3"));
+    }
+
+    // A school switch while marks are not saved asks first: "Keep editing" keeps the school and the
+    // marks, "Discard changes" switches and drops them. Saved marks let the switch go at once.
+    void aSwitchWithUnsavedMarksAsksFirst_data() {
+        QTest::addColumn<bool>("saveFirst");
+        QTest::addColumn<QString>("answer"); // empty: nothing may ask
+        QTest::newRow("keep editing") << false << "Keep editing";
+        QTest::newRow("discard changes") << false << "Discard changes";
+        QTest::newRow("saved") << true << "";
+    }
+    void aSwitchWithUnsavedMarksAsksFirst() {
+        QFETCH(bool, saveFirst);
+        QFETCH(QString, answer);
+        RegisterFixture f;
+        f.online(studentsOf(3), R"([{"student":"s3","status":"LATE"}])");
+        auto page = f.open();
+        page->registerView()->focusRow(0);
+        QTest::keyClick(page->registerView(), Qt::Key_A);
+        if (saveFirst) {
+            QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+            page->save();
+            QVERIFY(saved.wait(5000));
+        }
+
+        QCoro::Task<bool> switching = PlatformSwitchDialogs::switchSchool(
+            &f.host, QStringLiteral("SS"), QStringLiteral("t-77"), QStringLiteral("South School"));
+        if (!answer.isEmpty()) {
+            QTRY_VERIFY(ConfirmationDialog::current(page.get()));
+            ConfirmationDialog* question = ConfirmationDialog::current(page.get());
+            QCOMPARE(question->text(), QStringLiteral("Not saved yet: the marks of the Grade 10 - Section A "
+                                                      "register for %1. Switching to South School "
+                                                      "discards them.")
+                                           .arg(page->dateChip()->text()));
+            QCOMPARE(question->noButton()->text(), QStringLiteral("Keep editing"));
+            QCOMPARE(question->yesButton()->text(), QStringLiteral("Discard changes"));
+            QTest::mouseClick(answer == question->noButton()->text() ? question->noButton()
+                                                                     : question->yesButton(),
+                              Qt::LeftButton);
+        } else {
+            QVERIFY(!ConfirmationDialog::current(page.get()));
+        }
+        const bool kept = answer == QStringLiteral("Keep editing");
+        QCOMPARE(awaitTask(std::move(switching)), !kept);
+        QCOMPARE(f.bloc().session()->tenant.id, kept ? QStringLiteral("t-42") : QStringLiteral("t-77"));
+        if (kept) {
+            QCOMPARE(statuses(*page), QStringLiteral("apl"));
+            QVERIFY(page->saveButton()->isEnabled());
+            QCOMPARE(UnsavedWork::pending().size(), 1);
+            return;
+        }
+        RegisterFixture::settle(*page);
+        QCOMPARE(statuses(*page), QStringLiteral("ppl"));
+        QVERIFY(UnsavedWork::pending().isEmpty());
+    }
+
+    // Right after a switch, until the new school's classes answer, the pickers offer nothing of the
+    // old school and no figure is known.
+    void aSwitchEmptiesThePickersAndFigures() {
+        RegisterFixture f;
+        f.provide<AcademicsRepository>();
+        f.backend.on(
+            "GET", kClasses,
+            FakeResponse::json(200, R"([{"id":7,"name":"Grade 10","sections":[{"id":71,"name":"A"}]}])"));
+        f.online(studentsOf(3), R"([{"student":"s1","status":"ABSENT"}])");
+        auto page = f.open();
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
+
+        const int classesRead =
+            f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
+        const SwitchTenantRequested change{
+            TenantModel(QStringLiteral("t-77"), QStringLiteral("South School"), QStringLiteral("SS"))};
+        awaitTask(f.bloc().handle(change));
+        QTRY_COMPARE(f.backend.waitingAt(classesRead), 1);
+        QCOMPARE(page->classBox()->count(), 0);
+        QCOMPARE(page->sectionBox()->count(), 0);
+        QCOMPARE(page->figures(), kUnknownFigures);
+
+        f.backend.release(classesRead);
+        QTRY_COMPARE(f.backend.count("GET", kMarks), 2);
+        RegisterFixture::settle(*page);
+        QCOMPARE(page->selectedClass(), QStringLiteral("Grade 10"));
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
+    }
+
     void ctrlSSavesFromTheSelectionBar() {
         RegisterFixture f;
         f.online(studentsOf(2));

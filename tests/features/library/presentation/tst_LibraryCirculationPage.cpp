@@ -6,6 +6,7 @@
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/presentation/SummaryCard.h"
+#include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "support/RepaintRecorder.h"
 #include "support/ShownText.h"
 #include "ui/theme/AppTheme.h"
@@ -707,6 +708,55 @@ private slots:
         QVERIFY(!desk->selectedMember());
         QVERIFY(desk->confirmButton()->isEnabled());
         QTRY_VERIFY(f.backend.count("GET", "/api/v1/library/reports/dashboard/") >= 2);
+    }
+
+    // While an issue or a return waits for its answer, a school switch is refused with the write
+    // named, and the desk still shows the write's outcome under its own school.
+    void aDeskWriteWaitingForItsAnswerHoldsTheSchool_data() {
+        QTest::addColumn<bool>("returning");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("issue") << false << "the issue of \"Dune\" to member MEM-1";
+        QTest::newRow("return") << true << "the return of \"Dune\"";
+    }
+    void aDeskWriteWaitingForItsAnswerHoldsTheSchool() {
+        QFETCH(bool, returning);
+        QFETCH(QString, named);
+        DeskFixture f;
+        f.backend.on(
+            "GET", kIssues,
+            FakeResponse::json(
+                200, R"([{"id":4101,"book_copy":101,"book_title":"Dune","accession_number":"ACC-1"}])"));
+        const QString path = returning ? QStringLiteral("/api/v1/library/issues/4101/return/") : kIssues;
+        f.backend.on(
+            "POST", path,
+            FakeResponse::json(201, R"({"id":4101,"issue_number":"ISS-9","due_date":"2026-05-02"})"));
+        const int gate = f.backend.hold([path](const RecordedRequest& request) {
+            return request.method == "POST" && request.path == path;
+        });
+        auto page = f.openDesk();
+        if (returning) {
+            page->returnTab()->lookupLoan("ACC-1");
+            QTRY_VERIFY(page->returnTab()->selectedIssue());
+            page->returnTab()->confirmButton()->click();
+        } else {
+            selectCopyAndMember(*page);
+            page->issueTab()->confirmButton()->click();
+        }
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        const bool switched = awaitTask(PlatformSwitchDialogs::switchSchool(
+            page.get(), QStringLiteral("B"), QStringLiteral("t-77"), QStringLiteral("Birch")));
+        QVERIFY(!switched);
+        QCOMPARE(f.bloc().session()->tenant.id, QStringLiteral("t-42"));
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Could not switch to Birch: %1 is still waiting for the server's answer. "
+                                "Aspen School System stays active.")
+                     .arg(named));
+
+        f.backend.release(gate);
+        QTRY_VERIFY(snackText(page.get()).startsWith("Success:"));
+        QVERIFY(awaitTask(PlatformSwitchDialogs::switchSchool(
+            page.get(), QStringLiteral("B"), QStringLiteral("t-77"), QStringLiteral("Birch"))));
     }
 
     void leavingMidLoadChangesNothing() {
