@@ -540,12 +540,17 @@ private slots:
             QVERIFY(!desk->loanCard()->isVisibleTo(desk));
             QVERIFY(desk->returnField()->text().isEmpty());
             QCOMPARE(bannerText(*page), QStringLiteral("Return confirmed: \"Dune\" is no longer on loan."));
+            // One outcome, one message: the warning of the doubt it settled is gone.
+            QVERIFY2(!snackText(page.get()).startsWith("Error returning book"),
+                     qPrintable(snackText(page.get())));
             QCOMPARE(f.backend.count("POST", returnPath), 1);
             return;
         }
         QTRY_COMPARE(bannerText(*page),
                      QStringLiteral("Still on loan: \"Dune\". Confirm again to send the same return; the "
                                     "server applies it only once."));
+        QVERIFY2(!snackText(page.get()).startsWith("Error returning book"),
+                 qPrintable(snackText(page.get())));
         QVERIFY(desk->loanCard()->isVisibleTo(desk));
         QCOMPARE(desk->selectedIssue()->id, QStringLiteral("4101"));
         {
