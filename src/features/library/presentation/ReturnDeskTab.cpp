@@ -270,18 +270,22 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     if (stillOpen) {
         settleDoubt(QStringLiteral("Still on loan: \"%1\". Confirm again to send the same return; "
                                    "the server applies it only once.")
-                        .arg(loan.bookTitle));
+                        .arg(loan.bookTitle),
+                    SnackBar::Kind::Info);
         co_return;
     }
     m_intentKey.renew();
     m_returnField->clear();
     select(std::nullopt);
-    settleDoubt(QStringLiteral("Return confirmed: \"%1\" is no longer on loan.").arg(loan.bookTitle));
+    settleDoubt(QStringLiteral("Return confirmed: \"%1\" is no longer on loan.").arg(loan.bookTitle),
+                SnackBar::Kind::Success);
 }
 
-void ReturnDeskTab::settleDoubt(const QString& outcome) {
+void ReturnDeskTab::settleDoubt(const QString& outcome, SnackBar::Kind kind) {
+    // The warning said the return may have been recorded; left standing it would contradict the
+    // outcome, so the outcome takes its place.
     if (m_doubtWarning)
-        m_doubtWarning->dismiss();
+        SnackBar::show(this, outcome, kind);
     emit statusMessage(outcome);
 }
 

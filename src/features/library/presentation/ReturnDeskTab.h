@@ -3,6 +3,7 @@
 #include "core/network/IntentKey.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/library/data/models/BookIssue.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -17,7 +18,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class SnackBar;
 
 // "Check-In / Return": find a copy's open loan by scan or by hand and record its return with the
 // copy's condition. The condition goes back to "GOOD" for every loan shown and after every return.
@@ -53,7 +53,7 @@ private:
     void select(std::optional<BookIssue> issue);
     void updateConfirm();
     // The loan's return is no longer in doubt: its warning gives way to the outcome's message.
-    void settleDoubt(const QString& outcome);
+    void settleDoubt(const QString& outcome, SnackBar::Kind kind);
     LibraryRemoteRepository* repository() const { return m_repository(); }
 
     std::function<LibraryRemoteRepository*()> m_repository;

@@ -3,6 +3,7 @@
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/AcademicListTab.h"
 #include "features/academics/presentation/classes/ApprovalFilterChip.h"
+#include "features/academics/presentation/classes/ApprovalRowsModel.h"
 #include "features/academics/presentation/classes/ApprovalsHubTab.h"
 #include "features/academics/presentation/classes/ClassSyllabusTab.h"
 #include "features/academics/presentation/classes/ClassesSectionsTab.h"

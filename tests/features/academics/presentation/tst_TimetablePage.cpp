@@ -391,7 +391,8 @@ private slots:
         TimetablePage page;
         QCOMPARE(page.canSchedule(), writes);
         QCOMPARE(page.scheduleButton()->isVisibleTo(&page), writes);
-        QCOMPARE(page.emptyState()->actionButton()->isVisibleTo(&page), writes);
+        // The empty state shows only after a read; its button is set for the role all the same.
+        QCOMPARE(!page.emptyState()->actionButton()->isHidden(), writes);
     }
 };
 

@@ -42,6 +42,11 @@ private slots:
 
     void readQueries() {
         Fixture f;
+        for (const char* path :
+             {"/api/v1/library/copies/", "/api/v1/library/members/", "/api/v1/library/issues/",
+              "/api/v1/library/issues/overdue/", "/api/v1/library/fines/"})
+            f.backend.on("GET", path, FakeResponse::json(200, "[]"));
+        f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(200, "{}"));
         awaitTask(f.repository.searchCopies("  C++ 1 "));
         awaitTask(f.repository.searchMembers("   "));
         awaitTask(f.repository.getActiveIssues("  "));
