@@ -21,6 +21,7 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -108,9 +109,11 @@ auto startRead(bool wanted, RequestSequenceTracker& reads, Read read)
 }
 
 // Awaits a started read: its value while the page lives and the read is its list's latest; the
-// latest read's failure is noted. A read never started answers nothing at once.
+// latest read's outcome goes into the list's `status` and its failure is noted. A read never
+// started answers nothing at once.
 template <typename T>
-QCoro::Task<std::optional<T>> settleRead(ListRead<T>& read, QPointer<QWidget> page, LoadFailures& failures,
+QCoro::Task<std::optional<T>> settleRead(ListRead<T>& read, QPointer<QWidget> page,
+                                         ClassesPage::ListStatus* status, LoadFailures& failures,
                                          QString what) {
     if (!read.task)
         co_return std::nullopt;
@@ -118,6 +121,11 @@ QCoro::Task<std::optional<T>> settleRead(ListRead<T>& read, QPointer<QWidget> pa
     read.task.reset();
     if (!page || !read.isLatest())
         co_return std::nullopt;
+    // The status lives in the page, which the check above found alive.
+    status->reading = false;
+    status->current = answer.value.has_value();
+    status->everRead = status->everRead || status->current;
+    status->failure = answer.error;
     co_return failures.take(std::move(answer), what);
 }
 
@@ -179,6 +187,7 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
     m_school->holdWrites({m_createClass});
     connect(m_school, &SchoolScope::cleared, this, [this] {
         m_state = ClassesPageState();
+        m_listStatus = {};
         // The new school's load follows at once; until it ends the tabs read nothing of their own.
         m_state.isLoading = m_repository != nullptr;
         // The new school's tab lists are read as their tabs are opened again.
@@ -234,6 +243,12 @@ bool ClassesPage::isBranchAdmin() const {
     return AcademicRoles::isBranchAdmin(currentUser());
 }
 
+std::optional<int> ClassesPage::pendingTotal() const {
+    return listStatus(ApprovalsSummaryList).current
+               ? std::optional<int>(m_state.approvalsSummary.totalPending)
+               : std::nullopt;
+}
+
 QString ClassesPage::tabLabel(int tab) const {
     switch (tab) {
     case ClassesTab:
@@ -242,7 +257,7 @@ QString ClassesPage::tabLabel(int tab) const {
         return QStringLiteral("Class Syllabus & Faculty");
     case ApprovalsTab:
         return isSchoolAdmin()
-                   ? QStringLiteral("Approvals Hub (%1)").arg(m_state.approvalsSummary.totalPending)
+                   ? QStringLiteral("Approvals Hub (%1)").arg(ListStateView::countText(pendingTotal()))
                    : QStringLiteral("Change Requests");
     case CatalogTab:
         return QStringLiteral("Curriculum Catalog");
@@ -293,6 +308,14 @@ ClassesPage::Lists ClassesPage::listsOf(int tab) {
 
 RequestSequenceTracker& ClassesPage::listReads(List list) {
     return m_listReads.at(std::countr_zero(static_cast<unsigned>(list)));
+}
+
+ClassesPage::ListStatus& ClassesPage::statusOf(List list) {
+    return m_listStatus.at(std::countr_zero(static_cast<unsigned>(list)));
+}
+
+const ClassesPage::ListStatus& ClassesPage::listStatus(List list) const {
+    return m_listStatus.at(std::countr_zero(static_cast<unsigned>(list)));
 }
 
 QCoro::Task<> ClassesPage::loadBackendData() {
@@ -349,8 +372,21 @@ QCoro::Task<> ClassesPage::readLists(Lists lists, qint64 load) {
                                [&] { return repository.fetchTermsOrThrow(); });
     auto teachersRead = startRead(lists.testFlag(TeachersList), listReads(TeachersList),
                                   [&] { return repository.fetchTeachersOrThrow(); });
+    for (const auto& [list, started] : {std::pair{ClassesList, classesRead.task.has_value()},
+                                        std::pair{ApprovalsSummaryList, summaryRead.task.has_value()},
+                                        std::pair{PendingApprovalsList, pendingRead.task.has_value()},
+                                        std::pair{ClassSubjectsList, mappedRead.task.has_value()},
+                                        std::pair{SubjectsList, subjectsRead.task.has_value()},
+                                        std::pair{PeriodsList, periodsRead.task.has_value()},
+                                        std::pair{AcademicYearsList, yearsRead.task.has_value()},
+                                        std::pair{TermsList, termsRead.task.has_value()},
+                                        std::pair{TeachersList, teachersRead.task.has_value()}}) {
+        if (started)
+            statusOf(list).reading = true;
+    }
 
-    auto classesAnswer = settleRead(classesRead, this, failures, QStringLiteral("classes"));
+    auto classesAnswer =
+        settleRead(classesRead, this, &statusOf(ClassesList), failures, QStringLiteral("classes"));
     auto classes = co_await std::move(classesAnswer);
     if (!self)
         co_return;
@@ -368,21 +404,25 @@ QCoro::Task<> ClassesPage::readLists(Lists lists, qint64 load) {
             listReads(ClassSubjectsList).next();
             m_state.classSubjects.clear();
             m_state.classSubjectsClassId.clear();
+            statusOf(ClassSubjectsList) = {};
         } else if (wanted && classId == mappedClass && mappedRead.task) {
             mappedRead.ticket = listReads(ClassSubjectsList).next();
         } else if (wanted) {
             mappedClass = classId;
             mappedRead = startRead(true, listReads(ClassSubjectsList), mappedOf(classId));
+            statusOf(ClassSubjectsList).reading = true;
         }
     }
 
-    auto summaryAnswer = settleRead(summaryRead, this, failures, QStringLiteral("approval counts"));
+    auto summaryAnswer = settleRead(summaryRead, this, &statusOf(ApprovalsSummaryList), failures,
+                                    QStringLiteral("approval counts"));
     auto summary = co_await std::move(summaryAnswer);
     if (!self)
         co_return;
     if (summary)
         m_state.approvalsSummary = *summary;
-    auto pendingAnswer = settleRead(pendingRead, this, failures, QStringLiteral("pending approvals"));
+    auto pendingAnswer = settleRead(pendingRead, this, &statusOf(PendingApprovalsList), failures,
+                                    QStringLiteral("pending approvals"));
     auto pending = co_await std::move(pendingAnswer);
     if (!self)
         co_return;
@@ -390,7 +430,8 @@ QCoro::Task<> ClassesPage::readLists(Lists lists, qint64 load) {
         m_state.pendingApprovals = std::move(*pending);
     changed();
 
-    auto mappedAnswer = settleRead(mappedRead, this, failures, QStringLiteral("class subjects"));
+    auto mappedAnswer = settleRead(mappedRead, this, &statusOf(ClassSubjectsList), failures,
+                                   QStringLiteral("class subjects"));
     auto mapped = co_await std::move(mappedAnswer);
     if (!self)
         co_return;
@@ -400,19 +441,22 @@ QCoro::Task<> ClassesPage::readLists(Lists lists, qint64 load) {
         changed();
     }
 
-    auto subjectsAnswer = settleRead(subjectsRead, this, failures, QStringLiteral("subjects"));
+    auto subjectsAnswer =
+        settleRead(subjectsRead, this, &statusOf(SubjectsList), failures, QStringLiteral("subjects"));
     auto subjects = co_await std::move(subjectsAnswer);
     if (!self)
         co_return;
     if (subjects)
         m_state.subjects = std::move(*subjects);
-    auto periodsAnswer = settleRead(periodsRead, this, failures, QStringLiteral("periods"));
+    auto periodsAnswer =
+        settleRead(periodsRead, this, &statusOf(PeriodsList), failures, QStringLiteral("periods"));
     auto periods = co_await std::move(periodsAnswer);
     if (!self)
         co_return;
     if (periods)
         m_state.periods = std::move(*periods);
-    auto yearsAnswer = settleRead(yearsRead, this, failures, QStringLiteral("academic years"));
+    auto yearsAnswer =
+        settleRead(yearsRead, this, &statusOf(AcademicYearsList), failures, QStringLiteral("academic years"));
     auto years = co_await std::move(yearsAnswer);
     if (!self)
         co_return;
@@ -420,13 +464,14 @@ QCoro::Task<> ClassesPage::readLists(Lists lists, qint64 load) {
         m_state.academicYears = std::move(*years);
         refillAcademicYears();
     }
-    auto termsAnswer = settleRead(termsRead, this, failures, QStringLiteral("terms"));
+    auto termsAnswer = settleRead(termsRead, this, &statusOf(TermsList), failures, QStringLiteral("terms"));
     auto terms = co_await std::move(termsAnswer);
     if (!self)
         co_return;
     if (terms)
         m_state.terms = std::move(*terms);
-    auto teachersAnswer = settleRead(teachersRead, this, failures, QStringLiteral("teachers"));
+    auto teachersAnswer =
+        settleRead(teachersRead, this, &statusOf(TeachersList), failures, QStringLiteral("teachers"));
     auto teachers = co_await std::move(teachersAnswer);
     if (!self)
         co_return;
@@ -465,14 +510,19 @@ QCoro::Task<> ClassesPage::fetchSelectedClassSubjects() {
     const bool wanted = m_readLists.testFlag(ClassSubjectsList);
     m_state.classSubjects.clear();
     m_state.classSubjectsClassId = wanted ? classId : QString();
+    // Another class's subjects: nothing of this class's list is known yet.
+    const bool reading = m_repository && !classId.isEmpty() && wanted;
+    statusOf(ClassSubjectsList) = {reading, false, false, {}};
     changed();
-    if (!m_repository || classId.isEmpty() || !wanted)
+    if (!reading)
         co_return;
     auto mappedRead = attempt(m_repository->fetchClassSubjectsOrThrow(classId, m_state.selectedBranchId));
     Attempt<QList<ClassSubjectModel>> mapped = co_await std::move(mappedRead);
     if (!self || !listReads(ClassSubjectsList).isLatest(ticket))
         co_return;
+    statusOf(ClassSubjectsList) = {false, mapped.value.has_value(), mapped.value.has_value(), mapped.error};
     if (!mapped.value) {
+        changed();
         SnackBar::show(this, QStringLiteral("Failed to load class subjects from the server: ") + mapped.error,
                        SnackBar::Kind::Error);
         co_return;
@@ -747,9 +797,9 @@ void ClassesPage::render() {
         if (m_placeholders.at(tab))
             m_placeholders.at(tab)->setText(label);
     }
-    const int pendingTotal = m_state.approvalsSummary.totalPending;
+    const std::optional<int> pending = pendingTotal();
     tabstrip::setBadge(m_tabs->tabBar(), ApprovalsTab, m_approvalsBadge,
-                       schoolAdmin && pendingTotal > 0 ? QString::number(pendingTotal) : QString());
+                       schoolAdmin && pending.value_or(0) > 0 ? QString::number(*pending) : QString());
 }
 
 void ClassesPage::resizeEvent(QResizeEvent* event) {

@@ -60,6 +60,14 @@ public:
     static constexpr int kListCount = 9;
     // What a tab shows and what its dialogs need, beyond the lists every load reads.
     static Lists listsOf(int tab);
+    // How a list's reads under the current school stand. A count or an empty text drawn from the
+    // list follows only `current`; a failed read keeps what the last good one stored.
+    struct ListStatus {
+        bool reading = false;  // a read is under way
+        bool everRead = false; // a read under this school succeeded: its answer is in state()
+        bool current = false;  // the last read that ended succeeded (still so while another runs)
+        QString failure;       // the last read that ended failed: why, in the office's words
+    };
     // Below this width the page is compact: no "View Timetable", a shorter subtitle.
     static constexpr int kCompactWidth = 768;
 
@@ -74,6 +82,7 @@ public:
 
     // --- shared state ---
     const ClassesPageState& state() const { return m_state; }
+    const ListStatus& listStatus(List list) const;
     // Reloads what every tab shows and the lists of the tabs opened so far (see the class comment).
     QCoro::Task<> loadBackendData();
     // Selects a class and a section of it (its first when `sectionId` is not listed) and, when the
@@ -104,6 +113,8 @@ public:
     // --- tabs ---
     QTabWidget* tabs() const { return m_tabs; }
     int currentTab() const;
+    // The summary's total of pending approvals while its last read succeeded; unknown otherwise.
+    std::optional<int> pendingTotal() const;
     // The label a tab shows now (the approvals tab's depends on the role and the pending count).
     QString tabLabel(int tab) const;
     // Puts `content` into the tab's slot in place of what it showed; the page takes ownership.
@@ -152,6 +163,7 @@ private:
     QCoro::Task<> readLists(Lists lists, qint64 load);
     void onTabChanged(int tab);
     RequestSequenceTracker& listReads(List list);
+    ListStatus& statusOf(List list);
     QCoro::Task<> fetchSelectedClassSubjects();
     void onCampusActivated(int index);
     void onYearActivated(int index);
@@ -169,6 +181,7 @@ private:
     SchoolScope* m_school = nullptr;
     RequestSequenceTracker m_loads;
     std::array<RequestSequenceTracker, kListCount> m_listReads;
+    std::array<ListStatus, kListCount> m_listStatus;
     // The tab lists asked for under the current school.
     Lists m_readLists;
     RequestSequenceTracker m_campusReads;

@@ -3,9 +3,10 @@
 #include "features/library/presentation/CopyCardDelegate.h"
 #include "features/library/presentation/CopyListModel.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
-#include "features/library/presentation/ListBody.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/RowList.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,9 @@ CatalogueDeskTab::CatalogueDeskTab(LibraryCirculationPage& page, QWidget* parent
     , m_searchButton(new QPushButton(QStringLiteral("Search")))
     , m_model(new CopyListModel(this))
     , m_list(new QListView)
-    , m_body(new ListBody(m_list, QString())) {
+    , m_empty(new ActionEmptyState(QStringLiteral("library_books"), QStringLiteral("No book copies found."),
+                                   QString()))
+    , m_listState(new ListStateView(m_list, m_empty, {QStringLiteral("The catalogue could not be loaded")})) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_search->setPlaceholderText(
@@ -40,7 +43,7 @@ CatalogueDeskTab::CatalogueDeskTab(LibraryCirculationPage& page, QWidget* parent
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(m_body, 1);
+    layout->addWidget(m_listState, 1);
 
     // Every load of the list, also the desk's own after a loan or a return, searches what the field
     // holds; typing alone loads nothing.
@@ -49,16 +52,10 @@ CatalogueDeskTab::CatalogueDeskTab(LibraryCirculationPage& page, QWidget* parent
     connect(m_search, &QLineEdit::returnPressed, this, [this] { m_page.loadCatalog(); });
     connect(m_searchButton, &QPushButton::clicked, this, [this] { m_page.loadCatalog(); });
     connect(&m_page, &LibraryCirculationPage::copiesChanged, this, &CatalogueDeskTab::showCopies);
-    connect(&m_page, &LibraryCirculationPage::loadingChanged, this, &CatalogueDeskTab::updateState);
+    connect(m_listState, &ListStateView::retryRequested, this, [this] { m_page.loadCatalog(); });
     showCopies();
 }
 
 void CatalogueDeskTab::showCopies() {
     m_model->setCopies(m_page.copies());
-    updateState();
-}
-
-void CatalogueDeskTab::updateState() {
-    m_body->showState(m_page.isLoadingCatalog(), m_model->rowCount() == 0,
-                      QStringLiteral("No book copies found."));
 }

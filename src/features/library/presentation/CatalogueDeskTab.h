@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
+class ActionEmptyState;
 class CopyListModel;
 class LibraryCirculationPage;
-class ListBody;
+class ListStateView;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -20,16 +21,17 @@ public:
     QPushButton* searchButton() const { return m_searchButton; }
     CopyListModel* model() const { return m_model; }
     QListView* list() const { return m_list; }
-    ListBody* body() const { return m_body; }
+    ListStateView* listState() const { return m_listState; }
+    ActionEmptyState* emptyState() const { return m_empty; }
 
 private:
     void showCopies();
-    void updateState();
 
     LibraryCirculationPage& m_page;
     QLineEdit* m_search;
     QPushButton* m_searchButton;
     CopyListModel* m_model;
     QListView* m_list;
-    ListBody* m_body;
+    ActionEmptyState* m_empty;
+    ListStateView* m_listState;
 };

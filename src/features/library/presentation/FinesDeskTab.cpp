@@ -6,9 +6,10 @@
 #include "features/library/presentation/FineCardDelegate.h"
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
-#include "features/library/presentation/ListBody.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -27,7 +28,10 @@ FinesDeskTab::FinesDeskTab(LibraryCirculationPage& page, std::function<LibraryRe
     , m_model(new FineListModel(this))
     , m_list(new QListView)
     , m_delegate(new FineCardDelegate(this))
-    , m_body(new ListBody(m_list, QString())) {
+    , m_listState(new ListStateView(
+          m_list,
+          new ActionEmptyState(QStringLiteral("payments"), QStringLiteral("No fines recorded."), QString()),
+          {QStringLiteral("The fines could not be loaded")})) {
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Outstanding Library Fines & Assessments"));
@@ -47,7 +51,7 @@ FinesDeskTab::FinesDeskTab(LibraryCirculationPage& page, std::function<LibraryRe
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setMouseTracking(true);
-    layout->addWidget(m_body, 1);
+    layout->addWidget(m_listState, 1);
 
     connect(m_refresh, &QToolButton::clicked, this, [this] { m_page.loadFines(); });
     connect(m_delegate, &FineCardDelegate::payClicked, this,
@@ -55,7 +59,7 @@ FinesDeskTab::FinesDeskTab(LibraryCirculationPage& page, std::function<LibraryRe
     connect(m_delegate, &FineCardDelegate::waiveClicked, this,
             [this](int row) { openDialog(row, FineWrite::Kind::Waive); });
     connect(&m_page, &LibraryCirculationPage::finesChanged, this, &FinesDeskTab::showFines);
-    connect(&m_page, &LibraryCirculationPage::loadingChanged, this, &FinesDeskTab::updateState);
+    connect(m_listState, &ListStateView::retryRequested, this, [this] { m_page.loadFines(); });
     showFines();
 }
 
@@ -151,14 +155,8 @@ void FinesDeskTab::showFines() {
     m_awaitingReload.clear();
     m_model->setFines(m_page.fines());
     updateBusy();
-    updateState();
 }
 
 void FinesDeskTab::updateBusy() {
     m_model->setBusyFines(m_running | m_awaitingReload);
-}
-
-void FinesDeskTab::updateState() {
-    m_body->showState(m_page.isLoadingFines(), m_model->rowCount() == 0,
-                      QStringLiteral("No fines recorded."));
 }

@@ -12,7 +12,7 @@ class FineCardDelegate;
 class FineListModel;
 class LibraryCirculationPage;
 class LibraryRemoteRepository;
-class ListBody;
+class ListStateView;
 class QListView;
 class QToolButton;
 
@@ -30,7 +30,7 @@ public:
     QToolButton* refreshButton() const { return m_refresh; }
     QListView* list() const { return m_list; }
     FineListModel* model() const { return m_model; }
-    ListBody* body() const { return m_body; }
+    ListStateView* listState() const { return m_listState; }
 
     // Opens the pay or waive dialog of the fine in `row`; none for a busy or settled fine.
     FineWriteDialog* openDialog(int row, FineWrite::Kind kind);
@@ -40,7 +40,6 @@ public:
 private:
     QCoro::Task<> runWrite(QPointer<FineWriteDialog> dialog, FineWrite write);
     void showFines();
-    void updateState();
     void updateBusy();
 
     LibraryCirculationPage& m_page;
@@ -49,7 +48,7 @@ private:
     FineListModel* m_model;
     QListView* m_list;
     FineCardDelegate* m_delegate;
-    ListBody* m_body;
+    ListStateView* m_listState;
     QSet<QString> m_running;        // fines whose write is under way
     QSet<QString> m_awaitingReload; // fines written (or perhaps written) whose new status is not yet shown
     QPointer<FineWriteDialog> m_dialog; // lives on the window, not on this tab

@@ -143,7 +143,7 @@ QCoro::Task<> IssueDeskTab::runCopyLookup(QString text) {
     std::optional<BookCopy> copy;
     std::exception_ptr failure;
     try {
-        copy = co_await library->fetchCopyByBarcode(text);
+        copy = co_await library->getCopyByBarcode(text);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -176,7 +176,7 @@ QCoro::Task<> IssueDeskTab::runMemberLookup(QString text) {
     std::optional<LibraryMember> member;
     std::exception_ptr failure;
     try {
-        member = co_await library->fetchMemberByNumber(text);
+        member = co_await library->getMemberByNumber(text);
     } catch (...) {
         failure = std::current_exception();
     }

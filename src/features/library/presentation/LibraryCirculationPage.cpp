@@ -21,6 +21,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/FittingScrollArea.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/TabStrip.h"
@@ -170,22 +171,24 @@ void LibraryCirculationPage::loadActiveLoans() {
     const QString search = m_loanSearch;
     const bool overdueOnly = m_showOverdueOnly;
     runListLoad<BookIssue>(m_loanLoads, m_isLoadingLoans, m_activeLoans,
-                           &LibraryCirculationPage::activeLoansChanged,
+                           &LibraryCirculationPage::activeLoansChanged, m_loansTab->listState(),
                            [search, overdueOnly](LibraryRemoteRepository& library) {
-                               return library.fetchActiveIssues(search, overdueOnly);
+                               return library.getActiveIssues(search, overdueOnly);
                            });
 }
 
 void LibraryCirculationPage::loadCatalog() {
     const QString search = m_catalogSearch;
-    runListLoad<BookCopy>(m_catalogLoads, m_isLoadingCatalog, m_copies,
-                          &LibraryCirculationPage::copiesChanged,
-                          [search](LibraryRemoteRepository& library) { return library.fetchCopies(search); });
+    runListLoad<BookCopy>(
+        m_catalogLoads, m_isLoadingCatalog, m_copies, &LibraryCirculationPage::copiesChanged,
+        m_catalogueTab->listState(),
+        [search](LibraryRemoteRepository& library) { return library.searchCopies(search); });
 }
 
 void LibraryCirculationPage::loadFines() {
     runListLoad<LibraryFine>(m_fineLoads, m_isLoadingFines, m_fines, &LibraryCirculationPage::finesChanged,
-                             [](LibraryRemoteRepository& library) { return library.fetchFines(); });
+                             m_finesTab->listState(),
+                             [](LibraryRemoteRepository& library) { return library.getFines(); });
 }
 
 QCoro::Task<> LibraryCirculationPage::runDashboardMetrics() {
@@ -195,7 +198,7 @@ QCoro::Task<> LibraryCirculationPage::runDashboardMetrics() {
     const qint64 ticket = m_metricsLoads.next();
     QPointer<LibraryCirculationPage> self(this);
     try {
-        const LibraryDashboardMetrics metrics = co_await library->fetchDashboardMetrics();
+        const LibraryDashboardMetrics metrics = co_await library->getDashboardMetrics();
         if (!self || !m_metricsLoads.isLatest(ticket))
             co_return;
         m_metrics = metrics;
@@ -209,14 +212,16 @@ QCoro::Task<> LibraryCirculationPage::runDashboardMetrics() {
 // The three lists load alike: the filters as they stand when the load starts, the answer applied
 // only when no newer load of the same list was started meanwhile.
 template <typename Item>
-QCoro::Task<>
-LibraryCirculationPage::runListLoad(RequestSequenceTracker& loads, bool& loading, QList<Item>& list,
-                                    void (LibraryCirculationPage::*changed)(), ListFetch<Item> fetch) {
+QCoro::Task<> LibraryCirculationPage::runListLoad(RequestSequenceTracker& loads, bool& loading,
+                                                  QList<Item>& list,
+                                                  void (LibraryCirculationPage::*changed)(),
+                                                  ListStateView* state, ListFetch<Item> fetch) {
     LibraryRemoteRepository* library = repository();
     if (!library)
         co_return;
     const qint64 ticket = loads.next();
     loading = true;
+    state->beginRead();
     emit loadingChanged();
     QPointer<LibraryCirculationPage> self(this);
     std::exception_ptr failure;
@@ -226,6 +231,7 @@ LibraryCirculationPage::runListLoad(RequestSequenceTracker& loads, bool& loading
         if (self && loads.isLatest(ticket)) {
             list = std::move(items);
             emit(this->*changed)();
+            state->showRows(int(list.size()));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -234,8 +240,11 @@ LibraryCirculationPage::runListLoad(RequestSequenceTracker& loads, bool& loading
         co_return;
     loading = false;
     emit loadingChanged();
-    if (failure)
-        setStatusMessage(readFailureText(failure));
+    if (failure) {
+        const QString reason = readFailureText(failure);
+        state->showFailure(reason);
+        setStatusMessage(reason);
+    }
 }
 
 void LibraryCirculationPage::handleBarcodeScanned(const QString& rawCode) {
@@ -327,5 +336,8 @@ void LibraryCirculationPage::clearSchoolData() {
     emit activeLoansChanged();
     emit copiesChanged();
     emit finesChanged();
+    for (ListStateView* state :
+         {m_loansTab->listState(), m_catalogueTab->listState(), m_finesTab->listState()})
+        state->clear();
     m_banner->setMessage(std::nullopt);
 }

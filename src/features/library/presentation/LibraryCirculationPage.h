@@ -21,6 +21,7 @@ class HardwareBarcodeScannerListener;
 class IssueDeskTab;
 class LibraryKpiCard;
 class LibraryRemoteRepository;
+class ListStateView;
 class LoansDeskTab;
 class QLineEdit;
 class QTabWidget;
@@ -30,8 +31,9 @@ struct GlobalKeyEvent;
 
 // The library circulation desk: six key figures, a status banner and five tabs, with the barcode
 // scanner routed to the tab in front. The loans, catalogue and fines lists are loaded here and
-// offered to their tabs through the accessors and change signals below. A failed load keeps the
-// rows shown and says so in the banner; an answer to a superseded load is dropped.
+// offered to their tabs through the accessors and change signals below; each tab's list state follows
+// its list's reads. A failed load keeps the rows shown, marked not current, and says so in the
+// banner; an answer to a superseded load is dropped.
 class LibraryCirculationPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryCirculationPage)
@@ -92,7 +94,8 @@ private:
     QCoro::Task<> runDashboardMetrics();
     template <typename Item>
     QCoro::Task<> runListLoad(RequestSequenceTracker& loads, bool& loading, QList<Item>& list,
-                              void (LibraryCirculationPage::*changed)(), ListFetch<Item> fetch);
+                              void (LibraryCirculationPage::*changed)(), ListStateView* state,
+                              ListFetch<Item> fetch);
     void setStatusMessage(const QString& message);
     void showMetrics();
     bool acceptsScannerKey(const GlobalKeyEvent& event) const;

@@ -5,13 +5,14 @@
 #include "features/library/presentation/CellButtonDelegate.h"
 #include "features/library/presentation/InsetCellDelegate.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
-#include "features/library/presentation/ListBody.h"
 #include "features/library/presentation/LoansTableModel.h"
 #include "features/library/services/ActiveLoansCsv.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
 
@@ -35,7 +36,8 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     , m_model(new LoansTableModel(this))
     , m_table(new QTableView)
     , m_returnButtons(new CellButtonDelegate(this))
-    , m_body(new ListBody(m_table, QStringLiteral("menu_book"))) {
+    , m_empty(new ActionEmptyState(QStringLiteral("menu_book"), QString(), QString()))
+    , m_listState(new ListStateView(m_table, m_empty, {QStringLiteral("The loans could not be loaded")})) {
     const ThemeColors& theme = AppTheme::current();
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -73,7 +75,7 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     shares[LoansTableModel::TitleColumn] = 4;
     shares[LoansTableModel::BorrowerColumn] = 1;
     new ColumnShares(m_table, shares);
-    layout->addWidget(m_body, 1);
+    layout->addWidget(m_listState, 1);
 
     // Every load of the list, also the desk's own after a loan or a return, searches what the field
     // holds; typing alone loads nothing.
@@ -89,27 +91,31 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     connect(m_returnButtons, &CellButtonDelegate::clicked, this,
             [this](int row) { emit returnRequested(m_model->loan(row)); });
     connect(&m_page, &LibraryCirculationPage::activeLoansChanged, this, &LoansDeskTab::showLoans);
-    connect(&m_page, &LibraryCirculationPage::loadingChanged, this, &LoansDeskTab::updateState);
+    connect(m_listState, &ListStateView::stateChanged, this, &LoansDeskTab::updateState);
+    connect(m_listState, &ListStateView::retryRequested, this, [this] { m_page.loadActiveLoans(); });
     showLoans();
 }
 
 void LoansDeskTab::showLoans() {
     m_model->setLoans(m_page.activeLoans());
+    // The empty text names the filter of the read whose answer it is.
+    m_empty->setTitle(m_page.showOverdueOnly() ? QStringLiteral("No overdue loans found.")
+                                               : QStringLiteral("No active borrowed books."));
     updateState();
 }
 
+// Only the answer of the last read, and only when it succeeded: while a read runs the table may hold
+// another filter's rows, and after a failed one rows the server may no longer hold.
+bool LoansDeskTab::canExport() const {
+    return !m_exporting && m_listState->isCurrent() && m_model->rowCount() > 0;
+}
+
 void LoansDeskTab::updateState() {
-    const bool loading = m_page.isLoadingLoans();
-    const bool empty = m_model->rowCount() == 0;
-    m_body->showState(loading, empty,
-                      m_page.showOverdueOnly() ? QStringLiteral("No overdue loans found.")
-                                               : QStringLiteral("No active borrowed books."));
-    // While a load runs the table may hold the rows of another filter than the one just chosen.
-    m_export->setEnabled(!loading && !empty && !m_exporting);
+    m_export->setEnabled(canExport());
 }
 
 void LoansDeskTab::exportLoans() {
-    if (!m_exporting && !m_page.isLoadingLoans() && m_model->rowCount() > 0)
+    if (canExport())
         runExport();
 }
 

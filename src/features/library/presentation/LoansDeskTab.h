@@ -5,9 +5,10 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+class ActionEmptyState;
 class CellButtonDelegate;
 class LibraryCirculationPage;
-class ListBody;
+class ListStateView;
 class LoansTableModel;
 class QCheckBox;
 class QLineEdit;
@@ -29,7 +30,8 @@ public:
     QToolButton* refreshButton() const { return m_refresh; }
     QTableView* table() const { return m_table; }
     LoansTableModel* model() const { return m_model; }
-    ListBody* body() const { return m_body; }
+    ListStateView* listState() const { return m_listState; }
+    ActionEmptyState* emptyState() const { return m_empty; }
 
     void exportLoans();
 
@@ -39,6 +41,7 @@ signals:
 private:
     QCoro::Task<> runExport();
     void showLoans();
+    bool canExport() const;
     void updateState();
 
     LibraryCirculationPage& m_page;
@@ -49,6 +52,7 @@ private:
     LoansTableModel* m_model;
     QTableView* m_table;
     CellButtonDelegate* m_returnButtons;
-    ListBody* m_body;
+    ActionEmptyState* m_empty;
+    ListStateView* m_listState;
     bool m_exporting = false;
 };

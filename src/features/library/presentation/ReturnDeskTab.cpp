@@ -154,11 +154,11 @@ QCoro::Task<> ReturnDeskTab::runLookup(QString text) {
     std::optional<BookIssue> match;
     std::exception_ptr failure;
     try {
-        const QList<BookIssue> loans = co_await library->fetchActiveIssues(code);
+        const QList<BookIssue> loans = co_await library->getActiveIssues(code);
         match = loanOfCode(loans, code);
         // A barcode is known only to the copy: resolve it there and take that copy's loan.
         if (!match && !loans.isEmpty() && self) {
-            const std::optional<BookCopy> copy = co_await library->fetchCopyByBarcode(code);
+            const std::optional<BookCopy> copy = co_await library->getCopyByBarcode(code);
             if (copy)
                 match = loanOfCopy(loans, copy->id);
         }
@@ -225,8 +225,10 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
             // twice nor refuse it as already returned.
             message += QStringLiteral(" The return may have been recorded; the loans list was reloaded. "
                                       "Check it before confirming again.");
+            m_doubtWarning = SnackBar::show(this, message, SnackBar::Kind::Error);
             emit circulationChanged();
             recheckLoan(loan);
+            co_return;
         }
         SnackBar::show(this, message, SnackBar::Kind::Error);
         co_return;
@@ -252,7 +254,7 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     QList<BookIssue> open;
     std::exception_ptr failure;
     try {
-        open = co_await library->fetchActiveIssues(code);
+        open = co_await library->getActiveIssues(code);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -266,15 +268,25 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     const bool stillOpen = std::any_of(open.cbegin(), open.cend(),
                                        [&loan](const BookIssue& listed) { return listed.id == loan.id; });
     if (stillOpen) {
-        emit statusMessage(QStringLiteral("Still on loan: \"%1\". Confirm again to send the same return; "
-                                          "the server applies it only once.")
-                               .arg(loan.bookTitle));
+        settleDoubt(QStringLiteral("Still on loan: \"%1\". Confirm again to send the same return; "
+                                   "the server applies it only once.")
+                        .arg(loan.bookTitle),
+                    SnackBar::Kind::Info);
         co_return;
     }
     m_intentKey.renew();
     m_returnField->clear();
     select(std::nullopt);
-    emit statusMessage(QStringLiteral("Return confirmed: \"%1\" is no longer on loan.").arg(loan.bookTitle));
+    settleDoubt(QStringLiteral("Return confirmed: \"%1\" is no longer on loan.").arg(loan.bookTitle),
+                SnackBar::Kind::Success);
+}
+
+void ReturnDeskTab::settleDoubt(const QString& outcome, SnackBar::Kind kind) {
+    // The warning said the return may have been recorded; left standing it would contradict the
+    // outcome, so the outcome takes its place.
+    if (m_doubtWarning)
+        SnackBar::show(this, outcome, kind);
+    emit statusMessage(outcome);
 }
 
 void ReturnDeskTab::resetForNewSchool() {

@@ -3,8 +3,10 @@
 #include "core/network/IntentKey.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/library/data/models/BookIssue.h"
+#include "ui/widgets/SnackBar.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -50,6 +52,8 @@ private:
     QCoro::Task<> recheckLoan(BookIssue loan);
     void select(std::optional<BookIssue> issue);
     void updateConfirm();
+    // The loan's return is no longer in doubt: its warning gives way to the outcome's message.
+    void settleDoubt(const QString& outcome, SnackBar::Kind kind);
     LibraryRemoteRepository* repository() const { return m_repository(); }
 
     std::function<LibraryRemoteRepository*()> m_repository;
@@ -70,6 +74,7 @@ private:
     std::optional<BookIssue> m_selectedIssue;
     bool m_isReturning = false;
     IntentKey m_intentKey;
+    QPointer<SnackBar> m_doubtWarning; // the in-doubt warning of the latest return, while shown
     RequestSequenceTracker m_lookups;
     qint64 m_school = 0;
 };

@@ -61,6 +61,11 @@ struct TimetableFixture : SessionFixture {
         if (registered)
             ServiceLocator::instance().registerLazySingleton<AcademicsRepository>(
                 [this] { return std::make_unique<AcademicsRepository>(client); });
+        answer();
+    }
+
+    // Answers every read of the page as described above.
+    void answer() {
         backend.on("GET", kYears,
                    FakeResponse::json(
                        200, body(Json::array({{{"id", "y1"}, {"name", "2025-26"}},

@@ -109,7 +109,7 @@ private Q_SLOTS:
         QList<int> counts;
         for (const ApprovalFilterChip* chip : hub->chips()) {
             labels << chip->text();
-            counts << chip->count();
+            counts << chip->count().value_or(-1);
         }
         QCOMPARE(labels, (QStringList{"All Items", "Classes", "Sections", "Buildings", "Rooms & Labs",
                                       "Departments", "Change Requests"}));

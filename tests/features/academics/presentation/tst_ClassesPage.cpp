@@ -1,8 +1,16 @@
 #include "core/navigation/Navigation.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/AcademicListTab.h"
+#include "features/academics/presentation/classes/ApprovalFilterChip.h"
+#include "features/academics/presentation/classes/ApprovalRowsModel.h"
+#include "features/academics/presentation/classes/ApprovalsHubTab.h"
+#include "features/academics/presentation/classes/ClassSyllabusTab.h"
+#include "features/academics/presentation/classes/ClassesSectionsTab.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "support/SessionFixture.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -452,6 +460,89 @@ private Q_SLOTS:
         page->resize(700, 760);
         QVERIFY(page->isCompact());
         QVERIFY(!page->viewTimetableButton()->isVisible());
+    }
+
+    // With the academic reads failing, nothing on the page reads as a known figure, an all-clear or
+    // a class: counts are unknown, every list says why it is empty and offers Retry, and no made-up
+    // section is described. Once read, a failed reload keeps the queue marked as not current.
+    void failedReadsShowNoCountsAllClearsOrMadeUpClasses_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("500") << false;
+        QTest::newRow("server stopped") << true;
+    }
+    void failedReadsShowNoCountsAllClearsOrMadeUpClasses() {
+        QFETCH(bool, stopped);
+        PageFixture f;
+        const QStringList academic = {kClasses, kClassSubjects, kPeriods,  kSubjects, kSummary,
+                                      kYears,   kPending,       kTeachers, kTerms,    kApi + "/staff/"};
+        const auto fail = [&] {
+            if (stopped)
+                f.makeServerUnreachable();
+            for (const QString& path : academic)
+                f.backend.on("GET", path, FakeResponse::json(500, R"({"detail": "Internal server error"})"));
+        };
+        fail();
+        auto page = std::make_unique<ClassesPage>(ClassesPage::ClassesTab, f.window.get());
+        page->resize(1024, 680);
+        page->show();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->state().isLoading, 5000);
+        for (int tab = ClassesPage::kTabCount - 1; tab >= 0; --tab)
+            page->setInitialTab(tab);
+        QTRY_COMPARE_WITH_TIMEOUT(page->listStatus(ClassesPage::TermsList).failure.isEmpty() ||
+                                      page->listStatus(ClassesPage::PendingApprovalsList).failure.isEmpty(),
+                                  false, 5000);
+
+        QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (—)"));
+        QVERIFY(!page->approvalsBadge()->isVisible());
+        auto* sections = qobject_cast<ClassesSectionsTab*>(page->tabContent(ClassesPage::ClassesTab));
+        QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("— registered"));
+        QCOMPARE(sections->classListState()->state(), ListStateView::State::Failed);
+        QStringList described;
+        for (const QLabel* label : sections->summaryCard()->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(sections))
+                described << label->text();
+        }
+        QCOMPARE(described.join(QLatin1Char('|')), QStringLiteral("No Class Selected"));
+
+        auto* hub = qobject_cast<ApprovalsHubTab*>(page->tabContent(ClassesPage::ApprovalsTab));
+        QVERIFY(!hub->showsResolved());
+        QCOMPARE(hub->listState()->shownPage(), hub->listState()->failedPage());
+        for (const ApprovalFilterChip* chip : hub->chips())
+            QCOMPARE(chip->count(), std::nullopt);
+        for (const int tab : {ClassesPage::CatalogTab, ClassesPage::PeriodsTab, ClassesPage::TermsTab}) {
+            auto* list = qobject_cast<AcademicListTab*>(page->tabContent(tab));
+            QVERIFY2(list->listState()->shownPage() == list->listState()->failedPage(),
+                     qPrintable(page->tabLabel(tab)));
+            QVERIFY(!list->listState()->failedPage()->message().isEmpty());
+        }
+        auto* syllabus = qobject_cast<ClassSyllabusTab*>(page->tabContent(ClassesPage::SyllabusTab));
+        QCOMPARE(syllabus->findChild<ListStateView*>()->state(), ListStateView::State::Failed);
+
+        // The server answers again: Retry reads, and the counts and rows are the server's.
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.backend.on("GET", kSummary,
+                     FakeResponse::json(200, R"({"total_pending": 1, "pending_classes": 1})"));
+        f.backend.on("GET", kPending,
+                     FakeResponse::json(200, R"({"classes": [{"id": 91, "name": "Grade 12"}]})"));
+        f.backend.on("GET", kClasses, FakeResponse::json(200, kTwoClasses));
+        page->setInitialTab(ClassesPage::ApprovalsTab);
+        QTest::mouseClick(hub->listState()->failedPage()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->rows().rowCount(), 1, 5000);
+        QTRY_VERIFY(!page->state().isLoading);
+        QCOMPARE(hub->listState()->shownPage(), hub->listState()->rowsPage());
+        QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (1)"));
+        QCOMPARE(hub->chips().at(1)->count(), std::optional<int>(1));
+        QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("2 registered"));
+
+        fail();
+        awaitTask(page->loadBackendData());
+        QCOMPARE(hub->rows().rowCount(), 1);
+        QCOMPARE(hub->listState()->shownPage(), hub->listState()->rowsPage());
+        QVERIFY(hub->listState()->staleNotice()->isVisible());
+        QVERIFY(!hub->showsResolved());
+        QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (—)"));
+        QCOMPARE(hub->chips().at(1)->count(), std::nullopt);
+        QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("— registered"));
     }
 
     void withoutTheRepositoryNothingLoads() {

@@ -299,7 +299,8 @@ private Q_SLOTS:
         auto page = f.open();
         ClassesSectionsTab* tab = TabFixture::tabOf(*page);
         QCOMPARE(tab->classCountLabel()->text(), QStringLiteral("0 registered"));
-        QCOMPARE(tab->summaryTitle()->text(), QStringLiteral("No Class Selected — Section A"));
+        // No class: no section is made up for it.
+        QCOMPARE(tab->summaryTitle()->text(), QStringLiteral("No Class Selected"));
         QVERIFY(!tab->newSectionButton()->isHidden());
         QVERIFY(!tab->newSectionButton()->isEnabled());
         tab->openCreateSectionDialog();

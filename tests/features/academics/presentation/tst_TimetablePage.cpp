@@ -7,6 +7,7 @@
 #include "support/TextFit.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
@@ -266,9 +267,52 @@ private slots:
         QVERIFY(!page->refreshButton()->isVisible());
         QVERIFY(!page->yearBox()->isVisible());
         QVERIFY(!page->termBox()->isVisible());
-        QCOMPARE(page->shownState(), page->emptyState());
-        QCOMPARE(page->emptyState()->title(),
-                 QStringLiteral("No classes scheduled for Monday on live server"));
+        // Nothing was read, so no day is known to be empty.
+        QVERIFY(page->shownState() != page->emptyState());
+    }
+
+    // A timetable that could not be read never reads as a free day: the card says why and offers
+    // Retry; once read, a failed reload keeps the entries, marked as not current, on every day.
+    void failedReadsNeverShowAFreeDay_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("500") << false;
+        QTest::newRow("server stopped") << true;
+    }
+    void failedReadsNeverShowAFreeDay() {
+        QFETCH(bool, stopped);
+        TimetableFixture f;
+        const auto fail = [&] {
+            if (stopped)
+                f.makeServerUnreachable();
+            for (const QString& path : {kYears, kTerms, kClasses, kPeriods, kTeachers, kTimetable,
+                                        QStringLiteral("/api/v1/staff/")})
+                f.backend.on("GET", path, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        };
+        fail();
+        auto page = f.open(false);
+        page->resize(1024, 680);
+        QTRY_COMPARE_WITH_TIMEOUT(page->shownState(), page->listState()->failedPage(), 5000);
+        QVERIFY(page->listState()->failedPage()->isVisible());
+        QVERIFY(!page->listState()->failedPage()->message().isEmpty());
+        QVERIFY(page->emptyState()->isHidden() || !page->emptyState()->isVisible());
+
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.answer();
+        QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
+        QTest::mouseClick(page->listState()->failedPage()->retryButton(), Qt::LeftButton);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(page->shownState(), page->list());
+        QCOMPARE(page->dayModel()->rowCount(), 3);
+
+        fail();
+        fetchAfter(*page, [&] { page->fetchLiveEntries(); });
+        QCOMPARE(page->shownState(), page->list());
+        QVERIFY(page->listState()->staleNotice()->isVisible());
+        QCOMPARE(page->dayModel()->rowCount(), 3);
+        // Wednesday holds nothing in the entries last read: that is not known to be free now.
+        QTest::mouseClick(page->dayButton(QStringLiteral("Wednesday")), Qt::LeftButton);
+        QCOMPARE(page->selectedDay(), QStringLiteral("Wednesday"));
+        QVERIFY(page->shownState() != page->emptyState());
     }
 
     void periodsLeadsToThePeriodsTab() {
@@ -347,7 +391,8 @@ private slots:
         TimetablePage page;
         QCOMPARE(page.canSchedule(), writes);
         QCOMPARE(page.scheduleButton()->isVisibleTo(&page), writes);
-        QCOMPARE(page.emptyState()->actionButton()->isVisibleTo(&page), writes);
+        // The empty state shows only after a read; its button is set for the role all the same.
+        QCOMPARE(!page.emptyState()->actionButton()->isHidden(), writes);
     }
 };
 

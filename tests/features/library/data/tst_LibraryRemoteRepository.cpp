@@ -42,6 +42,11 @@ private slots:
 
     void readQueries() {
         Fixture f;
+        for (const char* path :
+             {"/api/v1/library/copies/", "/api/v1/library/members/", "/api/v1/library/issues/",
+              "/api/v1/library/issues/overdue/", "/api/v1/library/fines/"})
+            f.backend.on("GET", path, FakeResponse::json(200, "[]"));
+        f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(200, "{}"));
         awaitTask(f.repository.searchCopies("  C++ 1 "));
         awaitTask(f.repository.searchMembers("   "));
         awaitTask(f.repository.getActiveIssues("  "));
@@ -58,25 +63,39 @@ private slots:
         QCOMPARE(f.backend.requestsTo("GET", "/api/v1/library/fines/").first().rawQuery, QString());
     }
 
-    void readsFailQuietlyButTwinsThrow() {
+    void dashboardAnswerThatIsNoObjectKnowsNoFigure() {
         Fixture f;
         f.backend.on("GET", "/api/v1/library/reports/dashboard/",
                      FakeResponse::json(200, R"({"total_copies":4,"outstanding_fines":10})"));
         QCOMPARE(awaitTask(f.repository.getDashboardMetrics()).totalCopies, std::optional<qint64>(4));
         f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(200, "[1]"));
         QCOMPARE(awaitTask(f.repository.getDashboardMetrics()), LibraryDashboardMetrics{});
-        f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(500, "{}"));
-        QCOMPARE(awaitTask(f.repository.getDashboardMetrics()), LibraryDashboardMetrics{});
-        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchDashboardMetrics()));
+    }
 
-        f.makeServerUnreachable();
-        QVERIFY(!awaitTask(f.repository.getCopyByBarcode("B-1")));
-        QVERIFY(!awaitTask(f.repository.getMemberByNumber("MEM-1")));
-        QVERIFY(awaitTask(f.repository.getActiveIssues("x")).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchCopyByBarcode("B-1")));
-        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchMemberByNumber("MEM-1")));
-        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchActiveIssues("x")));
-        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchFines()));
+    // A read the server refused or never received fails: an empty list would read as "nothing
+    // lent", "nothing owed".
+    void failedReadsThrow_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("500") << false;
+        QTest::newRow("server stopped") << true;
+    }
+    void failedReadsThrow() {
+        QFETCH(bool, stopped);
+        Fixture f;
+        if (stopped)
+            f.makeServerUnreachable();
+        for (const char* path :
+             {"/api/v1/library/reports/dashboard/", "/api/v1/library/copies/", "/api/v1/library/members/",
+              "/api/v1/library/issues/", "/api/v1/library/issues/overdue/", "/api/v1/library/fines/"})
+            f.backend.on("GET", path, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.getDashboardMetrics()));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.searchCopies("x")));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.searchMembers("x")));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.getCopyByBarcode("B-1")));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.getMemberByNumber("MEM-1")));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.getActiveIssues("x")));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.getActiveIssues("", true)));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.getFines()));
     }
 
     void copyLookupTakesOnlyExactMatch_data() {

@@ -5,6 +5,8 @@
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "support/SessionFixture.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QApplication>
 #include <QTest>
@@ -68,6 +70,12 @@ struct DeskFixture : SessionFixture {
         return count;
     }
 };
+
+// The empty text a desk list shows now; nothing while it shows rows, a ring or a failure.
+inline QString shownEmptyText(const ListStateView* list) {
+    const auto* empty = qobject_cast<const ActionEmptyState*>(list->emptyPage());
+    return empty && list->shownPage() == list->emptyPage() ? empty->title() : QString();
+}
 
 // Pins the shared clock for the fixture's life.
 struct PinnedClock {

@@ -3,7 +3,6 @@
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/FineWriteDialog.h"
 #include "features/library/presentation/FinesDeskTab.h"
-#include "features/library/presentation/ListBody.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QComboBox>
@@ -114,11 +113,11 @@ private slots:
 
     void emptyAndRefresh() {
         FinesFixture f(Json::array());
-        QCOMPARE(f.tab()->body()->emptyText(), QStringLiteral("No fines recorded."));
+        QCOMPARE(shownEmptyText(f.tab()->listState()), QStringLiteral("No fines recorded."));
         f.backend.on("GET", kFines, fineList(Json::array({fine(701, "PENDING")})));
         f.tab()->refreshButton()->click();
         QTRY_COMPARE(f.tab()->model()->rowCount(), 1);
-        QVERIFY(f.tab()->body()->isShowingContent());
+        QCOMPARE(f.tab()->listState()->shownPage(), f.tab()->listState()->rowsPage());
     }
 
     void unusableAmountsSendNothing() {

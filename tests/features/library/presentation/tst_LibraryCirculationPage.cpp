@@ -460,6 +460,12 @@ private slots:
             confirm = page->issueTab()->confirmButton();
         }
         const int loanReads = f.backend.count("GET", kIssues);
+        // The reload after a return in doubt settles it; held, the warning can be read first.
+        const int reloads = returning && expect == "doubt"
+                                ? f.backend.hold([](const RecordedRequest& request) {
+                                      return request.method == "GET" && request.path == kIssues;
+                                  })
+                                : -1;
         confirm->click();
         QTRY_VERIFY(!snackText(page.get()).isEmpty());
         const QString said = snackText(page.get());
@@ -481,6 +487,12 @@ private slots:
             qPrintable(said));
         QTRY_VERIFY(f.backend.count("GET", kIssues) > loanReads);
         QTRY_COMPARE(ledger->applied.size(), 1);
+        if (reloads >= 0) {
+            f.backend.release(reloads);
+            // Settled by the reload, which still lists the loan: that outcome replaces the warning.
+            QTRY_VERIFY2(snackText(page.get()).startsWith("Still on loan: \"Dune\"."),
+                         qPrintable(snackText(page.get())));
+        }
         if (returning && !page->returnTab()->selectedIssue()) {
             page->returnTab()->lookupLoan("ACC-1");
             QTRY_VERIFY(page->returnTab()->selectedIssue());
@@ -533,20 +545,29 @@ private slots:
         desk->returnField()->setText(QStringLiteral("ACC-1"));
         desk->lookupLoan(QStringLiteral("ACC-1"));
         QTRY_VERIFY(desk->selectedIssue());
+        const int reloads = f.backend.hold([](const RecordedRequest& request) {
+            return request.method == "GET" && request.path == kIssues;
+        });
         desk->confirmButton()->click();
         QTRY_VERIFY2(snackText(page.get()).contains("The return may have been recorded"),
                      qPrintable(snackText(page.get())));
+        f.backend.release(reloads);
+        // One outcome, one message: what the reload settled replaces the warning of the doubt.
         if (landed) {
+            const QString confirmed = QStringLiteral("Return confirmed: \"Dune\" is no longer on loan.");
             QTRY_VERIFY(!desk->selectedIssue());
             QVERIFY(!desk->loanCard()->isVisibleTo(desk));
             QVERIFY(desk->returnField()->text().isEmpty());
-            QCOMPARE(bannerText(*page), QStringLiteral("Return confirmed: \"Dune\" is no longer on loan."));
+            QCOMPARE(bannerText(*page), confirmed);
+            QCOMPARE(snackText(page.get()), confirmed);
+            QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Success);
             QCOMPARE(f.backend.count("POST", returnPath), 1);
             return;
         }
-        QTRY_COMPARE(bannerText(*page),
-                     QStringLiteral("Still on loan: \"Dune\". Confirm again to send the same return; the "
-                                    "server applies it only once."));
+        const QString stillOnLoan = QStringLiteral("Still on loan: \"Dune\". Confirm again to send the same "
+                                                   "return; the server applies it only once.");
+        QTRY_COMPARE(bannerText(*page), stillOnLoan);
+        QCOMPARE(snackText(page.get()), stillOnLoan);
         QVERIFY(desk->loanCard()->isVisibleTo(desk));
         QCOMPARE(desk->selectedIssue()->id, QStringLiteral("4101"));
         {

@@ -2,7 +2,8 @@
 #include "features/library/presentation/CatalogueDeskTab.h"
 #include "features/library/presentation/CellButtonDelegate.h"
 #include "features/library/presentation/CopyListModel.h"
-#include "features/library/presentation/ListBody.h"
+#include "features/library/presentation/FineListModel.h"
+#include "features/library/presentation/FinesDeskTab.h"
 #include "features/library/presentation/LoansDeskTab.h"
 #include "features/library/presentation/LoansTableModel.h"
 #include "features/library/presentation/ReturnDeskTab.h"
@@ -143,7 +144,7 @@ private slots:
         LoansDeskTab* tab = page->loansTab();
         LoansTableModel* model = tab->model();
         QCOMPARE(model->rowCount(), 2);
-        QVERIFY(tab->body()->isShowingContent());
+        QCOMPARE(tab->listState()->shownPage(), tab->listState()->rowsPage());
         QCOMPARE(model->headerData(LoansTableModel::StatusColumn, Qt::Horizontal).toString(),
                  QStringLiteral("Status"));
         const auto cell = [model](int row, int column, int role = Qt::DisplayRole) {
@@ -218,18 +219,18 @@ private slots:
         LoansDeskTab* tab = page->loansTab();
         QVERIFY(tab->exportButton()->isEnabled());
         tab->refreshButton()->click();
-        QVERIFY(tab->body()->isShowingRing());
+        QCOMPARE(tab->listState()->state(), ListStateView::State::Loading);
         QVERIFY(!tab->exportButton()->isEnabled());
         QTRY_VERIFY(tab->exportButton()->isEnabled());
 
         tab->searchField()->setText("none");
         QTest::keyClick(tab->searchField(), Qt::Key_Return);
         QTRY_VERIFY(!page->isLoadingLoans());
-        QCOMPARE(tab->body()->emptyText(), QStringLiteral("No active borrowed books."));
+        QCOMPARE(shownEmptyText(tab->listState()), QStringLiteral("No active borrowed books."));
         QVERIFY(!tab->exportButton()->isEnabled());
         tab->overdueOnlyBox()->click();
         QTRY_VERIFY(!page->isLoadingLoans());
-        QCOMPARE(tab->body()->emptyText(), QStringLiteral("No overdue loans found."));
+        QCOMPARE(shownEmptyText(tab->listState()), QStringLiteral("No overdue loans found."));
     }
 
     void olderSearchNeverReplacesNewer() {
@@ -268,10 +269,97 @@ private slots:
         page->catalogueTab()->searchButton()->click();
         QTRY_VERIFY(!page->isLoadingLoans() && !page->isLoadingCatalog());
         QCOMPARE(page->loansTab()->model()->rowCount(), 1);
-        QVERIFY(page->loansTab()->body()->isShowingContent());
+        QVERIFY(page->loansTab()->listState()->staleNotice()->isVisibleTo(page->loansTab()));
+        QVERIFY(!page->loansTab()->exportButton()->isEnabled());
         QCOMPARE(page->catalogueTab()->model()->rowCount(), 2);
         QVERIFY(
             page->banner()->message().value_or(QString()).startsWith("The library server was not reached"));
+    }
+
+    // A list whose read failed shows the failure and Retry, never its empty text; Retry reads again,
+    // and a failed reload after a good read keeps the rows under the not-current notice, with no
+    // count. The server answers 500 or is not running at all; the window is a small one.
+    void failedReadsAreNeverAnEmptyList_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<bool>("stopped");
+        const QByteArray loans = bytes(Json::array({loan("41", "Dune", "ACC-1", "2025-03-10T00:00:00Z")}));
+        const QByteArray fines = R"([{"id":701,"fine_number":"F-701","member_number":"MEM-1",
+                                      "payable_amount":"12500.00","status":"PENDING"}])";
+        for (const bool stopped : {false, true}) {
+            const char* how = stopped ? "server stopped" : "500";
+            QTest::addRow("loans, %s", how)
+                << int(LibraryCirculationPage::LoansTab) << kIssues << loans << stopped;
+            QTest::addRow("catalogue, %s", how)
+                << int(LibraryCirculationPage::CatalogueTab) << kCopies << kCopyList << stopped;
+            QTest::addRow("fines, %s", how) << int(LibraryCirculationPage::FinesTab)
+                                            << QStringLiteral("/api/v1/library/fines/") << fines << stopped;
+        }
+    }
+    void failedReadsAreNeverAnEmptyList() {
+        QFETCH(int, tab);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, rows);
+        QFETCH(bool, stopped);
+        LoansFixture f;
+        const auto fail = [&] {
+            if (stopped)
+                f.makeServerUnreachable();
+            else
+                f.backend.on("GET", path, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        };
+        const auto answer = [&] {
+            f.client.updateBaseUrl(f.backend.url("/api/v1"));
+            f.backend.on("GET", path, FakeResponse::json(200, rows));
+        };
+        fail();
+        auto page = f.openDesk();
+        page->resize(1024, 680);
+        page->tabs()->setCurrentIndex(tab);
+        ListStateView* list = tab == LibraryCirculationPage::LoansTab ? page->loansTab()->listState()
+                              : tab == LibraryCirculationPage::CatalogueTab
+                                  ? page->catalogueTab()->listState()
+                                  : page->finesTab()->listState();
+        const auto rowCount = [&] {
+            return tab == LibraryCirculationPage::LoansTab       ? page->loansTab()->model()->rowCount()
+                   : tab == LibraryCirculationPage::CatalogueTab ? page->catalogueTab()->model()->rowCount()
+                                                                 : page->finesTab()->model()->rowCount();
+        };
+
+        QTRY_COMPARE(list->state(), ListStateView::State::Failed);
+        QCOMPARE(list->shownPage(), list->failedPage());
+        QVERIFY(list->failedPage()->message().startsWith("The library server was not reached: "));
+        QCOMPARE(shownEmptyText(list), QString());
+        QCOMPARE(list->knownCount(), std::nullopt);
+        QPushButton* retry = list->failedPage()->retryButton();
+        QVERIFY(retry->isVisible());
+        QVERIFY(page->rect().contains(QRect(retry->mapTo(page.get(), QPoint()), retry->size())));
+        if (tab == LibraryCirculationPage::LoansTab)
+            QVERIFY(!page->loansTab()->exportButton()->isEnabled());
+
+        answer();
+        const int before = f.backend.count("GET", path);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(list->state(), ListStateView::State::Loaded);
+        QCOMPARE(f.backend.count("GET", path), before + 1);
+        QCOMPARE(list->shownPage(), list->rowsPage());
+        const int read = rowCount();
+        QVERIFY(read > 0);
+        QCOMPARE(list->knownCount(), std::optional<int>(read));
+
+        fail();
+        if (tab == LibraryCirculationPage::LoansTab)
+            page->loansTab()->refreshButton()->click();
+        else if (tab == LibraryCirculationPage::CatalogueTab)
+            page->catalogueTab()->searchButton()->click();
+        else
+            page->finesTab()->refreshButton()->click();
+        QTRY_COMPARE(list->state(), ListStateView::State::Failed);
+        QCOMPARE(rowCount(), read);
+        QCOMPARE(list->shownPage(), list->rowsPage());
+        QVERIFY(list->staleNotice()->isVisible());
+        QCOMPARE(list->knownCount(), std::nullopt);
     }
 
     void csvExport() {
@@ -331,7 +419,7 @@ private slots:
         QTest::keyClicks(tab->searchField(), " dune ");
         QTest::keyClick(tab->searchField(), Qt::Key_Return);
         QTRY_COMPARE(f.searches(kCopies, "dune"), 1);
-        QTRY_COMPARE(tab->body()->emptyText(), QStringLiteral("No book copies found."));
+        QTRY_COMPARE(shownEmptyText(tab->listState()), QStringLiteral("No book copies found."));
         tab->searchButton()->click();
         QTRY_COMPARE(f.searches(kCopies, "dune"), 2);
     }

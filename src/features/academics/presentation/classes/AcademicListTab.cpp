@@ -7,6 +7,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -14,12 +15,13 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
-AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts deleteTexts, bool hasPill)
+AcademicListTab::AcademicListTab(ClassesPage* page, ClassesPage::List list, Texts texts,
+                                 DeleteTexts deleteTexts, bool hasPill)
     : QWidget(page)
     , m_page(page)
+    , m_source(list)
     , m_deleteTexts(std::move(deleteTexts)) {
     m_create = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white), texts.createLabel, this);
     m_create->setObjectName(QStringLiteral("createButton"));
@@ -37,8 +39,9 @@ AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts del
 
     m_model = new AcademicRowsModel(this);
     m_empty = new ActionEmptyState(texts.emptyGlyph, texts.emptyTitle, texts.emptyDetail, {}, this);
-    const listtabframe::Body body = listtabframe::body(this, header.column, m_model, m_empty);
-    m_body = body.stack;
+    const listtabframe::Body body =
+        listtabframe::body(page, this, header.column, m_model, m_empty, texts.failedTitle);
+    m_listState = body.state;
     m_list = body.list;
     m_list->setUniformItemSizes(true);
     const QList<DirectoryRowDelegate::Button> buttons{
@@ -66,7 +69,7 @@ void AcademicListTab::refresh() {
     if (m_list->itemDelegate() != delegate)
         m_list->setItemDelegate(delegate);
     m_model->setRows(buildRows());
-    m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget*>(m_list) : m_empty);
+    listtabframe::follow(m_listState, m_page->listStatus(m_source), m_model->rowCount());
 }
 
 QCoro::Task<> AcademicListTab::removeRow(int row) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/AcademicRowsModel.h"
 
 #include <QCoro/QCoroTask>
@@ -8,12 +9,11 @@
 #include <QWidget>
 
 class ActionEmptyState;
-class ClassesPage;
 class DirectoryRowDelegate;
 class QHBoxLayout;
 class QListView;
 class QPushButton;
-class QStackedWidget;
+class ListStateView;
 
 // The frame the catalogue, periods and terms tabs share: a heading with a create button, an
 // optional tool row, and a list of rows with a delete button, or an empty state.
@@ -35,6 +35,7 @@ public:
         QString emptyTitle;
         QString emptyDetail;
         QString deleteToolTip;
+        QString failedTitle; // what the failed state says when no rows are kept
     };
     struct DeleteTexts {
         QString question;
@@ -43,12 +44,15 @@ public:
         QString success;
     };
 
-    AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts deleteTexts, bool hasPill);
+    // `list` is the page's list the rows are built from.
+    AcademicListTab(ClassesPage* page, ClassesPage::List list, Texts texts, DeleteTexts deleteTexts,
+                    bool hasPill);
 
     ClassesPage* page() const { return m_page; }
     QPushButton* createButton() const { return m_create; }
     QListView* listView() const { return m_list; }
     const AcademicRowsModel& rows() const { return *m_model; }
+    ListStateView* listState() const { return m_listState; }
     // Whether the rows carry their delete button now.
     bool rowsDeletable() const;
     // Whether the signed-in user may create and delete here.
@@ -67,13 +71,14 @@ protected:
 
 private:
     ClassesPage* m_page;
+    ClassesPage::List m_source;
     DeleteTexts m_deleteTexts;
     AcademicRowsModel* m_model = nullptr;
     DirectoryRowDelegate* m_writable = nullptr;
     DirectoryRowDelegate* m_readOnly = nullptr;
     QPushButton* m_create = nullptr;
     QHBoxLayout* m_toolRow = nullptr;
-    QStackedWidget* m_body = nullptr;
+    ListStateView* m_listState = nullptr;
     ActionEmptyState* m_empty = nullptr;
     QListView* m_list = nullptr;
     QSet<QString> m_deleting;

@@ -3,6 +3,7 @@
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/widgets/ListStateView.h"
 
 #include <QPainter>
 
@@ -24,7 +25,7 @@ ApprovalFilterChip::ApprovalFilterChip(const QString& label, QString value, cons
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ApprovalFilterChip::setCount(int count) {
+void ApprovalFilterChip::setCount(std::optional<int> count) {
     if (count == m_count)
         return;
     m_count = count;
@@ -32,11 +33,15 @@ void ApprovalFilterChip::setCount(int count) {
     update();
 }
 
+QString ApprovalFilterChip::countText() const {
+    return ListStateView::countText(m_count);
+}
+
 QSize ApprovalFilterChip::sizeHint() const {
     const QFont bold = rowpainting::scaled(font(), 1.0, true);
     const QFont small = rowpainting::scaled(font(), 0.8, true);
     const int width = kFilterPadding + QFontMetrics(bold).horizontalAdvance(text()) + kFilterGap +
-                      rowpainting::chipWidth(QString::number(m_count), small) + kFilterPadding;
+                      rowpainting::chipWidth(countText(), small) + kFilterPadding;
     return {width, QFontMetrics(bold).height() + 16};
 }
 
@@ -53,9 +58,9 @@ void ApprovalFilterChip::paintEvent(QPaintEvent*) {
     painter.setPen(readableink::onCard(selected ? m_color : kDarkGrey));
     const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text());
     painter.drawText(QRect(kFilterPadding, 0, labelWidth, height()), Qt::AlignVCenter, text());
-    rowpainting::chip(&painter, kFilterPadding + labelWidth + kFilterGap, height() / 2,
-                      QString::number(m_count), selected ? QColor(Qt::white) : kDarkGrey,
-                      selected ? m_color : kLightGrey, rowpainting::scaled(font(), 0.8, true));
+    rowpainting::chip(&painter, kFilterPadding + labelWidth + kFilterGap, height() / 2, countText(),
+                      selected ? QColor(Qt::white) : kDarkGrey, selected ? m_color : kLightGrey,
+                      rowpainting::scaled(font(), 0.8, true));
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::current().inputFocus, 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <optional>
 
 // One filter chip of the approvals queue: a label and a count badge. Checked, it is tinted with its
 // colour and its label is bold in that colour; unchecked, it is outlined in light grey.
@@ -13,8 +14,9 @@ public:
     ApprovalFilterChip(const QString& label, QString value, const QColor& color, QWidget* parent = nullptr);
 
     QString value() const { return m_value; }
-    int count() const { return m_count; }
-    void setCount(int count);
+    // None while the count is unknown: the badge shows a dash.
+    std::optional<int> count() const { return m_count; }
+    void setCount(std::optional<int> count);
 
     QSize sizeHint() const override;
 
@@ -24,5 +26,7 @@ protected:
 private:
     QString m_value;
     QColor m_color;
-    int m_count = 0;
+    QString countText() const;
+
+    std::optional<int> m_count;
 };

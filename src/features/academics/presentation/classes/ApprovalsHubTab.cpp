@@ -11,12 +11,12 @@
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,8 +53,10 @@ ApprovalsHubTab::ApprovalsHubTab(ClassesPage* page)
         QStringLiteral("Zero pending queues across all active campuses."), {}, this);
     resolved->setGlyph(QStringLiteral("verified"), kLightGreen);
     m_resolved = resolved;
-    const listtabframe::Body body = listtabframe::body(this, header.column, m_model, m_resolved);
-    m_body = body.stack;
+    const listtabframe::Body body =
+        listtabframe::body(m_page, this, header.column, m_model, m_resolved,
+                           QStringLiteral("The pending approvals could not be loaded"));
+    m_listState = body.state;
     m_list = body.list;
     m_delegate = new ApprovalRowDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
@@ -71,7 +73,7 @@ ApprovalsHubTab::ApprovalsHubTab(ClassesPage* page)
 }
 
 bool ApprovalsHubTab::showsResolved() const {
-    return m_body->currentWidget() == m_resolved;
+    return m_listState->shownPage() == m_resolved;
 }
 
 void ApprovalsHubTab::refresh() {
@@ -86,8 +88,12 @@ void ApprovalsHubTab::refresh() {
                                : QStringLiteral("Track and review proposals submitted to School Admin for "
                                                 "your campus classes."));
     m_chipRow->setVisible(schoolAdmin);
+    // Counts the server did not give just now are unknown, not zero.
+    const bool countsKnown = m_page->listStatus(ClassesPage::ApprovalsSummaryList).current;
     for (ApprovalFilterChip* chip : std::as_const(m_chips)) {
-        chip->setCount(approvalkinds::count(state.approvalsSummary, chip->value()));
+        chip->setCount(countsKnown
+                           ? std::optional<int>(approvalkinds::count(state.approvalsSummary, chip->value()))
+                           : std::nullopt);
         chip->setChecked(chip->value() == state.approvalTypeFilter);
     }
     if (m_delegate->offersActions() != schoolAdmin) {
@@ -95,7 +101,8 @@ void ApprovalsHubTab::refresh() {
         m_list->viewport()->update();
     }
     m_model->setItems(state.pendingApprovals, state.approvalTypeFilter);
-    m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget*>(m_list) : m_resolved);
+    listtabframe::follow(m_listState, m_page->listStatus(ClassesPage::PendingApprovalsList),
+                         m_model->rowCount());
 }
 
 QCoro::Task<> ApprovalsHubTab::decide(int row) {

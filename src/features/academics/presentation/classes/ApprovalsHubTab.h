@@ -8,9 +8,9 @@ class ApprovalFilterChip;
 class ApprovalRowDelegate;
 class ApprovalRowsModel;
 class ClassesPage;
+class ListStateView;
 class QLabel;
 class QListView;
-class QStackedWidget;
 class QToolButton;
 
 // The approvals queue: classes, sections, buildings, rooms and departments that branch
@@ -39,6 +39,7 @@ public:
     ApprovalRowDelegate* delegate() const { return m_delegate; }
     // Whether "All approvals and change requests are resolved!" shows in place of the rows.
     bool showsResolved() const;
+    ListStateView* listState() const { return m_listState; }
 
     void refresh();
     // What a row's "Approve" or "Resolve & Apply" does.
@@ -55,7 +56,7 @@ private:
     QToolButton* m_refresh = nullptr;
     QWidget* m_chipRow = nullptr;
     QList<ApprovalFilterChip*> m_chips;
-    QStackedWidget* m_body = nullptr;
+    ListStateView* m_listState = nullptr;
     QListView* m_list = nullptr;
     QWidget* m_resolved = nullptr;
 };

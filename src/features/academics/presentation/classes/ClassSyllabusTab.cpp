@@ -11,13 +11,13 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 ClassSyllabusTab::ClassSyllabusTab(ClassesPage* page)
@@ -37,8 +37,10 @@ ClassSyllabusTab::ClassSyllabusTab(ClassesPage* page)
     m_model = new ClassSubjectRowsModel(this);
     m_empty = new ActionEmptyState(QStringLiteral("menu_book"), QString(),
                                    QStringLiteral("Assign subjects from the Curriculum Catalog."), {}, this);
-    const listtabframe::Body body = listtabframe::body(this, header.column, m_model, m_empty);
-    m_body = body.stack;
+    const listtabframe::Body body =
+        listtabframe::body(m_page, this, header.column, m_model, m_empty,
+                           QStringLiteral("The class subjects could not be loaded"));
+    m_listState = body.state;
     m_list = body.list;
     m_delegate = new ClassSubjectDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
@@ -78,7 +80,12 @@ void ClassSyllabusTab::refresh() {
     }
     if (m_model->classSubjects() != state.classSubjects)
         m_model->setClassSubjects(state.classSubjects);
-    m_body->setCurrentWidget(m_model->rowCount() > 0 ? static_cast<QWidget*>(m_list) : m_empty);
+    // Without a class there is no mapping to read: the tab says what became of the classes' read.
+    if (state.currentClass.id.isEmpty())
+        listtabframe::follow(m_listState, m_page->listStatus(ClassesPage::ClassesList), 0);
+    else
+        listtabframe::follow(m_listState, m_page->listStatus(ClassesPage::ClassSubjectsList),
+                             m_model->rowCount());
 }
 
 void ClassSyllabusTab::openMapDialog() {

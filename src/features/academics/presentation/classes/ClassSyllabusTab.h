@@ -5,12 +5,12 @@
 
 class ClassSubjectDelegate;
 class ClassSubjectRowsModel;
-class ClassesPage;
 class ActionEmptyState;
+class ClassesPage;
+class ListStateView;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 
 // The subjects mapped to the selected class, with their faculty lead, marks and scope.
 //
@@ -50,7 +50,7 @@ private:
     ClassSubjectDelegate* m_delegate = nullptr;
     QLabel* m_title = nullptr;
     QPushButton* m_map = nullptr;
-    QStackedWidget* m_body = nullptr;
+    ListStateView* m_listState = nullptr;
     QListView* m_list = nullptr;
     ActionEmptyState* m_empty = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "features/academics/presentation/classes/ClassChangeRequestDialog.h"
 #include "features/academics/presentation/classes/ClassDialog.h"
 #include "features/academics/presentation/classes/ClassTileDelegate.h"
+#include "features/academics/presentation/classes/ListTabFrame.h"
 #include "features/academics/presentation/classes/RejectReasonDialog.h"
 #include "features/academics/presentation/classes/RosterStatusDelegate.h"
 #include "features/academics/presentation/classes/RosterTableModel.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
@@ -136,7 +138,11 @@ QWidget* ClassesSectionsTab::buildClassCard() {
     m_classList->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_classList->setModel(m_classModel);
     m_classList->setItemDelegate(m_classDelegate);
-    column->addWidget(m_classList, 1);
+    // A read that found no classes shows no tiles: the count above says so.
+    m_classState = new ListStateView(m_classList, new QWidget,
+                                     {QStringLiteral("The classes could not be loaded")}, m_classCard);
+    connect(m_classState, &ListStateView::retryRequested, m_page, &ClassesPage::loadBackendData);
+    column->addWidget(m_classState, 1);
     connect(m_classDelegate, &ClassTileDelegate::classClicked, m_classModel, &ClassListModel::toggleExpanded);
     connect(m_classDelegate, &ClassTileDelegate::sectionClicked, m_page,
             [this](const QString& classId, const QString& sectionId) {
@@ -155,6 +161,7 @@ QWidget* ClassesSectionsTab::buildDetails() {
     column->setSpacing(12);
 
     QFrame* summary = card(details);
+    m_summaryCard = summary;
     auto* summaryRow = new QHBoxLayout(summary);
     summaryRow->setContentsMargins(16, 14, 16, 14);
     summaryRow->setSpacing(14);
@@ -176,6 +183,7 @@ QWidget* ClassesSectionsTab::buildDetails() {
     titleRow->addWidget(m_summaryApproval, 0, Qt::AlignTop);
     texts->addLayout(titleRow);
     auto* facts = new QWidget(summary);
+    m_summaryFacts = facts;
     auto* flow = new FlowLayout(facts, 16);
     m_teacher = dialogchrome::textLabel(QString(), facts, 0, 400, true);
     m_room = dialogchrome::textLabel(QString(), facts, 0, 400, true);
@@ -276,14 +284,25 @@ void ClassesSectionsTab::refresh() {
     const SectionModel& section = state.currentSection;
 
     m_classModel->setClasses(state.classes, {current.id, section.id, schoolAdmin, branchAdmin, m_deciding});
-    m_classCount->setText(QString::number(state.classes.size()) + QStringLiteral(" registered"));
+    const ClassesPage::ListStatus& classes = m_page->listStatus(ClassesPage::ClassesList);
+    listtabframe::follow(m_classState, classes, int(state.classes.size()));
+    m_classCount->setText(ListStateView::countText(classes.current
+                                                       ? std::optional<int>(int(state.classes.size()))
+                                                       : std::nullopt) +
+                          QStringLiteral(" registered"));
+    // No class selected: nothing is known of a section, so none is described.
+    const bool placeholder = current.id.isEmpty();
+    m_summaryBadge->setVisible(!placeholder);
+    m_summaryApproval->setVisible(!placeholder);
+    m_summaryFacts->setVisible(!placeholder);
 
     // A long section name does not fit the circle: shortened, its tooltip carries it whole.
     const QString badge =
         current.code.isEmpty() ? section.name : current.code + QLatin1Char('-') + section.name;
     m_summaryBadge->setText(m_summaryBadge->fontMetrics().elidedText(badge, Qt::ElideRight, kBadgeTextWidth));
     m_summaryBadge->setToolTip(badge);
-    m_summaryTitle->setText(current.name + QStringLiteral(" — Section ") + section.name);
+    m_summaryTitle->setText(placeholder ? current.name
+                                        : current.name + QStringLiteral(" — Section ") + section.name);
     const auto approval = ClassListModel::approvalOf(current.approvalStatus);
     m_summaryApproval->setText(ClassListModel::approvalText(approval));
     m_summaryApproval->setStyleSheet(approvalStyle(approval) +
@@ -302,8 +321,9 @@ void ClassesSectionsTab::refresh() {
         m_rosterFilter->setText(state.rosterSearchQuery);
     }
     m_rosterModel->setQuery(state.rosterSearchQuery);
-    m_emptyTitle->setText(QStringLiteral("No students currently enrolled in ") + current.name +
-                          QStringLiteral(" - Section ") + section.name);
+    m_emptyTitle->setText(placeholder ? QStringLiteral("No students currently enrolled")
+                                      : QStringLiteral("No students currently enrolled in ") + current.name +
+                                            QStringLiteral(" - Section ") + section.name);
 
     // During a load the selection settles more than once; the load's end reads the roster itself.
     if (state.isLoading)

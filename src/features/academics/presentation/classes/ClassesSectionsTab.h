@@ -9,6 +9,7 @@
 
 class ClassesPage;
 class ClassTileDelegate;
+class ListStateView;
 class QBoxLayout;
 class QFrame;
 class QLabel;
@@ -49,6 +50,9 @@ public:
 
     // Read back by tests.
     QListView* classList() const { return m_classList; }
+    ListStateView* classListState() const { return m_classState; }
+    // The selected section's summary card.
+    QWidget* summaryCard() const { return m_summaryCard; }
     const ClassListModel& classModel() const { return *m_classModel; }
     QLabel* classCountLabel() const { return m_classCount; }
     QLabel* summaryTitle() const { return m_summaryTitle; }
@@ -93,6 +97,9 @@ private:
     QFrame* m_classCard = nullptr;
     QLabel* m_classCount = nullptr;
     QListView* m_classList = nullptr;
+    ListStateView* m_classState = nullptr;
+    QWidget* m_summaryCard = nullptr;
+    QWidget* m_summaryFacts = nullptr;
     QLabel* m_summaryBadge = nullptr;
     QLabel* m_summaryTitle = nullptr;
     QLabel* m_summaryApproval = nullptr;

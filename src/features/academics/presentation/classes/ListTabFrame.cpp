@@ -1,12 +1,12 @@
 #include "features/academics/presentation/classes/ListTabFrame.h"
 
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/RowList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace listtabframe {
@@ -32,18 +32,30 @@ Header header(QWidget* tab, QWidget* action) {
     return header;
 }
 
-Body body(QWidget* tab, QVBoxLayout* column, QAbstractItemModel* model, QWidget* empty) {
+Body body(ClassesPage* page, QWidget* tab, QVBoxLayout* column, QAbstractItemModel* model, QWidget* empty,
+          const QString& failedTitle) {
     Body body;
-    body.stack = new QStackedWidget(tab);
-    body.list = new QListView(body.stack);
+    body.list = new QListView;
     fitRowsToWidth(body.list);
     body.list->setFrameShape(QFrame::NoFrame);
     body.list->setMouseTracking(true);
     body.list->setModel(model);
-    body.stack->addWidget(body.list);
-    body.stack->addWidget(empty);
-    column->addWidget(body.stack, 1);
+    body.state = new ListStateView(body.list, empty, {failedTitle}, tab);
+    QObject::connect(body.state, &ListStateView::retryRequested, page, &ClassesPage::loadBackendData);
+    column->addWidget(body.state, 1);
     return body;
+}
+
+void follow(ListStateView* view, const ClassesPage::ListStatus& status, int rows) {
+    // Rows of another school, or of another class, are not this list's rows.
+    if (!status.everRead)
+        view->clear();
+    if (status.reading)
+        view->beginRead();
+    else if (!status.failure.isEmpty())
+        view->showFailure(status.failure);
+    else if (status.current)
+        view->showRows(rows);
 }
 
 } // namespace listtabframe

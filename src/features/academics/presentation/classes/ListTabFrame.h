@@ -1,14 +1,17 @@
 #pragma once
 
+#include "features/academics/presentation/ClassesPage.h"
+
+class ListStateView;
 class QAbstractItemModel;
 class QLabel;
 class QListView;
-class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 
 // The frame the list tabs of the classes page share: a bold title over a wrapped explanation with
-// the tab's own button at the right, then its rows, or its empty state while there are none.
+// the tab's own button at the right, then its rows in the list's state view: the rows, the empty
+// state after a read that found none, a ring while the first read runs, or why it failed.
 namespace listtabframe {
 
 struct Header {
@@ -20,11 +23,16 @@ struct Header {
 Header header(QWidget* tab, QWidget* action);
 
 struct Body {
-    QStackedWidget* stack = nullptr;
+    ListStateView* state = nullptr;
     QListView* list = nullptr;
 };
 // Adds to `column`, with all the height left, a frameless list of `model`'s rows fitted to its
-// width and, in its place while there are no rows, `empty`.
-Body body(QWidget* tab, QVBoxLayout* column, QAbstractItemModel* model, QWidget* empty);
+// width, shown by the list's state view with `empty` for a read that found nothing. Retry reloads
+// the page.
+Body body(ClassesPage* page, QWidget* tab, QVBoxLayout* column, QAbstractItemModel* model, QWidget* empty,
+          const QString& failedTitle);
+
+// Shows on `view` where the reads of its list stand; `rows` is how many rows the tab lists now.
+void follow(ListStateView* view, const ClassesPage::ListStatus& status, int rows);
 
 } // namespace listtabframe

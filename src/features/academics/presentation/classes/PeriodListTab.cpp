@@ -11,12 +11,12 @@ const QColor kInstructionalBlue = QColor::fromRgba(0xFF0F62FE);
 
 PeriodListTab::PeriodListTab(ClassesPage* page)
     : AcademicListTab(
-          page,
+          page, ClassesPage::PeriodsList,
           {QStringLiteral("Daily Bell Schedule & Periods"),
            QStringLiteral("Configure school day instructional periods, assemblies, and break intervals."),
            QStringLiteral("New Period"), QStringLiteral("schedule"), QStringLiteral("No periods defined yet"),
            QStringLiteral("Set up your school bell schedule to create timetables."),
-           QStringLiteral("Delete period")},
+           QStringLiteral("Delete period"), QStringLiteral("The periods could not be loaded")},
           {QStringLiteral("Delete Period"),
            QStringLiteral("Delete this period from the bell schedule? Timetable slots in it "
                           "lose their period."),

@@ -23,11 +23,12 @@ constexpr int kCompactSearchWidth = 180;
 
 SubjectCatalogTab::SubjectCatalogTab(ClassesPage* page)
     : AcademicListTab(
-          page,
+          page, ClassesPage::SubjectsList,
           {QStringLiteral("Curriculum Subjects Catalog"),
            QStringLiteral("Manage institutional course offerings and subject classifications."),
            QStringLiteral("New Subject"), QStringLiteral("menu_book"),
-           QStringLiteral("No curriculum subjects found"), QString(), QStringLiteral("Delete subject")},
+           QStringLiteral("No curriculum subjects found"), QString(), QStringLiteral("Delete subject"),
+           QStringLiteral("The subjects could not be loaded")},
           {QStringLiteral("Delete Subject"),
            QStringLiteral("Delete this subject from the catalog? Classes that teach it lose the mapping."),
            QStringLiteral("Failed to delete subject"), QStringLiteral("Subject removed from catalog.")},

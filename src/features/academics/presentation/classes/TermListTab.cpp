@@ -13,12 +13,13 @@ QString dateOrTbd(const std::optional<QString>& date) {
 
 TermListTab::TermListTab(ClassesPage* page)
     : AcademicListTab(
-          page,
+          page, ClassesPage::TermsList,
           {QStringLiteral("Academic Terms & Semesters"),
            QStringLiteral("Configure grading cycles, term sequences, and active operational terms."),
            QStringLiteral("New Academic Term"), QStringLiteral("event_note"),
            QStringLiteral("No terms configured yet"),
-           QStringLiteral("Create terms to structure exam grading cycles."), QStringLiteral("Delete term")},
+           QStringLiteral("Create terms to structure exam grading cycles."), QStringLiteral("Delete term"),
+           QStringLiteral("The terms could not be loaded")},
           {QStringLiteral("Delete Academic Term"),
            QStringLiteral("Delete this term? Exams and timetable slots tied to it may lose their term."),
            QStringLiteral("Failed to delete academic term"), QStringLiteral("Academic term deleted.")},

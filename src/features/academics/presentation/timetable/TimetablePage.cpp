@@ -15,6 +15,7 @@
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/RowList.h"
@@ -30,7 +31,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -128,6 +128,7 @@ void TimetablePage::clearSchoolData() {
     m_selectedTeacher.reset();
     m_entries.clear();
     m_errorText.reset();
+    m_listState->clear();
     refillClassBoxes();
     refillChoiceBoxes();
     renderEntries();
@@ -295,9 +296,8 @@ QWidget* TimetablePage::buildScheduleCard() {
                                 .arg(AppTheme::css(kRed), AppTheme::css(QColor::fromRgba(0xFFFFEBEE))));
     column->addWidget(m_notice);
 
-    m_body = new QStackedWidget(card);
     m_dayModel = new TimetableDayModel(this);
-    m_list = new QListView(m_body);
+    m_list = new QListView;
     m_list->setObjectName(QStringLiteral("timetableList"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
@@ -305,14 +305,13 @@ QWidget* TimetablePage::buildScheduleCard() {
     fitRowsToWidth(m_list);
     m_list->setModel(m_dayModel);
     m_emptyState = new ActionEmptyState(QStringLiteral("event_busy"), QString(), QString(),
-                                        QStringLiteral("Schedule Class Slot"), m_body);
+                                        QStringLiteral("Schedule Class Slot"));
+    m_listState =
+        new ListStateView(m_list, m_emptyState, {QStringLiteral("The timetable could not be loaded")}, card);
     applyRole();
     connect(m_emptyState, &ActionEmptyState::actionRequested, this, &TimetablePage::startScheduleSlotDialog);
-    m_loadingState = dialogchrome::loadingState(m_body);
-    m_body->addWidget(m_list);
-    m_body->addWidget(m_emptyState);
-    m_body->addWidget(m_loadingState);
-    column->addWidget(m_body, 1);
+    connect(m_listState, &ListStateView::retryRequested, this, &TimetablePage::retryRead);
+    column->addWidget(m_listState, 1);
     return card;
 }
 
@@ -325,7 +324,20 @@ QAbstractButton* TimetablePage::dayButton(const QString& day) const {
 }
 
 QWidget* TimetablePage::shownState() const {
-    return m_body->currentWidget();
+    QWidget* shown = m_listState->shownPage();
+    return shown == m_listState->rowsPage() ? m_list : shown;
+}
+
+QWidget* TimetablePage::loadingState() const {
+    return m_listState->loadingPage();
+}
+
+// The choices are read again when they were what failed; otherwise only the entries.
+void TimetablePage::retryRead() {
+    if (m_errorText)
+        loadServerData();
+    else
+        fetchLiveEntries();
 }
 
 void TimetablePage::showEvent(QShowEvent* event) {
@@ -349,6 +361,7 @@ QCoro::Task<> TimetablePage::loadServerData() {
     const qint64 school = m_school->generation();
     m_isLoading = true;
     m_errorText.reset();
+    m_listState->beginRead();
     renderLoading();
     // The five reads run together. Each is awaited to its end, so none outlives the load; the
     // first failure then stands for all, and the lists keep what they held.
@@ -368,6 +381,7 @@ QCoro::Task<> TimetablePage::loadServerData() {
     m_school->settle();
     if (failure) {
         m_errorText = timetabletext::failureText(failure);
+        m_listState->showFailure(*m_errorText);
     } else {
         m_academicYears = std::move(years);
         m_terms = std::move(terms);
@@ -513,10 +527,12 @@ QCoro::Task<> TimetablePage::fetchLiveEntries() {
     if (m_viewMode == ViewMode::Section && !m_selectedSection) {
         // Without a section the section view has nothing to list.
         m_entries.clear();
+        m_listState->showRows(0);
         renderEntries();
         emit entriesFetched();
         co_return;
     }
+    m_listState->beginRead();
     const QString year = m_selectedYear ? m_selectedYear->id : QString();
     const QString term = m_selectedTerm ? m_selectedTerm->id : QString();
     const QString section =
@@ -530,13 +546,15 @@ QCoro::Task<> TimetablePage::fetchLiveEntries() {
         if (!self || !m_entryFetches.isLatest(ticket))
             co_return;
         m_entries = std::move(entries);
+        m_dayModel->show(m_entries, timetabletext::dayToNumber(m_selectedDay));
+        m_listState->showRows(m_dayModel->rowCount());
         renderEntries();
     } catch (...) {
         if (!self || !m_entryFetches.isLatest(ticket))
             co_return;
-        SnackBar::show(this,
-                       QStringLiteral("Could not load the timetable: ") +
-                           timetabletext::failureText(std::current_exception()),
+        const QString reason = timetabletext::failureText(std::current_exception());
+        m_listState->showFailure(reason);
+        SnackBar::show(this, QStringLiteral("Could not load the timetable: ") + reason,
                        SnackBar::Kind::Error);
     }
     emit entriesFetched();
@@ -553,11 +571,10 @@ void TimetablePage::renderEntries() {
     m_dayModel->show(m_entries, timetabletext::dayToNumber(m_selectedDay));
     m_emptyState->setTitle(QStringLiteral("No classes scheduled for ") + m_selectedDay +
                            QStringLiteral(" on live server"));
-    // Until the school's timetable has been read, an empty day is not yet known to be empty.
-    if (m_dayModel->rowCount() > 0)
-        m_body->setCurrentWidget(m_list);
-    else
-        m_body->setCurrentWidget(m_isLoading ? m_loadingState : static_cast<QWidget*>(m_emptyState));
+    // Another day of the entries last read: its rows, or its empty text, follow that read only when
+    // it succeeded. Until then an empty day is not known to be empty.
+    if (m_listState->isCurrent())
+        m_listState->showRows(m_dayModel->rowCount());
 }
 
 QCoro::Task<> TimetablePage::deleteEntry(QString entryId) {

@@ -18,6 +18,7 @@
 
 class ActionEmptyState;
 class DirectoryRowDelegate;
+class ListStateView;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
@@ -25,7 +26,6 @@ class QLabel;
 class QListView;
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class SchoolScope;
 class TimetableDayModel;
@@ -80,7 +80,9 @@ public:
     QListView* list() const { return m_list; }
     DirectoryRowDelegate* rowDelegate() const { return m_rowDelegate; }
     ActionEmptyState* emptyState() const { return m_emptyState; }
-    QWidget* loadingState() const { return m_loadingState; }
+    QWidget* loadingState() const;
+    ListStateView* listState() const { return m_listState; }
+    // What the schedule card shows: the list, the empty state, the loading state or the failed one.
     QWidget* shownState() const;
 
 signals:
@@ -110,6 +112,7 @@ private:
     void refillChoiceBoxes();
     void renderEntries();
     void renderLoading();
+    void retryRead();
     void startFetch();
     void startScheduleSlotDialog();
     ScheduleSlotChoices scheduleSlotChoices() const;
@@ -153,10 +156,9 @@ private:
     QToolButton* m_refreshButton = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_notice = nullptr;
-    QStackedWidget* m_body = nullptr;
+    ListStateView* m_listState = nullptr;
     QListView* m_list = nullptr;
     TimetableDayModel* m_dayModel = nullptr;
     DirectoryRowDelegate* m_rowDelegate = nullptr;
     ActionEmptyState* m_emptyState = nullptr;
-    QWidget* m_loadingState = nullptr;
 };

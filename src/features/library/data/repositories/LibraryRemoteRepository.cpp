@@ -28,61 +28,25 @@ template <typename Model> QList<Model> extractList(const Json& body) {
     return models;
 }
 
-// Reads swallow only the client's own request errors; anything else is a fault to report.
-template <typename T> QCoro::Task<T> orFallback(QCoro::Task<T> read, T fallback) {
-    try {
-        co_return co_await std::move(read);
-    } catch (const DioException&) {
-    }
-    co_return fallback;
-}
 } // namespace
 
 LibraryRemoteRepository::LibraryRemoteRepository(DioClient& client)
     : m_client(client) {}
 
 QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::getDashboardMetrics() {
-    co_return co_await orFallback(fetchDashboardMetrics(), LibraryDashboardMetrics{});
-}
-
-QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::searchCopies(QString text) {
-    co_return co_await orFallback(fetchCopies(std::move(text)), QList<BookCopy>{});
-}
-
-QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::searchMembers(QString text) {
-    co_return co_await orFallback(fetchMembers(std::move(text)), QList<LibraryMember>{});
-}
-
-QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::getCopyByBarcode(QString text) {
-    co_return co_await orFallback(fetchCopyByBarcode(std::move(text)), std::optional<BookCopy>{});
-}
-
-QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::getMemberByNumber(QString text) {
-    co_return co_await orFallback(fetchMemberByNumber(std::move(text)), std::optional<LibraryMember>{});
-}
-
-QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::getActiveIssues(QString text, bool overdueOnly) {
-    co_return co_await orFallback(fetchActiveIssues(std::move(text), overdueOnly), QList<BookIssue>{});
-}
-
-QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::getFines() {
-    co_return co_await orFallback(fetchFines(), QList<LibraryFine>{});
-}
-
-QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::fetchDashboardMetrics() {
     const ApiResponse response = co_await m_client.get(QStringLiteral("/library/reports/dashboard/"));
     const Json body = response.json();
     co_return body.is_object() ? LibraryDashboardMetrics::fromJson(body) : LibraryDashboardMetrics{};
 }
 
-QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::fetchCopies(QString text) {
+QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::searchCopies(QString text) {
     QueryParams query{{QStringLiteral("search"), text.trimmed()}};
     const ApiResponse response = co_await m_client.get(QStringLiteral("/library/copies/"), std::move(query));
     QCoro::Task<QList<BookCopy>> reading = readJsonAnswerOffUiThread(response, extractList<BookCopy>);
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::fetchMembers(QString text) {
+QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::searchMembers(QString text) {
     QueryParams query{{QStringLiteral("search"), text.trimmed()}};
     const ApiResponse response = co_await m_client.get(QStringLiteral("/library/members/"), std::move(query));
     QCoro::Task<QList<LibraryMember>> reading =
@@ -90,12 +54,12 @@ QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::fetchMembers(QString 
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::fetchCopyByBarcode(QString text) {
+QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::getCopyByBarcode(QString text) {
     const QString code = text.trimmed();
     if (code.isEmpty())
         co_return std::nullopt;
     const QString wanted = code.toUpper();
-    const QList<BookCopy> copies = co_await fetchCopies(code);
+    const QList<BookCopy> copies = co_await searchCopies(code);
     for (const BookCopy& copy : copies) {
         if (copy.barcode.toUpper() == wanted || copy.accessionNumber.toUpper() == wanted)
             co_return copy;
@@ -103,12 +67,12 @@ QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::fetchCopyByBarcode
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::fetchMemberByNumber(QString text) {
+QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::getMemberByNumber(QString text) {
     const QString number = text.trimmed();
     if (number.isEmpty())
         co_return std::nullopt;
     const QString wanted = number.toUpper();
-    const QList<LibraryMember> members = co_await fetchMembers(number);
+    const QList<LibraryMember> members = co_await searchMembers(number);
     for (const LibraryMember& member : members) {
         if (member.memberNumber.toUpper() == wanted)
             co_return member;
@@ -116,7 +80,7 @@ QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::fetchMemberBy
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::fetchActiveIssues(QString text, bool overdueOnly) {
+QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::getActiveIssues(QString text, bool overdueOnly) {
     QueryParams query;
     if (!overdueOnly)
         query.append({QStringLiteral("status"), QStringLiteral("ISSUED")});
@@ -130,7 +94,7 @@ QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::fetchActiveIssues(QString
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::fetchFines() {
+QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::getFines() {
     const ApiResponse response = co_await m_client.get(QStringLiteral("/library/fines/"));
     QCoro::Task<QList<LibraryFine>> reading = readJsonAnswerOffUiThread(response, extractList<LibraryFine>);
     co_return co_await std::move(reading);

@@ -14,10 +14,10 @@
 
 class DioClient;
 
-// The library desk's endpoints. The get* reads never fail (a failure gives the empty value); each
-// has a fetch* twin that throws instead, for callers that must tell "nothing found" from "not
-// reached". Writes throw; a success whose answer is not the record (an issue without its number, a
-// fine without its id, a return whose answer is not JSON) raises UnusableWriteAnswer.
+// The library desk's endpoints. A read that does not reach the server, or is refused, throws: an
+// empty list always means the server listed nothing, never that it was not asked. Writes throw; a
+// success whose answer is not the record (an issue without its number, a fine without its id, a
+// return whose answer is not JSON) raises UnusableWriteAnswer.
 class LibraryRemoteRepository final {
 public:
     explicit LibraryRemoteRepository(DioClient& client);
@@ -34,14 +34,6 @@ public:
     QCoro::Task<std::optional<LibraryMember>> getMemberByNumber(QString text);
     QCoro::Task<QList<BookIssue>> getActiveIssues(QString text, bool overdueOnly = false);
     QCoro::Task<QList<LibraryFine>> getFines();
-
-    QCoro::Task<LibraryDashboardMetrics> fetchDashboardMetrics();
-    QCoro::Task<QList<BookCopy>> fetchCopies(QString text);
-    QCoro::Task<QList<LibraryMember>> fetchMembers(QString text);
-    QCoro::Task<std::optional<BookCopy>> fetchCopyByBarcode(QString text);
-    QCoro::Task<std::optional<LibraryMember>> fetchMemberByNumber(QString text);
-    QCoro::Task<QList<BookIssue>> fetchActiveIssues(QString text, bool overdueOnly = false);
-    QCoro::Task<QList<LibraryFine>> fetchFines();
 
     // An empty idempotency key lets the client make a fresh one.
     QCoro::Task<BookIssue> issueBook(QString copyId, QString memberId, QDateTime dueDate, QString notes,
