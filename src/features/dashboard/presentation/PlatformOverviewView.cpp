@@ -127,9 +127,8 @@ QWidget* PlatformOverviewView::buildStatCards() {
     m_statGrid->addWidget(m_supportCard);
     connect(m_schoolsCard->link(), &QPushButton::clicked, this,
             [this] { PlatformDialogs::showTenantsDirectoryDialog(this); });
-    connect(m_supportCard->link(), &QPushButton::clicked, this, [this] {
-        PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview);
-    });
+    connect(m_supportCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
     return cards;
 }
 
@@ -179,18 +178,16 @@ QWidget* PlatformOverviewView::buildActivity() {
         new ActivityCard(QStringLiteral("Contact & Sales Inquiries"), QStringLiteral("View all →"));
     m_inquiriesText = new QLabel;
     m_inquiriesCard->body()->addWidget(emptyLine(QStringLiteral("mail"), m_inquiriesText, m_inquiriesCard));
-    connect(m_inquiriesCard->link(), &QPushButton::clicked, this, [this] {
-        PlatformDialogs::showInquiriesDialog(this, m_figures.platformOverview);
-    });
+    connect(m_inquiriesCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showInquiriesDialog(this, m_figures.platformOverview); });
 
     m_supportTicketsCard =
         new ActivityCard(QStringLiteral("Recent Support Tickets"), QStringLiteral("View desk →"));
     m_supportTicketsText = new QLabel;
     m_supportTicketsCard->body()->addWidget(
         emptyLine(QStringLiteral("check_circle"), m_supportTicketsText, m_supportTicketsCard));
-    connect(m_supportTicketsCard->link(), &QPushButton::clicked, this, [this] {
-        PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview);
-    });
+    connect(m_supportTicketsCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
 
     m_auditCard = new ActivityCard(QStringLiteral("Recent Platform Actions (Audit)"),
                                    QStringLiteral("Full audit log →"));

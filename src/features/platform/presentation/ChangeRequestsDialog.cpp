@@ -46,7 +46,8 @@ QCoro::Task<> ChangeRequestsDialog::fetchRows() {
     if (!locator.isRegistered<AcademicsRepository>())
         co_return;
     QPointer<ChangeRequestsDialog> self(this);
-    QList<ClassChangeRequestModel> rows = co_await locator.get<AcademicsRepository>().fetchChangeRequestsOrThrow();
+    QList<ClassChangeRequestModel> rows =
+        co_await locator.get<AcademicsRepository>().fetchChangeRequestsOrThrow();
     if (!self)
         co_return;
     m_model->setRequests(std::move(rows));

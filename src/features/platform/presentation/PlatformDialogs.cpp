@@ -402,12 +402,14 @@ QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
     Alert alert = makeAlert(parent, QStringLiteral("insights"), QStringLiteral("Platform Analytics & Growth"),
                             440, QStringLiteral("AnalyticsDialog"));
     const QString rate = activeRatePercent(overview);
-    alert.content->addLayout(pairRow(
-        coloredLabel(QStringLiteral("Total Tenants: %1").arg(overviewFigure(overview, &PlatformOverviewModel::totalSchools)),
-                     alert.dialog, alert.dialog->palette().color(QPalette::WindowText), true,
-                     QStringLiteral("totalTenants")),
-        coloredLabel(overview ? QStringLiteral("Active Rate: %1%").arg(rate) : QStringLiteral("Active Rate: ") + rate,
-                     alert.dialog, kPlatformGreen, true, QStringLiteral("activeRate"))));
+    alert.content->addLayout(
+        pairRow(coloredLabel(QStringLiteral("Total Tenants: %1")
+                                 .arg(overviewFigure(overview, &PlatformOverviewModel::totalSchools)),
+                             alert.dialog, alert.dialog->palette().color(QPalette::WindowText), true,
+                             QStringLiteral("totalTenants")),
+                coloredLabel(overview ? QStringLiteral("Active Rate: %1%").arg(rate)
+                                      : QStringLiteral("Active Rate: ") + rate,
+                             alert.dialog, kPlatformGreen, true, QStringLiteral("activeRate"))));
     if (!overview)
         alert.content->addWidget(bodyText(kOverviewNotRead, alert.dialog, QStringLiteral("summary")));
     alert.addClosingButton(QStringLiteral("Close"));
@@ -464,10 +466,11 @@ QCoro::Task<> PlatformDialogs::showSchoolsLifecycleDialog(QWidget* parent,
                                                           std::optional<PlatformOverviewModel> overview) {
     Alert alert = makeAlert(parent, QStringLiteral("school"), QStringLiteral("Schools Lifecycle Status"), 440,
                             QStringLiteral("SchoolsLifecycleDialog"));
-    const QString summary = overview ? QStringLiteral("Multi-tenant fleet lifecycle management. All %1 tenants "
-                                                      "are provisioned and operational.")
-                                           .arg(overview->totalSchools)
-                                     : kOverviewNotRead;
+    const QString summary = overview
+                                ? QStringLiteral("Multi-tenant fleet lifecycle management. All %1 tenants "
+                                                 "are provisioned and operational.")
+                                      .arg(overview->totalSchools)
+                                : kOverviewNotRead;
     alert.content->addWidget(bodyText(summary, alert.dialog, QStringLiteral("summary")));
     auto* stats = new QHBoxLayout;
     stats->setSpacing(kGap);

@@ -134,7 +134,8 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformT
     m_emptyText = SidebarParts::textLabel(QString(), 13, QFont::Normal, theme.textMuted, empty);
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     emptyColumn->addWidget(m_emptyText, 0, Qt::AlignCenter);
-    m_state = new ListStateView(scroll, empty, {QStringLiteral("Could not load the school tenants")}, panel());
+    m_state =
+        new ListStateView(scroll, empty, {QStringLiteral("Could not load the school tenants")}, panel());
     panelLayout()->addWidget(m_state, 1);
     connect(m_state, &ListStateView::retryRequested, this, [this] { fetchTenants(m_query); });
 
@@ -254,10 +255,9 @@ void TenantsDirectoryDialog::rebuild() {
     if (m_state->isCurrent() && !m_loading)
         m_state->showRows(static_cast<int>(rows.size()));
     m_subtitle->setText(subtitleText());
-    m_emptyGlyph->setPixmap(AppIcons::pixmap(m_query.isEmpty() ? QStringLiteral("domain_disabled")
-                                                                : QStringLiteral("search_off"),
-                                             theme.textMuted, 40, AppIcons::Style::Filled,
-                                             devicePixelRatioF()));
+    m_emptyGlyph->setPixmap(
+        AppIcons::pixmap(m_query.isEmpty() ? QStringLiteral("domain_disabled") : QStringLiteral("search_off"),
+                         theme.textMuted, 40, AppIcons::Style::Filled, devicePixelRatioF()));
     m_emptyText->setText(emptyText());
     // The session's school is looked up once, not for every row.
     const std::optional<Tenant> tenant = activeTenant();

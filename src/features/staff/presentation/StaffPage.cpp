@@ -168,8 +168,8 @@ void StaffPage::build() {
     m_delegate = new DirectoryRowDelegate({{QStringLiteral("info"), QStringLiteral("View Profile"), {}}},
                                           false, true, m_list);
     m_list->setItemDelegate(m_delegate);
-    m_state = new ListStateView(m_list, m_emptyState, {QStringLiteral("Unable to Fetch Live Data from Server")},
-                                this);
+    m_state = new ListStateView(m_list, m_emptyState,
+                                {QStringLiteral("Unable to Fetch Live Data from Server")}, this);
     column->addWidget(m_state, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -28,8 +28,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -334,7 +334,7 @@ QWidget* StudentsPage::buildHeader() {
 }
 
 QWidget* StudentsPage::makeListPanel(Tab tab, QWidget* content, ActionEmptyState* empty, QListView* list,
-                                    DirectoryRowDelegate* delegate) {
+                                     DirectoryRowDelegate* delegate) {
     auto* panel = cardPanel(content);
     auto* panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(1, 1, 1, 1);
@@ -549,9 +549,9 @@ void StudentsPage::render() {
     // Requested classes are listed for the filters but are not the school's until approved, as
     // the dashboard's report counts them.
     const std::optional<int> classes =
-        m_classesCurrent
-            ? std::optional<int>(static_cast<int>(std::ranges::count_if(m_classes, &StudentClassChoice::approved)))
-            : std::nullopt;
+        m_classesCurrent ? std::optional<int>(static_cast<int>(
+                               std::ranges::count_if(m_classes, &StudentClassChoice::approved)))
+                         : std::nullopt;
     const std::optional<int> parents = m_states[ParentsTab].view->knownCount();
     const QList<std::optional<int>> values{students, active, classes, parents};
     for (qsizetype i = 0; i < m_figures.size(); ++i)

@@ -4,10 +4,10 @@
 #include "features/platform/presentation/ChangeRequestsTableModel.h"
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "support/BackendClient.h"
-#include "ui/widgets/ListStateView.h"
-#include "ui/widgets/ListStates.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -191,7 +191,8 @@ private slots:
                 QCOMPARE(labelText(item, "value"), QStringLiteral("—"));
         }
         for (const QLabel* label : dialog->findChildren<QLabel*>()) {
-            QVERIFY2(!label->text().contains(QStringLiteral("Zero")) && !label->text().contains(QStringLiteral(": 0")) &&
+            QVERIFY2(!label->text().contains(QStringLiteral("Zero")) &&
+                         !label->text().contains(QStringLiteral(": 0")) &&
                          !label->text().contains(QStringLiteral("All 0")) &&
                          !label->text().startsWith(QStringLiteral("No unread")),
                      qPrintable(label->text()));

@@ -5,9 +5,9 @@
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/BackendClient.h"
+#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
-#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QPushButton>
@@ -107,7 +107,8 @@ private slots:
     // A failed read never reads as "No pending applications": without rows the failure shows with
     // its Retry, which reads again; over the caller's rows they stay, marked as not current.
     void applicationsFailedLoadShowsTheFailure() {
-        m_net->backend.on("GET", kRegistrations, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        m_net->backend.on("GET", kRegistrations,
+                          FakeResponse::json(500, R"({"detail":"Internal server error"})"));
         PlatformDialogs::showApplicationsDialog(m_window.get());
         auto* list = dialog<ApplicationsDialog>();
         QSignalSpy finished(list, &ApplicationsDialog::loadFinished);

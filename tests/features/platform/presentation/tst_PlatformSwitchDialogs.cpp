@@ -8,9 +8,9 @@
 #include "features/platform/presentation/CampusPickerDialog.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
+#include "support/MemorySecureStore.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
-#include "support/MemorySecureStore.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QCoro/QCoroTimer>

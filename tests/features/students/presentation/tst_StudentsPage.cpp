@@ -225,7 +225,8 @@ private Q_SLOTS:
         QCOMPARE(page->tabCountText(2), QStringLiteral("—"));
 
         f.backend.on("GET", kParents,
-                     FakeResponse::json(200, R"([{"id":401,"full_name":"Ali Khan"},{"id":402,"full_name":"Hina Shah"}])"));
+                     FakeResponse::json(
+                         200, R"([{"id":401,"full_name":"Ali Khan"},{"id":402,"full_name":"Hina Shah"}])"));
         QTest::mouseClick(notice->findChild<QPushButton*>(), Qt::LeftButton);
         PageFixture::settle(*page);
         QCOMPARE(f.reads(kParents), 3);
@@ -258,8 +259,8 @@ private Q_SLOTS:
         QTRY_VERIFY(page->shownState(0) == static_cast<QWidget*>(page->errorState(0)));
         QVERIFY(page->errorState(0)->isVisible());
         QVERIFY(!page->emptyState(0)->isVisible());
-        for (const char* label : {"Total Enrolled Students", "Active Students", "Registered Classes",
-                                  "Active Guardians"})
+        for (const char* label :
+             {"Total Enrolled Students", "Active Students", "Registered Classes", "Active Guardians"})
             QCOMPARE(page->figure(QString::fromLatin1(label)), QStringLiteral("—"));
         QCOMPARE(page->tabCountText(0), QString());
 
