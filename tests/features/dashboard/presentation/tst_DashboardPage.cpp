@@ -456,7 +456,8 @@ private slots:
         auto* support = unread->findChild<OverlayDialog*>(QStringLiteral("SupportTicketsDialog"));
         QVERIFY(support);
         for (const QLabel* label : support->findChildren<QLabel*>())
-            QVERIFY2(!label->text().contains(QStringLiteral("Zero")) && !label->text().contains(QStringLiteral(": 0")),
+            QVERIFY2(!label->text().contains(QStringLiteral("Zero")) &&
+                         !label->text().contains(QStringLiteral(": 0")),
                      qPrintable(label->text()));
         support->reject();
     }

@@ -9,6 +9,8 @@
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "support/EmojiText.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
