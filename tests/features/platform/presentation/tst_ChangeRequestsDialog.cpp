@@ -10,6 +10,7 @@
 #include "ui/widgets/ListStates.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
