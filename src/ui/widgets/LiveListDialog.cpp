@@ -1,7 +1,9 @@
 #include "ui/widgets/LiveListDialog.h"
 
+#include "core/network/FailureMessage.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 
 #include <QAbstractItemModel>
@@ -9,7 +11,6 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,11 +36,8 @@ LiveListDialog::LiveListDialog(const Texts& texts, QSize size, QAbstractItemMode
     column->addWidget(m_header);
     column->addWidget(divider(sheet));
 
-    m_body = new QStackedWidget(sheet);
-    m_body->setContentsMargins(kMargin, 8, kMargin, 0);
-    m_loadingPage = loadingState(m_body);
-    m_emptyPage = new ActionEmptyState(texts.emptyGlyph, texts.emptyTitle, texts.emptyDetail, {}, m_body);
-    m_table = new QTableView(m_body);
+    m_emptyPage = new ActionEmptyState(texts.emptyGlyph, texts.emptyTitle, texts.emptyDetail, {});
+    m_table = new QTableView;
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -51,10 +49,10 @@ LiveListDialog::LiveListDialog(const Texts& texts, QSize size, QAbstractItemMode
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_body->addWidget(m_loadingPage);
-    m_body->addWidget(m_emptyPage);
-    m_body->addWidget(m_table);
-    column->addWidget(m_body, 1);
+    m_state = new ListStateView(m_table, m_emptyPage, {texts.failedTitle}, sheet);
+    m_state->setContentsMargins(kMargin, 8, kMargin, 0);
+    connect(m_state, &ListStateView::retryRequested, this, [this] { refresh(); });
+    column->addWidget(m_state, 1);
 
     column->addWidget(divider(sheet));
     auto* footer = new QHBoxLayout;
@@ -71,38 +69,45 @@ LiveListDialog::LiveListDialog(const Texts& texts, QSize size, QAbstractItemMode
 }
 
 QWidget* LiveListDialog::currentPage() const {
-    return m_body->currentWidget();
+    QWidget* shown = m_state->shownPage();
+    return shown == m_state->rowsPage() ? m_table : shown;
+}
+
+QWidget* LiveListDialog::loadingPage() const {
+    return m_state->loadingPage();
 }
 
 QCoro::Task<> LiveListDialog::refresh() {
     if (m_loading)
         co_return;
     QPointer<LiveListDialog> self(this);
-    setLoading(true);
+    m_loading = true;
+    m_header->setBusy(true);
+    m_state->beginRead();
+    std::optional<QString> failure;
     try {
         co_await fetchRows();
     } catch (const std::exception& error) {
         qCWarning(lcPlatformDialogs) << windowTitle() << "could not be loaded:" << error.what();
+        failure = failureMessage(error);
     } catch (...) {
         qCWarning(lcPlatformDialogs) << windowTitle() << "could not be loaded";
+        failure = failureMessage(std::current_exception());
     }
     if (!self)
         co_return;
-    setLoading(false);
+    m_loading = false;
+    m_header->setBusy(false);
+    if (failure)
+        m_state->showFailure(*failure);
+    else
+        m_state->showRows(m_model->rowCount());
     emit loadFinished();
-}
-
-void LiveListDialog::setLoading(bool loading) {
-    m_loading = loading;
-    m_header->setBusy(loading);
-    render();
 }
 
 void LiveListDialog::render() {
     if (m_model->rowCount() > 0)
-        m_body->setCurrentWidget(m_table);
-    else
-        m_body->setCurrentWidget(m_loading ? m_loadingPage : m_emptyPage);
+        m_state->showRows(m_model->rowCount());
 }
 
 } // namespace dialogchrome

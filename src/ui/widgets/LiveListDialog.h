@@ -6,17 +6,18 @@
 #include <QSize>
 #include <QString>
 
+class ListStateView;
 class QAbstractItemModel;
-class QStackedWidget;
 class QTableView;
 
 namespace dialogchrome {
 class DialogHeader;
 
-// A fixed-size sheet over a table of server rows: header with refresh and close, a body that
-// shows a progress ring on a first load, an empty state, or the table, and a Close button.
-// Refresh runs `fetchRows` once at a time; a failure is logged and keeps the rows, and a load
-// that ends after the dialog has closed changes nothing.
+// A fixed-size sheet over a table of server rows: header with refresh and close, the list's
+// states (a progress ring on a first load, the empty state after a good read with no rows, the
+// table, or the failure with Retry) and a Close button. Refresh runs `fetchRows` once at a time; a
+// failure keeps the rows of the last good read, marked as not current, and a load that ends after
+// the dialog has closed changes nothing.
 class LiveListDialog : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LiveListDialog)
@@ -30,6 +31,8 @@ public:
         QString emptyGlyph;
         QString emptyTitle;
         QString emptyDetail;
+        // The failed state's heading when there are no rows to keep.
+        QString failedTitle = QStringLiteral("Could not load the list");
     };
 
     bool isLoading() const { return m_loading; }
@@ -37,7 +40,8 @@ public:
     DialogHeader* header() const { return m_header; }
     QWidget* currentPage() const;
     QWidget* emptyPage() const { return m_emptyPage; }
-    QWidget* loadingPage() const { return m_loadingPage; }
+    QWidget* loadingPage() const;
+    ListStateView* listState() const { return m_state; }
 
     // Loads the rows again; ignored while a load runs.
     QCoro::Task<> refresh();
@@ -51,16 +55,14 @@ protected:
     // Replaces the model's rows by the server's; throws when they cannot be obtained. The
     // dialog may be gone when it resumes: guard `this` after each co_await.
     virtual QCoro::Task<> fetchRows() = 0;
-    // Shows the rows the model holds (or the empty state); call after changing them.
+    // Shows rows the caller read before the dialog opened; call after putting them in the model.
+    // Without any, the dialog waits for its own read.
     void render();
 
 private:
-    void setLoading(bool loading);
-
     QAbstractItemModel* m_model;
     DialogHeader* m_header = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_loadingPage = nullptr;
+    ListStateView* m_state = nullptr;
     QWidget* m_emptyPage = nullptr;
     QTableView* m_table = nullptr;
     bool m_loading = false;

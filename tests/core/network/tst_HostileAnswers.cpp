@@ -112,9 +112,16 @@ private Q_SLOTS:
         QCOMPARE(f.exitCode, -1);
         QVERIFY(awaitTask(f.storage.getAccessToken()));
 
-        // Lists: nothing shown as data.
-        QVERIFY(awaitTask(f.tenants.getPlatformTenants()).isEmpty());
-        QVERIFY(awaitTask(f.notifications.getNotifications()).isEmpty());
+        // Lists: nothing shown as data (a failed read or no rows).
+        const auto showsNothing = [](auto task) {
+            try {
+                return awaitTask(std::move(task)).isEmpty();
+            } catch (const std::exception&) {
+                return true;
+            }
+        };
+        QVERIFY(showsNothing(f.tenants.fetchPlatformTenants()));
+        QVERIFY(showsNothing(f.notifications.fetchNotifications()));
         QVERIFY(awaitTask(f.branches.getBranches()).isEmpty());
 
         // Pull: nothing written.

@@ -6,7 +6,7 @@ AcademicStudentClassSource::AcademicStudentClassSource(AcademicsRepository& repo
     : m_repository(repository) {}
 
 QCoro::Task<QList<StudentClassChoice>> AcademicStudentClassSource::fetchClasses() {
-    const QList<AcademicClassModel> classes = co_await m_repository.fetchClasses();
+    const QList<AcademicClassModel> classes = co_await m_repository.fetchClassesOrThrow();
     QList<StudentClassChoice> choices;
     choices.reserve(classes.size());
     for (const AcademicClassModel& item : classes)

@@ -11,10 +11,13 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/widgets/PullToRefreshArea.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcDashboard, "app.dashboard")
 
 namespace {
 const AuthSession* dashboardSession() {
@@ -157,20 +160,30 @@ QCoro::Task<> DashboardPage::readOverview(ReportsRemoteRepository* repository, q
 
 QCoro::Task<> DashboardPage::readApplications(ReportsRemoteRepository* repository, qint64 ticket) {
     const QPointer<DashboardPage> self(this);
-    QList<AdminApplicationItem> applications =
-        co_await repository->getRecentApplications(kRecentApplications);
-    if (!self || !m_sequence.isLatest(ticket))
+    std::optional<QList<AdminApplicationItem>> applications;
+    try {
+        applications = co_await repository->getRecentApplications(kRecentApplications);
+    } catch (const std::exception& error) {
+        // The rows of the last good read stay; a failure is not an empty queue.
+        qCWarning(lcDashboard) << "Recent applications not read:" << error.what();
+    }
+    if (!self || !m_sequence.isLatest(ticket) || !applications)
         co_return;
-    m_figures.recentApplications = std::move(applications);
+    m_figures.recentApplications = std::move(*applications);
     showFigures();
 }
 
 QCoro::Task<> DashboardPage::readAuditLogs(ReportsRemoteRepository* repository, qint64 ticket) {
     const QPointer<DashboardPage> self(this);
-    QList<PlatformAuditItem> logs = co_await repository->getRecentPlatformAuditLogs(kRecentAuditLogs);
-    if (!self || !m_sequence.isLatest(ticket))
+    std::optional<QList<PlatformAuditItem>> logs;
+    try {
+        logs = co_await repository->getRecentPlatformAuditLogs(kRecentAuditLogs);
+    } catch (const std::exception& error) {
+        qCWarning(lcDashboard) << "Recent audit logs not read:" << error.what();
+    }
+    if (!self || !m_sequence.isLatest(ticket) || !logs)
         co_return;
-    m_figures.recentAuditLogs = std::move(logs);
+    m_figures.recentAuditLogs = std::move(*logs);
     showFigures();
 }
 

@@ -127,10 +127,8 @@ QWidget* PlatformOverviewView::buildStatCards() {
     m_statGrid->addWidget(m_supportCard);
     connect(m_schoolsCard->link(), &QPushButton::clicked, this,
             [this] { PlatformDialogs::showTenantsDirectoryDialog(this); });
-    connect(m_supportCard->link(), &QPushButton::clicked, this, [this] {
-        PlatformDialogs::showSupportTicketsDialog(
-            this, m_figures.platformOverview.value_or(PlatformOverviewModel::zero()));
-    });
+    connect(m_supportCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
     return cards;
 }
 
@@ -180,20 +178,16 @@ QWidget* PlatformOverviewView::buildActivity() {
         new ActivityCard(QStringLiteral("Contact & Sales Inquiries"), QStringLiteral("View all →"));
     m_inquiriesText = new QLabel;
     m_inquiriesCard->body()->addWidget(emptyLine(QStringLiteral("mail"), m_inquiriesText, m_inquiriesCard));
-    connect(m_inquiriesCard->link(), &QPushButton::clicked, this, [this] {
-        PlatformDialogs::showInquiriesDialog(
-            this, m_figures.platformOverview.value_or(PlatformOverviewModel::zero()));
-    });
+    connect(m_inquiriesCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showInquiriesDialog(this, m_figures.platformOverview); });
 
     m_supportTicketsCard =
         new ActivityCard(QStringLiteral("Recent Support Tickets"), QStringLiteral("View desk →"));
     m_supportTicketsText = new QLabel;
     m_supportTicketsCard->body()->addWidget(
         emptyLine(QStringLiteral("check_circle"), m_supportTicketsText, m_supportTicketsCard));
-    connect(m_supportTicketsCard->link(), &QPushButton::clicked, this, [this] {
-        PlatformDialogs::showSupportTicketsDialog(
-            this, m_figures.platformOverview.value_or(PlatformOverviewModel::zero()));
-    });
+    connect(m_supportTicketsCard->link(), &QPushButton::clicked, this,
+            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
 
     m_auditCard = new ActivityCard(QStringLiteral("Recent Platform Actions (Audit)"),
                                    QStringLiteral("Full audit log →"));
@@ -247,9 +241,10 @@ void PlatformOverviewView::setFigures(const DashboardFigures& figures) {
                                   QStringLiteral("%1 active").arg(overview.activeSchools),
                                   QStringLiteral("Dormant: %1").arg(overview.dormantSchools),
                                   QStringLiteral("Inactive: %1").arg(overview.inactiveSchools));
+        // The server reports no bug or resolution counts: they stay unknown.
         m_supportCard->setFigures(QString::number(overview.supportTickets), QStringLiteral("Tickets"),
-                                  QStringLiteral("Open Bugs: %1").arg(overview.openBugs),
-                                  QStringLiteral("Resolved: %1").arg(overview.resolvedTickets));
+                                  QStringLiteral("Open Bugs: ") + FigureValue::kUnknown,
+                                  QStringLiteral("Resolved: ") + FigureValue::kUnknown);
     } else {
         // Counters never read are unknown, not zero.
         m_schoolsCard->setFigures(std::nullopt, QString(), QString(), QString());

@@ -22,7 +22,8 @@ ApplicationsDialog::ApplicationsDialog(QList<AdminApplicationItem> applications,
                           "provisioning"),
            QStringLiteral("Refresh applications from live server"), QStringLiteral("fact_check"),
            QStringLiteral("No pending applications"),
-           QStringLiteral("All school registration applications have been reviewed and processed.")},
+           QStringLiteral("All school registration applications have been reviewed and processed."),
+           QStringLiteral("Could not load the onboarding applications")},
           QSize(820, 560), new AdminApplicationsTableModel, parent)
     , m_model(static_cast<AdminApplicationsTableModel*>(table()->model())) {
     setObjectName(QStringLiteral("ApplicationsDialog"));

@@ -19,7 +19,8 @@ AuditLogsDialog::AuditLogsDialog(QList<PlatformAuditItem> logs, QWidget* parent)
            QStringLiteral("Refresh audit logs from live server"),
            QStringLiteral("history"),
            QStringLiteral("No audit events recorded yet"),
-           {}},
+           {},
+           QStringLiteral("Could not load the audit logs")},
           QSize(840, 600), new PlatformAuditTableModel, parent)
     , m_model(static_cast<PlatformAuditTableModel*>(table()->model())) {
     setObjectName(QStringLiteral("AuditLogsDialog"));

@@ -19,7 +19,8 @@ ChangeRequestsDialog::ChangeRequestsDialog(QWidget* parent)
                       QStringLiteral("Refresh from live server"),
                       QStringLiteral("check_circle"),
                       QStringLiteral("No Pending Change Requests"),
-                      {}},
+                      {},
+                      QStringLiteral("Could not load the change requests")},
                      QSize(720, 520), new ChangeRequestsTableModel, parent)
     , m_model(static_cast<ChangeRequestsTableModel*>(table()->model())) {
     setObjectName(QStringLiteral("ChangeRequestsDialog"));
@@ -45,7 +46,8 @@ QCoro::Task<> ChangeRequestsDialog::fetchRows() {
     if (!locator.isRegistered<AcademicsRepository>())
         co_return;
     QPointer<ChangeRequestsDialog> self(this);
-    QList<ClassChangeRequestModel> rows = co_await locator.get<AcademicsRepository>().fetchChangeRequests();
+    QList<ClassChangeRequestModel> rows =
+        co_await locator.get<AcademicsRepository>().fetchChangeRequestsOrThrow();
     if (!self)
         co_return;
     m_model->setRequests(std::move(rows));

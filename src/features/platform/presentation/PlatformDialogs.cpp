@@ -11,6 +11,7 @@
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -376,24 +377,41 @@ QCoro::Task<> PlatformDialogs::showChangeRequestsDialog(QWidget* parent) {
 }
 
 QString PlatformDialogs::activeRatePercent(const std::optional<PlatformOverviewModel>& overview) {
-    if (!overview || overview->totalSchools < 1)
+    if (!overview)
+        return FigureValue::kUnknown;
+    if (overview->totalSchools < 1)
         return QStringLiteral("100");
     const double rate =
         static_cast<double>(overview->activeSchools) / static_cast<double>(overview->totalSchools) * 100.0;
     return QString::number(static_cast<qint64>(std::floor(rate + 0.5)));
 }
 
+namespace {
+// A figure of the overview, or the dash of one that could not be read.
+QString overviewFigure(const std::optional<PlatformOverviewModel>& overview,
+                       qint64 PlatformOverviewModel::*field) {
+    return overview ? QString::number((*overview).*field) : FigureValue::kUnknown;
+}
+
+const QString kOverviewNotRead =
+    QStringLiteral("The platform overview could not be read from the server, so these figures are unknown.");
+} // namespace
+
 QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
                                                    std::optional<PlatformOverviewModel> overview) {
     Alert alert = makeAlert(parent, QStringLiteral("insights"), QStringLiteral("Platform Analytics & Growth"),
                             440, QStringLiteral("AnalyticsDialog"));
-    const qint64 total = overview ? overview->totalSchools : 0;
+    const QString rate = activeRatePercent(overview);
     alert.content->addLayout(
-        pairRow(coloredLabel(QStringLiteral("Total Tenants: %1").arg(total), alert.dialog,
-                             alert.dialog->palette().color(QPalette::WindowText), true,
+        pairRow(coloredLabel(QStringLiteral("Total Tenants: %1")
+                                 .arg(overviewFigure(overview, &PlatformOverviewModel::totalSchools)),
+                             alert.dialog, alert.dialog->palette().color(QPalette::WindowText), true,
                              QStringLiteral("totalTenants")),
-                coloredLabel(QStringLiteral("Active Rate: %1%").arg(activeRatePercent(overview)),
+                coloredLabel(overview ? QStringLiteral("Active Rate: %1%").arg(rate)
+                                      : QStringLiteral("Active Rate: ") + rate,
                              alert.dialog, kPlatformGreen, true, QStringLiteral("activeRate"))));
+    if (!overview)
+        alert.content->addWidget(bodyText(kOverviewNotRead, alert.dialog, QStringLiteral("summary")));
     alert.addClosingButton(QStringLiteral("Close"));
     return run(alert.dialog);
 }
@@ -411,9 +429,12 @@ QCoro::Task<> PlatformDialogs::showInquiriesDialog(QWidget* parent,
                                                    std::optional<PlatformOverviewModel> overview) {
     Alert alert = makeAlert(parent, QStringLiteral("mail"), QStringLiteral("Contact & Sales Inquiries"), 400,
                             QStringLiteral("InquiriesDialog"));
-    const qint64 inquiries = overview ? overview->contactInquiries : 0;
-    const QString text = inquiries < 1 ? QStringLiteral("No unread contact or sales inquiries at this time.")
-                                       : inquiriesCountText(inquiries);
+    QString text = kOverviewNotRead;
+    if (overview) {
+        text = overview->contactInquiries < 1
+                   ? QStringLiteral("No unread contact or sales inquiries at this time.")
+                   : inquiriesCountText(overview->contactInquiries);
+    }
     alert.content->addWidget(bodyText(text, alert.dialog, QStringLiteral("summary")));
     alert.addClosingButton(QStringLiteral("Close"));
     return run(alert.dialog);
@@ -424,16 +445,19 @@ QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
     Alert alert =
         makeAlert(parent, QStringLiteral("confirmation_number"), QStringLiteral("Support Desk Queue"), 400,
                   QStringLiteral("SupportTicketsDialog"));
-    const PlatformOverviewModel figures = overview.value_or(PlatformOverviewModel::zero());
-    const QString text = figures.supportTickets < 1
-                             ? QStringLiteral("Zero open tickets in the support desk queue.")
-                             : supportTicketsCountText(figures.supportTickets);
+    QString text = kOverviewNotRead;
+    if (overview) {
+        text = overview->supportTickets < 1 ? QStringLiteral("Zero open tickets in the support desk queue.")
+                                            : supportTicketsCountText(overview->supportTickets);
+    }
     alert.content->addWidget(bodyText(text, alert.dialog, QStringLiteral("summary")));
+    // The server reports no bug or resolution counts: they stay unknown, and without the green of
+    // an all-clear.
     alert.content->addLayout(pairRow(
-        coloredLabel(QStringLiteral("Open Bugs: %1").arg(figures.openBugs), alert.dialog,
-                     figures.openBugs > 0 ? kPlatformRed : kPlatformGreen, true, QStringLiteral("openBugs")),
-        coloredLabel(QStringLiteral("Resolved: %1").arg(figures.resolvedTickets), alert.dialog, kPlatformBlue,
-                     false, QStringLiteral("resolved"))));
+        coloredLabel(QStringLiteral("Open Bugs: ") + FigureValue::kUnknown, alert.dialog,
+                     alert.dialog->palette().color(QPalette::WindowText), true, QStringLiteral("openBugs")),
+        coloredLabel(QStringLiteral("Resolved: ") + FigureValue::kUnknown, alert.dialog, kPlatformBlue, false,
+                     QStringLiteral("resolved"))));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);
 }
@@ -442,27 +466,21 @@ QCoro::Task<> PlatformDialogs::showSchoolsLifecycleDialog(QWidget* parent,
                                                           std::optional<PlatformOverviewModel> overview) {
     Alert alert = makeAlert(parent, QStringLiteral("school"), QStringLiteral("Schools Lifecycle Status"), 440,
                             QStringLiteral("SchoolsLifecycleDialog"));
-    const PlatformOverviewModel figures = overview.value_or(PlatformOverviewModel::zero());
-    alert.content->addWidget(
-        bodyText(QStringLiteral("Multi-tenant fleet lifecycle management. All %1 tenants are "
-                                "provisioned and operational.")
-                     .arg(figures.totalSchools),
-                 alert.dialog, QStringLiteral("summary")));
+    const QString summary = overview
+                                ? QStringLiteral("Multi-tenant fleet lifecycle management. All %1 tenants "
+                                                 "are provisioned and operational.")
+                                      .arg(overview->totalSchools)
+                                : kOverviewNotRead;
+    alert.content->addWidget(bodyText(summary, alert.dialog, QStringLiteral("summary")));
     auto* stats = new QHBoxLayout;
     stats->setSpacing(kGap);
-    stats->addWidget(lifecycleStatItem(QStringLiteral("Active"), QString::number(figures.activeSchools),
-                                       kPlatformGreen, alert.dialog),
-                     1);
-    stats->addWidget(lifecycleStatItem(QStringLiteral("Pending"),
-                                       QString::number(figures.pendingApplications), kPlatformAmber,
-                                       alert.dialog),
-                     1);
-    stats->addWidget(lifecycleStatItem(QStringLiteral("Suspended"), QString::number(figures.suspendedSchools),
-                                       kPlatformOrange, alert.dialog),
-                     1);
-    stats->addWidget(lifecycleStatItem(QStringLiteral("Dormant"), QString::number(figures.dormantSchools),
-                                       kPlatformGrey, alert.dialog),
-                     1);
+    const QList<std::tuple<QString, qint64 PlatformOverviewModel::*, QColor>> items{
+        {QStringLiteral("Active"), &PlatformOverviewModel::activeSchools, kPlatformGreen},
+        {QStringLiteral("Pending"), &PlatformOverviewModel::pendingApplications, kPlatformAmber},
+        {QStringLiteral("Suspended"), &PlatformOverviewModel::suspendedSchools, kPlatformOrange},
+        {QStringLiteral("Dormant"), &PlatformOverviewModel::dormantSchools, kPlatformGrey}};
+    for (const auto& [label, field, color] : items)
+        stats->addWidget(lifecycleStatItem(label, overviewFigure(overview, field), color, alert.dialog), 1);
     alert.content->addLayout(stats);
     alert.addClosingButton(QStringLiteral("Done"));
     return run(alert.dialog);
@@ -531,14 +549,11 @@ QCoro::Task<> PlatformDialogs::showAboutProductDialog(QWidget* parent) {
 QCoro::Task<> PlatformDialogs::showErrorReportDialog(QWidget* parent) {
     Alert alert = makeAlert(parent, QStringLiteral("bug_report"), QStringLiteral("Platform Error Reports"),
                             400, QStringLiteral("ErrorReportDialog"));
-    alert.content->addWidget(bodyText(
-        QStringLiteral(
-            "Zero unhandled exceptions or critical platform bugs detected across all tenant databases."),
-        alert.dialog, QStringLiteral("summary")));
-    alert.content->addLayout(pairRow(coloredLabel(QStringLiteral("Open Bugs: 0"), alert.dialog,
-                                                  kPlatformGreen, true, QStringLiteral("openBugs")),
-                                     coloredLabel(QStringLiteral("System Uptime: 99.98%"), alert.dialog,
-                                                  kPlatformBlue, false, QStringLiteral("uptime"))));
+    // This client reads no error reports, so it claims no count of bugs and no uptime.
+    alert.content->addWidget(
+        bodyText(QStringLiteral("Error reports are not available from this client: no bug count or uptime "
+                                "has been read from the server."),
+                 alert.dialog, QStringLiteral("summary")));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);
 }

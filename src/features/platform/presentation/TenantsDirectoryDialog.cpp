@@ -1,11 +1,13 @@
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/network/FailureMessage.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SidebarParts.h"
 
@@ -113,7 +115,7 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformT
     panelLayout()->addWidget(m_search);
     panelLayout()->addWidget(SidebarParts::horizontalRule(theme.divider, panel()));
 
-    auto* scroll = new QScrollArea(panel());
+    auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("directoryList"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -124,7 +126,18 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformT
     m_bodyLayout->setContentsMargins(0, 0, 4, 0);
     m_bodyLayout->setSpacing(6);
     scroll->setWidget(m_body);
-    panelLayout()->addWidget(scroll, 1);
+    auto* empty = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(empty);
+    emptyColumn->setAlignment(Qt::AlignCenter);
+    m_emptyGlyph = SidebarParts::glyphLabel(QStringLiteral("domain_disabled"), 40, theme.textMuted, empty);
+    emptyColumn->addWidget(m_emptyGlyph, 0, Qt::AlignCenter);
+    m_emptyText = SidebarParts::textLabel(QString(), 13, QFont::Normal, theme.textMuted, empty);
+    m_emptyText->setObjectName(QStringLiteral("emptyText"));
+    emptyColumn->addWidget(m_emptyText, 0, Qt::AlignCenter);
+    m_state =
+        new ListStateView(scroll, empty, {QStringLiteral("Could not load the school tenants")}, panel());
+    panelLayout()->addWidget(m_state, 1);
+    connect(m_state, &ListStateView::retryRequested, this, [this] { fetchTenants(m_query); });
 
     auto* footer = new QHBoxLayout;
     footer->addStretch(1);
@@ -148,6 +161,9 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformT
         fetchTenants(QString());
     });
 
+    // The caller's rows come from its own good read; without any, nothing is known until this one.
+    if (!m_tenants.isEmpty())
+        m_state->showRows(static_cast<int>(m_tenants.size()));
     rebuild();
     fetchTenants(QString());
 }
@@ -158,10 +174,12 @@ QCoro::Task<> TenantsDirectoryDialog::fetchTenants(QString query) {
         co_return;
     QPointer<TenantsDirectoryDialog> self(this);
     m_loading = true;
+    m_state->beginRead();
     rebuild();
+    std::optional<QString> failure;
     try {
         QList<PlatformTenantItem> rows =
-            co_await locator.get<PlatformTenantRepository>().getPlatformTenants(query);
+            co_await locator.get<PlatformTenantRepository>().fetchPlatformTenants(query);
         if (!self || isFinished())
             co_return;
         m_tenants = std::move(rows);
@@ -169,8 +187,13 @@ QCoro::Task<> TenantsDirectoryDialog::fetchTenants(QString query) {
         qCInfo(lcTenantsDirectory) << "Tenant list not read:" << error.what();
         if (!self || isFinished())
             co_return;
+        failure = failureMessage(error);
     }
     m_loading = false;
+    if (failure)
+        m_state->showFailure(*failure);
+    else
+        m_state->showRows(static_cast<int>(shownRows().size()));
     rebuild();
 }
 
@@ -189,15 +212,15 @@ QList<PlatformTenantItem> TenantsDirectoryDialog::shownRows() const {
 QString TenantsDirectoryDialog::subtitleText() const {
     if (m_loading)
         return QStringLiteral("Fetching institutional tenants from live server...");
-    const qsizetype count = shownRows().size();
+    const std::optional<int> count = m_state->knownCount();
     return QStringLiteral(
                "%1 active school tenant instance%2 configured on Vantora SaaS · Tap any school to switch")
-        .arg(count)
+        .arg(ListStateView::countText(count))
         .arg(count == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString TenantsDirectoryDialog::emptyText() const {
-    if (!shownRows().isEmpty() || m_loading)
+    if (m_state->shownPage() != m_state->emptyPage())
         return {};
     return m_query.isEmpty() ? QStringLiteral("No school tenants configured on server")
                              : QStringLiteral("No schools matching \"%1\"").arg(m_query);
@@ -217,7 +240,6 @@ void TenantsDirectoryDialog::switchTo(const PlatformTenantItem& row) {
 
 void TenantsDirectoryDialog::rebuild() {
     const ThemeColors& theme = AppTheme::current();
-    m_subtitle->setText(subtitleText());
     m_refresh->setEnabled(!m_loading);
     m_refresh->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("refresh"), theme.textMuted));
     m_refreshRing->setVisible(m_loading);
@@ -229,24 +251,14 @@ void TenantsDirectoryDialog::rebuild() {
         delete item;
     }
     const QList<PlatformTenantItem> rows = shownRows();
-    if (rows.isEmpty()) {
-        auto* holder = new QWidget(m_body);
-        auto* column = new QVBoxLayout(holder);
-        column->setAlignment(Qt::AlignCenter);
-        if (m_loading) {
-            column->addWidget(new ProgressRing(28, theme.primary, holder), 0, Qt::AlignCenter);
-        } else {
-            column->addWidget(SidebarParts::glyphLabel(m_query.isEmpty() ? QStringLiteral("domain_disabled")
-                                                                         : QStringLiteral("search_off"),
-                                                       40, theme.textMuted, holder),
-                              0, Qt::AlignCenter);
-            auto* text = SidebarParts::textLabel(emptyText(), 13, QFont::Normal, theme.textMuted, holder);
-            text->setObjectName(QStringLiteral("emptyText"));
-            column->addWidget(text, 0, Qt::AlignCenter);
-        }
-        m_bodyLayout->addWidget(holder, 1);
-        return;
-    }
+    // Only the rows of a good read may end in the empty text; a filter over them is applied here.
+    if (m_state->isCurrent() && !m_loading)
+        m_state->showRows(static_cast<int>(rows.size()));
+    m_subtitle->setText(subtitleText());
+    m_emptyGlyph->setPixmap(
+        AppIcons::pixmap(m_query.isEmpty() ? QStringLiteral("domain_disabled") : QStringLiteral("search_off"),
+                         theme.textMuted, 40, AppIcons::Style::Filled, devicePixelRatioF()));
+    m_emptyText->setText(emptyText());
     // The session's school is looked up once, not for every row.
     const std::optional<Tenant> tenant = activeTenant();
     for (const PlatformTenantItem& row : rows) {

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <optional>
 
+class ListStateView;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -17,8 +18,9 @@ class QVBoxLayout;
 class ProgressRing;
 
 // Every tenant school of the service: the caller's rows at once, then the live list. Typing filters
-// the rows here; Enter, refresh and clear ask the server. A row that is not the session's school
-// switches to it and closes the directory.
+// the rows here; Enter, refresh and clear ask the server. A failed read keeps the rows it had, marked
+// as not current, and shows no count or empty text for what it could not read. A row that is not
+// the session's school switches to it and closes the directory.
 class TenantsDirectoryDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TenantsDirectoryDialog)
@@ -34,8 +36,9 @@ public:
     bool isLoading() const { return m_loading; }
     QString searchQuery() const { return m_query; }
     QString subtitleText() const;
-    // The empty-list text; empty while rows are shown or while the first read runs.
+    // The empty-list text; empty unless a good read left no row to show.
     QString emptyText() const;
+    ListStateView* listState() const { return m_state; }
     bool isActive(const PlatformTenantItem& row) const;
 
     QLineEdit* searchField() const { return m_search; }
@@ -59,7 +62,10 @@ private:
     ProgressRing* m_refreshRing = nullptr;
     QLineEdit* m_search = nullptr;
     QToolButton* m_clear = nullptr;
+    ListStateView* m_state = nullptr;
     QWidget* m_body = nullptr;
     QVBoxLayout* m_bodyLayout = nullptr;
+    QLabel* m_emptyGlyph = nullptr;
+    QLabel* m_emptyText = nullptr;
     QList<QWidget*> m_rowWidgets;
 };

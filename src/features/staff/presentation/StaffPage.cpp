@@ -13,10 +13,10 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/RowList.h"
-#include "ui/widgets/SnackBar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 using namespace directoryrow;
@@ -89,6 +88,7 @@ StaffPage::StaffPage(QWidget* parent)
     m_school->track(m_sequence);
     connect(m_school, &SchoolScope::cleared, this, [this] {
         m_directory->setStaff({});
+        m_state->clear();
         refillChoices();
         render();
     });
@@ -101,7 +101,16 @@ QString StaffPage::countText() const {
 }
 
 QWidget* StaffPage::currentState() const {
-    return m_body->currentWidget();
+    QWidget* shown = m_state->shownPage();
+    return shown == m_state->rowsPage() ? m_list : shown;
+}
+
+QWidget* StaffPage::loadingState() const {
+    return m_state->loadingPage();
+}
+
+RetryState* StaffPage::errorState() const {
+    return m_state->failedPage();
 }
 
 void StaffPage::build() {
@@ -148,13 +157,9 @@ void StaffPage::build() {
     auto* rows = new StaffRowsModel(m_directory, this);
     rows->setSourceModel(m_filter);
 
-    m_body = new QStackedWidget(this);
-    m_loadingState = dialogchrome::loadingState(m_body);
-    m_errorState = new RetryState(QStringLiteral("Unable to Fetch Live Data from Server"),
-                                  QStringLiteral("Retry"), m_body);
-    m_emptyState = dialogchrome::textLabel(QString(), m_body, 0, 400, true);
+    m_emptyState = dialogchrome::textLabel(QString(), this, 0, 400, true);
     m_emptyState->setAlignment(Qt::AlignCenter);
-    m_list = new QListView(m_body);
+    m_list = new QListView(this);
     fitRowsToWidth(m_list);
     m_list->setObjectName(QStringLiteral("staffList"));
     m_list->setUniformItemSizes(true);
@@ -163,10 +168,9 @@ void StaffPage::build() {
     m_delegate = new DirectoryRowDelegate({{QStringLiteral("info"), QStringLiteral("View Profile"), {}}},
                                           false, true, m_list);
     m_list->setItemDelegate(m_delegate);
-    for (QWidget* state : {m_loadingState, static_cast<QWidget*>(m_errorState),
-                           static_cast<QWidget*>(m_emptyState), static_cast<QWidget*>(m_list)})
-        m_body->addWidget(state);
-    column->addWidget(m_body, 1);
+    m_state = new ListStateView(m_list, m_emptyState,
+                                {QStringLiteral("Unable to Fetch Live Data from Server")}, this);
+    column->addWidget(m_state, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_clear->setVisible(!text.trimmed().isEmpty());
@@ -182,7 +186,7 @@ void StaffPage::build() {
         m_filter->setBranch(m_branch->currentData().toString());
         render();
     });
-    connect(m_errorState, &RetryState::retryRequested, this, &StaffPage::reload);
+    connect(m_state, &ListStateView::retryRequested, this, &StaffPage::reload);
     connect(m_delegate, &DirectoryRowDelegate::buttonClicked, this,
             [this](int row, int) { showDetails(row); });
     connect(m_delegate, &DirectoryRowDelegate::rowClicked, this, &StaffPage::showDetails);
@@ -207,30 +211,22 @@ void StaffPage::refillChoices() {
 }
 
 void StaffPage::render() {
-    m_count->setText(QString::number(m_filter->rowCount()) + QStringLiteral(" Staff Members"));
-    if (m_directory->rowCount() == 0) {
-        if (m_loading) {
-            m_body->setCurrentWidget(m_loadingState);
-        } else if (m_failed) {
-            m_body->setCurrentWidget(m_errorState);
-        } else {
-            m_emptyState->setText(QStringLiteral("No staff records found on the server."));
-            m_body->setCurrentWidget(m_emptyState);
-        }
-        return;
-    }
-    if (m_filter->rowCount() == 0) {
-        m_emptyState->setText(QStringLiteral("No staff members match the selected filters."));
-        m_body->setCurrentWidget(m_emptyState);
-        return;
-    }
-    m_body->setCurrentWidget(m_list);
+    // The filters apply to the rows of a good read; rows kept after a failure stay as they are.
+    if (m_state->isCurrent())
+        m_state->showRows(m_filter->rowCount());
+    m_emptyState->setText(m_directory->rowCount() == 0
+                              ? QStringLiteral("No staff records found on the server.")
+                              : QStringLiteral("No staff members match the selected filters."));
+    const std::optional<int> count =
+        m_state->knownCount() ? std::optional<int>(m_filter->rowCount()) : std::nullopt;
+    m_count->setText(ListStateView::countText(count) + QStringLiteral(" Staff Members"));
 }
 
 QCoro::Task<> StaffPage::reload() {
     QPointer<StaffPage> self(this);
     const qint64 ticket = m_sequence.next();
     m_loading = true;
+    m_state->beginRead();
     render();
     QString failure;
     QList<StaffMember> staff;
@@ -244,15 +240,12 @@ QCoro::Task<> StaffPage::reload() {
     if (!self || !m_sequence.isLatest(ticket))
         co_return;
     m_loading = false;
-    m_failed = !failure.isEmpty();
-    if (m_failed) {
-        const QString message = QStringLiteral("Failed to load staff directory: ") + failure;
-        m_errorState->setMessage(message);
-        if (m_directory->rowCount() > 0)
-            SnackBar::show(this, message, SnackBar::Kind::Error);
+    if (!failure.isEmpty()) {
+        m_state->showFailure(QStringLiteral("Failed to load staff directory: ") + failure);
     } else {
         m_directory->setStaff(std::move(staff));
         refillChoices();
+        m_state->showRows(m_filter->rowCount());
     }
     render();
     emit loadFinished();

@@ -11,7 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListView;
-class QStackedWidget;
+class ListStateView;
 class RetryState;
 class StaffDirectoryModel;
 class StaffFilterModel;
@@ -37,8 +37,9 @@ public:
     // Read back by tests.
     bool isLoading() const { return m_loading; }
     QWidget* currentState() const;
-    QWidget* loadingState() const { return m_loadingState; }
-    RetryState* errorState() const { return m_errorState; }
+    QWidget* loadingState() const;
+    RetryState* errorState() const;
+    ListStateView* listState() const { return m_state; }
     QLabel* emptyState() const { return m_emptyState; }
     QListView* list() const { return m_list; }
     StaffFilterModel* filter() const { return m_filter; }
@@ -66,7 +67,6 @@ private:
     SchoolScope* m_school = nullptr;
     RequestSequenceTracker m_sequence;
     bool m_loading = false;
-    bool m_failed = false;
 
     StaffDirectoryModel* m_directory = nullptr;
     StaffFilterModel* m_filter = nullptr;
@@ -76,9 +76,7 @@ private:
     QAction* m_clear = nullptr;
     QComboBox* m_department = nullptr;
     QComboBox* m_branch = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_loadingState = nullptr;
-    RetryState* m_errorState = nullptr;
+    ListStateView* m_state = nullptr;
     QLabel* m_emptyState = nullptr;
     QListView* m_list = nullptr;
 };

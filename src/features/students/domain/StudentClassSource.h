@@ -11,6 +11,7 @@ class StudentClassSource {
 public:
     virtual ~StudentClassSource() = default;
 
-    // The active school's classes; empty when none could be read.
+    // The active school's classes; throws when they could not be read, so a failure never reads as
+    // a school without classes.
     virtual QCoro::Task<QList<StudentClassChoice>> fetchClasses() = 0;
 };

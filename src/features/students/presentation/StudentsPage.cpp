@@ -16,6 +16,7 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/SnackBar.h"
@@ -28,14 +29,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace studentspage;
+
+Q_LOGGING_CATEGORY(lcStudentsPage, "app.students.page")
 
 namespace {
 QPushButton* headerButton(const QString& glyph, const QString& text, const char* variant, QWidget* parent) {
@@ -109,7 +112,11 @@ void StudentsPage::onTabChanged(int index) {
 }
 
 void StudentsPage::refresh() {
-    switch (m_tabs->currentIndex()) {
+    fetchTab(m_tabs->currentIndex());
+}
+
+void StudentsPage::fetchTab(int tab) {
+    switch (tab) {
     case DirectoryTab:
         fetchStudents();
         break;
@@ -140,11 +147,12 @@ void StudentsPage::onAuthState() {
 void StudentsPage::clearSchoolData() {
     m_lists[EnrollmentsTab].loading = false;
     m_lists[ParentsTab].loading = false;
-    for (ListLoad& list : m_lists)
-        list.error.reset();
+    for (const TabStates& states : m_states)
+        states.view->clear();
     m_selectedClassId.reset();
     m_selectedEnrollmentClassId.reset();
     m_classes.clear();
+    m_classesCurrent = false;
     m_studentModel->setStudents({});
     m_enrollmentModel->setEnrollments({});
     m_parentModel->setParents({});
@@ -164,10 +172,13 @@ void StudentsPage::reloadSchoolData() {
 // The server is back: each list whose last read failed reads again, with the classes, which were
 // most likely out of reach too. Lists that were read stay as they are.
 void StudentsPage::reloadFailedLists() {
-    const bool students = m_lists[DirectoryTab].error && !isLoadingStudents();
-    const bool enrollments = m_lists[EnrollmentsTab].error && !isLoadingEnrollments();
-    const bool parents = m_lists[ParentsTab].error && !isLoadingParents();
-    if (!students && !enrollments && !parents && !m_classes.isEmpty())
+    const auto failed = [this](Tab tab) {
+        return m_states[tab].view->state() == ListStateView::State::Failed && !m_lists[tab].loading;
+    };
+    const bool students = failed(DirectoryTab);
+    const bool enrollments = failed(EnrollmentsTab);
+    const bool parents = failed(ParentsTab);
+    if (!students && !enrollments && !parents && m_classesCurrent)
         return;
     loadClassesCache();
     if (students)
@@ -183,11 +194,21 @@ QCoro::Task<> StudentsPage::loadClassesCache() {
         co_return;
     QPointer<StudentsPage> self(this);
     const qint64 ticket = m_classReads.next();
-    QList<StudentClassChoice> classes = co_await m_classSource->fetchClasses();
+    std::optional<QList<StudentClassChoice>> classes;
+    try {
+        classes = co_await m_classSource->fetchClasses();
+    } catch (const std::exception& error) {
+        qCWarning(lcStudentsPage) << "The classes could not be read:" << error.what();
+    }
     if (!self || !m_classReads.isLatest(ticket))
         co_return;
-    m_classes = std::move(classes);
-    refillClassChoices();
+    // A failed read keeps the filter's choices; the count drawn from them is unknown until a read
+    // succeeds.
+    m_classesCurrent = classes.has_value();
+    if (classes) {
+        m_classes = std::move(*classes);
+        refillClassChoices();
+    }
     render();
     emit classesLoaded();
 }
@@ -200,7 +221,7 @@ QCoro::Task<> StudentsPage::loadList(Tab tab, QString failurePrefix,
     ListLoad& list = m_lists[tab];
     const qint64 ticket = list.reads.next();
     list.loading = true;
-    list.error.reset();
+    m_states[tab].view->beginRead();
     render();
     std::optional<QString> failure;
     Rows rows;
@@ -217,11 +238,10 @@ QCoro::Task<> StudentsPage::loadList(Tab tab, QString failurePrefix,
     m_school->settle();
     list.loading = false;
     if (failure) {
-        list.error = failurePrefix + *failure;
-        if (m_states[tab].list->model()->rowCount() > 0)
-            SnackBar::show(this, *list.error, SnackBar::Kind::Error);
+        m_states[tab].view->showFailure(failurePrefix + *failure);
     } else {
         show(std::move(rows));
+        m_states[tab].view->showRows(m_states[tab].list->model()->rowCount());
     }
     render();
     emit(this->*loaded)();
@@ -313,21 +333,18 @@ QWidget* StudentsPage::buildHeader() {
     return header;
 }
 
-StudentsPage::TabStates StudentsPage::makeStates(QWidget* content, ActionEmptyState* empty, QListView* list,
-                                                 DirectoryRowDelegate* delegate) {
-    TabStates states;
-    states.stack = new QStackedWidget;
-    states.loading = dialogchrome::loadingState(states.stack);
-    states.error = new RetryState(QStringLiteral("Unable to Fetch Live Data from Server"),
-                                  QStringLiteral("Retry Connection"), states.stack);
-    states.content = content;
-    states.empty = empty;
-    states.list = list;
-    states.delegate = delegate;
-    states.stack->addWidget(states.loading);
-    states.stack->addWidget(states.error);
-    states.stack->addWidget(content);
-    return states;
+QWidget* StudentsPage::makeListPanel(Tab tab, QWidget* content, ActionEmptyState* empty, QListView* list,
+                                     DirectoryRowDelegate* delegate) {
+    auto* panel = cardPanel(content);
+    auto* panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(1, 1, 1, 1);
+    auto* view = new ListStateView(
+        list, empty,
+        {QStringLiteral("Unable to Fetch Live Data from Server"), QStringLiteral("Retry Connection")}, panel);
+    panelColumn->addWidget(view);
+    m_states[tab] = {view, empty, list, delegate};
+    connect(view, &ListStateView::retryRequested, this, [this, tab] { fetchTab(tab); });
+    return panel;
 }
 
 QWidget* StudentsPage::buildDirectoryTab() {
@@ -363,27 +380,18 @@ QWidget* StudentsPage::buildDirectoryTab() {
     column->addLayout(bar);
     column->addWidget(buildFigures());
 
-    auto* listPanel = cardPanel(content);
-    auto* panelColumn = new QVBoxLayout(listPanel);
-    panelColumn->setContentsMargins(1, 1, 1, 1);
-    auto* body = new QStackedWidget(listPanel);
     auto* empty = new ActionEmptyState(QStringLiteral("person_search"),
                                        QStringLiteral("No Students Found on Live Cloud Server"),
                                        QStringLiteral("No student matches your current search or filters."),
-                                       QStringLiteral("Enroll New Student"), body);
+                                       QStringLiteral("Enroll New Student"), content);
     auto* delegate = new DirectoryRowDelegate(
         {{QStringLiteral("visibility"), QStringLiteral("View Profile"), {}},
          {QStringLiteral("key"), QStringLiteral("Send Portal Credentials"), QColor(0xF1, 0x8F, 0x00)},
          {QStringLiteral("edit"), QStringLiteral("Edit Student"), {}},
          {QStringLiteral("delete"), QStringLiteral("Delete Student"), AppTheme::current().error}},
         true, true);
-    QListView* list = directoryList(m_studentModel, delegate, body);
-    body->addWidget(empty);
-    body->addWidget(list);
-    panelColumn->addWidget(body);
-    column->addWidget(listPanel, 1);
-    m_states[DirectoryTab] = makeStates(content, empty, list, delegate);
-    m_states[DirectoryTab].body = body;
+    QListView* list = directoryList(m_studentModel, delegate, content);
+    column->addWidget(makeListPanel(DirectoryTab, content, empty, list, delegate), 1);
 
     connect(m_studentSearch, &QLineEdit::returnPressed, this, &StudentsPage::fetchStudents);
     connect(m_studentClear, &QAction::triggered, this, [this] {
@@ -405,7 +413,6 @@ QWidget* StudentsPage::buildDirectoryTab() {
             m_statusFilter->setCurrentIndex(-1);
         fetchStudents();
     });
-    connect(m_states[DirectoryTab].error, &RetryState::retryRequested, this, &StudentsPage::fetchStudents);
     connect(empty, &ActionEmptyState::actionRequested, this, &StudentsPage::showEnrollStudentDialog);
     connect(delegate, &DirectoryRowDelegate::rowClicked, this, &StudentsPage::showStudentDetailsDialog);
     connect(delegate, &DirectoryRowDelegate::buttonClicked, this, [this](int row, int button) {
@@ -424,7 +431,7 @@ QWidget* StudentsPage::buildDirectoryTab() {
             break;
         }
     });
-    return m_states[DirectoryTab].stack;
+    return content;
 }
 
 QWidget* StudentsPage::buildFigures() {
@@ -449,7 +456,7 @@ QWidget* StudentsPage::buildFigures() {
         cardRow->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        auto* value = dialogchrome::textLabel(QStringLiteral("0"), card, 4, 700);
+        auto* value = dialogchrome::textLabel(ListStateView::countText(std::nullopt), card, 4, 700);
         texts->addWidget(value);
         auto* caption = dialogchrome::textLabel(label, card, -2, 400, true);
         // Four cards share a narrow window: the caption takes a second line rather than being cut.
@@ -491,16 +498,16 @@ void StudentsPage::refillClassChoices() {
 
 QWidget* StudentsPage::shownState(int tab) const {
     const TabStates& states = m_states[tab];
-    QWidget* shown = states.stack->currentWidget();
-    return shown == states.content ? states.body->currentWidget() : shown;
+    QWidget* shown = states.view->shownPage();
+    return shown == states.view->rowsPage() ? states.list : shown;
 }
 
 QWidget* StudentsPage::loadingState(int tab) const {
-    return m_states[tab].loading;
+    return m_states[tab].view->loadingPage();
 }
 
 RetryState* StudentsPage::errorState(int tab) const {
-    return m_states[tab].error;
+    return m_states[tab].view->failedPage();
 }
 
 ActionEmptyState* StudentsPage::emptyState(int tab) const {
@@ -520,35 +527,35 @@ QString StudentsPage::tabCountText(int tab) const {
     return count && !count->isHidden() ? count->text() : QString();
 }
 
-void StudentsPage::renderTab(const TabStates& states, bool loading, const std::optional<QString>& error,
-                             int rows) {
-    if (loading && rows == 0) {
-        states.stack->setCurrentWidget(states.loading);
-    } else if (error && rows == 0) {
-        states.error->setMessage(*error);
-        states.stack->setCurrentWidget(states.error);
-    } else {
-        states.stack->setCurrentWidget(states.content);
-        states.body->setCurrentWidget(rows == 0 ? static_cast<QWidget*>(states.empty) : states.list);
-    }
-}
-
 void StudentsPage::render() {
-    const int parents = m_parentModel->rowCount();
     for (int tab = 0; tab < 3; ++tab) {
-        const int count = m_states[tab].list->model()->rowCount();
-        renderTab(m_states[tab], m_lists[tab].loading, m_lists[tab].error, count);
-        tabstrip::setBadge(m_tabs->tabBar(), tab, m_tabCounts[tab],
-                           count > 0 ? QString::number(count) : QString());
+        const ListStateView* view = m_states[tab].view;
+        // Rows kept from an earlier read have no current count; a list never read has no pill.
+        const int shown = m_states[tab].list->model()->rowCount();
+        QString pill;
+        if (view->knownCount())
+            pill = *view->knownCount() > 0 ? ListStateView::countText(view->knownCount()) : QString();
+        else if (shown > 0 && view->shownPage() == view->rowsPage())
+            pill = ListStateView::countText(std::nullopt);
+        tabstrip::setBadge(m_tabs->tabBar(), tab, m_tabCounts[tab], pill);
     }
+    // Each figure is drawn from one list and is unknown while that list's last read did not succeed.
     const auto& rows = m_studentModel->students();
-    const auto active = std::count_if(rows.cbegin(), rows.cend(), &StudentListModel::countsAsActive);
+    const std::optional<int> students = m_states[DirectoryTab].view->knownCount();
+    const std::optional<int> active =
+        students ? std::optional<int>(static_cast<int>(
+                       std::count_if(rows.cbegin(), rows.cend(), &StudentListModel::countsAsActive)))
+                 : std::nullopt;
     // Requested classes are listed for the filters but are not the school's until approved, as
     // the dashboard's report counts them.
-    const auto classes = std::ranges::count_if(m_classes, &StudentClassChoice::approved);
-    const QList<qsizetype> values{rows.size(), active, classes, parents};
+    const std::optional<int> classes =
+        m_classesCurrent ? std::optional<int>(static_cast<int>(
+                               std::ranges::count_if(m_classes, &StudentClassChoice::approved)))
+                         : std::nullopt;
+    const std::optional<int> parents = m_states[ParentsTab].view->knownCount();
+    const QList<std::optional<int>> values{students, active, classes, parents};
     for (qsizetype i = 0; i < m_figures.size(); ++i)
-        m_figures[i].second->setText(QString::number(values[i]));
+        m_figures[i].second->setText(ListStateView::countText(values[i]));
     // The clear icons follow the text the fields held when the page last changed.
     m_studentClear->setVisible(!m_studentSearch->text().isEmpty());
     m_parentClear->setVisible(!m_parentSearch->text().isEmpty());

@@ -16,6 +16,7 @@ class ActionEmptyState;
 class AuthBloc;
 class DirectoryRowDelegate;
 class EnrollmentListModel;
+class ListStateView;
 class ParentListModel;
 class QAction;
 class QComboBox;
@@ -24,7 +25,6 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class SchoolScope;
-class QStackedWidget;
 class QTabWidget;
 class QToolButton;
 class RetryState;
@@ -35,7 +35,8 @@ class StudentRemoteRepository;
 
 // Students, enrolments and parents of the signed-in school in three tabs (0 directory,
 // 1 enrolments, 2 parents). Every list read is numbered: only the newest answer is shown, a failure
-// keeps the rows on screen, and a switch to another school empties what the old one showed.
+// keeps the rows on screen marked as not current, a figure drawn from a list that was not read is
+// unknown, and a switch to another school empties what the old one showed.
 class StudentsPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentsPage)
@@ -76,6 +77,7 @@ public:
     ParentListModel* parentModel() const { return m_parentModel; }
     // The shown part of a tab: its loading, error, empty state or list.
     QWidget* shownState(int tab) const;
+    ListStateView* listState(int tab) const { return m_states[tab].view; }
     QWidget* loadingState(int tab) const;
     RetryState* errorState(int tab) const;
     ActionEmptyState* emptyState(int tab) const;
@@ -105,21 +107,15 @@ signals:
 
 private:
     struct TabStates {
-        QStackedWidget* stack = nullptr;
-        QWidget* loading = nullptr;
-        RetryState* error = nullptr;
-        QWidget* content = nullptr;
-        QStackedWidget* body = nullptr;
+        ListStateView* view = nullptr;
         ActionEmptyState* empty = nullptr;
         QListView* list = nullptr;
         DirectoryRowDelegate* delegate = nullptr;
     };
-    // A tab's list beside its rows: its numbered reads, whether one runs, and the text of its last
-    // failure.
+    // A tab's numbered reads and whether one runs.
     struct ListLoad {
         RequestSequenceTracker reads;
         bool loading = false;
-        std::optional<QString> error;
     };
 
     void build();
@@ -128,17 +124,18 @@ private:
     QWidget* buildEnrollmentsTab();
     QWidget* buildParentsTab();
     QWidget* buildFigures();
-    TabStates makeStates(QWidget* content, ActionEmptyState* empty, QListView* list,
-                         DirectoryRowDelegate* delegate);
+    // The tab's list panel, in its loading, loaded and failed states; Retry reads it again.
+    QWidget* makeListPanel(Tab tab, QWidget* content, ActionEmptyState* empty, QListView* list,
+                           DirectoryRowDelegate* delegate);
     // Reads a tab's list through `read`. Only the newest read of the list is shown: its rows go to
-    // `show`; a failure is kept as `failurePrefix` and the reason, and while rows are on screen it
-    // is told in a snack bar and the rows stay. `loaded` is emitted once a shown read has ended.
+    // `show`; a failure shows `failurePrefix` and the reason, over the rows of the last good read
+    // when there are any. `loaded` is emitted once a shown read has ended.
     template <typename Rows>
     QCoro::Task<> loadList(Tab tab, QString failurePrefix,
                            std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> read,
                            std::function<void(Rows)> show, void (StudentsPage::*loaded)());
     void render();
-    void renderTab(const TabStates& states, bool loading, const std::optional<QString>& error, int rows);
+    void fetchTab(int tab);
     void refillClassChoices();
     void onTabChanged(int index);
     void refresh();
@@ -167,6 +164,7 @@ private:
     std::optional<QString> m_selectedStatus;
     std::optional<QString> m_selectedEnrollmentClassId;
     QList<StudentClassChoice> m_classes;
+    bool m_classesCurrent = false; // the last classes read succeeded
     QSet<QString> m_deleting;
 
     StudentListModel* m_studentModel = nullptr;

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -62,23 +61,14 @@ QWidget* StudentsPage::buildEnrollmentsTab() {
     row->addWidget(m_roster);
     column->addWidget(bar);
 
-    auto* listPanel = cardPanel(content);
-    auto* panelColumn = new QVBoxLayout(listPanel);
-    panelColumn->setContentsMargins(1, 1, 1, 1);
-    auto* body = new QStackedWidget(listPanel);
     auto* empty =
         new ActionEmptyState(QStringLiteral("assignment"), QStringLiteral("No Class Enrollments Found"),
                              QStringLiteral("No student enrollment records found on ") + kCloudName +
                                  QStringLiteral(" cloud database."),
-                             QStringLiteral("Enroll Student in Class"), body);
+                             QStringLiteral("Enroll Student in Class"), content);
     auto* delegate = new DirectoryRowDelegate({}, true, true);
-    QListView* list = directoryList(m_enrollmentModel, delegate, body);
-    body->addWidget(empty);
-    body->addWidget(list);
-    panelColumn->addWidget(body);
-    column->addWidget(listPanel, 1);
-    m_states[EnrollmentsTab] = makeStates(content, empty, list, delegate);
-    m_states[EnrollmentsTab].body = body;
+    QListView* list = directoryList(m_enrollmentModel, delegate, content);
+    column->addWidget(makeListPanel(EnrollmentsTab, content, empty, list, delegate), 1);
 
     connect(m_enrollmentClassFilter, &QComboBox::activated, this, [this] {
         const QString id = m_enrollmentClassFilter->currentData().toString();
@@ -88,10 +78,8 @@ QWidget* StudentsPage::buildEnrollmentsTab() {
         fetchEnrollments();
     });
     connect(m_roster, &QPushButton::clicked, this, &StudentsPage::downloadRoster);
-    connect(m_states[EnrollmentsTab].error, &RetryState::retryRequested, this,
-            &StudentsPage::fetchEnrollments);
     connect(empty, &ActionEmptyState::actionRequested, this, &StudentsPage::showEnrollStudentDialog);
-    return m_states[EnrollmentsTab].stack;
+    return content;
 }
 
 QWidget* StudentsPage::buildParentsTab() {
@@ -119,24 +107,15 @@ QWidget* StudentsPage::buildParentsTab() {
     row->addWidget(m_parentGo);
     column->addWidget(bar);
 
-    auto* listPanel = cardPanel(content);
-    auto* panelColumn = new QVBoxLayout(listPanel);
-    panelColumn->setContentsMargins(1, 1, 1, 1);
-    auto* body = new QStackedWidget(listPanel);
     auto* empty = new ActionEmptyState(QStringLiteral("family_restroom"),
                                        QStringLiteral("No Parents or Guardians Registered"),
                                        QStringLiteral("No guardian records currently linked on server."),
-                                       QStringLiteral("Refresh Directory"), body);
+                                       QStringLiteral("Refresh Directory"), content);
     auto* delegate = new DirectoryRowDelegate(
         {{QStringLiteral("send"), QStringLiteral("Send Portal Login Credentials to Parent"), {}}}, true,
         false);
-    QListView* list = directoryList(m_parentModel, delegate, body);
-    body->addWidget(empty);
-    body->addWidget(list);
-    panelColumn->addWidget(body);
-    column->addWidget(listPanel, 1);
-    m_states[ParentsTab] = makeStates(content, empty, list, delegate);
-    m_states[ParentsTab].body = body;
+    QListView* list = directoryList(m_parentModel, delegate, content);
+    column->addWidget(makeListPanel(ParentsTab, content, empty, list, delegate), 1);
 
     connect(m_parentSearch, &QLineEdit::returnPressed, this, &StudentsPage::fetchParents);
     connect(m_parentClear, &QAction::triggered, this, [this] {
@@ -144,11 +123,10 @@ QWidget* StudentsPage::buildParentsTab() {
         fetchParents();
     });
     connect(m_parentGo, &QToolButton::clicked, this, &StudentsPage::fetchParents);
-    connect(m_states[ParentsTab].error, &RetryState::retryRequested, this, &StudentsPage::fetchParents);
     connect(empty, &ActionEmptyState::actionRequested, this, &StudentsPage::fetchParents);
     connect(delegate, &DirectoryRowDelegate::buttonClicked, this,
             [this](int row, int) { sendParentCredentials(row); });
-    return m_states[ParentsTab].stack;
+    return content;
 }
 
 QCoro::Task<> StudentsPage::downloadRoster() {

@@ -16,6 +16,7 @@
 #include "support/SessionFixture.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/FigureCard.h"
+#include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/PullToRefreshArea.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
 
@@ -380,7 +381,8 @@ private slots:
             QStringLiteral("All platform services are operational. Connected to 12 institutional tenants "
                            "with real-time audit streaming."));
         QCOMPARE(view->schoolsCard()->besideValue(), QStringLiteral("9 active"));
-        QCOMPARE(view->supportCard()->firstFooter(), QStringLiteral("Open Bugs: 0"));
+        // The server reports no bug count: unknown, not 0.
+        QCOMPARE(view->supportCard()->firstFooter(), QStringLiteral("Open Bugs: —"));
         QCOMPARE(view->inquiriesText()->text(), QStringLiteral("3 inquiries received (0 new)."));
         QCOMPARE(view->supportTicketsText()->text(),
                  QStringLiteral("4 total support tickets logged in the system."));
@@ -430,6 +432,36 @@ private slots:
         QTest::mouseClick(view->pills().last(), Qt::LeftButton);
         QTRY_VERIFY(page->findChild<AuditLogsDialog*>());
         QCOMPARE(page->findChild<AuditLogsDialog*>()->logs().size(), 6);
+    }
+
+    // Reloads of the platform lists that fail keep the rows of the good read, and the support
+    // dialog opened from a card whose overview was never read claims no all-clear.
+    void failedPlatformReadsKeepTheirRowsAndClaimNoAllClear() {
+        DashboardFixture f(superAdmin());
+        f.answerAll();
+        PlatformModeController::setPlatformMode(true);
+        auto page = f.loadedPage();
+        PlatformOverviewView* view = page->platformView();
+        QCOMPARE(view->applicationRows()->rowCount(), 2);
+        for (const QString& path : {kOverview, kOverviewFallback, kRegistrations, kAudit})
+            f.backend.on("GET", path, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
+        QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(view->applicationRows()->rowCount(), 2);
+        QCOMPARE(view->auditRows()->rowCount(), PlatformOverviewView::kAuditRows);
+
+        page.reset();
+        auto unread = f.loadedPage(); // its overview is never read
+        unread->resize(1024, 680);
+        QTest::mouseClick(unread->platformView()->supportCard()->link(), Qt::LeftButton);
+        auto* support = unread->findChild<OverlayDialog*>(QStringLiteral("SupportTicketsDialog"));
+        QVERIFY(support);
+        for (const QLabel* label : support->findChildren<QLabel*>())
+            QVERIFY2(!label->text().contains(QStringLiteral("Zero")) &&
+                         !label->text().contains(QStringLiteral(": 0")),
+                     qPrintable(label->text()));
+        support->reject();
     }
 
     void updatedShowsTwoDigitHoursAndMinutes() {

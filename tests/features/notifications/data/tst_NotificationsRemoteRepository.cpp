@@ -15,16 +15,16 @@ private slots:
     void lists_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("count"); // -1: the read fails
         QTest::newRow("bare list") << 200 << QByteArray(R"([{"id":1},{"id":2}])") << 2;
         QTest::newRow("results") << 200 << QByteArray(R"({"results":[{"id":1}],"count":1})") << 1;
         QTest::newRow("results null") << 200 << QByteArray(R"({"results":null})") << 0;
         QTest::newRow("no results") << 200 << QByteArray(R"({"count":0})") << 0;
-        QTest::newRow("results not a list") << 200 << QByteArray(R"({"results":"x"})") << 0;
-        QTest::newRow("element a number") << 200 << QByteArray(R"([{"id":1},7])") << 0;
-        QTest::newRow("title a number") << 200 << QByteArray(R"([{"id":1},{"title":12}])") << 0;
+        QTest::newRow("results not a list") << 200 << QByteArray(R"({"results":"x"})") << -1;
+        QTest::newRow("element a number") << 200 << QByteArray(R"([{"id":1},7])") << -1;
+        QTest::newRow("title a number") << 200 << QByteArray(R"([{"id":1},{"title":12}])") << -1;
         QTest::newRow("text body") << 200 << QByteArray(R"("hello")") << 0;
-        QTest::newRow("server error") << 500 << QByteArray(R"([{"id":1}])") << 0;
+        QTest::newRow("server error") << 500 << QByteArray(R"([{"id":1}])") << -1;
     }
     void lists() {
         QFETCH(int, status);
@@ -32,8 +32,16 @@ private slots:
         Fixture f;
         f.backend.on("GET", "/api/v1/notifications/", FakeResponse::json(status, body));
         f.backend.on("GET", "/api/v1/notifications/announcements/", FakeResponse::json(status, body));
-        QTEST(int(awaitTask(f.repository.getNotifications()).size()), "count");
-        QTEST(int(awaitTask(f.repository.getAnnouncements()).size()), "count");
+        // A failed read is never an empty list.
+        const auto sizeOf = [](auto task) {
+            try {
+                return int(awaitTask(std::move(task)).size());
+            } catch (const std::exception&) {
+                return -1;
+            }
+        };
+        QTEST(sizeOf(f.repository.fetchNotifications()), "count");
+        QTEST(sizeOf(f.repository.fetchAnnouncements()), "count");
         QCOMPARE(f.backend.requestsTo("GET", "/api/v1/notifications/").first().rawQuery, QString());
     }
 
@@ -92,7 +100,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(f.repository.sendAllNotificationsRead()));
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  awaitTask(f.repository.sendAnnouncement("t", "m", "NORMAL", "ALL")));
-        QVERIFY(awaitTask(f.repository.getNotifications()).isEmpty());
     }
 
     void markReadAnswered204IsSuccessForTheTwin() {
@@ -159,7 +166,6 @@ private slots:
         Fixture f;
         f.makeServerUnreachable();
         QVERIFY(!awaitTask(f.repository.markNotificationAsRead("1")));
-        QCOMPARE(awaitTask(f.repository.getUnreadCount()), 0);
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchUnreadCount()));
     }
 
@@ -190,7 +196,6 @@ private slots:
         f.backend.on("POST", "/api/v1/notifications/read-all/", FakeResponse::json(status, body));
         f.backend.on("GET", "/api/v1/notifications/unread-count/", FakeResponse::json(status, body));
         QTEST(awaitTask(f.repository.markAllNotificationsAsRead()), "updated");
-        QTEST(awaitTask(f.repository.getUnreadCount()), "unread");
 
         QFETCH(bool, unreadFailed);
         bool threw = false;

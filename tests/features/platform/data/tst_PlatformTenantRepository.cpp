@@ -30,7 +30,7 @@ private slots:
         QFETCH(QString, query);
         Fixture f;
         f.backend.on("GET", kTenants, FakeResponse::json(200, R"({"results":[]})"));
-        awaitTask(f.repository.getPlatformTenants(query));
+        awaitTask(f.repository.fetchPlatformTenants(query));
         const RecordedRequest request = f.backend.requestsTo("GET", kTenants).first();
         QTEST(request.rawQuery, "rawQuery");
         if (!query.isEmpty())
@@ -41,7 +41,7 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QStringList>("names");
-        QTest::addColumn<bool>("failed"); // the checked read throws
+        QTest::addColumn<bool>("failed"); // the read throws
         QTest::newRow("two rows in order")
             << 200 << QByteArray(R"({"results":[{"name":"B"},{"id":5}],"next":"x"})")
             << QStringList{"B", "Unnamed School"} << false;
@@ -63,25 +63,22 @@ private slots:
         QFETCH(QByteArray, body);
         Fixture f;
         f.backend.on("GET", kTenants, FakeResponse::json(status, body));
-        QStringList names;
-        for (const auto& tenant : awaitTask(f.repository.getPlatformTenants()))
-            names << tenant.name;
-        QTEST(names, "names");
-
         QFETCH(bool, failed);
+        QStringList names;
         bool threw = false;
         try {
-            QCOMPARE(awaitTask(f.repository.fetchPlatformTenants()).size(), names.size());
+            for (const auto& tenant : awaitTask(f.repository.fetchPlatformTenants()))
+                names << tenant.name;
         } catch (const std::exception&) {
             threw = true;
         }
         QCOMPARE(threw, failed);
+        QTEST(names, "names");
     }
 
-    void unreachableGivesEmpty() {
+    void unreachableThrows() {
         Fixture f;
         f.makeServerUnreachable();
-        QVERIFY(awaitTask(f.repository.getPlatformTenants()).isEmpty());
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchPlatformTenants()));
     }
 };

@@ -6,8 +6,11 @@
 #include "support/BackendClient.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -119,11 +122,18 @@ private slots:
         }
     }
 
-    void failedOrEmptyAnswerShowsTheEmptyState() {
+    // Only a good answer without rows is "No Pending Change Requests"; a failed read shows the
+    // failure with its Retry.
+    void emptyAnswerShowsTheEmptyStateAndAFailureDoesNot() {
         registerRepository();
         m_net->backend.on("GET", kChangeRequests, FakeResponse::json(500, "{}"));
         ChangeRequestsDialog* dialog = open();
         QSignalSpy finished(dialog, &ChangeRequestsDialog::loadFinished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(dialog->currentPage(), static_cast<QWidget*>(dialog->listState()->failedPage()));
+
+        m_net->backend.on("GET", kChangeRequests, FakeResponse::json(200, "[]"));
+        QTest::mouseClick(dialog->listState()->failedPage()->retryButton(), Qt::LeftButton);
         QVERIFY(finished.wait(5000));
         QVERIFY(dialog->requests().isEmpty());
         QCOMPARE(dialog->currentPage(), dialog->emptyPage());

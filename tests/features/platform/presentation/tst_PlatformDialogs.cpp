@@ -9,6 +9,8 @@
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "support/EmojiText.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -114,8 +116,8 @@ private slots:
         QTest::addColumn<qint64>("active");
         QTest::addColumn<QString>("totalText");
         QTest::addColumn<QString>("rateText");
-        QTest::newRow("no overview") << false << qint64(0) << qint64(0) << "Total Tenants: 0"
-                                     << "Active Rate: 100%";
+        QTest::newRow("no overview") << false << qint64(0) << qint64(0) << "Total Tenants: —"
+                                     << "Active Rate: —";
         QTest::newRow("no schools") << true << qint64(0) << qint64(5) << "Total Tenants: 0"
                                     << "Active Rate: 100%";
         QTest::newRow("3 of 8") << true << qint64(8) << qint64(3) << "Total Tenants: 8"
@@ -163,6 +165,43 @@ private slots:
         dialog->close();
     }
 
+    // Opened without an overview (it could not be read), a dialog claims no all-clear and no zero:
+    // every figure is unknown and the text says why.
+    void withoutAnOverviewFiguresAreUnknown_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("support") << "SupportTicketsDialog" << QStringList{"openBugs", "resolved"}
+                                 << QStringList{"Open Bugs: —", "Resolved: —"};
+        QTest::newRow("analytics") << "AnalyticsDialog" << QStringList{"totalTenants", "activeRate"}
+                                   << QStringList{"Total Tenants: —", "Active Rate: —"};
+        QTest::newRow("inquiries") << "InquiriesDialog" << QStringList{} << QStringList{};
+        QTest::newRow("lifecycle") << "SchoolsLifecycleDialog" << QStringList{} << QStringList{};
+    }
+    void withoutAnOverviewFiguresAreUnknown() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, texts);
+        alerts().value(name)(m_window.get());
+        auto* dialog = openDialog<OverlayDialog>(name.toLatin1().constData());
+        QVERIFY(dialog);
+        QVERIFY(labelText(dialog, "summary").contains(QStringLiteral("could not be read")));
+        for (qsizetype i = 0; i < labels.size(); ++i)
+            QCOMPARE(labelText(dialog, labels.at(i).toLatin1().constData()), texts.at(i));
+        for (const char* stat : {"stat:Active", "stat:Pending", "stat:Suspended", "stat:Dormant"}) {
+            if (QWidget* item = dialog->findChild<QWidget*>(stat))
+                QCOMPARE(labelText(item, "value"), QStringLiteral("—"));
+        }
+        for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+            QVERIFY2(!label->text().contains(QStringLiteral("Zero")) &&
+                         !label->text().contains(QStringLiteral(": 0")) &&
+                         !label->text().contains(QStringLiteral("All 0")) &&
+                         !label->text().startsWith(QStringLiteral("No unread")),
+                     qPrintable(label->text()));
+        }
+        dialog->close();
+    }
+
     void overviewTexts() {
         PlatformOverviewModel figures;
         figures.contactInquiries = 5;
@@ -173,43 +212,35 @@ private slots:
         QCOMPARE(labelText(inquiries, "summary"), QStringLiteral("5 inquiries received (0 new)."));
         inquiries->close();
 
-        PlatformDialogs::showInquiriesDialog(m_window.get());
-        QCOMPARE(labelText(openDialog<OverlayDialog>("InquiriesDialog"), "summary"),
-                 QStringLiteral("No unread contact or sales inquiries at this time."));
-        openDialog<OverlayDialog>("InquiriesDialog")->close();
-
         PlatformDialogs::showSupportTicketsDialog(m_window.get(), figures);
         auto* support = openDialog<OverlayDialog>("SupportTicketsDialog");
         QCOMPARE(labelText(support, "summary"),
                  QStringLiteral("4 total support tickets logged in the system."));
-        support->close();
-
-        PlatformDialogs::showSupportTicketsDialog(m_window.get());
-        support = openDialog<OverlayDialog>("SupportTicketsDialog");
-        QCOMPARE(labelText(support, "summary"),
-                 QStringLiteral("Zero open tickets in the support desk queue."));
-        QCOMPARE(labelText(support, "openBugs"), QStringLiteral("Open Bugs: 0"));
-        QCOMPARE(labelText(support, "resolved"), QStringLiteral("Resolved: 0"));
-        QCOMPARE(support->findChild<QLabel*>("openBugs")->palette().color(QPalette::WindowText),
-                 QColor::fromRgba(0xFF2E7D32));
+        // The server sends no bug or resolution counts: unknown, never an all-clear in green.
+        QCOMPARE(labelText(support, "openBugs"), QStringLiteral("Open Bugs: —"));
+        QCOMPARE(labelText(support, "resolved"), QStringLiteral("Resolved: —"));
+        QVERIFY(support->findChild<QLabel*>("openBugs")->palette().color(QPalette::WindowText) !=
+                QColor::fromRgba(0xFF2E7D32));
         QCOMPARE(support->findChild<QPushButton*>("closeButton")->text(), QStringLiteral("Dismiss"));
         support->close();
 
-        PlatformDialogs::showSchoolsLifecycleDialog(m_window.get());
+        figures.totalSchools = 12;
+        figures.activeSchools = 9;
+        PlatformDialogs::showSchoolsLifecycleDialog(m_window.get(), figures);
         auto* lifecycle = openDialog<OverlayDialog>("SchoolsLifecycleDialog");
         QCOMPARE(
             labelText(lifecycle, "summary"),
             QStringLiteral(
-                "Multi-tenant fleet lifecycle management. All 0 tenants are provisioned and operational."));
-        for (const char* stat : {"stat:Active", "stat:Pending", "stat:Suspended", "stat:Dormant"})
-            QCOMPARE(labelText(lifecycle->findChild<QWidget*>(stat), "value"), QStringLiteral("0"));
+                "Multi-tenant fleet lifecycle management. All 12 tenants are provisioned and operational."));
+        QCOMPARE(labelText(lifecycle->findChild<QWidget*>("stat:Active"), "value"), QStringLiteral("9"));
         lifecycle->close();
 
         PlatformDialogs::showErrorReportDialog(m_window.get());
         auto* errors = openDialog<OverlayDialog>("ErrorReportDialog");
         QCOMPARE(labelText(errors, "dialogTitle"), QStringLiteral("Platform Error Reports"));
-        QCOMPARE(labelText(errors, "openBugs"), QStringLiteral("Open Bugs: 0"));
-        QCOMPARE(labelText(errors, "uptime"), QStringLiteral("System Uptime: 99.98%"));
+        QVERIFY(!errors->findChild<QLabel*>("openBugs"));
+        QVERIFY(!errors->findChild<QLabel*>("uptime"));
+        QVERIFY(labelText(errors, "summary").startsWith(QStringLiteral("Error reports are not available")));
         errors->close();
 
         PlatformDialogs::showCmsPagesDialog(m_window.get());
@@ -264,7 +295,8 @@ private slots:
         auto* dialog = openDialog<ApplicationsDialog>();
         QVERIFY(dialog);
         QTRY_VERIFY(!dialog->isLoading());
-        QCOMPARE(dialog->currentPage(), dialog->emptyPage());
+        // Nothing could be read: no "No pending applications".
+        QCOMPARE(dialog->currentPage(), static_cast<QWidget*>(dialog->listState()->failedPage()));
         QVERIFY(dialog->header()->refreshButton()->isEnabled());
     }
 
@@ -452,7 +484,7 @@ private slots:
         PlatformDialogs::showAuditLogsDialog(m_window.get());
         auto* dialog = openDialog<AuditLogsDialog>();
         QTRY_VERIFY(!dialog->isLoading());
-        QCOMPARE(dialog->currentPage(), dialog->emptyPage());
+        QCOMPARE(dialog->currentPage(), static_cast<QWidget*>(dialog->listState()->failedPage()));
     }
 
     void clickOutsideClosesAllButDialogsWithEnteredText_data() {

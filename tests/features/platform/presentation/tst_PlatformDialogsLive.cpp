@@ -6,6 +6,8 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/BackendClient.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QPushButton>
@@ -102,15 +104,37 @@ private slots:
         QCOMPARE(list->table()->model()->index(2, 0).data().toString(), QStringLiteral("School 3"));
     }
 
-    void applicationsFailedLoadShowsEmptyState() {
+    // A failed read never reads as "No pending applications": without rows the failure shows with
+    // its Retry, which reads again; over the caller's rows they stay, marked as not current.
+    void applicationsFailedLoadShowsTheFailure() {
+        m_net->backend.on("GET", kRegistrations,
+                          FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        PlatformDialogs::showApplicationsDialog(m_window.get());
+        auto* list = dialog<ApplicationsDialog>();
+        QSignalSpy finished(list, &ApplicationsDialog::loadFinished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(list->currentPage(), static_cast<QWidget*>(list->listState()->failedPage()));
+        QVERIFY(list->listState()->failedPage()->isVisible());
+        QVERIFY(!list->emptyPage()->isVisible());
+
+        m_net->backend.on("GET", kRegistrations, FakeResponse::json(200, rows(2)));
+        QTest::mouseClick(list->listState()->failedPage()->retryButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(m_net->backend.count("GET", kRegistrations), 2);
+        QCOMPARE(list->applications().size(), 2);
+        QCOMPARE(list->currentPage(), list->table());
+    }
+
+    void applicationsFailedReloadKeepsTheRows() {
         m_net->backend.on("GET", kRegistrations, FakeResponse::json(500, "{}"));
         PlatformDialogs::showApplicationsDialog(m_window.get(), {preloadedApplication()});
         auto* list = dialog<ApplicationsDialog>();
         QSignalSpy finished(list, &ApplicationsDialog::loadFinished);
         list->header()->refreshButton()->click();
         QVERIFY(finished.wait(5000));
-        QVERIFY(list->applications().isEmpty());
-        QCOMPARE(list->currentPage(), list->emptyPage());
+        QCOMPARE(list->applications().size(), 1);
+        QCOMPARE(list->currentPage(), list->table());
+        QVERIFY(list->listState()->staleNotice()->isVisible());
     }
 
     void auditLoadsFiftyNewestOnOpen() {
@@ -125,7 +149,7 @@ private slots:
         QCOMPARE(request.queryValue("ordering"), QStringLiteral("-created_at"));
     }
 
-    void auditRefreshKeepsRowsWhileLoadingThenEmptiesWhenServerDown() {
+    void auditRefreshKeepsRowsWhileLoadingAndWhenServerDown() {
         FakeResponse down = FakeResponse::json(503, "{}");
         down.delay = 150ms;
         m_net->backend.on("GET", kAudit, down);
@@ -142,8 +166,9 @@ private slots:
         audit->header()->refreshButton()->click(); // disabled: no second request
         QVERIFY(finished.wait(5000));
         QCOMPARE(m_net->backend.count("GET", kAudit), 1);
-        QVERIFY(audit->logs().isEmpty());
-        QCOMPARE(audit->currentPage(), audit->emptyPage());
+        QCOMPARE(audit->logs().size(), 2);
+        QCOMPARE(audit->currentPage(), audit->table());
+        QVERIFY(audit->listState()->staleNotice()->isVisible());
     }
 
     void checkForUpdatesClosesAboutThenChecks() {

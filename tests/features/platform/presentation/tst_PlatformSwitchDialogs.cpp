@@ -9,6 +9,8 @@
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
 #include "support/MemorySecureStore.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QCoro/QCoroTimer>
@@ -324,18 +326,34 @@ void TestPlatformSwitchDialogs::directoryKeepsRowsWhenReadFails() {
     QCOMPARE(offline->shownRows().size(), 1);
     offline->reject();
 
-    // An answer that is not a list empties the directory, as the repository reads it as none.
+    // A failed read keeps the rows it had, marked as not current, with no count for them.
     f.serveTenants();
     f.backend.on("GET", kTenantsPath, FakeResponse::json(500, R"({"detail": "down"})"));
     auto* dialog = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-9")}));
     dialog->open();
     QTRY_VERIFY(!dialog->isLoading());
-    QVERIFY(dialog->shownRows().isEmpty());
-    QCOMPARE(dialog->emptyText(), QStringLiteral("No school tenants configured on server"));
+    QCOMPARE(names(dialog->shownRows()), QStringList{"Initial Row"});
+    QVERIFY(dialog->listState()->staleNotice()->isVisible());
+    QCOMPARE(dialog->emptyText(), QString());
     QCOMPARE(dialog->subtitleText(),
              QStringLiteral(
-                 "0 active school tenant instances configured on Vantora SaaS · Tap any school to switch"));
+                 "— active school tenant instances configured on Vantora SaaS · Tap any school to switch"));
     dialog->reject();
+
+    // With no rows to keep, the failure shows with its Retry, never "No school tenants configured";
+    // Retry reads again.
+    auto* empty = new TenantsDirectoryDialog(&f.window, {});
+    empty->open();
+    QTRY_VERIFY(!empty->isLoading());
+    QCOMPARE(empty->listState()->shownPage(), static_cast<QWidget*>(empty->listState()->failedPage()));
+    QCOMPARE(empty->emptyText(), QString());
+    QVERIFY(!empty->subtitleText().startsWith(QLatin1String("0 ")));
+    f.backend.on("GET", kTenantsPath,
+                 FakeResponse::json(200, tenantsBody({tenantRow("t1", "Aspen", "SCH-1")}).toUtf8()));
+    QTest::mouseClick(empty->listState()->failedPage()->retryButton(), Qt::LeftButton);
+    QTRY_COMPARE(names(empty->shownRows()), QStringList{"Aspen"});
+    QCOMPARE(empty->listState()->shownPage(), empty->listState()->rowsPage());
+    empty->reject();
 }
 
 void TestPlatformSwitchDialogs::directoryMarksActiveSchoolAndSwitches() {

@@ -44,8 +44,6 @@ private slots:
                                 m.suspendedSchools,   m.supportTickets, m.contactInquiries,
                                 m.pendingApplications};
         QCOMPARE(got, expected);
-        QCOMPARE(m.openBugs, 0);
-        QCOMPARE(m.resolvedTickets, 0);
     }
 
     void overviewRejectsWrongTypes_data() {

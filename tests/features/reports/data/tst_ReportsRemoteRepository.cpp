@@ -64,19 +64,18 @@ private slots:
         Fixture f;
         f.backend.on("GET", kPrimary, FakeResponse::json(primaryStatus, primaryBody));
         f.backend.on("GET", kFallback, FakeResponse::json(fallbackStatus, fallbackBody));
-        const PlatformOverviewModel model = awaitTask(f.repository.getPlatformOverview());
-        QTEST(model.totalSchools, "total");
-        QTEST(f.backend.count("GET", kFallback), "fallbackCalls");
-        QCOMPARE(f.backend.count("GET", kPrimary), 1);
-
         QFETCH(bool, failed);
         bool threw = false;
+        qint64 total = 0;
         try {
-            QCOMPARE(awaitTask(f.repository.fetchPlatformOverview()).totalSchools, model.totalSchools);
+            total = awaitTask(f.repository.fetchPlatformOverview()).totalSchools;
         } catch (const std::exception&) {
             threw = true;
         }
         QCOMPARE(threw, failed);
+        QTEST(total, "total");
+        QTEST(f.backend.count("GET", kFallback), "fallbackCalls");
+        QCOMPARE(f.backend.count("GET", kPrimary), 1);
     }
 
     void overviewReadsRootCounters() {
@@ -85,7 +84,7 @@ private slots:
                      FakeResponse::json(200,
                                         R"({"summary":{"schools":{"total":12,"active":9},"support_tickets":1},
                                                   "support_tickets":4})"));
-        const PlatformOverviewModel model = awaitTask(f.repository.getPlatformOverview());
+        const PlatformOverviewModel model = awaitTask(f.repository.fetchPlatformOverview());
         QCOMPARE(model.activeSchools, 9);
         QCOMPARE(model.supportTickets, 4);
     }
@@ -94,20 +93,20 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("limit");
-        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QStringList>("ids"); // {"!"}: the read fails
         QTest::newRow("bare list cut to limit")
             << 200 << rows(8) << 5 << QStringList{"1", "2", "3", "4", "5"};
         QTest::newRow("results") << 200 << "{\"results\":" + rows(2) + "}" << 50 << QStringList{"1", "2"};
         QTest::newRow("results null") << 200 << QByteArray(R"({"results":null})") << 5 << QStringList{};
         QTest::newRow("results not a list") << 200 << QByteArray(R"({"results":{}})") << 5 << QStringList{};
         QTest::newRow("object without results") << 200 << QByteArray(R"({"count":2})") << 5 << QStringList{};
-        QTest::newRow("one bad row empties all")
-            << 200 << QByteArray(R"([{"id":1},{"id":2,"has_boarding":"yes"}])") << 5 << QStringList{};
+        QTest::newRow("one bad row fails the read")
+            << 200 << QByteArray(R"([{"id":1},{"id":2,"has_boarding":"yes"}])") << 5 << QStringList{"!"};
         QTest::newRow("bad row beyond the limit is not read")
             << 200 << QByteArray(R"([{"id":1},{"id":2,"has_boarding":"yes"}])") << 1 << QStringList{"1"};
-        QTest::newRow("row not an object") << 200 << QByteArray(R"([{"id":1},3])") << 5 << QStringList{};
+        QTest::newRow("row not an object") << 200 << QByteArray(R"([{"id":1},3])") << 5 << QStringList{"!"};
         QTest::newRow("another success status") << 201 << rows(2) << 5 << QStringList{};
-        QTest::newRow("server error") << 500 << rows(2) << 5 << QStringList{};
+        QTest::newRow("server error") << 500 << rows(2) << 5 << QStringList{"!"};
     }
     void applications() {
         QFETCH(int, status);
@@ -117,8 +116,12 @@ private slots:
         Fixture f;
         f.backend.on("GET", kRegistrations, FakeResponse::json(status, body));
         QStringList got;
-        for (const auto& item : awaitTask(f.repository.getRecentApplications(limit)))
-            got << item.id;
+        try {
+            for (const auto& item : awaitTask(f.repository.getRecentApplications(limit)))
+                got << item.id;
+        } catch (const std::exception&) {
+            got = QStringList{QStringLiteral("!")};
+        }
         QCOMPARE(got, ids);
         QCOMPARE(f.backend.requestsTo("GET", kRegistrations).first().rawQuery, QString());
     }
@@ -126,20 +129,24 @@ private slots:
     void auditLogs_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("count"); // -1: the read fails
         QTest::newRow("cut to limit") << 200 << "{\"results\":" + rows(20) + "}" << 6;
-        QTest::newRow("bare list") << 200 << rows(3) << 0;
+        QTest::newRow("bare list") << 200 << rows(3) << -1;
         QTest::newRow("no results") << 200 << QByteArray("{}") << 0;
-        QTest::newRow("bad row") << 200 << QByteArray(R"({"results":[{"id":1},[]]})") << 0;
-        QTest::newRow("refused") << 403 << QByteArray("{}") << 0;
+        QTest::newRow("bad row") << 200 << QByteArray(R"({"results":[{"id":1},[]]})") << -1;
+        QTest::newRow("refused") << 403 << QByteArray("{}") << -1;
     }
     void auditLogs() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         Fixture f;
         f.backend.on("GET", kAudit, FakeResponse::json(status, body));
-        const auto logs = awaitTask(f.repository.getRecentPlatformAuditLogs(6));
-        QTEST(int(logs.size()), "count");
+        int count = -1;
+        try {
+            count = int(awaitTask(f.repository.getRecentPlatformAuditLogs(6)).size());
+        } catch (const std::exception&) {
+        }
+        QTEST(count, "count");
         const RecordedRequest request = f.backend.requestsTo("GET", kAudit).first();
         QCOMPARE(request.queryValue("ordering"), QStringLiteral("-created_at"));
         QCOMPARE(request.queryValue("limit"), QStringLiteral("6"));

@@ -3,6 +3,7 @@
 #include "features/staff/presentation/StaffPage.h"
 #include "support/SignedInFixture.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 
@@ -118,17 +119,50 @@ private Q_SLOTS:
         QCOMPARE(dialog->findChild<QLabel*>("Department")->text(), QStringLiteral("Academics"));
     }
 
+    // A failed read (500, or no server at all) shows the failure and Retry, never the empty text or
+    // "0 Staff Members"; Retry reads again.
+    void aFailureOffersRetryAndARetryLoads_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("server answers 500") << false;
+        QTest::newRow("server stopped") << true;
+    }
     void aFailureOffersRetryAndARetryLoads() {
+        QFETCH(bool, stopped);
         StaffFixture f;
-        f.backend.on("GET", kStaff, FakeResponse::json(503, "{}"));
+        f.backend.on("GET", kStaff, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        if (stopped)
+            f.makeServerUnreachable();
         auto page = f.open();
-        QCOMPARE(page->currentState(), page->errorState());
+        page->resize(1024, 680);
+        QCOMPARE(page->currentState(), static_cast<QWidget*>(page->errorState()));
+        QVERIFY(page->errorState()->isVisible());
+        QVERIFY(!page->emptyState()->isVisible());
         QVERIFY(page->errorState()->message().startsWith("Failed to load staff directory: "));
+        QCOMPARE(page->countText(), QStringLiteral("— Staff Members"));
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
         f.backend.on("GET", kStaff, FakeResponse::json(200, staffBody()));
         QSignalSpy loaded(page.get(), &StaffPage::loadFinished);
         QTest::mouseClick(page->errorState()->retryButton(), Qt::LeftButton);
         QVERIFY(loaded.wait(5000));
         QCOMPARE(page->currentState(), page->list());
+        QCOMPARE(page->countText(), QStringLiteral("3 Staff Members"));
+    }
+
+    // A failed reload keeps the rows of the good read under the not-current notice; their count is
+    // no longer known.
+    void aFailedReloadKeepsTheRowsMarkedNotCurrent() {
+        StaffFixture f;
+        f.backend.on("GET", kStaff, FakeResponse::json(200, staffBody()));
+        auto page = f.open();
+        page->resize(1024, 680);
+        f.backend.on("GET", kStaff, FakeResponse::json(500, "{}"));
+        QSignalSpy loaded(page.get(), &StaffPage::loadFinished);
+        page->reload();
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(page->currentState(), page->list());
+        QCOMPARE(page->directory()->rowCount(), 3);
+        QVERIFY(page->listState()->staleNotice()->isVisible());
+        QCOMPARE(page->countText(), QStringLiteral("— Staff Members"));
     }
 
     void aSchoolSwitchEmptiesAndReloads() {

@@ -63,13 +63,12 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(f.repository.fetchEnrollments(std::nullopt)).size(), count);
     }
 
-    void readFailuresReachThisPageButNotTheFallbackRead() {
+    void readFailuresReachTheCaller() {
         Fixture f;
         f.backend.on("GET", kStudents, FakeResponse::json(500, "{}"));
         f.backend.on("GET", "/api/v1/parents/", FakeResponse::json(500, "{}"));
         f.backend.on("GET", "/api/v1/students/enrollments/", FakeResponse::json(503, "{}"));
         f.backend.on("GET", "/api/v1/students/export-csv/", FakeResponse::json(500, "{}"));
-        QVERIFY(awaitTask(f.repository.fetchStudents()).isEmpty());
         QCOMPARE(awaitFailure<DioException>(f.repository.readStudents({})).statusCode(), 500);
         awaitFailure<DioException>(f.repository.fetchParents(QStringLiteral(" ab ")));
         QCOMPARE(f.backend.requests().last().queryValue("search"), QStringLiteral("ab"));

@@ -11,6 +11,7 @@
 #include "support/SwitchableNetwork.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -93,11 +94,6 @@ QList<RouteDefinition> studentsAndElsewhere() {
 
 QString rowText(QAbstractItemModel* model, int row, int role) {
     return model->index(row, 0).data(role).toString();
-}
-
-QString snackText(QWidget* anchor) {
-    SnackBar* bar = SnackBar::current(anchor);
-    return bar ? bar->message() : QString();
 }
 } // namespace
 
@@ -211,16 +207,88 @@ private Q_SLOTS:
         QVERIFY2(inkprobe::inkCount(shot, middle, ground) >= 10, "no arrow is drawn in the button");
     }
 
-    void aFailedReloadKeepsItsRowsAndSaysSo() {
+    // A failed reload keeps the last good rows under the not-current notice, their counts become
+    // unknown, and the notice's Retry reads again.
+    void aFailedReloadKeepsItsRowsMarkedNotCurrent() {
         PageFixture f;
         auto page = f.open(2);
+        QCOMPARE(page->figure("Active Guardians"), QStringLiteral("1"));
         f.backend.on("GET", kParents, FakeResponse::json(503, "{}"));
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         PageFixture::settle(*page);
         QCOMPARE(page->parentModel()->rowCount(), 1);
         QCOMPARE(page->shownState(2), static_cast<QWidget*>(page->list(2)));
-        QVERIFY(snackText(page.get()).startsWith("Failed to load parents/guardians: "));
-        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+        QWidget* notice = page->listState(2)->staleNotice();
+        QVERIFY(notice->isVisible());
+        QVERIFY(page->listState(2)->failureReason().startsWith("Failed to load parents/guardians: "));
+        QCOMPARE(page->figure("Active Guardians"), QStringLiteral("—"));
+        QCOMPARE(page->tabCountText(2), QStringLiteral("—"));
+
+        f.backend.on("GET", kParents,
+                     FakeResponse::json(
+                         200, R"([{"id":401,"full_name":"Ali Khan"},{"id":402,"full_name":"Hina Shah"}])"));
+        QTest::mouseClick(notice->findChild<QPushButton*>(), Qt::LeftButton);
+        PageFixture::settle(*page);
+        QCOMPARE(f.reads(kParents), 3);
+        QVERIFY(!notice->isVisible());
+        QCOMPARE(page->figure("Active Guardians"), QStringLiteral("2"));
+        QCOMPARE(page->tabCountText(2), QStringLiteral("2"));
+    }
+
+    // Reads that failed (the server answering 500, or not reachable at all) leave no empty text and
+    // no figure at 0: the failure shows with its Retry, and every figure drawn from the lists is
+    // unknown. The parents were never read, so their count is unknown too.
+    void failedReadsShowNeitherEmptyTextNorZeros_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("server answers 500") << false;
+        QTest::newRow("server stopped") << true;
+    }
+    void failedReadsShowNeitherEmptyTextNorZeros() {
+        QFETCH(bool, stopped);
+        PageFixture f;
+        if (stopped) {
+            f.makeServerUnreachable();
+        } else {
+            f.backend.on("GET", kStudents, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+            f.backend.on("GET", kClasses, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        }
+        auto page = std::make_unique<StudentsPage>(0, f.window.get());
+        page->resize(1024, 680);
+        page->show();
+        PageFixture::settle(*page);
+        QTRY_VERIFY(page->shownState(0) == static_cast<QWidget*>(page->errorState(0)));
+        QVERIFY(page->errorState(0)->isVisible());
+        QVERIFY(!page->emptyState(0)->isVisible());
+        for (const char* label :
+             {"Total Enrolled Students", "Active Students", "Registered Classes", "Active Guardians"})
+            QCOMPARE(page->figure(QString::fromLatin1(label)), QStringLiteral("—"));
+        QCOMPARE(page->tabCountText(0), QString());
+
+        // Retry reads the list again; the answer it gets is the one shown.
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.backend.on("GET", kStudents, FakeResponse::json(200, kStudentRows));
+        const int before = f.reads(kStudents);
+        QTest::mouseClick(page->errorState(0)->retryButton(), Qt::LeftButton);
+        PageFixture::settle(*page);
+        QCOMPARE(f.reads(kStudents), before + 1);
+        QCOMPARE(page->shownState(0), static_cast<QWidget*>(page->list(0)));
+        QCOMPARE(page->figure("Total Enrolled Students"), QStringLiteral("2"));
+        QCOMPARE(page->figure("Active Students"), QStringLiteral("1"));
+        QCOMPARE(page->figure("Active Guardians"), QStringLiteral("—"));
+    }
+
+    // The classes could not be read again: the filter keeps its choices, but the count drawn from
+    // them is no longer the server's.
+    void aFailedClassesReadLeavesTheirCountUnknown() {
+        PageFixture f;
+        auto page = f.open();
+        QCOMPARE(page->figure("Registered Classes"), QStringLiteral("2"));
+        f.backend.on("GET", kClasses, FakeResponse::json(500, "{}"));
+        QSignalSpy classes(page.get(), &StudentsPage::classesLoaded);
+        page->loadClassesCache();
+        QTRY_COMPARE(classes.count(), 1);
+        QCOMPARE(page->figure("Registered Classes"), QStringLiteral("—"));
+        QCOMPARE(page->classFilter()->count(), 3);
     }
 
     void oneReadPerActionAndNoneWhileTyping() {
@@ -270,7 +338,7 @@ private Q_SLOTS:
         QCOMPARE(page->figure("Total Enrolled Students"), QStringLiteral("2"));
         QCOMPARE(page->figure("Active Students"), QStringLiteral("1"));
         QCOMPARE(page->figure("Registered Classes"), QStringLiteral("2"));
-        QCOMPARE(page->figure("Active Guardians"), QStringLiteral("0"));
+        QCOMPARE(page->figure("Active Guardians"), QStringLiteral("—")); // the parents are not read yet
         QAbstractItemModel* rows = page->studentModel();
         const QList<QStringList> expected{
             {"A", "amna Khan", "Adm: A-1 • Roll: 7", "Grade 10", "Sec: A", "ACTIVE"},

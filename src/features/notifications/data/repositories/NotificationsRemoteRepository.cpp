@@ -39,22 +39,6 @@ int readCount(const nlohmann::ordered_json& body, std::string_view key, int when
 NotificationsRemoteRepository::NotificationsRemoteRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::getNotifications() {
-    try {
-        co_return co_await fetchNotifications();
-    } catch (...) {
-    }
-    co_return {};
-}
-
-QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::getAnnouncements() {
-    try {
-        co_return co_await fetchAnnouncements();
-    } catch (...) {
-    }
-    co_return {};
-}
-
 QCoro::Task<std::optional<SchoolAnnouncementModel>>
 NotificationsRemoteRepository::createAnnouncement(QString title, QString message, QString priority,
                                                   QString targetType) {
@@ -121,14 +105,6 @@ QCoro::Task<int> NotificationsRemoteRepository::sendNotificationRead(QString id)
 QCoro::Task<int> NotificationsRemoteRepository::sendAllNotificationsRead() {
     const ApiResponse response = co_await m_client.post(QStringLiteral("/notifications/read-all/"));
     co_return readCount(response.json(), "updated_count", 1);
-}
-
-QCoro::Task<int> NotificationsRemoteRepository::getUnreadCount() {
-    try {
-        co_return co_await fetchUnreadCount();
-    } catch (...) {
-    }
-    co_return 0;
 }
 
 QCoro::Task<int> NotificationsRemoteRepository::fetchUnreadCount() {

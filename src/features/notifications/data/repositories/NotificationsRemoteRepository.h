@@ -10,25 +10,22 @@
 
 class DioClient;
 
-// The signed-in user's notifications and the school's announcements. Stateless. The get/mark/create
-// operations never throw: every failure becomes the operation's fallback value (empty list, none,
-// false, 0). Their fetch/send twins throw instead, for callers that must tell a refusal or an
-// unreachable server from an empty answer.
+// The signed-in user's notifications and the school's announcements. Stateless. Reads throw on any
+// failure, so a failed read never looks like an empty list or no unread notifications. The
+// mark/create operations never throw: every failure becomes their fallback value (none, false, 0);
+// their send twins throw instead, for callers that must tell a refusal from an unreachable server.
 class NotificationsRemoteRepository final {
 public:
     explicit NotificationsRemoteRepository(DioClient& client);
     NotificationsRemoteRepository(const NotificationsRemoteRepository&) = delete;
     NotificationsRemoteRepository& operator=(const NotificationsRemoteRepository&) = delete;
 
-    QCoro::Task<QList<InAppNotificationModel>> getNotifications();
-    QCoro::Task<QList<SchoolAnnouncementModel>> getAnnouncements();
     // Priority "NORMAL", "HIGH" or "URGENT"; target "ALL", "STUDENTS", "PARENTS" or "STAFF".
     QCoro::Task<std::optional<SchoolAnnouncementModel>>
     createAnnouncement(QString title, QString message, QString priority, QString targetType);
     // True only for an answer of exactly 200.
     QCoro::Task<bool> markNotificationAsRead(QString id);
     QCoro::Task<int> markAllNotificationsAsRead();
-    QCoro::Task<int> getUnreadCount();
 
     QCoro::Task<QList<InAppNotificationModel>> fetchNotifications();
     QCoro::Task<QList<SchoolAnnouncementModel>> fetchAnnouncements();
@@ -39,7 +36,6 @@ public:
     // Completes with the success status (200, 204, ...) the server answered.
     QCoro::Task<int> sendNotificationRead(QString id);
     QCoro::Task<int> sendAllNotificationsRead();
-    // As getUnreadCount, but a failed read throws instead of giving 0.
     QCoro::Task<int> fetchUnreadCount();
 
 private:

@@ -6,14 +6,6 @@
 PlatformTenantRepository::PlatformTenantRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::getPlatformTenants(QString query) {
-    try {
-        co_return co_await fetchPlatformTenants(std::move(query));
-    } catch (...) {
-    }
-    co_return {};
-}
-
 QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::fetchPlatformTenants(QString query) {
     QueryParams params;
     if (!query.isEmpty())

@@ -11,8 +11,6 @@ struct PlatformOverviewModel {
     qint64 inactiveSchools = 0;
     qint64 suspendedSchools = 0;
     qint64 supportTickets = 0;
-    qint64 openBugs = 0;        // the backend reports none yet
-    qint64 resolvedTickets = 0; // the backend reports none yet
     qint64 contactInquiries = 0;
     qint64 pendingApplications = 0;
 

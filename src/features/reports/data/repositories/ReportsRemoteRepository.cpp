@@ -63,14 +63,6 @@ template <typename Model> Model reportOfAnswer(int, const nlohmann::ordered_json
 ReportsRemoteRepository::ReportsRemoteRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::getPlatformOverview() {
-    try {
-        co_return co_await fetchPlatformOverview();
-    } catch (...) {
-    }
-    co_return PlatformOverviewModel::zero();
-}
-
 QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::fetchPlatformOverview() {
     bool fallBack = false;
     try {
@@ -88,30 +80,22 @@ QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::fetchPlatformOvervie
 }
 
 QCoro::Task<QList<AdminApplicationItem>> ReportsRemoteRepository::getRecentApplications(int limit) {
-    try {
-        QCoro::Task<QList<AdminApplicationItem>> reading = readAnswer<QList<AdminApplicationItem>>(
-            kRegistrationsPath, {}, [limit](int status, const nlohmann::ordered_json& body) {
-                return applicationsOfAnswer(status, limit, body);
-            });
-        co_return co_await std::move(reading);
-    } catch (...) {
-    }
-    co_return {};
+    QCoro::Task<QList<AdminApplicationItem>> reading = readAnswer<QList<AdminApplicationItem>>(
+        kRegistrationsPath, {}, [limit](int status, const nlohmann::ordered_json& body) {
+            return applicationsOfAnswer(status, limit, body);
+        });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<PlatformAuditItem>> ReportsRemoteRepository::getRecentPlatformAuditLogs(int limit) {
     QueryParams query;
     query.append({QStringLiteral("ordering"), QStringLiteral("-created_at")});
     query.append({QStringLiteral("limit"), QString::number(limit)});
-    try {
-        QCoro::Task<QList<PlatformAuditItem>> reading = readAnswer<QList<PlatformAuditItem>>(
-            kAuditPath, std::move(query), [limit](int status, const nlohmann::ordered_json& body) {
-                return auditLogsOfAnswer(status, limit, body);
-            });
-        co_return co_await std::move(reading);
-    } catch (...) {
-    }
-    co_return {};
+    QCoro::Task<QList<PlatformAuditItem>> reading = readAnswer<QList<PlatformAuditItem>>(
+        kAuditPath, std::move(query), [limit](int status, const nlohmann::ordered_json& body) {
+            return auditLogsOfAnswer(status, limit, body);
+        });
+    co_return co_await std::move(reading);
 }
 
 template <typename Model>

@@ -13,17 +13,15 @@
 class DioClient;
 
 // Read access to the backend's report and platform endpoints. Holds no state between calls.
-// The platform reads never fail (an error gives the all-zero overview or an empty list); the
-// three school reports pass every transport or parse error to their caller.
+// Every read passes its transport or parse error to the caller, so a failed read never looks like
+// an all-zero overview or an empty list.
 class ReportsRemoteRepository final {
 public:
     explicit ReportsRemoteRepository(DioClient& client);
     ReportsRemoteRepository(const ReportsRemoteRepository&) = delete;
     ReportsRemoteRepository& operator=(const ReportsRemoteRepository&) = delete;
 
-    QCoro::Task<PlatformOverviewModel> getPlatformOverview();
-    // As getPlatformOverview, but throws when neither endpoint gave an overview, for callers
-    // that must tell a failed read from an all-zero answer.
+    // The overview of the first endpoint that gives one; throws when neither does.
     QCoro::Task<PlatformOverviewModel> fetchPlatformOverview();
     QCoro::Task<QList<AdminApplicationItem>> getRecentApplications(int limit);
     QCoro::Task<QList<PlatformAuditItem>> getRecentPlatformAuditLogs(int limit);

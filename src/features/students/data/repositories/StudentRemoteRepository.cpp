@@ -101,16 +101,6 @@ QList<StudentRemoteModel> StudentRemoteRepository::studentsOf(const WirePage& pa
     return students;
 }
 
-QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::fetchStudents(StudentQuery query) {
-    try {
-        QList<StudentRemoteModel> students = co_await readStudents(query);
-        co_return students;
-    } catch (const std::exception& error) {
-        qCWarning(lcStudents) << "The students could not be read:" << error.what();
-    }
-    co_return QList<StudentRemoteModel>{};
-}
-
 QCoro::Task<QList<ParentRemoteModel>> StudentRemoteRepository::fetchParents(QString search) {
     QueryParams params;
     if (const QString trimmed = search.trimmed(); !trimmed.isEmpty())

@@ -38,8 +38,6 @@ public:
     PageCursor studentPages(StudentQuery query);
     // The students of one page of that read.
     static QList<StudentRemoteModel> studentsOf(const WirePage& page);
-    // The same read for callers that fall back on their own: an empty list on any failure.
-    QCoro::Task<QList<StudentRemoteModel>> fetchStudents(StudentQuery query = {});
     // "search" is sent trimmed when not empty. Failures reach the caller.
     QCoro::Task<QList<ParentRemoteModel>> fetchParents(QString search);
     // "academic_class" is sent when given and not empty. Failures reach the caller.
