@@ -36,10 +36,13 @@ QStringList rowIdsOf(DatabaseSession& session, const QString& school,
     QStringList ids;
     ids.reserve(lines.size());
     QSet<QString> legacy;
-    for (const OutboxPayloads::RegisterLine& line : lines)
+    for (const OutboxPayloads::RegisterLine& line : lines) {
         legacy.insert(legacyRowId(line.student, line.date));
+        if (school.isEmpty())
+            ids.append(legacyRowId(line.student, line.date));
+    }
     if (school.isEmpty())
-        return QStringList(legacy.cbegin(), legacy.cend());
+        return ids;
     QSet<QString> schoolsOwn;
     if (!legacy.isEmpty()) {
         Query query;
