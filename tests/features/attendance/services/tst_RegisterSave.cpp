@@ -1,6 +1,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/sync/OutboxVerification.h"
 #include "core/sync/SendTurns.h"
+#include "core/sync/SyncRows.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/services/RegisterSave.h"
