@@ -7,6 +7,7 @@
 #include "core/sync/OutboxLocalRows.h"
 #include "core/sync/OutboxPayloads.h"
 #include "core/sync/OutboxTenantGuard.h"
+#include "core/sync/QueuedRegister.h"
 #include "core/sync/SendTurns.h"
 #include "core/sync/SyncLogging.h"
 
@@ -162,8 +163,9 @@ QCoro::Task<PushOutcome> PushWorker::replay(const SyncOutboxTableData& row) {
 QCoro::Task<> PushWorker::completeDelivery(const SyncOutboxTableData& row, std::optional<qint64> remoteId) {
     const QDateTime now = QDateTime::currentDateTime();
     co_await m_database.transaction([&row, remoteId, &now](DatabaseSession& session) {
-        // The server now holds this copy: an older one sent after it would take the day back.
-        if (takesTurns(row))
+        // The server now holds this copy of its register: an older one sent after it would take the
+        // day back. A write that names no register (an older client's) has no copies.
+        if (takesTurns(row) && QueuedRegister::fromReference(row.entityLocalId))
             AttendanceOutbox::retireCopiesBefore(session, row.entityLocalId, row.id);
         OutboxLocalRows::settle(session, row, OutboxDelivery{remoteId, now});
         session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), row.id));
