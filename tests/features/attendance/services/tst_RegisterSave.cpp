@@ -177,8 +177,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.waitingAt(gate), 1);
         QCoro::Task<RegisterSaveOutcome> later =
             saveRegister(registerMarking(AttendanceStatus::late), kDay, grade9A());
-        // Racing, the later save would reach the server while the older copy is held.
-        QTRY_VERIFY(!waits.isEmpty() || f.backend.count("POST", kOnlineSave) == 2);
+        // Racing, the later save would be applied while the older copy is held.
+        QTRY_VERIFY(!waits.isEmpty() || m_server->markOf(kSchool, "1") == QStringLiteral("LATE"));
         f.backend.release(gate);
 
         QCOMPARE(awaitTask(std::move(pass)).delivered, 1);
