@@ -7,6 +7,7 @@
 
 #include "RawStudentStore.h"
 #include "TimedRuns.h"
+#include "core/sync/OutboxLocalRows.h"
 #include "support/SyncFixture.h"
 
 #include <QLoggingCategory>
@@ -238,7 +239,7 @@ void BM_PushCommits(benchmark::State& state) {
             awaitTask(b.sync.database.updateOutboxRow(row.id, processing));
             const QDateTime now = QDateTime::currentDateTime();
             awaitTask(b.sync.database.transaction([&row, &now](DatabaseSession& session) {
-                updateLocalEntity(session, row, std::optional<qint64>(7), now);
+                OutboxLocalRows::settle(session, row, OutboxDelivery{std::optional<qint64>(7), now});
                 session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), row.id));
             }));
         }

@@ -10,20 +10,19 @@ json parsed(const QString& payloadJson) {
     return json::parse(payloadJson.toStdString(), nullptr, false);
 }
 
-QSet<QString> attendanceLocalIds(const json& payload) {
-    QSet<QString> ids;
+QList<RegisterLine> attendanceLines(const json& payload) {
+    QList<RegisterLine> lines;
     if (!payload.is_object() || !payload.contains("date") || !payload["date"].is_string())
-        return ids;
+        return lines;
     const QString date = JsonReader::textForm(payload["date"]);
     const auto records = payload.find("records");
     if (records == payload.end() || !records->is_array())
-        return ids;
+        return lines;
     for (const json& record : *records) {
         if (record.is_object() && record.contains("student") && !record["student"].is_null())
-            ids.insert(QStringLiteral("att-") + JsonReader::textForm(record["student"]) + QLatin1Char('-') +
-                       date);
+            lines.append({JsonReader::textForm(record["student"]), date});
     }
-    return ids;
+    return lines;
 }
 
 QSet<QString> examMarksStudents(const json& payload) {

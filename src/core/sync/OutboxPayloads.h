@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <nlohmann/json.hpp>
@@ -10,9 +11,13 @@ namespace OutboxPayloads {
 // A stored payload as JSON; a discarded value when the text is not JSON.
 nlohmann::ordered_json parsed(const QString& payloadJson);
 
-// An attendance register ({"date", "records"}): the local ids "att-<student>-<yyyy-MM-dd>" of the
-// records it carries.
-QSet<QString> attendanceLocalIds(const nlohmann::ordered_json& payload);
+// One record of an attendance register: a student's mark on the register's day.
+struct RegisterLine {
+    QString student;
+    QString date; // yyyy-MM-dd
+};
+// An attendance register ({"date", "records"}): the students its records mark, in record order.
+QList<RegisterLine> attendanceLines(const nlohmann::ordered_json& payload);
 
 // A marks sheet ({"exam_schedule_id", "marks"}): the students it carries.
 QSet<QString> examMarksStudents(const nlohmann::ordered_json& payload);

@@ -5,6 +5,7 @@
 #include "core/storage/database/ExamMarksTable.h"
 #include "core/storage/database/OutboxTenants.h"
 #include "core/storage/database/SyncOutboxTable.h"
+#include "core/sync/AttendanceOutbox.h"
 #include "core/sync/OutboxPayloads.h"
 
 #include <QHash>
@@ -16,9 +17,12 @@ namespace {
 using TenantFinder =
     std::function<std::optional<QSet<QString>>(DatabaseSession&, const SyncOutboxTableData&)>;
 
-// The rows a register carries, found as its delivery marks them synced.
+// A register: the school that saved it, as the queued register names it. Only a register queued by
+// an older client without its school goes by the school column of the rows it carries.
 QSet<QString> attendanceBulkTenants(DatabaseSession& session, const SyncOutboxTableData& row) {
-    const QSet<QString> ids = OutboxPayloads::attendanceLocalIds(OutboxPayloads::parsed(row.payloadJson));
+    if (const std::optional<QString> savedUnder = AttendanceOutbox::schoolOf(session, row))
+        return {*savedUnder};
+    const QSet<QString> ids = AttendanceOutbox::carriedBy(session, row);
     QSet<QString> tenants;
     if (ids.isEmpty())
         return tenants;

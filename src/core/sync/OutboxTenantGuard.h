@@ -12,8 +12,10 @@ struct SyncOutboxTableData;
 // how the school of a row is found; a target without an entry is not guarded.
 namespace OutboxTenantGuard {
 
-// The schools of the local rows that `row` carries; none when its target is not guarded or the row
-// carries no school's records. An empty set: the rows cannot be found, so the school is unknown.
+// The schools whose records `row` carries: a register's the school that saved it, a marks sheet's
+// the school it was saved under (or, queued by an older client, the schools of its rows). None when
+// its target is not guarded or the row carries no school's records; an empty set when the school is
+// unknown.
 std::optional<QSet<QString>> tenantsOf(DatabaseSession& session, const SyncOutboxTableData& row);
 
 // Why a guarded row is held back; none when it may go. `signedInTenant` is the school that requests

@@ -2,7 +2,7 @@
 
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
-#include "core/sync/AttendanceOutbox.h"
+#include "core/sync/OutboxLocalRows.h"
 #include "core/sync/OutboxSummary.h"
 
 namespace {
@@ -34,8 +34,8 @@ QCoro::Task<bool> discard(AppDatabase& database, qint64 id) {
         if (!row)
             return false;
         session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), id));
+        OutboxLocalRows::release(session, *row);
         OutboxTenants::forget(session.connection(), row->idempotencyKey);
-        AttendanceOutbox::release(session, *row);
         return true;
     };
     co_return co_await database.transaction(remove);

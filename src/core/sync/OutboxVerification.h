@@ -16,7 +16,7 @@ namespace OutboxVerification {
 QCoro::Task<bool> sendAgain(AppDatabase& database, qint64 id);
 
 // Removes the row from the outbox for good. The local rows it carried keep their values but stop
-// waiting to be sent (AttendanceOutbox::release). False when the row is gone or no longer set aside.
+// waiting to be sent (OutboxLocalRows::release). False when the row is gone or no longer set aside.
 QCoro::Task<bool> discard(AppDatabase& database, qint64 id);
 
 // What the row would send, for the confirmation before it is discarded: what it holds in the

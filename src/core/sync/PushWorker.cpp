@@ -4,14 +4,12 @@
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
 #include "core/sync/AttendanceOutbox.h"
-#include "core/sync/DeltaRecord.h"
+#include "core/sync/OutboxLocalRows.h"
 #include "core/sync/OutboxPayloads.h"
 #include "core/sync/OutboxTenantGuard.h"
+#include "core/sync/QueuedRegister.h"
+#include "core/sync/SendTurns.h"
 #include "core/sync/SyncLogging.h"
-#include "core/sync/SyncRows.h"
-#include "core/utils/JsonReader.h"
-
-#include <QSet>
 
 using json = nlohmann::ordered_json;
 using OutboxReplay::PushOutcome;
@@ -41,89 +39,11 @@ Query interruptedRows() {
     return query;
 }
 
-template <typename Companion> Companion syncedChange(std::optional<qint64> remoteId, const QDateTime& now) {
-    Companion change;
-    // An answer without an id says nothing about the row's server id: the known one stays.
-    if (remoteId)
-        change.remoteId = remoteId;
-    change.syncStatus = SyncRows::syncedStatus;
-    change.lastSyncedAt = std::optional<QDateTime>(now);
-    return change;
-}
-
-void markAttendanceBulkSynced(DatabaseSession& session, const SyncOutboxTableData& row,
-                              const QDateTime& now) {
-    QSet<QString> ids = OutboxPayloads::attendanceLocalIds(OutboxPayloads::parsed(row.payloadJson));
-    if (ids.isEmpty()) {
-        qCWarning(lcSyncPush) << "Delivered attendance register" << row.id << "names no local rows";
-        return;
-    }
-    AttendanceOutbox::markNoLongerPending(session, std::move(ids), row.id, now);
-}
-
-// Students of `schedule` that a marks sheet other than `delivered` still has to send. Saving a
-// sheet again updates its students' rows, so a later sheet may carry newer marks of the same rows.
-QSet<QString> examMarksStillToSend(DatabaseSession& session, qint64 delivered, const QString& schedule) {
-    Query query;
-    query.where = col::isIn(QStringLiteral("status"), {OutboxStatus::queued, OutboxStatus::processing}) &&
-                  col::eq(QStringLiteral("entity_name"), QStringLiteral("ExamMarksBulk")) &&
-                  col::ne(QStringLiteral("id"), delivered);
-    QSet<QString> students;
-    for (const SyncOutboxTableData& other : session.select<SyncOutboxTableData>(query)) {
-        const json payload = OutboxPayloads::parsed(other.payloadJson);
-        if (OutboxPayloads::examMarksSchedule(payload, other.entityLocalId) == schedule)
-            students.unite(OutboxPayloads::examMarksStudents(payload));
-    }
-    return students;
-}
-
-// A marks sheet: the rows of its schedule and students that were written by this save (same
-// updated_at second as the payload's timestamp, when it has one), except those a later queued
-// sheet still carries: marked synced, a pull would take their newer marks for delivered ones.
-void markExamMarksSynced(DatabaseSession& session, const SyncOutboxTableData& row, const QDateTime& now) {
-    const json payload = OutboxPayloads::parsed(row.payloadJson);
-    ExamMarksTableCompanion change;
-    change.syncStatus = SyncRows::syncedStatus;
-    change.lastSyncedAt = std::optional<QDateTime>(now);
-    const auto marks = payload.is_object() ? payload.find("marks") : payload.end();
-    if (!payload.is_object() || marks == payload.end() || !marks->is_array()) {
-        // A single mark: the entity local id names the row.
-        session.update(change, col::eq(SyncRows::localIdColumn, row.entityLocalId) && SyncRows::isPending());
-        return;
-    }
-    const QString schedule = OutboxPayloads::examMarksSchedule(payload, row.entityLocalId);
-    QSet<QString> students = OutboxPayloads::examMarksStudents(payload);
-    students.subtract(examMarksStillToSend(session, row.id, schedule));
-    if (students.isEmpty())
-        return;
-    Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&
-                 col::isInSet(QStringLiteral("student_local_id"), students) && SyncRows::isPending();
-    if (payload.contains("timestamp") && payload["timestamp"].is_string()) {
-        const QDateTime savedAt = parseIsoDateTime(JsonReader::textForm(payload["timestamp"]));
-        if (savedAt.isValid())
-            where = where && col::eq(QStringLiteral("updated_at"), savedAt);
-    }
-    session.update(change, where);
+// A register's copies go one at a time, and never beside a save of the same register.
+bool takesTurns(const SyncOutboxTableData& row) {
+    return row.targetEntity == QLatin1String("AttendanceBulk");
 }
 } // namespace
-
-void updateLocalEntity(DatabaseSession& session, const SyncOutboxTableData& row,
-                       std::optional<qint64> remoteId, const QDateTime& now) {
-    const QString& target = row.targetEntity;
-    const Expr byLocalId = col::eq(SyncRows::localIdColumn, row.entityLocalId);
-    if (target == QLatin1String("Attendance"))
-        session.update(syncedChange<AttendanceTableCompanion>(remoteId, now), byLocalId);
-    else if (target == QLatin1String("FeeReceipt"))
-        session.update(syncedChange<FeeReceiptsTableCompanion>(remoteId, now), byLocalId);
-    else if (target == QLatin1String("Student"))
-        session.update(syncedChange<StudentsTableCompanion>(remoteId, now), byLocalId);
-    else if (target == QLatin1String("LibraryCirculation"))
-        session.update(syncedChange<LibraryCirculationTableCompanion>(remoteId, now), byLocalId);
-    else if (target == QLatin1String("AttendanceBulk"))
-        markAttendanceBulkSynced(session, row, now);
-    else if (target == QLatin1String("ExamMarksBulk") || target == QLatin1String("ExamMarks"))
-        markExamMarksSynced(session, row, now);
-}
 
 PushWorker::PushWorker(AppDatabase& database, DioClient& client)
     : m_database(database)
@@ -158,8 +78,20 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             ++result.held;
             continue;
         }
+        SendTurns::Turn turn;
+        if (takesTurns(row)) {
+            QCoro::Task<SendTurns::Turn> waiting = SendTurns::shared().take(row.entityLocalId);
+            turn = co_await std::move(waiting);
+        }
+        // While the pass waited, a later save of its register may have retired the row.
+        const bool claimed = co_await claim(row.id);
+        if (!claimed) {
+            qCInfo(lcSyncPush) << "Outbox row" << row.id << "was settled while the pass ran; not sent";
+            continue;
+        }
         const PushOutcome outcome = co_await replay(row);
         co_await record(row, outcome);
+        turn.release();
         switch (outcome.kind) {
         case PushOutcome::Kind::delivered:
             ++result.delivered;
@@ -211,7 +143,6 @@ QCoro::Task<int> PushWorker::recoverInterruptedRows() {
 QCoro::Task<PushOutcome> PushWorker::replay(const SyncOutboxTableData& row) {
     PushOutcome outcome;
     try {
-        co_await markProcessing(row.id);
         RequestOptions request;
         request.method = row.httpMethod.toUpper();
         request.path = OutboxReplay::resolveEndpoint(row.endpoint, m_client.baseUrl());
@@ -232,7 +163,11 @@ QCoro::Task<PushOutcome> PushWorker::replay(const SyncOutboxTableData& row) {
 QCoro::Task<> PushWorker::completeDelivery(const SyncOutboxTableData& row, std::optional<qint64> remoteId) {
     const QDateTime now = QDateTime::currentDateTime();
     co_await m_database.transaction([&row, remoteId, &now](DatabaseSession& session) {
-        updateLocalEntity(session, row, remoteId, now);
+        // The server now holds this copy of its register: an older one sent after it would take the
+        // day back. A write that names no register (an older client's) has no copies.
+        if (takesTurns(row) && QueuedRegister::fromReference(row.entityLocalId))
+            AttendanceOutbox::retireCopiesBefore(session, row.entityLocalId, row.id);
+        OutboxLocalRows::settle(session, row, OutboxDelivery{remoteId, now});
         session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), row.id));
         OutboxTenants::forget(session.connection(), row.idempotencyKey);
     });
@@ -254,8 +189,14 @@ QCoro::Task<> PushWorker::record(const SyncOutboxTableData& row, const PushOutco
     }
 }
 
-QCoro::Task<> PushWorker::markProcessing(qint64 id) {
-    return setStatus(id, OutboxStatus::processing, std::nullopt, std::nullopt);
+QCoro::Task<bool> PushWorker::claim(qint64 id) {
+    const auto markProcessing = [id](DatabaseSession& session) {
+        SyncOutboxTableCompanion change;
+        change.status = OutboxStatus::processing;
+        return session.update(change, col::eq(QStringLiteral("id"), id) &&
+                                          col::eq(QStringLiteral("status"), OutboxStatus::queued)) > 0;
+    };
+    co_return co_await m_database.transaction(markProcessing);
 }
 
 QCoro::Task<> PushWorker::setStatus(qint64 id, QString status, std::optional<qint64> retryCount,

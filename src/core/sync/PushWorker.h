@@ -3,12 +3,10 @@
 #include "core/sync/OutboxReplay.h"
 
 #include <QCoro/QCoroTask>
-#include <QDateTime>
 #include <QString>
 #include <optional>
 
 class AppDatabase;
-class DatabaseSession;
 class DioClient;
 struct SyncOutboxTableData;
 
@@ -19,7 +17,7 @@ struct PushResult {
     int refused = 0;             // 400/422: "failed", never sent again
     int requeued = 0;            // back to "queued" with one more retry
     int setAside = 0;            // sensitive rows moved to "outcome_unknown"
-    int held = 0;                // another school's rows: left queued with a note, not sent
+    int held = 0;                // another school's writes: left queued with a note, not sent
 };
 
 // Replays the outbox to the server, oldest row first, one request at a time, and records each
@@ -34,7 +32,9 @@ public:
     // the sensitive targets that were sent before (retry count above 0) are then set aside for manual
     // verification instead of being sent again. A row whose endpoint leaves the API root is
     // "failed" and never sent. A row of a target that OutboxTenantGuard guards goes only while the
-    // signed-in school is the school of its rows; otherwise it stays queued with a note.
+    // signed-in school is the school it was saved under; otherwise it stays queued with a note. A
+    // register's copy waits while a save of the same register runs, and is not sent when that save
+    // retired it meanwhile.
     // Failures of the outbox selection or of an outbox update reach the caller.
     QCoro::Task<PushResult> processOutbox(bool allowSensitiveReplay);
 
@@ -45,7 +45,8 @@ private:
     QCoro::Task<std::optional<QString>> tenantHold(const SyncOutboxTableData& row);
     QCoro::Task<OutboxReplay::PushOutcome> replay(const SyncOutboxTableData& row);
     QCoro::Task<> record(const SyncOutboxTableData& row, const OutboxReplay::PushOutcome& outcome);
-    QCoro::Task<> markProcessing(qint64 id);
+    // Marks a row that is still queued as being sent; false when it no longer waits.
+    QCoro::Task<bool> claim(qint64 id);
     QCoro::Task<> setStatus(qint64 id, QString status, std::optional<qint64> retryCount,
                             std::optional<QString> lastError);
     // Marks the local rows that a delivered write covered as synced, then deletes the outbox row.
@@ -54,8 +55,3 @@ private:
     AppDatabase& m_database;
     DioClient& m_client;
 };
-
-// What a delivered write does to the local tables, by target entity. Rows already "synced" and rows
-// of other writes are left alone. `now` is taken once by the caller.
-void updateLocalEntity(DatabaseSession& session, const SyncOutboxTableData& row,
-                       std::optional<qint64> remoteId, const QDateTime& now);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage/database/Query.h"
+#include "core/storage/database/SyncOutboxTable.h"
 
 #include <QString>
 
@@ -13,5 +14,10 @@ inline const QString syncedStatus = QStringLiteral("synced");
 inline Expr isPending() {
     return col::isIn(QStringLiteral("sync_status"),
                      {QStringLiteral("pending_insert"), QStringLiteral("pending_update")});
+}
+
+// Outbox rows whose write may still reach the server: waiting, or being sent now.
+inline Expr isOnItsWay() {
+    return col::isIn(QStringLiteral("status"), {OutboxStatus::queued, OutboxStatus::processing});
 }
 } // namespace SyncRows

@@ -437,6 +437,46 @@ private Q_SLOTS:
         QVERIFY(f.outboxRow(later));
     }
 
+    // Any set-aside write discarded releases the local row it held, as a register does; a row another
+    // write still carries keeps waiting for that one.
+    void discardingASetAsideReceiptReleasesIt() {
+        SyncFixture& f = fixture();
+        for (const char* id : {"r-1", "r-2"}) {
+            FeeReceiptsTableCompanion receipt;
+            receipt.localId = QString::fromLatin1(id);
+            receipt.tenantId = QStringLiteral("school-9");
+            receipt.receiptNumber = QStringLiteral("RC-2026-00417");
+            receipt.studentLocalId = QStringLiteral("57");
+            receipt.amountPaid = 125000.50;
+            receipt.paymentMode = QStringLiteral("cash");
+            receipt.paymentDate = QDateTime(QDate(2026, 3, 15), QTime(9, 0));
+            receipt.cashierUsername = QStringLiteral("cashier");
+            receipt.syncStatus = QStringLiteral("pending_insert");
+            awaitTask(f.database.insertOrUpdate(receipt));
+        }
+        const auto queueReceipt = [&f](const char* id) {
+            const qint64 row =
+                f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"),
+                        QStringLiteral(R"({"amount_paid":125000.5})"), QString::fromLatin1(id));
+            f.setOutboxStatus(row, OutboxStatus::outcomeUnknown);
+            return row;
+        };
+        const qint64 alone = queueReceipt("r-1");
+        const qint64 shared = queueReceipt("r-2");
+        f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"), QStringLiteral("{}"),
+                QStringLiteral("r-2"));
+
+        QVERIFY(awaitTask(OutboxVerification::discard(f.database, alone)));
+        QVERIFY(awaitTask(OutboxVerification::discard(f.database, shared)));
+
+        const FeeReceiptsTableData released = *awaitTask(f.database.getFeeReceiptById("r-1"));
+        QCOMPARE(released.syncStatus, QStringLiteral("synced"));
+        QCOMPARE(released.lastSyncedAt, std::nullopt); // never confirmed by the server
+        QCOMPARE(released.remoteId, std::nullopt);
+        QCOMPARE(awaitTask(f.database.getFeeReceiptById("r-2"))->syncStatus,
+                 QStringLiteral("pending_insert"));
+    }
+
     // A marks sheet queued without the school it was saved under goes by the school of its rows;
     // one naming no student carries no school's records and goes.
     void aSheetWithoutItsSchoolGoesByItsRows_data() {

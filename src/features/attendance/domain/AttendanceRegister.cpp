@@ -1,5 +1,7 @@
 #include "features/attendance/domain/AttendanceRegister.h"
 
+#include "core/sync/AttendanceOutbox.h"
+
 using Json = nlohmann::ordered_json;
 
 const QStringList& AttendanceStatus::all() {
@@ -35,10 +37,6 @@ Json body(const QString& dateKey, Json records) {
     return body;
 }
 
-QString localId(const QString& student, const QString& dateKey) {
-    return QStringLiteral("att-") + student + QLatin1Char('-') + dateKey;
-}
-
 QString offlineKey(const QString& dateKey, qint64 msecsSinceEpoch) {
     return QStringLiteral("att-bulk-") + dateKey + QLatin1Char('-') + QString::number(msecsSinceEpoch);
 }
@@ -50,7 +48,7 @@ QList<AttendanceTableCompanion> offlineRows(const QList<AttendanceRowModel>& row
     companions.reserve(rows.size());
     for (const AttendanceRowModel& row : rows) {
         AttendanceTableCompanion companion = AttendanceTableCompanion::insert(
-            localId(row.student, day), tenantId, row.student, date, row.status);
+            AttendanceOutbox::rowId(tenantId, row.student, day), tenantId, row.student, date, row.status);
         companion.remarks = std::optional<QString>(row.remarks);
         companion.syncStatus = QStringLiteral("pending_insert");
         companions.append(std::move(companion));

@@ -44,12 +44,11 @@ nlohmann::ordered_json records(const QList<AttendanceRowModel>& rows);
 // {"date", "records"}: the online save's body and the queued write's payload.
 nlohmann::ordered_json body(const QString& dateKey, nlohmann::ordered_json records);
 
-// "att-<student>-<yyyy-MM-dd>": one local row per student and day, so saving a day again updates it.
-QString localId(const QString& student, const QString& dateKey);
 // "att-bulk-<yyyy-MM-dd>-<milliseconds since the epoch>".
 QString offlineKey(const QString& dateKey, qint64 msecsSinceEpoch);
 
-// One pending row per register line, of the signed-in school `tenantId`.
+// One pending row per register line, of the signed-in school `tenantId`: one local row per school,
+// student and day (AttendanceOutbox::rowId), so saving a day again updates it.
 QList<AttendanceTableCompanion> offlineRows(const QList<AttendanceRowModel>& rows, const QDateTime& date,
                                             const QString& tenantId);
 

@@ -4,6 +4,7 @@
 #include "core/errors/StateError.h"
 #include "core/network/DioException.h"
 #include "core/network/WriteOutcome.h"
+#include "core/sync/SendTurns.h"
 #include "core/sync/SyncEngine.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
@@ -42,16 +43,17 @@ QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QStr
                                                 std::move(options));
 }
 
-// After the server recorded the register, an older copy still waiting here would overwrite it when
-// sent, and a refused one no longer stands for it: both go.
-QCoro::Task<> dropSupersededCopies(QueuedRegister taken) {
+// After the server recorded the register, every older copy still waiting here would take the day
+// back to older marks when sent: all go, and the rows kept here take the recorded marks.
+QCoro::Task<> retireOlderCopies(QList<AttendanceRowModel> rows, QDateTime date, QueuedRegister taken) {
     auto* local = slIfRegistered<AttendanceLocalRepository>();
     if (!local)
         co_return;
     try {
-        co_await local->dropSuperseded(std::move(taken));
+        QList<AttendanceTableCompanion> recorded = AttendanceBulk::offlineRows(rows, date, taken.school);
+        co_await local->retireCopies(std::move(taken), std::move(recorded));
     } catch (const std::exception& error) {
-        qCWarning(lcAttendanceSave) << "An older queued copy of a saved register could not be removed:"
+        qCWarning(lcAttendanceSave) << "Older queued copies of a saved register could not be retired:"
                                     << error.what();
     }
 }
@@ -65,9 +67,14 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     const QString key = AttendanceBulk::offlineKey(day, QDateTime::currentMSecsSinceEpoch());
     RegisterQueueOptions queued;
     queued.taken = taken;
+    // An older copy of this register on its way ends first, and none starts until this save has
+    // ended: the server takes the two in the order they were saved.
+    QCoro::Task<SendTurns::Turn> waiting = SendTurns::shared().take(taken.reference());
+    SendTurns::Turn turn = co_await std::move(waiting);
     auto* remote = slIfRegistered<AttendanceRemoteRepository>();
     if (!remote) {
         co_await queueRegister(std::move(rows), std::move(date), key, std::move(queued));
+        turn.release(); // the pass below sends this very copy
         if (auto* engine = slIfRegistered<SyncEngine>())
             co_await engine->syncNow();
         co_return RegisterSaveOutcome::storedLocally;
@@ -83,7 +90,7 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
         failure = std::current_exception();
     }
     if (!failure) {
-        co_await dropSupersededCopies(std::move(taken));
+        co_await retireOlderCopies(std::move(rows), std::move(date), std::move(taken));
         co_return RegisterSaveOutcome::recorded;
     }
     const WriteFailure outcome = writeFailureOf(failure);

@@ -23,15 +23,22 @@ QList<AttendanceRowModel> registerOf(int count, const QString& firstStatus = Att
     return rows;
 }
 
-// Saves `rows` offline as the register does, under `key`, for the school `tenant`.
+// Saves `rows` offline as the register does, under `key`, for the school `tenant`; as the register of
+// `taken` when given.
 void saveOffline(AttendanceLocalRepository& local, const QList<AttendanceRowModel>& rows, const QString& key,
-                 const QDateTime& day = kDay, const QString& tenant = kTenant) {
+                 const QDateTime& day = kDay, const QString& tenant = kTenant,
+                 std::optional<QueuedRegister> taken = std::nullopt) {
     const QString date = AttendanceBulk::dateKey(day);
     const QString payload =
         QString::fromStdString(AttendanceBulk::body(date, AttendanceBulk::records(rows)).dump());
-    awaitTask(
-        local.recordBulkOfflineAttendance(key, AttendanceBulk::offlineRows(rows, day, tenant), payload));
+    RegisterQueueOptions options;
+    options.taken = std::move(taken);
+    awaitTask(local.recordBulkOfflineAttendance(key, AttendanceBulk::offlineRows(rows, day, tenant), payload,
+                                                std::move(options)));
 }
+
+const QueuedRegister kGrade5B{kTenant, QStringLiteral("5"), QStringLiteral("B"),
+                              QStringLiteral("2026-03-15")};
 
 QList<AttendanceTableData> attendanceRows(SyncFixture& f) {
     return awaitTask(f.database.select<AttendanceTableData>(Query{{}, {{QStringLiteral("rowid")}}, {}}));
@@ -158,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(stored.size(), 30);
         for (int i = 0; i < stored.size(); ++i) {
             const AttendanceTableData& row = stored[i];
-            QCOMPARE(row.localId, QStringLiteral("att-%1-2026-03-15").arg(i + 1));
+            QCOMPARE(row.localId, QStringLiteral("att-school-9:%1-2026-03-15").arg(i + 1));
             QCOMPARE(row.tenantId, kTenant);
             QCOMPARE(row.studentLocalId, QString::number(i + 1));
             QCOMPARE(row.attendanceDate, kDay);
@@ -200,7 +207,7 @@ private Q_SLOTS:
 
         const QList<AttendanceTableData> stored = attendanceRows(f);
         QCOMPARE(stored.size(), 3);
-        QCOMPARE(stored[2].localId, QStringLiteral("att-3-2026-03-15"));
+        QCOMPARE(stored[2].localId, QStringLiteral("att-school-9:3-2026-03-15"));
         QCOMPARE(stored[2].status, QStringLiteral("leave"));
         QCOMPARE(stored[2].attendanceDate, kDay.addSecs(3600));
         QCOMPARE(stored[0].updatedAt, firstWrite); // not given by the change-set: kept
@@ -278,7 +285,64 @@ private Q_SLOTS:
         QCOMPARE(outbox[0].status, QStringLiteral("outcome_unknown"));
     }
 
-    // A register goes only under the school its rows belong to; otherwise it waits, queued with a
+    // A later save of a register takes the place of its copy only while that copy was never sent: one
+    // in flight, or set aside after an interrupted send, may have reached the server and stays.
+    void aLaterSaveReplacesOnlyACopyNeverSent_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("queued") << OutboxStatus::queued << true;
+        QTest::newRow("in flight") << OutboxStatus::processing << false;
+        QTest::newRow("set aside after an interrupted send") << OutboxStatus::outcomeUnknown << false;
+    }
+    void aLaterSaveReplacesOnlyACopyNeverSent() {
+        QFETCH(QString, status);
+        QFETCH(bool, replaced);
+        SyncFixture& f = fixture();
+        AttendanceLocalRepository repository = local();
+        saveOffline(repository, registerOf(2), QStringLiteral("first"), kDay, kTenant, kGrade5B);
+        f.setOutboxStatus(f.outbox().constFirst().id, status); // its retry count stays 0
+
+        saveOffline(repository, registerOf(2, AttendanceStatus::late), QStringLiteral("second"), kDay,
+                    kTenant, kGrade5B);
+
+        QStringList keys;
+        for (const SyncOutboxTableData& row : f.outbox())
+            keys << row.idempotencyKey;
+        QCOMPARE(keys, replaced ? QStringList{"second"} : (QStringList{"first", "second"}));
+    }
+
+    // Rows stored before a row's id named its school keep working: a register of their school still
+    // finds them, a later save of that school updates them in place, and another school's save of the
+    // same student and day leaves them alone.
+    void rowsStoredWithoutTheirSchoolInTheIdKeepWorking() {
+        SyncFixture& f = fixture();
+        AttendanceLocalRepository repository = local();
+        const QString otherSchool = QStringLiteral("school-1");
+        for (const auto& [id, school] :
+             {std::pair{"att-1-2026-03-15", kTenant}, {"att-2-2026-03-15", otherSchool}}) {
+            auto older = AttendanceTableCompanion::insert(
+                QString::fromLatin1(id), school, QString(QLatin1Char(id[4])), kDay, QStringLiteral("absent"));
+            older.syncStatus = QStringLiteral("pending_insert");
+            awaitTask(f.database.insert(older));
+        }
+        saveOffline(repository, registerOf(2, AttendanceStatus::late), QStringLiteral("k"), kDay, kTenant,
+                    kGrade5B);
+
+        QStringList stored;
+        for (const AttendanceTableData& row : attendanceRows(f))
+            stored << row.localId + QLatin1Char(' ') + row.tenantId + QLatin1Char(' ') + row.status;
+        QCOMPARE(stored, (QStringList{"att-1-2026-03-15 school-9 late", "att-2-2026-03-15 school-1 absent",
+                                      "att-school-9:2-2026-03-15 school-9 present"}));
+
+        f.backend.on("POST", kQueuedSave, FakeResponse::json(201, "{}"));
+        QCOMPARE(awaitTask(f.push.processOutbox(true)).delivered, 1);
+        QStringList statuses;
+        for (const AttendanceTableData& row : attendanceRows(f))
+            statuses << row.syncStatus;
+        QCOMPARE(statuses, (QStringList{"synced", "pending_insert", "synced"}));
+    }
+
+    // A register goes only under the school that saved it; otherwise it waits, queued with a
     // note and never attempted, while the rows after it go.
     void anotherSchoolsRegisterWaits_data() {
         QTest::addColumn<QString>("rowsTenant");
@@ -288,7 +352,8 @@ private Q_SLOTS:
         QTest::newRow("same school") << kTenant << kTenant << true << "";
         QTest::newRow("another school") << "school-1" << kTenant << true << "another school";
         QTest::newRow("no school signed in") << kTenant << "" << true << "no school is signed in";
-        QTest::newRow("rows gone") << kTenant << kTenant << false << "cannot be found";
+        // The school is the one that saved the register, whatever became of its rows.
+        QTest::newRow("rows gone") << kTenant << kTenant << false << "";
     }
     void anotherSchoolsRegisterWaits() {
         QFETCH(QString, rowsTenant);

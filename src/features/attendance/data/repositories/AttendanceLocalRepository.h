@@ -39,17 +39,19 @@ public:
     // caller.
     QCoro::Task<QList<AttendanceTableData>> getAttendanceForDate(QDateTime date);
 
-    // In one transaction: every row inserted or, where its local id exists, updated; then one queued
+    // In one transaction: every row inserted or, where its local id exists, updated, each under the
+    // local id of its school, student and day (AttendanceOutbox::rowIdsOf); then one queued
     // "AttendanceBulk" write under `idempotencyKey` carrying `payloadJson`, in place of any never-sent
     // write of the same register. Both or nothing: a failure (a key already queued among them)
     // leaves the store unchanged and reaches the caller.
     QCoro::Task<> recordBulkOfflineAttendance(QString idempotencyKey, QList<AttendanceTableCompanion> rows,
                                               QString payloadJson, RegisterQueueOptions options = {});
 
-    // Removes the writes of `taken` that a later save the server recorded supersedes: those never
-    // sent (sent afterwards they would overwrite it) and those the server refused. Their rows stop
-    // waiting to be sent. A write in doubt or set aside stays.
-    QCoro::Task<> dropSuperseded(QueuedRegister taken);
+    // After the server recorded a save of `taken`, every write of it still in the outbox is older
+    // and would take the day back to older marks: never sent, in doubt, set aside or refused, each is
+    // removed and its rows stop waiting to be sent. The rows stored here for the register's students
+    // then hold the `recorded` marks as synced; none is added.
+    QCoro::Task<> retireCopies(QueuedRegister taken, QList<AttendanceTableCompanion> recorded);
 
     // Every queued write, watched: the register page tells from it whether its register waits here,
     // is in doubt or was set aside.

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+// One send at a time per queued register: a save of a register and the replay of an older copy of it
+// never overlap, so the server takes them in the order they were saved and a later save knows how
+// the older copy ended before it decides what to retire. Lives on the UI thread, as every send does.
+class SendTurns final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SendTurns)
+
+public:
+    // Held while a send of `reference` runs; the next waiting send goes when it is dropped.
+    class Turn final {
+    public:
+        Turn() = default;
+        Turn(Turn&& other) noexcept;
+        Turn& operator=(Turn&& other) noexcept;
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        ~Turn();
+        void release();
+
+    private:
+        friend class SendTurns;
+        Turn(SendTurns* owner, QString reference);
+        SendTurns* m_owner = nullptr;
+        QString m_reference;
+    };
+
+    SendTurns() = default;
+    static SendTurns& shared();
+
+    // Waits until no other send holds `reference`, then holds it.
+    QCoro::Task<Turn> take(QString reference);
+    bool isHeld(const QString& reference) const { return m_held.contains(reference); }
+
+Q_SIGNALS:
+    // A send of `reference` waits for the one that holds it.
+    void waiting(const QString& reference);
+    void released(const QString& reference);
+
+private:
+    QSet<QString> m_held;
+};
