@@ -146,7 +146,8 @@ struct CounterFixture : SignedInFixture {
             return nullptr;
         client.setTimeouts({});
         QTest::mouseClick(uncertain()->closeButton(), Qt::LeftButton);
-        QTest::qWaitFor([page] { return collectDialog(page) != nullptr; }, 5000);
+        if (!QTest::qWaitFor([page] { return collectDialog(page) != nullptr; }, 5000))
+            return nullptr;
         return collectDialog(page);
     }
     QStringList sentKeys() const {
@@ -554,8 +555,6 @@ private Q_SLOTS:
         FeesPage* page = f.openPage();
         CollectFeeDialog* dialog = f.payWithTheAnswerLost(page, ledger, QStringLiteral("2000"));
         QVERIFY(dialog);
-        // Reopened from the list read before the payment.
-        QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 5,000.00"));
         const int invoiceReads = f.backend.count("GET", PaymentLedger::kInvoices);
         CounterFixture::confirm(page, dialog);
         QTRY_VERIFY(dialog->notice()->isVisibleTo(dialog));

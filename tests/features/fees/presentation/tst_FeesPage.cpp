@@ -467,16 +467,19 @@ private Q_SLOTS:
         QCOMPARE(page->collectTab()->pendingChip()->text(), QStringLiteral("\u2014 Pending"));
 
         // Retry reads again, and the rows of a good read are shown as current.
+        page->tabs()->setCurrentIndex(FeesPage::CollectFeeTab);
+        f.settle(page);
+        ListStateView* queue = page->collectTab()->listState();
+        QCOMPARE(queue->shownPage(), queue->failedPage());
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         f.backend.on("GET", kInvoices,
                      answer(Json::array({invoice("INV-1", "1500.00"), invoice("INV-2", "0.00", "PAID")})));
         const int reads = f.backend.count("GET", kInvoices);
-        page->tabs()->setCurrentIndex(FeesPage::CollectFeeTab);
-        f.settle(page);
-        QTest::mouseClick(page->collectTab()->listState()->failedPage()->retryButton(), Qt::LeftButton);
-        QTRY_COMPARE(page->collectTab()->pendingChip()->text(), QStringLiteral("1 Pending"));
-        QVERIFY(f.backend.count("GET", kInvoices) > reads);
-        QCOMPARE(page->collectTab()->listState()->shownPage(), page->collectTab()->listState()->rowsPage());
+        QTest::mouseClick(queue->failedPage()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(queue->state(), ListStateView::State::Loaded);
+        QCOMPARE(f.backend.count("GET", kInvoices), reads + 1);
+        QCOMPARE(page->collectTab()->pendingChip()->text(), QStringLiteral("1 Pending"));
+        QCOMPARE(queue->shownPage(), queue->rowsPage());
         QCOMPARE(page->invoicesTab()->listState()->state(), ListStateView::State::Loaded);
     }
 

@@ -215,8 +215,8 @@ private Q_SLOTS:
         QFETCH(QStringList, counts);
         ReportsFixture f;
         if (status != 200) {
-            for (const QString path : {QStringLiteral("/api/v1/fees/invoices/"),
-                                       QStringLiteral("/api/v1/fees/payments/"), kReceivables})
+            for (const QString& path : {QStringLiteral("/api/v1/fees/invoices/"),
+                                        QStringLiteral("/api/v1/fees/payments/"), kReceivables})
                 f.backend.on("GET", path,
                              FakeResponse::json(status, R"({"detail":"Internal server error"})"));
         }
