@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -325,6 +326,20 @@ void CollectFeeDialog::fillIn(const CreatePaymentRequest& request) {
     m_method->setCurrentIndex(m_method->findData(request.paymentMethod.code()));
     m_reference->setText(request.referenceNumber);
     m_notes->setText(request.notes);
+}
+
+void CollectFeeDialog::followInvoices(const QList<FeeInvoiceModel>& loaded) {
+    m_unpaid->setInvoices(loaded);
+    if (m_selected) {
+        const auto read =
+            std::find_if(loaded.cbegin(), loaded.cend(),
+                         [this](const FeeInvoiceModel& invoice) { return invoice.id == m_selected->id; });
+        if (read != loaded.cend())
+            m_selected = *read;
+    }
+    if (m_selector)
+        m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
+    showSummary();
 }
 
 CollectFeeDialog::~CollectFeeDialog() = default;

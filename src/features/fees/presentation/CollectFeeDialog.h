@@ -40,7 +40,7 @@ public:
     };
     static Counter currentCounter();
 
-    // `loaded`: the page's invoice list now (the selector is not refreshed while open).
+    // `loaded`: the page's invoice list now; followInvoices() hands it each later read.
     // Sends through `fees`, the registered PaymentIntentRegistry and TransactionOutcomeVerifier
     // (one of its own when none is registered).
     CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>& loaded,
@@ -68,6 +68,9 @@ public:
     void confirm();
     // The amount, method, reference and remarks of an earlier attempt, for going on with it.
     void fillIn(const CreatePaymentRequest& request);
+    // A newer read of the page's invoice list: the selector's balances, and the selected invoice
+    // when the list holds it, become what the server answered. What the cashier typed stays.
+    void followInvoices(const QList<FeeInvoiceModel>& loaded);
 
 signals:
     // The server recorded the payment; the dialog has closed.

@@ -1,6 +1,7 @@
 #include "features/fees/presentation/FeeCollectTab.h"
 
 #include "features/fees/presentation/FeeDialogParts.h"
+#include "features/fees/presentation/FeeListParts.h"
 #include "features/fees/presentation/FeeRowDelegate.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/FeesPageParts.h"
@@ -8,6 +9,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/RowList.h"
 
@@ -16,7 +18,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,8 +72,7 @@ QWidget* FeeCollectTab::buildQueueCard() {
                                       readableink::onCard(feesparts::kDarkRed).name()));
     header->addWidget(m_pending);
     column->addLayout(header);
-    m_stack = new QStackedWidget(frame);
-    m_queue = new QListView(m_stack);
+    m_queue = new QListView(frame);
     m_queue->setObjectName(QStringLiteral("posQueue"));
     m_queue->setFrameShape(QFrame::NoFrame);
     m_queue->setUniformItemSizes(true);
@@ -82,11 +82,12 @@ QWidget* FeeCollectTab::buildQueueCard() {
     m_delegate = new FeeRowDelegate(this);
     m_queue->setModel(m_model);
     m_queue->setItemDelegate(m_delegate);
-    m_stack->insertWidget(Queue, m_queue);
-    m_stack->insertWidget(AllPaid, new ActionEmptyState(QStringLiteral("check_circle"), QString(),
-                                                        QStringLiteral("All loaded invoices are fully paid."),
-                                                        {}, m_stack));
-    column->addWidget(m_stack, 1);
+    auto* allPaid = new ActionEmptyState(QStringLiteral("check_circle"), QString(),
+                                         QStringLiteral("All loaded invoices are fully paid."), {}, frame);
+    m_states = new ListStateView(m_queue, allPaid,
+                                 {QStringLiteral("The unpaid invoices could not be loaded")}, frame);
+    column->addWidget(m_states, 1);
+    connect(m_states, &ListStateView::retryRequested, this, [this] { m_page.fetchInvoices(); });
     connect(m_queue, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < m_model->rowCount())
             m_page.showCollectFeeDialog(m_model->invoiceAt(index.row()));
@@ -140,10 +141,8 @@ void FeeCollectTab::follow() {
         m_shownSize = loaded.size();
         m_model->setInvoices(loaded);
     }
-    m_pending->setText(QString::number(m_model->rowCount()) + QStringLiteral(" Pending"));
-    m_stack->setCurrentIndex(m_model->rowCount() > 0 ? Queue : AllPaid);
-}
-
-FeeCollectTab::Shown FeeCollectTab::shown() const {
-    return Shown(m_stack->currentIndex());
+    const FeesPageState& state = m_page.state();
+    feelistparts::followRead(*m_states, state.invoicesLoading, state.invoicesKnown, state.invoicesFailure,
+                             m_model->rowCount());
+    m_pending->setText(ListStateView::countText(m_states->knownCount()) + QStringLiteral(" Pending"));
 }

@@ -4,29 +4,29 @@
 
 class FeeRowDelegate;
 class FeesPage;
+class ListStateView;
 class PosQueueModel;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 
 // The cashier's counter: the queue of loaded invoices that still owe something (a click opens the
 // collection dialog for that invoice) beside a panel that opens the dialog without one. Has no
-// state of its own: it follows the page's invoice list.
+// state of its own: it follows the page's invoice list and its read, so "all paid" and the pending
+// count follow only a read that succeeded.
 class FeeCollectTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeCollectTab)
 
 public:
-    enum Shown { Queue, AllPaid };
-
     explicit FeeCollectTab(FeesPage& page);
 
     QListView* queue() const { return m_queue; }
     PosQueueModel* model() const { return m_model; }
     QLabel* pendingChip() const { return m_pending; }
     QPushButton* openButton() const { return m_open; }
-    Shown shown() const;
+    // The queue's states: its empty page is "all loaded invoices are fully paid".
+    ListStateView* listState() const { return m_states; }
 
 private:
     QWidget* buildQueueCard();
@@ -35,7 +35,7 @@ private:
 
     FeesPage& m_page;
     QLabel* m_pending = nullptr;
-    QStackedWidget* m_stack = nullptr;
+    ListStateView* m_states = nullptr;
     QListView* m_queue = nullptr;
     PosQueueModel* m_model = nullptr;
     FeeRowDelegate* m_delegate = nullptr;

@@ -19,11 +19,12 @@ FeeInvoicesTab::FeeInvoicesTab(FeesPage& page)
                               {QStringLiteral("Overdue"), QStringLiteral("OVERDUE")},
                               {QStringLiteral("Cancelled"), QStringLiteral("CANCELLED")}},
                   .emptyIcon = QStringLiteral("receipt_long"),
-                  .emptyMessage = QStringLiteral("No fee invoices match the active filters.")},
+                  .emptyMessage = QStringLiteral("No fee invoices match the active filters."),
+                  .failedTitle = QStringLiteral("The fee invoices could not be loaded")},
                  {[&page](const QString& text) { page.setInvoiceSearch(text); },
                   [&page] { page.clearInvoiceSearch(); },
                   [&page](const QString& code) { page.setInvoiceStatusFilter(code); },
-                  [&page] { return page.state().invoiceSearch; }},
+                  [&page] { return page.state().invoiceSearch; }, [&page] { page.fetchInvoices(); }},
                  new FeeInvoiceListModel)
     , m_model(static_cast<FeeInvoiceListModel*>(list()->model())) {
     connect(delegate(), &FeeRowDelegate::buttonClicked, this, [this](int row, const QString& id) {
@@ -47,5 +48,5 @@ void FeeInvoicesTab::showState() {
     if (m_model->invoices().constData() != state.invoices.constData() ||
         m_model->invoices().size() != state.invoices.size())
         m_model->setInvoices(state.invoices);
-    showListState(state.invoicesLoading, state.invoices.isEmpty());
+    showRead(state.invoicesLoading, state.invoicesKnown, state.invoicesFailure, int(state.invoices.size()));
 }

@@ -1,9 +1,9 @@
 #include "features/fees/presentation/FeeListParts.h"
 
-#include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/RowList.h"
 
@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace feelistparts {
@@ -50,12 +49,10 @@ FilterCard filterCard(const QString& hint, const QList<QPair<QString, QString>>&
     return parts;
 }
 
-ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, QWidget* parent) {
+ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, const QString& failedTitle,
+                  QWidget* parent) {
     ListArea area;
-    area.stack = new QStackedWidget(parent);
-    area.stack->insertWidget(Loading, feesparts::loadingPanel(area.stack));
-    area.stack->insertWidget(Empty, new ActionEmptyState(emptyIcon, QString(), emptyMessage, {}, area.stack));
-    auto* card = outlinedCard(area.stack);
+    auto* card = outlinedCard(parent);
     auto* inside = new QVBoxLayout(card);
     inside->setContentsMargins(1, 1, 1, 1);
     area.list = new QListView(card);
@@ -66,8 +63,20 @@ ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, QWidget
     area.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     fitRowsToWidth(area.list);
     inside->addWidget(area.list);
-    area.stack->insertWidget(Rows, card);
+    auto* empty = new ActionEmptyState(emptyIcon, QString(), emptyMessage, {}, parent);
+    area.states = new ListStateView(card, empty, {failedTitle}, parent);
     return area;
+}
+
+void followRead(ListStateView& view, bool loading, bool known, const QString& failure, int rows) {
+    if (loading)
+        view.beginRead();
+    else if (!failure.isEmpty())
+        view.showFailure(failure);
+    else if (known)
+        view.showRows(rows);
+    else
+        view.clear();
 }
 
 } // namespace feelistparts

@@ -7,14 +7,12 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QListView;
-class QStackedWidget;
+class ListStateView;
 class QWidget;
 
-// The pieces that the invoices and payments tabs share: a filter card with a search field and a
-// drop-down, and a list area that shows a progress ring, an empty state or the rows.
+// The pieces that the fees page's lists share: a filter card with a search field and a drop-down,
+// and a list area that shows a progress ring, an empty state, the rows or the failed read.
 namespace feelistparts {
-
-enum ListState { Loading, Empty, Rows };
 
 struct FilterCard {
     QFrame* card = nullptr;
@@ -26,9 +24,15 @@ struct FilterCard {
 FilterCard filterCard(const QString& hint, const QList<QPair<QString, QString>>& entries, QWidget* parent);
 
 struct ListArea {
-    QStackedWidget* stack = nullptr;
-    QListView* list = nullptr;
+    ListStateView* states = nullptr;
+    QListView* list = nullptr; // in an outlined card
 };
-ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, QWidget* parent);
+// `failedTitle` heads the failed state when a read failed with no rows to keep.
+ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, const QString& failedTitle,
+                  QWidget* parent);
+
+// Puts `view` in the state of its list's read: running, failed with `failure`, read with `rows`
+// rows (`known`), or not asked for under this school.
+void followRead(ListStateView& view, bool loading, bool known, const QString& failure, int rows);
 
 } // namespace feelistparts

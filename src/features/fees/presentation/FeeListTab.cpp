@@ -3,12 +3,12 @@
 #include "features/fees/presentation/FeeListParts.h"
 #include "features/fees/presentation/FeeRowDelegate.h"
 #include "features/fees/presentation/FeesPage.h"
+#include "ui/widgets/ListStateView.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 FeeListTab::FeeListTab(FeesPage& page, const Texts& texts, PageCalls calls, QAbstractItemModel* model)
@@ -24,15 +24,16 @@ FeeListTab::FeeListTab(FeesPage& page, const Texts& texts, PageCalls calls, QAbs
     m_filter = filters.filter;
     m_filter->setObjectName(texts.filterName);
     layout->addWidget(filters.card);
-    const feelistparts::ListArea area = feelistparts::listArea(texts.emptyIcon, texts.emptyMessage, this);
-    m_stack = area.stack;
+    const feelistparts::ListArea area =
+        feelistparts::listArea(texts.emptyIcon, texts.emptyMessage, texts.failedTitle, this);
+    m_states = area.states;
     m_list = area.list;
     m_list->setObjectName(texts.recordName + QStringLiteral("List"));
     model->setParent(this);
     m_delegate = new FeeRowDelegate(this);
     m_list->setModel(model);
     m_list->setItemDelegate(m_delegate);
-    layout->addWidget(m_stack, 1);
+    layout->addWidget(m_states, 1);
 
     connect(m_search, &QLineEdit::textEdited, this, [this, calls](const QString& text) {
         calls.search(text);
@@ -45,18 +46,13 @@ FeeListTab::FeeListTab(FeesPage& page, const Texts& texts, PageCalls calls, QAbs
     });
     connect(m_filter, &QComboBox::activated, this,
             [this, calls](int index) { calls.filter(m_filter->itemData(index).toString()); });
+    connect(m_states, &ListStateView::retryRequested, this, [calls] { calls.reload(); });
     connect(m_list, &QListView::activated, this,
             [this](const QModelIndex& index) { emit rowOpened(index.row()); });
 }
 
-void FeeListTab::showListState(bool loading, bool empty) {
-    m_stack->setCurrentIndex(loading ? feelistparts::Loading
-                             : empty ? feelistparts::Empty
-                                     : feelistparts::Rows);
-}
-
-int FeeListTab::shownState() const {
-    return m_stack->currentIndex();
+void FeeListTab::showRead(bool loading, bool known, const QString& failure, int rows) {
+    feelistparts::followRead(*m_states, loading, known, failure, rows);
 }
 
 QRect FeeListTab::buttonRect(int row, const QString& id) const {

@@ -14,12 +14,13 @@ class QAction;
 class QComboBox;
 class QLineEdit;
 class QListView;
+class ListStateView;
 class QModelIndex;
-class QStackedWidget;
 
 // A list tab of the fees page: a search field and a drop-down filter over a list that shows a
-// progress ring while loading, an empty state, or the painted rows. Reads the page's state; every
-// change goes through the page's calls for the tab's kind of record.
+// progress ring while loading, the painted rows, the empty state after a good read with none, or
+// the failed read with Retry. Reads the page's state; every change goes through the page's calls
+// for the tab's kind of record.
 class FeeListTab : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeListTab)
@@ -31,8 +32,7 @@ public:
     QListView* list() const { return m_list; }
     // Where the button `id` of a row is painted, in the list's viewport.
     QRect buttonRect(int row, const QString& id) const;
-    // Which of loading, empty and list is shown: 0, 1 or 2.
-    int shownState() const;
+    ListStateView* listState() const { return m_states; }
 
 protected:
     struct Texts {
@@ -45,6 +45,7 @@ protected:
         QList<QPair<QString, QString>> filters; // label and code, in order
         QString emptyIcon;
         QString emptyMessage;
+        QString failedTitle;
     };
     // The page's calls that the search field, its cross and the filter make, and the search the
     // page keeps.
@@ -53,12 +54,14 @@ protected:
         std::function<void()> clearSearch;
         std::function<void(const QString&)> filter;
         std::function<QString()> searchText;
+        std::function<void()> reload; // Retry after a failed read
     };
     // `model` becomes the tab's.
     FeeListTab(FeesPage& page, const Texts& texts, PageCalls calls, QAbstractItemModel* model);
 
     FeeRowDelegate* delegate() const { return m_delegate; }
-    void showListState(bool loading, bool empty);
+    // The state of the list's read (see feelistparts::followRead).
+    void showRead(bool loading, bool known, const QString& failure, int rows);
 
     FeesPage& m_page;
 
@@ -70,7 +73,7 @@ private:
     QLineEdit* m_search = nullptr;
     QAction* m_clear = nullptr;
     QComboBox* m_filter = nullptr;
-    QStackedWidget* m_stack = nullptr;
+    ListStateView* m_states = nullptr;
     QListView* m_list = nullptr;
     FeeRowDelegate* m_delegate = nullptr;
 };

@@ -18,11 +18,12 @@ FeePaymentsTab::FeePaymentsTab(FeesPage& page)
                               {QStringLiteral("Cheque"), QStringLiteral("CHEQUE")},
                               {QStringLiteral("Online / Portal"), QStringLiteral("ONLINE")}},
                   .emptyIcon = QStringLiteral("history"),
-                  .emptyMessage = QStringLiteral("No recorded payments found.")},
+                  .emptyMessage = QStringLiteral("No recorded payments found."),
+                  .failedTitle = QStringLiteral("The payments could not be loaded")},
                  {[&page](const QString& text) { page.setPaymentSearch(text); },
                   [&page] { page.clearPaymentSearch(); },
                   [&page](const QString& code) { page.setPaymentMethodFilter(code); },
-                  [&page] { return page.state().paymentSearch; }},
+                  [&page] { return page.state().paymentSearch; }, [&page] { page.fetchPayments(); }},
                  new FeePaymentListModel)
     , m_model(static_cast<FeePaymentListModel*>(list()->model())) {
     connect(delegate(), &FeeRowDelegate::buttonClicked, this, [this](int row, const QString& id) {
@@ -42,5 +43,5 @@ void FeePaymentsTab::showState() {
     if (m_model->payments().constData() != state.payments.constData() ||
         m_model->payments().size() != state.payments.size())
         m_model->setPayments(state.payments);
-    showListState(state.paymentsLoading, state.payments.isEmpty());
+    showRead(state.paymentsLoading, state.paymentsKnown, state.paymentsFailure, int(state.payments.size()));
 }

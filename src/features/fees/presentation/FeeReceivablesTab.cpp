@@ -12,7 +12,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/FigureCard.h"
-#include "ui/widgets/ListStates.h"
+#include "ui/widgets/ListStateView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -86,14 +86,12 @@ QWidget* FeeReceivablesTab::buildContent() {
     column->addLayout(heading);
     column->addSpacing(8);
 
-    const feelistparts::ListArea area = feelistparts::listArea(
-        QStringLiteral("check_circle_outline"),
-        QStringLiteral("No overdue or outstanding invoices reported by backend."), content);
-    m_roster = area.stack;
-    m_failure = new RetryState(QStringLiteral("The outstanding dues could not be loaded"),
-                               QStringLiteral("Retry"), m_roster);
-    m_failurePage = m_roster->addWidget(m_failure);
-    connect(m_failure, &RetryState::retryRequested, this, [this] { m_page.fetchReceivables(); });
+    const feelistparts::ListArea area =
+        feelistparts::listArea(QStringLiteral("check_circle_outline"),
+                               QStringLiteral("No overdue or outstanding invoices reported by backend."),
+                               QStringLiteral("The outstanding dues could not be loaded"), content);
+    m_roster = area.states;
+    connect(m_roster, &ListStateView::retryRequested, this, [this] { m_page.fetchReceivables(); });
     m_list = area.list;
     m_list->setObjectName(QStringLiteral("receivablesRoster"));
     m_model = new FeeReceivablesRosterModel(this);
@@ -130,11 +128,8 @@ void FeeReceivablesTab::showState() {
     if (m_model->invoices().constData() != report.invoices.constData() ||
         m_model->invoices().size() != report.invoices.size())
         m_model->setInvoices(report.invoices);
-    m_failure->setMessage(state.receivablesFailure);
-    if (!state.receivablesKnown && !state.receivablesFailure.isEmpty())
-        m_roster->setCurrentIndex(m_failurePage);
-    else
-        m_roster->setCurrentIndex(report.invoices.isEmpty() ? feelistparts::Empty : feelistparts::Rows);
+    feelistparts::followRead(*m_roster, false, state.receivablesKnown, state.receivablesFailure,
+                             int(report.invoices.size()));
 }
 
 void FeeReceivablesTab::previewRoster() {
@@ -145,14 +140,6 @@ void FeeReceivablesTab::previewRoster() {
 
 bool FeeReceivablesTab::isLoadingShown() const {
     return m_stack->currentIndex() == feesparts::Loading;
-}
-
-bool FeeReceivablesTab::isRosterEmptyShown() const {
-    return m_roster->currentIndex() == feelistparts::Empty;
-}
-
-bool FeeReceivablesTab::isRosterFailureShown() const {
-    return m_roster->currentIndex() == m_failurePage;
 }
 
 void FeeReceivablesTab::setOffersCollect(bool offers) {

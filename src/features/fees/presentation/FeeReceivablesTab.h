@@ -9,7 +9,7 @@ class FeeReceivablesRosterModel;
 class FeeRowDelegate;
 class FeesPage;
 class FigureCard;
-class RetryState;
+class ListStateView;
 class QLabel;
 class QListView;
 class QPushButton;
@@ -19,7 +19,8 @@ class QStackedWidget;
 // the two oldest aging buckets), "Export Aging Roster" to preview the report as CSV, and the roster
 // of invoices still owed. A progress ring replaces all of it while a load runs. A report never
 // read shows unknown figures and the failure with a Retry, never zeros and "nothing owed"; a failed
-// reload keeps the last report, its cards saying it could not be read. Reads the page's state only.
+// reload keeps the last report's rows, marked as not current, under unknown figures. Reads the
+// page's state only.
 class FeeReceivablesTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeReceivablesTab)
@@ -34,9 +35,8 @@ public:
     QListView* list() const { return m_list; }
     FeeReceivablesRosterModel* model() const { return m_model; }
     bool isLoadingShown() const;
-    bool isRosterEmptyShown() const;
-    bool isRosterFailureShown() const;
-    RetryState* rosterFailure() const { return m_failure; }
+    // The roster's states: its empty page is "nothing outstanding".
+    ListStateView* rosterState() const { return m_roster; }
     // The line saying the report could not be read; hidden after a good read.
     QLabel* unreadLabel() const { return m_unread; }
     // Where the button `id` of a row is painted, in the list's viewport.
@@ -57,9 +57,7 @@ private:
     QList<FigureCard*> m_cards;
     QLabel* m_unread = nullptr;
     QPushButton* m_export = nullptr;
-    QStackedWidget* m_roster = nullptr;
-    RetryState* m_failure = nullptr;
-    int m_failurePage = -1;
+    ListStateView* m_roster = nullptr;
     QListView* m_list = nullptr;
     FeeReceivablesRosterModel* m_model = nullptr;
     FeeRowDelegate* m_delegate = nullptr;

@@ -10,6 +10,7 @@
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
 #include "features/productivity/presentation/ExportProgressDialog.h"
 #include "features/productivity/services/SecureExportService.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QLoggingCategory>
@@ -56,15 +57,21 @@ QList<Export> exportsOf(FeesPage& page) {
 
 QList<FeesExportSheet::Option> optionsOf(const FeesPageState& state) {
     const FinancialSummaryModel& summary = state.reports.summary;
+    // A count of a list that could not be read is unknown, never 0.
+    const FeeReportsState& reports = state.reports;
+    const std::optional<int> receivables =
+        reports.receivablesKnown && reports.receivablesFailure.isEmpty()
+            ? std::optional<int>(int(reports.receivables.totalInvoicesCount))
+            : std::nullopt;
     return {
         {QStringLiteral("receipt"), QColor(0x0F, 0x62, 0xFE), QStringLiteral("Export Fee Invoices"),
-         QString::number(state.invoices.size()) + QStringLiteral(" invoices matching active filters")},
+         ListStateView::countText(state.invoiceCount()) +
+             QStringLiteral(" invoices matching active filters")},
         {QStringLiteral("payments"), QColor(0x4C, 0xAF, 0x50), QStringLiteral("Export Fee Payments Ledger"),
-         QString::number(state.payments.size()) + QStringLiteral(" transactions recorded")},
+         ListStateView::countText(state.paymentCount()) + QStringLiteral(" transactions recorded")},
         {QStringLiteral("pending_actions"), kReceivablesOrange,
          QStringLiteral("Export Outstanding Receivables & Aging"),
-         QString::number(state.reports.receivables.totalInvoicesCount) +
-             QStringLiteral(" overdue / unpaid items")},
+         ListStateView::countText(receivables) + QStringLiteral(" overdue / unpaid items")},
         {QStringLiteral("analytics"), kSummaryPurple,
          QStringLiteral("Export Executive Financial Summary Statement"),
          feesparts::periodText(summary.startDate, summary.endDate)},

@@ -116,7 +116,11 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
 
 void FeesPage::clearSchoolData() {
     m_state.invoices.clear();
+    m_state.invoicesKnown = false;
+    m_state.invoicesFailure.clear();
     m_state.payments.clear();
+    m_state.paymentsKnown = false;
+    m_state.paymentsFailure.clear();
     m_state.reports.receivables = {};
     m_state.reports.summary = {};
     m_state.reports.collections = {};
@@ -274,22 +278,26 @@ QCoro::Task<> FeesPage::fetchInvoices() {
     const qint64 ticket = m_state.invoiceRequests.next();
     m_state.invoicesLoading = true;
     emit invoicesChanged();
-    bool failed = false;
+    std::optional<QString> failure;
     QList<FeeInvoiceModel> invoices;
     try {
         QCoro::Task<QList<FeeInvoiceModel>> request =
             m_fees.getInvoices(m_state.invoiceSearch, m_state.invoiceStatusFilter);
         invoices = co_await std::move(request);
-    } catch (const std::exception&) {
-        failed = true;
+    } catch (const std::exception& error) {
+        failure = failureMessage(error);
     }
     if (!self || !m_state.invoiceRequests.isLatest(ticket))
         co_return;
     m_school->settle();
     m_state.invoicesLoading = false;
-    if (!failed)
+    // A failed read keeps the rows of the last good one, shown as not current.
+    m_state.invoicesFailure = failure.value_or(QString());
+    if (!failure) {
         std::swap(m_state.invoices, invoices);
-    setServerError(failed);
+        m_state.invoicesKnown = true;
+    }
+    setServerError(failure.has_value());
     emit invoicesChanged();
     // The tabs now show the new rows; the replaced ones are freed off the UI thread.
     releaseOnWorkerThread(std::move(invoices));
@@ -300,21 +308,24 @@ QCoro::Task<> FeesPage::fetchPayments() {
     const qint64 ticket = m_state.paymentRequests.next();
     m_state.paymentsLoading = true;
     emit paymentsChanged();
-    bool failed = false;
+    std::optional<QString> failure;
     QList<FeePaymentModel> payments;
     try {
         QCoro::Task<QList<FeePaymentModel>> request =
             m_fees.getPayments(m_state.paymentMethodFilter, m_state.paymentSearch);
         payments = co_await std::move(request);
-    } catch (const std::exception&) {
-        failed = true;
+    } catch (const std::exception& error) {
+        failure = failureMessage(error);
     }
     if (!self || !m_state.paymentRequests.isLatest(ticket))
         co_return;
     m_state.paymentsLoading = false;
-    // A failed read keeps the rows of the last good one.
-    if (!failed)
+    // A failed read keeps the rows of the last good one, shown as not current.
+    m_state.paymentsFailure = failure.value_or(QString());
+    if (!failure) {
         m_state.payments = std::move(payments);
+        m_state.paymentsKnown = true;
+    }
     emit paymentsChanged();
 }
 
@@ -525,6 +536,11 @@ void FeesPage::showCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) 
 
 CollectFeeDialog* FeesPage::openCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) {
     auto* dialog = new CollectFeeDialog(this, m_state.invoices, std::move(preselected), m_fees);
+    // A reload while the form is open (after a verification, say) brings the server's balances.
+    connect(this, &FeesPage::invoicesChanged, dialog, [this, dialog] {
+        if (!m_state.invoicesLoading && m_state.invoicesKnown && m_state.invoicesFailure.isEmpty())
+            dialog->followInvoices(m_state.invoices);
+    });
     connect(dialog, &CollectFeeDialog::recorded, this, &FeesPage::showPaymentRecorded);
     connect(dialog, &CollectFeeDialog::alreadyRecorded, this, &FeesPage::reloadAfterPayment);
     connect(dialog, &CollectFeeDialog::outcomeUncertain, this,

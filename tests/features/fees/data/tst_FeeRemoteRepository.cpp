@@ -77,8 +77,10 @@ private slots:
         QTest::newRow("results null") << QByteArray(R"({"results":null})") << 0;
         QTest::newRow("bare list") << QByteArray(R"([{"invoice_number":"A"},{"invoice_number":"B"}])") << 2;
         QTest::newRow("paged object") << QByteArray(R"({"count":1,"results":[{"id":1}]})") << 1;
-        QTest::newRow("detail only") << QByteArray(R"({"detail":"nothing"})") << 0;
-        QTest::newRow("empty body") << QByteArray() << 0;
+        // An answer that holds no list is not "no invoices".
+        QTest::newRow("detail only") << QByteArray(R"({"detail":"nothing"})") << -1;
+        QTest::newRow("empty body") << QByteArray() << -1;
+        QTest::newRow("a text") << QByteArray(R"("maintenance")") << -1;
         QTest::newRow("results an object") << QByteArray(R"({"results":{"id":1}})") << -1;
         QTest::newRow("a number among objects") << QByteArray(R"([{"id":1},3,{"id":2}])") << -1;
         QTest::newRow("long list, read on several threads") << longList(3000) << 3000;

@@ -19,6 +19,7 @@
 #include "support/SignedInFixture.h"
 #include "support/TextFit.h"
 #include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QApplication>
@@ -131,6 +132,26 @@ struct CounterFixture : SignedInFixture {
             return request.method == QLatin1String("POST") && request.path == PaymentLedger::kPayments;
         });
     }
+    // Collects `amount` on a ledger that records it but answers after the client's time-out; the
+    // uncertain outcome is closed unsettled, and the form comes back with the entries. Null if not.
+    CollectFeeDialog* payWithTheAnswerLost(FeesPage* page, PaymentLedger& on, const QString& amount) {
+        client.setTimeouts({300ms, 300ms, 300ms});
+        on.failNext({.records = true, .delay = 900ms});
+        CollectFeeDialog* dialog = openDialog(page);
+        dialog->amountField()->setText(amount);
+        const int before = on.rows();
+        confirm(page, dialog);
+        const auto uncertain = [page] {
+            return qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
+        };
+        if (!QTest::qWaitFor([&] { return uncertain() && on.rows() == before + 1; }, 5000))
+            return nullptr;
+        client.setTimeouts({});
+        QTest::mouseClick(uncertain()->closeButton(), Qt::LeftButton);
+        if (!QTest::qWaitFor([page] { return collectDialog(page) != nullptr; }, 5000))
+            return nullptr;
+        return collectDialog(page);
+    }
     QStringList sentKeys() const {
         QStringList keys;
         for (const RecordedRequest& post : backend.requestsTo("POST", PaymentLedger::kPayments))
@@ -178,7 +199,7 @@ private Q_SLOTS:
         CounterFixture::settle(page);
         QCOMPARE(tab->model()->rowCount(), 1);
         QCOMPARE(tab->pendingChip()->text(), QStringLiteral("1 Pending"));
-        QCOMPARE(tab->shown(), FeeCollectTab::Queue);
+        QCOMPARE(tab->listState()->shownPage(), tab->listState()->rowsPage());
 
         const auto opened = [page](QWidget* dialog) {
             auto* collect = qobject_cast<CollectFeeDialog*>(dialog);
@@ -217,7 +238,7 @@ private Q_SLOTS:
                                                  Json::array({invoice(3201, "INV-A", "0.00")}).dump())));
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         CounterFixture::settle(page);
-        QCOMPARE(tab->shown(), FeeCollectTab::AllPaid);
+        QCOMPARE(tab->listState()->shownPage(), tab->listState()->emptyPage());
         QCOMPARE(tab->pendingChip()->text(), QStringLiteral("0 Pending"));
     }
 
@@ -549,19 +570,8 @@ private Q_SLOTS:
     void aSecondEqualInstalmentIsRecorded() {
         CounterFixture f;
         FeesPage* page = f.openPage();
-        f.client.setTimeouts({300ms, 300ms, 300ms});
-        f.ledger.failNext({.records = true, .delay = 900ms});
-        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
-        dialog->amountField()->setText(QStringLiteral("500"));
-        CounterFixture::confirm(page, dialog);
-        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
-        QTRY_COMPARE(f.ledger.rows(), 1);
-        f.client.setTimeouts({});
-        QTest::mouseClick(
-            qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page))->closeButton(),
-            Qt::LeftButton);
-        QTRY_VERIFY(CounterFixture::collectDialog(page));
-        dialog = CounterFixture::collectDialog(page);
+        CollectFeeDialog* dialog = f.payWithTheAnswerLost(page, f.ledger, QStringLiteral("500"));
+        QVERIFY(dialog);
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("500.00"));
         CounterFixture::confirm(page, dialog);
         QTRY_VERIFY(dialog->notice()->isVisibleTo(dialog));
@@ -574,6 +584,29 @@ private Q_SLOTS:
         QCOMPARE(f.sentKeys().size(), 2);
         QVERIFY(f.sentKeys().at(0) != f.sentKeys().at(1));
         QCOMPARE(f.ledger.balance(), Money::fromMajor(500));
+    }
+
+    // An attempt whose answer was lost is found recorded when the same entries are confirmed again;
+    // the page reads the invoice again, and the open form shows the balance the server holds now.
+    void theFormShowsTheBalanceReadAfterAVerification() {
+        CounterFixture f;
+        PaymentLedger ledger(f.backend, PaymentLedger::kInvoiceId, Money::fromMajor(5000));
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = f.payWithTheAnswerLost(page, ledger, QStringLiteral("2000"));
+        QVERIFY(dialog);
+        const int invoiceReads = f.backend.count("GET", PaymentLedger::kInvoices);
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(dialog->notice()->isVisibleTo(dialog));
+        QCOMPARE(dialog->notice()->text(),
+                 QStringLiteral("Already recorded as RCP-1. Confirm again to record a new payment."));
+        QTRY_VERIFY(f.backend.count("GET", PaymentLedger::kInvoices) > invoiceReads);
+        QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 3,000.00"));
+        QCOMPARE(valueOf(dialog, "Already Paid:"), QStringLiteral("PKR 2,000.00"));
+        QCOMPARE(dialog->invoiceSelector()->currentText(),
+                 QStringLiteral("INV-1 \u2014 Sara Khan (Bal: PKR 3,000.00)"));
+        // What the cashier entered stays, judged against the new balance.
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("2000.00"));
+        QCOMPARE(ledger.rows(), 1);
     }
 
     // An invoice that already has a payment, listed with numeric ids as servers send them. A check

@@ -1,4 +1,5 @@
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/presentation/FeeCollectTab.h"
 #include "features/fees/presentation/FeeInvoiceListModel.h"
 #include "features/fees/presentation/FeeInvoicesTab.h"
 #include "features/fees/presentation/FeePaymentListModel.h"
@@ -6,12 +7,15 @@
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/InvoiceDetailsDialog.h"
 #include "features/fees/presentation/PaymentDetailsDialog.h"
+#include "features/fees/presentation/PosQueueModel.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "support/PdfProbe.h"
 #include "support/SignedInFixture.h"
 #include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QAction>
@@ -127,6 +131,29 @@ struct FeesFixture : SignedInFixture {
         return count;
     }
 };
+
+// The texts of the labels `root` shows now.
+QStringList shownLabels(QWidget* root) {
+    QStringList texts;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(root) && !label->text().isEmpty())
+            texts << label->text();
+    }
+    return texts;
+}
+
+// The page's lists, each with the tab that shows it.
+QList<QPair<FeesPage::Tab, ListStateView*>> listsOf(FeesPage* page) {
+    return {{FeesPage::InvoicesTab, page->invoicesTab()->listState()},
+            {FeesPage::CollectFeeTab, page->collectTab()->listState()},
+            {FeesPage::PaymentsTab, page->paymentsTab()->listState()}};
+}
+
+// What would tell the office that there is nothing to see.
+const QStringList kNothingThere = {QStringLiteral("No fee invoices match the active filters."),
+                                   QStringLiteral("All loaded invoices are fully paid."),
+                                   QStringLiteral("No recorded payments found."),
+                                   QStringLiteral("0 Pending")};
 
 void clickRowButton(QListView* list, const QRect& rect) {
     QVERIFY(rect.isValid());
@@ -378,7 +405,8 @@ private Q_SLOTS:
         f.backend.on("GET", kInvoices, FakeResponse::json(500, "{}"));
         FeesPage* page = f.openPage();
         QVERIFY(page->banner()->isVisibleTo(page));
-        QCOMPARE(page->invoicesTab()->shownState(), 1); // empty, not loading
+        ListStateView* invoices = page->invoicesTab()->listState();
+        QCOMPARE(invoices->shownPage(), invoices->failedPage()); // not the empty text
 
         // Only payments succeed: the banner stays.
         page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
@@ -394,7 +422,9 @@ private Q_SLOTS:
         QVERIFY(!page->banner()->isVisibleTo(page));
         QCOMPARE(numbersOf(page->state().invoices), QStringList{"INV-9"});
         QCOMPARE(page->state().payments.size(), qsizetype(2));
-        QCOMPARE(page->paymentsTab()->shownState(), 2);
+        ListStateView* payments = page->paymentsTab()->listState();
+        QCOMPARE(payments->shownPage(), payments->rowsPage());
+        QVERIFY(payments->staleNotice()->isVisibleTo(page));
 
         // A failed invoice load (the reload after a payment, say) keeps the invoices on screen.
         f.backend.on("GET", kInvoices, FakeResponse::json(503, "{}"));
@@ -402,6 +432,92 @@ private Q_SLOTS:
         f.settle(page);
         QVERIFY(page->banner()->isVisibleTo(page));
         QCOMPARE(numbersOf(page->state().invoices), QStringList{"INV-9"});
+    }
+
+    // Lists that could not be read say so on every tab, with a Retry that reads again; none reads as
+    // empty, all paid or "0 Pending".
+    void unreadListsAreNeverShownAsEmpty_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("answering 500") << false << QSize(1280, 800);
+        QTest::newRow("server stopped, 1024x680") << true << QSize(1024, 680);
+    }
+    void unreadListsAreNeverShownAsEmpty() {
+        QFETCH(bool, stopped);
+        QFETCH(QSize, size);
+        FeesFixture f;
+        f.window->resize(size);
+        if (stopped) {
+            f.makeServerUnreachable();
+        } else {
+            f.backend.on("GET", kInvoices, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+            f.backend.on("GET", kPayments, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        }
+        FeesPage* page = f.openPage();
+        for (const auto& [tab, list] : listsOf(page)) {
+            page->tabs()->setCurrentIndex(tab);
+            f.settle(page);
+            QCOMPARE(list->shownPage(), list->failedPage());
+            QVERIFY(!list->failedPage()->message().isEmpty());
+            QVERIFY(list->failedPage()->retryButton()->isVisibleTo(page));
+            QVERIFY(!list->knownCount());
+            for (const QString& text : shownLabels(page))
+                QVERIFY2(!kNothingThere.contains(text), qPrintable(text));
+        }
+        QCOMPARE(page->collectTab()->pendingChip()->text(), QStringLiteral("\u2014 Pending"));
+
+        // Retry reads again, and the rows of a good read are shown as current.
+        page->tabs()->setCurrentIndex(FeesPage::CollectFeeTab);
+        f.settle(page);
+        ListStateView* queue = page->collectTab()->listState();
+        QCOMPARE(queue->shownPage(), queue->failedPage());
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.backend.on("GET", kInvoices,
+                     answer(Json::array({invoice("INV-1", "1500.00"), invoice("INV-2", "0.00", "PAID")})));
+        const int reads = f.backend.count("GET", kInvoices);
+        QTest::mouseClick(queue->failedPage()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(queue->state(), ListStateView::State::Loaded);
+        QCOMPARE(f.backend.count("GET", kInvoices), reads + 1);
+        QCOMPARE(page->collectTab()->pendingChip()->text(), QStringLiteral("1 Pending"));
+        QCOMPARE(queue->shownPage(), queue->rowsPage());
+        QCOMPARE(page->invoicesTab()->listState()->state(), ListStateView::State::Loaded);
+    }
+
+    // A failed reload keeps the rows of the last good read under a notice that they are not current,
+    // and the count drawn from them is unknown until a read succeeds again.
+    void aFailedReloadKeepsTheRowsNotCurrent() {
+        FeesFixture f;
+        f.window->resize(1024, 680);
+        FeesPage* page = f.openPage();
+        QCOMPARE(page->collectTab()->pendingChip()->text(), QStringLiteral("1 Pending"));
+        f.backend.on("GET", kInvoices, FakeResponse::json(500, "{}"));
+        f.backend.on("GET", kPayments, FakeResponse::json(503, "{}"));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        f.settle(page);
+        for (const auto& [tab, list] : listsOf(page)) {
+            page->tabs()->setCurrentIndex(tab);
+            f.settle(page);
+            QCOMPARE(list->shownPage(), list->rowsPage());
+            QVERIFY(list->staleNotice()->isVisibleTo(page));
+            QVERIFY(!list->knownCount());
+        }
+        QCOMPARE(page->invoicesTab()->list()->model()->rowCount(), 2);
+        QCOMPARE(page->paymentsTab()->list()->model()->rowCount(), 2);
+        QCOMPARE(page->collectTab()->model()->rowCount(), 1);
+        QCOMPARE(page->collectTab()->pendingChip()->text(), QStringLiteral("\u2014 Pending"));
+
+        // The notice's Retry reads again; a good read is current once more.
+        f.backend.on("GET", kInvoices,
+                     answer(Json::array({invoice("INV-3", "700.00"), invoice("INV-4", "9.00")})));
+        ListStateView* queue = page->collectTab()->listState();
+        auto* retry = queue->staleNotice()->findChild<QPushButton*>();
+        QVERIFY(retry);
+        page->tabs()->setCurrentIndex(FeesPage::CollectFeeTab);
+        f.settle(page);
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(page->collectTab()->pendingChip()->text(), QStringLiteral("2 Pending"));
+        QVERIFY(!queue->staleNotice()->isVisibleTo(page));
+        QCOMPARE(numbersOf(page->state().invoices), (QStringList{"INV-3", "INV-4"}));
     }
 
     void invoiceDetailsPrintTheSignedInSchool_data() {

@@ -22,6 +22,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/FigureCard.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -201,6 +202,37 @@ private Q_SLOTS:
         QCOMPARE(reads(), (QList<int>{0, 0, 0}));
     }
 
+    // The sheet counts the lists it would export: a good read with none is 0, a list that could
+    // not be read is unknown.
+    void theExportSheetCountsOnlyWhatWasRead_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("counts");
+        QTest::newRow("read, none") << 200
+                                    << QStringList{"0 invoices matching active filters",
+                                                   "0 transactions recorded", "0 overdue / unpaid items"};
+        QTest::newRow("answering 500")
+            << 500
+            << QStringList{"\u2014 invoices matching active filters", "\u2014 transactions recorded",
+                           "\u2014 overdue / unpaid items"};
+    }
+    void theExportSheetCountsOnlyWhatWasRead() {
+        QFETCH(int, status);
+        QFETCH(QStringList, counts);
+        ReportsFixture f;
+        if (status != 200) {
+            for (const QString& path : {QStringLiteral("/api/v1/fees/invoices/"),
+                                        QStringLiteral("/api/v1/fees/payments/"), kReceivables})
+                f.backend.on("GET", path,
+                             FakeResponse::json(status, R"({"detail":"Internal server error"})"));
+        }
+        FeesPage* page = f.openPage();
+        FeesExportSheet* sheet = f.openExportSheet(page);
+        QVERIFY(sheet);
+        for (int row = 0; row < counts.size(); ++row)
+            QCOMPARE(sheet->optionButton(row)->findChild<QLabel*>("feesExportSubtitle")->text(),
+                     counts.at(row));
+    }
+
     void receivablesTabShowsTheReportAndCollects() {
         ReportsFixture f;
         Json owed = {{"id", "i1"},
@@ -221,7 +253,7 @@ private Q_SLOTS:
         // 61-90 and over 90 added in paisa; the 31-60 bucket is not in it.
         QCOMPARE(cardValue(page, FeeReceivablesTab::AgingOver60), QStringLiteral("PKR 1,250.50"));
 
-        QVERIFY(!tab->isRosterEmptyShown());
+        QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->rowsPage());
         const auto row = tab->model()->index(0).data(kFeeRowContentRole).value<FeeRowContent>();
         QCOMPARE(row.title, QStringLiteral("INV-7 \u2014 Student"));
         QCOMPARE(row.subtitle, QStringLiteral("Due Date: 05-Mar-2025 \u00B7 Status: Overdue"));
@@ -263,18 +295,17 @@ private Q_SLOTS:
             QCOMPARE(cardValue(page, card), QStringLiteral("unknown"));
         QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(), QString());
         QVERIFY(tab->unreadLabel()->isVisibleTo(page));
-        QVERIFY(!tab->isRosterEmptyShown());
-        QVERIFY(tab->isRosterFailureShown());
+        QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->failedPage());
         QVERIFY(!page->banner()->isVisibleTo(page));
 
         // Its Retry reads again.
         Json owed = {{"id", 7}, {"invoice_number", "INV-7"}, {"balance", 5}};
         f.backend.on("GET", kReceivables, answer(receivables("5", 1, Json::array({owed}))));
-        QTest::mouseClick(tab->rosterFailure()->retryButton(), Qt::LeftButton);
+        QTest::mouseClick(tab->rosterState()->failedPage()->retryButton(), Qt::LeftButton);
         f.settle(page);
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
         QVERIFY(!tab->unreadLabel()->isVisibleTo(page));
-        QVERIFY(!tab->isRosterFailureShown());
+        QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->rowsPage());
 
         // A malformed answer after a good one: the good one stays, and no message is shown.
         f.backend.on("GET", kReceivables, answer(Json{{"invoices", Json{{"a", 1}}}}));
@@ -284,7 +315,24 @@ private Q_SLOTS:
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
         QCOMPARE(tab->model()->rowCount(), 1);
         QVERIFY(tab->unreadLabel()->isVisibleTo(page)); // the figures are the last good read's
+        // The roster keeps its rows, marked as not current.
+        QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->rowsPage());
+        QVERIFY(tab->rosterState()->staleNotice()->isVisibleTo(page));
         QVERIFY(snackText(page).isEmpty());
+    }
+
+    // A failed reload after a report with nothing owed is no all-clear.
+    void aFailedReloadAfterNothingOwedIsNoAllClear() {
+        ReportsFixture f;
+        FeesPage* page = f.openPageOn(FeesPage::ReceivablesTab);
+        ListStateView* roster = page->receivablesTab()->rosterState();
+        QCOMPARE(roster->shownPage(), roster->emptyPage());
+        f.backend.on("GET", kReceivables, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QTRY_COMPARE(f.backend.count("GET", kReceivables), 2);
+        f.settle(page);
+        QCOMPARE(roster->shownPage(), roster->failedPage());
+        QVERIFY(roster->failedPage()->isVisibleTo(page));
     }
 
     // A report that names no start or end shows no dangling "to".

@@ -30,7 +30,8 @@ QueryParams listQuery(const QString& search, const QString& filterName, const QS
 }
 
 // The list of a list answer: "results" of an object (null: none; not a list: an error), else a
-// bare list, else nothing.
+// bare list. Any other answer (an object without "results", a text, an empty body) fails the read:
+// taken as "none", an answer that holds no list would show as an empty list.
 std::optional<simdjson::dom::array> listOf(simdjson::dom::element body) {
     if (const std::optional<simdjson::dom::element> results = WireDocument::member(body, "results")) {
         if (results->is_null())
@@ -41,7 +42,7 @@ std::optional<simdjson::dom::array> listOf(simdjson::dom::element body) {
     }
     if (body.is_array())
         return simdjson::dom::array(body);
-    return std::nullopt;
+    throw JsonFormatError("a list answer must be a list or hold \"results\"");
 }
 
 // Every element must be an object; one that is not fails the whole read. All records of one
