@@ -48,6 +48,8 @@ QStringList cutRowTexts(const QAbstractItemView& view) {
     if (!model || !viewport)
         return cut;
     const QRect seen = viewport->rect();
+    const QString viewName =
+        view.objectName().isEmpty() ? QString::fromLatin1(view.metaObject()->className()) : view.objectName();
     for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
         for (int column = 0; column < model->columnCount(view.rootIndex()); ++column) {
             const QModelIndex index = model->index(row, column, view.rootIndex());
@@ -58,9 +60,7 @@ QStringList cutRowTexts(const QAbstractItemView& view) {
             if (cell.right() > seen.right() + 1) {
                 cut << QStringLiteral("row %1 of %2: column %3 runs past the list's edge (%4 px of %5)")
                            .arg(row)
-                           .arg(view.objectName().isEmpty()
-                                    ? QString::fromLatin1(view.metaObject()->className())
-                                    : view.objectName())
+                           .arg(viewName)
                            .arg(column)
                            .arg(qMax(0, seen.right() - cell.left() + 1))
                            .arg(cell.width());
@@ -80,11 +80,7 @@ QStringList cutRowTexts(const QAbstractItemView& view) {
                 const QRectF room =
                     drawn.clip.isEmpty() ? QRectF(cell) : QRectF(cell).intersected(drawn.clip);
                 const QString where =
-                    QStringLiteral("row %1 of %2: \"%3\"")
-                        .arg(row)
-                        .arg(view.objectName().isEmpty() ? QString::fromLatin1(view.metaObject()->className())
-                                                         : view.objectName(),
-                             drawn.text);
+                    QStringLiteral("row %1 of %2: \"%3\"").arg(row).arg(viewName, drawn.text);
                 if (drawn.span.left() < room.left() - 1 || drawn.span.right() > room.right() + 1) {
                     cut << where + QStringLiteral(" runs out of its room");
                 } else if (drawn.span.top() < room.top() - 1 || drawn.span.bottom() > room.bottom() + 1) {
