@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QPainter>
+#include <QTableView>
 
 namespace {
 
@@ -56,8 +57,9 @@ QStringList cutRowTexts(const QAbstractItemView& view) {
             const QRect cell = view.visualRect(index);
             if (!cell.isValid() || cell.bottom() < seen.top() || cell.top() > seen.bottom())
                 continue;
-            // Past the list's right edge a column is lost, or reached only by scrolling sideways.
-            if (cell.right() > seen.right() + 1) {
+            // Past a table's right edge a column is lost, or reached only by scrolling sideways. A
+            // list's rows are as wide as the list and draw within it.
+            if (cell.right() > seen.right() + 1 && qobject_cast<const QTableView*>(&view)) {
                 cut << QStringLiteral("row %1 of %2: column %3 runs past the list's edge (%4 px of %5)")
                            .arg(row)
                            .arg(viewName)
