@@ -11,6 +11,7 @@
 #include "features/academics/presentation/timetable/TimetablePage.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/presentation/AttendancePage.h"
+#include "features/dashboard/presentation/ActivityCard.h"
 #include "features/dashboard/presentation/DashboardPage.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/examination/presentation/MarksEntryPage.h"
@@ -24,6 +25,7 @@
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/NotificationsPage.h"
+#include "features/platform/presentation/PlatformDialogs.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
@@ -39,16 +41,21 @@
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/ProgressRing.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <array>
 
 using Json = nlohmann::ordered_json;
 
@@ -67,6 +74,8 @@ struct PageCase {
     QStringList unknownFigures = {};
     // Texts that would claim what the server did not say (a zero for a failed read, a made-up value).
     QStringList untrueTexts = {};
+    // Further sheets the page opens, each by name, checked as the page is.
+    QList<std::pair<QString, std::function<void(QWidget& page)>>> dialogs = {};
 };
 
 using Answer = SchoolSwitchFixture::Answer;
@@ -135,41 +144,125 @@ PageCase dashboard() {
         {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
 }
 
-// The operator's view of the platform: its counters, the latest applications and audit entries.
+// Registration applications in every status a server gives them, with long names.
+Json application(int i) {
+    static const std::array<std::string, 5> statuses = {"SUBMITTED", "UNDER_REVIEW", "NEEDS_INFORMATION",
+                                                        "APPROVED", "REJECTED"};
+    return {{"id", 300 + i},
+            {"application_number", "APP-2026-" + n(100000 + i)},
+            {"school_name", kLongClass + " Academy & College " + n(i)},
+            {"legal_name", kLongClass + " Educational Trust & Foundation"},
+            {"school_type_name", "Higher Secondary"},
+            {"operating_model", "MULTI_CAMPUS"},
+            {"has_boarding", i % 2 == 0},
+            {"hostels_count", 3},
+            {"hostel_capacity", 1250},
+            {"status", statuses[i % statuses.size()]},
+            {"applicant_name", kLongName},
+            {"designation", "Principal & Chief Executive"},
+            {"applicant_email", "rehman.siddiqui.principal" + n(i) + "@example-academy.edu.pk"},
+            {"phone", "+92 300 1234567"},
+            {"address", "Plot 123, Street 45, Sector F-11/3"},
+            {"city", "Islamabad"},
+            {"province", "Islamabad Capital Territory"},
+            {"country", "Pakistan"},
+            {"established_year", 1998},
+            {"registration_number", "REG-ICT-2026-000123"},
+            {"branches_count", 12},
+            {"estimated_students", 10040},
+            {"estimated_staff", 812},
+            {"submitted_at", "2026-12-14T09:00:00Z"}};
+}
+
+// Audit entries minutes, hours and days old.
+Json auditEntry(int i) {
+    static const std::array<int, 4> hoursAgo = {5, 23, 24, 24 * 16};
+    return {{"id", 700 + i},
+            {"action", i % 2 ? "APPROVE_SCHOOL_REGISTRATION" : "PAYMENT_RECORDED"},
+            {"module", "PLATFORM"},
+            {"user_name", kLongName},
+            {"user_email", "rehman.siddiqui@example.com"},
+            {"school_name", kLongClass + " Academy & College"},
+            {"object_repr", "Approved & activated school registration " + n(i)},
+            {"created_at", QDateTime::currentDateTimeUtc()
+                               .addSecs(-3600LL * hoursAgo[i % hoursAgo.size()] - 60 * i)
+                               .toString(Qt::ISODate)
+                               .toStdString()}};
+}
+
+// Change requests in every status the academics workflow gives them.
+Json changeRequest(int i) {
+    static const std::array<std::string, 4> statuses = {"PENDING", "RESOLVED", "APPLIED", "REJECTED"};
+    return {{"id", 900 + i},
+            {"academic_class", 40 + i},
+            {"academic_class_name", kLongClass + " " + n(i)},
+            {"branch", 2},
+            {"branch_name", "North Campus & Junior Wing"},
+            {"requested_by_name", kLongName},
+            {"message", "Rename the section and move it to the science block & lab wing"},
+            {"status", statuses[i % statuses.size()]}};
+}
+
+// Clicks the link of the platform view's activity card titled `title`.
+void openActivity(QWidget& page, const QString& title) {
+    for (ActivityCard* card : page.findChildren<ActivityCard*>()) {
+        for (const QLabel* label : card->findChildren<QLabel*>()) {
+            if (label->text() == title) {
+                card->link()->click();
+                return;
+            }
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no activity card \"%1\"").arg(title)));
+}
+
+// The operator's view of the platform: its counters, the latest applications and audit entries,
+// and the dialogs it opens.
 PageCase platform() {
-    return {[](SchoolSwitchFixture& f) {
-                PlatformModeController::setPlatformMode(true);
-                f.provide<ReportsRemoteRepository>();
-                f.serve("/api/v1/reports/super-admin/",
-                        fixed({{"schools", {{"total", 10040}, {"active", 9876}, {"dormant", 120}}},
-                               {"support_tickets", 1234},
-                               {"contact_inquiries", 567}}));
-                f.serve("/api/v1/admin/registrations/",
-                        fixed({{"results", Json::array({{{"id", "a1"},
-                                                         {"application_number", "APP-2026-000123"},
-                                                         {"school_name", kLongClass + " Academy & College"},
-                                                         {"status", "PENDING"},
-                                                         {"submitted_at", "2026-12-14T09:00:00Z"}}})}}));
-                f.serve("/api/v1/audit/", [](const std::string& school) {
-                    return Json{{"results", rows(6, [](int i) {
-                                     return Json{
-                                         {"id", "l" + n(i)},
-                                         {"action", "Approved & activated school registration " + n(i)},
-                                         {"user_name", kLongName},
-                                         {"school_name", kLongClass + " Academy & College"},
-                                         {"created_at", "2026-12-14T09:00:00Z"}};
-                                 })(school)}};
-                });
-                f.serve("/api/v1/reports/students/", fixed({{"total_students", 10040}}));
-                f.serve("/api/v1/reports/attendance/", fixed({{"attendance_rate", 93.5}}));
-                f.serve("/api/v1/reports/fees/", fixed({{"collection_rate", 71.2}}));
-            },
-            [](QWidget* window) { return new DashboardPage(window); }, QString(),
-            [](QWidget& page) {
-                const DashboardFigures& figures = static_cast<DashboardPage&>(page).figures();
-                return !figures.isLoading && !figures.recentApplications.isEmpty() &&
-                       !figures.recentAuditLogs.isEmpty();
-            }};
+    PageCase subject;
+    subject.serve = [](SchoolSwitchFixture& f) {
+        PlatformModeController::setPlatformMode(true);
+        f.provide<ReportsRemoteRepository>();
+        f.provide<AcademicsRepository>();
+        f.serve("/api/v1/reports/super-admin/",
+                fixed({{"schools", {{"total", 10040}, {"active", 9876}, {"dormant", 120}}},
+                       {"support_tickets", 1234},
+                       {"contact_inquiries", 567}}));
+        f.serve("/api/v1/admin/registrations/", [](const std::string& school) {
+            return Json{{"results", rows(10, application)(school)}};
+        });
+        f.serve("/api/v1/audit/", [](const std::string& school) {
+            return Json{{"results", rows(8, auditEntry)(school)}};
+        });
+        f.serve("/api/v1/academics/change-requests/", rows(8, changeRequest));
+        f.serve("/api/v1/reports/students/", fixed({{"total_students", 10040}}));
+        f.serve("/api/v1/reports/attendance/", fixed({{"attendance_rate", 93.5}}));
+        f.serve("/api/v1/reports/fees/", fixed({{"collection_rate", 71.2}}));
+    };
+    subject.open = [](QWidget* window) { return new DashboardPage(window); };
+    subject.ready = [](QWidget& page) {
+        const DashboardFigures& figures = static_cast<DashboardPage&>(page).figures();
+        return !figures.isLoading && !figures.recentApplications.isEmpty() &&
+               !figures.recentAuditLogs.isEmpty();
+    };
+    subject.dialogs = {
+        {QStringLiteral("applications"),
+         [](QWidget& page) { openActivity(page, QStringLiteral("Recent Applications")); }},
+        {QStringLiteral("review"),
+         [](QWidget& page) {
+             PlatformDialogs::showApplicationReviewDetailDialog(
+                 &page, AdminApplicationItem::fromJson(application(2)));
+         }},
+        {QStringLiteral("audit"),
+         [](QWidget& page) { openActivity(page, QStringLiteral("Recent Platform Actions (Audit)")); }},
+        {QStringLiteral("change_requests"),
+         [](QWidget& page) { PlatformDialogs::showChangeRequestsDialog(&page); }},
+        {QStringLiteral("support"),
+         [](QWidget& page) { openActivity(page, QStringLiteral("Recent Support Tickets")); }},
+        {QStringLiteral("inquiries"),
+         [](QWidget& page) { openActivity(page, QStringLiteral("Contact & Sales Inquiries")); }},
+    };
+    return subject;
 }
 
 void serveRegister(SchoolSwitchFixture& f) {
@@ -308,40 +401,64 @@ PageCase notifications() {
             QStringLiteral("Annual Sports & Cultural Gala rescheduled 1")};
 }
 
+// A moment `days` days from now (before it when negative), as the server writes it.
+std::string daysFromNow(int days) {
+    return QDateTime::currentDateTimeUtc().addDays(days).toString(Qt::ISODate).toStdString();
+}
+
+// Open loans as a school's server lists them: issue numbers of a real year's run, long titles and
+// loans overdue by days, weeks and months beside loans still in time.
+Json loan(int i) {
+    static const std::array<std::string, 4> titles = {
+        "A Brief History of Time: From the Big Bang to Black Holes",
+        "Programming in C++: Principles and Practice Using C++ (Second Edition)",
+        "Pride & Prejudice: The Annotated Edition", "War & Peace"};
+    static const std::array<int, 5> dueIn = {-11, -16, -123, 7, 0};
+    return {{"id", 4000 + i},
+            {"issue_number", "ISS-2026-" + n(100000 + i)},
+            {"book_copy", 8000 + i},
+            {"book_title", titles[i % titles.size()] + " " + n(i)},
+            {"accession_number", "ACC-2026-" + n(10000 + i)},
+            {"member_number", "MEM-2026-" + n(10000 + i)},
+            {"issue_date", daysFromNow(dueIn[i % dueIn.size()] - 14)},
+            {"due_date", daysFromNow(dueIn[i % dueIn.size()])},
+            {"status", "ISSUED"}};
+}
+
 PageCase library() {
     static QtGlobalKeyHook hook;
-    return {[](SchoolSwitchFixture& f) {
-                f.provide<LibraryRemoteRepository>();
-                f.serve(
-                    "/api/v1/library/reports/dashboard/",
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<LibraryRemoteRepository>();
+            f.serve("/api/v1/library/reports/dashboard/",
                     fixed({{"total_copies", 104000}, {"available_copies", 99870}, {"issued_copies", 4130}}));
-                f.serve("/api/v1/library/copies/", rows(20, [](int i) {
-                            return Json{{"id", "c" + n(i)},
-                                        {"book_title", "Pride & Prejudice: The Annotated Edition " + n(i)},
-                                        {"accession_number", "ACC-2026-" + n(i)},
-                                        {"barcode", "STX-" + n(i)}};
-                        }));
-                f.serve("/api/v1/library/members/", fixed(Json::array()));
-                f.serve("/api/v1/library/issues/", rows(20, [](int i) {
-                            return Json{{"id", "i" + n(i)},
-                                        {"issue_number", "ISS-" + n(i)},
-                                        {"book_copy", "c" + n(i)},
-                                        {"book_title", "War & Peace " + n(i)},
-                                        {"accession_number", "ACC-" + n(i)},
-                                        {"member_number", "MEM-" + n(i)},
-                                        {"issue_date", "2025-02-20T09:00:00Z"},
-                                        {"due_date", "2025-03-20T09:00:00Z"},
-                                        {"status", "ISSUED"}};
-                        }));
-                f.serve("/api/v1/library/fines/", fixed(Json::array()));
-            },
-            [](QWidget* window) { return new LibraryCirculationPage(&hook, window); },
-            QStringLiteral("War & Peace 1"),
-            {},
-            {},
-            // The figures answer leaves these out.
-            {QStringLiteral("Overdue Loans"), QStringLiteral("Active Members"),
-             QStringLiteral("Outstanding Fines")}};
+            f.serve("/api/v1/library/copies/", rows(20, [](int i) {
+                        return Json{{"id", 8000 + i},
+                                    {"book_title", "Pride & Prejudice: The Annotated Edition " + n(i)},
+                                    {"accession_number", "ACC-2026-" + n(10000 + i)},
+                                    {"barcode", "STX-2026-" + n(100000 + i)},
+                                    {"shelf_code", "REF-SCI-" + n(i)},
+                                    {"status", i % 3 ? "AVAILABLE" : "ISSUED"}};
+                    }));
+            f.serve("/api/v1/library/members/", fixed(Json::array()));
+            f.serve("/api/v1/library/issues/", rows(20, loan));
+            f.serve("/api/v1/library/fines/", rows(12, [](int i) {
+                        return Json{{"id", 6000 + i},
+                                    {"fine_number", "FIN-2026-" + n(100000 + i)},
+                                    {"member_number", "MEM-2026-" + n(10000 + i)},
+                                    {"fine_type", i % 2 ? "OVERDUE" : "DAMAGE"},
+                                    {"payable_amount", 123456.5 * i},
+                                    {"status", i % 3 ? "PENDING" : "PAID"},
+                                    {"reason", "Returned 123 days late with the cover torn & pages marked"}};
+                    }));
+        },
+        [](QWidget* window) { return new LibraryCirculationPage(&hook, window); },
+        QStringLiteral("ISS-2026-100001"),
+        {},
+        {},
+        // The figures answer leaves these out.
+        {QStringLiteral("Overdue Loans"), QStringLiteral("Active Members"),
+         QStringLiteral("Outstanding Fines")}};
 }
 
 PageCase staff() {
@@ -546,6 +663,188 @@ QSize pageArea(QSize window) {
                                                                   DesktopShell::kStatusBarHeight);
 }
 
+// Everything the layout check finds wrong in `root`: a cut text, a picker without its arrow, an
+// '&' shown as a mnemonic, two texts or controls over one another, a control its parent clips.
+QStringList layoutFaults(const QWidget& root) {
+    return mnemonicTexts(root) + cutTexts(root) + pickersWithoutArrow(root) + overlappingWidgets(root) +
+           clippedWidgets(root);
+}
+
+// What a page may say only after a read that succeeded: its empty texts and all-clears.
+const QStringList& emptyAndAllClearTexts() {
+    static const QStringList texts = {
+        QStringLiteral("All approvals and change requests are resolved!"),
+        QStringLiteral("All loaded invoices are fully paid."),
+        QStringLiteral("All school registration applications have been reviewed and processed."),
+        QStringLiteral("All 0 tenants"),
+        QStringLiteral("No Class Enrollments Found"),
+        QStringLiteral("No Class Selected"),
+        QStringLiteral("No Parents or Guardians Registered"),
+        QStringLiteral("No Pending Change Requests"),
+        QStringLiteral("No Students Found on Live Cloud Server"),
+        QStringLiteral("No academic years"),
+        QStringLiteral("No active announcements published"),
+        QStringLiteral("No active borrowed books."),
+        QStringLiteral("No audit events recorded yet"),
+        QStringLiteral("No book copies found."),
+        QStringLiteral("No campuses listed for this school"),
+        QStringLiteral("No classes scheduled for "),
+        QStringLiteral("No collections recorded in this period."),
+        QStringLiteral("No curriculum subjects"),
+        QStringLiteral("No faculty members registered"),
+        QStringLiteral("No fee invoices match the active filters."),
+        QStringLiteral("No fines recorded."),
+        QStringLiteral("No guardian records currently linked on server."),
+        QStringLiteral("No notifications in your inbox"),
+        QStringLiteral("No overdue loans found."),
+        QStringLiteral("No overdue or outstanding invoices reported by backend."),
+        QStringLiteral("No pending applications"),
+        QStringLiteral("No periods defined yet"),
+        QStringLiteral("No recent inquiries."),
+        QStringLiteral("No recorded payments found."),
+        QStringLiteral("No school tenants configured on server"),
+        QStringLiteral("No schools listed yet"),
+        QStringLiteral("No staff members match the selected filters."),
+        QStringLiteral("No staff records found on the server."),
+        QStringLiteral("No student enrollment records found on "),
+        QStringLiteral("No student matches your current search or filters."),
+        QStringLiteral("No students currently enrolled in "),
+        QStringLiteral("No students found for this class & section."),
+        QStringLiteral("No students registered in "),
+        QStringLiteral("No subjects mapped to "),
+        QStringLiteral("No support tickets logged yet."),
+        QStringLiteral("No terms configured yet"),
+        QStringLiteral("No unread contact or sales inquiries at this time."),
+        QStringLiteral("Zero open tickets"),
+        QStringLiteral("Zero pending queues"),
+        QStringLiteral("PKR 0.00"),
+        QStringLiteral("0.0%"),
+    };
+    return texts;
+}
+
+// What `root` shows that no failed read may stand behind: an empty text, an all-clear, or a zero
+// count or amount (a 0 that is not part of a larger number, a date or a time).
+QStringList untrueAfterFailedReads(const QWidget& root) {
+    QStringList texts;
+    for (const QLabel* label : root.findChildren<QLabel*>()) {
+        if (label->isVisible())
+            texts << label->text();
+    }
+    for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
+        if (button->isVisible())
+            texts << button->text();
+    }
+    for (const QTabBar* bar : root.findChildren<QTabBar*>()) {
+        for (int tab = 0; bar->isVisible() && tab < bar->count(); ++tab)
+            texts << bar->tabText(tab);
+    }
+    for (const QAbstractItemView* view : root.findChildren<QAbstractItemView*>()) {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; view->isVisible() && model && row < model->rowCount(view->rootIndex()); ++row) {
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column)
+                texts << model->index(row, column, view->rootIndex()).data().toString();
+        }
+    }
+    static const QRegularExpression zero(QStringLiteral("(^|[^\\d.,:/\\-])0([^\\d.,:/\\-]|$)"));
+    QStringList untrue;
+    for (const QString& text : std::as_const(texts)) {
+        const bool claims = text.contains(zero) ||
+                            std::any_of(emptyAndAllClearTexts().begin(), emptyAndAllClearTexts().end(),
+                                        [&text](const QString& empty) { return text.contains(empty); });
+        if (claims)
+            untrue << QStringLiteral("shows \"%1\"").arg(text);
+    }
+    return untrue;
+}
+
+// Saves a picture of `widget` for a person to look at when ORVO_SHOTS_DIR is set.
+void picture(QWidget& widget, const QString& where) {
+    const QString shots = qEnvironmentVariable("ORVO_SHOTS_DIR");
+    if (!shots.isEmpty())
+        widget.grab().save(QDir(shots).filePath(
+            QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+            QLatin1Char('_') + where + QStringLiteral(".png")));
+}
+
+// Calls `check` on each screen of `page`: as it opens, each tab, and each screen of every area that
+// scrolls, down to its end. Stops at the first failure.
+void eachScreen(QWidget& page, const std::function<void(const QString&)>& check) {
+    const auto look = [&](const QString& where) {
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 5000);
+        QCoreApplication::processEvents();
+        QTest::qWait(50); // deferred layouts and the rows' first paint
+        check(where);
+        int screen = 0;
+        for (QScrollArea* area : page.findChildren<QScrollArea*>()) {
+            QScrollBar* bar = area->verticalScrollBar();
+            if (!area->isVisible() || bar->maximum() == 0)
+                continue;
+            while (!QTest::currentTestFailed() && bar->value() < bar->maximum()) {
+                bar->setValue(bar->value() + bar->pageStep());
+                QCoreApplication::processEvents();
+                check(where + QStringLiteral("_screen%1").arg(++screen));
+            }
+            bar->setValue(0);
+        }
+    };
+    look(QStringLiteral("first"));
+    if (QTest::currentTestFailed())
+        return;
+    for (QTabWidget* tabs : page.findChildren<QTabWidget*>()) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (!tabs->isVisible() || !tabs->isTabEnabled(tab))
+                continue;
+            tabs->setCurrentIndex(tab);
+            look(QStringLiteral("tab%1").arg(tab));
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+// Opens each dialog of `subject` over `page` in turn, waits for its rows, calls `check` on it and
+// closes it again.
+void eachDialog(QWidget& page, QWidget& window, const PageCase& subject,
+                const std::function<void(QWidget& dialog, const QString&)>& check) {
+    QList<std::pair<QString, std::function<void(QWidget&)>>> dialogs = subject.dialogs;
+    if (subject.openDialog)
+        dialogs.prepend({QStringLiteral("dialog"), subject.openDialog});
+    for (const auto& [name, open] : dialogs) {
+        open(page);
+        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(&page), 5000);
+        QPointer<OverlayDialog> dialog = OverlayDialog::openDialog(&page);
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*dialog), 5000);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        picture(window, name);
+        check(*dialog, name);
+        if (QTest::currentTestFailed())
+            return;
+        dialog->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog || !dialog->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!OverlayDialog::openDialog(&page), 5000);
+    }
+}
+
+void addRows(const QList<QSize>& windows, const QList<bool>& themes) {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("dark");
+    for (const QString& page : pageCases().keys()) {
+        for (const QSize window : windows) {
+            for (const bool dark : themes) {
+                const QString row = QStringLiteral("%1 %2x%3 %4")
+                                        .arg(page)
+                                        .arg(window.width())
+                                        .arg(window.height())
+                                        .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                QTest::newRow(row.toUtf8().constData()) << page << window << dark;
+            }
+        }
+    }
+}
+
 } // namespace
 
 class PagesShowTextsWholeTest : public QObject {
@@ -557,28 +856,15 @@ private Q_SLOTS:
         PlatformModeController::setPlatformMode(false);
     }
 
-    // Every tab of every module, each screen of it down to its end, at the window's smallest size
-    // and at 1280x800, in both themes: no label, button, tab, column title or text in a list row is
-    // cut without a tooltip carrying it whole, no figure is cut, every picker shows its arrow, no
-    // list scrolls sideways, no '&' turns into a mnemonic, and no figure the server did not give
-    // shows as a number. ORVO_SHOTS_DIR, when set, receives a picture of
-    // each tab for a person to look at.
+    // Every tab of every module and each dialog it opens, each screen of it down to its end, at the
+    // window's smallest size and at 1280x800, in both themes: no label, button, tab, column title or
+    // text in a list row is cut (a text that tells its row apart not even with a tooltip; free text
+    // only with one), no figure is cut, no two texts or controls overlap and no parent clips one,
+    // every picker shows its arrow, no list scrolls sideways, no '&' turns into a mnemonic, and no
+    // figure the server did not give shows as a number. ORVO_SHOTS_DIR, when set, receives a
+    // picture of each screen for a person to look at.
     void everyTextShowsWhole_data() {
-        QTest::addColumn<QString>("page");
-        QTest::addColumn<QSize>("window");
-        QTest::addColumn<bool>("dark");
-        for (const QString& page : pageCases().keys()) {
-            for (const QSize window : {FramelessWindow::kMinimumSize, QSize(1280, 800)}) {
-                for (const bool dark : {false, true}) {
-                    const QString row = QStringLiteral("%1 %2x%3 %4")
-                                            .arg(page)
-                                            .arg(window.width())
-                                            .arg(window.height())
-                                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
-                    QTest::newRow(row.toUtf8().constData()) << page << window << dark;
-                }
-            }
-        }
+        addRows({FramelessWindow::kMinimumSize, QSize(1280, 800)}, {false, true});
     }
     void everyTextShowsWhole() {
         QFETCH(QString, page);
@@ -595,70 +881,67 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
 
-        const QString shots = qEnvironmentVariable("ORVO_SHOTS_DIR");
         QSet<QString> figureCardsSeen;
-        const auto check = [&](const QString& where) {
-            QCoreApplication::processEvents();
-            QTest::qWait(50); // deferred layouts and the rows' first paint
-            if (!shots.isEmpty())
-                shown->grab().save(QDir(shots).filePath(
-                    QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
-                    QLatin1Char('_') + where + QStringLiteral(".png")));
-            const QStringList mnemonics = mnemonicTexts(*shown);
-            QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics.join(QStringLiteral("; "))));
-            const QStringList cut = cutTexts(*shown) + pickersWithoutArrow(*shown);
-            QVERIFY2(cut.isEmpty(),
-                     qPrintable(where + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+        eachScreen(*shown, [&](const QString& where) {
+            picture(*shown, where);
+            const QStringList faults = layoutFaults(*shown);
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(where + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
             const QStringList untrue = untrueFigures(*shown, subject, figureCardsSeen);
             QVERIFY2(untrue.isEmpty(),
                      qPrintable(where + QStringLiteral(": ") + untrue.join(QStringLiteral("; "))));
-        };
-        // Each screen of content, down to the end of every area that scrolls.
-        const auto look = [&](const QString& where) {
-            QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*shown), 5000);
-            check(where);
-            int screen = 0;
-            for (QScrollArea* area : shown->findChildren<QScrollArea*>()) {
-                QScrollBar* bar = area->verticalScrollBar();
-                if (!area->isVisible() || bar->maximum() == 0)
-                    continue;
-                while (!QTest::currentTestFailed() && bar->value() < bar->maximum()) {
-                    bar->setValue(bar->value() + bar->pageStep());
-                    check(where + QStringLiteral("_screen%1").arg(++screen));
-                }
-                bar->setValue(0);
-            }
-        };
-        look(QStringLiteral("first"));
+        });
         if (QTest::currentTestFailed())
             return;
-        for (QTabWidget* tabs : shown->findChildren<QTabWidget*>()) {
-            for (int tab = 0; tab < tabs->count(); ++tab) {
-                if (!tabs->isVisible() || !tabs->isTabEnabled(tab))
-                    continue;
-                tabs->setCurrentIndex(tab);
-                look(QStringLiteral("tab%1").arg(tab));
-                if (QTest::currentTestFailed())
-                    return;
-            }
-        }
         for (const QString& title : subject.unknownFigures)
             QVERIFY2(figureCardsSeen.contains(title),
                      qPrintable(QStringLiteral("no card \"%1\" was seen").arg(title)));
-        if (!subject.openDialog)
+        eachDialog(*shown, f.window, subject, [](QWidget& dialog, const QString& name) {
+            const QStringList faults = layoutFaults(dialog);
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(name + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+        });
+    }
+
+    // Every module and the dialogs it opens, with every read answering 500: no screen tells the
+    // office that there is nothing (an empty text, an all-clear, a zero count or amount) where it
+    // could not read, and the failed states themselves are laid out whole. The pictures show each
+    // page as it stands with its reads failed.
+    void failedReadsClaimNothing_data() {
+        addRows({FramelessWindow::kMinimumSize, QSize(1280, 800)}, {false});
+    }
+    void failedReadsClaimNothing() {
+        QFETCH(QString, page);
+        QFETCH(QSize, window);
+        const PageCase subject = pageCases().value(page)();
+        SchoolSwitchFixture f;
+        subject.serve(f);
+        f.backend.answerEveryRoute(QStringLiteral("GET"),
+                                   FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        f.window.resize(pageArea(window));
+        std::unique_ptr<QWidget> shown(subject.open(&f.window));
+        shown->resize(f.window.size());
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.backend.requests().isEmpty() && !loadingShown(*shown), 5000);
+
+        const auto check = [](QWidget& root, const QString& where) {
+            const QStringList untrue = untrueAfterFailedReads(root);
+            QVERIFY2(untrue.isEmpty(),
+                     qPrintable(where + QStringLiteral(": ") + untrue.join(QStringLiteral("; "))));
+            const QStringList faults = layoutFaults(root);
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(where + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+        };
+        eachScreen(*shown, [&](const QString& where) {
+            picture(*shown, QStringLiteral("unread_") + where);
+            check(*shown, where);
+        });
+        if (QTest::currentTestFailed())
             return;
-        subject.openDialog(*shown);
-        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), 5000);
-        QWidget* dialog = OverlayDialog::openDialog(shown.get());
-        QTest::qWait(50);
-        const QStringList cut = cutTexts(*dialog);
-        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("dialog: ") + cut.join(QStringLiteral("; "))));
-        const QStringList mnemonics = mnemonicTexts(*dialog);
-        QVERIFY2(mnemonics.isEmpty(), qPrintable(mnemonics.join(QStringLiteral("; "))));
-        if (!shots.isEmpty())
-            f.window.grab().save(QDir(shots).filePath(
-                QString::fromUtf8(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
-                QStringLiteral("_dialog.png")));
+        PageCase dialogsOnly = subject;
+        dialogsOnly.openDialog = {}; // a write dialog needs the rows that could not be read
+        eachDialog(*shown, f.window, dialogsOnly, check);
     }
 };
 

@@ -202,6 +202,14 @@ void FakeBackend::clearRoutes() {
     m_routes.clear();
 }
 
+void FakeBackend::answerEveryRoute(const QString& method, const FakeResponse& response) {
+    std::lock_guard lock(m_mutex);
+    for (Route& route : m_routes) {
+        if (route.method.compare(method, Qt::CaseInsensitive) == 0)
+            route.handler = [response](const RecordedRequest&) { return response; };
+    }
+}
+
 QString FakeBackend::origin() const {
     return QStringLiteral("%1://127.0.0.1:%2")
         .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))

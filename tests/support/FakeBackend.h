@@ -89,6 +89,9 @@ public:
     void on(const QString& method, const QString& path, Handler handler);
     void on(const QString& method, const QString& path, FakeResponse response);
     void clearRoutes();
+    // Every route of `method` set so far answers `response` from now on (a server whose reads all
+    // fail); a path without a route still answers 404.
+    void answerEveryRoute(const QString& method, const FakeResponse& response);
 
     int port() const { return m_port; }
     QString origin() const; // "http://127.0.0.1:PORT" (https for the TLS variant)

@@ -1,13 +1,11 @@
 #include "support/RowTexts.h"
 
+#include "support/PaintedTexts.h"
 #include "ui/widgets/PaintedRowDelegate.h"
 
 #include <QAbstractItemView>
-#include <QFontMetricsF>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QTextItem>
+#include <QTableView>
 
 namespace {
 
@@ -20,73 +18,27 @@ struct ViewOption : QAbstractItemView {
     }
 };
 
-struct DrawnText {
-    QString text;
-    QRectF span; // where its letters lie, in the view's viewport
-    QRectF clip; // empty when the painter did not clip
-};
-
-// Keeps every text item drawn, with where it lies and the clip it was drawn under; draws nothing.
-class TextRecorder final : public QPaintEngine {
-public:
-    TextRecorder()
-        : QPaintEngine(QPaintEngine::AllFeatures) {}
-
-    QList<DrawnText> texts;
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-    void drawRects(const QRectF*, int) override {}
-    void drawRects(const QRect*, int) override {}
-    void drawLines(const QLineF*, int) override {}
-    void drawLines(const QLine*, int) override {}
-    void drawEllipse(const QRectF&) override {}
-    void drawEllipse(const QRect&) override {}
-    void drawPoints(const QPointF*, int) override {}
-    void drawPoints(const QPoint*, int) override {}
-    Type type() const override { return QPaintEngine::User; }
-
-    void drawTextItem(const QPointF& at, const QTextItem& item) override {
-        if (item.text().trimmed().isEmpty())
-            return;
-        const QFontMetricsF metrics(item.font());
-        const QRectF letters(at.x(), at.y() - metrics.ascent(), metrics.horizontalAdvance(item.text()),
-                             metrics.height());
-        const QTransform transform = painter()->transform();
-        texts.append(
-            {item.text(), transform.mapRect(letters),
-             painter()->hasClipping() ? transform.mapRect(painter()->clipBoundingRect()) : QRectF()});
-    }
-};
-
-class RecordingDevice final : public QPaintDevice {
-public:
-    explicit RecordingDevice(const QWidget& like)
-        : m_like(like) {}
-
-    TextRecorder engine;
-
-    QPaintEngine* paintEngine() const override { return const_cast<TextRecorder*>(&engine); }
-
-protected:
-    // The device measures as the view does, so fonts resolve to the same sizes.
-    int metric(PaintDeviceMetric metric) const override { return Metrics::of(m_like, metric); }
-
-private:
-    struct Metrics : QWidget {
-        static int of(const QWidget& widget, PaintDeviceMetric metric) {
-            return (widget.*(&Metrics::metric))(metric);
+// Why a text drawn shortened in `index` is a fault, or nothing when it may be shortened.
+QString shortenedFault(const QString& shown, const QModelIndex& index, const QAbstractItemDelegate& delegate,
+                       const QStyleOptionViewItem& option) {
+    if (const auto* painted = qobject_cast<const PaintedRowDelegate*>(&delegate)) {
+        for (const PaintedRowDelegate::Shortened& text : painted->shortenedTexts(option, index)) {
+            if (text.shown != shown)
+                continue;
+            return text.kind == PaintedRowDelegate::TextKind::Free
+                       ? QString()
+                       : QStringLiteral(" is shortened, though it tells the row apart (whole: \"%1\")")
+                             .arg(text.text);
         }
-    };
-    const QWidget& m_like;
-};
+        return QStringLiteral(" is shortened and no tooltip carries it");
+    }
+    const QString whole = index.data(Qt::DisplayRole).toString();
+    if (!index.data(PaintedRowDelegate::FreeTextRole).toBool())
+        return QStringLiteral(" is shortened, though it tells the row apart (whole: \"%1\")").arg(whole);
+    if (!index.data(Qt::ToolTipRole).toString().contains(whole))
+        return QStringLiteral(" is shortened and no tooltip carries it");
+    return {};
+}
 
 } // namespace
 
@@ -97,41 +49,51 @@ QStringList cutRowTexts(const QAbstractItemView& view) {
     if (!model || !viewport)
         return cut;
     const QRect seen = viewport->rect();
+    const QString viewName =
+        view.objectName().isEmpty() ? QString::fromLatin1(view.metaObject()->className()) : view.objectName();
     for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
         for (int column = 0; column < model->columnCount(view.rootIndex()); ++column) {
             const QModelIndex index = model->index(row, column, view.rootIndex());
             const QRect cell = view.visualRect(index);
-            if (!cell.isValid() || !seen.intersects(cell) || cell.right() > seen.right() + 1)
+            if (!cell.isValid() || cell.bottom() < seen.top() || cell.top() > seen.bottom())
                 continue;
+            // Past a table's right edge a column is lost, or reached only by scrolling sideways. A
+            // list's rows are as wide as the list and draw within it.
+            if (cell.right() > seen.right() + 1 && qobject_cast<const QTableView*>(&view)) {
+                cut << QStringLiteral("row %1 of %2: column %3 runs past the list's edge (%4 px of %5)")
+                           .arg(row)
+                           .arg(viewName)
+                           .arg(column)
+                           .arg(qMax(0, seen.right() - cell.left() + 1))
+                           .arg(cell.width());
+                continue;
+            }
             QAbstractItemDelegate* delegate = view.itemDelegateForIndex(index);
             if (!delegate)
                 continue;
             QStyleOptionViewItem option;
             ViewOption::init(view, &option);
             option.rect = cell;
-            RecordingDevice device(*viewport);
-            {
-                QPainter painter(&device);
+            const QList<PaintedText> texts = recordTexts(*viewport, [&](QPainter& painter) {
                 painter.setFont(option.font);
                 delegate->paint(&painter, option, index);
-            }
-            const bool hoverShowsWhole = qobject_cast<const PaintedRowDelegate*>(delegate) ||
-                                         model->data(index, Qt::ToolTipRole)
-                                             .toString()
-                                             .contains(model->data(index, Qt::DisplayRole).toString());
-            for (const DrawnText& drawn : device.engine.texts) {
+            });
+            for (const PaintedText& drawn : texts) {
                 const QRectF room =
                     drawn.clip.isEmpty() ? QRectF(cell) : QRectF(cell).intersected(drawn.clip);
                 const QString where =
-                    QStringLiteral("row %1 of %2: \"%3\"")
-                        .arg(row)
-                        .arg(view.objectName().isEmpty() ? QString::fromLatin1(view.metaObject()->className())
-                                                         : view.objectName(),
-                             drawn.text);
-                if (drawn.span.left() < room.left() - 1 || drawn.span.right() > room.right() + 1)
+                    QStringLiteral("row %1 of %2: \"%3\"").arg(row).arg(viewName, drawn.text);
+                if (drawn.span.left() < room.left() - 1 || drawn.span.right() > room.right() + 1) {
                     cut << where + QStringLiteral(" runs out of its room");
-                else if (drawn.text.endsWith(kEllipsis) && !hoverShowsWhole)
-                    cut << where + QStringLiteral(" is shortened and no tooltip carries it");
+                } else if (drawn.span.top() < room.top() - 1 || drawn.span.bottom() > room.bottom() + 1) {
+                    cut << where + QStringLiteral(" is clipped in height (%1 px of %2)")
+                                       .arg(qRound(room.height()))
+                                       .arg(qRound(drawn.span.height()));
+                } else if (drawn.text.endsWith(kEllipsis)) {
+                    const QString fault = shortenedFault(drawn.text, index, *delegate, option);
+                    if (!fault.isEmpty())
+                        cut << where + fault;
+                }
             }
         }
     }

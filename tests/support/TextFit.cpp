@@ -1,5 +1,6 @@
 #include "support/TextFit.h"
 
+#include "support/PaintedTexts.h"
 #include "support/RowTexts.h"
 #include "support/ShownText.h"
 #include "ui/widgets/ChoiceBox.h"
@@ -7,11 +8,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,13 +56,30 @@ QString plainText(const QLabel& label) {
     return document.toPlainText();
 }
 
+// A figure is read from its own paint, not from what it says of itself: every piece it draws lies
+// in its room, none is shortened with "…", and together they hold the whole figure, so a figure may
+// take smaller type and break between its words, but never lose a digit.
+bool figureCut(const FigureValue& figure) {
+    const QRectF room = QRectF(figure.contentsRect());
+    QString drawn;
+    for (const PaintedText& piece : paintedTexts(const_cast<FigureValue&>(figure))) {
+        if (piece.text.contains(QChar(0x2026)) || piece.span.left() < room.left() - 1 ||
+            piece.span.right() > room.right() + 1 || piece.span.top() < room.top() - 1 ||
+            piece.span.bottom() > room.bottom() + 1)
+            return true;
+        drawn += piece.text;
+    }
+    const auto words = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    return words(drawn) != words(figure.text());
+}
+
 bool labelCut(const QLabel& label) {
+    if (const auto* figure = qobject_cast<const FigureValue*>(&label))
+        return figureCut(*figure);
     const QString text = plainText(label);
     const QRect room = label.contentsRect().marginsRemoved(
         QMargins(label.margin(), label.margin(), label.margin(), label.margin()));
-    // A figure may take smaller type to show whole; it is measured in the type it is drawn in.
-    const auto* figure = qobject_cast<const FigureValue*>(&label);
-    const QFontMetrics metrics(figure ? figure->shownFont() : label.font());
+    const QFontMetrics metrics(label.font());
     if (label.wordWrap()) {
         // Qt wraps at word boundaries; a single word wider than the label is cut even so.
         for (const QString& word :
@@ -263,4 +284,106 @@ QStringList pickersWithoutArrow(const QWidget& root) {
 
 QSize tabSizeWanted(const QTabBar& bar, int index) {
     return TabHint::of(bar, index);
+}
+
+namespace {
+
+// The widgets a reader reads or uses: texts, pictures and controls. Parts of a control (the
+// field inside a spin box, a scroll bar) are left to their control.
+bool readable(const QWidget& widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return !label->text().isEmpty() || !label->pixmap().isNull();
+    return qobject_cast<const QAbstractButton*>(&widget) || qobject_cast<const QComboBox*>(&widget) ||
+           qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget) ||
+           qobject_cast<const QAbstractItemView*>(&widget) || qobject_cast<const QTabBar*>(&widget);
+}
+
+// Whether `widget` is a text or a control that `root` shows: visible, of a readable kind, and not a
+// part of another such control (the clear button of a field, the arrows of a spin box, the
+// calendar's own buttons are the control's business).
+bool shownReadable(const QWidget& widget, const QWidget& root) {
+    if (!widget.isVisible() || !readable(widget))
+        return false;
+    for (const QWidget* up = widget.parentWidget(); up && up != &root; up = up->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(up) || qobject_cast<const QAbstractSpinBox*>(up) ||
+            qobject_cast<const QLineEdit*>(up) || qobject_cast<const QTabBar*>(up))
+            return false;
+    }
+    return true;
+}
+
+// The part of `widget` that shows inside `root`: its rectangle cut by every parent's, in root's
+// coordinates.
+QRect shownRect(const QWidget& widget, const QWidget& root) {
+    QRect shown(widget.mapTo(&root, QPoint(0, 0)), widget.size());
+    for (const QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+        shown &= QRect(up->mapTo(&root, QPoint(0, 0)), up->size());
+        if (up == &root)
+            break;
+    }
+    return shown;
+}
+
+bool within(const QWidget& inner, const QWidget& outer) {
+    return outer.isAncestorOf(&inner);
+}
+
+} // namespace
+
+QStringList overlappingWidgets(const QWidget& root) {
+    QList<const QWidget*> shown;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (shownReadable(*widget, root) && !shownRect(*widget, root).isEmpty())
+            shown << widget;
+    }
+    QStringList overlaps;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        for (qsizetype j = i + 1; j < shown.size(); ++j) {
+            const QWidget& a = *shown[i];
+            const QWidget& b = *shown[j];
+            if (within(a, b) || within(b, a))
+                continue;
+            // A pixel shared at an edge is not an overlap.
+            const QRect common = shownRect(a, root) & shownRect(b, root);
+            if (common.width() > 1 && common.height() > 1)
+                overlaps << QStringLiteral("%1 \"%2\" and %3 \"%4\" overlap by %5x%6 px")
+                                .arg(where(a), a.property("text").toString(), where(b),
+                                     b.property("text").toString())
+                                .arg(common.width())
+                                .arg(common.height());
+        }
+    }
+    return overlaps;
+}
+
+QStringList clippedWidgets(const QWidget& root) {
+    QStringList clipped;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!shownReadable(*widget, root) || qobject_cast<const QAbstractItemView*>(widget))
+            continue;
+        // Inside a scroll area's viewport the content scrolls: what lies past the viewport is
+        // reached by scrolling, not lost.
+        QRect own(QPoint(0, 0), widget->size());
+        const QWidget* inner = widget;
+        for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+            own.translate(inner->pos());
+            if (qobject_cast<const QAbstractScrollArea*>(up->parentWidget()) &&
+                static_cast<const QAbstractScrollArea*>(up->parentWidget())->viewport() == up)
+                break;
+            if (!QRect(QPoint(0, 0), up->size()).adjusted(-1, -1, 1, 1).contains(own)) {
+                clipped << QStringLiteral("%1 \"%2\" (%3x%4) runs out of %5 (%6x%7)")
+                               .arg(where(*widget), widget->property("text").toString())
+                               .arg(widget->width())
+                               .arg(widget->height())
+                               .arg(where(*up))
+                               .arg(up->width())
+                               .arg(up->height());
+                break;
+            }
+            if (up == &root)
+                break;
+            inner = up;
+        }
+    }
+    return clipped;
 }

@@ -16,6 +16,15 @@ class QWidget;
 // the check holds whatever fonts a machine has. A widget whose tooltip carries the whole text may cut it.
 QStringList cutTexts(const QWidget& root);
 
+// Every two texts or controls of `root` that are drawn over one another (a picture over a heading,
+// a button over a label), as far as each shows inside its parents.
+QStringList overlappingWidgets(const QWidget& root);
+
+// Every text or control of `root` that runs out of a parent, so the parent clips it (in height too:
+// half a line, a button squeezed off its row). Content inside a scroll area's viewport is reached by
+// scrolling and is not counted.
+QStringList clippedWidgets(const QWidget& root);
+
 // Every button and tab title of `root` whose shown text differs from `text` with each "&&" read
 // as one '&': a single '&' in a control that takes mnemonics hides itself and underlines the next
 // letter.

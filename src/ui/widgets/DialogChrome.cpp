@@ -169,7 +169,8 @@ void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->fillPath(path, index.data(ChipBackgroundRole).value<QColor>());
     painter->setPen(index.data(ChipForegroundRole).value<QColor>());
     painter->setFont(font);
-    drawFitted(painter, chip.adjusted(kChipPadding, 0, -kChipPadding, 0), Qt::AlignCenter, text);
+    drawFitted(painter, chip.adjusted(kChipPadding, 0, -kChipPadding, 0), Qt::AlignCenter, text,
+               Qt::ElideRight, kindOf(index));
     painter->restore();
 }
 

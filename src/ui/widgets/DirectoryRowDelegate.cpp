@@ -32,7 +32,8 @@ QColor muted(const QPalette& palette) {
 
 void DirectoryRowDelegate::drawTwoLines(QPainter* painter, const QRect& rect,
                                         const QStyleOptionViewItem& option, const QString& title,
-                                        const QString& subtitle, const QString& badge) const {
+                                        const QString& subtitle, const QString& badge,
+                                        TextKind titleKind) const {
     const QFont titleFont = scaled(option.font, 1.0, true);
     const QFont smallFont = scaled(option.font, 0.88);
     const QFontMetrics titleMetrics(titleFont);
@@ -42,7 +43,7 @@ void DirectoryRowDelegate::drawTwoLines(QPainter* painter, const QRect& rect,
     painter->setFont(titleFont);
     painter->setPen(option.palette.color(QPalette::Text));
     const QString elided = drawFitted(painter, QRect(rect.left(), top, rect.width(), titleMetrics.height()),
-                                      Qt::AlignVCenter, title);
+                                      Qt::AlignVCenter, title, Qt::ElideRight, titleKind);
     if (!badge.isEmpty()) {
         const int x = rect.left() + titleMetrics.horizontalAdvance(elided) + 8;
         const QRect pill(x, top + 1, smallMetrics.horizontalAdvance(badge) + 12, titleMetrics.height() - 2);
@@ -144,7 +145,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int share = free / (3 + (m_hasDetail ? 2 : 0));
     QRect block(left, content.top(), share * 3 - kBlockGap, content.height());
     drawTwoLines(painter, block, option, index.data(TitleRole).toString(),
-                 index.data(SubtitleRole).toString(), index.data(TitleBadgeRole).toString());
+                 index.data(SubtitleRole).toString(), index.data(TitleBadgeRole).toString(), kindOf(index));
     int x = left + share * 3;
     const QString pillText = index.data(PillTextRole).toString();
     const QFontMetrics pillMetrics(pillFont);
@@ -157,7 +158,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (m_hasDetail) {
         drawTwoLines(painter, QRect(x, content.top(), share * 2 - kBlockGap + pillSpare, content.height()),
                      option, index.data(DetailTitleRole).toString(),
-                     index.data(DetailSubtitleRole).toString(), {});
+                     index.data(DetailSubtitleRole).toString(), {}, TextKind::Identifying);
         x += share * 2;
     }
     if (m_hasPill && !pillText.isEmpty()) {

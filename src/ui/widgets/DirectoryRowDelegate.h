@@ -27,7 +27,7 @@ enum Role {
 // Paints one row of a people directory: a circle, a name block (3 shares), an optional detail
 // block (2 shares), an optional status pill (2 shares) and trailing icon buttons. A click on a
 // button emits buttonClicked; a click elsewhere in the row emits rowClicked. A shortened text shows
-// whole on hover.
+// whole on hover. The name block's title is free text where the cell says so (FreeTextRole).
 class DirectoryRowDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DirectoryRowDelegate)
@@ -59,7 +59,8 @@ signals:
 private:
     int buttonAt(const QRect& rowRect, const QPoint& point) const;
     void drawTwoLines(QPainter* painter, const QRect& rect, const QStyleOptionViewItem& option,
-                      const QString& title, const QString& subtitle, const QString& badge) const;
+                      const QString& title, const QString& subtitle, const QString& badge,
+                      TextKind titleKind) const;
 
     // A glyph's text and font, looked up once: the icon font lookup costs more than the drawing.
     struct Glyph {

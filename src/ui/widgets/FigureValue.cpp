@@ -61,11 +61,23 @@ int FigureValue::longestWord(const QFont& font) const {
 // none does, where it breaks between words.
 QFont FigureValue::fontFor(int width) const {
     for (int step = 0; step <= kFigureScaleSteps; ++step) {
-        const QFont candidate = figureFont(font(), 1.0 - (1.0 - kFigureSmallestScale) * step / kFigureScaleSteps);
-        if (QFontMetrics(candidate).horizontalAdvance(text()) <= width)
+        const QFont candidate =
+            figureFont(font(), 1.0 - (1.0 - kFigureSmallestScale) * step / kFigureScaleSteps);
+        if (fitsOnOneLine(candidate, width))
             return candidate;
     }
     return smallestFont();
+}
+
+// Measured as the painter lays the text out, in fractions of a pixel: an integer width rounds a
+// figure that just fits down, and the painter then breaks it although its type was chosen to fit.
+bool FigureValue::fitsOnOneLine(const QFont& font, int width) const {
+    return QFontMetricsF(font).horizontalAdvance(text()) <= width;
+}
+
+// A figure that fits on one line is drawn on one; only one that does not breaks between words.
+int FigureValue::flagsFor(const QFont& font, int width) const {
+    return fitsOnOneLine(font, width) ? 0 : kFigureFlags;
 }
 
 QFont FigureValue::shownFont() const {
@@ -94,14 +106,16 @@ int FigureValue::heightForWidth(int width) const {
     const QMargins margins = contentsMargins();
     const int room = width - margins.left() - margins.right();
     const QFont shown = fontFor(room);
-    const QRect needed = QFontMetrics(shown).boundingRect(QRect(0, 0, qMax(1, room), 100000), kFigureFlags, text());
+    const QRect needed =
+        QFontMetrics(shown).boundingRect(QRect(0, 0, qMax(1, room), 100000), flagsFor(shown, room), text());
     return needed.height() + margins.top() + margins.bottom();
 }
 
 void FigureValue::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.setFont(shownFont());
+    const QFont shown = shownFont();
+    painter.setFont(shown);
     painter.setPen(palette().color(foregroundRole()));
     const QRect room = contentsRect();
-    painter.drawText(room, int(alignment()) | kFigureFlags, text());
+    painter.drawText(room, int(alignment()) | flagsFor(shown, room.width()), text());
 }

@@ -36,6 +36,8 @@ protected:
 
 private:
     QFont fontFor(int width) const;
+    bool fitsOnOneLine(const QFont& font, int width) const;
+    int flagsFor(const QFont& font, int width) const;
     int longestWord(const QFont& font) const;
     QFont smallestFont() const;
 };

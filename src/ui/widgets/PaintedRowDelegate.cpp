@@ -7,26 +7,36 @@
 #include <QToolTip>
 
 QString PaintedRowDelegate::drawFitted(QPainter* painter, const QRect& rect, int flags, const QString& text,
-                                       Qt::TextElideMode mode) const {
+                                       Qt::TextElideMode mode, TextKind kind) const {
     const QString shown = QFontMetrics(painter->font()).elidedText(text, mode, rect.width());
     painter->drawText(rect, flags, shown);
     if (m_shortened && shown != text)
-        m_shortened->append({painter->worldTransform().mapRect(rect), text.trimmed()});
+        m_shortened->append({painter->worldTransform().mapRect(rect), text.trimmed(), shown, kind});
     return shown;
+}
+
+PaintedRowDelegate::TextKind PaintedRowDelegate::kindOf(const QModelIndex& index) {
+    return index.data(FreeTextRole).toBool() ? TextKind::Free : TextKind::Identifying;
+}
+
+QList<PaintedRowDelegate::Shortened> PaintedRowDelegate::shortenedTexts(const QStyleOptionViewItem& option,
+                                                                        const QModelIndex& index) const {
+    // The row is laid out again exactly as it was painted.
+    QList<Shortened> shortened;
+    QPicture picture;
+    QPainter painter(&picture);
+    painter.setFont(option.font);
+    m_shortened = &shortened;
+    paint(&painter, option, index);
+    m_shortened = nullptr;
+    painter.end();
+    return shortened;
 }
 
 bool PaintedRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
     if (event->type() == QEvent::ToolTip && index.isValid()) {
-        // The row is laid out again exactly as it was painted, into a picture nobody shows.
-        QList<Shortened> shortened;
-        QPicture picture;
-        QPainter painter(&picture);
-        m_shortened = &shortened;
-        paint(&painter, option, index);
-        m_shortened = nullptr;
-        painter.end();
-        for (const Shortened& text : std::as_const(shortened)) {
+        for (const Shortened& text : shortenedTexts(option, index)) {
             if (text.rect.contains(event->pos())) {
                 QToolTip::showText(event->globalPos(), text.text, view->viewport(), text.rect);
                 return true;

@@ -7,27 +7,53 @@
 // A delegate that paints its rows' texts itself. A text drawn through drawFitted() is shortened
 // with an ellipsis when it does not fit; a hover over a shortened text shows it whole in a
 // tooltip, so no painted row hides what it cut.
+//
+// A row's texts are of two kinds. Most tell the row apart from its neighbours (an id, a name, a
+// status with its count, an amount, a date): the row is laid out so that they show whole, and one
+// shortened anyway is a fault of the layout. Free text (a title, a remark, a message) gives way
+// first in a narrow row and may be shortened. A cell of free text says so with FreeTextRole, so
+// that plain cells and painted ones follow one rule.
 class PaintedRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PaintedRowDelegate)
 
 public:
+    // Item role: true on a cell whose text is free text.
+    static constexpr int FreeTextRole = Qt::UserRole + 130;
+
+    enum class TextKind { Identifying, Free };
+
+    // A text that painting a row shortened: where it lies, the text whole and as shown.
+    struct Shortened {
+        QRect rect;
+        QString text;
+        QString shown;
+        TextKind kind = TextKind::Identifying;
+    };
+
     using QStyledItemDelegate::QStyledItemDelegate;
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
+    // Paints the row of `index` into a picture nobody shows and answers what it shortened.
+    QList<Shortened> shortenedTexts(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+    // The kind of the cell's text, as its model says.
+    static TextKind kindOf(const QModelIndex& index);
+
 protected:
     // Draws `text` in `rect` with the painter's font and pen, shortened by `mode` when it is wider
     // than `rect`. Answers the text as drawn.
     QString drawFitted(QPainter* painter, const QRect& rect, int flags, const QString& text,
-                       Qt::TextElideMode mode = Qt::ElideRight) const;
+                       Qt::TextElideMode mode = Qt::ElideRight, TextKind kind = TextKind::Identifying) const;
+    // drawFitted() for free text, which may give way.
+    QString drawFreeText(QPainter* painter, const QRect& rect, int flags, const QString& text,
+                         Qt::TextElideMode mode = Qt::ElideRight) const {
+        return drawFitted(painter, rect, flags, text, mode, TextKind::Free);
+    }
 
 private:
-    struct Shortened {
-        QRect rect;
-        QString text;
-    };
-    // Set only while helpEvent paints the row again to learn what it shortened and where.
+    // Set only while shortenedTexts() paints the row again to learn what it shortened and where.
     mutable QList<Shortened>* m_shortened = nullptr;
 };

@@ -44,7 +44,8 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setFont(title);
     painter->setPen(option.palette.color(QPalette::Text));
     drawFitted(painter, QRect(area.left(), top, area.width(), titleMetrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
+               Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+               kindOf(index));
     painter->setFont(subtitle);
     painter->setPen(AppTheme::current().textMuted);
     drawFitted(

@@ -4,6 +4,8 @@
 
 // Paints a cell as a bold title (the display text) over a smaller, muted second line (the
 // SubtitleRole text), as a record's name over its number. A shortened line shows whole on hover.
+// The title is free text where the cell says so (FreeTextRole); the second line always tells the
+// row apart.
 class TwoLineCellDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TwoLineCellDelegate)

@@ -195,9 +195,10 @@ QWidget* PlatformOverviewView::buildActivity() {
     m_auditRows->setHorizontalHeaderLabels(
         {QStringLiteral("Action"), QStringLiteral("Actor"), QStringLiteral("Time")});
     QTableView* audit = rowsTable(m_auditRows, m_auditCard);
+    // Who acted and when read whole; the action's code takes the rest and gives way first.
+    audit->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     audit->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    // Action and actor share the rest of the width three to two.
-    new ColumnShares(audit, {3, 2, 0});
+    new ColumnShares(audit, {1, 0, 0});
     m_auditCard->body()->addWidget(audit);
     connect(m_auditCard->link(), &QPushButton::clicked, this,
             [this] { PlatformDialogs::showAuditLogsDialog(this, m_figures.recentAuditLogs); });
@@ -271,6 +272,8 @@ void PlatformOverviewView::fillApplications() {
     for (const AdminApplicationItem& application : m_figures.recentApplications) {
         auto* school = new QStandardItem(application.schoolName);
         school->setData(application.applicationNumber, TwoLineCellDelegate::SubtitleRole);
+        // The number under it tells the application apart; the school's name gives way.
+        school->setData(true, PaintedRowDelegate::FreeTextRole);
         auto* status =
             new QStandardItem(application.status == QLatin1String("APPROVED") ? QStringLiteral("Approved")
                                                                               : application.status);
@@ -289,9 +292,9 @@ void PlatformOverviewView::fillAudit() {
         action->setFont(monospace);
         auto* actor = new QStandardItem(PlatformAuditTableModel::actor(entry));
         auto* time = new QStandardItem(entry.timeAgoFormatted(now));
-        // A narrow card shortens its cells: the tooltip carries each whole.
-        for (QStandardItem* cell : {action, actor, time})
-            cell->setToolTip(cell->text());
+        // A narrow card shortens the action: the tooltip carries it whole.
+        action->setToolTip(entry.action);
+        action->setData(true, PaintedRowDelegate::FreeTextRole);
         m_auditRows->appendRow({action, actor, time});
     }
 }

@@ -36,8 +36,9 @@ void CopyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int top = card.center().y() - (titleMetrics.height() + metrics.height() + 2) / 2;
     painter->setFont(titleFont);
     painter->setPen(theme.text);
-    drawFitted(painter, QRect(left, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               index.data().toString());
+    // The title gives way; the accession number, barcode and shelf below tell the copy apart.
+    drawFreeText(painter, QRect(left, top, width, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 index.data().toString());
     painter->setFont(option.font);
     painter->setPen(theme.textMuted);
     drawFitted(painter, QRect(left, top + titleMetrics.height() + 2, width, metrics.height()),

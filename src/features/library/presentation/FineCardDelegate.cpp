@@ -94,8 +94,10 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                index.data().toString());
     painter->setFont(option.font);
     painter->setPen(theme.textMuted);
-    drawFitted(painter, QRect(left, top + boldMetrics.height() + 2, width, metrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, index.data(FineListModel::DetailRole).toString());
+    // The reason at the end of this line is free text and gives way; the fine and member numbers
+    // above it tell the fine apart.
+    drawFreeText(painter, QRect(left, top + boldMetrics.height() + 2, width, metrics.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, index.data(FineListModel::DetailRole).toString());
     painter->restore();
 }
 

@@ -66,14 +66,11 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(40);
-    // Dates, status and action are as wide as their contents; the texts share the rest, the title
-    // most, so a narrow window elides them (their tooltips carry them whole) instead of the title
-    // shrinking to nothing.
+    // What tells loans apart (issue and member numbers, dates, the status with its days) is as wide
+    // as it reads; the title takes the rest and is the one to give way in a narrow window.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     QList<int> shares(LoansTableModel::ColumnCount, 0);
-    shares[LoansTableModel::IssueColumn] = 1;
-    shares[LoansTableModel::TitleColumn] = 4;
-    shares[LoansTableModel::BorrowerColumn] = 1;
+    shares[LoansTableModel::TitleColumn] = 1;
     new ColumnShares(m_table, shares);
     layout->addWidget(m_listState, 1);
 

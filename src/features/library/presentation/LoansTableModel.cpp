@@ -56,11 +56,8 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
         }
     case TwoLineCellDelegate::SubtitleRole:
         return column == TitleColumn ? QVariant(loan.accessionNumber) : QVariant();
-    case Qt::ToolTipRole:
-        // A narrow window elides the texts; the tooltip shows them whole.
-        if (column == IssueColumn || column == BorrowerColumn)
-            return data(index, Qt::DisplayRole);
-        return {};
+    case PaintedRowDelegate::FreeTextRole:
+        return column == TitleColumn;
     case Qt::FontRole:
         if (column == IssueColumn || (column == DueDateColumn && loan.isOverdue())) {
             QFont font;

@@ -91,8 +91,8 @@ void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     int y = inner.top() + kChipLine + kCardLineGap;
     painter->setFont(titleFont);
     painter->setPen(colors.text);
-    drawFitted(painter, QRect(inner.left(), y, inner.width(), titleMetrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, index.data(AnnouncementListModel::TitleRole).toString());
+    drawFreeText(painter, QRect(inner.left(), y, inner.width(), titleMetrics.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, index.data(AnnouncementListModel::TitleRole).toString());
     y += titleMetrics.height() + 4;
     const QString message = index.data(AnnouncementListModel::MessageRole).toString();
     const int height = messageHeight(option.font, message, inner.width());

@@ -54,14 +54,15 @@ void NotificationRowDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setPen(colors.text);
     const QFontMetrics titleMetrics(titleFont);
     const int top = row.top() + 12;
-    drawFitted(painter, QRect(textLeft, top, textWidth, titleMetrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, index.data(NotificationListModel::TitleRole).toString());
+    // Headline and message are free text: in a narrow window they give way to the time.
+    drawFreeText(painter, QRect(textLeft, top, textWidth, titleMetrics.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, index.data(NotificationListModel::TitleRole).toString());
     painter->setFont(option.font);
     const QFontMetrics metrics(option.font);
     painter->setPen(colors.textSecondary);
     const int messageTop = top + titleMetrics.height() + 2;
-    drawFitted(painter, QRect(textLeft, messageTop, textWidth, metrics.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, index.data(NotificationListModel::MessageRole).toString());
+    drawFreeText(painter, QRect(textLeft, messageTop, textWidth, metrics.height()),
+                 Qt::AlignLeft | Qt::AlignVCenter, index.data(NotificationListModel::MessageRole).toString());
     const QString time = index.data(NotificationListModel::TimeRole).toString();
     if (!time.isEmpty()) {
         painter->setPen(colors.textMuted);

@@ -51,6 +51,9 @@ QVariant AdminApplicationsTableModel::data(const QModelIndex& index, int role) c
     case SchoolColumn:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return item.schoolName;
+        // The application number beside it tells the row apart; the name gives way.
+        if (role == PaintedRowDelegate::FreeTextRole)
+            return true;
         if (role == Qt::DecorationRole)
             return item.hasBoarding ? AppIcons::icon(QStringLiteral("hotel"), QColor::fromRgba(0xFF009688))
                                     : AppIcons::icon(QStringLiteral("school"), QColor::fromRgba(0xFF3F51B5));
@@ -71,6 +74,9 @@ QVariant AdminApplicationsTableModel::data(const QModelIndex& index, int role) c
     case ReferenceColumn:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return referenceText(item);
+        // Shortened at its end: the application number leads and stays.
+        if (role == PaintedRowDelegate::FreeTextRole)
+            return true;
         break;
     case StatusColumn:
         if (role == Qt::DisplayRole)

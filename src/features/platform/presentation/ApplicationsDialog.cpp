@@ -40,8 +40,8 @@ ApplicationsDialog::ApplicationsDialog(QList<AdminApplicationItem> applications,
     head->setSectionResizeMode(AdminApplicationsTableModel::TypeColumn, QHeaderView::ResizeToContents);
     head->setSectionResizeMode(AdminApplicationsTableModel::ReferenceColumn, QHeaderView::Stretch);
     head->setSectionResizeMode(AdminApplicationsTableModel::StatusColumn, QHeaderView::ResizeToContents);
-    head->setSectionResizeMode(AdminApplicationsTableModel::ReviewColumn, QHeaderView::Fixed);
-    head->resizeSection(AdminApplicationsTableModel::ReviewColumn, 96);
+    // As wide as its button asks, whatever the font: a fixed width clipped "Review" on both sides.
+    head->setSectionResizeMode(AdminApplicationsTableModel::ReviewColumn, QHeaderView::ResizeToContents);
     connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() != AdminApplicationsTableModel::ReviewColumn)
             openReview(index.row());

@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "features/platform/presentation/PlatformAuditTableModel.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QHeaderView>
@@ -28,14 +29,13 @@ AuditLogsDialog::AuditLogsDialog(QList<PlatformAuditItem> logs, QWidget* parent)
     view->setObjectName(QStringLiteral("auditTable"));
     view->verticalHeader()->setDefaultSectionSize(40);
     view->setItemDelegateForColumn(PlatformAuditTableModel::ActionColumn, new ChipDelegate(view));
-    auto* head = view->horizontalHeader();
-    head->setSectionResizeMode(PlatformAuditTableModel::ActionColumn, QHeaderView::Interactive);
-    head->resizeSection(PlatformAuditTableModel::ActionColumn, 220);
-    head->setSectionResizeMode(PlatformAuditTableModel::ActorColumn, QHeaderView::Stretch);
-    head->setSectionResizeMode(PlatformAuditTableModel::SchoolColumn, QHeaderView::Interactive);
-    head->resizeSection(PlatformAuditTableModel::SchoolColumn, 150);
-    head->setSectionResizeMode(PlatformAuditTableModel::ObjectColumn, QHeaderView::Stretch);
-    head->setSectionResizeMode(PlatformAuditTableModel::TimeColumn, QHeaderView::ResizeToContents);
+    // What happened, who did it and when read whole; the school and the object share the rest and
+    // give way first.
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QList<int> shares(PlatformAuditTableModel::ColumnCount, 0);
+    shares[PlatformAuditTableModel::SchoolColumn] = 1;
+    shares[PlatformAuditTableModel::ObjectColumn] = 1;
+    new ColumnShares(view, shares);
 
     m_model->setLogs(std::move(logs));
     render();

@@ -68,6 +68,9 @@ QVariant ChangeRequestsTableModel::data(const QModelIndex& index, int role) cons
             return title(request);
         case Qt::ToolTipRole:
             return title(request) + QLatin1Char('\n') + subtitle(request);
+        case PaintedRowDelegate::FreeTextRole:
+            // The class and the request's message give way; who asked and the status stay whole.
+            return true;
         case directoryrow::SubtitleRole:
             return subtitle(request);
         case directoryrow::AvatarGlyphRole:

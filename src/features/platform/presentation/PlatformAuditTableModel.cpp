@@ -89,10 +89,14 @@ QVariant PlatformAuditTableModel::data(const QModelIndex& index, int role) const
     case SchoolColumn:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return item.schoolName;
+        if (role == PaintedRowDelegate::FreeTextRole)
+            return true;
         break;
     case ObjectColumn:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
             return item.objectRepr;
+        if (role == PaintedRowDelegate::FreeTextRole)
+            return true;
         break;
     case TimeColumn:
         if (role == Qt::DisplayRole)

@@ -98,8 +98,8 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (!error.isEmpty()) {
         y += small.height() + kOutboxLineGap;
         painter->setPen(QColor(0xDA, 0x1E, 0x28));
-        drawFitted(painter, QRect(left, y, right - left, small.height()), Qt::AlignLeft | Qt::AlignTop,
-                   error);
+        drawFreeText(painter, QRect(left, y, right - left, small.height()), Qt::AlignLeft | Qt::AlignTop,
+                     error);
     }
 
     // Thin divider under every row.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+// One text item as it was painted: its letters, where they lie and the clip it was drawn under,
+// in the coordinates of the device painted on.
+struct PaintedText {
+    QString text;
+    QFont font;
+    QRectF span;
+    QRectF clip; // empty when the painter did not clip
+};
+
+// Records every text item that `paint` draws on a device that measures as `like` does, so fonts
+// resolve to the sizes they have on screen. Draws nothing.
+QList<PaintedText> recordTexts(const QWidget& like, const std::function<void(QPainter&)>& paint);
+
+// The texts `widget` paints itself with, in its own coordinates.
+QList<PaintedText> paintedTexts(QWidget& widget);
