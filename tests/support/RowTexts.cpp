@@ -90,15 +90,20 @@ private:
 
 } // namespace
 
-QStringList cutRowTexts(const QAbstractItemView& view) {
-    QStringList cut;
+namespace {
+// Paints each cell of the rows in sight through its delegate and hands every text drawn to `take`
+// with the cell's room and whether a hover over the cell shows its text whole.
+template <typename Take>
+void eachDrawnText(const QAbstractItemView& view, const QList<int>& columns, Take take) {
     const QAbstractItemModel* model = view.model();
     const QWidget* viewport = view.viewport();
     if (!model || !viewport)
-        return cut;
+        return;
     const QRect seen = viewport->rect();
     for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
         for (int column = 0; column < model->columnCount(view.rootIndex()); ++column) {
+            if (!columns.isEmpty() && !columns.contains(column))
+                continue;
             const QModelIndex index = model->index(row, column, view.rootIndex());
             const QRect cell = view.visualRect(index);
             if (!cell.isValid() || !seen.intersects(cell) || cell.right() > seen.right() + 1)
@@ -128,12 +133,33 @@ QStringList cutRowTexts(const QAbstractItemView& view) {
                         .arg(view.objectName().isEmpty() ? QString::fromLatin1(view.metaObject()->className())
                                                          : view.objectName(),
                              drawn.text);
-                if (drawn.span.left() < room.left() - 1 || drawn.span.right() > room.right() + 1)
-                    cut << where + QStringLiteral(" runs out of its room");
-                else if (drawn.text.endsWith(kEllipsis) && !hoverShowsWhole)
-                    cut << where + QStringLiteral(" is shortened and no tooltip carries it");
+                take(where, drawn, room, hoverShowsWhole);
             }
         }
     }
+}
+} // namespace
+
+QStringList cutRowTexts(const QAbstractItemView& view) {
+    QStringList cut;
+    eachDrawnText(
+        view, {},
+        [&cut](const QString& where, const DrawnText& drawn, const QRectF& room, bool hoverShowsWhole) {
+            if (drawn.span.left() < room.left() - 1 || drawn.span.right() > room.right() + 1)
+                cut << where + QStringLiteral(" runs out of its room");
+            else if (drawn.text.endsWith(kEllipsis) && !hoverShowsWhole)
+                cut << where + QStringLiteral(" is shortened and no tooltip carries it");
+        });
     return cut;
+}
+
+QStringList shortenedRowTexts(const QAbstractItemView& view, const QList<int>& columns) {
+    QStringList shortened;
+    eachDrawnText(view, columns,
+                  [&shortened](const QString& where, const DrawnText& drawn, const QRectF& room, bool) {
+                      if (drawn.text.contains(kEllipsis) || drawn.span.left() < room.left() - 1 ||
+                          drawn.span.right() > room.right() + 1)
+                          shortened << where;
+                  });
+    return shortened;
 }
