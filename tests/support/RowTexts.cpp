@@ -40,19 +40,22 @@ QString shortenedFault(const QString& shown, const QModelIndex& index, const QAb
     return {};
 }
 
-} // namespace
-
-QStringList cutRowTexts(const QAbstractItemView& view) {
-    QStringList cut;
+// Paints each cell of the rows in sight through its delegate and hands every text drawn to `take`
+// with its place, its room, the cell and the option it was painted with; only `columns` when given.
+// A table column past the view's right edge is reported in `lost` instead.
+template <typename Take>
+void eachDrawnText(const QAbstractItemView& view, const QList<int>& columns, QStringList& lost, Take take) {
     const QAbstractItemModel* model = view.model();
     const QWidget* viewport = view.viewport();
     if (!model || !viewport)
-        return cut;
+        return;
     const QRect seen = viewport->rect();
     const QString viewName =
         view.objectName().isEmpty() ? QString::fromLatin1(view.metaObject()->className()) : view.objectName();
     for (int row = 0; row < model->rowCount(view.rootIndex()); ++row) {
         for (int column = 0; column < model->columnCount(view.rootIndex()); ++column) {
+            if (!columns.isEmpty() && !columns.contains(column))
+                continue;
             const QModelIndex index = model->index(row, column, view.rootIndex());
             const QRect cell = view.visualRect(index);
             if (!cell.isValid() || cell.bottom() < seen.top() || cell.top() > seen.bottom())
@@ -60,12 +63,12 @@ QStringList cutRowTexts(const QAbstractItemView& view) {
             // Past a table's right edge a column is lost, or reached only by scrolling sideways. A
             // list's rows are as wide as the list and draw within it.
             if (cell.right() > seen.right() + 1 && qobject_cast<const QTableView*>(&view)) {
-                cut << QStringLiteral("row %1 of %2: column %3 runs past the list's edge (%4 px of %5)")
-                           .arg(row)
-                           .arg(viewName)
-                           .arg(column)
-                           .arg(qMax(0, seen.right() - cell.left() + 1))
-                           .arg(cell.width());
+                lost << QStringLiteral("row %1 of %2: column %3 runs past the list's edge (%4 px of %5)")
+                            .arg(row)
+                            .arg(viewName)
+                            .arg(column)
+                            .arg(qMax(0, seen.right() - cell.left() + 1))
+                            .arg(cell.width());
                 continue;
             }
             QAbstractItemDelegate* delegate = view.itemDelegateForIndex(index);
@@ -83,19 +86,47 @@ QStringList cutRowTexts(const QAbstractItemView& view) {
                     drawn.clip.isEmpty() ? QRectF(cell) : QRectF(cell).intersected(drawn.clip);
                 const QString where =
                     QStringLiteral("row %1 of %2: \"%3\"").arg(row).arg(viewName, drawn.text);
-                if (drawn.span.left() < room.left() - 1 || drawn.span.right() > room.right() + 1) {
-                    cut << where + QStringLiteral(" runs out of its room");
-                } else if (drawn.span.top() < room.top() - 1 || drawn.span.bottom() > room.bottom() + 1) {
-                    cut << where + QStringLiteral(" is clipped in height (%1 px of %2)")
-                                       .arg(qRound(room.height()))
-                                       .arg(qRound(drawn.span.height()));
-                } else if (drawn.text.endsWith(kEllipsis)) {
-                    const QString fault = shortenedFault(drawn.text, index, *delegate, option);
-                    if (!fault.isEmpty())
-                        cut << where + fault;
-                }
+                take(where, drawn, room, index, *delegate, option);
             }
         }
     }
+}
+
+bool runsOut(const PaintedText& drawn, const QRectF& room) {
+    return drawn.span.left() < room.left() - 1 || drawn.span.right() > room.right() + 1;
+}
+
+} // namespace
+
+QStringList cutRowTexts(const QAbstractItemView& view) {
+    QStringList cut;
+    eachDrawnText(
+        view, {}, cut,
+        [&cut](const QString& where, const PaintedText& drawn, const QRectF& room, const QModelIndex& index,
+               const QAbstractItemDelegate& delegate, const QStyleOptionViewItem& option) {
+            if (runsOut(drawn, room)) {
+                cut << where + QStringLiteral(" runs out of its room");
+            } else if (drawn.span.top() < room.top() - 1 || drawn.span.bottom() > room.bottom() + 1) {
+                cut << where + QStringLiteral(" is clipped in height (%1 px of %2)")
+                                   .arg(qRound(room.height()))
+                                   .arg(qRound(drawn.span.height()));
+            } else if (drawn.text.endsWith(kEllipsis)) {
+                const QString fault = shortenedFault(drawn.text, index, delegate, option);
+                if (!fault.isEmpty())
+                    cut << where + fault;
+            }
+        });
     return cut;
+}
+
+QStringList shortenedRowTexts(const QAbstractItemView& view, const QList<int>& columns) {
+    QStringList shortened;
+    eachDrawnText(view, columns, shortened,
+                  [&shortened](const QString& where, const PaintedText& drawn, const QRectF& room,
+                               const QModelIndex&, const QAbstractItemDelegate&,
+                               const QStyleOptionViewItem&) {
+                      if (drawn.text.contains(kEllipsis) || runsOut(drawn, room))
+                          shortened << where;
+                  });
+    return shortened;
 }

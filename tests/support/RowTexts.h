@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 class QAbstractItemView;
@@ -12,3 +13,7 @@ class QAbstractItemView;
 // cell's tooltip carries it). Each row is painted through its delegate onto a recorder, so the
 // texts are those of the real paint, measured with the fonts they are drawn in.
 QStringList cutRowTexts(const QAbstractItemView& view);
+
+// The texts painted in the rows of `view` now in sight that do not show whole: shortened with "…"
+// (even where a hover would show them) or running out of their room; only in `columns` when given.
+QStringList shortenedRowTexts(const QAbstractItemView& view, const QList<int>& columns = {});

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <cmath>
 
 using namespace directoryrow;
 
@@ -63,6 +64,18 @@ void DirectoryRowDelegate::drawTwoLines(QPainter* painter, const QRect& rect,
     painter->setPen(muted(option.palette));
     drawFitted(painter, QRect(rect.left(), top, rect.width(), smallMetrics.height()), Qt::AlignVCenter,
                subtitle);
+}
+
+int DirectoryRowDelegate::twoLinesWidth(const QStyleOptionViewItem& option, const QString& title,
+                                        const QString& subtitle, const QString& badge) const {
+    // Rounded up: a text is shortened as soon as its fractional width passes its room.
+    const QFontMetricsF titleMetrics(scaled(option.font, 1.0, true));
+    const QFont smallFont = scaled(option.font, 0.88);
+    const QFontMetricsF smallMetrics(smallFont);
+    int line = static_cast<int>(std::ceil(titleMetrics.horizontalAdvance(title)));
+    if (!badge.isEmpty())
+        line += 8 + QFontMetrics(smallFont).horizontalAdvance(badge) + 12 + 1;
+    return std::max(line, static_cast<int>(std::ceil(smallMetrics.horizontalAdvance(subtitle))));
 }
 
 DirectoryRowDelegate::DirectoryRowDelegate(QList<Button> buttons, bool hasDetail, bool hasPill,
@@ -143,10 +156,6 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int pillWidth = std::min(pillBlock, free * 2 / shares);
     free -= pillWidth;
     const int share = free / (3 + (m_hasDetail ? 2 : 0));
-    QRect block(left, content.top(), share * 3 - kBlockGap, content.height());
-    drawTwoLines(painter, block, option, index.data(TitleRole).toString(),
-                 index.data(SubtitleRole).toString(), index.data(TitleBadgeRole).toString(), kindOf(index));
-    int x = left + share * 3;
     const QString pillText = index.data(PillTextRole).toString();
     const QFontMetrics pillMetrics(pillFont);
     // The pill is as wide as its own text and ends where the pill block ends, so pills line up on
@@ -155,11 +164,33 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                               ? 0
                               : std::min(pillWidth - kBlockGap, pillMetrics.horizontalAdvance(pillText) + 18);
     const int pillSpare = std::max(0, pillWidth - kBlockGap - pillShown);
+    int nameWidth = share * 3 - kBlockGap;
+    int detailWidth = m_hasDetail ? share * 2 - kBlockGap + pillSpare : 0;
     if (m_hasDetail) {
-        drawTwoLines(painter, QRect(x, content.top(), share * 2 - kBlockGap + pillSpare, content.height()),
-                     option, index.data(DetailTitleRole).toString(),
-                     index.data(DetailSubtitleRole).toString(), {}, TextKind::Identifying);
-        x += share * 2;
+        // The blocks keep their shares, so rows line up, unless one would cut its text while the
+        // other has room to spare: then the border moves just as far as the spare room allows.
+        const int nameNeed =
+            twoLinesWidth(option, index.data(TitleRole).toString(), index.data(SubtitleRole).toString(),
+                          index.data(TitleBadgeRole).toString());
+        const int detailNeed = twoLinesWidth(option, index.data(DetailTitleRole).toString(),
+                                             index.data(DetailSubtitleRole).toString(), {});
+        int shift = 0;
+        if (nameNeed > nameWidth && detailNeed < detailWidth)
+            shift = std::min(nameNeed - nameWidth, detailWidth - detailNeed);
+        else if (detailNeed > detailWidth && nameNeed < nameWidth)
+            shift = -std::min(detailNeed - detailWidth, nameWidth - nameNeed);
+        nameWidth += shift;
+        detailWidth -= shift;
+    }
+    drawTwoLines(painter, QRect(left, content.top(), nameWidth, content.height()), option,
+                 index.data(TitleRole).toString(), index.data(SubtitleRole).toString(),
+                 index.data(TitleBadgeRole).toString(), kindOf(index));
+    int x = left + nameWidth + kBlockGap;
+    if (m_hasDetail) {
+        drawTwoLines(painter, QRect(x, content.top(), detailWidth, content.height()), option,
+                     index.data(DetailTitleRole).toString(), index.data(DetailSubtitleRole).toString(), {},
+                     TextKind::Identifying);
+        x += detailWidth + kBlockGap - pillSpare;
     }
     if (m_hasPill && !pillText.isEmpty()) {
         const QFontMetrics& metrics = pillMetrics;

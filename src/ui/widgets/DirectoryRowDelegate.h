@@ -25,7 +25,8 @@ enum Role {
 } // namespace directoryrow
 
 // Paints one row of a people directory: a circle, a name block (3 shares), an optional detail
-// block (2 shares), an optional status pill (2 shares) and trailing icon buttons. A click on a
+// block (2 shares), an optional status pill (2 shares) and trailing icon buttons. Where one block's
+// text needs more than its share and the other leaves room, the border between them moves. A click on a
 // button emits buttonClicked; a click elsewhere in the row emits rowClicked. A shortened text shows
 // whole on hover. The name block's title is free text where the cell says so (FreeTextRole).
 class DirectoryRowDelegate final : public PaintedRowDelegate {
@@ -61,6 +62,9 @@ private:
     void drawTwoLines(QPainter* painter, const QRect& rect, const QStyleOptionViewItem& option,
                       const QString& title, const QString& subtitle, const QString& badge,
                       TextKind titleKind) const;
+    // The width the two lines take whole, the badge beside the title included.
+    int twoLinesWidth(const QStyleOptionViewItem& option, const QString& title, const QString& subtitle,
+                      const QString& badge) const;
 
     // A glyph's text and font, looked up once: the icon font lookup costs more than the drawing.
     struct Glyph {

@@ -11,6 +11,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
+#include "support/RowTexts.h"
 #include "support/SessionFixture.h"
 #include "support/TextFit.h"
 #include "ui/widgets/ListStates.h"
@@ -22,6 +23,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace std::chrono_literals;
 
@@ -602,6 +604,53 @@ private Q_SLOTS:
         QCOMPARE(lastRosterRead().queryValue("section"), QStringLiteral("s3"));
         QTest::qWait(100);
         QCOMPARE(f.backend.count("GET", kStudents), 3);
+    }
+
+    // The name and the number tell roster rows apart: both show whole, in sight, in the smallest
+    // window and at 1280x800, whether the number is a roll or an admission number.
+    void rosterRowsShowNameAndNumberWhole_data() {
+        QTest::addColumn<QSize>("page");
+        QTest::addColumn<QByteArray>("students");
+        const QByteArray byAdmission = R"([
+            {"id": 1003, "full_name": "Muhammad Abdullah Rehman-Siddiqui 3", "first_name": "Muhammad Abdullah Rehman-Siddiqui",
+             "last_name": "3", "admission_number": "ADM-2026-10003", "status": "graduated"},
+            {"id": 1004, "full_name": "Ayesha Siddiqa Farooqui", "admission_number": "ADM-2026-10004",
+             "emergency_contact_number": "+92 300 1234567", "gender": "Female", "status": "transferred"}])";
+        const QByteArray byRoll = R"([
+            {"id": 1005, "full_name": "Muhammad Abdullah Rehman-Siddiqui", "admission_number": "ADM-2026-10005",
+             "roll_number": "2026-117", "emergency_contact_number": "+92 300 1234567 / +92 321 7654321",
+             "status": "active"}])";
+        for (const auto& [label, page] :
+             {std::pair{"1024x680", QSize(772, 570)}, std::pair{"1280x800", QSize(1028, 690)}}) {
+            QTest::addRow("admission number, %s", label) << page << byAdmission;
+            QTest::addRow("roll number, long phone, %s", label) << page << byRoll;
+        }
+    }
+    void rosterRowsShowNameAndNumberWhole() {
+        QFETCH(QSize, page);
+        QFETCH(QByteArray, students);
+        TabFixture f;
+        f.backend.on("GET", kStudents, FakeResponse::json(200, students));
+        f.window->resize(page);
+        auto shown = f.open();
+        shown->resize(page);
+        ClassesSectionsTab* tab = TabFixture::tabOf(*shown);
+        QTRY_COMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Table);
+        const QTableView* table = tab->rosterTable();
+        const auto lost = [table] {
+            const QList<int> telling{RosterTableModel::RollColumn, RosterTableModel::NameColumn};
+            QStringList texts = shortenedRowTexts(*table, telling);
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                for (int column : telling) {
+                    const QModelIndex index = table->model()->index(row, column);
+                    if (!table->viewport()->rect().contains(table->visualRect(index)))
+                        texts << index.data().toString() + QStringLiteral(" is out of sight");
+                }
+            }
+            return texts;
+        };
+        // Waits out the layouts the resize deferred.
+        QTRY_VERIFY2(lost().isEmpty(), qPrintable(lost().join(QStringLiteral("; "))));
     }
 
     void rosterFilterIsLocal() {

@@ -6,6 +6,7 @@
 #include "features/students/presentation/StudentsPage.h"
 #include "support/InkProbe.h"
 #include "support/PlaceholderShell.h"
+#include "support/RowTexts.h"
 #include "support/SignedInFixture.h"
 #include "support/StudentClasses.h"
 #include "support/SwitchableNetwork.h"
@@ -362,6 +363,44 @@ private Q_SLOTS:
         QCOMPARE(rowText(page->parentModel(), 0, SubtitleRole), QStringLiteral("Phone: — • Email: —"));
         QCOMPARE(rowText(page->parentModel(), 0, DetailTitleRole), QStringLiteral("Guardian"));
         QCOMPARE(page->figure("Active Guardians"), QStringLiteral("1"));
+    }
+
+    // A long class name takes the room a short student name leaves, and a long student name the
+    // room a short class leaves, in the smallest window and at 1280x800.
+    void anEnrolmentRowShowsLongNamesWhole_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<QByteArray>("studentName");
+        QTest::addColumn<QByteArray>("className");
+        QTest::addColumn<QByteArray>("sectionName");
+        const QByteArray longClass = "Grade 10 Sciences & Mathematics";
+        const QByteArray longName = "Muhammad Abdullah Rehman-Siddiqui";
+        for (const auto& [label, area] :
+             {std::pair{"1024x680", QSize(780, 570)}, std::pair{"1280x800", QSize(1036, 690)}}) {
+            QTest::addRow("long class, %s", label)
+                << area << QByteArray("Sara Ali") << longClass << QByteArray("Section A");
+            QTest::addRow("long student, %s", label)
+                << area << longName << QByteArray("Grade 9") << QByteArray("B");
+        }
+    }
+    void anEnrolmentRowShowsLongNamesWhole() {
+        QFETCH(QSize, area);
+        QFETCH(QByteArray, studentName);
+        QFETCH(QByteArray, className);
+        QFETCH(QByteArray, sectionName);
+        PageFixture f;
+        f.backend.on(
+            "GET", kEnrollments,
+            FakeResponse::json(
+                200, R"([{"student":1501,"student_name":")" + studentName + R"(","class_name":")" +
+                         className + R"(","section_name":")" + sectionName +
+                         R"(","roll_number":"2024-117","enrollment_date":"2024-04-01","status":"active"}])"));
+        auto page = f.open(1);
+        page->resize(area);
+        QListView* list = page->list(StudentsPage::EnrollmentsTab);
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        QTRY_VERIFY(list->isVisible());
+        QTRY_VERIFY2(shortenedRowTexts(*list).isEmpty(),
+                     qPrintable(shortenedRowTexts(*list).join(QStringLiteral("; "))));
     }
 
     void aSchoolSwitchEmptiesWhatTheOldSchoolShowed() {

@@ -249,12 +249,13 @@ QWidget* ClassesSectionsTab::buildDetails() {
     m_rosterTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_rosterTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rosterTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The name takes the room that is left, never less than its title; every other column is as
-    // wide as its title or widest cell, so "Status" stays whole however narrow the window.
+    // The name takes the room that is left, never less than its title; the number and "Status"
+    // are as wide as their title or widest cell however narrow the window. The name and the number
+    // tell rows apart, so the gender and the phone narrow first when a long name needs the room.
     m_rosterTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     QList<int> shares(RosterTableModel::ColumnCount, 0);
     shares[RosterTableModel::NameColumn] = 1;
-    new ColumnShares(m_rosterTable, shares);
+    new ColumnShares(m_rosterTable, shares, {RosterTableModel::GenderColumn, RosterTableModel::PhoneColumn});
 
     for (QWidget* view : {m_rosterLoadingView, m_rosterEmptyView, static_cast<QWidget*>(m_rosterFailedView),
                           static_cast<QWidget*>(m_rosterTable)})

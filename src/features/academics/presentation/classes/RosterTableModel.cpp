@@ -74,9 +74,10 @@ QVariant RosterTableModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
     }
-    // The name column shares what the others leave and may be shortened: its tooltip carries it whole.
-    if (role == Qt::ToolTipRole && index.column() == NameColumn)
-        return student.fullName;
+    // The name, gender and phone columns may be shortened: their tooltips carry them whole.
+    if (role == Qt::ToolTipRole &&
+        (index.column() == NameColumn || index.column() == GenderColumn || index.column() == PhoneColumn))
+        return data(index, Qt::DisplayRole);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
