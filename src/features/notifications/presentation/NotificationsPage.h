@@ -18,9 +18,9 @@ class SchoolScope;
 
 // "/notifications": the school's official announcements and the user's own notifications. Loads
 // both feeds together (a new school reloads them); each tab shows its own read's outcome: a failed
-// read shows the reason and Retry, or keeps the last good rows marked as not current, and the unread
-// count is unknown while the notifications were not read. Marking read is shown at once and undone when the
-// server refuses; marking all read waits for the server.
+// read shows the reason and Retry, or keeps the last good rows marked as not current, and the
+// unread count is unknown while the notifications were not read. Marking read is shown at once and
+// undone when the server refuses; marking all read waits for the server.
 class NotificationsPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotificationsPage)
