@@ -122,7 +122,7 @@ private Q_SLOTS:
         };
         QVERIFY(showsNothing(f.tenants.fetchPlatformTenants()));
         QVERIFY(showsNothing(f.notifications.fetchNotifications()));
-        QVERIFY(awaitTask(f.branches.getBranches()).isEmpty());
+        QVERIFY(showsNothing(f.branches.getBranches()));
 
         // Pull: nothing written.
         QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 0);

@@ -192,7 +192,7 @@ QCoro::Task<bool> ShellState::loadLiveBranches(std::optional<QString> schoolId) 
             co_await locator.get<BranchRemoteRepository>().getBranches(schoolId);
         if (!self)
             co_return false;
-        // An empty answer is how the repository reports that nothing could be read.
+        // A read that failed throws; an empty answer keeps the campuses the shell already holds.
         if (!branches.isEmpty()) {
             m_liveBranches = branches;
             emit changed();

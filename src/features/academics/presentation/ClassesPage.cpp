@@ -537,10 +537,24 @@ QCoro::Task<> ClassesPage::loadCampuses() {
         co_return;
     const QPointer<ClassesPage> self(this);
     const qint64 ticket = m_campusReads.next();
-    QCoro::Task<QList<CampusBranchModel>> read = m_branchRepository->getBranches();
-    QList<CampusBranchModel> branches = co_await std::move(read);
+    QList<CampusBranchModel> branches;
+    QString failure;
+    try {
+        QCoro::Task<QList<CampusBranchModel>> read = m_branchRepository->getBranches();
+        branches = co_await std::move(read);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
     if (!self || !m_campusReads.isLatest(ticket))
         co_return;
+    if (!failure.isEmpty()) {
+        // The campuses already listed stay; the filter is not emptied by a read that failed.
+        SnackBar::show(this, QStringLiteral("Failed to load campuses from the server: ") + failure,
+                       SnackBar::Kind::Error);
+        co_return;
+    }
     m_campuses.clear();
     for (CampusBranchModel& branch : branches) {
         bool isInteger = false;

@@ -13,6 +13,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/RowList.h"
@@ -85,37 +86,32 @@ NotificationsPage::NotificationsPage(QWidget* parent)
     m_badge->hide();
     column->addWidget(m_tabBar);
 
-    m_views = new QStackedWidget(this);
-    m_loadingView = dialogchrome::loadingState(m_views);
-    m_errorView = buildErrorView();
-    m_tabs = new QStackedWidget(m_views);
+    m_tabs = new QStackedWidget(this);
 
     m_announcementList = feedList(m_tabs);
     m_announcementList->setModel(m_announcements);
     m_announcementList->setItemDelegate(new AnnouncementCardDelegate(m_announcementList));
     // Card heights follow the wrapped message, so they are measured again when the width changes.
     m_announcementList->setResizeMode(QListView::Adjust);
-    m_announcementsPane = buildPane(
+    m_announcementsState = buildPane(
         m_announcementList, QStringLiteral("campaign"), QStringLiteral("No active announcements published"),
-        QStringLiteral("Official circulars dispatched by school leadership will appear here."));
+        QStringLiteral("Official circulars dispatched by school leadership will appear here."),
+        QStringLiteral("Could not load the announcements"));
     m_notificationList = feedList(m_tabs);
     m_notificationList->setModel(m_notifications);
     m_notificationList->setUniformItemSizes(true);
     auto* rowDelegate = new NotificationRowDelegate(m_notificationList);
     m_notificationList->setItemDelegate(rowDelegate);
     connect(rowDelegate, &NotificationRowDelegate::toggleRequested, this, &NotificationsPage::toggleRead);
-    m_notificationsPane =
+    m_notificationsState =
         buildPane(m_notificationList, QStringLiteral("notifications_none"),
                   QStringLiteral("No notifications in your inbox"),
-                  QStringLiteral("Direct system and event notices will appear here in real time."));
-    m_tabs->addWidget(m_announcementsPane);
-    m_tabs->addWidget(m_notificationsPane);
+                  QStringLiteral("Direct system and event notices will appear here in real time."),
+                  QStringLiteral("Could not load your notifications"));
+    m_tabs->addWidget(m_announcementsState);
+    m_tabs->addWidget(m_notificationsState);
     connect(m_tabBar, &QTabBar::currentChanged, m_tabs, &QStackedWidget::setCurrentIndex);
-
-    m_views->addWidget(m_loadingView);
-    m_views->addWidget(m_errorView);
-    m_views->addWidget(m_tabs);
-    column->addWidget(m_views, 1);
+    column->addWidget(m_tabs, 1);
 
     connect(m_notifications, &NotificationListModel::unreadCountChanged, this,
             &NotificationsPage::updateViews);
@@ -127,6 +123,8 @@ NotificationsPage::NotificationsPage(QWidget* parent)
     m_school->track(m_sequence);
     m_school->holdWrites({m_newAnnouncement, m_markAll});
     connect(m_school, &SchoolScope::cleared, this, [this] {
+        m_announcementsState->clear();
+        m_notificationsState->clear();
         m_announcements->setAnnouncements({});
         m_notifications->setNotifications({});
     });
@@ -155,47 +153,30 @@ QWidget* NotificationsPage::buildHeader() {
     return header;
 }
 
-QWidget* NotificationsPage::buildErrorView() {
-    auto* view = new QWidget(this);
-    auto* column = new QVBoxLayout(view);
-    column->addStretch();
-    QLabel* icon =
-        dialogchrome::iconLabel(QStringLiteral("cloud_off"), AppTheme::current().textMuted, 48, view);
-    icon->setAlignment(Qt::AlignCenter);
-    column->addWidget(icon);
-    QLabel* text = dialogchrome::textLabel(kLoadError, view, 0, 400, true);
-    text->setAlignment(Qt::AlignCenter);
-    text->setWordWrap(true);
-    column->addWidget(text);
-    m_retry = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), AppTheme::current().primary),
-                              QStringLiteral("Retry Connection"), view);
-    m_retry->setProperty("variant", "outlined");
-    connect(m_retry, &QPushButton::clicked, this, &NotificationsPage::reload);
-    column->addWidget(m_retry, 0, Qt::AlignCenter);
-    column->addStretch();
+ListStateView* NotificationsPage::buildPane(QListView* list, const QString& glyph, const QString& title,
+                                            const QString& detail, const QString& failedTitle) {
+    auto* view =
+        new ListStateView(list, new ActionEmptyState(glyph, title, detail, {}), {failedTitle}, m_tabs);
+    connect(view, &ListStateView::retryRequested, this, &NotificationsPage::reload);
+    connect(view, &ListStateView::stateChanged, this, &NotificationsPage::updateViews);
     return view;
 }
 
-QStackedWidget* NotificationsPage::buildPane(QListView* list, const QString& glyph, const QString& title,
-                                             const QString& detail) {
-    auto* pane = new QStackedWidget(m_tabs);
-    pane->addWidget(new ActionEmptyState(glyph, title, detail, {}, pane));
-    pane->addWidget(list);
-    return pane;
-}
-
 void NotificationsPage::updateViews() {
-    const int unread = m_notifications->unreadCount();
-    tabstrip::setBadge(m_tabBar, 1, m_badge, unread > 0 ? QString::number(unread) : QString());
-    m_markAll->setVisible(unread > 0);
-    m_announcementsPane->setCurrentIndex(m_announcements->rowCount() > 0 ? 1 : 0);
-    m_notificationsPane->setCurrentIndex(m_notifications->rowCount() > 0 ? 1 : 0);
-    if (m_isLoading)
-        m_views->setCurrentWidget(m_loadingView);
-    else if (!m_errorMessage.isEmpty())
-        m_views->setCurrentWidget(m_errorView);
-    else
-        m_views->setCurrentWidget(m_tabs);
+    // The unread count is the notifications read's own: unknown while that read has not succeeded.
+    const std::optional<int> unread =
+        m_notificationsState->knownCount() ? std::optional(m_notifications->unreadCount()) : std::nullopt;
+    QString badge;
+    if (!unread)
+        badge = ListStateView::countText(unread);
+    else if (*unread > 0)
+        badge = QString::number(*unread);
+    tabstrip::setBadge(m_tabBar, 1, m_badge, badge);
+    m_markAll->setVisible(unread.value_or(0) > 0);
+    // A row added here (a published announcement) joins a list that is current.
+    if (m_announcementsState->isCurrent() &&
+        m_announcementsState->knownCount() != m_announcements->rowCount())
+        m_announcementsState->showRows(m_announcements->rowCount());
 }
 
 void NotificationsPage::reload() {
@@ -207,7 +188,8 @@ QCoro::Task<> NotificationsPage::loadLiveNotifications() {
     const qint64 ticket = m_sequence.next();
     m_isLoading = true;
     m_errorMessage.clear();
-    updateViews();
+    m_announcementsState->beginRead();
+    m_notificationsState->beginRead();
 
     ServiceLocator& locator = ServiceLocator::instance();
     if (!locator.isRegistered<NotificationsRemoteRepository>()) {
@@ -215,7 +197,8 @@ QCoro::Task<> NotificationsPage::loadLiveNotifications() {
         m_isLoading = false;
         m_announcements->setAnnouncements({});
         m_notifications->setNotifications({});
-        updateViews();
+        m_announcementsState->showRows(0);
+        m_notificationsState->showRows(0);
         emit loadFinished();
         co_return;
     }
@@ -230,12 +213,21 @@ QCoro::Task<> NotificationsPage::loadLiveNotifications() {
         co_return;
     m_school->settle();
     m_isLoading = false;
-    if (announcements && notifications) {
+    // Each feed shows its own outcome; a failed one keeps its last good rows, marked not current.
+    if (announcements) {
         m_announcements->setAnnouncements(std::move(*announcements));
-        m_notifications->setNotifications(std::move(*notifications));
+        m_announcementsState->showRows(m_announcements->rowCount());
     } else {
-        m_errorMessage = kLoadError;
+        m_announcementsState->showFailure(kLoadError);
     }
+    if (notifications) {
+        m_notifications->setNotifications(std::move(*notifications));
+        m_notificationsState->showRows(m_notifications->rowCount());
+    } else {
+        m_notificationsState->showFailure(kLoadError);
+    }
+    if (!announcements || !notifications)
+        m_errorMessage = kLoadError;
     updateViews();
     emit loadFinished();
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class AnnouncementListModel;
+class ListStateView;
 class NotificationListModel;
 class QLabel;
 class QListView;
@@ -16,9 +17,10 @@ class QToolButton;
 class SchoolScope;
 
 // "/notifications": the school's official announcements and the user's own notifications. Loads
-// both feeds together (a new school reloads them); a failed load shows an error with a retry and
-// keeps the rows of the last good one. Marking read is shown at once and undone when the server
-// refuses; marking all read waits for the server.
+// both feeds together (a new school reloads them); each tab shows its own read's outcome: a failed
+// read shows the reason and Retry, or keeps the last good rows marked as not current, and the
+// unread count is unknown while the notifications were not read. Marking read is shown at once and
+// undone when the server refuses; marking all read waits for the server.
 class NotificationsPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotificationsPage)
@@ -45,13 +47,9 @@ public:
     QToolButton* refreshButton() const { return m_refresh; }
     QPushButton* newAnnouncementButton() const { return m_newAnnouncement; }
     QPushButton* markAllButton() const { return m_markAll; }
-    QPushButton* retryButton() const { return m_retry; }
-    QStackedWidget* views() const { return m_views; }
-    QWidget* loadingView() const { return m_loadingView; }
-    QWidget* errorView() const { return m_errorView; }
     QStackedWidget* tabsView() const { return m_tabs; }
-    QStackedWidget* announcementsPane() const { return m_announcementsPane; }
-    QStackedWidget* notificationsPane() const { return m_notificationsPane; }
+    ListStateView* announcementsState() const { return m_announcementsState; }
+    ListStateView* notificationsState() const { return m_notificationsState; }
     QListView* announcementList() const { return m_announcementList; }
     QListView* notificationList() const { return m_notificationList; }
 
@@ -63,9 +61,8 @@ signals:
 
 private:
     QWidget* buildHeader();
-    QWidget* buildErrorView();
-    QStackedWidget* buildPane(QListView* list, const QString& glyph, const QString& title,
-                              const QString& detail);
+    ListStateView* buildPane(QListView* list, const QString& glyph, const QString& title,
+                             const QString& detail, const QString& failedTitle);
     QCoro::Task<> loadLiveNotifications();
     QCoro::Task<> sendToggle(QString id, bool nowRead);
     QCoro::Task<> sendMarkAll();
@@ -82,13 +79,9 @@ private:
     QToolButton* m_refresh = nullptr;
     QPushButton* m_newAnnouncement = nullptr;
     QPushButton* m_markAll = nullptr;
-    QPushButton* m_retry = nullptr;
-    QStackedWidget* m_views = nullptr;
-    QWidget* m_loadingView = nullptr;
-    QWidget* m_errorView = nullptr;
     QStackedWidget* m_tabs = nullptr;
-    QStackedWidget* m_announcementsPane = nullptr;
-    QStackedWidget* m_notificationsPane = nullptr;
+    ListStateView* m_announcementsState = nullptr;
+    ListStateView* m_notificationsState = nullptr;
     QListView* m_announcementList = nullptr;
     QListView* m_notificationList = nullptr;
 };

@@ -231,6 +231,11 @@ QCoro::Task<> PlatformSwitchDialogs::showCampusPickerDialog(QWidget* context) {
             } catch (const std::exception& error) {
                 qCInfo(lcSwitch) << "Campuses not read for the picker:" << error.what();
                 values.branches.clear();
+                if (caller)
+                    SnackBar::show(caller,
+                                   QStringLiteral("Could not load the campuses from the server; only "
+                                                  "All Campuses (HQ) can be chosen now."),
+                                   SnackBar::Kind::Error);
             }
         }
         if (!caller)

@@ -11,6 +11,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -169,8 +170,7 @@ void SyncCenterPage::build() {
     queueHeader->addWidget(m_chip);
     root->addLayout(queueHeader);
 
-    // The list, or the empty state until the first rows arrive.
-    m_queueStack = new QStackedWidget;
+    // The list, or the empty state once a read has found no rows.
     auto* empty = new QWidget;
     auto* emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
@@ -197,9 +197,9 @@ void SyncCenterPage::build() {
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_queueStack->addWidget(empty);
-    m_queueStack->addWidget(m_list);
-    root->addWidget(m_queueStack, 1);
+    m_queueState = new ListStateView(m_list, empty, {QStringLiteral("Could not read the outbox queue")});
+    connect(m_queueState, &ListStateView::retryRequested, this, &SyncCenterPage::watchOutbox);
+    root->addWidget(m_queueState, 1);
 
     // The ways out for a row set aside for verification, shown while the list holds one.
     m_verificationBar = new QWidget;
@@ -288,7 +288,18 @@ QCoro::Task<> SyncCenterPage::discard() {
 
 void SyncCenterPage::connectEngine() {
     connect(m_engine, &SyncEngine::syncStatusChanged, this, &SyncCenterPage::showStatus);
+    watchOutbox();
+    showStatus(m_engine->currentStatus());
+}
+
+void SyncCenterPage::watchOutbox() {
+    // A new watcher reads the queue again at once (Retry after a failed read).
+    m_queueState->beginRead();
     m_outboxRows = m_database->watchOutboxRows();
+    connect(m_outboxRows.get(), &QueryWatcher::failed, this, [this](const QString& message) {
+        m_queueState->showFailure(message);
+        refresh();
+    });
     connect(m_outboxRows.get(), &QueryWatcher::updated, this, [this] {
         // Every outbox write lists the rows anew; the chosen row stays chosen.
         const QModelIndex current = m_list->currentIndex();
@@ -299,9 +310,9 @@ void SyncCenterPage::connectEngine() {
             if (m_model->rows().at(i).id == *chosen)
                 m_list->setCurrentIndex(m_model->index(static_cast<int>(i)));
         }
+        m_queueState->showRows(m_model->rowCount());
         refresh();
     });
-    showStatus(m_engine->currentStatus());
 }
 
 void SyncCenterPage::showStatus(SyncStatus status) {
@@ -330,7 +341,7 @@ QString SyncCenterPage::setAsideNote() const {
 }
 
 bool SyncCenterPage::isShowingEmptyQueue() const {
-    return m_queueStack && m_queueStack->currentIndex() == 0;
+    return m_queueState && m_queueState->shownPage() == m_queueState->emptyPage();
 }
 
 void SyncCenterPage::refresh() {
@@ -352,12 +363,14 @@ void SyncCenterPage::refresh() {
     m_verificationBar->setVisible(m_model->setAsideCount() > 0);
     m_sendAgain->setEnabled(setAsideChosen && !syncing);
     m_discard->setEnabled(setAsideChosen && !syncing);
-    // The counts are the list's own, so they always add up to the rows it shows.
-    const int pending = m_model->pendingCount();
+    // The counts are the list's own, so they always add up to the rows it shows; they are unknown
+    // while the queue's last read failed or has not ended.
+    const bool counted = m_queueState->knownCount().has_value();
+    const int pending = counted ? m_model->pendingCount() : 0;
 
     // A pass that left rows refused or set aside is not "All synced": say how many need attention.
     StatusLook look = lookOf(m_status);
-    const int attention = m_model->attentionCount();
+    const int attention = counted ? m_model->attentionCount() : 0;
     if (m_status == SyncStatus::online && attention > 0)
         look.text = attention == 1 ? QStringLiteral("Online · 1 row needs attention")
                                    : QStringLiteral("Online · %1 rows need attention").arg(attention);
@@ -387,12 +400,13 @@ void SyncCenterPage::refresh() {
         setAside + QStringLiteral(". Writes still queued in it were not sent; the file is kept."));
 
     const bool settled = pending == 0 && attention == 0;
-    QColor chipColor = QColor(0x19, 0x80, 0x38);
+    QColor chipColor = counted ? QColor(0x19, 0x80, 0x38) : AppTheme::current().textMuted;
     if (attention > 0)
         chipColor = QColor(0xDA, 0x1E, 0x28);
     else if (pending > 0)
         chipColor = QColor(0xF1, 0xC2, 0x1B);
-    QString chip = QStringLiteral("%1 Pending").arg(pending);
+    QString chip = QStringLiteral("%1 Pending")
+                       .arg(ListStateView::countText(counted ? std::optional(pending) : std::nullopt));
     if (attention > 0)
         chip += attention == 1 ? QStringLiteral(" · 1 needs attention")
                                : QStringLiteral(" · %1 need attention").arg(attention);
@@ -402,7 +416,6 @@ void SyncCenterPage::refresh() {
                        "font-weight: bold; }")
             .arg(colorName(chipColor.darker(settled || attention > 0 ? 100 : 160)),
                  AppTheme::tint(chipColor)));
-    m_queueStack->setCurrentIndex(m_model->rowCount() == 0 ? 0 : 1);
 }
 
 QCoro::Task<> SyncCenterPage::_handleForceSync() {

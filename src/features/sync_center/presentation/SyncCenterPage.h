@@ -9,12 +9,12 @@
 #include <optional>
 
 class AppDatabase;
+class ListStateView;
 class OutboxQueueModel;
 class ProgressRing;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 class SyncEngine;
 struct PushResult;
 template <typename T> class WatchedQuery;
@@ -45,6 +45,8 @@ public:
     QString setAsideNote() const;
     OutboxQueueModel* outboxModel() const { return m_model; }
     QListView* outboxList() const { return m_list; }
+    // The queue's list state: the chip's counts and the empty text follow only a good read.
+    ListStateView* queueState() const { return m_queueState; }
     // The two actions of the chosen row when it is set aside for verification.
     QPushButton* sendAgainButton() const { return m_sendAgain; }
     QPushButton* discardButton() const { return m_discard; }
@@ -52,6 +54,7 @@ public:
 private:
     void build();
     void connectEngine();
+    void watchOutbox();
     QCoro::Task<> _handleForceSync();
     void showStatus(SyncStatus status);
     void refresh();
@@ -76,7 +79,7 @@ private:
     QLabel* m_tag = nullptr;
     QLabel* m_serverLabel = nullptr;
     QLabel* m_chip = nullptr;
-    QStackedWidget* m_queueStack = nullptr;
+    ListStateView* m_queueState = nullptr;
     QListView* m_list = nullptr;
     OutboxQueueModel* m_model = nullptr;
     QPushButton* m_sendAgain = nullptr;

@@ -76,8 +76,9 @@ private Q_SLOTS:
         QTRY_COMPARE(state.liveBranches().size(), 1);
         QCOMPARE(f.backend.requestsTo("GET", "/api/v1/tenants/branches/").first().header("X-Tenant-ID"),
                  QStringLiteral("t-42"));
+        // No source answers now: the read reports its failure and the earlier rows stay.
         f.backend.clearRoutes();
-        QVERIFY(awaitTask(state.loadLiveBranches(QStringLiteral("t-42"))));
+        QVERIFY(!awaitTask(state.loadLiveBranches(QStringLiteral("t-42"))));
         QCOMPARE(state.liveBranches().size(), 1);
         QCOMPARE(state.liveBranches().first().name, QStringLiteral("Harbor Campus"));
     }

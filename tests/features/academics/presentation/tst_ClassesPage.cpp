@@ -283,6 +283,21 @@ private Q_SLOTS:
         QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("academic_class=c1"));
     }
 
+    // A campus read that failed says so; the filter offers the whole school and no made-up campus.
+    void failedCampusReadIsReported() {
+        PageFixture f;
+        for (const QString& path : BranchRemoteRepository::sourcePaths())
+            f.backend.on("GET", kApi + path, FakeResponse::json(500, R"({"detail":"Server error"})"));
+        auto page = std::make_unique<ClassesPage>(0, f.window.get());
+        page->resize(1024, 680);
+        page->show();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            snackText(page.get()).startsWith(QStringLiteral("Failed to load campuses from the server: ")),
+            5000);
+        QCOMPARE(page->campusBox()->count(), 1);
+        QVERIFY(page->campusBranches().isEmpty());
+    }
+
     void academicYearsComeFromTheServerAndFilterNothing() {
         PageFixture f;
         auto page = f.open();

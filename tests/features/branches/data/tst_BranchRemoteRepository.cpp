@@ -63,8 +63,9 @@ private Q_SLOTS:
         QTest::newRow("empty body and invalid JSON move on")
             << QList<FakeResponse>{ok(""), ok("{not json"), ok(R"({"results":[{"name":"Last"}]})")}
             << QStringList{"Last"} << 3;
-        QTest::newRow("nothing anywhere")
-            << QList<FakeResponse>{notFound, FakeResponse::json(500, "{}"), ok("null")} << QStringList{} << 3;
+        QTest::newRow("lists everywhere, no active campus")
+            << QList<FakeResponse>{ok("[]"), ok(R"([{"name":"Closed","is_active":false}])"), notFound}
+            << QStringList{} << 3;
     }
     void fallbackChain() {
         QFETCH(QList<FakeResponse>, answers);
@@ -112,10 +113,21 @@ private Q_SLOTS:
         QVERIFY(!request.headers.contains("x-tenant-id"));
     }
 
-    void unreachableServerGivesEmptyList() {
+    // No path answered with a list: the read failed, and is not passed off as "no campuses".
+    void noListAnywhereFails_data() {
+        QTest::addColumn<bool>("unreachable");
+        QTest::newRow("errors and no list") << false;
+        QTest::newRow("server unreachable") << true;
+    }
+    void noListAnywhereFails() {
+        QFETCH(bool, unreachable);
         Fixture f;
-        f.makeServerUnreachable();
-        QVERIFY(awaitTask(f.repository.getBranches()).isEmpty());
+        f.backend.on("GET", kFirst, FakeResponse::json(404, R"({"detail":"Not found."})"));
+        f.backend.on("GET", kSecond, FakeResponse::json(500, "{}"));
+        f.backend.on("GET", kThird, FakeResponse::json(200, "null"));
+        if (unreachable)
+            f.makeServerUnreachable();
+        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(f.repository.getBranches()));
     }
 };
 

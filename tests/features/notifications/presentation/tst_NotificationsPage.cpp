@@ -8,6 +8,8 @@
 #include "features/notifications/presentation/NotificationTexts.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "support/BackendClient.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QComboBox>
@@ -53,7 +55,7 @@ struct PageFixture : BackendClient {
 
     std::unique_ptr<NotificationsPage> loadedPage() {
         auto page = std::make_unique<NotificationsPage>();
-        page->resize(1000, 700);
+        page->resize(1024, 680);
         page->show();
         QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
         if (!finished.wait(5000))
@@ -91,7 +93,7 @@ private slots:
         PageFixture f;
         f.backend.on("POST", kReadAll, FakeResponse::json(200, R"({"updated_count":3})"));
         auto page = f.loadedPage();
-        QCOMPARE(page->views()->currentWidget(), page->tabsView());
+        QCOMPARE(page->notificationsState()->shownPage(), page->notificationsState()->rowsPage());
         QCOMPARE(page->unreadBadge()->text(), QStringLiteral("3"));
         QVERIFY(page->unreadBadge()->isVisibleTo(page.get()));
         QVERIFY(page->markAllButton()->isVisibleTo(page.get()));
@@ -164,32 +166,77 @@ private slots:
         QCOMPARE(f.backend.requests().size(), 0);
     }
 
-    // A failed load says so and keeps the rows of the last good one; "Retry Connection" reloads.
-    void unreachableServerShowsTheErrorView() {
+    // A reload that fails keeps each feed's rows under the not-current notice; the unread count is
+    // unknown, not the stale rows' figure, and Retry reads again.
+    void failedReloadKeepsRowsNotCurrent_data() {
+        QTest::addColumn<bool>("unreachable"); // else both feeds answer 500
+        QTest::newRow("500") << false;
+        QTest::newRow("server stopped") << true;
+    }
+    void failedReloadKeepsRowsNotCurrent() {
+        QFETCH(bool, unreachable);
         PageFixture f;
         auto page = f.loadedPage();
-        f.makeServerUnreachable();
+        if (unreachable) {
+            f.makeServerUnreachable();
+        } else {
+            f.backend.on("GET", kNotifications, FakeResponse::json(500, R"({"detail":"Server error"})"));
+            f.backend.on("GET", kAnnouncements, FakeResponse::json(500, R"({"detail":"Server error"})"));
+        }
         QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
-        QCOMPARE(page->views()->currentWidget(), page->loadingView());
         QVERIFY(finished.wait(5000));
-        QCOMPARE(page->views()->currentWidget(), page->errorView());
-        QCOMPARE(page->errorMessage(), NotificationsPage::kLoadError);
+        for (ListStateView* state : {page->announcementsState(), page->notificationsState()}) {
+            QCOMPARE(state->state(), ListStateView::State::Failed);
+            QCOMPARE(state->shownPage(), state->rowsPage());
+            QVERIFY(!state->staleNotice()->isHidden());
+        }
         QCOMPARE(page->notifications()->rowCount(), 4);
         QCOMPARE(page->announcements()->rowCount(), 1);
+        QCOMPARE(page->unreadBadge()->text(), QStringLiteral("—"));
+        QVERIFY(!page->markAllButton()->isVisibleTo(page.get()));
 
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
-        QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+        f.backend.on("GET", kNotifications, FakeResponse::json(200, kInbox));
+        f.backend.on("GET", kAnnouncements, FakeResponse::json(200, kBoard));
+        page->tabBar()->setCurrentIndex(1);
+        QTest::mouseClick(page->notificationsState()->staleNotice()->findChild<QPushButton*>(),
+                          Qt::LeftButton);
         QVERIFY(finished.wait(5000));
-        QCOMPARE(page->views()->currentWidget(), page->tabsView());
+        QVERIFY(page->notificationsState()->isCurrent());
+        QVERIFY(page->notificationsState()->staleNotice()->isHidden());
+        QCOMPARE(page->unreadBadge()->text(), QStringLiteral("3"));
+    }
+
+    // A feed whose first read failed shows the reason and Retry, never its empty text; the other
+    // feed shows what it read.
+    void failedFirstReadIsNoEmptyInbox() {
+        PageFixture f;
+        f.backend.on("GET", kNotifications, FakeResponse::json(500, R"({"detail":"Server error"})"));
+        auto page = f.loadedPage();
+        ListStateView* inbox = page->notificationsState();
+        QCOMPARE(inbox->state(), ListStateView::State::Failed);
+        QCOMPARE(inbox->shownPage(), inbox->failedPage());
+        QCOMPARE(inbox->failureReason(), NotificationsPage::kLoadError);
+        QCOMPARE(page->unreadBadge()->text(), QStringLiteral("—"));
+        QVERIFY(!page->markAllButton()->isVisibleTo(page.get()));
+        QCOMPARE(page->announcementsState()->shownPage(), page->announcementsState()->rowsPage());
+        QVERIFY(page->announcementsState()->isCurrent());
+
+        f.backend.on("GET", kNotifications, FakeResponse::json(200, kInbox));
+        page->tabBar()->setCurrentIndex(1);
+        QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
+        QTest::mouseClick(inbox->failedPage()->retryButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(inbox->shownPage(), inbox->rowsPage());
+        QCOMPARE(page->unreadBadge()->text(), QStringLiteral("3"));
     }
 
     void withoutRepositoryTheEmptyStatesShow() {
         PageFixture f(false);
         auto page = f.loadedPage();
-        QCOMPARE(page->views()->currentWidget(), page->tabsView());
-        QCOMPARE(page->announcementsPane()->currentIndex(), 0);
-        QCOMPARE(page->notificationsPane()->currentIndex(), 0);
+        for (ListStateView* state : {page->announcementsState(), page->notificationsState()})
+            QCOMPARE(state->shownPage(), state->emptyPage());
         QVERIFY(!page->markAllButton()->isVisibleTo(page.get()));
         QVERIFY(!page->unreadBadge()->isVisibleTo(page.get()));
     }

@@ -128,6 +128,7 @@ private slots:
     void directoryKeepsRowsWhenReadFails();
     void directoryMarksActiveSchoolAndSwitches();
     void campusPickerListsCampusesAndSwitches();
+    void campusPickerSaysTheCampusesWereNotRead();
 };
 
 void TestPlatformSwitchDialogs::schoolSwitchConfirmsAfterTheSessionHasTheSchool() {
@@ -415,6 +416,24 @@ void TestPlatformSwitchDialogs::campusPickerListsCampusesAndSwitches() {
     QTRY_COMPARE(f.tenant().branchId, std::optional<QString>("WST"));
     QCOMPARE(f.tenant().branchName, std::optional<QString>("West Campus"));
     QCOMPARE(f.tenant().id, QStringLiteral("s1"));
+}
+
+// The picker still opens with the whole school, and says that the campuses could not be read.
+void TestPlatformSwitchDialogs::campusPickerSaysTheCampusesWereNotRead() {
+    SwitchFixture f;
+    ServiceLocator::instance().registerLazySingleton<BranchRemoteRepository>(
+        [&f] { return std::make_unique<BranchRemoteRepository>(f.client); });
+    for (const QString& path : BranchRemoteRepository::sourcePaths())
+        f.backend.on("GET", QStringLiteral("/api/v1") + path,
+                     FakeResponse::json(500, R"({"detail":"Server error"})"));
+    PlatformSwitchDialogs::showCampusPickerDialog(&f.window);
+    CampusPickerDialog* picker = nullptr;
+    QTRY_VERIFY((picker = f.window.findChild<CampusPickerDialog*>()));
+    QCOMPARE(picker->rows().size(), 1);
+    SnackBar* snack = SnackBar::current(&f.window);
+    QVERIFY(snack);
+    QCOMPARE(snack->kind(), SnackBar::Kind::Error);
+    QVERIFY(snack->message().startsWith(QStringLiteral("Could not load the campuses")));
 }
 
 QTEST_MAIN(TestPlatformSwitchDialogs)

@@ -6,10 +6,13 @@
 #include "features/sync_center/presentation/SyncCenterPage.h"
 #include "support/SyncFixture.h"
 #include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +39,14 @@ class SyncCenterPageTest : public QObject {
     std::unique_ptr<DeviceSecurityService> m_device;
     FakeNetworkInfo m_network;
     std::unique_ptr<SyncEngine> m_engine;
+
+    // A raw statement marks no table as written, so watchers do not run again on their own.
+    void renameOutbox(const char* from, const char* to) {
+        const QString sql =
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(QLatin1String(from), QLatin1String(to));
+        awaitTask(m_f->database.transaction(
+            [&sql](DatabaseSession& session) { session.connection().execute(sql); }));
+    }
 
     void answerEverything() {
         m_f->backend.on("GET", "/api/v1/desktop/device-status/",
@@ -78,6 +89,34 @@ private Q_SLOTS:
         }
         QCOMPARE(page.syncButton()->text(), QStringLiteral("Force Sync Now (F5)"));
         QVERIFY(page.syncButton()->isEnabled());
+    }
+
+    // Until the queue has been read, and after a read that failed, the chip's count is unknown and
+    // the queue does not claim to be empty; Retry reads it again.
+    void unreadQueueIsNotEmpty() {
+        m_f->queue(QStringLiteral("r-1"));
+        renameOutbox("sync_outbox_table", "sync_outbox_away");
+        auto restore = qScopeGuard([this] { renameOutbox("sync_outbox_away", "sync_outbox_table"); });
+        SyncCenterPage page(*m_engine, m_f->database);
+        page.resize(1024, 680);
+        page.show();
+        QCOMPARE(page.pendingChipText(), QStringLiteral("— Pending"));
+        QVERIFY(!page.isShowingEmptyQueue());
+
+        ListStateView* queue = page.queueState();
+        QTRY_COMPARE(queue->state(), ListStateView::State::Failed);
+        QCOMPARE(queue->shownPage(), queue->failedPage());
+        QVERIFY(!page.isShowingEmptyQueue());
+        QCOMPARE(page.pendingChipText(), QStringLiteral("— Pending"));
+        QCOMPARE(page.statusText(), QStringLiteral("Cloud Connectivity: Offline Mode"));
+
+        restore.dismiss();
+        renameOutbox("sync_outbox_away", "sync_outbox_table");
+        QTest::mouseClick(queue->failedPage()->retryButton(), Qt::LeftButton);
+        QTRY_VERIFY(queue->isCurrent());
+        QCOMPARE(page.outboxModel()->rowCount(), 1);
+        QCOMPARE(queue->shownPage(), queue->rowsPage());
+        QCOMPARE(page.pendingChipText(), QStringLiteral("1 Pending"));
     }
 
     // The chip's counts add up to the rows the list shows.

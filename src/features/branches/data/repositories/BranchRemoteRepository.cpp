@@ -3,6 +3,7 @@
 #include "core/network/DioClient.h"
 
 #include <QLoggingCategory>
+#include <stdexcept>
 
 namespace {
 Q_LOGGING_CATEGORY(lcBranches, "app.branches")
@@ -32,22 +33,32 @@ const QStringList& BranchRemoteRepository::sourcePaths() {
 }
 
 QCoro::Task<QList<CampusBranchModel>> BranchRemoteRepository::getBranches(std::optional<QString> schoolId) {
+    // Only a path that answered with a list makes an empty result true; when none did, nothing was
+    // read, and "no campuses" would be a guess.
+    bool anyListRead = false;
+    QString lastFailure = QStringLiteral("no campus list was returned");
     for (const QString& path : sourcePaths()) {
         try {
-            QList<CampusBranchModel> branches = co_await activeBranchesAt(path, schoolId);
-            if (!branches.isEmpty())
-                co_return branches;
+            std::optional<QList<CampusBranchModel>> branches = co_await activeBranchesAt(path, schoolId);
+            if (!branches)
+                continue;
+            anyListRead = true;
+            if (!branches->isEmpty())
+                co_return std::move(*branches);
         } catch (const std::exception& error) {
             // Older backends lack some of the paths; the next one may still answer.
             qCDebug(lcBranches) << "Branch source" << path << "failed:" << error.what();
+            lastFailure = QString::fromUtf8(error.what());
         } catch (...) {
             qCDebug(lcBranches) << "Branch source" << path << "failed";
         }
     }
+    if (!anyListRead)
+        throw std::runtime_error(("The campuses could not be read: " + lastFailure).toStdString());
     co_return QList<CampusBranchModel>{};
 }
 
-QCoro::Task<QList<CampusBranchModel>>
+QCoro::Task<std::optional<QList<CampusBranchModel>>>
 BranchRemoteRepository::activeBranchesAt(QString path, std::optional<QString> schoolId) {
     HttpHeaders headers;
     if (schoolId && !schoolId->isEmpty()) {
@@ -55,13 +66,13 @@ BranchRemoteRepository::activeBranchesAt(QString path, std::optional<QString> sc
         headers = {{QByteArrayLiteral("X-School-ID"), value}, {QByteArrayLiteral("X-Tenant-ID"), value}};
     }
     const ApiResponse response = co_await m_client.get(path, {}, headers);
-    QList<CampusBranchModel> branches;
     if (response.statusCode != 200)
-        co_return branches;
+        co_return std::nullopt;
     const Json body = response.json();
     const Json* rows = candidateRows(body);
     if (!rows)
-        co_return branches;
+        co_return std::nullopt;
+    QList<CampusBranchModel> branches;
     for (const Json& row : *rows) {
         // A row that is not an object discredits the whole answer (fromJson throws).
         CampusBranchModel branch = CampusBranchModel::fromJson(row);

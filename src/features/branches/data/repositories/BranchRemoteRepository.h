@@ -16,14 +16,17 @@ public:
     explicit BranchRemoteRepository(DioClient& client);
 
     // The active branches of the first path that has any, in the backend's order; an empty list when
-    // none has. Never throws. A non-empty `schoolId` is sent as the school and tenant headers, so it
-    // wins over the signed-in tenant.
+    // paths answered with lists but none has an active branch. Throws when no path answered with a
+    // list at all (server unreachable, errors everywhere), so a failed read never reads as "none". A
+    // non-empty `schoolId` is sent as the school and tenant headers, so it wins over the signed-in tenant.
     QCoro::Task<QList<CampusBranchModel>> getBranches(std::optional<QString> schoolId = std::nullopt);
 
     static const QStringList& sourcePaths();
 
 private:
-    QCoro::Task<QList<CampusBranchModel>> activeBranchesAt(QString path, std::optional<QString> schoolId);
+    // None when the path did not answer 200 with a list.
+    QCoro::Task<std::optional<QList<CampusBranchModel>>> activeBranchesAt(QString path,
+                                                                          std::optional<QString> schoolId);
 
     DioClient& m_client;
 };
