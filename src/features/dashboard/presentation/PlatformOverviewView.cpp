@@ -195,10 +195,9 @@ QWidget* PlatformOverviewView::buildActivity() {
     m_auditRows->setHorizontalHeaderLabels(
         {QStringLiteral("Action"), QStringLiteral("Actor"), QStringLiteral("Time")});
     QTableView* audit = rowsTable(m_auditRows, m_auditCard);
-    // Who acted and when read whole; the action's code takes the rest and gives way first.
-    audit->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     audit->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    new ColumnShares(audit, {1, 0, 0});
+    // Action and actor share the rest of the width three to two.
+    new ColumnShares(audit, {3, 2, 0});
     m_auditCard->body()->addWidget(audit);
     connect(m_auditCard->link(), &QPushButton::clicked, this,
             [this] { PlatformDialogs::showAuditLogsDialog(this, m_figures.recentAuditLogs); });
