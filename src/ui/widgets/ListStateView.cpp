@@ -4,7 +4,6 @@
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureValue.h"
 #include "ui/widgets/ListStates.h"
-#include "ui/widgets/ProgressRing.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -14,19 +13,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QWidget* ringPage(QWidget* parent) {
-    auto* page = new QWidget(parent);
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    column->addWidget(new ProgressRing(32, AppTheme::current().primary, page), 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    return page;
-}
-
-} // namespace
-
 ListStateView::ListStateView(QWidget* rows, QWidget* empty, const Texts& texts, QWidget* parent)
     : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
@@ -34,7 +20,7 @@ ListStateView::ListStateView(QWidget* rows, QWidget* empty, const Texts& texts, 
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
 
-    m_loading = ringPage(m_stack);
+    m_loading = dialogchrome::loadingState(m_stack);
     m_stack->addWidget(m_loading);
 
     m_empty = empty;
