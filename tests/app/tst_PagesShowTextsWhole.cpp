@@ -782,8 +782,6 @@ const OpenFault kOpenFaults[] = {
     {"everyTextShowsWhole", "platform", QSize(),
      "Open in issue 61: the overview's recent applications still shorten their status chips, names and "
      "times"},
-    {"everyTextShowsWhole", "students", FramelessWindow::kMinimumSize,
-     "Open in issue 61: directory rows still shorten long student and class names in the smallest window"},
     {"failedReadsClaimNothing", "exams", QSize(),
      "Open in issue 62: the marks sheet shows zero counts and its empty text when its reads fail"},
     {"failedReadsClaimNothing", "fees", FramelessWindow::kMinimumSize,

@@ -18,6 +18,10 @@ constexpr int kPadding = 12;
 constexpr int kAvatar = 36;
 constexpr int kButton = 32;
 constexpr int kBlockGap = 12;
+constexpr int kStackGap = 6; // between a name block and the detail block under it
+constexpr int kPillPadding = 18;
+// Wide enough for any row: a side-by-side need past it is never met.
+constexpr int kWidestRow = 1 << 14;
 
 QFont scaled(QFont font, qreal factor, bool bold = false) {
     font.setPointSizeF(font.pointSizeF() * factor);
@@ -106,10 +110,80 @@ int DirectoryRowDelegate::buttonAt(const QRect& rowRect, const QPoint& point) co
     return -1;
 }
 
-QSize DirectoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    const int text = QFontMetrics(scaled(option.font, 1.0, true)).height() + 2 +
-                     QFontMetrics(scaled(option.font, 0.88)).height();
-    return {option.rect.width(), std::max({text, kAvatar, kButton}) + 2 * kPadding};
+DirectoryRowDelegate::Blocks DirectoryRowDelegate::blocks(int rowWidth, const Needs& needs) const {
+    Blocks b;
+    b.left = kPadding + kAvatar + kBlockGap;
+    const int buttonsWidth = static_cast<int>(m_buttons.size()) * kButton;
+    int free = std::max(0, rowWidth - 1 - kPadding - buttonsWidth - kBlockGap - b.left);
+    const int shares = 3 + (m_hasDetail ? 2 : 0) + (m_hasPill ? 2 : 0);
+    // The pill's block is as wide as a long status needs, the same on every row so the columns
+    // line up, unless the row's own status is longer still; the texts share the rest.
+    const int pillBlock = m_hasPill ? std::max(needs.standardPill, needs.pill) + kBlockGap : 0;
+    const int pillWidth = std::min(pillBlock, free * 2 / shares);
+    free -= pillWidth;
+    const int share = free / (3 + (m_hasDetail ? 2 : 0));
+    // The pill is as wide as its own text and ends where the pill block ends, so pills line up on
+    // their right edge; the room a short status leaves goes to the detail beside it.
+    b.pillShown = needs.pill == 0 ? 0 : std::max(0, std::min(pillWidth - kBlockGap, needs.pill));
+    b.pillSpare = std::max(0, pillWidth - kBlockGap - b.pillShown);
+    b.nameWidth = share * 3 - kBlockGap;
+    b.detailWidth = m_hasDetail ? share * 2 - kBlockGap + b.pillSpare : 0;
+    return b;
+}
+
+DirectoryRowDelegate::Needs DirectoryRowDelegate::needsOf(const QStyleOptionViewItem& option,
+                                                          const QModelIndex& index) const {
+    Needs needs;
+    if (m_hasPill) {
+        const QFontMetrics pillMetrics(scaled(option.font, 0.85, true));
+        needs.standardPill = pillMetrics.horizontalAdvance(QStringLiteral("TRANSFERRED")) + kPillPadding;
+        const QString pillText = index.data(PillTextRole).toString();
+        needs.pill = pillText.isEmpty() ? 0 : pillMetrics.horizontalAdvance(pillText) + kPillPadding;
+    }
+    if (m_hasDetail) {
+        needs.name =
+            twoLinesWidth(option, index.data(TitleRole).toString(), index.data(SubtitleRole).toString(),
+                          index.data(TitleBadgeRole).toString());
+        needs.detail = twoLinesWidth(option, index.data(DetailTitleRole).toString(),
+                                     index.data(DetailSubtitleRole).toString(), {});
+    }
+    return needs;
+}
+
+int DirectoryRowDelegate::sideBySideWidth(const Needs& needs) const {
+    const auto fits = [&](int rowWidth) {
+        const Blocks b = blocks(rowWidth, needs);
+        return needs.name + needs.detail <= b.nameWidth + b.detailWidth;
+    };
+    if (!m_hasDetail || fits(0))
+        return 0;
+    // The blocks' room only grows with the row's width.
+    int narrow = 0;
+    int wide = kWidestRow;
+    while (wide - narrow > 1) {
+        const int middle = (narrow + wide) / 2;
+        (fits(middle) ? wide : narrow) = middle;
+    }
+    return wide;
+}
+
+int DirectoryRowDelegate::rowHeight(const QStyleOptionViewItem& option, bool stacked) const {
+    const int block = QFontMetrics(scaled(option.font, 1.0, true)).height() + 2 +
+                      QFontMetrics(scaled(option.font, 0.88)).height();
+    const int text = stacked ? 2 * block + kStackGap : block;
+    return std::max({text, kAvatar, kButton}) + 2 * kPadding;
+}
+
+QSize DirectoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    bool stacked = false;
+    if (m_hasDetail && index.isValid()) {
+        // The view asks once for all its rows; they are as wide as its viewport.
+        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        const int width = view ? view->viewport()->width() : option.rect.width();
+        m_sideBySideFrom = std::max(m_sideBySideFrom, sideBySideWidth(needsOf(option, index)));
+        stacked = width < m_sideBySideFrom;
+    }
+    return {option.rect.width(), rowHeight(option, stacked)};
 }
 
 void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -143,59 +217,70 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawText(avatar, Qt::AlignCenter, index.data(AvatarTextRole).toString());
     }
 
-    const int buttonsWidth = static_cast<int>(m_buttons.size()) * kButton;
-    const int left = avatar.right() + 1 + kBlockGap;
-    const QFont pillFont = scaled(option.font, 0.85, true);
-    // The pill's block is as wide as a long status needs, the same on every row so the columns
-    // line up; the texts share the rest.
-    const int pillBlock =
-        m_hasPill ? QFontMetrics(pillFont).horizontalAdvance(QStringLiteral("TRANSFERRED")) + 18 + kBlockGap
-                  : 0;
-    int free = std::max(0, content.right() - buttonsWidth - kBlockGap - left);
-    const int shares = 3 + (m_hasDetail ? 2 : 0) + (m_hasPill ? 2 : 0);
-    const int pillWidth = std::min(pillBlock, free * 2 / shares);
-    free -= pillWidth;
-    const int share = free / (3 + (m_hasDetail ? 2 : 0));
-    const QString pillText = index.data(PillTextRole).toString();
-    const QFontMetrics pillMetrics(pillFont);
-    // The pill is as wide as its own text and ends where the pill block ends, so pills line up on
-    // their right edge; the room a short status leaves goes to the detail beside it.
-    const int pillShown = pillText.isEmpty()
-                              ? 0
-                              : std::min(pillWidth - kBlockGap, pillMetrics.horizontalAdvance(pillText) + 18);
-    const int pillSpare = std::max(0, pillWidth - kBlockGap - pillShown);
-    int nameWidth = share * 3 - kBlockGap;
-    int detailWidth = m_hasDetail ? share * 2 - kBlockGap + pillSpare : 0;
+    const Needs needs = needsOf(option, index);
+    const Blocks b = blocks(option.rect.width(), needs);
+    const int left = option.rect.left() + b.left;
+    int nameWidth = b.nameWidth;
+    int detailWidth = b.detailWidth;
+    bool stacked = false;
     if (m_hasDetail) {
-        // The blocks keep their shares, so rows line up, unless one would cut its text while the
-        // other has room to spare: then the border moves just as far as the spare room allows.
-        const int nameNeed =
-            twoLinesWidth(option, index.data(TitleRole).toString(), index.data(SubtitleRole).toString(),
-                          index.data(TitleBadgeRole).toString());
-        const int detailNeed = twoLinesWidth(option, index.data(DetailTitleRole).toString(),
-                                             index.data(DetailSubtitleRole).toString(), {});
-        int shift = 0;
-        if (nameNeed > nameWidth && detailNeed < detailWidth)
-            shift = std::min(nameNeed - nameWidth, detailWidth - detailNeed);
-        else if (detailNeed > detailWidth && nameNeed < nameWidth)
-            shift = -std::min(detailNeed - detailWidth, nameWidth - nameNeed);
-        nameWidth += shift;
-        detailWidth -= shift;
+        const int sideBySide = sideBySideWidth(needs);
+        const bool tall = option.rect.height() >= rowHeight(option, true);
+        if (sideBySide > m_sideBySideFrom) {
+            m_sideBySideFrom = sideBySide;
+            // The rows were laid out before this one was seen: have the view lay them out again.
+            if (option.rect.width() < sideBySide && !tall)
+                QMetaObject::invokeMethod(
+                    const_cast<DirectoryRowDelegate*>(this),
+                    [self = const_cast<DirectoryRowDelegate*>(this), row = QPersistentModelIndex(index)] {
+                        emit self->sizeHintChanged(row);
+                    },
+                    Qt::QueuedConnection);
+        }
+        stacked = option.rect.width() < m_sideBySideFrom && tall;
+        if (stacked) {
+            // Both blocks take the room of both columns, the detail under the name.
+            nameWidth = detailWidth = b.nameWidth + kBlockGap + b.detailWidth;
+        } else {
+            // The blocks keep their shares, so rows line up, unless one would cut its text while
+            // the other has room to spare: then the border moves just as far as the spare room
+            // allows.
+            int shift = 0;
+            if (needs.name > nameWidth && needs.detail < detailWidth)
+                shift = std::min(needs.name - nameWidth, detailWidth - needs.detail);
+            else if (needs.detail > detailWidth && needs.name < nameWidth)
+                shift = -std::min(needs.detail - detailWidth, nameWidth - needs.name);
+            nameWidth += shift;
+            detailWidth -= shift;
+        }
     }
-    drawTwoLines(painter, QRect(left, content.top(), nameWidth, content.height()), option,
-                 index.data(TitleRole).toString(), index.data(SubtitleRole).toString(),
+    const QString subtitle = index.data(SubtitleRole).toString();
+    const QString detailSubtitle = index.data(DetailSubtitleRole).toString();
+    QRect nameRect(left, content.top(), nameWidth, content.height());
+    QRect detailRect(left + nameWidth + kBlockGap, content.top(), detailWidth, content.height());
+    if (stacked) {
+        const int titleHeight = QFontMetrics(scaled(option.font, 1.0, true)).height();
+        const int smallHeight = QFontMetrics(scaled(option.font, 0.88)).height();
+        const int nameHeight = titleHeight + (subtitle.isEmpty() ? 0 : 2 + smallHeight);
+        const int detailHeight = titleHeight + (detailSubtitle.isEmpty() ? 0 : 2 + smallHeight);
+        const int top = content.top() + (content.height() - nameHeight - kStackGap - detailHeight) / 2;
+        nameRect = QRect(left, top, nameWidth, nameHeight);
+        detailRect = QRect(left, top + nameHeight + kStackGap, detailWidth, detailHeight);
+    }
+    drawTwoLines(painter, nameRect, option, index.data(TitleRole).toString(), subtitle,
                  index.data(TitleBadgeRole).toString(), kindOf(index));
-    int x = left + nameWidth + kBlockGap;
-    if (m_hasDetail) {
-        drawTwoLines(painter, QRect(x, content.top(), detailWidth, content.height()), option,
-                     index.data(DetailTitleRole).toString(), index.data(DetailSubtitleRole).toString(), {},
+    if (m_hasDetail)
+        drawTwoLines(painter, detailRect, option, index.data(DetailTitleRole).toString(), detailSubtitle, {},
                      TextKind::Identifying);
-        x += detailWidth + kBlockGap - pillSpare;
-    }
+    const QString pillText = index.data(PillTextRole).toString();
     if (m_hasPill && !pillText.isEmpty()) {
-        const QFontMetrics& metrics = pillMetrics;
-        const QRect pill(x + pillSpare, content.top() + (content.height() - metrics.height() - 6) / 2,
-                         pillShown, metrics.height() + 6);
+        const QFont pillFont = scaled(option.font, 0.85, true);
+        const QFontMetrics metrics(pillFont);
+        // The pill block ends where the detail's share would: a short pill's spare room went to it.
+        const int x = left + b.nameWidth + kBlockGap +
+                      (m_hasDetail ? b.detailWidth + kBlockGap - b.pillSpare : 0) + b.pillSpare;
+        const QRect pill(x, content.top() + (content.height() - metrics.height() - 6) / 2, b.pillShown,
+                         metrics.height() + 6);
         const QColor color = index.data(PillColorRole).value<QColor>();
         QColor tint = color;
         tint.setAlpha(38);

@@ -25,10 +25,14 @@ enum Role {
 } // namespace directoryrow
 
 // Paints one row of a people directory: a circle, a name block (3 shares), an optional detail
-// block (2 shares), an optional status pill (2 shares) and trailing icon buttons. Where one block's
-// text needs more than its share and the other leaves room, the border between them moves. A click on a
-// button emits buttonClicked; a click elsewhere in the row emits rowClicked. A shortened text shows
-// whole on hover. The name block's title is free text where the cell says so (FreeTextRole).
+// block (2 shares), an optional status pill (2 shares, and as wide as its text) and trailing icon
+// buttons. Where one block's text needs more than its share and the other leaves room, the border
+// between them moves. Where a row's two blocks cannot stand whole side by side at all, every row
+// of the list puts its detail block under its name block and grows to hold both: once a row
+// needs it, the list keeps that layout below that width, so rows do not change shape as they
+// scroll by. A click on a button emits buttonClicked; a click elsewhere in the row emits
+// rowClicked. A shortened text shows whole on hover. The name block's title is free text where
+// the cell says so (FreeTextRole).
 class DirectoryRowDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DirectoryRowDelegate)
@@ -58,6 +62,27 @@ signals:
     void rowClicked(int row);
 
 private:
+    // Where a row's blocks lie across its width, the border between name and detail as shared.
+    struct Blocks {
+        int left = 0; // of the name block, from the row's left edge
+        int nameWidth = 0;
+        int detailWidth = 0;
+        int pillShown = 0; // the pill's own width
+        int pillSpare = 0; // what a short pill leaves of its block, given to the detail
+    };
+    // What a row needs: its texts whole and its pill, as wide as the shared pill block or its own text.
+    struct Needs {
+        int name = 0;
+        int detail = 0;
+        int standardPill = 0;
+        int pill = 0;
+    };
+    Blocks blocks(int rowWidth, const Needs& needs) const;
+    Needs needsOf(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The narrowest row on which the name and detail blocks of `needs` fit whole side by side.
+    int sideBySideWidth(const Needs& needs) const;
+    int rowHeight(const QStyleOptionViewItem& option, bool stacked) const;
+
     int buttonAt(const QRect& rowRect, const QPoint& point) const;
     void drawTwoLines(QPainter* painter, const QRect& rect, const QStyleOptionViewItem& option,
                       const QString& title, const QString& subtitle, const QString& badge,
@@ -77,4 +102,6 @@ private:
     mutable QHash<QString, Glyph> m_glyphs;
     bool m_hasDetail;
     bool m_hasPill;
+    // Rows narrower than this stack their blocks: the widest side-by-side need of the rows seen.
+    mutable int m_sideBySideFrom = 0;
 };

@@ -366,41 +366,63 @@ private Q_SLOTS:
     }
 
     // A long class name takes the room a short student name leaves, and a long student name the
-    // room a short class leaves, in the smallest window and at 1280x800.
-    void anEnrolmentRowShowsLongNamesWhole_data() {
+    // room a short class leaves; where a long name and a long class cannot stand side by side, the
+    // class moves under the name, on every row, even when the long row is not the one the list
+    // measured first. In the smallest window and at 1280x800, on the enrolments and the directory.
+    void aRowShowsLongNamesWhole_data() {
+        QTest::addColumn<int>("tab");
         QTest::addColumn<QSize>("area");
-        QTest::addColumn<QByteArray>("studentName");
-        QTest::addColumn<QByteArray>("className");
-        QTest::addColumn<QByteArray>("sectionName");
+        QTest::addColumn<QList<QByteArrayList>>("rows"); // student, class, section
         const QByteArray longClass = "Grade 10 Sciences & Mathematics";
         const QByteArray longName = "Muhammad Abdullah Rehman-Siddiqui";
+        const QByteArrayList longBoth{longName + " 120", longClass, "Section A & B"};
+        const QByteArrayList shortBoth{"Sara Ali", "Grade 9", "B"};
         for (const auto& [label, area] :
              {std::pair{"1024x680", QSize(780, 570)}, std::pair{"1280x800", QSize(1036, 690)}}) {
-            QTest::addRow("long class, %s", label)
-                << area << QByteArray("Sara Ali") << longClass << QByteArray("Section A");
-            QTest::addRow("long student, %s", label)
-                << area << longName << QByteArray("Grade 9") << QByteArray("B");
+            for (const auto& [tabLabel, tab] : {std::pair{"enrolments", 1}, std::pair{"directory", 0}}) {
+                QTest::addRow("%s, long class, %s", tabLabel, label)
+                    << tab << area << QList<QByteArrayList>{{"Sara Ali", longClass, "Section A"}};
+                QTest::addRow("%s, long student, %s", tabLabel, label)
+                    << tab << area << QList<QByteArrayList>{{longName, "Grade 9", "B"}};
+                QTest::addRow("%s, long student in a long class, %s", tabLabel, label)
+                    << tab << area << QList<QByteArrayList>{longBoth};
+                QTest::addRow("%s, long first row, short last row, %s", tabLabel, label)
+                    << tab << area << QList<QByteArrayList>{longBoth, shortBoth, shortBoth};
+            }
         }
     }
-    void anEnrolmentRowShowsLongNamesWhole() {
+    void aRowShowsLongNamesWhole() {
+        QFETCH(int, tab);
         QFETCH(QSize, area);
-        QFETCH(QByteArray, studentName);
-        QFETCH(QByteArray, className);
-        QFETCH(QByteArray, sectionName);
+        QFETCH(QList<QByteArrayList>, rows);
         PageFixture f;
-        f.backend.on(
-            "GET", kEnrollments,
-            FakeResponse::json(
-                200, R"([{"student":1501,"student_name":")" + studentName + R"(","class_name":")" +
-                         className + R"(","section_name":")" + sectionName +
-                         R"(","roll_number":"2024-117","enrollment_date":"2024-04-01","status":"active"}])"));
-        auto page = f.open(1);
+        QByteArray answer = "[";
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QByteArray id = QByteArray::number(1501 + i);
+            const QByteArrayList& row = rows.at(i);
+            answer += (i ? "," : "") +
+                      (tab == 1 ? R"({"student":)" + id + R"(,"student_name":")" + row[0] +
+                                      R"(","class_name":")" + row[1] + R"(","section_name":")" + row[2] +
+                                      R"(","roll_number":"2024-117","enrollment_date":)"
+                                      R"("2024-04-01","status":"active"})"
+                                : R"({"id":)" + id + R"(,"first_name":")" + row[0] +
+                                      R"(","last_name":"","admission_number":"ADM-2026-1)" + id +
+                                      R"(","roll_number":"117","current_class":")" + row[1] +
+                                      R"(","section_name":")" + row[2] + R"(","status":"transferred"})");
+        }
+        answer += "]";
+        f.backend.on("GET", tab == 1 ? kEnrollments : kStudents, FakeResponse::json(200, answer));
+        auto page = f.open(tab);
         page->resize(area);
-        QListView* list = page->list(StudentsPage::EnrollmentsTab);
-        QTRY_COMPARE(list->model()->rowCount(), 1);
+        QListView* list = page->list(tab == 1 ? StudentsPage::EnrollmentsTab : StudentsPage::DirectoryTab);
+        QTRY_COMPARE(list->model()->rowCount(), rows.size());
         QTRY_VERIFY(list->isVisible());
         QTRY_VERIFY2(shortenedRowTexts(*list).isEmpty(),
                      qPrintable(shortenedRowTexts(*list).join(QStringLiteral("; "))));
+        // The rows keep one shape, so a row that moved its class under the name lines up with the rest.
+        for (int row = 1; row < rows.size(); ++row)
+            QCOMPARE(list->visualRect(list->model()->index(row, 0)).height(),
+                     list->visualRect(list->model()->index(0, 0)).height());
     }
 
     void aSchoolSwitchEmptiesWhatTheOldSchoolShowed() {
