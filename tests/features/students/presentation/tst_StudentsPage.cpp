@@ -412,9 +412,12 @@ private Q_SLOTS:
         }
         answer += "]";
         f.backend.on("GET", tab == 1 ? kEnrollments : kStudents, FakeResponse::json(200, answer));
-        auto page = f.open(tab);
-        page->resize(area);
-        QListView* list = page->list(tab == 1 ? StudentsPage::EnrollmentsTab : StudentsPage::DirectoryTab);
+        // Laid out at its size from the start: no later resize lays the rows out again.
+        StudentsPage page(tab, f.window.get());
+        page.resize(area);
+        page.show();
+        PageFixture::settle(page);
+        QListView* list = page.list(tab == 1 ? StudentsPage::EnrollmentsTab : StudentsPage::DirectoryTab);
         QTRY_COMPARE(list->model()->rowCount(), rows.size());
         QTRY_VERIFY(list->isVisible());
         QTRY_VERIFY2(shortenedRowTexts(*list).isEmpty(),
