@@ -19,8 +19,25 @@ ChoiceBox::ChoiceBox(QWidget* parent)
 
 QString ChoiceBox::shownText() const {
     QStyleOptionComboBox option;
-    initStyleOption(&option);
-    return fitted(option);
+    initLabelOption(&option);
+    return option.currentText;
+}
+
+void ChoiceBox::setPlaceholder(const QString& text) {
+    setPlaceholderText(text);
+    updateGeometry();
+}
+
+QSize ChoiceBox::sizeHint() const {
+    QSize hint = QComboBox::sizeHint();
+    if (!placeholderText().isEmpty()) {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        const QSize text(fontMetrics().boundingRect(placeholderText()).width(), fontMetrics().height());
+        hint.setWidth(
+            qMax(hint.width(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width()));
+    }
+    return hint;
 }
 
 QSize ChoiceBox::minimumSizeHint() const {
@@ -36,7 +53,7 @@ QSize ChoiceBox::minimumSizeHint() const {
 
 bool ChoiceBox::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        if (shownText() != currentText()) {
+        if (currentIndex() >= 0 && shownText() != currentText()) {
             // The page's own tooltip, if any, says what the box chooses; the current choice follows whole.
             const QString tip =
                 toolTip().isEmpty() ? currentText() : toolTip() + QLatin1Char('\n') + currentText();
@@ -53,12 +70,17 @@ void ChoiceBox::paintEvent(QPaintEvent*) {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
-        option.palette.setBrush(QPalette::ButtonText, option.palette.placeholderText());
-        option.currentText = placeholderText();
-    }
-    option.currentText = fitted(option);
+    initLabelOption(&option);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void ChoiceBox::initLabelOption(QStyleOptionComboBox* option) const {
+    initStyleOption(option);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        option->palette.setBrush(QPalette::ButtonText, option->palette.placeholderText());
+        option->currentText = placeholderText();
+    }
+    option->currentText = fitted(*option);
 }
 
 QString ChoiceBox::fitted(const QStyleOptionComboBox& option) const {

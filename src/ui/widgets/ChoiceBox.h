@@ -11,9 +11,14 @@ class ChoiceBox final : public QComboBox {
 public:
     explicit ChoiceBox(QWidget* parent = nullptr);
 
-    // The text the box draws: its current choice, shortened with "…" when the box is too narrow.
+    // The text the box draws: its current choice (or placeholder), shortened with "…" when the box is too
+    // narrow.
     QString shownText() const;
 
+    // Shown while nothing is chosen; unlike QComboBox's own, the box asks for room to show it whole.
+    void setPlaceholder(const QString& text);
+
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
@@ -21,5 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The label as drawn: the current choice, or the placeholder while nothing is chosen, fitted.
+    void initLabelOption(QStyleOptionComboBox* option) const;
     QString fitted(const QStyleOptionComboBox& option) const;
 };

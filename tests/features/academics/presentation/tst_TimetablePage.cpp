@@ -5,6 +5,7 @@
 #include "features/academics/presentation/timetable/TimetablePage.h"
 #include "support/SessionFixture.h"
 #include "support/TextFit.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStateView.h"
@@ -295,6 +296,11 @@ private slots:
         QVERIFY(page->listState()->failedPage()->isVisible());
         QVERIFY(!page->listState()->failedPage()->message().isEmpty());
         QVERIFY(page->emptyState()->isHidden() || !page->emptyState()->isVisible());
+        // Empty pickers would read as a school without classes.
+        QCOMPARE(static_cast<ChoiceBox*>(page->classBox())->shownText(),
+                 QStringLiteral("Classes not loaded"));
+        QCOMPARE(static_cast<ChoiceBox*>(page->sectionBox())->shownText(),
+                 QStringLiteral("Sections not loaded"));
 
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         f.answer();

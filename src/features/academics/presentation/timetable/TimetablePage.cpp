@@ -382,6 +382,7 @@ QCoro::Task<> TimetablePage::loadServerData() {
     if (failure) {
         m_errorText = timetabletext::failureText(failure);
         m_listState->showFailure(*m_errorText);
+        refillClassBoxes();
     } else {
         m_academicYears = std::move(years);
         m_terms = std::move(terms);
@@ -433,6 +434,8 @@ void TimetablePage::refillClassBoxes() {
             m_classBox->addItem(academicClass.name, academicClass.name);
         m_classBox->setCurrentIndex(m_classBox->findData(m_selectedClassName));
         m_classBox->setEnabled(!m_classes.isEmpty());
+        // An empty picker after a failed read would look like a school without classes.
+        m_classBox->setPlaceholder(m_errorText ? QStringLiteral("Classes not loaded") : QString());
     }
     refillSectionBox();
 }
@@ -446,6 +449,8 @@ void TimetablePage::refillSectionBox() {
     }
     m_sectionBox->setCurrentIndex(m_sectionBox->findData(m_selectedSectionName));
     m_sectionBox->setEnabled(m_sectionBox->count() > 0);
+    m_sectionBox->setPlaceholder(m_errorText && !m_selectedClass ? QStringLiteral("Sections not loaded")
+                                                                 : QString());
 }
 
 void TimetablePage::refillChoiceBoxes() {

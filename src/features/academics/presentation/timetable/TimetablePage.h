@@ -9,6 +9,7 @@
 #include "features/academics/data/models/TimetableEntryModel.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/timetable/ScheduleSlotChoices.h"
+#include "ui/widgets/ChoiceBox.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -141,8 +142,8 @@ private:
     QList<TimetableEntryModel> m_entries;
     RequestSequenceTracker m_entryFetches;
 
-    QComboBox* m_classBox = nullptr;
-    QComboBox* m_sectionBox = nullptr;
+    ChoiceBox* m_classBox = nullptr;
+    ChoiceBox* m_sectionBox = nullptr;
     QButtonGroup* m_modeGroup = nullptr;
     QButtonGroup* m_dayGroup = nullptr;
     QPushButton* m_periodsButton = nullptr;
