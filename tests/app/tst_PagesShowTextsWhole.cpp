@@ -570,6 +570,7 @@ PageCase exams() {
     return {[](SchoolSwitchFixture& f) {
                 provideMarksEntry(f);
                 f.serve("/api/v1/academics/classes/", fixed(longClasses()));
+                f.serve("/api/v1/academics/class-subjects/", fixed(Json::array()));
                 f.serve("/api/v1/students/", rows(30, student));
             },
             [](QWidget* window) { return new MarksEntryPage(window); }, QString::fromStdString(kLongName),
@@ -784,8 +785,6 @@ const OpenFault kOpenFaults[] = {
      "times"},
     {"everyTextShowsWhole", "students", FramelessWindow::kMinimumSize,
      "Open in issue 61: directory rows still shorten long student and class names in the smallest window"},
-    {"failedReadsClaimNothing", "exams", QSize(),
-     "Open in issue 62: the marks sheet shows zero counts and its empty text when its reads fail"},
     {"failedReadsClaimNothing", "fees", FramelessWindow::kMinimumSize,
      "Open in issue 61: the point-of-sale tab's idle card overlaps its heading in the smallest window"},
     {"failedReadsClaimNothing", "fees unread", FramelessWindow::kMinimumSize,
