@@ -570,6 +570,7 @@ PageCase exams() {
     return {[](SchoolSwitchFixture& f) {
                 provideMarksEntry(f);
                 f.serve("/api/v1/academics/classes/", fixed(longClasses()));
+                f.serve("/api/v1/academics/class-subjects/", fixed(Json::array()));
                 f.serve("/api/v1/students/", rows(30, student));
             },
             [](QWidget* window) { return new MarksEntryPage(window); }, QString::fromStdString(kLongName),
@@ -774,16 +775,12 @@ struct OpenFault {
 const OpenFault kOpenFaults[] = {
     {"everyTextShowsWhole", "classes", QSize(1280, 800),
      "Open in issue 61: the class list and the roster still shorten long class and student names"},
-    {"everyTextShowsWhole", "exams", FramelessWindow::kMinimumSize,
-     "Open in issue 61: the marks sheet still shortens long student names"},
     {"everyTextShowsWhole", "library", QSize(),
      "Open in issue 61: the loans table still shortens \"OVERDUE (16d)\", and in the smallest window its "
      "Return column runs past the table's edge"},
     {"everyTextShowsWhole", "platform", QSize(),
      "Open in issue 61: the overview's recent applications still shorten their status chips, names and "
      "times"},
-    {"failedReadsClaimNothing", "exams", QSize(),
-     "Open in issue 62: the marks sheet shows zero counts and its empty text when its reads fail"},
     {"failedReadsClaimNothing", "fees", FramelessWindow::kMinimumSize,
      "Open in issue 61: the point-of-sale tab's idle card overlaps its heading in the smallest window"},
     {"failedReadsClaimNothing", "fees unread", FramelessWindow::kMinimumSize,

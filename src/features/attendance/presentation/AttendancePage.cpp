@@ -209,6 +209,7 @@ AttendancePage::AttendancePage(QWidget* parent)
         m_loadError.reset();
         // The old school's classes and sections go too; the new school's fill the pickers once read.
         m_choices.clear();
+        m_classesNotice->hide();
         const QSignalBlocker classes(m_classBox);
         const QSignalBlocker sections(m_sectionBox);
         m_classBox->clear();
@@ -249,6 +250,7 @@ QWidget* AttendancePage::buildHeading() {
         QStringLiteral(
             "The server could not be reached: this register shows the data saved on this computer."),
         heading);
+    m_classesNotice = headingNote(QStringLiteral("attendanceClassesNotice"), QString(), heading);
     m_queueNotice = headingNote(QStringLiteral("attendanceQueueNotice"), QString(), heading);
     m_untakenNotice = headingNote(QStringLiteral("attendanceUntakenNotice"), QString(), heading);
     m_print = headingButton(QStringLiteral("Print Register"), QStringLiteral("print"),
@@ -432,10 +434,24 @@ QCoro::Task<> AttendancePage::start() {
     QPointer<AttendancePage> self(this);
     const qint64 school = m_school->generation();
     QList<AcademicClassModel> classes;
-    if (auto* academics = slIfRegistered<AcademicsRepository>())
-        classes = co_await academics->fetchClasses();
+    QString failure;
+    if (auto* academics = slIfRegistered<AcademicsRepository>()) {
+        try {
+            QCoro::Task<QList<AcademicClassModel>> reading = academics->fetchClassesOrThrow();
+            classes = co_await std::move(reading);
+        } catch (const std::exception& error) {
+            failure = failureMessage(error);
+        }
+    }
     if (!self || !m_school->isCurrent(school))
         co_return;
+    // The usual class names still open a register kept on this computer, but the office must know
+    // they are not the school's list.
+    m_classesNotice->setText(
+        QStringLiteral("The school's classes could not be loaded, so the pickers offer the usual class "
+                       "names. %1")
+            .arg(failure));
+    m_classesNotice->setVisible(!failure.isEmpty());
     fillClassChoices(classes);
     co_await reload();
 }

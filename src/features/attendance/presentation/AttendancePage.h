@@ -70,6 +70,8 @@ public:
     QWidget* emptyArea() const { return m_emptyArea; }
     // Shown while the register comes from this computer's store instead of the server.
     QLabel* offlineNotice() const { return m_offlineNotice; }
+    // Shown while the school's classes could not be read and the usual class names stand in.
+    QLabel* classesNotice() const { return m_classesNotice; }
     // Shown while the shown register waits in the outbox: kept here, in doubt, set aside or refused.
     QLabel* queueNotice() const { return m_queueNotice; }
     // Shown while the register holds no marks of its day, only the default ones.
@@ -137,6 +139,7 @@ private:
     QLabel* m_emptyTitle = nullptr;
     QLabel* m_numberTitle = nullptr;
     QLabel* m_offlineNotice = nullptr;
+    QLabel* m_classesNotice = nullptr;
     QLabel* m_queueNotice = nullptr;
     QLabel* m_untakenNotice = nullptr;
     std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> m_queue;

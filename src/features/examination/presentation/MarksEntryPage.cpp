@@ -2,7 +2,9 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
+#include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
+#include "core/network/NoAnswer.h"
 #include "core/sync/SyncEngine.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/domain/AuthBloc.h"
@@ -20,7 +22,9 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ColumnShares.h"
+#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -36,7 +40,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -47,8 +52,6 @@ const QColor kSaveBlue = QColor::fromRgba(0xFF0F62FE);
 const QColor kInvalidRed = QColor::fromRgba(0xFFDA1E28);
 const QString kNoStudents = QStringLiteral("No students found for this class & section.");
 
-enum BodyPage { LoadingPage, EmptyPage, ErrorPage, GridPage };
-
 const AuthSession* currentSession() {
     AuthBloc* bloc = slIfRegistered<AuthBloc>();
     return bloc ? bloc->session() : nullptr;
@@ -58,80 +61,111 @@ bool isSaveKey(const QKeyEvent* key) {
     return key->key() == Qt::Key_S && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
 }
 
-// The server's classes; when it gives none (it is out of reach, or has none), those of the
-// school's local students.
-QCoro::Task<QList<SheetClassChoice>> readClassChoices(ExaminationService* service, QString tenantId) {
-    QList<SheetClassChoice> classes;
+// A read's answer, and whether this computer's data stood in for a server that could not be reached.
+template <typename T> struct StandIn {
+    T value;
+    bool offline = false;
+};
+
+// The server's classes; when it gives none, or cannot be reached, those of the school's local
+// students. Any other failure, and one that nothing local stands in for, reaches the caller.
+QCoro::Task<StandIn<QList<SheetClassChoice>>> readClassChoices(ExaminationService* service,
+                                                               QString tenantId) {
+    StandIn<QList<SheetClassChoice>> read;
+    std::exception_ptr unanswered;
     if (AcademicsRepository* academics = slIfRegistered<AcademicsRepository>()) {
-        const QList<AcademicClassModel> models = co_await academics->fetchClasses();
-        classes = MarksSheetChoices::fromServer(models);
+        try {
+            QCoro::Task<QList<AcademicClassModel>> reading = academics->fetchClassesOrThrow();
+            const QList<AcademicClassModel> models = co_await std::move(reading);
+            read.value = MarksSheetChoices::fromServer(models);
+        } catch (const DioException& error) {
+            if (!isNoAnswer(error))
+                throw;
+            unanswered = std::current_exception();
+        }
     }
-    if (classes.isEmpty() && service && !tenantId.isEmpty()) {
+    if (read.value.isEmpty() && service && !tenantId.isEmpty()) {
         try {
             QCoro::Task<QList<StudentsTableData>> reading = service->getLocalStudents(tenantId);
             const QList<StudentsTableData> local = co_await std::move(reading);
-            classes = MarksSheetChoices::fromLocalStudents(local);
+            read.value = MarksSheetChoices::fromLocalStudents(local);
         } catch (const std::exception&) {
             // The sheet's own read reports a store that cannot be read.
         }
     }
-    co_return classes;
+    if (unanswered && read.value.isEmpty())
+        std::rethrow_exception(unanswered);
+    read.offline = static_cast<bool>(unanswered);
+    co_return read;
 }
 
-// The subjects mapped to the class on the server, in its order; the fixed list when it has none.
-QCoro::Task<QStringList> readSubjectChoices(SheetClassChoice chosen) {
-    QStringList subjects;
+// The subjects mapped to the class on the server, in its order; the fixed list when it maps none,
+// when the class comes from this computer (it has no server id to ask with) or when the server
+// cannot be reached. Any other failure reaches the caller.
+QCoro::Task<StandIn<QStringList>> readSubjectChoices(SheetClassChoice chosen) {
+    StandIn<QStringList> read;
     AcademicsRepository* academics = slIfRegistered<AcademicsRepository>();
     if (academics && !chosen.id.isEmpty()) {
-        QCoro::Task<QList<ClassSubjectModel>> reading = academics->fetchClassSubjects(chosen.id);
-        const QList<ClassSubjectModel> mapped = co_await std::move(reading);
-        for (const ClassSubjectModel& subject : mapped) {
-            const QString name = subject.subjectName.trimmed();
-            if (subject.isActive && !name.isEmpty() && !subjects.contains(name))
-                subjects.append(name);
+        try {
+            QCoro::Task<QList<ClassSubjectModel>> reading = academics->fetchClassSubjectsOrThrow(chosen.id);
+            const QList<ClassSubjectModel> mapped = co_await std::move(reading);
+            for (const ClassSubjectModel& subject : mapped) {
+                const QString name = subject.subjectName.trimmed();
+                if (subject.isActive && !name.isEmpty() && !read.value.contains(name))
+                    read.value.append(name);
+            }
+        } catch (const DioException& error) {
+            if (!isNoAnswer(error))
+                throw;
+            read.offline = true;
         }
     }
-    co_return subjects.isEmpty() ? MarksSheetChoices::fixedSubjects() : subjects;
+    if (read.value.isEmpty())
+        read.value = MarksSheetChoices::fixedSubjects();
+    co_return read;
 }
 
-// The students of the chosen class and section from the server, else from the school's local rows.
-// A failing local read reaches the caller.
-QCoro::Task<QList<StudentRemoteModel>> readSheetStudents(ExaminationService* service, QString tenantId,
-                                                         SheetClassChoice chosen,
-                                                         std::optional<SheetSectionChoice> section) {
+// The students of the chosen class and section from the server; from the school's local rows when
+// the class has no server id or the server cannot be reached. A server failure that no local row
+// stands in for, and a failing local read, reach the caller.
+QCoro::Task<StandIn<QList<StudentRemoteModel>>> readSheetStudents(ExaminationService* service,
+                                                                  QString tenantId, SheetClassChoice chosen,
+                                                                  std::optional<SheetSectionChoice> section) {
+    StandIn<QList<StudentRemoteModel>> read;
+    std::exception_ptr unanswered;
     StudentRemoteRepository* remote = slIfRegistered<StudentRemoteRepository>();
     if (remote && !chosen.id.isEmpty()) {
         StudentQuery query;
         query.classId = chosen.id;
         if (section)
             query.sectionId = section->id;
-        bool reached = false;
-        QList<StudentRemoteModel> students;
         try {
             QCoro::Task<QList<StudentRemoteModel>> reading = remote->readStudents(query);
-            students = co_await std::move(reading);
-            reached = true;
-        } catch (const std::exception&) {
-            // Out of reach: the local rows stand in, so marks can still be entered.
+            read.value = co_await std::move(reading);
+            co_return read;
+        } catch (const DioException& error) {
+            if (!isNoAnswer(error))
+                throw;
+            unanswered = std::current_exception();
         }
-        if (reached)
-            co_return students;
     }
-    QList<StudentRemoteModel> students;
-    if (!service || tenantId.isEmpty())
-        co_return students;
-    QCoro::Task<QList<StudentsTableData>> reading = service->getLocalStudents(tenantId);
-    const QList<StudentsTableData> rows = co_await std::move(reading);
-    for (const StudentsTableData& row : rows) {
-        if (row.className.trimmed().compare(chosen.name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (section && !section->matches(row.sectionName))
-            continue;
-        StudentRemoteModel student = StudentRemoteModel::fromLocalRow(row);
-        student.id = studentIdOf(row);
-        students.append(std::move(student));
+    if (service && !tenantId.isEmpty()) {
+        QCoro::Task<QList<StudentsTableData>> reading = service->getLocalStudents(tenantId);
+        const QList<StudentsTableData> rows = co_await std::move(reading);
+        for (const StudentsTableData& row : rows) {
+            if (row.className.trimmed().compare(chosen.name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (section && !section->matches(row.sectionName))
+                continue;
+            StudentRemoteModel student = StudentRemoteModel::fromLocalRow(row);
+            student.id = studentIdOf(row);
+            read.value.append(std::move(student));
+        }
     }
-    co_return students;
+    if (unanswered && read.value.isEmpty())
+        std::rethrow_exception(unanswered);
+    read.offline = static_cast<bool>(unanswered);
+    co_return read;
 }
 
 QList<MarksSheetModel::Line> sheetLines(const QList<StudentRemoteModel>& students,
@@ -157,6 +191,21 @@ QList<MarksSheetModel::Line> sheetLines(const QList<StudentRemoteModel>& student
         lines.append(std::move(line));
     }
     return lines;
+}
+
+// An empty picker says why it is empty (nothing when `why` is empty), whole: a box sizes itself to
+// its choices, not to its placeholder.
+void sayWhyEmpty(QComboBox* box, const QString& why) {
+    box->setPlaceholderText(why);
+    if (why.isEmpty()) {
+        box->setMinimumWidth(0);
+        return;
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QFontMetrics metrics = box->fontMetrics();
+    const QSize text(metrics.boundingRect(why).width() + 2, metrics.height());
+    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width());
 }
 
 QLabel* selectorLabel(const QString& text) {
@@ -199,6 +248,16 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
             .arg(AppTheme::css(AppTheme::withAlpha(kInvalidRed, 26)), AppTheme::css(kInvalidRed)));
     m_banner->hide();
     layout->addWidget(m_banner);
+    const QColor warning = AppTheme::current().warning;
+    m_offlineNotice = new QLabel(QStringLiteral("The server could not be reached: this sheet lists the "
+                                                "students saved on this computer."));
+    m_offlineNotice->setObjectName(QStringLiteral("marks_offline_notice"));
+    m_offlineNotice->setWordWrap(true);
+    m_offlineNotice->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %2; "
+                                                  "border-radius: 6px; padding: 8px 12px; font-weight: 600;")
+                                       .arg(AppTheme::tint(warning), AppTheme::css(warning)));
+    m_offlineNotice->hide();
+    layout->addWidget(m_offlineNotice);
     layout->addWidget(buildBody(), 1);
 
     connect(m_sheet, &MarksSheetModel::sheetChanged, this, [this] {
@@ -312,27 +371,17 @@ QWidget* MarksEntryPage::buildFigures() {
     layout->addWidget(m_search, 2);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_sheet->setSearch(text);
-        if (!m_loading && m_body->currentIndex() != ErrorPage)
-            showSheet();
+        // The empty text answers a search of a current sheet; kept rows just narrow.
+        if (m_states->isCurrent())
+            m_states->showRows(m_sheet->rowCount());
     });
     return row;
 }
 
 QWidget* MarksEntryPage::buildBody() {
-    m_body = new QStackedWidget;
-    auto* loading = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(new ProgressRing(36, AppTheme::current().primary), 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
     m_emptyText = new QLabel(kNoStudents);
     m_emptyText->setAlignment(Qt::AlignCenter);
     m_emptyText->setProperty("role", QStringLiteral("muted"));
-    m_errorText = new QLabel;
-    m_errorText->setAlignment(Qt::AlignCenter);
-    m_errorText->setWordWrap(true);
-    m_errorText->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 600;").arg(AppTheme::css(kInvalidRed)));
 
     m_grid = new QTableView;
     m_grid->setObjectName(QStringLiteral("marks_grid"));
@@ -355,22 +404,20 @@ QWidget* MarksEntryPage::buildBody() {
     connect(m_delegate, &MarksSheetDelegate::nextLineRequested, this, &MarksEntryPage::onNextLineRequested);
     connect(m_sheet, &QAbstractItemModel::dataChanged, m_delegate, &MarksSheetDelegate::refreshOpenEditor);
 
-    m_body->insertWidget(LoadingPage, loading);
-    m_body->insertWidget(EmptyPage, m_emptyText);
-    m_body->insertWidget(ErrorPage, m_errorText);
-    m_body->insertWidget(GridPage, m_grid);
-    return m_body;
+    m_states =
+        new ListStateView(m_grid, m_emptyText, {QStringLiteral("The marks sheet could not be loaded")});
+    connect(m_states, &ListStateView::retryRequested, this, &MarksEntryPage::retry);
+    connect(m_states, &ListStateView::stateChanged, this, [this] {
+        updateFigures();
+        updateActions();
+    });
+    return m_states;
 }
 
 QString MarksEntryPage::bodyMessage() const {
-    switch (m_body->currentIndex()) {
-    case EmptyPage:
-        return m_emptyText->text();
-    case ErrorPage:
-        return m_errorText->text();
-    default:
-        return {};
-    }
+    if (m_states->state() == ListStateView::State::Failed)
+        return m_states->failureReason();
+    return m_states->shownPage() == m_emptyText ? m_emptyText->text() : QString();
 }
 
 QString MarksEntryPage::figure(const QString& title) const {
@@ -425,7 +472,8 @@ void MarksEntryPage::beginLoad() {
     m_loading = true;
     m_loadedSheet.reset();
     m_sheet->clear();
-    m_body->setCurrentIndex(LoadingPage);
+    // The lines held belong to the previous choices: none of them stands for the new sheet.
+    m_states->clear();
     updateActions();
 }
 
@@ -447,15 +495,47 @@ void MarksEntryPage::chooseSheet() {
     runLoadSheet(ticket);
 }
 
+void MarksEntryPage::retry() {
+    switch (m_failedStage) {
+    case Stage::Classes:
+        reloadAll();
+        break;
+    case Stage::Subjects:
+        chooseClass();
+        break;
+    case Stage::Sheet:
+        chooseSheet();
+        break;
+    }
+}
+
 QCoro::Task<> MarksEntryPage::runReloadAll(qint64 ticket) {
     QPointer<MarksEntryPage> self(this);
     const QString tenant = tenantId();
-    QCoro::Task<QList<SheetClassChoice>> reading = readClassChoices(m_service, tenant);
-    const QList<SheetClassChoice> classes = co_await std::move(reading);
+    StandIn<QList<SheetClassChoice>> classes;
+    QString failure;
+    try {
+        QCoro::Task<StandIn<QList<SheetClassChoice>>> reading = readClassChoices(m_service, tenant);
+        classes = co_await std::move(reading);
+    } catch (const std::exception& error) {
+        failure = failureMessage(error);
+    }
     if (!self || !m_loads.isLatest(ticket))
         co_return;
     m_school->settle();
-    fillClasses(classes);
+    if (!failure.isEmpty()) {
+        fillClasses({});
+        fillSections();
+        sayWhyEmpty(m_class, QStringLiteral("Could not load classes"));
+        sayWhyEmpty(m_section, QStringLiteral("Could not load sections"));
+        setOffline(ClassesOffline, false);
+        showLoadError(Stage::Classes, QStringLiteral("The classes could not be loaded. ") + failure);
+        co_return;
+    }
+    sayWhyEmpty(m_class, QString());
+    sayWhyEmpty(m_section, QString());
+    setOffline(ClassesOffline, classes.offline);
+    fillClasses(classes.value);
     co_await runChooseClass(ticket);
 }
 
@@ -463,14 +543,30 @@ QCoro::Task<> MarksEntryPage::runChooseClass(qint64 ticket) {
     QPointer<MarksEntryPage> self(this);
     fillSections();
     const std::optional<SheetClassChoice> chosen = chosenClass();
-    QStringList subjects = MarksSheetChoices::fixedSubjects();
+    StandIn<QStringList> subjects{MarksSheetChoices::fixedSubjects()};
+    QString failure;
     if (chosen) {
-        QCoro::Task<QStringList> reading = readSubjectChoices(*chosen);
-        subjects = co_await std::move(reading);
+        try {
+            QCoro::Task<StandIn<QStringList>> reading = readSubjectChoices(*chosen);
+            subjects = co_await std::move(reading);
+        } catch (const std::exception& error) {
+            failure = failureMessage(error);
+        }
     }
     if (!self || !m_loads.isLatest(ticket))
         co_return;
-    fillSubjects(subjects);
+    if (!failure.isEmpty()) {
+        fillSubjects({});
+        sayWhyEmpty(m_subject, QStringLiteral("Could not load subjects"));
+        setOffline(SubjectsOffline, false);
+        showLoadError(
+            Stage::Subjects,
+            QStringLiteral("The subjects of %1 could not be loaded. %2").arg(chosen->name, failure));
+        co_return;
+    }
+    sayWhyEmpty(m_subject, QString());
+    setOffline(SubjectsOffline, subjects.offline);
+    fillSubjects(subjects.value);
     co_await runLoadSheet(ticket);
 }
 
@@ -479,43 +575,73 @@ QCoro::Task<> MarksEntryPage::runLoadSheet(qint64 ticket) {
     const ExamMarksSheet sheet = currentSheet();
     const std::optional<SheetClassChoice> chosen = chosenClass();
     const std::optional<SheetSectionChoice> section = chosenSection();
-    QList<StudentRemoteModel> students;
-    QList<ExamMarksTableData> stored;
-    QString failure;
-    try {
-        if (chosen) {
-            QCoro::Task<QList<StudentRemoteModel>> reading =
+    StandIn<QList<StudentRemoteModel>> students;
+    QString studentsFailure;
+    if (chosen) {
+        try {
+            QCoro::Task<StandIn<QList<StudentRemoteModel>>> reading =
                 readSheetStudents(m_service, sheet.tenantId, *chosen, section);
             students = co_await std::move(reading);
+        } catch (const std::exception& error) {
+            studentsFailure = failureMessage(error);
         }
         if (!self || !m_loads.isLatest(ticket))
             co_return;
-        if (!m_service)
-            failure = QStringLiteral("The local store is not available.");
-        else if (!sheet.tenantId.isEmpty()) {
+    }
+    QList<ExamMarksTableData> stored;
+    QString marksFailure;
+    try {
+        if (!m_service) {
+            marksFailure = QStringLiteral("The local store is not available.");
+        } else if (!sheet.tenantId.isEmpty()) {
             QCoro::Task<QList<ExamMarksTableData>> reading =
                 m_service->getMarksForSchedule(sheet.tenantId, sheet.examScheduleId);
             stored = co_await std::move(reading);
         }
     } catch (const std::exception& error) {
-        failure = failureMessage(error);
+        marksFailure = failureMessage(error);
     }
     if (!self || !m_loads.isLatest(ticket))
         co_return;
-    if (!failure.isEmpty()) {
-        showLoadError(QStringLiteral("Could not read the stored marks: ") + failure);
+    // Without the stored marks no line can be shown: a save would put empty marks over them.
+    if (!marksFailure.isEmpty()) {
+        showLoadError(Stage::Sheet, QStringLiteral("Could not read the stored marks: ") + marksFailure);
         co_return;
+    }
+    const QString classId = chosen ? chosen->id : QString();
+    const QString sectionId = section ? section->id : QString();
+    const bool sameList =
+        m_lastStudents && m_lastStudents->classId == classId && m_lastStudents->sectionId == sectionId;
+    QString studentsReason;
+    if (!studentsFailure.isEmpty()) {
+        studentsReason =
+            QStringLiteral("The students of %1 could not be loaded. %2")
+                .arg(chosen->name + (section ? QStringLiteral(" ") + section->label() : QString()),
+                     studentsFailure);
+        if (!sameList || classId.isEmpty()) {
+            showLoadError(Stage::Sheet, studentsReason);
+            co_return;
+        }
+        students.value = m_lastStudents->students;
+    } else if (chosen && !classId.isEmpty() && !students.offline) {
+        m_lastStudents = ReadStudents{classId, sectionId, students.value};
     }
     // A stored sheet is graded against the maximum it was saved with.
     if (const std::optional<double> savedMax = MarksSheetChoices::savedMaxMarks(stored)) {
         m_maxMarks->setText(MarksSheetChoices::markText(*savedMax));
         m_sheet->setMaxMarks(*savedMax);
     }
-    m_sheet->setLines(sheetLines(students, stored));
+    m_sheet->setLines(sheetLines(students.value, stored));
     if (chosen)
         m_loadedSheet = sheet;
     m_loading = false;
-    showSheet();
+    setOffline(StudentsOffline, students.offline);
+    m_states->showRows(m_sheet->rowCount());
+    if (!studentsReason.isEmpty()) {
+        // The last good read of this class and section stands, marked as not current.
+        m_failedStage = Stage::Sheet;
+        m_states->showFailure(studentsReason);
+    }
     updateActions();
     emit loadFinished();
 }
@@ -527,7 +653,7 @@ void MarksEntryPage::fillClasses(const QList<SheetClassChoice>& classes) {
     m_class->clear();
     for (const SheetClassChoice& choice : classes)
         m_class->addItem(choice.name);
-    m_class->setCurrentIndex(qMax(0, m_class->findText(previous)));
+    m_class->setCurrentIndex(classes.isEmpty() ? -1 : qMax(0, m_class->findText(previous)));
 }
 
 void MarksEntryPage::fillSections() {
@@ -538,7 +664,7 @@ void MarksEntryPage::fillSections() {
         for (const SheetSectionChoice& section : chosen->sections)
             m_section->addItem(section.label());
     }
-    m_section->setCurrentIndex(qMax(0, m_section->findText(previous)));
+    m_section->setCurrentIndex(m_section->count() == 0 ? -1 : qMax(0, m_section->findText(previous)));
 }
 
 void MarksEntryPage::fillSubjects(const QStringList& subjects) {
@@ -546,25 +672,34 @@ void MarksEntryPage::fillSubjects(const QStringList& subjects) {
     const QSignalBlocker blocker(m_subject);
     m_subject->clear();
     m_subject->addItems(subjects);
-    m_subject->setCurrentIndex(qMax(0, m_subject->findText(previous)));
+    m_subject->setCurrentIndex(subjects.isEmpty() ? -1 : qMax(0, m_subject->findText(previous)));
 }
 
-void MarksEntryPage::showSheet() {
-    m_body->setCurrentIndex(m_sheet->rowCount() == 0 ? EmptyPage : GridPage);
-}
-
-void MarksEntryPage::showLoadError(const QString& message) {
+void MarksEntryPage::showLoadError(Stage stage, const QString& message) {
     m_loading = false;
     m_loadedSheet.reset();
     m_sheet->clear();
-    m_errorText->setText(message);
-    m_body->setCurrentIndex(ErrorPage);
+    m_failedStage = stage;
+    setOffline(StudentsOffline, false);
+    m_states->showFailure(message);
     updateActions();
     emit loadFinished();
 }
 
+void MarksEntryPage::setOffline(OfflinePart part, bool offline) {
+    m_offline = offline ? (m_offline | part) : (m_offline & ~part);
+    m_offlineNotice->setVisible(m_offline != 0);
+}
+
 void MarksEntryPage::clearSchoolData() {
     beginLoad();
+    m_lastStudents.reset();
+    setOffline(ClassesOffline, false);
+    setOffline(SubjectsOffline, false);
+    setOffline(StudentsOffline, false);
+    sayWhyEmpty(m_class, QString());
+    sayWhyEmpty(m_section, QString());
+    sayWhyEmpty(m_subject, QString());
     fillClasses({});
     fillSections();
 }
@@ -604,6 +739,12 @@ void MarksEntryPage::openField(const QModelIndex& index) {
 }
 
 void MarksEntryPage::updateFigures() {
+    // The figures count the whole sheet, and only one read as it stands now.
+    if (!m_states->isCurrent()) {
+        for (QLabel* figure : {m_totalFigure, m_recordedFigure, m_averageFigure})
+            figure->setText(FigureValue::kUnknown);
+        return;
+    }
     const int total = static_cast<int>(m_sheet->lines().size());
     m_totalFigure->setText(QString::number(total));
     m_recordedFigure->setText(QStringLiteral("%1 / %2").arg(m_sheet->recordedCount()).arg(total));
@@ -617,7 +758,7 @@ void MarksEntryPage::updateActions() {
     m_save->setText(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Save Marks (Ctrl+S)"));
     m_save->setIcon(m_saving ? QIcon() : AppIcons::icon(QStringLiteral("save"), Qt::white));
     m_saveRing->setVisible(m_saving);
-    m_print->setEnabled(!m_loading && !m_sheet->lines().isEmpty());
+    m_print->setEnabled(!m_loading && m_loadedSheet && !m_sheet->lines().isEmpty());
 }
 
 // --- saving and printing ---

@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <optional>
 
+class ListStateView;
 class MarksSheetDelegate;
 class MarksSheetModel;
 class ProgressRing;
@@ -17,7 +18,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTableView;
 class SchoolScope;
 
@@ -25,7 +25,9 @@ class SchoolScope;
 // maximum; type one mark per student (Enter goes to the next listed line); watch grades and figures
 // follow each keystroke; save the sheet locally with one queued server write (Ctrl+S or the button);
 // print the award list. Choices and students come from the server, or from the school's local
-// students when the server cannot be reached.
+// students when the server cannot be reached. A read that fails otherwise shows its reason with
+// Retry, never an empty sheet; the students of the last good read of the same class and section
+// stay, marked as not current.
 class MarksEntryPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarksEntryPage)
@@ -46,9 +48,13 @@ public:
     QPushButton* saveButton() const { return m_save; }
     QPushButton* printButton() const { return m_print; }
     QLabel* banner() const { return m_banner; }
-    // The text of the body when it shows no grid: the empty sheet or a failed read.
+    // Shown while this computer's classes or students stand in for a server that cannot be reached.
+    QLabel* offlineNotice() const { return m_offlineNotice; }
+    ListStateView* listState() const { return m_states; }
+    // The text of the body when it shows no current grid: the empty sheet, or a failed read's reason.
     QString bodyMessage() const;
-    // "Total Students", "Marks Recorded" and "Class Average" as shown.
+    // "Total Students", "Marks Recorded" and "Class Average" as shown ("—" while the sheet is not
+    // current).
     QString figure(const QString& title) const;
 
     bool isLoading() const { return m_loading; }
@@ -72,6 +78,17 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Where a failed load starts again on Retry: the classes, the chosen class's subjects, the sheet.
+    enum class Stage { Classes, Subjects, Sheet };
+    // Reads this computer's data answered in place of a server that could not be reached.
+    enum OfflinePart { ClassesOffline = 1, SubjectsOffline = 2, StudentsOffline = 4 };
+    // The students of one class and section as the last good read gave them.
+    struct ReadStudents {
+        QString classId;
+        QString sectionId;
+        QList<StudentRemoteModel> students;
+    };
+
     QWidget* buildHeader();
     QWidget* buildSelectors();
     QWidget* buildFigures();
@@ -84,10 +101,8 @@ private:
     QCoro::Task<> runReloadAll(qint64 ticket);
     QCoro::Task<> runChooseClass(qint64 ticket);
     QCoro::Task<> runLoadSheet(qint64 ticket);
-    QCoro::Task<QList<SheetClassChoice>> readClasses();
-    QCoro::Task<QStringList> readSubjects(SheetClassChoice choice);
-    QCoro::Task<QList<StudentRemoteModel>> readStudents(SheetClassChoice choice, SheetSectionChoice section);
     QCoro::Task<> runSave();
+    void retry();
 
     void fillClasses(const QList<SheetClassChoice>& classes);
     void fillSections();
@@ -98,8 +113,8 @@ private:
     QString tenantId() const;
 
     void beginLoad();
-    void showSheet();
-    void showLoadError(const QString& message);
+    void showLoadError(Stage stage, const QString& message);
+    void setOffline(OfflinePart part, bool offline);
     void onMaxMarksEdited(const QString& text);
     void onNextLineRequested(int row);
     void openField(const QModelIndex& index);
@@ -121,18 +136,21 @@ private:
     ProgressRing* m_saveRing = nullptr;
     QPushButton* m_print = nullptr;
     QLabel* m_banner = nullptr;
+    QLabel* m_offlineNotice = nullptr;
     QLabel* m_totalFigure = nullptr;
     QLabel* m_recordedFigure = nullptr;
     QLabel* m_averageFigure = nullptr;
-    QStackedWidget* m_body = nullptr;
+    ListStateView* m_states = nullptr;
     QLabel* m_emptyText = nullptr;
-    QLabel* m_errorText = nullptr;
     QTableView* m_grid = nullptr;
 
     QList<SheetClassChoice> m_classes;
     RequestSequenceTracker m_loads;
     bool m_loading = true;
     bool m_saving = false;
+    Stage m_failedStage = Stage::Classes;
+    int m_offline = 0; // OfflinePart flags
+    std::optional<ReadStudents> m_lastStudents;
     // The sheet whose lines are shown, once a load has succeeded: saves go under it.
     std::optional<ExamMarksSheet> m_loadedSheet;
 };

@@ -68,6 +68,9 @@ void MarksSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
         break;
     case MarksSheetModel::NameColumn:
+        painter->setFont(font);
+        paintName(painter, textRect, index.data().toString());
+        break;
     case MarksSheetModel::MaxColumn:
         painter->setFont(font);
         drawFitted(painter, textRect, Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
@@ -82,6 +85,21 @@ void MarksSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         break;
     }
     painter->restore();
+}
+
+// The name tells the lines apart: one too long for its column breaks between words onto the lines
+// the row has room for, and is shortened only when even those cannot hold it.
+void MarksSheetDelegate::paintName(QPainter* painter, const QRect& rect, const QString& name) const {
+    const int oneLine = Qt::AlignVCenter | Qt::AlignLeft;
+    const QFontMetrics metrics(painter->font());
+    if (metrics.horizontalAdvance(name) > rect.width()) {
+        const QRect wrapped = metrics.boundingRect(rect, oneLine | Qt::TextWordWrap, name);
+        if (wrapped.width() <= rect.width() && wrapped.height() <= rect.height()) {
+            painter->drawText(rect, oneLine | Qt::TextWordWrap, name);
+            return;
+        }
+    }
+    drawFitted(painter, rect, oneLine, name);
 }
 
 void MarksSheetDelegate::paintField(QPainter* painter, const QRect& cell, const QModelIndex& index,

@@ -49,6 +49,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void paintName(QPainter* painter, const QRect& rect, const QString& name) const;
     void paintField(QPainter* painter, const QRect& cell, const QModelIndex& index, bool invalid) const;
     void paintBadge(QPainter* painter, const QRect& cell, const QString& grade) const;
     static void styleEditor(QLineEdit* editor, const QModelIndex& index);

@@ -1,3 +1,4 @@
+#include "core/network/DioException.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -52,8 +53,9 @@ private Q_SLOTS:
             << 200 << QByteArray(R"({"results":{},"data":[{"id":1}]})") << 1;
         QTest::newRow("count only") << 200 << QByteArray(R"({"count":0})") << 0;
         QTest::newRow("bare list with text and null") << 200 << QByteArray(R"(["x",null,{"id":1}])") << 1;
-        QTest::newRow("server error") << 500 << QByteArray("{}") << 0;
-        QTest::newRow("not json") << 200 << QByteArray("<html>") << 0;
+        // -1: the read fails rather than report no classes.
+        QTest::newRow("server error") << 500 << QByteArray("{}") << -1;
+        QTest::newRow("not json") << 200 << QByteArray("<html>") << -1;
     }
     void fetchClassesShapesAndFailures() {
         QFETCH(int, status);
@@ -61,9 +63,13 @@ private Q_SLOTS:
         QFETCH(int, count);
         RepositoryFixture<AcademicsRepository> f;
         f.backend.on("GET", kClasses, FakeResponse::json(status, body));
-        QCOMPARE(awaitTask(f.repository.fetchClasses()).size(), count);
+        if (count < 0)
+            QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchClassesOrThrow()));
+        else
+            QCOMPARE(awaitTask(f.repository.fetchClassesOrThrow()).size(), count);
         QCOMPARE(f.backend.requestsTo("GET", kClasses).constFirst().rawQuery, QString());
-        awaitTask(f.repository.fetchClasses(4));
+        f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));
+        awaitTask(f.repository.fetchClassesOrThrow(4));
         QCOMPARE(f.backend.requestsTo("GET", kClasses).constLast().queryValue("branch"), QStringLiteral("4"));
     }
 };

@@ -30,50 +30,54 @@ private Q_SLOTS:
         QTest::addColumn<Call>("call");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("query");
-        QTest::newRow("years") << Call([](auto& r) { awaitTask(r.fetchAcademicYears()); })
+        QTest::newRow("years") << Call([](auto& r) { awaitTask(r.fetchAcademicYearsOrThrow()); })
                                << "/academics/academic-years/"
                                << "";
-        QTest::newRow("terms") << Call([](auto& r) { awaitTask(r.fetchTerms()); }) << "/academics/terms/"
+        QTest::newRow("terms") << Call([](auto& r) { awaitTask(r.fetchTermsOrThrow()); })
+                               << "/academics/terms/"
                                << "";
-        QTest::newRow("periods") << Call([](auto& r) { awaitTask(r.fetchPeriods()); })
+        QTest::newRow("periods") << Call([](auto& r) { awaitTask(r.fetchPeriodsOrThrow()); })
                                  << "/academics/periods/"
                                  << "";
-        QTest::newRow("subjects") << Call([](auto& r) { awaitTask(r.fetchSubjects()); })
+        QTest::newRow("subjects") << Call([](auto& r) { awaitTask(r.fetchSubjectsOrThrow()); })
                                   << "/academics/subjects/"
                                   << "";
-        QTest::newRow("change requests")
-            << Call([](auto& r) { awaitTask(r.fetchChangeRequests()); }) << "/academics/change-requests/"
-            << "";
+        QTest::newRow("change requests") << Call([](auto& r) { awaitTask(r.fetchChangeRequestsOrThrow()); })
+                                         << "/academics/change-requests/"
+                                         << "";
         QTest::newRow("classes of every campus")
-            << Call([](auto& r) { awaitTask(r.fetchClasses()); }) << "/academics/classes/"
+            << Call([](auto& r) { awaitTask(r.fetchClassesOrThrow()); }) << "/academics/classes/"
             << "";
         QTest::newRow("classes of campus 2")
-            << Call([](auto& r) { awaitTask(r.fetchClasses(2)); }) << "/academics/classes/"
+            << Call([](auto& r) { awaitTask(r.fetchClassesOrThrow(2)); }) << "/academics/classes/"
             << "branch=2";
         QTest::newRow("class subjects without campus")
-            << Call([](auto& r) { awaitTask(r.fetchClassSubjects("c1")); }) << "/academics/class-subjects/"
+            << Call([](auto& r) { awaitTask(r.fetchClassSubjectsOrThrow("c1")); })
+            << "/academics/class-subjects/"
             << "academic_class=c1";
         QTest::newRow("class subjects, campus first")
-            << Call([](auto& r) { awaitTask(r.fetchClassSubjects("c1", 3)); }) << "/academics/class-subjects/"
+            << Call([](auto& r) { awaitTask(r.fetchClassSubjectsOrThrow("c1", 3)); })
+            << "/academics/class-subjects/"
             << "branch=3&academic_class=c1";
         QTest::newRow("class subjects of no class")
-            << Call([](auto& r) { awaitTask(r.fetchClassSubjects("")); }) << "/academics/class-subjects/"
+            << Call([](auto& r) { awaitTask(r.fetchClassSubjectsOrThrow("")); })
+            << "/academics/class-subjects/"
             << "academic_class=";
         QTest::newRow("timetable without filters")
-            << Call([](auto& r) { awaitTask(r.fetchTimetableEntries()); }) << "/academics/timetable/"
+            << Call([](auto& r) { awaitTask(r.fetchTimetableEntriesOrThrow()); }) << "/academics/timetable/"
             << "";
         QTest::newRow("timetable in query order")
-            << Call([](auto& r) { awaitTask(r.fetchTimetableEntries("y1", "s 1", "t9", "tm")); })
+            << Call([](auto& r) { awaitTask(r.fetchTimetableEntriesOrThrow("y1", "s 1", "t9", "tm")); })
             << "/academics/timetable/"
             << "academic_year=y1&term=tm&section=s%201&teacher=t9";
         QTest::newRow("timetable, empty section left out")
-            << Call([](auto& r) { awaitTask(r.fetchTimetableEntries("y1", "", "t9")); })
+            << Call([](auto& r) { awaitTask(r.fetchTimetableEntriesOrThrow("y1", "", "t9")); })
             << "/academics/timetable/"
             << "academic_year=y1&teacher=t9";
-        QTest::newRow("summary") << Call([](auto& r) { awaitTask(r.fetchApprovalsSummary()); })
+        QTest::newRow("summary") << Call([](auto& r) { awaitTask(r.fetchApprovalsSummaryOrThrow()); })
                                  << "/academics/approvals/summary/"
                                  << "";
-        QTest::newRow("pending") << Call([](auto& r) { awaitTask(r.fetchPendingApprovalItems()); })
+        QTest::newRow("pending") << Call([](auto& r) { awaitTask(r.fetchPendingApprovalItemsOrThrow()); })
                                  << "/academics/approvals/pending/"
                                  << "";
     }
@@ -81,6 +85,7 @@ private Q_SLOTS:
         QFETCH(Call, call);
         QFETCH(QString, path);
         Repo f;
+        f.backend.on("GET", kApi + path, FakeResponse::json(200, "[]"));
         call(f.repository);
         const QList<RecordedRequest> sent = f.backend.requests();
         QCOMPARE(sent.size(), 1);
@@ -116,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent[1].queryValue("academic_year"), QStringLiteral("y1"));
 
-        // A later page that fails fails the throwing read, and empties the lenient one.
+        // A later page that fails fails the read.
         f.backend.on("GET", timetable, [&f, timetable](const RecordedRequest& request) {
             if (request.queryValue("page") == "2")
                 return FakeResponse::json(500, "{}");
@@ -126,28 +131,23 @@ private Q_SLOTS:
                          Json{{"next", next.toStdString()}, {"results", {{{"id", "e1"}}}}}.dump()));
         });
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchTimetableEntriesOrThrow()));
-        QVERIFY(awaitTask(f.repository.fetchTimetableEntries()).isEmpty());
     }
 
-    void throwingFormsLetFailuresThrough() {
+    void failedReadsThrow() {
         Repo f;
         f.backend.on("GET", kApi + "/academics/periods/", FakeResponse::json(500, R"({"detail": "down"})"));
         QCOMPARE(awaitFailure<DioException>(f.repository.fetchPeriodsOrThrow()).statusCode(), 500);
-        QVERIFY(awaitTask(f.repository.fetchPeriods()).isEmpty());
         f.backend.on("GET", kApi + "/academics/approvals/summary/", FakeResponse::json(500, "{}"));
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchApprovalsSummaryOrThrow()));
-        QCOMPARE(awaitTask(f.repository.fetchApprovalsSummary()), ApprovalsSummaryModel());
 
         FakeResponse slow = FakeResponse::json(200, "[]");
         slow.delay = 1500ms;
         f.backend.on("GET", kApi + "/academics/classes/", slow);
         f.client.setTimeouts({300ms, 300ms, 300ms});
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchClassesOrThrow()));
-        QVERIFY(awaitTask(f.repository.fetchClasses()).isEmpty());
 
         f.makeServerUnreachable();
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchTermsOrThrow()));
-        QVERIFY(awaitTask(f.repository.fetchTerms()).isEmpty());
     }
 
     void teachersFallBackToStaff_data() {
@@ -178,14 +178,16 @@ private Q_SLOTS:
         f.backend.on(
             "GET", kApi + "/staff/",
             FakeResponse::json(staffStatus, R"([{"id": 1, "first_name": "Sara", "last_name": "Khan"}])"));
+        if (throws) {
+            QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchTeachersOrThrow()));
+            return;
+        }
         QStringList got;
-        for (const TeacherEntry& entry : awaitTask(f.repository.fetchTeachers()))
+        for (const TeacherEntry& entry : awaitTask(f.repository.fetchTeachersOrThrow()))
             got.append(entry.name);
         QCOMPARE(got, names);
-        if (throws)
-            QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchTeachersOrThrow()));
         if (names == QStringList{"Mr. Ali"}) {
-            const TeacherEntry entry = awaitTask(f.repository.fetchTeachers()).constFirst();
+            const TeacherEntry entry = awaitTask(f.repository.fetchTeachersOrThrow()).constFirst();
             QCOMPARE(entry, (TeacherEntry{"7", "Mr. Ali", ""}));
             QCOMPARE(f.backend.count("GET", kApi + "/staff/"), 0);
         }
@@ -429,13 +431,13 @@ private Q_SLOTS:
         f.backend.on("GET", pending, FakeResponse::json(204, ""));
         QVERIFY(awaitTask(f.repository.fetchPendingApprovalItemsOrThrow()).isEmpty());
         f.backend.on("GET", pending, FakeResponse::json(200, R"([{"id": 1}])"));
-        QVERIFY(awaitTask(f.repository.fetchPendingApprovalItems()).isEmpty());
+        QVERIFY(awaitTask(f.repository.fetchPendingApprovalItemsOrThrow()).isEmpty());
         f.backend.on("GET", pending, FakeResponse::json(200, R"({"classes": [{"id": 1}]})"));
-        QCOMPARE(awaitTask(f.repository.fetchPendingApprovalItems()).size(), 1);
+        QCOMPARE(awaitTask(f.repository.fetchPendingApprovalItemsOrThrow()).size(), 1);
 
         const QString summary = kApi + "/academics/approvals/summary/";
         f.backend.on("GET", summary, FakeResponse::json(200, R"({"classes": 2, "total_pending": 5})"));
-        QCOMPARE(awaitTask(f.repository.fetchApprovalsSummary()).totalPending, 5);
+        QCOMPARE(awaitTask(f.repository.fetchApprovalsSummaryOrThrow()).totalPending, 5);
         f.backend.on("GET", summary, FakeResponse::json(202, R"({"classes": 2, "total_pending": 5})"));
         QCOMPARE(awaitTask(f.repository.fetchApprovalsSummaryOrThrow()), ApprovalsSummaryModel());
     }

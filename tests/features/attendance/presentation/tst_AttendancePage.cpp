@@ -268,6 +268,30 @@ private Q_SLOTS:
         QCOMPARE(page->selectedSection(), QStringLiteral("A"));
     }
 
+    // A classes read that fails says so; the usual class names stand in and the register still opens.
+    // The next school's good read takes the notice away.
+    void aFailedClassesReadIsSaid() {
+        RegisterFixture f;
+        f.provide<AcademicsRepository>();
+        f.backend.on("GET", kClasses, FakeResponse::json(500, R"({"detail":"down"})"));
+        f.online(studentsOf(3));
+        auto page = f.open();
+        QVERIFY(page->classesNotice()->isVisibleTo(page.get()));
+        QVERIFY2(page->classesNotice()->text().startsWith(
+                     QStringLiteral("The school's classes could not be loaded")),
+                 qPrintable(page->classesNotice()->text()));
+        QCOMPARE(page->selectedClass(), QStringLiteral("Grade 10"));
+        QCOMPARE(page->registerModel()->rowCount(), 3);
+
+        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id":"c10","name":"Grade 10"}])"));
+        const SwitchTenantRequested change{
+            TenantModel(QStringLiteral("t-77"), QStringLiteral("South School"), QStringLiteral("SS"))};
+        awaitTask(f.bloc().handle(change));
+        QTRY_COMPARE(f.backend.count("GET", kClasses), 2);
+        RegisterFixture::settle(*page);
+        QVERIFY(!page->classesNotice()->isVisibleTo(page.get()));
+    }
+
     // A failed marks read never shows everyone present: the area shows the error with Retry and
     // nothing can be saved until a read succeeds.
     void aFailedMarksReadBlocksTheSave() {

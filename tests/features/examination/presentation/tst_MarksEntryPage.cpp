@@ -16,6 +16,8 @@
 #include "support/SignedInFixture.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QComboBox>
@@ -36,7 +38,9 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+const QString kClassSubjects = QStringLiteral("/api/v1/academics/class-subjects/");
 const QString kStudents = QStringLiteral("/api/v1/students/");
+const QString kUnknown = QStringLiteral("—");
 
 const QByteArray kClassRows = R"([
     {"id":"c10","name":"Grade 10","sections":[{"id":"sa","name":"A"},{"id":"sb","name":"B"}]},
@@ -71,7 +75,13 @@ struct PageFixture : SignedInFixture {
             [store] { return std::make_unique<ExaminationService>(*store); });
         locator.registerLazySingleton<DocumentPrintingService>(
             [] { return std::make_unique<DocumentPrintingService>(); });
+        serveSheets();
+    }
+
+    // The classes, no subjects mapped, and each class's students.
+    void serveSheets() {
         backend.on("GET", kClasses, FakeResponse::json(200, kClassRows));
+        backend.on("GET", kClassSubjects, FakeResponse::json(200, "[]"));
         backend.on("GET", kStudents, [](const RecordedRequest& request) {
             if (request.queryValue("academic_class") == QLatin1String("c9"))
                 return FakeResponse::json(200, kGrade9);
@@ -307,6 +317,121 @@ private Q_SLOTS:
         QCOMPARE(page->sheet()->lines().size(), 1);
         QCOMPARE(page->sheet()->lines()[0].row.studentLocalId, QStringLiteral("l1"));
         QCOMPARE(page->sheet()->lines()[0].row.rollNumber, QStringLiteral("A-l1"));
+        QVERIFY(page->offlineNotice()->isVisibleTo(page.get()));
+        QCOMPARE(page->figure("Total Students"), QStringLiteral("1"));
+    }
+
+    // A read that fails, with the server answering an error or stopped, shows why with Retry: no
+    // figure, no empty text, nothing to save or print, and the picker whose choices could not be read
+    // says so. Retry reads again.
+    void aFailedReadShowsItsReasonAndRetry_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("classes answer 500") << kClasses << "The classes could not be loaded. "
+                                            << "class_selector"
+                                            << "Could not load classes";
+        QTest::newRow("subjects answer 500")
+            << kClassSubjects << "The subjects of Grade 10 could not be loaded. "
+            << "subject_selector"
+            << "Could not load subjects";
+        QTest::newRow("students answer 500")
+            << kStudents << "The students of Grade 10 Section A could not be loaded. "
+            << ""
+            << "";
+        QTest::newRow("server stopped, nothing on this computer")
+            << ""
+            << "The classes could not be loaded. The server could not be reached"
+            << "class_selector"
+            << "Could not load classes";
+    }
+    void aFailedReadShowsItsReasonAndRetry() {
+        QFETCH(QString, failing);
+        QFETCH(QString, reason);
+        QFETCH(QString, picker);
+        QFETCH(QString, placeholder);
+        PageFixture f;
+        if (failing.isEmpty())
+            f.makeServerUnreachable();
+        else
+            f.backend.on("GET", failing, FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        auto page = f.open();
+        ListStateView* states = page->listState();
+        QCOMPARE(states->state(), ListStateView::State::Failed);
+        QCOMPARE(states->shownPage(), states->failedPage());
+        QVERIFY2(page->bodyMessage().startsWith(reason), qPrintable(page->bodyMessage()));
+        QVERIFY(page->sheet()->lines().isEmpty());
+        for (const char* title : {"Total Students", "Marks Recorded", "Class Average"})
+            QCOMPARE(page->figure(title), kUnknown);
+        QVERIFY(!page->saveButton()->isEnabled());
+        QVERIFY(!page->printButton()->isEnabled());
+        QVERIFY(!page->offlineNotice()->isVisibleTo(page.get()));
+        if (!picker.isEmpty()) {
+            auto* box = page->findChild<QComboBox*>(picker);
+            QCOMPARE(box->currentIndex(), -1);
+            QCOMPARE(box->placeholderText(), placeholder);
+        }
+
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.serveSheets();
+        QTest::mouseClick(states->failedPage()->retryButton(), Qt::LeftButton);
+        PageFixture::settle(*page);
+        QCOMPARE(states->state(), ListStateView::State::Loaded);
+        QCOMPARE(page->sheet()->lines().size(), 3);
+        QCOMPARE(page->figure("Total Students"), QStringLiteral("3"));
+        QCOMPARE(page->classSelector()->currentText(), QStringLiteral("Grade 10"));
+        QCOMPARE(page->subjectSelector()->currentText(), QStringLiteral("Mathematics"));
+        QVERIFY(page->saveButton()->isEnabled());
+    }
+
+    // A students read that fails after a good one of the same class and section keeps those students,
+    // marked as not current and with no figure; Retry from the notice reads them again. Another
+    // class, whose students were never read and which no local student stands in for, shows the
+    // failure without rows.
+    void aFailedReloadKeepsTheLastGoodStudents_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("students answer 500") << false;
+        QTest::newRow("server stopped") << true;
+    }
+    void aFailedReloadKeepsTheLastGoodStudents() {
+        QFETCH(bool, stopped);
+        PageFixture f;
+        auto page = f.open();
+        ListStateView* states = page->listState();
+        if (stopped)
+            f.makeServerUnreachable();
+        else
+            f.backend.on("GET", kStudents,
+                         FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
+        PageFixture::settle(*page);
+        QCOMPARE(states->state(), ListStateView::State::Failed);
+        QCOMPARE(states->shownPage(), states->rowsPage());
+        QVERIFY(states->staleNotice()->isVisibleTo(page.get()));
+        QVERIFY(page->bodyMessage().startsWith(
+            QStringLiteral("The students of Grade 10 Section A could not be loaded. ")));
+        QCOMPARE(page->sheet()->lines().size(), 3);
+        QCOMPARE(page->figure("Total Students"), kUnknown);
+        QCOMPARE(page->figure("Marks Recorded"), kUnknown);
+        QCOMPARE(page->scheduleId(), QStringLiteral("MIDTERM_EXAMINATION_2026-GRADE_10-SECTION_A-PHYSICS"));
+
+        page->classSelector()->setCurrentIndex(1);
+        PageFixture::settle(*page);
+        QCOMPARE(states->shownPage(), states->failedPage());
+        QVERIFY(page->sheet()->lines().isEmpty());
+
+        page->classSelector()->setCurrentIndex(0);
+        PageFixture::settle(*page);
+        QCOMPARE(states->shownPage(), states->rowsPage());
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.serveSheets();
+        const auto retry = states->staleNotice()->findChild<QPushButton*>();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        PageFixture::settle(*page);
+        QCOMPARE(states->state(), ListStateView::State::Loaded);
+        QVERIFY(!states->staleNotice()->isVisibleTo(page.get()));
+        QCOMPARE(page->figure("Total Students"), QStringLiteral("3"));
     }
 
     // A save, another subject, and back: the saved marks show again, under this school only.

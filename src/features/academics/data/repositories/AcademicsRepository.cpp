@@ -55,17 +55,6 @@ template <typename Model> std::optional<Model> createdRecord(const ApiResponse& 
     return Model::fromJson(recordOfWriteAnswer(response));
 }
 
-template <typename T> QCoro::Task<T> orFallback(QCoro::Task<T> task, T fallback, const char* what) {
-    try {
-        co_return co_await std::move(task);
-    } catch (const std::exception& error) {
-        qCDebug(lcAcademics) << "The" << what << "could not be read:" << error.what();
-    } catch (...) {
-        qCDebug(lcAcademics) << "The" << what << "could not be read.";
-    }
-    co_return fallback;
-}
-
 // "Kind: name (code)".
 QString namedTitle(const QString& kind, const Json& object) {
     return kind + QStringLiteral(": ") + jsontext::textOr(object, "name") + QStringLiteral(" (") +
@@ -137,7 +126,7 @@ QCoro::Task<QList<Json>> AcademicsRepository::readList(QString path, QueryParams
     co_return records;
 }
 
-// --- reads, throwing forms ---
+// --- reads ---
 
 QCoro::Task<QList<AcademicYearModel>> AcademicsRepository::fetchAcademicYearsOrThrow() {
     co_return modelsOf<AcademicYearModel>(co_await readList(kYears, {}));
@@ -247,58 +236,6 @@ QList<PendingApprovalItemModel> AcademicsRepository::pendingApprovalItemsFrom(co
             items.append(pendingItem(name, object));
     }
     return items;
-}
-
-// --- reads that never fail ---
-
-QCoro::Task<QList<AcademicYearModel>> AcademicsRepository::fetchAcademicYears() {
-    return orFallback(fetchAcademicYearsOrThrow(), {}, "academic years");
-}
-
-QCoro::Task<QList<AcademicTermModel>> AcademicsRepository::fetchTerms() {
-    return orFallback(fetchTermsOrThrow(), {}, "terms");
-}
-
-QCoro::Task<QList<PeriodModel>> AcademicsRepository::fetchPeriods() {
-    return orFallback(fetchPeriodsOrThrow(), {}, "periods");
-}
-
-QCoro::Task<QList<SubjectModel>> AcademicsRepository::fetchSubjects() {
-    return orFallback(fetchSubjectsOrThrow(), {}, "subjects");
-}
-
-QCoro::Task<QList<AcademicClassModel>> AcademicsRepository::fetchClasses(std::optional<qint64> branchId) {
-    return orFallback(fetchClassesOrThrow(branchId), {}, "classes");
-}
-
-QCoro::Task<QList<ClassSubjectModel>>
-AcademicsRepository::fetchClassSubjects(QString classId, std::optional<qint64> branchId) {
-    return orFallback(fetchClassSubjectsOrThrow(std::move(classId), branchId), {}, "class subjects");
-}
-
-QCoro::Task<QList<TimetableEntryModel>> AcademicsRepository::fetchTimetableEntries(QString academicYearId,
-                                                                                   QString sectionId,
-                                                                                   QString teacherId,
-                                                                                   QString termId) {
-    return orFallback(fetchTimetableEntriesOrThrow(std::move(academicYearId), std::move(sectionId),
-                                                   std::move(teacherId), std::move(termId)),
-                      {}, "timetable entries");
-}
-
-QCoro::Task<QList<ClassChangeRequestModel>> AcademicsRepository::fetchChangeRequests() {
-    return orFallback(fetchChangeRequestsOrThrow(), {}, "change requests");
-}
-
-QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachers() {
-    return orFallback(fetchTeachersOrThrow(), {}, "teachers");
-}
-
-QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummary() {
-    return orFallback(fetchApprovalsSummaryOrThrow(), ApprovalsSummaryModel(), "approval counts");
-}
-
-QCoro::Task<QList<PendingApprovalItemModel>> AcademicsRepository::fetchPendingApprovalItems() {
-    return orFallback(fetchPendingApprovalItemsOrThrow(), {}, "pending approvals");
 }
 
 // --- classes and sections ---

@@ -23,11 +23,10 @@ class DioClient;
 
 // The one client of the backend's academic endpoints. It keeps no cache.
 //
-// Reads come in two forms. `fetchXOrThrow` lets transport failures, time-outs and statuses outside
-// 200..299 through as DioException (PagedReadError when a later page fails); the academic pages use
-// it, so a failed read is never shown as an empty school. `fetchX` never fails: any failure gives an
-// empty list (the zero summary). A list answer is a bare array or the "results", else "data", array
-// of an object; its non-object elements are skipped, and a "next" page is read to the end.
+// Reads let transport failures, time-outs and statuses outside 200..299 through as DioException
+// (PagedReadError when a later page fails), so no caller can show a failed read as an empty school.
+// A list answer is a bare array or the "results", else "data", array of an object; its non-object
+// elements are skipped, and a "next" page is read to the end.
 //
 // Writes let every failure reach the caller. Ids enter paths as one encoded segment each; an empty,
 // "." or ".." id throws std::invalid_argument before any request. A create answers its record only
@@ -37,7 +36,7 @@ class AcademicsRepository final {
 public:
     explicit AcademicsRepository(DioClient& client);
 
-    // --- reads, throwing forms ---
+    // --- reads ---
     QCoro::Task<QList<AcademicYearModel>> fetchAcademicYearsOrThrow();
     QCoro::Task<QList<AcademicTermModel>> fetchTermsOrThrow();
     QCoro::Task<QList<PeriodModel>> fetchPeriodsOrThrow();
@@ -60,23 +59,6 @@ public:
     QCoro::Task<ApprovalsSummaryModel> fetchApprovalsSummaryOrThrow();
     // 200 with an object: the queue built by pendingApprovalItemsFrom; any other 2xx: empty.
     QCoro::Task<QList<PendingApprovalItemModel>> fetchPendingApprovalItemsOrThrow();
-
-    // --- reads that never fail: the same, with an empty list (every count 0) for any failure ---
-    QCoro::Task<QList<AcademicYearModel>> fetchAcademicYears();
-    QCoro::Task<QList<AcademicTermModel>> fetchTerms();
-    QCoro::Task<QList<PeriodModel>> fetchPeriods();
-    QCoro::Task<QList<SubjectModel>> fetchSubjects();
-    QCoro::Task<QList<AcademicClassModel>> fetchClasses(std::optional<qint64> branchId = std::nullopt);
-    QCoro::Task<QList<ClassSubjectModel>> fetchClassSubjects(QString classId,
-                                                             std::optional<qint64> branchId = std::nullopt);
-    QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntries(QString academicYearId = {},
-                                                                  QString sectionId = {},
-                                                                  QString teacherId = {},
-                                                                  QString termId = {});
-    QCoro::Task<QList<ClassChangeRequestModel>> fetchChangeRequests();
-    QCoro::Task<QList<TeacherEntry>> fetchTeachers();
-    QCoro::Task<ApprovalsSummaryModel> fetchApprovalsSummary();
-    QCoro::Task<QList<PendingApprovalItemModel>> fetchPendingApprovalItems();
 
     // The creates answer the record of any success (200 or 201 alike); a success without it raises
     // UnusableWriteAnswer. A retry of the same entries passes the same idempotency key.
