@@ -29,15 +29,7 @@ void ChoiceBox::setPlaceholder(const QString& text) {
 }
 
 QSize ChoiceBox::sizeHint() const {
-    QSize hint = QComboBox::sizeHint();
-    if (!placeholderText().isEmpty()) {
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        const QSize text(fontMetrics().boundingRect(placeholderText()).width(), fontMetrics().height());
-        hint.setWidth(
-            qMax(hint.width(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width()));
-    }
-    return hint;
+    return withPlaceholderRoom(QComboBox::sizeHint());
 }
 
 QSize ChoiceBox::minimumSizeHint() const {
@@ -48,6 +40,18 @@ QSize ChoiceBox::minimumSizeHint() const {
                          fontMetrics().height());
     hint.setWidth(
         qMin(hint.width(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, shortest, this).width()));
+    // A placeholder says why nothing is chosen: the box keeps it whole rather than shortening it.
+    return withPlaceholderRoom(hint);
+}
+
+QSize ChoiceBox::withPlaceholderRoom(QSize hint) const {
+    if (currentIndex() >= 0 || placeholderText().isEmpty())
+        return hint;
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize text(fontMetrics().boundingRect(placeholderText()).width() + 2, fontMetrics().height());
+    hint.setWidth(
+        qMax(hint.width(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width()));
     return hint;
 }
 

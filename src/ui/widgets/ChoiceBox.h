@@ -15,7 +15,8 @@ public:
     // narrow.
     QString shownText() const;
 
-    // Shown while nothing is chosen; unlike QComboBox's own, the box asks for room to show it whole.
+    // Shown while nothing is chosen, as a reason ("Could not load classes"): unlike QComboBox's own
+    // placeholder, the box asks for room to show it whole.
     void setPlaceholder(const QString& text);
 
     QSize sizeHint() const override;
@@ -28,5 +29,6 @@ protected:
 private:
     // The label as drawn: the current choice, or the placeholder while nothing is chosen, fitted.
     void initLabelOption(QStyleOptionComboBox* option) const;
+    QSize withPlaceholderRoom(QSize hint) const;
     QString fitted(const QStyleOptionComboBox& option) const;
 };

@@ -40,8 +40,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -191,21 +189,6 @@ QList<MarksSheetModel::Line> sheetLines(const QList<StudentRemoteModel>& student
         lines.append(std::move(line));
     }
     return lines;
-}
-
-// An empty picker says why it is empty (nothing when `why` is empty), whole: a box sizes itself to
-// its choices, not to its placeholder.
-void sayWhyEmpty(QComboBox* box, const QString& why) {
-    box->setPlaceholderText(why);
-    if (why.isEmpty()) {
-        box->setMinimumWidth(0);
-        return;
-    }
-    QStyleOptionComboBox option;
-    option.initFrom(box);
-    const QFontMetrics metrics = box->fontMetrics();
-    const QSize text(metrics.boundingRect(why).width() + 2, metrics.height());
-    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width());
 }
 
 QLabel* selectorLabel(const QString& text) {
@@ -526,14 +509,14 @@ QCoro::Task<> MarksEntryPage::runReloadAll(qint64 ticket) {
     if (!failure.isEmpty()) {
         fillClasses({});
         fillSections();
-        sayWhyEmpty(m_class, QStringLiteral("Could not load classes"));
-        sayWhyEmpty(m_section, QStringLiteral("Could not load sections"));
+        m_class->setPlaceholder(QStringLiteral("Could not load classes"));
+        m_section->setPlaceholder(QStringLiteral("Could not load sections"));
         setOffline(ClassesOffline, false);
         showLoadError(Stage::Classes, QStringLiteral("The classes could not be loaded. ") + failure);
         co_return;
     }
-    sayWhyEmpty(m_class, QString());
-    sayWhyEmpty(m_section, QString());
+    m_class->setPlaceholder(QString());
+    m_section->setPlaceholder(QString());
     setOffline(ClassesOffline, classes.offline);
     fillClasses(classes.value);
     co_await runChooseClass(ticket);
@@ -557,14 +540,14 @@ QCoro::Task<> MarksEntryPage::runChooseClass(qint64 ticket) {
         co_return;
     if (!failure.isEmpty()) {
         fillSubjects({});
-        sayWhyEmpty(m_subject, QStringLiteral("Could not load subjects"));
+        m_subject->setPlaceholder(QStringLiteral("Could not load subjects"));
         setOffline(SubjectsOffline, false);
         showLoadError(
             Stage::Subjects,
             QStringLiteral("The subjects of %1 could not be loaded. %2").arg(chosen->name, failure));
         co_return;
     }
-    sayWhyEmpty(m_subject, QString());
+    m_subject->setPlaceholder(QString());
     setOffline(SubjectsOffline, subjects.offline);
     fillSubjects(subjects.value);
     co_await runLoadSheet(ticket);
@@ -697,9 +680,9 @@ void MarksEntryPage::clearSchoolData() {
     setOffline(ClassesOffline, false);
     setOffline(SubjectsOffline, false);
     setOffline(StudentsOffline, false);
-    sayWhyEmpty(m_class, QString());
-    sayWhyEmpty(m_section, QString());
-    sayWhyEmpty(m_subject, QString());
+    m_class->setPlaceholder(QString());
+    m_section->setPlaceholder(QString());
+    m_subject->setPlaceholder(QString());
     fillClasses({});
     fillSections();
 }

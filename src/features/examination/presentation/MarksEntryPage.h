@@ -4,6 +4,7 @@
 #include "features/examination/domain/models/MarksSheetChoices.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/students/data/models/StudentRemoteModels.h"
+#include "ui/widgets/ChoiceBox.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -127,9 +128,9 @@ private:
     MarksSheetDelegate* m_delegate;
     SchoolScope* m_school;
     QComboBox* m_exam = nullptr;
-    QComboBox* m_class = nullptr;
-    QComboBox* m_section = nullptr;
-    QComboBox* m_subject = nullptr;
+    ChoiceBox* m_class = nullptr;
+    ChoiceBox* m_section = nullptr;
+    ChoiceBox* m_subject = nullptr;
     QLineEdit* m_maxMarks = nullptr;
     QLineEdit* m_search = nullptr;
     QPushButton* m_save = nullptr;

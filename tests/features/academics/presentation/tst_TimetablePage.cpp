@@ -298,9 +298,9 @@ private slots:
         QVERIFY(page->emptyState()->isHidden() || !page->emptyState()->isVisible());
         // Empty pickers would read as a school without classes.
         QCOMPARE(static_cast<ChoiceBox*>(page->classBox())->shownText(),
-                 QStringLiteral("Classes not loaded"));
+                 QStringLiteral("Could not load classes"));
         QCOMPARE(static_cast<ChoiceBox*>(page->sectionBox())->shownText(),
-                 QStringLiteral("Sections not loaded"));
+                 QStringLiteral("Could not load sections"));
 
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         f.answer();

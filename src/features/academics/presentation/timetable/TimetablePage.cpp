@@ -435,7 +435,7 @@ void TimetablePage::refillClassBoxes() {
         m_classBox->setCurrentIndex(m_classBox->findData(m_selectedClassName));
         m_classBox->setEnabled(!m_classes.isEmpty());
         // An empty picker after a failed read would look like a school without classes.
-        m_classBox->setPlaceholder(m_errorText ? QStringLiteral("Classes not loaded") : QString());
+        m_classBox->setPlaceholder(m_errorText ? QStringLiteral("Could not load classes") : QString());
     }
     refillSectionBox();
 }
@@ -449,7 +449,7 @@ void TimetablePage::refillSectionBox() {
     }
     m_sectionBox->setCurrentIndex(m_sectionBox->findData(m_selectedSectionName));
     m_sectionBox->setEnabled(m_sectionBox->count() > 0);
-    m_sectionBox->setPlaceholder(m_errorText && !m_selectedClass ? QStringLiteral("Sections not loaded")
+    m_sectionBox->setPlaceholder(m_errorText && !m_selectedClass ? QStringLiteral("Could not load sections")
                                                                  : QString());
 }
 
