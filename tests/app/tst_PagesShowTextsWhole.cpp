@@ -772,8 +772,6 @@ struct OpenFault {
     const char* what;
 };
 const OpenFault kOpenFaults[] = {
-    {"everyTextShowsWhole", "classes", QSize(1280, 800),
-     "Open in issue 61: the class list and the roster still shorten long class and student names"},
     {"everyTextShowsWhole", "exams", FramelessWindow::kMinimumSize,
      "Open in issue 61: the marks sheet still shortens long student names"},
     {"everyTextShowsWhole", "library", QSize(),
