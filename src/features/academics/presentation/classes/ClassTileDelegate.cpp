@@ -70,25 +70,29 @@ void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const 
     painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(name));
 }
 
+// A row's name over its smaller line, each wrapped to the row's text width.
+struct WrappedTexts {
+    QFont titleFont;
+    QFont smallFont;
+    int textWidth = 0;
+    QStringList title;
+    QStringList subtitle;
+    int textHeight = 0;
+    int height = 0;
+};
+
 // How a class tile lays out in a row `width` wide. The code, the name and the campuses tell classes
 // apart, so none is shortened: the badge is as wide as the code, and the name and the campuses wrap
 // onto further lines, the tile growing to hold them. A code too long for a badge beside the name
 // goes on a line of its own above it, leaving the name the tile's width.
-struct ClassTile {
+struct ClassTile : WrappedTexts {
     QFont badgeFont;
-    QFont titleFont;
-    QFont smallFont;
     int badgeWidth = kTileBadge;
     bool codeOnOwnLine = false;
     int codeHeight = 0;
-    int textWidth = 0;
-    QStringList title;
     int lastTitleWidth = 0;
     QString status;
     bool statusOnOwnLine = false; // the approval badge does not fit after the name's last line
-    QStringList subtitle;
-    int textHeight = 0;
-    int height = kClassHeight;
 };
 
 ClassTile classTile(const QFont& base, int width, const QModelIndex& index) {
@@ -127,16 +131,9 @@ ClassTile classTile(const QFont& base, int width, const QModelIndex& index) {
 }
 
 // How a section row lays out in a row `width` wide: its name and room wrap beside the seats chip.
-struct SectionRow {
-    QFont titleFont;
-    QFont smallFont;
+struct SectionRow : WrappedTexts {
     QString seats;
     int chipWidth = 0;
-    int textWidth = 0;
-    QStringList title;
-    QStringList subtitle;
-    int textHeight = 0;
-    int height = kSectionHeight;
 };
 
 SectionRow sectionRow(const QFont& base, int width, const QModelIndex& index) {
