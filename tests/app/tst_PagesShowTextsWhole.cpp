@@ -337,12 +337,32 @@ PageCase students() {
             [](QWidget& page) { static_cast<StudentsPage&>(page).enrollButton()->click(); }};
 }
 
+// The classes as a large school's office sees them: long codes, the campuses of each, one class
+// waiting for approval.
+Json classesWithCampuses() {
+    Json classes = longClasses();
+    for (std::size_t i = 0; i < classes.size(); ++i) {
+        classes[i]["code"] = "G10-SCI-MATH-" + n(int(i) + 1);
+        classes[i]["approval_status"] = i == 1 ? "PENDING" : "APPROVED";
+        classes[i]["branches_details"] =
+            Json::array({{{"id", 1}, {"name", "North Nazimabad Boys Campus"}},
+                         {{"id", 2}, {"name", "Gulshan-e-Iqbal Girls Campus & Junior Section"}}});
+    }
+    return classes;
+}
+
 PageCase classes() {
     return {[](SchoolSwitchFixture& f) {
                 f.provide<AcademicsRepository>();
                 f.provide<StudentRemoteRepository>();
-                f.serve("/api/v1/academics/classes/", fixed(longClasses()));
-                f.serve("/api/v1/students/", rows(12, student));
+                f.serve("/api/v1/academics/classes/", fixed(classesWithCampuses()));
+                // Some students listed by roll number, the others by admission number.
+                f.serve("/api/v1/students/", rows(12, [](int i) {
+                            Json listed = student(i);
+                            if (i % 2 == 0)
+                                listed["roll_number"] = "2026-" + n(100 + i);
+                            return listed;
+                        }));
                 for (const char* path :
                      {"/api/v1/academics/approvals/pending/", "/api/v1/academics/class-subjects/",
                       "/api/v1/academics/subjects/", "/api/v1/teachers/", "/api/v1/academics/periods/",
@@ -773,8 +793,6 @@ struct OpenFault {
     const char* what;
 };
 const OpenFault kOpenFaults[] = {
-    {"everyTextShowsWhole", "classes", QSize(1280, 800),
-     "Open in issue 61: the class list and the roster still shorten long class and student names"},
     {"everyTextShowsWhole", "library", QSize(),
      "Open in issue 61: the loans table still shortens \"OVERDUE (16d)\", and in the smallest window its "
      "Return column runs past the table's edge"},

@@ -14,6 +14,7 @@
 #include "support/RowTexts.h"
 #include "support/SessionFixture.h"
 #include "support/TextFit.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -188,9 +189,11 @@ QStringList rosterNames(const ClassesSectionsTab* tab) {
 }
 
 enum class DialogKind { Class, Section, ChangeRequest };
+enum class RosterFailure { FirstRead, Reload, OtherSection };
 } // namespace
 
 Q_DECLARE_METATYPE(DialogKind)
+Q_DECLARE_METATYPE(RosterFailure)
 
 class ClassesSectionsTabTest : public QObject {
     Q_OBJECT
@@ -293,9 +296,28 @@ private Q_SLOTS:
             QVERIFY2(placed.right() <= room.right(), qPrintable(label->text()));
         }
         const QStringList cut = cutTexts(*tab);
-        QEXPECT_FAIL("", "Open in issue 61: the class list still shortens its code, name and campus lines",
-                     Continue);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // The compact column draws the class list whole: narrowed, its tiles wrap onto more lines and
+    // the list grows to hold them all.
+    void compactClassListHoldsItsWrappedTiles() {
+        TabFixture f(sessionFor(QStringLiteral("school_admin")), longClassList());
+        f.window->resize(880, 700);
+        auto shown = f.open();
+        shown->resize(880, 700);
+        ClassesSectionsTab* tab = TabFixture::tabOf(*shown);
+        const QListView* list = tab->classList();
+        const QModelIndex last = tab->classModel().index(tab->classModel().rowCount() - 1);
+        QTRY_VERIFY(list->visualRect(last).bottom() < list->viewport()->height());
+        const int before = list->height();
+        f.window->resize(560, 700);
+        shown->resize(560, 700);
+        QTRY_VERIFY(list->height() > before);
+        QTRY_VERIFY2(list->visualRect(last).bottom() < list->viewport()->height(),
+                     qPrintable(QStringLiteral("%1 of %2")
+                                    .arg(list->visualRect(last).bottom())
+                                    .arg(list->viewport()->height())));
     }
 
     void newSectionWaitsForARealClass() {
@@ -705,16 +727,65 @@ private Q_SLOTS:
         QCOMPARE(rosterNames(tab), QStringList{"New Answer"});
     }
 
-    void failedRosterReadOffersRetry() {
+    // A roster read that fails never reads as an empty section. With nothing read of the section it
+    // shows why, with Retry; after a good read of the section its rows stay, marked as not current;
+    // another section's rows are never shown for the one selected.
+    void failedRosterReadIsNeverEmpty_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<RosterFailure>("when");
+        QTest::newRow("500, first read") << false << RosterFailure::FirstRead;
+        QTest::newRow("server stopped, first read") << true << RosterFailure::FirstRead;
+        QTest::newRow("500, reload after a good read") << false << RosterFailure::Reload;
+        QTest::newRow("server stopped, reload after a good read") << true << RosterFailure::Reload;
+        QTest::newRow("500, another section") << false << RosterFailure::OtherSection;
+    }
+    void failedRosterReadIsNeverEmpty() {
+        QFETCH(bool, stopped);
+        QFETCH(RosterFailure, when);
         TabFixture f;
-        f.backend.on("GET", kStudents, FakeResponse::json(500, R"({"detail": "down"})"));
+        const auto fail = [&f, stopped] {
+            if (stopped)
+                f.makeServerUnreachable();
+            f.backend.on("GET", kStudents,
+                         FakeResponse::json(500, R"({"detail": "A server error occurred."})"));
+        };
+        if (when == RosterFailure::FirstRead)
+            fail();
         auto page = f.open();
         ClassesSectionsTab* tab = TabFixture::tabOf(*page);
-        QTRY_COMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Failed);
-        f.backend.on("GET", kStudents, FakeResponse::json(200, kStudentsOfS1));
-        tab->findChild<RetryState*>()->retryButton()->click();
-        QTRY_COMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Table);
-        QCOMPARE(tab->rosterModel().studentCount(), 3);
+        ListStateView* roster = tab->rosterState();
+        if (when != RosterFailure::FirstRead) {
+            QTRY_COMPARE(roster->state(), ListStateView::State::Loaded);
+            QCOMPARE(tab->rosterModel().studentCount(), 3);
+            fail();
+            if (when == RosterFailure::Reload)
+                page->loadBackendData();
+            else
+                clickRow(tab, rowOf(tab->classModel(), ClassListModel::Kind::Section, "c1", "s2"));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(roster->state(), ListStateView::State::Failed, 5000);
+        QVERIFY(!roster->failureReason().isEmpty());
+        QVERIFY(roster->shownPage() != roster->emptyPage());
+        QPushButton* retry = nullptr;
+        if (when == RosterFailure::Reload) {
+            QCOMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Table);
+            QVERIFY(roster->staleNotice()->isVisibleTo(roster));
+            QCOMPARE(rosterNames(tab), (QStringList{"Ali Khan", "Sara Malik", "Omar Abbasi"}));
+            retry = roster->staleNotice()->findChild<QPushButton*>();
+        } else {
+            QCOMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Failed);
+            QCOMPARE(roster->failedPage()->message(), roster->failureReason());
+            retry = roster->failedPage()->retryButton();
+        }
+
+        // Retry reads the roster again, and what shows is the server's answer.
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        f.backend.on("GET", kStudents, FakeResponse::json(200, R"([{"id": 9, "full_name": "Hina Rauf"}])"));
+        QVERIFY(retry);
+        retry->click();
+        QTRY_COMPARE(roster->state(), ListStateView::State::Loaded);
+        QCOMPARE(rosterNames(tab), QStringList{"Hina Rauf"});
+        QVERIFY(!roster->staleNotice()->isVisibleTo(roster));
     }
 };
 

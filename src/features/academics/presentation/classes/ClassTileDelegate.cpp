@@ -5,12 +5,20 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 
+#include <QAbstractItemView>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 constexpr int kTilePadding = 12;
 constexpr int kTileBadge = 34;
+constexpr int kWideBadge = 2 * kTileBadge; // a wider code goes above the name
+constexpr int kTextGap = 12;               // between the badge and the texts
+constexpr int kArrowRoom = 20 + 8;         // the expand arrow and its gap
+constexpr int kPillGap = 8;
+constexpr int kSectionIndent = 12;
+constexpr int kSectionTextLeft = 8 + 20 + 10; // the room icon and its gaps
+constexpr int kSectionTextPadding = 6;
 // One button gets room for "Request Changes"; two share the 300-pixel card.
 constexpr int kSingleActionWidth = 160;
 constexpr int kPairedActionWidth = 112;
@@ -35,12 +43,18 @@ std::pair<QColor, QColor> approvalColors(Approval approval) {
     return {QColor::fromRgb(0xDFF5E3), QColor::fromRgb(0x1B5E20)};
 }
 
+int pillHeight(const QFont& font) {
+    return QFontMetrics(font).height() + 4;
+}
+
+int pillWidth(const QString& text, const QFont& font) {
+    return QFontMetrics(font).horizontalAdvance(text) + 14;
+}
+
 // A small rounded badge with centred text starting at `left`; answers its width.
 int drawPill(QPainter* painter, int left, int centreY, const QString& text, const QFont& font,
              const QColor& background, const QColor& ink) {
-    const QFontMetrics metrics(font);
-    const QRect pill(left, centreY - metrics.height() / 2 - 2, metrics.horizontalAdvance(text) + 14,
-                     metrics.height() + 4);
+    const QRect pill(left, centreY - pillHeight(font) / 2, pillWidth(text, font), pillHeight(font));
     painter->setPen(Qt::NoPen);
     painter->setBrush(background);
     painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
@@ -54,6 +68,90 @@ void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const 
     painter->setFont(AppIcons::iconFont(name, rect.height()));
     painter->setPen(color);
     painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(name));
+}
+
+// A row's name over its smaller line, each wrapped to the row's text width.
+struct WrappedTexts {
+    QFont titleFont;
+    QFont smallFont;
+    int textWidth = 0;
+    QStringList title;
+    QStringList subtitle;
+    int textHeight = 0;
+    int height = 0;
+};
+
+// How a class tile lays out in a row `width` wide. The code, the name and the campuses tell classes
+// apart, so none is shortened: the badge is as wide as the code, and the name and the campuses wrap
+// onto further lines, the tile growing to hold them. A code too long for a badge beside the name
+// goes on a line of its own above it, leaving the name the tile's width.
+struct ClassTile : WrappedTexts {
+    QFont badgeFont;
+    int badgeWidth = kTileBadge;
+    bool codeOnOwnLine = false;
+    int codeHeight = 0;
+    int lastTitleWidth = 0;
+    QString status;
+    bool statusOnOwnLine = false; // the approval badge does not fit after the name's last line
+};
+
+ClassTile classTile(const QFont& base, int width, const QModelIndex& index) {
+    ClassTile tile;
+    tile.badgeFont = rowpainting::scaled(base, 0.85, true);
+    tile.titleFont = rowpainting::scaled(base, 1.0, index.data(ClassListModel::SelectedRole).toBool());
+    tile.smallFont = rowpainting::scaled(base, 0.85);
+    const QFontMetrics titleMetrics(tile.titleFont);
+    const QFontMetrics smallMetrics(tile.smallFont);
+    tile.badgeWidth = std::max(
+        kTileBadge,
+        QFontMetrics(tile.badgeFont).horizontalAdvance(index.data(ClassListModel::BadgeRole).toString()) +
+            16);
+    tile.codeOnOwnLine = tile.badgeWidth > kWideBadge;
+    tile.codeHeight = QFontMetrics(tile.badgeFont).height() + 8;
+    const int leading = tile.codeOnOwnLine ? 0 : tile.badgeWidth + kTextGap;
+    tile.textWidth = std::max(1, width - kTilePadding - leading - kArrowRoom - kTilePadding);
+    tile.title = rowpainting::wrapped(index.data(Qt::DisplayRole).toString(), tile.titleFont, tile.textWidth);
+    tile.lastTitleWidth = titleMetrics.horizontalAdvance(tile.title.last());
+    tile.status =
+        ClassListModel::approvalText(static_cast<Approval>(index.data(ClassListModel::ApprovalRole).toInt()));
+    tile.statusOnOwnLine =
+        tile.lastTitleWidth + kPillGap + pillWidth(tile.status, tile.smallFont) > tile.textWidth;
+    const QString subtitle = index.data(ClassListModel::SubtitleRole).toString();
+    if (!subtitle.isEmpty())
+        tile.subtitle = rowpainting::wrapped(subtitle, tile.smallFont, tile.textWidth);
+    tile.textHeight = titleMetrics.height() * static_cast<int>(tile.title.size());
+    if (tile.codeOnOwnLine)
+        tile.textHeight += tile.codeHeight + 4;
+    if (tile.statusOnOwnLine)
+        tile.textHeight += 2 + pillHeight(tile.smallFont);
+    if (!tile.subtitle.isEmpty())
+        tile.textHeight += 2 + smallMetrics.height() * static_cast<int>(tile.subtitle.size());
+    tile.height = std::max(kClassHeight, tile.textHeight + 2 * kTilePadding);
+    return tile;
+}
+
+// How a section row lays out in a row `width` wide: its name and room wrap beside the seats chip.
+struct SectionRow : WrappedTexts {
+    QString seats;
+    int chipWidth = 0;
+};
+
+SectionRow sectionRow(const QFont& base, int width, const QModelIndex& index) {
+    SectionRow row;
+    row.titleFont = rowpainting::scaled(base, 0.95, true);
+    row.smallFont = rowpainting::scaled(base, 0.85);
+    row.seats = index.data(ClassListModel::CapacityRole).toString() + QStringLiteral(" seats");
+    row.chipWidth = pillWidth(row.seats, row.smallFont);
+    // The highlight's width, less the icon at its left and the chip at its right.
+    const int inner = width - 2 * kTilePadding - kSectionIndent;
+    row.textWidth = std::max(1, inner - kSectionTextLeft - 16 - row.chipWidth);
+    row.title = rowpainting::wrapped(index.data(Qt::DisplayRole).toString(), row.titleFont, row.textWidth);
+    row.subtitle = rowpainting::wrapped(index.data(ClassListModel::SubtitleRole).toString(), row.smallFont,
+                                        row.textWidth);
+    row.textHeight = QFontMetrics(row.titleFont).height() * static_cast<int>(row.title.size()) + 1 +
+                     QFontMetrics(row.smallFont).height() * static_cast<int>(row.subtitle.size());
+    row.height = std::max(kSectionHeight, row.textHeight + 2 * kSectionTextPadding + 4);
+    return row;
 }
 
 QString actionText(int action) {
@@ -79,15 +177,18 @@ QRect ClassTileDelegate::actionRect(const QRect& rowRect, int count, int button)
 }
 
 QSize ClassTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    // The view asks before it places the row: the row will be as wide as its viewport.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int width = view ? view->viewport()->width() : option.rect.width();
     switch (static_cast<TileKind>(index.data(ClassListModel::KindRole).toInt())) {
     case TileKind::Class:
-        return {option.rect.width(), kClassHeight};
+        return {width, classTile(option.font, width, index).height};
     case TileKind::Section:
-        return {option.rect.width(), kSectionHeight};
+        return {width, sectionRow(option.font, width, index).height};
     case TileKind::Actions:
         break;
     }
-    return {option.rect.width(), kActionsHeight};
+    return {width, kActionsHeight};
 }
 
 void ClassTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -113,18 +214,21 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
     const ThemeColors& theme = AppTheme::current();
     const QRect rect = option.rect;
     const bool selected = index.data(ClassListModel::SelectedRole).toBool();
+    const ClassTile tile = classTile(option.font, rect.width(), index);
     // The divider between tiles.
     painter->setPen(theme.divider);
     painter->drawLine(rect.left(), rect.top(), rect.right(), rect.top());
 
-    const QRect badge(rect.left() + kTilePadding, rect.top() + (rect.height() - kTileBadge) / 2, kTileBadge,
-                      kTileBadge);
+    int top = rect.top() + (rect.height() - tile.textHeight) / 2;
+    const QRect badge = tile.codeOnOwnLine
+                            ? QRect(rect.left() + kTilePadding, top, tile.badgeWidth, tile.codeHeight)
+                            : QRect(rect.left() + kTilePadding, rect.top() + (rect.height() - kTileBadge) / 2,
+                                    tile.badgeWidth, kTileBadge);
     painter->setPen(Qt::NoPen);
     painter->setBrush(selected ? theme.primary : theme.divider);
-    painter->drawEllipse(badge);
-    painter->setFont(rowpainting::scaled(option.font, 0.85, true));
+    painter->drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
+    painter->setFont(tile.badgeFont);
     painter->setPen(selected ? QColor(Qt::white) : theme.text);
-    // A long code is shortened in the round badge; the hover shows it whole.
     drawFitted(painter, badge, Qt::AlignCenter, index.data(ClassListModel::BadgeRole).toString());
 
     const QRect arrow(rect.right() - kTilePadding - 20, rect.top() + (rect.height() - 20) / 2, 20, 20);
@@ -133,39 +237,37 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
                                                                 : QStringLiteral("expand_more"),
               theme.textMuted);
 
-    const int textLeft = badge.right() + 12;
-    const int textWidth = arrow.left() - 8 - textLeft;
-    const QString subtitle = index.data(ClassListModel::SubtitleRole).toString();
-    const QFont titleFont = rowpainting::scaled(option.font, 1.0, selected);
-    const QFont smallFont = rowpainting::scaled(option.font, 0.85);
-    const QFontMetrics titleMetrics(titleFont);
-    const QFontMetrics smallMetrics(smallFont);
-    const int blockHeight = titleMetrics.height() + (subtitle.isEmpty() ? 0 : 2 + smallMetrics.height());
-    const int top = rect.top() + (rect.height() - blockHeight) / 2;
+    const int textLeft = tile.codeOnOwnLine ? badge.left() : badge.right() + 1 + kTextGap;
+    if (tile.codeOnOwnLine)
+        top += tile.codeHeight + 4;
+    const int titleHeight = QFontMetrics(tile.titleFont).height();
+    const int smallHeight = QFontMetrics(tile.smallFont).height();
+    painter->setFont(tile.titleFont);
+    painter->setPen(theme.text);
+    top += rowpainting::drawLines(painter, {textLeft, top}, tile.textWidth, titleHeight, tile.title);
 
     const auto approval = static_cast<Approval>(index.data(ClassListModel::ApprovalRole).toInt());
-    const QString status = ClassListModel::approvalText(approval);
-    const int statusWidth = smallMetrics.horizontalAdvance(status) + 22;
-    painter->setFont(titleFont);
-    painter->setPen(theme.text);
-    const QString name =
-        drawFitted(painter, QRect(textLeft, top, std::max(0, textWidth - statusWidth), titleMetrics.height()),
-                   Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     const auto [background, ink] = approvalColors(approval);
-    drawPill(painter, textLeft + titleMetrics.horizontalAdvance(name) + 8, top + titleMetrics.height() / 2,
-             status, smallFont, background, ink);
-    if (subtitle.isEmpty())
+    if (tile.statusOnOwnLine) {
+        drawPill(painter, textLeft, top + 2 + pillHeight(tile.smallFont) / 2, tile.status, tile.smallFont,
+                 background, ink);
+        top += 2 + pillHeight(tile.smallFont);
+    } else {
+        drawPill(painter, textLeft + tile.lastTitleWidth + kPillGap, top - titleHeight / 2, tile.status,
+                 tile.smallFont, background, ink);
+    }
+    if (tile.subtitle.isEmpty())
         return;
-    painter->setFont(smallFont);
+    painter->setFont(tile.smallFont);
     painter->setPen(theme.textMuted);
-    drawFitted(painter, QRect(textLeft, top + titleMetrics.height() + 2, textWidth, smallMetrics.height()),
-               Qt::AlignVCenter, subtitle);
+    rowpainting::drawLines(painter, {textLeft, top + 2}, tile.textWidth, smallHeight, tile.subtitle);
 }
 
 void ClassTileDelegate::paintSection(QPainter* painter, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
     const ThemeColors& theme = AppTheme::current();
-    const QRect rect = option.rect.adjusted(kTilePadding + 12, 2, -kTilePadding, -2);
+    const SectionRow row = sectionRow(option.font, option.rect.width(), index);
+    const QRect rect = option.rect.adjusted(kTilePadding + kSectionIndent, 2, -kTilePadding, -2);
     if (index.data(ClassListModel::SelectedRole).toBool()) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(theme.primaryContainer);
@@ -178,26 +280,19 @@ void ClassTileDelegate::paintSection(QPainter* painter, const QStyleOptionViewIt
     const QRect icon(rect.left() + 8, rect.top() + (rect.height() - 20) / 2, 20, 20);
     drawGlyph(painter, icon, QStringLiteral("meeting_room"), theme.primary);
 
-    const QFont smallFont = rowpainting::scaled(option.font, 0.85);
-    const QFontMetrics smallMetrics(smallFont);
-    const QString seats = index.data(ClassListModel::CapacityRole).toString() + QStringLiteral(" seats");
-    const int chipWidth = smallMetrics.horizontalAdvance(seats) + 14;
-    drawPill(painter, rect.right() - 8 - chipWidth, rect.center().y(), seats, smallFont,
+    drawPill(painter, rect.right() - 8 - row.chipWidth, rect.center().y(), row.seats, row.smallFont,
              AppTheme::withAlpha(theme.primary, 30), theme.primary);
 
-    const int textLeft = icon.right() + 10;
-    const int textWidth = rect.right() - 16 - chipWidth - textLeft;
-    const QFont titleFont = rowpainting::scaled(option.font, 0.95, true);
-    const QFontMetrics titleMetrics(titleFont);
-    const int top = rect.top() + (rect.height() - titleMetrics.height() - smallMetrics.height() - 1) / 2;
-    painter->setFont(titleFont);
+    const int textLeft = rect.left() + kSectionTextLeft;
+    const int titleHeight = QFontMetrics(row.titleFont).height();
+    int top = rect.top() + (rect.height() - row.textHeight) / 2;
+    painter->setFont(row.titleFont);
     painter->setPen(theme.text);
-    drawFitted(painter, QRect(textLeft, top, textWidth, titleMetrics.height()), Qt::AlignVCenter,
-               index.data(Qt::DisplayRole).toString());
-    painter->setFont(smallFont);
+    top += rowpainting::drawLines(painter, {textLeft, top}, row.textWidth, titleHeight, row.title);
+    painter->setFont(row.smallFont);
     painter->setPen(theme.textMuted);
-    drawFitted(painter, QRect(textLeft, top + titleMetrics.height() + 1, textWidth, smallMetrics.height()),
-               Qt::AlignVCenter, index.data(ClassListModel::SubtitleRole).toString());
+    rowpainting::drawLines(painter, {textLeft, top + 1}, row.textWidth, QFontMetrics(row.smallFont).height(),
+                           row.subtitle);
 }
 
 void ClassTileDelegate::paintActions(QPainter* painter, const QStyleOptionViewItem& option,

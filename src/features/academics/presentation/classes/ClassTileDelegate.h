@@ -4,8 +4,9 @@
 
 // Paints the rows of ClassListModel: a class tile (code badge, name, approval badge, campuses line,
 // expand arrow), a section row (room icon, name, room, seats chip) and an action row of buttons.
-// Clicks come out as signals; an action row whose request runs ignores them. A shortened name or
-// line shows whole on hover.
+// Clicks come out as signals; an action row whose request runs ignores them. Codes, names, campuses
+// and rooms tell the rows apart: they wrap onto further lines, the row growing, and are never
+// shortened.
 class ClassTileDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClassTileDelegate)

@@ -20,7 +20,6 @@
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
-#include "ui/widgets/ListStates.h"
 #include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -34,7 +33,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTableView>
 #include <algorithm>
 
@@ -150,6 +148,8 @@ QWidget* ClassesSectionsTab::buildClassCard() {
             });
     connect(m_classDelegate, &ClassTileDelegate::actionClicked, this, &ClassesSectionsTab::onAction);
     connect(m_classModel, &QAbstractItemModel::modelReset, this, &ClassesSectionsTab::fitClassList);
+    // Tiles grow with wrapped names: the list drawn whole fits them again at each new width.
+    m_classList->viewport()->installEventFilter(this);
     return m_classCard;
 }
 
@@ -217,35 +217,33 @@ QWidget* ClassesSectionsTab::buildDetails() {
     rosterHeading->addWidget(m_rosterFilter);
     column->addLayout(rosterHeading);
 
-    m_rosterArea = new QStackedWidget(details);
-    m_rosterLoadingView = dialogchrome::loadingState(m_rosterArea);
-    m_rosterEmptyView = new QWidget(m_rosterArea);
-    auto* emptyColumn = new QVBoxLayout(m_rosterEmptyView);
+    auto* emptyView = new QWidget;
+    auto* emptyColumn = new QVBoxLayout(emptyView);
     emptyColumn->addStretch(1);
-    auto* icon = dialogchrome::iconLabel(QStringLiteral("people"), theme.textMuted, 48, m_rosterEmptyView);
+    auto* icon = dialogchrome::iconLabel(QStringLiteral("people"), theme.textMuted, 48, emptyView);
     icon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(icon);
-    m_emptyTitle = dialogchrome::textLabel(QString(), m_rosterEmptyView, 1, 600);
+    m_emptyTitle = dialogchrome::textLabel(QString(), emptyView, 1, 600);
     m_emptyTitle->setAlignment(Qt::AlignCenter);
     m_emptyTitle->setWordWrap(true);
     emptyColumn->addWidget(m_emptyTitle);
     auto* emptyDetail = dialogchrome::textLabel(
-        QStringLiteral("Enroll students via Student Information System."), m_rosterEmptyView, 0, 400, true);
+        QStringLiteral("Enroll students via Student Information System."), emptyView, 0, 400, true);
     emptyDetail->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(emptyDetail);
     emptyColumn->addStretch(1);
-    m_rosterFailedView = new RetryState(QStringLiteral("The roster could not be loaded"),
-                                        QStringLiteral("Retry"), m_rosterArea);
-    connect(m_rosterFailedView, &RetryState::retryRequested, this, [this] { readRoster(); });
 
     m_rosterModel = new RosterTableModel(this);
-    m_rosterTable = new QTableView(m_rosterArea);
+    m_rosterTable = new QTableView;
     m_rosterTable->setObjectName(QStringLiteral("rosterTable"));
     m_rosterTable->setModel(m_rosterModel);
     m_rosterTable->setItemDelegateForColumn(RosterTableModel::StatusColumn,
                                             new RosterStatusDelegate(m_rosterTable));
     m_rosterTable->verticalHeader()->hide();
-    m_rosterTable->setWordWrap(false); // a long name wrapped into a one-line row lost its second line
+    // Where the pane cannot hold a long name on one line beside the other columns, the name goes on
+    // to a second line and its row grows to hold it.
+    m_rosterTable->setWordWrap(true);
+    m_rosterTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_rosterTable->setSelectionMode(QAbstractItemView::NoSelection);
     m_rosterTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_rosterTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -257,20 +255,21 @@ QWidget* ClassesSectionsTab::buildDetails() {
     shares[RosterTableModel::NameColumn] = 1;
     new ColumnShares(m_rosterTable, shares, {RosterTableModel::GenderColumn, RosterTableModel::PhoneColumn});
 
-    for (QWidget* view : {m_rosterLoadingView, m_rosterEmptyView, static_cast<QWidget*>(m_rosterFailedView),
-                          static_cast<QWidget*>(m_rosterTable)})
-        m_rosterArea->addWidget(view);
-    column->addWidget(m_rosterArea, 1);
+    m_rosterState = new ListStateView(m_rosterTable, emptyView,
+                                      {QStringLiteral("The roster could not be loaded")}, details);
+    m_rosterState->setObjectName(QStringLiteral("rosterState"));
+    connect(m_rosterState, &ListStateView::retryRequested, this, [this] { readRoster(); });
+    column->addWidget(m_rosterState, 1);
     return details;
 }
 
 ClassesSectionsTab::RosterView ClassesSectionsTab::rosterView() const {
-    QWidget* shown = m_rosterArea->currentWidget();
-    if (shown == m_rosterLoadingView)
+    const QWidget* shown = m_rosterState->shownPage();
+    if (shown == m_rosterState->loadingPage())
         return RosterView::Loading;
-    if (shown == m_rosterFailedView)
+    if (shown == m_rosterState->failedPage())
         return RosterView::Failed;
-    if (shown == m_rosterTable)
+    if (shown == m_rosterState->rowsPage())
         return RosterView::Table;
     return RosterView::Empty;
 }
@@ -329,34 +328,28 @@ void ClassesSectionsTab::refresh() {
     // During a load the selection settles more than once; the load's end reads the roster itself.
     if (state.isLoading)
         m_loadRunning = true;
-    if (rosterKey() != m_rosterKey && !m_loadRunning)
-        readRoster();
-    else
-        showRoster();
-}
-
-void ClassesSectionsTab::showRoster() {
-    if (m_rosterLoading)
-        m_rosterArea->setCurrentWidget(m_rosterLoadingView);
-    else if (!m_rosterError.isEmpty())
-        m_rosterArea->setCurrentWidget(m_rosterFailedView);
-    else
-        m_rosterArea->setCurrentWidget(m_rosterModel->rowCount() > 0 ? static_cast<QWidget*>(m_rosterTable)
-                                                                     : m_rosterEmptyView);
+    if (rosterKey() != m_rosterKey) {
+        // The rows shown are another section's.
+        forgetRoster();
+        if (!m_loadRunning)
+            readRoster();
+    } else if (m_rosterState->isCurrent()) {
+        m_rosterState->showRows(m_rosterModel->rowCount()); // the filter may have changed
+    }
 }
 
 QCoro::Task<> ClassesSectionsTab::readRoster() {
     const ClassesPageState& state = m_page->state();
     const QString classId = state.currentClass.id;
     const QString sectionId = state.currentSection.id;
-    m_rosterKey = rosterKey();
+    if (rosterKey() != m_rosterKey)
+        forgetRoster();
     const qint64 ticket = m_rosterReads.next();
     StudentRemoteRepository* students = m_page->studentRepository();
-    m_rosterError.clear();
     if (!students) {
-        m_rosterLoading = false;
+        // Nothing to read from: no student is enrolled anywhere.
         m_rosterModel->setStudents({});
-        showRoster();
+        m_rosterState->showRows(0);
         co_return;
     }
     StudentQuery query;
@@ -364,8 +357,7 @@ QCoro::Task<> ClassesSectionsTab::readRoster() {
         query.classId = classId;
     if (!ClassesPageState::isPlaceholder(state.currentSection))
         query.sectionId = sectionId;
-    m_rosterLoading = true;
-    showRoster();
+    m_rosterState->beginRead();
     const QPointer<ClassesSectionsTab> self(this);
     std::exception_ptr failure;
     QList<StudentRemoteModel> answer;
@@ -377,21 +369,22 @@ QCoro::Task<> ClassesSectionsTab::readRoster() {
     }
     if (!self || !m_rosterReads.isLatest(ticket))
         co_return;
-    m_rosterLoading = false;
-    if (failure)
-        m_rosterError = failureMessage(failure);
-    m_rosterFailedView->setMessage(m_rosterError);
+    if (failure) {
+        // The rows of the last good read of this section stay, marked as not current.
+        m_rosterState->showFailure(failureMessage(failure));
+        co_return;
+    }
     m_rosterModel->setStudents(std::move(answer));
-    showRoster();
+    m_rosterState->showRows(m_rosterModel->rowCount());
 }
 
-// Another school: its roster is read when the page's new load ends.
+// Another school or another section: nothing of the old one's roster stays, and an answer still
+// coming for it is dropped. The new roster is read by the caller, or when the page's load ends.
 void ClassesSectionsTab::forgetRoster() {
     m_rosterKey = rosterKey();
-    m_rosterLoading = false;
-    m_rosterError.clear();
+    m_rosterReads.next();
     m_rosterModel->setStudents({});
-    showRoster();
+    m_rosterState->clear();
 }
 
 QString ClassesSectionsTab::rosterKey() const {
@@ -414,15 +407,22 @@ void ClassesSectionsTab::applyLayout() {
     if (m_compact) {
         m_classCard->setMinimumWidth(0);
         m_classCard->setMaximumWidth(QWIDGETSIZE_MAX);
-        m_rosterArea->setMinimumHeight(kCompactRosterHeight);
+        m_rosterState->setMinimumHeight(kCompactRosterHeight);
         m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     } else {
         m_classCard->setFixedWidth(kClassCardWidth);
-        m_rosterArea->setMinimumHeight(0);
+        m_rosterState->setMinimumHeight(0);
         m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     m_rosterFilter->setFixedWidth(m_compact ? 180 : 280);
     fitClassList();
+}
+
+bool ClassesSectionsTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_classList->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != m_classList->viewport()->width())
+        fitClassList();
+    return QWidget::eventFilter(watched, event);
 }
 
 // In the compact column the class list is drawn whole; in the wide layout it scrolls by itself.

@@ -17,9 +17,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QTableView;
-class RetryState;
 class RosterTableModel;
 
 // The classes page's first tab: the class list card (tiles with their sections and, by role, the
@@ -27,7 +25,8 @@ class RosterTableModel;
 //
 // The roster is read when the selected class or section changes and after each load of the page,
 // never on a mere redraw; its filter works on the rows already read and sends nothing. Only the
-// answer of the latest roster read is shown; a failed read says so and offers a retry.
+// answer of the latest roster read is shown, in the kit's list states: a failed read says why and
+// offers a retry, keeping the rows of the section's last good read under a not-current notice.
 //
 // Writes by role: "New Section" for school or branch administrators (disabled while no real class is
 // selected); approving and rejecting a pending class for school administrators; a change request on
@@ -60,12 +59,15 @@ public:
     QLineEdit* rosterFilter() const { return m_rosterFilter; }
     const RosterTableModel& rosterModel() const { return *m_rosterModel; }
     QTableView* rosterTable() const { return m_rosterTable; }
+    ListStateView* rosterState() const { return m_rosterState; }
+    // The page of the roster's state view now shown.
     RosterView rosterView() const;
     QLabel* rosterEmptyTitle() const { return m_emptyTitle; }
     bool isDeciding(const QString& classId) const { return m_deciding.contains(classId); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildClassCard();
@@ -77,18 +79,16 @@ private:
     QString rosterKey() const;
     QCoro::Task<> readRoster();
     void forgetRoster();
-    void showRoster();
 
     ClassesPage* m_page;
     ClassListModel* m_classModel = nullptr;
     ClassTileDelegate* m_classDelegate = nullptr;
     RosterTableModel* m_rosterModel = nullptr;
     RequestSequenceTracker m_rosterReads;
+    // The selection whose roster the view holds or reads.
     QString m_rosterKey;
-    bool m_rosterLoading = false;
     // A load of the page is under way: it reads the roster when it ends.
     bool m_loadRunning = false;
-    QString m_rosterError;
     QSet<QString> m_deciding;
     bool m_compact = false;
 
@@ -109,10 +109,7 @@ private:
     QLabel* m_supported = nullptr;
     QPushButton* m_newSection = nullptr;
     QLineEdit* m_rosterFilter = nullptr;
-    QStackedWidget* m_rosterArea = nullptr;
-    QWidget* m_rosterLoadingView = nullptr;
-    QWidget* m_rosterEmptyView = nullptr;
+    ListStateView* m_rosterState = nullptr;
     QLabel* m_emptyTitle = nullptr;
-    RetryState* m_rosterFailedView = nullptr;
     QTableView* m_rosterTable = nullptr;
 };

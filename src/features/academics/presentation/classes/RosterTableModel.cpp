@@ -74,7 +74,7 @@ QVariant RosterTableModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
     }
-    // The name, gender and phone columns may be shortened: their tooltips carry them whole.
+    // The gender and phone columns may be shortened (the name wraps instead): tooltips carry them whole.
     if (role == Qt::ToolTipRole &&
         (index.column() == NameColumn || index.column() == GenderColumn || index.column() == PhoneColumn))
         return data(index, Qt::DisplayRole);

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace rowpainting {
 
@@ -48,6 +49,35 @@ QRect chip(QPainter* painter, int left, int middle, const QString& text, const Q
     painter->setPen(foreground);
     painter->drawText(rect, Qt::AlignCenter, text);
     return rect;
+}
+
+QStringList wrapped(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
+int drawLines(QPainter* painter, QPoint topLeft, int width, int lineHeight, const QStringList& lines) {
+    QRect line(topLeft, QSize(width, lineHeight));
+    for (const QString& text : lines) {
+        painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
+        line.translate(0, lineHeight);
+    }
+    return lineHeight * static_cast<int>(lines.size());
 }
 
 } // namespace rowpainting

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -30,5 +31,10 @@ QRect chip(QPainter* painter, int left, int middle, const QString& text, const Q
            const QColor& background, const QFont& font);
 // The width chip() takes for `text` in `font`.
 int chipWidth(const QString& text, const QFont& font);
+// `text` broken into lines no wider than `width` in `font`: between words where it can, inside a
+// word only when the word alone is wider. Nothing is left out; an empty text is one empty line.
+QStringList wrapped(const QString& text, const QFont& font, int width);
+// Draws `lines` one under the other from `topLeft`, each `lineHeight` high. Answers the height taken.
+int drawLines(QPainter* painter, QPoint topLeft, int width, int lineHeight, const QStringList& lines);
 
 } // namespace rowpainting
