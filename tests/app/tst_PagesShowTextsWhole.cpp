@@ -776,9 +776,6 @@ const OpenFault kOpenFaults[] = {
      "Open in issue 61: the class list and the roster still shorten long class and student names"},
     {"everyTextShowsWhole", "exams", FramelessWindow::kMinimumSize,
      "Open in issue 61: the marks sheet still shortens long student names"},
-    {"everyTextShowsWhole", "library", QSize(),
-     "Open in issue 61: the loans table still shortens \"OVERDUE (16d)\", and in the smallest window its "
-     "Return column runs past the table's edge"},
     {"everyTextShowsWhole", "platform", QSize(),
      "Open in issue 61: the overview's recent applications still shorten their status chips, names and "
      "times"},

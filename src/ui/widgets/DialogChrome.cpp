@@ -4,6 +4,7 @@
 #include "ui/widgets/ProgressRing.h"
 
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 Q_LOGGING_CATEGORY(lcPlatformDialogs, "app.platform.dialogs")
 
@@ -143,6 +145,11 @@ QFont chipFont(const QFont& cellFont) {
 }
 constexpr int kChipPadding = 9; // inside the chip, each side
 constexpr int kChipMargin = 6;  // between the cell's edge and the chip
+// Rounded up from the text's fractional width: rounded to the nearest pixel, a chip can be a
+// fraction too narrow, and its text is then shortened although the chip was sized for it.
+int chipTextWidth(const QFont& font, const QString& text) {
+    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
+}
 } // namespace
 
 void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -157,7 +164,7 @@ void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QFont font = chipFont(opt.font);
     const QFontMetrics metrics(font);
     const int room = opt.rect.width() - 2 * kChipMargin;
-    const int natural = metrics.horizontalAdvance(text) + 2 * kChipPadding;
+    const int natural = chipTextWidth(font, text) + 2 * kChipPadding;
     const int width = qMin(natural, room);
     const int height = metrics.height() + 6;
     const QRect chip(opt.rect.left() + kChipMargin, opt.rect.center().y() - height / 2, width, height);
@@ -177,9 +184,9 @@ void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 QSize ChipDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QFontMetrics metrics(chipFont(opt.font));
-    return {metrics.horizontalAdvance(opt.text) + 2 * kChipPadding + 2 * kChipMargin + 2,
-            metrics.height() + 14};
+    const QFont font = chipFont(opt.font);
+    const QFontMetrics metrics(font);
+    return {chipTextWidth(font, opt.text) + 2 * kChipPadding + 2 * kChipMargin + 2, metrics.height() + 14};
 }
 
 } // namespace dialogchrome
