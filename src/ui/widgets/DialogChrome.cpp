@@ -4,7 +4,6 @@
 #include "ui/widgets/ProgressRing.h"
 
 #include <QDialog>
-#include <QFontMetricsF>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +11,6 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtMath>
 
 Q_LOGGING_CATEGORY(lcPlatformDialogs, "app.platform.dialogs")
 
@@ -145,11 +143,6 @@ QFont chipFont(const QFont& cellFont) {
 }
 constexpr int kChipPadding = 9; // inside the chip, each side
 constexpr int kChipMargin = 6;  // between the cell's edge and the chip
-// Rounded up from the text's fractional width: rounded to the nearest pixel, a chip can be a
-// fraction too narrow, and its text is then shortened although the chip was sized for it.
-int chipTextWidth(const QFont& font, const QString& text) {
-    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
-}
 } // namespace
 
 void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -164,7 +157,7 @@ void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QFont font = chipFont(opt.font);
     const QFontMetrics metrics(font);
     const int room = opt.rect.width() - 2 * kChipMargin;
-    const int natural = chipTextWidth(font, text) + 2 * kChipPadding;
+    const int natural = wholeWidth(font, text) + 2 * kChipPadding;
     const int width = qMin(natural, room);
     const int height = metrics.height() + 6;
     const QRect chip(opt.rect.left() + kChipMargin, opt.rect.center().y() - height / 2, width, height);
@@ -186,7 +179,7 @@ QSize ChipDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
     initStyleOption(&opt, index);
     const QFont font = chipFont(opt.font);
     const QFontMetrics metrics(font);
-    return {chipTextWidth(font, opt.text) + 2 * kChipPadding + 2 * kChipMargin + 2, metrics.height() + 14};
+    return {wholeWidth(font, opt.text) + 2 * kChipPadding + 2 * kChipMargin + 2, metrics.height() + 14};
 }
 
 } // namespace dialogchrome

@@ -4,9 +4,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QPainter>
-#include <QtMath>
 
 namespace {
 constexpr int kPadding = 6; // above and below the lines
@@ -60,11 +58,7 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 QSize TwoLineCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QFontMetrics titleMetrics(titleFont(option.font));
     const QFontMetrics subtitleMetrics(subtitleFont(option.font));
-    // Rounded up from the fractional widths the lines are drawn at, so a cell sized to its text
-    // never shortens it by a fraction of a pixel.
-    const qreal width =
-        qMax(QFontMetricsF(titleFont(option.font)).horizontalAdvance(index.data(Qt::DisplayRole).toString()),
-             QFontMetricsF(subtitleFont(option.font)).horizontalAdvance(index.data(SubtitleRole).toString()));
-    return {qCeil(width) + 2 * m_inset,
-            titleMetrics.height() + kLineGap + subtitleMetrics.height() + 2 * kPadding};
+    const int width = qMax(wholeWidth(titleFont(option.font), index.data(Qt::DisplayRole).toString()),
+                           wholeWidth(subtitleFont(option.font), index.data(SubtitleRole).toString()));
+    return {width + 2 * m_inset, titleMetrics.height() + kLineGap + subtitleMetrics.height() + 2 * kPadding};
 }

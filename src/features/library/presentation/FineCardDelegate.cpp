@@ -6,21 +6,15 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 
-#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtMath>
 
 namespace {
 constexpr int kFineRowHeight = 80;
 constexpr int kFineButtonWidth = 72;
 constexpr int kFineButtonHeight = 30;
 constexpr int kLineGap = 2;
-
-int widthOf(const QFont& font, const QString& text) {
-    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
-}
 
 QRect buttonAt(const QRect& rowRect, int fromRight) {
     const QRect card = rowRect.adjusted(cardpainting::kCardMargin, 0, -cardpainting::kCardMargin, 0);
@@ -84,7 +78,7 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QString status = index.data(FineListModel::StatusRole).toString();
     // The amount is never cut: its block is as wide as the amount and status read, and the title
     // and details take what is left.
-    const int amountWidth = qMax(widthOf(bold, amountText), widthOf(option.font, status));
+    const int amountWidth = qMax(wholeWidth(bold, amountText), wholeWidth(option.font, status));
     const int amountTop = card.center().y() - (boldMetrics.height() + kLineGap + metrics.height()) / 2;
     const QRect amount(right - amountWidth, amountTop, amountWidth, boldMetrics.height());
     painter->setFont(bold);
@@ -100,7 +94,7 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const int left = icon.right() + 12;
     const int width = amount.left() - 12 - left;
     const QString title = index.data().toString();
-    const QStringList titleLines = widthOf(bold, title) <= width
+    const QStringList titleLines = wholeWidth(bold, title) <= width
                                        ? QStringList{title}
                                        : index.data(FineListModel::TitleLinesRole).toStringList();
     const int blockHeight = int(titleLines.size()) * (boldMetrics.height() + kLineGap) + metrics.height();
