@@ -42,6 +42,10 @@ public:
     // The kind of the cell's text, as its model says.
     static TextKind kindOf(const QModelIndex& index);
 
+    // The width drawFitted() needs to draw `text` whole in `font`: its fractional width rounded up,
+    // as the width rounded to the nearest pixel can fall short and shorten a text sized for.
+    static int wholeWidth(const QFont& font, const QString& text);
+
 protected:
     // Draws `text` in `rect` with the painter's font and pen, shortened by `mode` when it is wider
     // than `rect`. Answers the text as drawn.

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int kPadding = 6;
+constexpr int kPadding = 6; // above and below the lines
 constexpr int kLineGap = 2;
 } // namespace
 
@@ -36,7 +36,7 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QFont subtitle = subtitleFont(option.font);
     const QFontMetrics titleMetrics(title);
     const QFontMetrics subtitleMetrics(subtitle);
-    const QRect area = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+    const QRect area = option.rect.adjusted(m_inset, 0, -m_inset, 0);
     const int height = titleMetrics.height() + kLineGap + subtitleMetrics.height();
     const int top = area.top() + (area.height() - height) / 2;
 
@@ -58,7 +58,7 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 QSize TwoLineCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QFontMetrics titleMetrics(titleFont(option.font));
     const QFontMetrics subtitleMetrics(subtitleFont(option.font));
-    const int width = qMax(titleMetrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()),
-                           subtitleMetrics.horizontalAdvance(index.data(SubtitleRole).toString()));
-    return {width + 2 * kPadding, titleMetrics.height() + kLineGap + subtitleMetrics.height() + 2 * kPadding};
+    const int width = qMax(wholeWidth(titleFont(option.font), index.data(Qt::DisplayRole).toString()),
+                           wholeWidth(subtitleFont(option.font), index.data(SubtitleRole).toString()));
+    return {width + 2 * m_inset, titleMetrics.height() + kLineGap + subtitleMetrics.height() + 2 * kPadding};
 }

@@ -1,3 +1,4 @@
+#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QApplication>
@@ -90,6 +91,43 @@ private slots:
         }
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), tip);
+    }
+
+    // A cell exactly as wide as its delegate asks draws its text whole, whatever fraction of a
+    // pixel the font's widths end in: statuses with their day counts and ids of many lengths, so
+    // that some end just past a whole pixel on any font.
+    void aCellAsWideAsItAsksShowsItsTextWhole_data() {
+        QTest::addColumn<bool>("chip");
+        QTest::newRow("status chip") << true;
+        QTest::newRow("two-line cell") << false;
+    }
+    void aCellAsWideAsItAsksShowsItsTextWhole() {
+        QFETCH(bool, chip);
+        QStandardItemModel model;
+        for (int i = 0; i < 200; ++i) {
+            auto* item = new QStandardItem(chip ? QStringLiteral("OVERDUE (%1d)").arg(i)
+                                                : QStringLiteral("ISS-2026-%1").arg(100000 + 7 * i));
+            item->setData(QStringLiteral("MEM-2026-%1").arg(10000 + 13 * i),
+                          TwoLineCellDelegate::SubtitleRole);
+            model.appendRow(item);
+        }
+        QTableView view;
+        view.setModel(&model);
+        PaintedRowDelegate* delegate =
+            chip ? static_cast<PaintedRowDelegate*>(new dialogchrome::ChipDelegate(&view))
+                 : new TwoLineCellDelegate(&view);
+        QStringList shortened;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, 0);
+            QStyleOptionViewItem option;
+            option.initFrom(view.viewport());
+            option.widget = &view;
+            option.font = view.font();
+            option.rect = QRect(QPoint(), delegate->sizeHint(option, index));
+            for (const PaintedRowDelegate::Shortened& text : delegate->shortenedTexts(option, index))
+                shortened << text.shown;
+        }
+        QVERIFY2(shortened.isEmpty(), qPrintable(shortened.join(QStringLiteral(", "))));
     }
 };
 

@@ -14,7 +14,7 @@ namespace {
 constexpr int kFineRowHeight = 80;
 constexpr int kFineButtonWidth = 72;
 constexpr int kFineButtonHeight = 30;
-constexpr int kAmountWidth = 140;
+constexpr int kLineGap = 2;
 
 QRect buttonAt(const QRect& rowRect, int fromRight) {
     const QRect card = rowRect.adjusted(cardpainting::kCardMargin, 0, -cardpainting::kCardMargin, 0);
@@ -74,30 +74,44 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     bold.setBold(true);
     const QFontMetrics boldMetrics(bold);
     const QFontMetrics metrics(option.font);
-    const int blockHeight = boldMetrics.height() + metrics.height() + 2;
-    const int top = card.center().y() - blockHeight / 2;
-    const QRect amount(right - kAmountWidth, top, kAmountWidth, boldMetrics.height());
+    const QString amountText = index.data(FineListModel::AmountRole).toString();
+    const QString status = index.data(FineListModel::StatusRole).toString();
+    // The amount is never cut: its block is as wide as the amount and status read, and the title
+    // and details take what is left.
+    const int amountWidth = qMax(wholeWidth(bold, amountText), wholeWidth(option.font, status));
+    const int amountTop = card.center().y() - (boldMetrics.height() + kLineGap + metrics.height()) / 2;
+    const QRect amount(right - amountWidth, amountTop, amountWidth, boldMetrics.height());
     painter->setFont(bold);
     painter->setPen(theme.text);
-    painter->drawText(amount, Qt::AlignRight | Qt::AlignVCenter,
-                      index.data(FineListModel::AmountRole).toString());
+    painter->drawText(amount, Qt::AlignRight | Qt::AlignVCenter, amountText);
     painter->setFont(option.font);
     painter->setPen(readableink::onCard(state));
-    painter->drawText(QRect(amount.left(), top + boldMetrics.height() + 2, kAmountWidth, metrics.height()),
-                      Qt::AlignRight | Qt::AlignVCenter, index.data(FineListModel::StatusRole).toString());
+    painter->drawText(QRect(amount.left(), amount.bottom() + 1 + kLineGap, amountWidth, metrics.height()),
+                      Qt::AlignRight | Qt::AlignVCenter, status);
 
+    // A title too long for the card puts the member on a line of its own, so both numbers show
+    // whole before anything of them is cut.
     const int left = icon.right() + 12;
     const int width = amount.left() - 12 - left;
+    const QString title = index.data().toString();
+    const QStringList titleLines = wholeWidth(bold, title) <= width
+                                       ? QStringList{title}
+                                       : index.data(FineListModel::TitleLinesRole).toStringList();
+    const int blockHeight = int(titleLines.size()) * (boldMetrics.height() + kLineGap) + metrics.height();
+    int top = card.center().y() - blockHeight / 2;
     painter->setFont(bold);
     painter->setPen(theme.text);
-    drawFitted(painter, QRect(left, top, width, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               index.data().toString());
+    for (const QString& line : titleLines) {
+        drawFitted(painter, QRect(left, top, width, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   line);
+        top += boldMetrics.height() + kLineGap;
+    }
     painter->setFont(option.font);
     painter->setPen(theme.textMuted);
     // The reason at the end of this line is free text and gives way; the fine and member numbers
     // above it tell the fine apart.
-    drawFreeText(painter, QRect(left, top + boldMetrics.height() + 2, width, metrics.height()),
-                 Qt::AlignLeft | Qt::AlignVCenter, index.data(FineListModel::DetailRole).toString());
+    drawFreeText(painter, QRect(left, top, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 index.data(FineListModel::DetailRole).toString());
     painter->restore();
 }
 

@@ -26,6 +26,9 @@ QVariant FineListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return QStringLiteral("Fine #%1 · Member %2").arg(fine.fineNumber, fine.memberNumber);
+    case TitleLinesRole:
+        return QStringList{QStringLiteral("Fine #") + fine.fineNumber,
+                           QStringLiteral("Member ") + fine.memberNumber};
     case DetailRole: {
         const QString reason =
             fine.reason && !fine.reason->isEmpty() ? *fine.reason : QStringLiteral("Overdue issue");

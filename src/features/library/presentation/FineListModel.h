@@ -12,7 +12,14 @@ class FineListModel final : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FineListModel)
 public:
-    enum Role { DetailRole = Qt::UserRole + 1, AmountRole, StatusRole, PendingRole, BusyRole };
+    enum Role {
+        DetailRole = Qt::UserRole + 1,
+        AmountRole,
+        StatusRole,
+        PendingRole,
+        BusyRole,
+        TitleLinesRole, // the title's two parts, fine and member, for a card too narrow for it whole
+    };
 
     explicit FineListModel(QObject* parent = nullptr);
 

@@ -3,7 +3,6 @@
 #include "core/network/FailureMessage.h"
 #include "core/utils/Clock.h"
 #include "features/library/presentation/CellButtonDelegate.h"
-#include "features/library/presentation/InsetCellDelegate.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/library/presentation/LoansTableModel.h"
 #include "features/library/services/ActiveLoansCsv.h"
@@ -56,7 +55,10 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     layout->addLayout(top);
 
     m_table->setModel(m_model);
-    m_table->setItemDelegateForColumn(LoansTableModel::IssueColumn, new InsetCellDelegate(m_table));
+    // The first column's text lines up with its title, which the header pads by 10 px.
+    auto* issues = new TwoLineCellDelegate(m_table);
+    issues->setInset(10);
+    m_table->setItemDelegateForColumn(LoansTableModel::IssueColumn, issues);
     m_table->setItemDelegateForColumn(LoansTableModel::TitleColumn, new TwoLineCellDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::StatusColumn, new dialogchrome::ChipDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::ActionColumn, m_returnButtons);

@@ -41,8 +41,6 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
             return loan.issueNumber;
         case TitleColumn:
             return loan.bookTitle;
-        case BorrowerColumn:
-            return loan.memberNumber;
         case IssueDateColumn:
             return loan.issueDate.toString(librarydates::kDayFormat);
         case DueDateColumn:
@@ -55,13 +53,15 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
             return {};
         }
     case TwoLineCellDelegate::SubtitleRole:
+        if (column == IssueColumn)
+            return loan.memberNumber;
         return column == TitleColumn ? QVariant(loan.accessionNumber) : QVariant();
     case PaintedRowDelegate::FreeTextRole:
         return column == TitleColumn;
     case Qt::FontRole:
-        if (column == IssueColumn || (column == DueDateColumn && loan.isOverdue())) {
+        if (column == DueDateColumn && loan.isOverdue()) {
             QFont font;
-            font.setWeight(column == IssueColumn ? QFont::DemiBold : QFont::Bold);
+            font.setBold(true);
             return font;
         }
         return {};
@@ -83,9 +83,8 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
 QVariant LoansTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList headers = {QStringLiteral("Issue #"),  QStringLiteral("Book Title"),
-                                        QStringLiteral("Borrower"), QStringLiteral("Issue Date"),
-                                        QStringLiteral("Due Date"), QStringLiteral("Status"),
-                                        QStringLiteral("Action")};
+    static const QStringList headers = {
+        QStringLiteral("Issue # / Borrower"), QStringLiteral("Book Title"), QStringLiteral("Issue Date"),
+        QStringLiteral("Due Date"),           QStringLiteral("Status"),     QStringLiteral("Action")};
     return headers.value(section);
 }

@@ -6,16 +6,16 @@
 #include <QList>
 
 // The open loans as the loans tab's table shows them. The overdue state is read from the shared
-// clock whenever a cell is asked for, so a loan turns red once its due time passes. The accession
-// number is the title cell's second line, which keeps the table within the smallest window.
+// clock whenever a cell is asked for, so a loan turns red once its due time passes. The borrower's
+// member number is the issue cell's second line and the accession number the title's, which keeps
+// every column whole within the smallest window and leaves the title room to read.
 class LoansTableModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LoansTableModel)
 public:
     enum Column {
-        IssueColumn,
+        IssueColumn, // the issue number over the borrower's member number
         TitleColumn, // the title over the accession number
-        BorrowerColumn,
         IssueDateColumn,
         DueDateColumn,
         StatusColumn,

@@ -272,8 +272,8 @@ private slots:
         QVERIFY(page->loansTab()->listState()->staleNotice()->isVisibleTo(page->loansTab()));
         QVERIFY(!page->loansTab()->exportButton()->isEnabled());
         QCOMPARE(page->catalogueTab()->model()->rowCount(), 2);
-        QVERIFY(
-            page->banner()->message().value_or(QString()).startsWith("The library server was not reached"));
+        QVERIFY(page->banner()->message().value_or(QString()).startsWith(
+            "The library server answered with an error: "));
     }
 
     // A list whose read failed shows the failure and Retry, never its empty text; Retry reads again,
@@ -329,7 +329,16 @@ private slots:
 
         QTRY_COMPARE(list->state(), ListStateView::State::Failed);
         QCOMPARE(list->shownPage(), list->failedPage());
-        QVERIFY(list->failedPage()->message().startsWith("The library server was not reached: "));
+        // Not reached only when it was not: a server that answered 500 is said to have answered.
+        const QString said = list->failedPage()->message();
+        if (stopped) {
+            QVERIFY2(said.startsWith("The library server was not reached: "), qPrintable(said));
+        } else {
+            QVERIFY2(said.startsWith("The library server answered with an error: "), qPrintable(said));
+            QVERIFY2(!said.contains("not reached") && !said.contains("could not be reached"),
+                     qPrintable(said));
+        }
+        QCOMPARE(page->banner()->message().value_or(QString()), said);
         QCOMPARE(shownEmptyText(list), QString());
         QCOMPARE(list->knownCount(), std::nullopt);
         QPushButton* retry = list->failedPage()->retryButton();
