@@ -157,7 +157,7 @@ void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QFont font = chipFont(opt.font);
     const QFontMetrics metrics(font);
     const int room = opt.rect.width() - 2 * kChipMargin;
-    const int natural = metrics.horizontalAdvance(text) + 2 * kChipPadding;
+    const int natural = wholeWidth(font, text) + 2 * kChipPadding;
     const int width = qMin(natural, room);
     const int height = metrics.height() + 6;
     const QRect chip(opt.rect.left() + kChipMargin, opt.rect.center().y() - height / 2, width, height);
@@ -177,9 +177,9 @@ void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 QSize ChipDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QFontMetrics metrics(chipFont(opt.font));
-    return {metrics.horizontalAdvance(opt.text) + 2 * kChipPadding + 2 * kChipMargin + 2,
-            metrics.height() + 14};
+    const QFont font = chipFont(opt.font);
+    return {wholeWidth(font, opt.text) + 2 * kChipPadding + 2 * kChipMargin + 2,
+            QFontMetrics(font).height() + 14};
 }
 
 } // namespace dialogchrome

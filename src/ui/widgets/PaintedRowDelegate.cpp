@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QToolTip>
+#include <QtMath>
 
 QString PaintedRowDelegate::drawFitted(QPainter* painter, const QRect& rect, int flags, const QString& text,
                                        Qt::TextElideMode mode, TextKind kind) const {
@@ -13,6 +14,10 @@ QString PaintedRowDelegate::drawFitted(QPainter* painter, const QRect& rect, int
     if (m_shortened && shown != text)
         m_shortened->append({painter->worldTransform().mapRect(rect), text.trimmed(), shown, kind});
     return shown;
+}
+
+int PaintedRowDelegate::wholeWidth(const QFont& font, const QString& text) {
+    return qCeil(QFontMetricsF(font).horizontalAdvance(text));
 }
 
 PaintedRowDelegate::TextKind PaintedRowDelegate::kindOf(const QModelIndex& index) {

@@ -47,6 +47,9 @@ protected:
     // than `rect`. Answers the text as drawn.
     QString drawFitted(QPainter* painter, const QRect& rect, int flags, const QString& text,
                        Qt::TextElideMode mode = Qt::ElideRight, TextKind kind = TextKind::Identifying) const;
+    // The width drawFitted() needs to draw `text` whole in `font`: its advance in fractions of a
+    // pixel, rounded up (the rounded advance can be a fraction short and lose the last letter).
+    static int wholeWidth(const QFont& font, const QString& text);
     // drawFitted() for free text, which may give way.
     QString drawFreeText(QPainter* painter, const QRect& rect, int flags, const QString& text,
                          Qt::TextElideMode mode = Qt::ElideRight) const {
