@@ -779,9 +779,6 @@ const OpenFault kOpenFaults[] = {
     {"everyTextShowsWhole", "library", QSize(),
      "Open in issue 61: the loans table still shortens \"OVERDUE (16d)\", and in the smallest window its "
      "Return column runs past the table's edge"},
-    {"everyTextShowsWhole", "platform", QSize(),
-     "Open in issue 61: the overview's recent applications still shorten their status chips, names and "
-     "times"},
     {"everyTextShowsWhole", "students", FramelessWindow::kMinimumSize,
      "Open in issue 61: directory rows still shorten long student and class names in the smallest window"},
     {"failedReadsClaimNothing", "exams", QSize(),
