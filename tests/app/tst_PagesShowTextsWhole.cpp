@@ -793,9 +793,6 @@ struct OpenFault {
     const char* what;
 };
 const OpenFault kOpenFaults[] = {
-    {"everyTextShowsWhole", "platform", QSize(),
-     "Open in issue 61: the overview's recent applications still shorten their status chips, names and "
-     "times"},
     {"failedReadsClaimNothing", "fees", FramelessWindow::kMinimumSize,
      "Open in issue 61: the point-of-sale tab's idle card overlaps its heading in the smallest window"},
     {"failedReadsClaimNothing", "fees unread", FramelessWindow::kMinimumSize,

@@ -178,8 +178,8 @@ QSize ChipDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelInd
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
     const QFont font = chipFont(opt.font);
-    const QFontMetrics metrics(font);
-    return {wholeWidth(font, opt.text) + 2 * kChipPadding + 2 * kChipMargin + 2, metrics.height() + 14};
+    return {wholeWidth(font, opt.text) + 2 * kChipPadding + 2 * kChipMargin + 2,
+            QFontMetrics(font).height() + 14};
 }
 
 } // namespace dialogchrome

@@ -51,14 +51,16 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     drawFitted(
         painter,
         QRect(area.left(), top + titleMetrics.height() + kLineGap, area.width(), subtitleMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, index.data(SubtitleRole).toString());
+        Qt::AlignLeft | Qt::AlignVCenter, index.data(SubtitleRole).toString(), Qt::ElideRight,
+        index.data(SubtitleFreeTextRole).toBool() ? TextKind::Free : TextKind::Identifying);
     painter->restore();
 }
 
 QSize TwoLineCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QFontMetrics titleMetrics(titleFont(option.font));
-    const QFontMetrics subtitleMetrics(subtitleFont(option.font));
-    const int width = qMax(wholeWidth(titleFont(option.font), index.data(Qt::DisplayRole).toString()),
-                           wholeWidth(subtitleFont(option.font), index.data(SubtitleRole).toString()));
-    return {width + 2 * m_inset, titleMetrics.height() + kLineGap + subtitleMetrics.height() + 2 * kPadding};
+    const QFont title = titleFont(option.font);
+    const QFont subtitle = subtitleFont(option.font);
+    const int width = qMax(wholeWidth(title, index.data(Qt::DisplayRole).toString()),
+                           wholeWidth(subtitle, index.data(SubtitleRole).toString()));
+    return {width + 2 * m_inset,
+            QFontMetrics(title).height() + kLineGap + QFontMetrics(subtitle).height() + 2 * kPadding};
 }

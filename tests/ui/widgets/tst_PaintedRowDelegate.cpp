@@ -1,3 +1,4 @@
+#include "support/RowTexts.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
 
@@ -128,6 +129,50 @@ private slots:
                 shortened << text.shown;
         }
         QVERIFY2(shortened.isEmpty(), qPrintable(shortened.join(QStringLiteral(", "))));
+    }
+
+    // A second line marked as free text gives way with its tooltip; unmarked, it tells the row apart
+    // and its shortening is a fault of the layout.
+    void aSecondLineMarkedFreeGivesWay() {
+        Row row(QStringLiteral("Ali"), kLong, QString());
+        row.model.item(0)->setData(true, TwoLineCellDelegate::SubtitleFreeTextRole);
+        QVERIFY(QTest::qWaitForWindowExposed(&row.view));
+        QCOMPARE(cutRowTexts(row.view), QStringList());
+        row.model.item(0)->setData(false, TwoLineCellDelegate::SubtitleFreeTextRole);
+        QCOMPARE(cutRowTexts(row.view).size(), 1);
+    }
+
+    // A column as wide as its delegate asks draws its text whole: the width is measured as the
+    // painter lays the text out, in fractions of a pixel, not rounded down to a letter short.
+    void aColumnAsWideAsItsHintShowsItsTextWhole_data() {
+        QTest::addColumn<bool>("chip");
+        QTest::addColumn<QString>("text");
+        for (const char* status : {"SUBMITTED", "UNDER_REVIEW", "NEEDS_INFORMATION", "Approved", "REJECTED",
+                                   "PENDING", "RESOLVED"})
+            QTest::addRow("chip %s", status) << true << QString::fromLatin1(status);
+        for (const char* name : {"Muhammad Abdullah Rehman-Siddiqui", "Grade 10 Sciences & Mathematics",
+                                 "APP-2026-100002", "rehman.siddiqui@example.com"})
+            QTest::addRow("two lines %s", name) << false << QString::fromLatin1(name);
+    }
+    void aColumnAsWideAsItsHintShowsItsTextWhole() {
+        QFETCH(bool, chip);
+        QFETCH(QString, text);
+        QStandardItemModel model;
+        auto* item = new QStandardItem(text);
+        item->setData(text, TwoLineCellDelegate::SubtitleRole);
+        model.appendRow(item);
+        QTableView view;
+        view.setModel(&model);
+        if (chip)
+            view.setItemDelegate(new dialogchrome::ChipDelegate(&view));
+        else
+            view.setItemDelegate(new TwoLineCellDelegate(&view));
+        view.verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view.resizeColumnToContents(0);
+        view.resize(view.horizontalHeader()->sectionSize(0) + 80, 120);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(shortenedRowTexts(view), QStringList());
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QColor kOverviewGreen(0xFF059669);
@@ -165,6 +166,7 @@ QWidget* PlatformOverviewView::buildActivity() {
     m_applicationRows = new QStandardItemModel(0, 2, this);
     m_applicationRows->setHorizontalHeaderLabels({QStringLiteral("School"), QStringLiteral("Status")});
     QTableView* applications = rowsTable(m_applicationRows, m_applicationsCard);
+    m_applicationTable = applications;
     applications->setItemDelegateForColumn(0, new TwoLineCellDelegate(applications));
     applications->setItemDelegateForColumn(1, new dialogchrome::ChipDelegate(applications));
     applications->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -195,9 +197,10 @@ QWidget* PlatformOverviewView::buildActivity() {
     m_auditRows->setHorizontalHeaderLabels(
         {QStringLiteral("Action"), QStringLiteral("Actor"), QStringLiteral("Time")});
     QTableView* audit = rowsTable(m_auditRows, m_auditCard);
+    m_auditTable = audit;
     audit->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    // Action and actor share the rest of the width three to two.
-    new ColumnShares(audit, {3, 2, 0});
+    // The actor tells the entries apart and shows whole; the action code gives way, with a tooltip.
+    new ColumnShares(audit, {0, 1, 0}, {0});
     m_auditCard->body()->addWidget(audit);
     connect(m_auditCard->link(), &QPushButton::clicked, this,
             [this] { PlatformDialogs::showAuditLogsDialog(this, m_figures.recentAuditLogs); });
@@ -280,6 +283,8 @@ void PlatformOverviewView::fillApplications() {
         status->setData(AppTheme::withAlpha(kOverviewGreen, 38), dialogchrome::ChipBackgroundRole);
         m_applicationRows->appendRow({school, status});
     }
+    // The header sizes a column to its contents only when it is laid out, not when rows arrive.
+    m_applicationTable->resizeColumnToContents(1);
 }
 
 void PlatformOverviewView::fillAudit() {
@@ -296,4 +301,12 @@ void PlatformOverviewView::fillAudit() {
         action->setData(true, PaintedRowDelegate::FreeTextRole);
         m_auditRows->appendRow({action, actor, time});
     }
+    m_auditTable->resizeColumnToContents(2);
+    // The card claims the width that holds the time and the actor whole beside the action's title:
+    // where half the activity grid is too narrow for that, the cards beside it narrow instead.
+    const QAbstractItemView* view = m_auditTable;
+    const QHeaderView* header = m_auditTable->horizontalHeader();
+    m_auditTable->setMinimumWidth(header->sectionSizeHint(0) +
+                                  std::max(header->sectionSizeHint(1), view->sizeHintForColumn(1)) +
+                                  header->sectionSize(2) + 2 * m_auditTable->frameWidth());
 }

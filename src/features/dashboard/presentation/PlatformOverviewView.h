@@ -83,4 +83,6 @@ private:
     QLabel* m_supportTicketsText = nullptr;
     QStandardItemModel* m_applicationRows = nullptr;
     QStandardItemModel* m_auditRows = nullptr;
+    QTableView* m_applicationTable = nullptr;
+    QTableView* m_auditTable = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -27,15 +28,15 @@ AuditLogsDialog::AuditLogsDialog(QList<PlatformAuditItem> logs, QWidget* parent)
     setObjectName(QStringLiteral("AuditLogsDialog"));
     QTableView* view = table();
     view->setObjectName(QStringLiteral("auditTable"));
-    view->verticalHeader()->setDefaultSectionSize(40);
+    view->verticalHeader()->setDefaultSectionSize(48);
     view->setItemDelegateForColumn(PlatformAuditTableModel::ActionColumn, new ChipDelegate(view));
-    // What happened, who did it and when read whole; the school and the object share the rest and
-    // give way first.
+    view->setItemDelegateForColumn(PlatformAuditTableModel::ActorColumn, new TwoLineCellDelegate(view));
+    // What happened, who did it and when read whole; the object gives way first, then the school
+    // under the actor.
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     QList<int> shares(PlatformAuditTableModel::ColumnCount, 0);
-    shares[PlatformAuditTableModel::SchoolColumn] = 1;
-    shares[PlatformAuditTableModel::ObjectColumn] = 1;
-    new ColumnShares(view, shares);
+    shares[PlatformAuditTableModel::ActorColumn] = 1;
+    new ColumnShares(view, shares, {PlatformAuditTableModel::ObjectColumn});
 
     m_model->setLogs(std::move(logs));
     render();

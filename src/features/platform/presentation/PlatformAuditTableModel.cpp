@@ -1,6 +1,8 @@
 #include "features/platform/presentation/PlatformAuditTableModel.h"
 
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -80,16 +82,10 @@ QVariant PlatformAuditTableModel::data(const QModelIndex& index, int role) const
             return actor(item);
         if (role == Qt::ToolTipRole)
             return item.userEmail;
-        if (role == Qt::FontRole) {
-            QFont font;
-            font.setWeight(QFont::DemiBold);
-            return font;
-        }
-        break;
-    case SchoolColumn:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        if (role == TwoLineCellDelegate::SubtitleRole)
             return item.schoolName;
-        if (role == PaintedRowDelegate::FreeTextRole)
+        // The actor and the time tell the entries apart; a long school name gives way.
+        if (role == TwoLineCellDelegate::SubtitleFreeTextRole)
             return true;
         break;
     case ObjectColumn:
@@ -103,6 +99,10 @@ QVariant PlatformAuditTableModel::data(const QModelIndex& index, int role) const
             return m_now.isValid() ? item.timeAgoFormatted(m_now) : item.timeAgoFormatted();
         if (role == Qt::ToolTipRole)
             return item.createdAt;
+        if (role == Qt::FontRole)
+            return TwoLineCellDelegate::subtitleFont(QFont());
+        if (role == Qt::ForegroundRole)
+            return AppTheme::current().textMuted;
         break;
     default:
         break;
@@ -113,6 +113,6 @@ QVariant PlatformAuditTableModel::data(const QModelIndex& index, int role) const
 QVariant PlatformAuditTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const titles[] = {"Action", "Actor", "School", "Object", "Time"};
+    static const char* const titles[] = {"Action", "Actor", "Object", "Time"};
     return section >= 0 && section < ColumnCount ? QString::fromLatin1(titles[section]) : QString();
 }

@@ -7,14 +7,14 @@
 #include <QDateTime>
 #include <QList>
 
-// Audit entries as table rows: a coloured action chip, the actor, the school, the object and the
-// relative time.
+// Audit entries as table rows: a coloured action chip, the actor with the school under it, the
+// object and the relative time in small grey type.
 class PlatformAuditTableModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PlatformAuditTableModel)
 
 public:
-    enum Column { ActionColumn, ActorColumn, SchoolColumn, ObjectColumn, TimeColumn, ColumnCount };
+    enum Column { ActionColumn, ActorColumn, ObjectColumn, TimeColumn, ColumnCount };
     enum class RowClass { Security, Payment, Other };
 
     explicit PlatformAuditTableModel(QObject* parent = nullptr);

@@ -13,6 +13,7 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/RowTexts.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/FigureCard.h"
@@ -401,18 +402,17 @@ private slots:
         QStandardItemModel* audit = view->auditRows();
         QCOMPARE(audit->rowCount(), PlatformOverviewView::kAuditRows);
         QCOMPARE(audit->index(0, 1).data().toString(), QStringLiteral("ops1@vantora.test"));
-        // Action and actor split the room the time column leaves three to two, at any width.
+        // The status chips, the actors and the times show whole at any width, though the rows came
+        // after the tables were laid out; the action code takes what is left.
         auto* auditTable = view->auditCard()->findChild<QTableView*>();
         QVERIFY(auditTable);
         for (const int width : {1280, 1024}) {
             page->resize(width, 900);
-            QTest::qWait(20);
             const QHeaderView* header = auditTable->horizontalHeader();
-            const int action = header->sectionSize(0);
-            const int actor = header->sectionSize(1);
-            QVERIFY2(qAbs(action * 2 - actor * 3) <= 5,
-                     qPrintable(QStringLiteral("%1:%2").arg(action).arg(actor)));
-            QCOMPARE(action + actor + header->sectionSize(2), auditTable->viewport()->width());
+            QTRY_COMPARE(header->sectionSize(0) + header->sectionSize(1) + header->sectionSize(2),
+                         auditTable->viewport()->width());
+            QCOMPARE(shortenedRowTexts(*applicationTable, {1}), QStringList());
+            QCOMPARE(shortenedRowTexts(*auditTable, {1, 2}), QStringList());
         }
 
         QTest::mouseClick(view->auditCard()->link(), Qt::LeftButton);
