@@ -11,6 +11,7 @@
 #include "features/fees/services/FinancialExportService.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureCard.h"
 #include "ui/widgets/ListStateView.h"
 
@@ -27,7 +28,7 @@ FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
-    m_stack->insertWidget(feesparts::Loading, feesparts::loadingPanel(m_stack));
+    m_stack->insertWidget(feesparts::Loading, dialogchrome::loadingState(m_stack));
     m_stack->insertWidget(feesparts::Shown, buildContent());
     layout->addWidget(m_stack);
     connect(&m_page, &FeesPage::receivablesChanged, this, &FeeReceivablesTab::showState);

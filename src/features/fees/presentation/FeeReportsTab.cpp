@@ -101,7 +101,7 @@ FeeReportsTab::FeeReportsTab(FeesPage& page)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
-    m_stack->insertWidget(feesparts::Loading, feesparts::loadingPanel(m_stack));
+    m_stack->insertWidget(feesparts::Loading, dialogchrome::loadingState(m_stack));
     auto* scroll = new QScrollArea(m_stack);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
