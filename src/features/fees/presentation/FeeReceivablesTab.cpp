@@ -113,14 +113,15 @@ void FeeReceivablesTab::showState() {
     if (state.receivablesLoading)
         return;
     const OutstandingReceivablesModel& report = state.receivables;
-    const auto figure = [&state](const Money& amount) {
-        return state.receivablesKnown ? std::optional<QString>(formatCurrency(amount)) : std::nullopt;
+    // Unknown after a failed re-read, while the roster keeps its rows as not current.
+    const bool current = state.receivablesCurrent();
+    const auto figure = [current](const Money& amount) {
+        return current ? std::optional<QString>(formatCurrency(amount)) : std::nullopt;
     };
     m_cards.at(TotalOutstanding)->setFigure(figure(report.totalOutstanding));
     m_cards.at(TotalOutstanding)
-        ->setCaption(state.receivablesKnown
-                         ? QString::number(report.totalInvoicesCount) + QStringLiteral(" unpaid invoices")
-                         : QString());
+        ->setCaption(current ? QString::number(report.totalInvoicesCount) + QStringLiteral(" unpaid invoices")
+                             : QString());
     m_cards.at(TotalOverdue)->setFigure(figure(report.totalOverdue));
     m_cards.at(Aging0To30)->setFigure(figure(report.aging0To30));
     m_cards.at(AgingOver60)->setFigure(figure(report.aging61To90 + report.agingOver90));
