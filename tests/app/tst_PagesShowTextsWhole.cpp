@@ -786,10 +786,6 @@ const OpenFault kOpenFaults[] = {
      "Open in issue 61: directory rows still shorten long student and class names in the smallest window"},
     {"failedReadsClaimNothing", "exams", QSize(),
      "Open in issue 62: the marks sheet shows zero counts and its empty text when its reads fail"},
-    {"failedReadsClaimNothing", "fees", FramelessWindow::kMinimumSize,
-     "Open in issue 61: the point-of-sale tab's idle card overlaps its heading in the smallest window"},
-    {"failedReadsClaimNothing", "fees unread", FramelessWindow::kMinimumSize,
-     "Open in issue 61: the point-of-sale tab's idle card overlaps its heading in the smallest window"},
 };
 
 QString openFault(const char* test, const QString& page, QSize window) {

@@ -13,14 +13,33 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureCard.h"
+#include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/ListStateView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRosterMinimumHeight = 140;
+
+// The tab's content asks its scroll area for the least height its wrapped texts and the roster's
+// least room need at a width, not for the roster's preferred height, so the tab scrolls only in a
+// window lower than that.
+class ReceivablesContent final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int heightForWidth(int width) const override {
+        return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
+};
+
+} // namespace
 
 FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
     : m_page(page) {
@@ -29,14 +48,15 @@ FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     m_stack->insertWidget(feesparts::Loading, dialogchrome::loadingState(m_stack));
-    m_stack->insertWidget(feesparts::Shown, buildContent());
+    // In a low window the tab scrolls as a whole rather than squeezing the cards' texts.
+    m_stack->insertWidget(feesparts::Shown, fittingScrollArea(buildContent(), m_stack));
     layout->addWidget(m_stack);
     connect(&m_page, &FeesPage::receivablesChanged, this, &FeeReceivablesTab::showState);
     showState();
 }
 
 QWidget* FeeReceivablesTab::buildContent() {
-    auto* content = new QWidget(m_stack);
+    auto* content = new ReceivablesContent(m_stack);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -99,6 +119,9 @@ QWidget* FeeReceivablesTab::buildContent() {
     m_delegate = new FeeRowDelegate(this);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
+    // Takes the height the cards leave; the tab scrolls only when that is less than room for a
+    // couple of rows or the failed read's heading and Retry.
+    m_roster->setMinimumHeight(kRosterMinimumHeight);
     column->addWidget(m_roster, 1);
     connect(m_delegate, &FeeRowDelegate::buttonClicked, this, [this](int row, const QString& id) {
         if (row >= 0 && row < m_model->rowCount() && id == FeeReceivablesRosterModel::kCollectButton)
