@@ -784,30 +784,6 @@ QStringList untrueAfterFailedReads(const QWidget& root) {
     return untrue;
 }
 
-// Rows whose faults are known and still open, each with what remains to mend; an empty size
-// stands for every size.
-struct OpenFault {
-    const char* test;
-    const char* page;
-    QSize window;
-    const char* what;
-};
-const OpenFault kOpenFaults[] = {
-    {"failedReadsClaimNothing", "fees", FramelessWindow::kMinimumSize,
-     "Open in issue 61: the point-of-sale tab's idle card overlaps its heading in the smallest window"},
-    {"failedReadsClaimNothing", "fees unread", FramelessWindow::kMinimumSize,
-     "Open in issue 61: the point-of-sale tab's idle card overlaps its heading in the smallest window"},
-};
-
-QString openFault(const char* test, const QString& page, QSize window) {
-    for (const OpenFault& fault : kOpenFaults) {
-        if (qstrcmp(fault.test, test) == 0 && page == QLatin1String(fault.page) &&
-            (fault.window.isEmpty() || fault.window == window))
-            return QString::fromUtf8(fault.what);
-    }
-    return {};
-}
-
 // Saves a picture of `widget` for a person to look at when ORVO_SHOTS_DIR is set.
 void picture(QWidget& widget, const QString& where) {
     const QString shots = qEnvironmentVariable("ORVO_SHOTS_DIR");
@@ -920,8 +896,6 @@ private Q_SLOTS:
         QFETCH(QString, page);
         QFETCH(QSize, window);
         QFETCH(bool, dark);
-        if (const QString open = openFault("everyTextShowsWhole", page, window); !open.isEmpty())
-            QSKIP(qPrintable(open));
         AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
@@ -965,8 +939,6 @@ private Q_SLOTS:
     void failedReadsClaimNothing() {
         QFETCH(QString, page);
         QFETCH(QSize, window);
-        if (const QString open = openFault("failedReadsClaimNothing", page, window); !open.isEmpty())
-            QSKIP(qPrintable(open));
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
         subject.serve(f);

@@ -77,6 +77,7 @@ CollectFeeDialog::Counter CollectFeeDialog::currentCounter() {
 CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>& loaded,
                                    std::optional<FeeInvoiceModel> preselected, FeeRemoteRepository& fees)
     : OverlayDialog(anchor, kWidth)
+    , m_fees(fees)
     , m_collector(fees, sl<PaymentIntentRegistry>(), UncertainOutcomeDialog::verifier(m_ownVerifier))
     , m_counter(currentCounter()) {
     setObjectName(QStringLiteral("collectFeeDialog"));
@@ -107,6 +108,9 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>
     m_confirm->setEnabled(m_selected.has_value());
     connect(m_cancel, &QPushButton::clicked, this, &OverlayDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &CollectFeeDialog::confirm);
+    // The invoice may come from a list read a while ago, or from a report the page's list does not
+    // hold; the server's balance now is what the form shows.
+    readSelectedInvoice();
 }
 
 QWidget* CollectFeeDialog::buildForm() {
@@ -159,6 +163,7 @@ QWidget* CollectFeeDialog::buildForm() {
     auto* amountRow = new QHBoxLayout;
     m_amount = new QLineEdit(form);
     m_amount->setObjectName(QStringLiteral("collectAmount"));
+    connect(m_amount, &QLineEdit::textEdited, this, [this] { m_amountIsBalance = false; });
     m_amountError = new QLabel(form);
     m_amountError->setObjectName(QStringLiteral("collectAmountError"));
     m_amountError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(feesparts::kRed.name()));
@@ -201,7 +206,36 @@ QWidget* CollectFeeDialog::buildForm() {
 void CollectFeeDialog::select(const std::optional<FeeInvoiceModel>& invoice) {
     m_selected = invoice;
     m_amount->setText(m_selected ? m_selected->balance.toAmountString() : QStringLiteral("0.00"));
+    m_amountIsBalance = true;
     m_confirm->setEnabled(m_selected.has_value() && m_stage == Stage::Editing);
+    showSummary();
+    readSelectedInvoice();
+}
+
+QCoro::Task<> CollectFeeDialog::readSelectedInvoice() {
+    if (!m_selected)
+        co_return;
+    const QPointer<CollectFeeDialog> self(this);
+    const QString id = m_selected->id;
+    const quint64 ticket = ++m_invoiceReads;
+    std::optional<FeeInvoiceModel> read;
+    try {
+        QCoro::Task<FeeInvoiceModel> request = m_fees.getInvoice(id);
+        read = co_await std::move(request);
+    } catch (...) {
+        // Unread, the balance the page read stays.
+    }
+    if (self && read && ticket == m_invoiceReads && m_selected && m_selected->id == id && read->id == id)
+        showRead(*read);
+}
+
+void CollectFeeDialog::showRead(const FeeInvoiceModel& read) {
+    if (m_amountIsBalance && m_amount->text() == m_selected->balance.toAmountString())
+        m_amount->setText(read.balance.toAmountString());
+    m_selected = read;
+    m_unpaid->replaceInvoice(read);
+    if (m_selector)
+        m_selector->setCurrentIndex(m_unpaid->rowOf(read.id));
     showSummary();
 }
 
@@ -299,9 +333,11 @@ QCoro::Task<> CollectFeeDialog::submit() {
         emit recorded(*result.payment, receipt);
         co_return;
     case CollectionResult::Kind::alreadyRecorded:
-        // Nothing new was recorded; the form stays for a new payment under a new key.
+        // Nothing new was recorded; the form stays for a new payment under a new key, against the
+        // balance the found payment left.
         m_notice->setText(result.message);
         m_notice->show();
+        readSelectedInvoice();
         emit alreadyRecorded(*result.payment);
         co_return;
     case CollectionResult::Kind::refused:
@@ -311,7 +347,8 @@ QCoro::Task<> CollectFeeDialog::submit() {
         break;
     }
     reject();
-    emit outcomeUncertain(UncertainPayment{result.message, request, result.intent, receipt}, result.accepted);
+    emit outcomeUncertain(UncertainPayment{result.message, request, result.intent, receipt, invoice},
+                          result.accepted);
 }
 
 void CollectFeeDialog::setSubmitting(bool submitting) {
@@ -322,6 +359,7 @@ void CollectFeeDialog::setSubmitting(bool submitting) {
 }
 
 void CollectFeeDialog::fillIn(const CreatePaymentRequest& request) {
+    m_amountIsBalance = false;
     m_amount->setText(request.amount.toAmountString());
     m_method->setCurrentIndex(m_method->findData(request.paymentMethod.code()));
     m_reference->setText(request.referenceNumber);
@@ -335,7 +373,7 @@ void CollectFeeDialog::followInvoices(const QList<FeeInvoiceModel>& loaded) {
             std::find_if(loaded.cbegin(), loaded.cend(),
                          [this](const FeeInvoiceModel& invoice) { return invoice.id == m_selected->id; });
         if (read != loaded.cend())
-            m_selected = *read;
+            return showRead(*read);
     }
     if (m_selector)
         m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);

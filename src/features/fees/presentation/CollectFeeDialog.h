@@ -24,7 +24,9 @@ class QWidget;
 // The cashier's collection form: one payment against one invoice, sent only after a second "Yes,
 // Record Payment" and only once per confirmation. A refused payment keeps the form open with all
 // that was typed; a payment whose fate is unknown closes it and is handed on for verification,
-// never resent on its own. The same entries confirmed again after that are verified first.
+// never resent on its own. The same entries confirmed again after that are verified first. The
+// chosen invoice is read again from the server when the form opens, when another is chosen and
+// after a payment was found recorded, so its balance is the server's whatever list it came from.
 class CollectFeeDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CollectFeeDialog)
@@ -94,6 +96,10 @@ private:
     QWidget* buildForm();
     QWidget* buildSummary(QWidget* parent);
     void select(const std::optional<FeeInvoiceModel>& invoice);
+    // Asks the server for the chosen invoice; its answer replaces the balance shown.
+    QCoro::Task<> readSelectedInvoice();
+    // `read` is a newer read of the chosen invoice.
+    void showRead(const FeeInvoiceModel& read);
     void showSummary();
     // The amount the request will carry, or the message that refuses it.
     std::optional<Money> checkedAmount();
@@ -101,6 +107,11 @@ private:
     void setSubmitting(bool submitting);
 
     std::unique_ptr<TransactionOutcomeVerifier> m_ownVerifier;
+    FeeRemoteRepository& m_fees;
+    quint64 m_invoiceReads = 0; // only the answer to the latest read is shown
+    // The amount still holds the chosen invoice's balance as the form put it there, so a newer
+    // balance replaces it; false once entries are filled in or typed.
+    bool m_amountIsBalance = true;
     PaymentCollector m_collector;
     Counter m_counter;
     std::optional<FeeInvoiceModel> m_selected;

@@ -2,6 +2,7 @@
 
 #include "features/fees/data/models/CreatePaymentRequest.h"
 #include "features/fees/data/models/FeeCurrency.h"
+#include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 
 #include <QString>
@@ -16,12 +17,14 @@ struct CollectionReceipt {
 };
 
 // A payment whose fate the client cannot know: what was sent, under which intent (its key and the
-// invoice's payments before its first attempt), and the receipt it would print.
+// invoice's payments before its first attempt), the receipt it would print, and the invoice as the
+// form knew it, to go back to the form with whatever list it came from.
 struct UncertainPayment {
     QString message;
     CreatePaymentRequest request;
     PaymentIntent intent;
     CollectionReceipt receipt;
+    FeeInvoiceModel invoice;
 };
 
 // A payment as the cashier knows it while it is out: "the payment of PKR 1,500.00 for Sara Khan".

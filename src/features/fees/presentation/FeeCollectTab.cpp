@@ -18,12 +18,39 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
 
-QFrame* card(const QString& name, QWidget* parent) {
-    auto* frame = new QFrame(parent);
+// The launch card: its large picture only decorates, so in a window too low for the card's texts
+// and button it gives way first, rather than the texts being drawn over one another.
+class PosLaunchCard final : public QFrame {
+public:
+    using QFrame::QFrame;
+    void setOrnament(QWidget* ornament) { m_ornament = ornament; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QFrame::resizeEvent(event);
+        if (!m_ornament || !layout())
+            return;
+        const bool shown = m_ornament->isVisibleTo(this);
+        int needed = layout()->totalHeightForWidth(width());
+        if (needed < 0)
+            needed = layout()->totalMinimumSize().height();
+        if (!shown)
+            needed += m_ornament->sizeHint().height() + qMax(0, layout()->spacing());
+        if ((needed <= height()) != shown)
+            m_ornament->setVisible(!shown);
+    }
+
+private:
+    QWidget* m_ornament = nullptr;
+};
+
+template <typename Frame = QFrame> Frame* card(const QString& name, QWidget* parent) {
+    auto* frame = new Frame(parent);
     frame->setObjectName(name);
     frame->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
                              .arg(name, AppTheme::css(AppTheme::current().divider)));
@@ -96,7 +123,7 @@ QWidget* FeeCollectTab::buildQueueCard() {
 }
 
 QWidget* FeeCollectTab::buildLaunchCard() {
-    QFrame* frame = card(QStringLiteral("posLaunchCard"), this);
+    auto* frame = card<PosLaunchCard>(QStringLiteral("posLaunchCard"), this);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 16, 20, 20);
     auto* heading = new QHBoxLayout;
@@ -109,12 +136,11 @@ QWidget* FeeCollectTab::buildLaunchCard() {
     column->addWidget(text(QStringLiteral("Select an invoice from the pending queue or click \"Collect Fee "
                                           "(POS)\" to record payments against authoritative invoices."),
                            QStringLiteral("color: %1;").arg(feesparts::kGrey.name()), frame));
-    auto* divider = new QFrame(frame);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
+    column->addWidget(dialogchrome::divider(frame));
     column->addStretch(1);
-    column->addWidget(dialogchrome::iconLabel(QStringLiteral("payments"), feesparts::kAccent, 64, frame), 0,
-                      Qt::AlignHCenter);
+    QLabel* ornament = dialogchrome::iconLabel(QStringLiteral("payments"), feesparts::kAccent, 64, frame);
+    column->addWidget(ornament, 0, Qt::AlignHCenter);
+    frame->setOrnament(ornament);
     QLabel* ready = text(QStringLiteral("Ready to Issue Receipts"),
                          QStringLiteral("font-weight: bold; font-size: 16px;"), frame);
     ready->setAlignment(Qt::AlignHCenter);

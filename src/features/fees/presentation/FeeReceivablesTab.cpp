@@ -11,15 +11,35 @@
 #include "features/fees/services/FinancialExportService.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureCard.h"
+#include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/ListStateView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRosterMinimumHeight = 140;
+
+// The tab's content asks its scroll area for the least height its wrapped texts and the roster's
+// least room need at a width, not for the roster's preferred height, so the tab scrolls only in a
+// window lower than that.
+class ReceivablesContent final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int heightForWidth(int width) const override {
+        return layout() ? layout()->totalMinimumHeightForWidth(width) : QWidget::heightForWidth(width);
+    }
+};
+
+} // namespace
 
 FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
     : m_page(page) {
@@ -27,15 +47,16 @@ FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
-    m_stack->insertWidget(feesparts::Loading, feesparts::loadingPanel(m_stack));
-    m_stack->insertWidget(feesparts::Shown, buildContent());
+    m_stack->insertWidget(feesparts::Loading, dialogchrome::loadingState(m_stack));
+    // In a low window the tab scrolls as a whole rather than squeezing the cards' texts.
+    m_stack->insertWidget(feesparts::Shown, fittingScrollArea(buildContent(), m_stack));
     layout->addWidget(m_stack);
     connect(&m_page, &FeesPage::receivablesChanged, this, &FeeReceivablesTab::showState);
     showState();
 }
 
 QWidget* FeeReceivablesTab::buildContent() {
-    auto* content = new QWidget(m_stack);
+    auto* content = new ReceivablesContent(m_stack);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -98,6 +119,9 @@ QWidget* FeeReceivablesTab::buildContent() {
     m_delegate = new FeeRowDelegate(this);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
+    // Takes the height the cards leave; the tab scrolls only when that is less than room for a
+    // couple of rows or the failed read's heading and Retry.
+    m_roster->setMinimumHeight(kRosterMinimumHeight);
     column->addWidget(m_roster, 1);
     connect(m_delegate, &FeeRowDelegate::buttonClicked, this, [this](int row, const QString& id) {
         if (row >= 0 && row < m_model->rowCount() && id == FeeReceivablesRosterModel::kCollectButton)
@@ -112,14 +136,15 @@ void FeeReceivablesTab::showState() {
     if (state.receivablesLoading)
         return;
     const OutstandingReceivablesModel& report = state.receivables;
-    const auto figure = [&state](const Money& amount) {
-        return state.receivablesKnown ? std::optional<QString>(formatCurrency(amount)) : std::nullopt;
+    // Unknown after a failed re-read, while the roster keeps its rows as not current.
+    const bool current = state.receivablesCurrent();
+    const auto figure = [current](const Money& amount) {
+        return current ? std::optional<QString>(formatCurrency(amount)) : std::nullopt;
     };
     m_cards.at(TotalOutstanding)->setFigure(figure(report.totalOutstanding));
     m_cards.at(TotalOutstanding)
-        ->setCaption(state.receivablesKnown
-                         ? QString::number(report.totalInvoicesCount) + QStringLiteral(" unpaid invoices")
-                         : QString());
+        ->setCaption(current ? QString::number(report.totalInvoicesCount) + QStringLiteral(" unpaid invoices")
+                             : QString());
     m_cards.at(TotalOverdue)->setFigure(figure(report.totalOverdue));
     m_cards.at(Aging0To30)->setFigure(figure(report.aging0To30));
     m_cards.at(AgingOver60)->setFigure(figure(report.aging61To90 + report.agingOver90));

@@ -26,4 +26,9 @@ struct FeeReportsState {
     bool reportsRead = false; // asked for under the current school
     QString reportPreset = QStringLiteral("THIS_MONTH");
     RequestSequenceTracker reportRequests;
+
+    // Whether the figures held are those of the last read, which succeeded. After a failed re-read
+    // the server may hold other sums (or the figures are of another period), so none is shown.
+    bool receivablesCurrent() const { return receivablesKnown && receivablesFailure.isEmpty(); }
+    bool reportsCurrent() const { return reportsKnown && reportsFailure.isEmpty(); }
 };

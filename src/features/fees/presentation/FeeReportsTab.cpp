@@ -101,7 +101,7 @@ FeeReportsTab::FeeReportsTab(FeesPage& page)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
-    m_stack->insertWidget(feesparts::Loading, feesparts::loadingPanel(m_stack));
+    m_stack->insertWidget(feesparts::Loading, dialogchrome::loadingState(m_stack));
     auto* scroll = new QScrollArea(m_stack);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -249,7 +249,7 @@ void FeeReportsTab::showState() {
     if (state.reportsLoading)
         return;
     const FinancialSummaryModel& summary = state.summary;
-    const bool known = state.reportsKnown;
+    const bool known = state.reportsCurrent();
     const auto figure = [known](const Money& amount) {
         return known ? formatCurrency(amount) : FigureValue::kUnknown;
     };
@@ -276,7 +276,10 @@ void FeeReportsTab::showState() {
 }
 
 void FeeReportsTab::showCollections() {
-    const QList<PaymentMethodBreakdown>& methods = m_page.state().reports.collections.methodBreakdown;
+    const FeeReportsState& state = m_page.state().reports;
+    const bool known = state.reportsCurrent();
+    const QList<PaymentMethodBreakdown> methods =
+        known ? state.collections.methodBreakdown : QList<PaymentMethodBreakdown>();
     QLayout* flow = m_tiles->layout();
     while (QLayoutItem* item = flow->takeAt(0)) {
         delete item->widget();
@@ -284,9 +287,8 @@ void FeeReportsTab::showCollections() {
     }
     for (const PaymentMethodBreakdown& method : methods)
         flow->addWidget(methodTile(method, m_tiles));
-    m_noCollections->setText(m_page.state().reports.reportsKnown
-                                 ? QStringLiteral("No collections recorded in this period.")
-                                 : FigureValue::kUnknown);
+    m_noCollections->setText(known ? QStringLiteral("No collections recorded in this period.")
+                                   : FigureValue::kUnknown);
     m_noCollections->setVisible(methods.isEmpty());
     m_tiles->setVisible(!methods.isEmpty());
 }

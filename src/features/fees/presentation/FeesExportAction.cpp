@@ -60,9 +60,8 @@ QList<FeesExportSheet::Option> optionsOf(const FeesPageState& state) {
     // A count of a list that could not be read is unknown, never 0.
     const FeeReportsState& reports = state.reports;
     const std::optional<int> receivables =
-        reports.receivablesKnown && reports.receivablesFailure.isEmpty()
-            ? std::optional<int>(int(reports.receivables.totalInvoicesCount))
-            : std::nullopt;
+        reports.receivablesCurrent() ? std::optional<int>(int(reports.receivables.totalInvoicesCount))
+                                     : std::nullopt;
     return {
         {QStringLiteral("receipt"), QColor(0x0F, 0x62, 0xFE), QStringLiteral("Export Fee Invoices"),
          ListStateView::countText(state.invoiceCount()) +

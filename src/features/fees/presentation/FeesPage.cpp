@@ -594,13 +594,14 @@ void FeesPage::showUncertainOutcome(const UncertainPayment& payment) {
             (dialog->lastOutcome() && dialog->lastOutcome()->status == VerificationStatus::confirmedSuccess))
             return;
         const UncertainPayment& payment = dialog->payment();
-        std::optional<FeeInvoiceModel> invoice;
+        // The latest list's copy when it holds the invoice; the form reads it again either way, so
+        // an invoice from the receivables roster comes back too.
+        FeeInvoiceModel invoice = payment.invoice;
         for (const FeeInvoiceModel& loaded : m_state.invoices) {
             if (loaded.id == payment.request.invoiceId)
                 invoice = loaded;
         }
-        if (invoice)
-            openCollectFeeDialog(invoice)->fillIn(payment.request);
+        openCollectFeeDialog(invoice)->fillIn(payment.request);
     });
     dialog->open();
 }

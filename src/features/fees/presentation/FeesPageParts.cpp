@@ -2,11 +2,9 @@
 
 #include "features/productivity/services/DocumentBlocks.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/widgets/ProgressRing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace feesparts {
 
@@ -40,15 +38,6 @@ QString periodText(const QString& start, const QString& end) {
     if (start.isEmpty())
         return QStringLiteral("Period: until ") + end;
     return QStringLiteral("Period: ") + start + QStringLiteral(" to ") + end;
-}
-
-QWidget* loadingPanel(QWidget* parent) {
-    auto* panel = new QWidget(parent);
-    auto* centre = new QVBoxLayout(panel);
-    centre->addStretch(1);
-    centre->addWidget(new ProgressRing(32, kAccent, panel), 0, Qt::AlignHCenter);
-    centre->addStretch(1);
-    return panel;
 }
 
 QWidget* profileRow(const QString& label, const QString& value, QWidget* parent) {

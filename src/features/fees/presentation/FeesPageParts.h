@@ -25,9 +25,8 @@ QString dateText(const QDateTime& value);
 // "Period: <start> to <end>", with only the end that the report names; empty when it names neither.
 QString periodText(const QString& start, const QString& end);
 
-// The accent progress ring in the middle of an otherwise empty panel, shown while a tab loads.
-QWidget* loadingPanel(QWidget* parent);
-// The pages of a tab that loads before it shows: loadingPanel first, then the tab's content.
+// The pages of a tab that loads before it shows: the kit's loading state first, then the tab's
+// content.
 enum TabState { Loading, Shown };
 // A label at the left (grey, 12) and a value at the right (12, semi-bold). The value label is
 // named "value:" + the label, so tests find it.

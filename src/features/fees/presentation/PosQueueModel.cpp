@@ -17,6 +17,17 @@ void PosQueueModel::setInvoices(const QList<FeeInvoiceModel>& loaded) {
     endResetModel();
 }
 
+void PosQueueModel::replaceInvoice(const FeeInvoiceModel& read) {
+    for (qsizetype at = 0; at < m_loaded.size(); ++at) {
+        if (m_loaded.at(at).id == read.id) {
+            QList<FeeInvoiceModel> loaded = m_loaded;
+            loaded[at] = read;
+            setInvoices(loaded);
+            return;
+        }
+    }
+}
+
 int PosQueueModel::rowOf(const QString& invoiceId) const {
     for (qsizetype row = 0; row < m_unpaid.size(); ++row) {
         if (invoiceAt(int(row)).id == invoiceId)

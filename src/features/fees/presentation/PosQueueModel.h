@@ -17,6 +17,9 @@ public:
 
     // Keeps only the invoices whose balance is above zero.
     void setInvoices(const QList<FeeInvoiceModel>& loaded);
+    // A newer read of one loaded invoice takes its place (and leaves the queue once nothing is
+    // owed); an invoice that is not loaded changes nothing.
+    void replaceInvoice(const FeeInvoiceModel& read);
     const FeeInvoiceModel& invoiceAt(int row) const { return m_loaded.at(m_unpaid.at(row)); }
     // The row of the invoice with this id; -1 when it is not queued.
     int rowOf(const QString& invoiceId) const;

@@ -103,12 +103,41 @@ private slots:
             QCOMPARE(invoices[i].invoiceNumber, QString::number(i));
     }
 
+    // One invoice as the server holds it now; an answer that does not carry its balance is no
+    // invoice with nothing owed.
+    void oneInvoice_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("balance"); // empty: the read fails
+        QTest::newRow("numeric id and figures")
+            << QByteArray(R"({"id":3101,"invoice_number":"INV-1","total_amount":5000,"balance":4000.5})")
+            << "4000.50";
+        QTest::newRow("decimal texts") << QByteArray(R"({"id":3101,"balance":"0.00"})") << "0.00";
+        QTest::newRow("no balance") << QByteArray(R"({"id":3101,"invoice_number":"INV-1"})") << "";
+        QTest::newRow("unreadable balance") << QByteArray(R"({"id":3101,"balance":"n/a"})") << "";
+        QTest::newRow("a list") << QByteArray(R"([{"id":3101,"balance":"1.00"}])") << "";
+    }
+    void oneInvoice() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, balance);
+        Fixture f;
+        f.backend.on("GET", kInvoices + QStringLiteral("3101/"), FakeResponse::json(200, body));
+        if (balance.isEmpty()) {
+            awaitFailure<JsonFormatError>(f.repository.getInvoice(QStringLiteral("3101")));
+            return;
+        }
+        const FeeInvoiceModel invoice = awaitTask(f.repository.getInvoice(QStringLiteral("3101")));
+        QCOMPARE(invoice.id, QStringLiteral("3101"));
+        QCOMPARE(invoice.balance.toAmountString(), balance);
+        QCOMPARE(f.backend.count("GET", kInvoices + QStringLiteral("3101/")), 1);
+    }
+
     void failuresReachTheCaller() {
         Fixture f;
         f.backend.on("GET", kPayments, FakeResponse::json(500, R"({"detail":"down"})"));
         f.backend.on("GET", "/api/v1/finance/reports/summary/", FakeResponse::json(200, "[]"));
         const DioException error = awaitFailure<DioException>(f.repository.getPayments({}, {}));
         QCOMPARE(error.statusCode(), 500);
+        QCOMPARE(awaitFailure<DioException>(f.repository.getInvoice(QStringLiteral("77"))).statusCode(), 404);
         awaitFailure<JsonFormatError>(f.repository.getFinancialSummaryReport(QStringLiteral("TODAY")));
     }
 

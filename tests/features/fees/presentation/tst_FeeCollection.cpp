@@ -3,6 +3,8 @@
 #include "features/fees/presentation/FeeCollectTab.h"
 #include "features/fees/presentation/FeeInvoiceListModel.h"
 #include "features/fees/presentation/FeeInvoicesTab.h"
+#include "features/fees/presentation/FeeReceivablesRosterModel.h"
+#include "features/fees/presentation/FeeReceivablesTab.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/InvoiceDetailsDialog.h"
 #include "features/fees/presentation/PaymentSuccessDialog.h"
@@ -607,6 +609,72 @@ private Q_SLOTS:
         // What the cashier entered stays, judged against the new balance.
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("2000.00"));
         QCOMPARE(ledger.rows(), 1);
+    }
+
+    // An invoice from the receivables roster that the invoice list under its filter does not hold:
+    // the form shows the balance the server holds, read when the form opens (also when it comes
+    // back after an uncertain outcome) and again once a payment was found recorded, though no list
+    // read carries that invoice.
+    void anInvoiceOutsideTheListShowsTheServersBalance() {
+        CounterFixture f;
+        PaymentLedger ledger(f.backend, PaymentLedger::kInvoiceId, Money::fromMajor(5000));
+        ledger.addEarlierPayment(QStringLiteral("1000.00"));
+        f.backend.on("GET", PaymentLedger::kInvoices, FakeResponse::json(200, "[]"));
+        // The report was made before the earlier payment.
+        Json owed = invoice(3101, "INV-1", "5000.00");
+        owed["student_name"] = "Sara Khan";
+        owed["total_amount"] = "5000.00";
+        f.backend.on("GET", QStringLiteral("/api/v1/finance/reports/receivables/"),
+                     FakeResponse::json(200, QByteArray::fromStdString(Json{{"total_outstanding", "5000.00"},
+                                                                            {"total_invoices_count", 1},
+                                                                            {"invoices", Json::array({owed})}}
+                                                                           .dump())));
+        FeesPage* page = f.openPage();
+        page->tabs()->setCurrentIndex(FeesPage::ReceivablesTab);
+        FeeReceivablesTab* roster = page->receivablesTab();
+        QTRY_COMPARE(roster->model()->rowCount(), 1);
+        const QRect collect = roster->buttonRect(0, FeeReceivablesRosterModel::kCollectButton);
+        QVERIFY(collect.isValid());
+        QTest::mouseClick(roster->list()->viewport(), Qt::LeftButton, {}, collect.center());
+        CollectFeeDialog* dialog = CounterFixture::collectDialog(page);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3101"));
+        QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 4,000.00"));
+        QCOMPARE(valueOf(dialog, "Already Paid:"), QStringLiteral("PKR 1,000.00"));
+        // The amount the form put there follows the balance.
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("4000.00"));
+
+        // The answer is lost and nothing was recorded yet; closed unsettled, the form comes back
+        // for this invoice with the entries.
+        dialog->amountField()->setText(QStringLiteral("2000"));
+        f.client.setTimeouts({300ms, 300ms, 300ms});
+        ledger.failNext({.records = false, .delay = 900ms});
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        QTRY_COMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        f.client.setTimeouts({});
+        // Meanwhile another desk takes PKR 500.00 on the invoice.
+        ledger.addEarlierPayment(QStringLiteral("500.00"));
+        QTest::mouseClick(
+            qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page))->closeButton(),
+            Qt::LeftButton);
+        QTRY_VERIFY(CounterFixture::collectDialog(page));
+        dialog = CounterFixture::collectDialog(page);
+        QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3101"));
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("2000.00"));
+        QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 3,500.00"));
+
+        // The server records the payment late; confirming again finds it, and the form shows the
+        // balance it left.
+        ledger.addEarlierPayment(QStringLiteral("2000.00"));
+        CounterFixture::confirm(page, dialog);
+        QTRY_VERIFY(dialog->notice()->isVisibleTo(dialog));
+        QCOMPARE(dialog->notice()->text(),
+                 QStringLiteral("Already recorded as RCP-3. Confirm again to record a new payment."));
+        QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,500.00"));
+        QCOMPARE(valueOf(dialog, "Already Paid:"), QStringLiteral("PKR 3,500.00"));
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("2000.00"));
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
     }
 
     // An invoice that already has a payment, listed with numeric ids as servers send them. A check

@@ -22,6 +22,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/FigureCard.h"
+#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -284,7 +285,7 @@ private Q_SLOTS:
                  FinancialExportService().exportReceivablesToCsv(page->state().reports.receivables));
     }
 
-    void failedReceivablesLoadKeepsWhatWasShown() {
+    void failedReceivablesReadsLeaveNoFigureStanding() {
         ReportsFixture f;
         f.backend.on("GET", kReceivables, FakeResponse::json(500, "{}"));
         FeesPage* page = f.openPageOn(FeesPage::ReceivablesTab);
@@ -307,18 +308,37 @@ private Q_SLOTS:
         QVERIFY(!tab->unreadLabel()->isVisibleTo(page));
         QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->rowsPage());
 
-        // A malformed answer after a good one: the good one stays, and no message is shown.
-        f.backend.on("GET", kReceivables, answer(Json{{"invoices", Json{{"a", 1}}}}));
+        // Failed re-reads after a good one: the server may hold other sums by now, so no figure of
+        // the last read stays on a card; the roster keeps its rows, marked as not current.
+        int reads = 2;
+        for (const FakeResponse& failed :
+             {answer(Json{{"invoices", Json{{"a", 1}}}}),
+              FakeResponse::json(500, R"({"detail":"A server error occurred."})")}) {
+            f.backend.on("GET", kReceivables, failed);
+            QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+            ++reads;
+            QTRY_COMPARE(f.backend.count("GET", kReceivables), reads);
+            f.settle(page);
+            for (auto card : {FeeReceivablesTab::TotalOutstanding, FeeReceivablesTab::TotalOverdue,
+                              FeeReceivablesTab::Aging0To30, FeeReceivablesTab::AgingOver60})
+                QCOMPARE(cardValue(page, card), QStringLiteral("unknown"));
+            QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(), QString());
+            QVERIFY(tab->unreadLabel()->isVisibleTo(page));
+            QCOMPARE(tab->model()->rowCount(), 1);
+            QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->rowsPage());
+            QVERIFY(tab->rosterState()->staleNotice()->isVisibleTo(page));
+            QVERIFY(snackText(page).isEmpty());
+        }
+
+        // The next good read brings the figures back.
+        f.backend.on("GET", kReceivables, answer(receivables("8", 1, Json::array({owed}))));
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
-        QTRY_VERIFY(f.backend.count("GET", kReceivables) == 3);
+        ++reads;
+        QTRY_COMPARE(f.backend.count("GET", kReceivables), reads);
         f.settle(page);
-        QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
-        QCOMPARE(tab->model()->rowCount(), 1);
-        QVERIFY(tab->unreadLabel()->isVisibleTo(page)); // the figures are the last good read's
-        // The roster keeps its rows, marked as not current.
-        QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->rowsPage());
-        QVERIFY(tab->rosterState()->staleNotice()->isVisibleTo(page));
-        QVERIFY(snackText(page).isEmpty());
+        QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 8.00"));
+        QVERIFY(!tab->unreadLabel()->isVisibleTo(page));
+        QVERIFY(!tab->rosterState()->staleNotice()->isVisibleTo(page));
     }
 
     // A failed reload after a report with nothing owed is no all-clear.
@@ -454,8 +474,14 @@ private Q_SLOTS:
         const FeesPageState& state = page->state();
         QCOMPARE(state.reports.summary.startDate, QStringLiteral("2025-03-01"));
         QCOMPARE(state.reports.collections.methodBreakdown.size(), qsizetype(2));
-        QCOMPARE(page->reportsTab()->periodLabel()->text(),
-                 QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+        // No figure of the month that was read before stands under the period now chosen.
+        FeeReportsTab* tab = page->reportsTab();
+        QVERIFY(tab->failureLabel()->isVisibleTo(page));
+        QCOMPARE(tab->periodLabel()->text(), QString());
+        QCOMPARE(tab->statementValue("Fee Collections:"), FigureValue::kUnknown);
+        QCOMPARE(tab->netLabel()->text(), FigureValue::kUnknown);
+        QCOMPARE(tab->tileTexts(), QStringList());
+        QCOMPARE(tab->noCollectionsLabel()->text(), FigureValue::kUnknown);
         // The period stays as chosen, though its figures did not load.
         QCOMPARE(state.reports.reportPreset, QStringLiteral("THIS_YEAR"));
         QCOMPARE(page->reportsTab()->periodBox()->currentText(), QStringLiteral("This Year"));

@@ -80,6 +80,15 @@ template <typename Model> Model reportOfAnswer(simdjson::dom::element body) {
     return Model::fromJson(WireDocument::toJson(body));
 }
 
+FeeInvoiceModel invoiceOfAnswer(simdjson::dom::element body) {
+    if (!body.is_object())
+        throw JsonFormatError("an invoice answer must be an object");
+    const nlohmann::ordered_json record = WireDocument::toJson(body);
+    if (!record.contains("balance") || !Money::fromJson(record["balance"]))
+        throw JsonFormatError("an invoice answer must carry a readable \"balance\"");
+    return FeeInvoiceModel::fromJson(record);
+}
+
 QString voidFailureMessage(const DioException& error) {
     if (error.response()) {
         try {
@@ -107,6 +116,14 @@ QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::getInvoices(QString sea
 
 QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::invoicesOfAnswer(ApiResponse response) {
     return readAnswerOffUiThread(std::move(response), modelsOfAnswer<FeeInvoiceModel>);
+}
+
+QCoro::Task<FeeInvoiceModel> FeeRemoteRepository::getInvoice(QString invoiceId) {
+    // Throws before anything is sent when the id is no single path segment.
+    QString path = apiPath({QStringLiteral("fees"), QStringLiteral("invoices"), invoiceId});
+    ApiResponse response = co_await m_client.get(std::move(path));
+    QCoro::Task<FeeInvoiceModel> reading = readAnswerOffUiThread(std::move(response), invoiceOfAnswer);
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<FeePaymentModel>> FeeRemoteRepository::getPayments(QString paymentMethodCode,

@@ -34,6 +34,9 @@ public:
     // "search" (trimmed, only when not empty) then the filter, left out when empty or "ALL".
     QCoro::Task<QList<FeeInvoiceModel>> getInvoices(QString search, QString statusCode);
     QCoro::Task<QList<FeePaymentModel>> getPayments(QString paymentMethodCode, QString search);
+    // One invoice as the server holds it now. An answer that is no object carrying the invoice's
+    // balance fails the read, so a missing balance never reads as nothing owed.
+    QCoro::Task<FeeInvoiceModel> getInvoice(QString invoiceId);
     // The invoices of an invoice list answer, made off the UI thread.
     static QCoro::Task<QList<FeeInvoiceModel>> invoicesOfAnswer(ApiResponse response);
 
