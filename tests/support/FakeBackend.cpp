@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QUrl>
+#include <algorithm>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -60,6 +61,10 @@ void FakeBackend::start() {
 
         {
             std::lock_guard lock(m_mutex);
+            recorded.arrival = int(
+                std::count_if(m_requests.cbegin(), m_requests.cend(), [&](const RecordedRequest& earlier) {
+                    return earlier.method == recorded.method && earlier.path == recorded.path;
+                }));
             m_requests.append(recorded);
         }
         // httplib compresses text and JSON answers for a client that offers "br" or "gzip" (Qt offers

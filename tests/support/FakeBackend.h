@@ -25,6 +25,9 @@ struct RecordedRequest {
     QList<QPair<QString, QString>> query; // decoded query parameters in order
     QMap<QString, QString> headers;       // header names in lower case
     QByteArray body;
+    // How many requests of the same method and path came in before this one since the requests were
+    // last cleared. A route that answers by order reads it here: handlers may run out of that order.
+    int arrival = 0;
 
     QString header(const QString& name) const { return headers.value(name.toLower()); }
     QString queryValue(const QString& name) const;

@@ -254,11 +254,9 @@ private Q_SLOTS:
             if (!page->state().invoicesLoading)
                 shown << numbersOf(page->state().invoices).join(',');
         });
-        auto calls = std::make_shared<std::atomic<int>>(0);
-        const auto route = [calls, firstDelay, secondDelay, firstStatus](const Json& older,
-                                                                         const Json& newer) {
-            return [=](const RecordedRequest&) {
-                if (calls->fetch_add(1) == 0) {
+        const auto route = [firstDelay, secondDelay, firstStatus](const Json& older, const Json& newer) {
+            return [=](const RecordedRequest& request) {
+                if (request.arrival == 0) {
                     FakeResponse response = answer(older, std::chrono::milliseconds(firstDelay));
                     response.status = firstStatus;
                     return response;
@@ -268,9 +266,8 @@ private Q_SLOTS:
         };
         f.backend.on("GET", kInvoices,
                      route(Json::array({invoice("OLD", "1.00")}), Json::array({invoice("NEW", "2.00")})));
-        auto paymentCalls = std::make_shared<std::atomic<int>>(0);
-        f.backend.on("GET", kPayments, [paymentCalls, firstDelay](const RecordedRequest&) {
-            const bool older = paymentCalls->fetch_add(1) == 0;
+        f.backend.on("GET", kPayments, [firstDelay](const RecordedRequest& request) {
+            const bool older = request.arrival == 0;
             return answer(Json::array({payment(older ? "OLD" : "NEW")}),
                           std::chrono::milliseconds(older ? firstDelay : 0));
         });

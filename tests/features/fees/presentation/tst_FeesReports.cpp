@@ -43,7 +43,6 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
-#include <atomic>
 #include <nlohmann/json.hpp>
 
 using namespace std::chrono_literals;
@@ -497,9 +496,9 @@ private Q_SLOTS:
         ReportsFixture f;
         FeesPage* page = f.openPageOn(reports ? FeesPage::ReportsTab : FeesPage::ReceivablesTab);
         const QString path = reports ? kSummary : kReceivables;
-        auto calls = std::make_shared<std::atomic<int>>(0);
-        f.backend.on("GET", path, [calls, reports](const RecordedRequest&) {
-            const bool older = calls->fetch_add(1) == 0;
+        f.backend.on("GET", path, [reports](const RecordedRequest& request) {
+            // The page read the path once as it opened: the older of the two reads is the second.
+            const bool older = request.arrival == 1;
             if (reports)
                 return answer(summary(older ? "OLD" : "NEW"), older ? 600ms : 0ms);
             return answer(receivables(older ? "1" : "2", 0), older ? 600ms : 0ms);
