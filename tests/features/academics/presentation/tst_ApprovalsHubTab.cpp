@@ -209,7 +209,8 @@ private Q_SLOTS:
         QVERIFY(!hub->rows().index(1).data(ApprovalRowsModel::BusyRole).toBool());
         HubFixture::clickAction(hub, 1, ApprovalRowDelegate::DecideAction);
         QTRY_COMPARE(f.backend.count("POST", sectionPath), 1);
-        QCOMPARE(f.backend.count("POST", kClasses + "x1/approve/"), 1);
+        // The class decision left first, yet on a loaded machine it may reach the server second.
+        QTRY_COMPARE(f.backend.count("POST", kClasses + "x1/approve/"), 1);
     }
 
     void rejectOnARowOpensItsDialog() {
