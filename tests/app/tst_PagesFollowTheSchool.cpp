@@ -279,11 +279,12 @@ PageCase classes() {
                                     {"sections", Json::array({{{"id", school + "-a"}, {"name", "A"}}})}};
                     }));
             for (const char* path :
-                 {"/api/v1/academics/approvals/pending/", "/api/v1/academics/class-subjects/",
-                  "/api/v1/academics/subjects/", "/api/v1/teachers/", "/api/v1/academics/periods/",
-                  "/api/v1/academics/academic-years/", "/api/v1/academics/terms/",
-                  "/api/v1/tenants/branches/", "/api/v1/staff/"})
+                 {"/api/v1/academics/class-subjects/", "/api/v1/academics/subjects/", "/api/v1/teachers/",
+                  "/api/v1/academics/periods/", "/api/v1/academics/academic-years/",
+                  "/api/v1/academics/terms/", "/api/v1/tenants/branches/", "/api/v1/staff/"})
                 f.serve(path, [](const std::string&) { return Json::array(); });
+            f.serve("/api/v1/academics/approvals/pending/",
+                    [](const std::string&) { return Json::object(); });
             f.serve("/api/v1/academics/approvals/summary/",
                     [](const std::string&) { return Json::object(); });
         },

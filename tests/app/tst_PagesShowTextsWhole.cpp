@@ -364,11 +364,11 @@ PageCase classes() {
                             return listed;
                         }));
                 for (const char* path :
-                     {"/api/v1/academics/approvals/pending/", "/api/v1/academics/class-subjects/",
-                      "/api/v1/academics/subjects/", "/api/v1/teachers/", "/api/v1/academics/periods/",
-                      "/api/v1/academics/academic-years/", "/api/v1/academics/terms/",
-                      "/api/v1/tenants/branches/", "/api/v1/staff/"})
+                     {"/api/v1/academics/class-subjects/", "/api/v1/academics/subjects/", "/api/v1/teachers/",
+                      "/api/v1/academics/periods/", "/api/v1/academics/academic-years/",
+                      "/api/v1/academics/terms/", "/api/v1/tenants/branches/", "/api/v1/staff/"})
                     f.serve(path, fixed(Json::array()));
+                f.serve("/api/v1/academics/approvals/pending/", fixed(Json::object()));
                 f.serve("/api/v1/academics/approvals/summary/", fixed({{"total_pending", 12}}));
             },
             [](QWidget* window) { return new ClassesPage(0, window); },

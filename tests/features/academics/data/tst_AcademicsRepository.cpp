@@ -85,7 +85,8 @@ private Q_SLOTS:
         QFETCH(Call, call);
         QFETCH(QString, path);
         Repo f;
-        f.backend.on("GET", kApi + path, FakeResponse::json(200, "[]"));
+        // The approvals reads answer with an object, the others with a list.
+        f.backend.on("GET", kApi + path, FakeResponse::json(200, path.contains("approvals") ? "{}" : "[]"));
         call(f.repository);
         const QList<RecordedRequest> sent = f.backend.requests();
         QCOMPARE(sent.size(), 1);
@@ -428,10 +429,11 @@ private Q_SLOTS:
 
         Repo f;
         const QString pending = kApi + "/academics/approvals/pending/";
+        // An answer that is not the approvals object is a failed read, never an empty queue.
         f.backend.on("GET", pending, FakeResponse::json(204, ""));
-        QVERIFY(awaitTask(f.repository.fetchPendingApprovalItemsOrThrow()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchPendingApprovalItemsOrThrow()));
         f.backend.on("GET", pending, FakeResponse::json(200, R"([{"id": 1}])"));
-        QVERIFY(awaitTask(f.repository.fetchPendingApprovalItemsOrThrow()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchPendingApprovalItemsOrThrow()));
         f.backend.on("GET", pending, FakeResponse::json(200, R"({"classes": [{"id": 1}]})"));
         QCOMPARE(awaitTask(f.repository.fetchPendingApprovalItemsOrThrow()).size(), 1);
 
@@ -439,7 +441,9 @@ private Q_SLOTS:
         f.backend.on("GET", summary, FakeResponse::json(200, R"({"classes": 2, "total_pending": 5})"));
         QCOMPARE(awaitTask(f.repository.fetchApprovalsSummaryOrThrow()).totalPending, 5);
         f.backend.on("GET", summary, FakeResponse::json(202, R"({"classes": 2, "total_pending": 5})"));
-        QCOMPARE(awaitTask(f.repository.fetchApprovalsSummaryOrThrow()), ApprovalsSummaryModel());
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchApprovalsSummaryOrThrow()));
+        f.backend.on("GET", summary, FakeResponse::json(200, "[]"));
+        QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchApprovalsSummaryOrThrow()));
     }
 };
 

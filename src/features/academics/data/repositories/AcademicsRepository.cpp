@@ -1,6 +1,7 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/DioException.h"
 #include "core/network/PagedReader.h"
 #include "core/network/WireId.h"
 #include "core/network/WriteOutcome.h"
@@ -59,6 +60,17 @@ template <typename Model> std::optional<Model> createdRecord(const ApiResponse& 
 QString namedTitle(const QString& kind, const Json& object) {
     return kind + QStringLiteral(": ") + jsontext::textOr(object, "name") + QStringLiteral(" (") +
            jsontext::textOr(object, "code") + QLatin1Char(')');
+}
+
+// The object an approvals read answers with. Any other answer is a failed read: taken as no
+// approvals, it would show the office an all-clear the server never gave.
+Json approvalsAnswer(const ApiResponse& response) {
+    Json body = response.statusCode == 200 ? ApiResponse::parseWireJson(response.body) : Json();
+    if (!body.is_object())
+        throw DioException(DioExceptionType::badResponse,
+                           QStringLiteral("The approvals answer of the server holds no approvals."),
+                           RequestOptions{}, response);
+    return body;
 }
 
 PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
@@ -214,15 +226,12 @@ QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachersOrThrow() {
 
 QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummaryOrThrow() {
     const ApiResponse response = co_await m_client.get(kSummary);
-    const Json body = response.statusCode == 200 ? ApiResponse::parseWireJson(response.body) : Json();
-    co_return body.is_object() ? ApprovalsSummaryModel::fromJson(body) : ApprovalsSummaryModel();
+    co_return ApprovalsSummaryModel::fromJson(approvalsAnswer(response));
 }
 
 QCoro::Task<QList<PendingApprovalItemModel>> AcademicsRepository::fetchPendingApprovalItemsOrThrow() {
     const ApiResponse response = co_await m_client.get(kPending);
-    if (response.statusCode != 200)
-        co_return QList<PendingApprovalItemModel>();
-    co_return pendingApprovalItemsFrom(ApiResponse::parseWireJson(response.body));
+    co_return pendingApprovalItemsFrom(approvalsAnswer(response));
 }
 
 QList<PendingApprovalItemModel> AcademicsRepository::pendingApprovalItemsFrom(const Json& body) {
