@@ -1,4 +1,5 @@
 #include "core/network/WriteOutcome.h"
+#include "core/utils/JsonReader.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -17,27 +18,38 @@ using Query = QList<QPair<QString, QString>>;
 class TestLibraryRemoteRepository : public QObject {
     Q_OBJECT
 private slots:
+    // An answer that holds no list fails the read (count -1): taken as no rows, it would show the
+    // desk no loans and no fines owed.
     void listExtraction_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count");
         QTest::newRow("results with strays")
             << QByteArray(R"({"results":[{"id":7,"barcode":"B"},3,"x"]})") << 1;
         QTest::newRow("bare array") << QByteArray(R"([{"id":1},{"id":2}])") << 2;
-        QTest::newRow("object without results") << QByteArray(R"({"count":2})") << 0;
-        QTest::newRow("results not a list") << QByteArray(R"({"results":{"id":1}})") << 0;
-        QTest::newRow("text") << QByteArray(R"("hello")") << 0;
-        QTest::newRow("empty body") << QByteArray() << 0;
+        QTest::newRow("empty list") << QByteArray(R"({"results":[]})") << 0;
+        QTest::newRow("object without results") << QByteArray(R"({"count":2})") << -1;
+        QTest::newRow("results not a list") << QByteArray(R"({"results":{"id":1}})") << -1;
+        QTest::newRow("text") << QByteArray(R"("hello")") << -1;
+        QTest::newRow("empty body") << QByteArray() << -1;
     }
     void listExtraction() {
         QFETCH(QByteArray, body);
+        QFETCH(int, count);
         Fixture f;
         for (const char* path : {"/api/v1/library/copies/", "/api/v1/library/members/",
                                  "/api/v1/library/issues/", "/api/v1/library/fines/"})
             f.backend.on("GET", path, FakeResponse::json(200, body));
-        QTEST(int(awaitTask(f.repository.searchCopies(" x ")).size()), "count");
-        QTEST(int(awaitTask(f.repository.searchMembers("x")).size()), "count");
-        QTEST(int(awaitTask(f.repository.getActiveIssues("")).size()), "count");
-        QTEST(int(awaitTask(f.repository.getFines()).size()), "count");
+        const auto rows = [](auto task) {
+            try {
+                return int(awaitTask(std::move(task)).size());
+            } catch (const JsonFormatError&) {
+                return -1;
+            }
+        };
+        QCOMPARE(rows(f.repository.searchCopies(" x ")), count);
+        QCOMPARE(rows(f.repository.searchMembers("x")), count);
+        QCOMPARE(rows(f.repository.getActiveIssues("")), count);
+        QCOMPARE(rows(f.repository.getFines()), count);
     }
 
     void readQueries() {

@@ -4,23 +4,25 @@
 #include "core/network/ApiPath.h"
 #include "core/network/DioClient.h"
 #include "core/network/WriteOutcome.h"
+#include "core/utils/JsonReader.h"
 
 #include <utility>
 
 namespace {
 using Json = nlohmann::ordered_json;
 
-// A bare array, or an object's "results" array; anything else holds no rows. Elements that are not
-// objects are skipped.
+// A bare array, or an object's "results" array. Any other answer fails the read: taken as no rows,
+// it would show the desk an empty list (no loans, no fines owed) the server never gave. Elements
+// that are not objects are skipped.
 template <typename Model> QList<Model> extractList(const Json& body) {
     const Json* rows = nullptr;
     if (body.is_array())
         rows = &body;
     else if (body.is_object() && body.contains("results") && body["results"].is_array())
         rows = &body["results"];
-    QList<Model> models;
     if (!rows)
-        return models;
+        throw JsonFormatError("a list answer must be a list or hold \"results\"");
+    QList<Model> models;
     for (const Json& element : *rows) {
         if (element.is_object())
             models.append(Model::fromJson(element));
