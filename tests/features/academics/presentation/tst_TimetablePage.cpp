@@ -297,10 +297,11 @@ private slots:
         QVERIFY(!page->listState()->failedPage()->message().isEmpty());
         QVERIFY(page->emptyState()->isHidden() || !page->emptyState()->isVisible());
         // Empty pickers would read as a school without classes.
-        QCOMPARE(static_cast<ChoiceBox*>(page->classBox())->shownText(),
-                 QStringLiteral("Could not load classes"));
-        QCOMPARE(static_cast<ChoiceBox*>(page->sectionBox())->shownText(),
-                 QStringLiteral("Could not load sections"));
+        // The boxes ask for room for their reasons; the page lays them out again when it next can.
+        QTRY_COMPARE(static_cast<ChoiceBox*>(page->classBox())->shownText(),
+                     QStringLiteral("Could not load classes"));
+        QTRY_COMPARE(static_cast<ChoiceBox*>(page->sectionBox())->shownText(),
+                     QStringLiteral("Could not load sections"));
 
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         f.answer();
