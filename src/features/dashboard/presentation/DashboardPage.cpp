@@ -131,8 +131,11 @@ QCoro::Task<> DashboardPage::readPlatform(ReportsRemoteRepository* repository, q
     if (!session || !session->user.isSuperAdmin())
         co_return;
     QCoro::Task<> overview = readOverview(repository, ticket);
-    QCoro::Task<> applications = readApplications(repository, ticket);
-    QCoro::Task<> audit = readAuditLogs(repository, ticket);
+    QCoro::Task<> applications =
+        readRecent(repository->getRecentApplications(kRecentApplications),
+                   &DashboardFigures::recentApplications, "Recent applications", ticket);
+    QCoro::Task<> audit = readRecent(repository->getRecentPlatformAuditLogs(kRecentAuditLogs),
+                                     &DashboardFigures::recentAuditLogs, "Recent audit logs", ticket);
     co_await std::move(overview);
     co_await std::move(applications);
     co_await std::move(audit);
@@ -158,32 +161,20 @@ QCoro::Task<> DashboardPage::readOverview(ReportsRemoteRepository* repository, q
     showFigures();
 }
 
-QCoro::Task<> DashboardPage::readApplications(ReportsRemoteRepository* repository, qint64 ticket) {
+template <typename Item>
+QCoro::Task<> DashboardPage::readRecent(QCoro::Task<QList<Item>> read, QList<Item> DashboardFigures::*slot,
+                                        const char* what, qint64 ticket) {
     const QPointer<DashboardPage> self(this);
-    std::optional<QList<AdminApplicationItem>> applications;
+    std::optional<QList<Item>> rows;
     try {
-        applications = co_await repository->getRecentApplications(kRecentApplications);
+        rows = co_await std::move(read);
     } catch (const std::exception& error) {
-        // The rows of the last good read stay; a failure is not an empty queue.
-        qCWarning(lcDashboard) << "Recent applications not read:" << error.what();
+        // The rows of the last good read stay; a failure is not an empty list.
+        qCWarning(lcDashboard) << what << "not read:" << error.what();
     }
-    if (!self || !m_sequence.isLatest(ticket) || !applications)
+    if (!self || !m_sequence.isLatest(ticket) || !rows)
         co_return;
-    m_figures.recentApplications = std::move(*applications);
-    showFigures();
-}
-
-QCoro::Task<> DashboardPage::readAuditLogs(ReportsRemoteRepository* repository, qint64 ticket) {
-    const QPointer<DashboardPage> self(this);
-    std::optional<QList<PlatformAuditItem>> logs;
-    try {
-        logs = co_await repository->getRecentPlatformAuditLogs(kRecentAuditLogs);
-    } catch (const std::exception& error) {
-        qCWarning(lcDashboard) << "Recent audit logs not read:" << error.what();
-    }
-    if (!self || !m_sequence.isLatest(ticket) || !logs)
-        co_return;
-    m_figures.recentAuditLogs = std::move(*logs);
+    m_figures.*slot = std::move(*rows);
     showFigures();
 }
 

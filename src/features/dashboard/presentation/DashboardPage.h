@@ -49,8 +49,10 @@ private:
     QCoro::Task<> loadDashboardData();
     QCoro::Task<> readPlatform(ReportsRemoteRepository* repository, qint64 ticket);
     QCoro::Task<> readOverview(ReportsRemoteRepository* repository, qint64 ticket);
-    QCoro::Task<> readApplications(ReportsRemoteRepository* repository, qint64 ticket);
-    QCoro::Task<> readAuditLogs(ReportsRemoteRepository* repository, qint64 ticket);
+    // Reads one of the platform's recent lists into `slot`; a failed read keeps the rows it holds.
+    template <typename Item>
+    QCoro::Task<> readRecent(QCoro::Task<QList<Item>> read, QList<Item> DashboardFigures::*slot,
+                             const char* what, qint64 ticket);
     template <typename Report>
     QCoro::Task<> readReport(QCoro::Task<Report> read, ReportCardState<Report> DashboardFigures::*slot,
                              qint64 ticket);
