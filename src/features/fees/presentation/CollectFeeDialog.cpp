@@ -217,7 +217,7 @@ QCoro::Task<> CollectFeeDialog::readSelectedInvoice() {
         co_return;
     const QPointer<CollectFeeDialog> self(this);
     const QString id = m_selected->id;
-    const quint64 ticket = ++m_invoiceReads;
+    const qint64 ticket = m_invoiceReads.next();
     std::optional<FeeInvoiceModel> read;
     try {
         QCoro::Task<FeeInvoiceModel> request = m_fees.getInvoice(id);
@@ -225,7 +225,8 @@ QCoro::Task<> CollectFeeDialog::readSelectedInvoice() {
     } catch (...) {
         // Unread, the balance the page read stays.
     }
-    if (self && read && ticket == m_invoiceReads && m_selected && m_selected->id == id && read->id == id)
+    if (self && read && m_invoiceReads.isLatest(ticket) && m_selected && m_selected->id == id &&
+        read->id == id)
         showRead(*read);
 }
 

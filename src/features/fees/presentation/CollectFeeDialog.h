@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/RequestSequenceTracker.h"
 #include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/data/models/FeePaymentModel.h"
 #include "features/fees/presentation/CollectionOutcome.h"
@@ -108,7 +109,7 @@ private:
 
     std::unique_ptr<TransactionOutcomeVerifier> m_ownVerifier;
     FeeRemoteRepository& m_fees;
-    quint64 m_invoiceReads = 0; // only the answer to the latest read is shown
+    RequestSequenceTracker m_invoiceReads; // only the answer to the latest read is shown
     // The amount still holds the chosen invoice's balance as the form put it there, so a newer
     // balance replaces it; false once entries are filled in or typed.
     bool m_amountIsBalance = true;
