@@ -17,6 +17,7 @@
 #include "features/library/presentation/LoansDeskTab.h"
 #include "features/library/presentation/LoansTableModel.h"
 #include "features/library/services/ActiveLoansCsv.h"
+#include "features/library/services/LibraryDeskReads.h"
 #include "features/productivity/services/UniversalExportService.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -53,7 +54,7 @@ struct Desk {
         page->resize(1280, 800);
         page->show();
         page->tabs()->setCurrentIndex(LibraryCirculationPage::LoansTab);
-        if (!QTest::qWaitFor([this] { return page->activeLoans().size() == kLoans; }, 60000))
+        if (!QTest::qWaitFor([this] { return page->loansTab()->model()->rowCount() == kLoans; }, 60000))
             qWarning("the loans did not arrive");
         QTest::qWait(100);
     }
@@ -96,8 +97,8 @@ void BM_LoansRefreshEndToEnd(benchmark::State& state) {
         painted = false;
         QElapsedTimer timer;
         timer.start();
-        page->loadActiveLoans();
-        while (page->isLoadingLoans())
+        page->reads()->readLoans();
+        while (page->reads()->loans()->isReading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         tab->table()->viewport()->repaint();
         painted = tab->model()->rowCount() == kLoans;
@@ -109,7 +110,7 @@ void BM_LoansRefreshEndToEnd(benchmark::State& state) {
 BENCHMARK(BM_LoansRefreshEndToEnd)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_LoansCsvExport(benchmark::State& state) {
-    const QList<BookIssue> loans = g_desk->page->activeLoans();
+    const QList<BookIssue> loans = g_desk->page->loansTab()->model()->loans();
     for (auto _ : state)
         awaitTask(activeloans::save(loans, kNow.date()));
 }
@@ -117,7 +118,8 @@ BENCHMARK(BM_LoansCsvExport)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_RawSaveFile(benchmark::State& state) {
     const QByteArray bytes =
-        UniversalExportService::buildCsv(activeloans::csvTable(g_desk->page->activeLoans())).toUtf8();
+        UniversalExportService::buildCsv(activeloans::csvTable(g_desk->page->loansTab()->model()->loans()))
+            .toUtf8();
     const QString path = g_desk->backend.dir.downloadsPath() + QStringLiteral("/raw.csv");
     for (auto _ : state) {
         QSaveFile file(path);
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
     {
         Desk desk;
         g_desk = &desk;
-        std::printf("loans shown: %lld\n", static_cast<long long>(desk.page->activeLoans().size()));
+        std::printf("loans shown: %lld\n",
+                    static_cast<long long>(desk.page->loansTab()->model()->loans().size()));
         benchmark::RunSpecifiedBenchmarks();
         g_desk = nullptr;
     }

@@ -19,6 +19,7 @@
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/library/presentation/ReturnDeskTab.h"
+#include "features/library/services/LibraryDeskReads.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/productivity/presentation/GlobalSearchDialog.h"
@@ -198,8 +199,10 @@ PageCase library() {
         [](QWidget& page) {
             auto& desk = as<LibraryCirculationPage>(page);
             // The copies (which carry the marker) may land before the loans.
-            QVERIFY(QTest::qWaitFor([&desk] { return !desk.activeLoans().isEmpty(); }, 5000));
-            desk.handOverLoan(desk.activeLoans().constFirst());
+            const auto* loans = desk.reads()->loans();
+            QVERIFY(QTest::qWaitFor([loans] { return loans->value() && !loans->value()->loans.isEmpty(); },
+                                    5000));
+            desk.handOverLoan(loans->value()->loans.constFirst());
         },
     };
 }

@@ -2,7 +2,7 @@
 
 #include "features/library/presentation/CopyCardDelegate.h"
 #include "features/library/presentation/CopyListModel.h"
-#include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/library/services/LibraryDeskReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ListStateView.h"
@@ -15,9 +15,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CatalogueDeskTab::CatalogueDeskTab(LibraryCirculationPage& page, QWidget* parent)
+CatalogueDeskTab::CatalogueDeskTab(LibraryDeskReads& reads, QWidget* parent)
     : QWidget(parent)
-    , m_page(page)
+    , m_reads(reads)
     , m_search(new QLineEdit)
     , m_searchButton(new QPushButton(QStringLiteral("Search")))
     , m_model(new CopyListModel(this))
@@ -45,17 +45,25 @@ CatalogueDeskTab::CatalogueDeskTab(LibraryCirculationPage& page, QWidget* parent
     m_list->setFrameShape(QFrame::NoFrame);
     layout->addWidget(m_listState, 1);
 
-    // Every load of the list, also the desk's own after a loan or a return, searches what the field
-    // holds; typing alone loads nothing.
+    // Every read of the list, also the desk's own after a loan or a return, searches what the field
+    // holds; typing alone reads nothing.
     connect(m_search, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_page.setCatalogSearch(text); });
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_page.loadCatalog(); });
-    connect(m_searchButton, &QPushButton::clicked, this, [this] { m_page.loadCatalog(); });
-    connect(&m_page, &LibraryCirculationPage::copiesChanged, this, &CatalogueDeskTab::showCopies);
-    connect(m_listState, &ListStateView::retryRequested, this, [this] { m_page.loadCatalog(); });
+            [this](const QString& text) { m_reads.setCatalogSearch(text); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_reads.readCatalog(); });
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { m_reads.readCatalog(); });
+    // The cards take each answer before the list state counts it.
+    connect(m_reads.copies(), &ReadStatus::changed, this, &CatalogueDeskTab::showCopies);
+    m_listState->follow(m_reads.copies());
+    connect(m_listState, &ListStateView::retryRequested, this, [this] { m_reads.readCatalog(); });
     showCopies();
 }
 
+// A new answer replaces the cards, a forgotten read empties them; while a read runs or after it
+// failed the last good cards stay.
 void CatalogueDeskTab::showCopies() {
-    m_model->setCopies(m_page.copies());
+    const ReadState<QList<BookCopy>>* read = m_reads.copies();
+    if (read->isCurrent())
+        m_model->setCopies(*read->value());
+    else if (!read->hasValue() && m_model->rowCount() > 0)
+        m_model->setCopies({});
 }

@@ -4,18 +4,19 @@
 
 class ActionEmptyState;
 class CopyListModel;
-class LibraryCirculationPage;
+class LibraryDeskReads;
 class ListStateView;
 class QLineEdit;
 class QListView;
 class QPushButton;
 
-// "Book Catalogue & Copies": the catalogue's copies, searched on Enter or "Search".
+// "Book Catalogue & Copies": the catalogue's copies, searched on Enter or "Search". The cards and
+// their states follow the desk's catalogue read.
 class CatalogueDeskTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CatalogueDeskTab)
 public:
-    explicit CatalogueDeskTab(LibraryCirculationPage& page, QWidget* parent = nullptr);
+    explicit CatalogueDeskTab(LibraryDeskReads& reads, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return m_search; }
     QPushButton* searchButton() const { return m_searchButton; }
@@ -27,7 +28,7 @@ public:
 private:
     void showCopies();
 
-    LibraryCirculationPage& m_page;
+    LibraryDeskReads& m_reads;
     QLineEdit* m_search;
     QPushButton* m_searchButton;
     CopyListModel* m_model;

@@ -5,7 +5,7 @@
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/FineCardDelegate.h"
 #include "features/library/presentation/FineListModel.h"
-#include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/library/services/LibraryDeskReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ListStateView.h"
@@ -19,10 +19,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-FinesDeskTab::FinesDeskTab(LibraryCirculationPage& page, std::function<LibraryRemoteRepository*()> repository,
+FinesDeskTab::FinesDeskTab(LibraryDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
                            QWidget* parent)
     : QWidget(parent)
-    , m_page(page)
+    , m_reads(reads)
     , m_repository(std::move(repository))
     , m_refresh(new QToolButton)
     , m_model(new FineListModel(this))
@@ -53,13 +53,15 @@ FinesDeskTab::FinesDeskTab(LibraryCirculationPage& page, std::function<LibraryRe
     m_list->setMouseTracking(true);
     layout->addWidget(m_listState, 1);
 
-    connect(m_refresh, &QToolButton::clicked, this, [this] { m_page.loadFines(); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_reads.readFines(); });
     connect(m_delegate, &FineCardDelegate::payClicked, this,
             [this](int row) { openDialog(row, FineWrite::Kind::Pay); });
     connect(m_delegate, &FineCardDelegate::waiveClicked, this,
             [this](int row) { openDialog(row, FineWrite::Kind::Waive); });
-    connect(&m_page, &LibraryCirculationPage::finesChanged, this, &FinesDeskTab::showFines);
-    connect(m_listState, &ListStateView::retryRequested, this, [this] { m_page.loadFines(); });
+    // The cards take each answer before the list state counts it.
+    connect(m_reads.fines(), &ReadStatus::changed, this, &FinesDeskTab::showFines);
+    m_listState->follow(m_reads.fines());
+    connect(m_listState, &ListStateView::retryRequested, this, [this] { m_reads.readFines(); });
     showFines();
 }
 
@@ -115,8 +117,8 @@ QCoro::Task<> FinesDeskTab::runWrite(QPointer<FineWriteDialog> dialog, FineWrite
     const bool uncertain = outcome && outcome->result == WriteResult::inDoubt;
     if (!failure || uncertain) {
         m_awaitingReload.insert(write.fineId);
-        m_page.loadFines();
-        m_page.loadDashboardMetrics();
+        m_reads.readFines();
+        m_reads.readMetrics();
     }
     updateBusy();
     if (!failure) {
@@ -150,10 +152,17 @@ void FinesDeskTab::resetForNewSchool() {
     updateBusy();
 }
 
+// A new answer replaces the cards, a forgotten read empties them; while a read runs or after it
+// failed the last good cards stay.
 void FinesDeskTab::showFines() {
-    // The list now shows the new status of every fine written before this load was applied.
-    m_awaitingReload.clear();
-    m_model->setFines(m_page.fines());
+    const ReadState<QList<LibraryFine>>* read = m_reads.fines();
+    if (read->isCurrent()) {
+        // The list now shows the new status of every fine written before this answer.
+        m_awaitingReload.clear();
+        m_model->setFines(*read->value());
+    } else if (!read->hasValue() && m_model->rowCount() > 0) {
+        m_model->setFines({});
+    }
     updateBusy();
 }
 

@@ -10,20 +10,21 @@
 
 class FineCardDelegate;
 class FineListModel;
-class LibraryCirculationPage;
+class LibraryDeskReads;
 class LibraryRemoteRepository;
 class ListStateView;
 class QListView;
 class QToolButton;
 
-// "Fines & Penalties": every fine the server lists, with payment and waiver of a pending one.
+// "Fines & Penalties": every fine the server lists, with payment and waiver of a pending one. The
+// cards and their states follow the desk's fines read.
 // A fine's buttons stay disabled from the moment its write is confirmed until a reload shows the
 // fine's new status, so one fine cannot be paid twice by a quick second click.
 class FinesDeskTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FinesDeskTab)
 public:
-    FinesDeskTab(LibraryCirculationPage& page, std::function<LibraryRemoteRepository*()> repository,
+    FinesDeskTab(LibraryDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
                  QWidget* parent = nullptr);
     ~FinesDeskTab() override;
 
@@ -42,7 +43,7 @@ private:
     void showFines();
     void updateBusy();
 
-    LibraryCirculationPage& m_page;
+    LibraryDeskReads& m_reads;
     std::function<LibraryRemoteRepository*()> m_repository;
     QToolButton* m_refresh;
     FineListModel* m_model;

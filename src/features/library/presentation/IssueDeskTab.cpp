@@ -1,11 +1,12 @@
 #include "features/library/presentation/IssueDeskTab.h"
 
+#include "core/network/WordedRead.h"
 #include "core/network/WriteInFlight.h"
 #include "core/utils/Clock.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
-#include "features/library/presentation/DeskFailureText.h"
 #include "features/library/presentation/LibraryDates.h"
 #include "features/library/presentation/SummaryCard.h"
+#include "features/library/services/LibraryReadWords.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/MnemonicText.h"
@@ -60,6 +61,8 @@ IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository,
     , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
     , m_copyCard(new SummaryCard(QStringLiteral("menu_book"), QStringLiteral("No Book Copy Scanned")))
     , m_memberCard(new SummaryCard(QStringLiteral("person"), QStringLiteral("No Member Identified")))
+    , m_copyLookup(new ReadState<std::optional<BookCopy>>(this))
+    , m_memberLookup(new ReadState<std::optional<LibraryMember>>(this))
     , m_dueDate(Clock::now().addSecs(kLoanDays * kSecondsPerDay)) {
     const ThemeColors& theme = AppTheme::current();
     auto* layout = new QHBoxLayout(this);
@@ -108,8 +111,26 @@ IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository,
     connect(m_daysTimer, &QTimer::timeout, this, &IssueDeskTab::updateDueDate);
     connect(m_dueButton, &QPushButton::clicked, this, [this] { pickDueDate(); });
     connect(m_confirm, &QPushButton::clicked, this, &IssueDeskTab::submitIssue);
+    connect(m_copyLookup, &ReadStatus::changed, this, [this] {
+        showCopy();
+        updateConfirm();
+    });
+    connect(m_memberLookup, &ReadStatus::changed, this, [this] {
+        showMember();
+        updateConfirm();
+    });
     updateDueDate();
     updateConfirm();
+}
+
+// What the last lookup found while it stands; none before one, after one that failed or found
+// nothing, and after the loan was made.
+std::optional<BookCopy> IssueDeskTab::selectedCopy() const {
+    return m_copyLookup->isKnown() ? *m_copyLookup->value() : std::nullopt;
+}
+
+std::optional<LibraryMember> IssueDeskTab::selectedMember() const {
+    return m_memberLookup->isKnown() ? *m_memberLookup->value() : std::nullopt;
 }
 
 void IssueDeskTab::setDueDay(QDate day) {
@@ -136,25 +157,14 @@ QCoro::Task<> IssueDeskTab::runCopyLookup(QString text) {
     LibraryRemoteRepository* library = repository();
     if (!library)
         co_return;
-    const qint64 ticket = m_copyLookups.next();
-    m_copyLookupRunning = true;
-    updateConfirm();
     QPointer<IssueDeskTab> self(this);
-    std::optional<BookCopy> copy;
-    std::exception_ptr failure;
-    try {
-        copy = co_await library->getCopyByBarcode(text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !m_copyLookups.isLatest(ticket))
+    QCoro::Task<bool> reading = readWorded(
+        m_copyLookup, [library, text] { return library->getCopyByBarcode(text); }, libraryFailureReason);
+    if (!co_await std::move(reading) || !self)
         co_return;
-    m_copyLookupRunning = false;
-    m_selectedCopy = copy;
-    showCopy();
-    updateConfirm();
-    if (failure)
-        emit statusMessage(readFailureText(failure));
+    const std::optional<BookCopy> copy = selectedCopy();
+    if (m_copyLookup->failure())
+        emit statusMessage(m_copyLookup->failureReason());
     else if (!copy)
         emit statusMessage(QStringLiteral("No book copy found for accession/barcode: ") + text);
     else if (copy->isAvailable())
@@ -169,25 +179,14 @@ QCoro::Task<> IssueDeskTab::runMemberLookup(QString text) {
     LibraryRemoteRepository* library = repository();
     if (!library)
         co_return;
-    const qint64 ticket = m_memberLookups.next();
-    m_memberLookupRunning = true;
-    updateConfirm();
     QPointer<IssueDeskTab> self(this);
-    std::optional<LibraryMember> member;
-    std::exception_ptr failure;
-    try {
-        member = co_await library->getMemberByNumber(text);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !m_memberLookups.isLatest(ticket))
+    QCoro::Task<bool> reading = readWorded(
+        m_memberLookup, [library, text] { return library->getMemberByNumber(text); }, libraryFailureReason);
+    if (!co_await std::move(reading) || !self)
         co_return;
-    m_memberLookupRunning = false;
-    m_selectedMember = member;
-    showMember();
-    updateConfirm();
-    if (failure)
-        emit statusMessage(readFailureText(failure));
+    const std::optional<LibraryMember> member = selectedMember();
+    if (m_memberLookup->failure())
+        emit statusMessage(m_memberLookup->failureReason());
     else if (!member)
         emit statusMessage(QStringLiteral("No library member found for identifier: ") + text);
     else if (member->isActive())
@@ -199,14 +198,15 @@ QCoro::Task<> IssueDeskTab::runMemberLookup(QString text) {
 }
 
 void IssueDeskTab::submitIssue() {
-    if (m_isIssuing || m_copyLookupRunning || m_memberLookupRunning)
+    if (m_isIssuing || m_copyLookup->isReading() || m_memberLookup->isReading())
         return;
-    if (!m_selectedCopy || !m_selectedMember) {
+    const std::optional<BookCopy> copy = selectedCopy();
+    if (!copy || !selectedMember()) {
         SnackBar::show(this, QStringLiteral("Please select both a valid Book Copy and Library Member."));
         return;
     }
-    if (!m_selectedCopy->isAvailable()) {
-        SnackBar::show(this, QStringLiteral("Cannot issue: Copy status is %1.").arg(m_selectedCopy->status));
+    if (!copy->isAvailable()) {
+        SnackBar::show(this, QStringLiteral("Cannot issue: Copy status is %1.").arg(copy->status));
         return;
     }
     runIssue();
@@ -216,8 +216,8 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     LibraryRemoteRepository* library = repository();
     if (!library)
         co_return;
-    const BookCopy copy = *m_selectedCopy;
-    const LibraryMember member = *m_selectedMember;
+    const BookCopy copy = *selectedCopy();
+    const LibraryMember member = *selectedMember();
     const QDateTime due = m_dueDate;
     const QString notes = m_notesField->text();
     const QString key = m_intentKey.keyFor({copy.id, member.id, due.date().toString(Qt::ISODate), notes});
@@ -246,13 +246,11 @@ QCoro::Task<> IssueDeskTab::runIssue() {
                            .arg(issued->issueNumber, issued->dueDate.toString(librarydates::kDayFormat)),
                        SnackBar::Kind::Success);
         m_intentKey.renew();
-        m_selectedCopy.reset();
-        m_selectedMember.reset();
+        m_copyLookup->forget();
+        m_memberLookup->forget();
         m_copyField->clear();
         m_memberField->clear();
         m_notesField->clear();
-        showCopy();
-        showMember();
         emit statusMessage(QStringLiteral("Loan created successfully."));
         emit circulationChanged();
         co_return;
@@ -291,27 +289,21 @@ void IssueDeskTab::pickDueDate() {
 
 void IssueDeskTab::resetForNewSchool() {
     ++m_school;
-    m_copyLookups.next();
-    m_memberLookups.next();
-    m_copyLookupRunning = false;
-    m_memberLookupRunning = false;
-    m_selectedCopy.reset();
-    m_selectedMember.reset();
+    m_copyLookup->forget();
+    m_memberLookup->forget();
     m_intentKey.renew();
     m_copyField->clear();
     m_memberField->clear();
     m_notesField->clear();
-    showCopy();
-    showMember();
-    updateConfirm();
 }
 
 void IssueDeskTab::showCopy() {
-    if (!m_selectedCopy) {
+    const std::optional<BookCopy> selected = selectedCopy();
+    if (!selected) {
         m_copyCard->showPlaceholder();
         return;
     }
-    const BookCopy& copy = *m_selectedCopy;
+    const BookCopy& copy = *selected;
     m_copyCard->showRecord(copy.bookTitle, copy.status, copy.isAvailable(),
                            {{QStringLiteral("Accession #"), copy.accessionNumber},
                             {QStringLiteral("Barcode"), copy.barcode},
@@ -320,11 +312,12 @@ void IssueDeskTab::showCopy() {
 }
 
 void IssueDeskTab::showMember() {
-    if (!m_selectedMember) {
+    const std::optional<LibraryMember> selected = selectedMember();
+    if (!selected) {
         m_memberCard->showPlaceholder();
         return;
     }
-    const LibraryMember& member = *m_selectedMember;
+    const LibraryMember& member = *selected;
     // The librarian checks the borrower by name; a number alone is all an unnamed record gives.
     const QString title =
         member.fullName.isEmpty() ? QStringLiteral("Member: ") + member.memberNumber : member.fullName;
@@ -337,7 +330,7 @@ void IssueDeskTab::showMember() {
 }
 
 void IssueDeskTab::updateConfirm() {
-    m_confirm->setEnabled(!m_isIssuing && !m_copyLookupRunning && !m_memberLookupRunning);
+    m_confirm->setEnabled(!m_isIssuing && !m_copyLookup->isReading() && !m_memberLookup->isReading());
     // A new icon lays the button out again, and with it the desk: only when issuing starts or ends.
     if (m_confirmRing->isHidden() != m_isIssuing)
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/IntentKey.h"
-#include "core/utils/RequestSequenceTracker.h"
+#include "core/network/ReadState.h"
 #include "features/library/data/models/BookCopy.h"
 #include "features/library/data/models/LibraryMember.h"
 
@@ -20,8 +20,9 @@ class QTimer;
 class SummaryCard;
 
 // "Check-Out / Issue": identify a copy and a member by scan or by hand, set the due date and notes,
-// and lend. Lookups that a newer one overtook are dropped, and confirming waits until both lookups
-// have answered.
+// and lend. Each lookup is a read of its own: the card shows what its last lookup found (nothing
+// after one that failed), a lookup a newer one overtook is dropped, and confirming waits until
+// both lookups have answered.
 class IssueDeskTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IssueDeskTab)
@@ -38,8 +39,10 @@ public:
     QPushButton* confirmButton() const { return m_confirm; }
     SummaryCard* copyCard() const { return m_copyCard; }
     SummaryCard* memberCard() const { return m_memberCard; }
-    const std::optional<BookCopy>& selectedCopy() const { return m_selectedCopy; }
-    const std::optional<LibraryMember>& selectedMember() const { return m_selectedMember; }
+    std::optional<BookCopy> selectedCopy() const;
+    std::optional<LibraryMember> selectedMember() const;
+    ReadState<std::optional<BookCopy>>* copyLookup() const { return m_copyLookup; }
+    ReadState<std::optional<LibraryMember>>* memberLookup() const { return m_memberLookup; }
     QDateTime dueDate() const { return m_dueDate; }
     // Local midnight of `day`, as the date picker sets it.
     void setDueDay(QDate day);
@@ -82,14 +85,11 @@ private:
     SummaryCard* m_copyCard;
     SummaryCard* m_memberCard;
 
-    std::optional<BookCopy> m_selectedCopy;
-    std::optional<LibraryMember> m_selectedMember;
+    ReadState<std::optional<BookCopy>>* m_copyLookup;
+    ReadState<std::optional<LibraryMember>>* m_memberLookup;
     QDateTime m_dueDate;
     bool m_isIssuing = false;
-    bool m_copyLookupRunning = false;
-    bool m_memberLookupRunning = false;
-    RequestSequenceTracker m_copyLookups;
-    RequestSequenceTracker m_memberLookups;
-    qint64 m_school = 0; // raised on every school switch; answers of an older school are dropped
+    qint64 m_school =
+        0; // raised on every school switch; an issue's answer under an older school is not shown
     IntentKey m_intentKey;
 };

@@ -6,8 +6,8 @@
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/CatalogueDeskTab.h"
-#include "features/library/presentation/DeskFailureText.h"
 #include "features/library/presentation/DeskTabWidget.h"
+#include "features/library/presentation/FigureReadNotice.h"
 #include "features/library/presentation/FinesDeskTab.h"
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryKpiCard.h"
@@ -16,12 +16,12 @@
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/services/HardwareBarcodeScannerListener.h"
+#include "features/library/services/LibraryDeskReads.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/FittingScrollArea.h"
-#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/TabStrip.h"
@@ -51,6 +51,7 @@ bool isMemberNumber(const QString& code) {
 LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* parent,
                                                ScannerClock scannerClock)
     : QWidget(parent)
+    , m_reads(new LibraryDeskReads([this] { return repository(); }, this))
     , m_tabs(new DeskTabWidget)
     , m_banner(new StatusBanner)
     , m_issueTab(new IssueDeskTab([this] { return repository(); }))
@@ -60,9 +61,9 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     layout->setSpacing(16);
     layout->addWidget(buildHeaderBar());
     tabstrip::keepInView(m_tabs->tabBar());
-    m_loansTab = new LoansDeskTab(*this);
-    m_catalogueTab = new CatalogueDeskTab(*this);
-    m_finesTab = new FinesDeskTab(*this, [this] { return repository(); });
+    m_loansTab = new LoansDeskTab(*m_reads);
+    m_catalogueTab = new CatalogueDeskTab(*m_reads);
+    m_finesTab = new FinesDeskTab(*m_reads, [this] { return repository(); });
     const QList<std::pair<QWidget*, QString>> tabs{
         {m_issueTab, QStringLiteral("Check-Out / Issue")},
         {m_returnTab, QStringLiteral("Check-In / Return")},
@@ -93,8 +94,10 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
         [this](const GlobalKeyEvent& event) { return acceptsScannerKey(event); }, std::move(scannerClock));
     m_scannerListener->attach();
     auto* school = activeSchoolScope(this);
-    for (RequestSequenceTracker* loads : {&m_metricsLoads, &m_loanLoads, &m_catalogLoads, &m_fineLoads})
-        school->track(*loads);
+    QList<ReadStatus*> reads = m_reads->all();
+    reads << m_issueTab->copyLookup() << m_issueTab->memberLookup() << m_returnTab->loanLookup();
+    for (ReadStatus* read : reads)
+        school->track(read);
     connect(school, &SchoolScope::cleared, this, &LibraryCirculationPage::clearSchoolData);
     connect(school, &SchoolScope::reloadRequested, this, &LibraryCirculationPage::loadInitialData);
     loadInitialData();
@@ -146,6 +149,10 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
         m_kpiCards.append(card);
     }
     layout->addWidget(strip);
+    m_figuresNotice = new FigureReadNotice(m_reads->metrics());
+    connect(m_figuresNotice, &FigureReadNotice::retryRequested, this, [this] { m_reads->readMetrics(); });
+    layout->addWidget(m_figuresNotice);
+    connect(m_reads->metrics(), &ReadStatus::changed, this, &LibraryCirculationPage::showMetrics);
     showMetrics();
     return header;
 }
@@ -157,94 +164,7 @@ LibraryRemoteRepository* LibraryCirculationPage::repository() const {
 }
 
 void LibraryCirculationPage::loadInitialData() {
-    loadDashboardMetrics();
-    loadActiveLoans();
-    loadCatalog();
-    loadFines();
-}
-
-void LibraryCirculationPage::loadDashboardMetrics() {
-    runDashboardMetrics();
-}
-
-void LibraryCirculationPage::loadActiveLoans() {
-    const QString search = m_loanSearch;
-    const bool overdueOnly = m_showOverdueOnly;
-    runListLoad<BookIssue>(m_loanLoads, m_isLoadingLoans, m_activeLoans,
-                           &LibraryCirculationPage::activeLoansChanged, m_loansTab->listState(),
-                           [search, overdueOnly](LibraryRemoteRepository& library) {
-                               return library.getActiveIssues(search, overdueOnly);
-                           });
-}
-
-void LibraryCirculationPage::loadCatalog() {
-    const QString search = m_catalogSearch;
-    runListLoad<BookCopy>(
-        m_catalogLoads, m_isLoadingCatalog, m_copies, &LibraryCirculationPage::copiesChanged,
-        m_catalogueTab->listState(),
-        [search](LibraryRemoteRepository& library) { return library.searchCopies(search); });
-}
-
-void LibraryCirculationPage::loadFines() {
-    runListLoad<LibraryFine>(m_fineLoads, m_isLoadingFines, m_fines, &LibraryCirculationPage::finesChanged,
-                             m_finesTab->listState(),
-                             [](LibraryRemoteRepository& library) { return library.getFines(); });
-}
-
-QCoro::Task<> LibraryCirculationPage::runDashboardMetrics() {
-    LibraryRemoteRepository* library = repository();
-    if (!library)
-        co_return;
-    const qint64 ticket = m_metricsLoads.next();
-    QPointer<LibraryCirculationPage> self(this);
-    try {
-        const LibraryDashboardMetrics metrics = co_await library->getDashboardMetrics();
-        if (!self || !m_metricsLoads.isLatest(ticket))
-            co_return;
-        m_metrics = metrics;
-        showMetrics();
-    } catch (...) {
-        if (self && m_metricsLoads.isLatest(ticket))
-            setStatusMessage(readFailureText(std::current_exception()));
-    }
-}
-
-// The three lists load alike: the filters as they stand when the load starts, the answer applied
-// only when no newer load of the same list was started meanwhile.
-template <typename Item>
-QCoro::Task<> LibraryCirculationPage::runListLoad(RequestSequenceTracker& loads, bool& loading,
-                                                  QList<Item>& list,
-                                                  void (LibraryCirculationPage::*changed)(),
-                                                  ListStateView* state, ListFetch<Item> fetch) {
-    LibraryRemoteRepository* library = repository();
-    if (!library)
-        co_return;
-    const qint64 ticket = loads.next();
-    loading = true;
-    state->beginRead();
-    emit loadingChanged();
-    QPointer<LibraryCirculationPage> self(this);
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<QList<Item>> read = fetch(*library);
-        QList<Item> items = co_await std::move(read);
-        if (self && loads.isLatest(ticket)) {
-            list = std::move(items);
-            emit(this->*changed)();
-            state->showRows(int(list.size()));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !loads.isLatest(ticket))
-        co_return;
-    loading = false;
-    emit loadingChanged();
-    if (failure) {
-        const QString reason = readFailureText(failure);
-        state->showFailure(reason);
-        setStatusMessage(reason);
-    }
+    m_reads->readAll();
 }
 
 void LibraryCirculationPage::handleBarcodeScanned(const QString& rawCode) {
@@ -309,35 +229,28 @@ void LibraryCirculationPage::setStatusMessage(const QString& message) {
     m_banner->setMessage(message);
 }
 
+// The figures of the last good read while it is known; dashes before one, after a failed read and
+// after a school switch. A figure the answer left out stays a dash.
 void LibraryCirculationPage::showMetrics() {
     if (m_kpiCards.size() != 6)
         return;
-    const QList<std::optional<qint64>> counts = {m_metrics.totalCopies, m_metrics.availableCopies,
-                                                 m_metrics.issuedCopies, m_metrics.overdueIssues,
-                                                 m_metrics.activeMembers};
+    const ReadState<LibraryDashboardMetrics>* read = m_reads->metrics();
+    const LibraryDashboardMetrics metrics = read->isKnown() ? *read->value() : LibraryDashboardMetrics{};
+    const QList<std::optional<qint64>> counts = {metrics.totalCopies, metrics.availableCopies,
+                                                 metrics.issuedCopies, metrics.overdueIssues,
+                                                 metrics.activeMembers};
     for (int i = 0; i < counts.size(); ++i)
         m_kpiCards[i]->setValue(counts[i] ? std::optional<QString>(countText(*counts[i])) : std::nullopt);
-    const std::optional<Money>& fines = m_metrics.outstandingFines;
+    const std::optional<Money>& fines = metrics.outstandingFines;
     m_kpiCards[5]->setValue(fines ? std::optional<QString>(QStringLiteral("PKR ") + fines->format(0, true))
                                   : std::nullopt);
 }
 
-// What the old school's reads showed, and the selections made from them, must not travel with the
-// new school's headers.
+// The selections made from the old school's reads, and the entries typed for them, must not travel
+// with the new school's headers; the reads themselves are forgotten by the school scope.
 void LibraryCirculationPage::clearSchoolData() {
     m_issueTab->resetForNewSchool();
     m_returnTab->resetForNewSchool();
     m_finesTab->resetForNewSchool();
-    m_metrics = {};
-    m_activeLoans.clear();
-    m_copies.clear();
-    m_fines.clear();
-    showMetrics();
-    emit activeLoansChanged();
-    emit copiesChanged();
-    emit finesChanged();
-    for (ListStateView* state :
-         {m_loansTab->listState(), m_catalogueTab->listState(), m_finesTab->listState()})
-        state->clear();
     m_banner->setMessage(std::nullopt);
 }

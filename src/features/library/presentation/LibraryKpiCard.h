@@ -17,8 +17,11 @@ public:
     LibraryKpiCard(const QString& iconName, const QString& label, const QColor& colour,
                    QWidget* parent = nullptr);
 
+    // std::nullopt shows the figure as unknown.
     void setValue(const std::optional<QString>& value);
     std::optional<QString> value() const;
+    // The card shows a figure, not the dash of an unknown one.
+    bool isKnown() const { return value().has_value(); }
 
 private:
     FigureValue* m_value;

@@ -3,9 +3,9 @@
 #include "core/network/FailureMessage.h"
 #include "core/utils/Clock.h"
 #include "features/library/presentation/CellButtonDelegate.h"
-#include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/library/presentation/LoansTableModel.h"
 #include "features/library/services/ActiveLoansCsv.h"
+#include "features/library/services/LibraryDeskReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ColumnShares.h"
@@ -25,9 +25,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
+LoansDeskTab::LoansDeskTab(LibraryDeskReads& reads, QWidget* parent)
     : QWidget(parent)
-    , m_page(page)
+    , m_reads(reads)
     , m_search(new QLineEdit)
     , m_overdueOnly(new QCheckBox(QStringLiteral("Show Overdue Only")))
     , m_export(new QPushButton(QStringLiteral("Export Loans (CSV)")))
@@ -76,30 +76,41 @@ LoansDeskTab::LoansDeskTab(LibraryCirculationPage& page, QWidget* parent)
     new ColumnShares(m_table, shares);
     layout->addWidget(m_listState, 1);
 
-    // Every load of the list, also the desk's own after a loan or a return, searches what the field
-    // holds; typing alone loads nothing.
+    // Every read of the list, also the desk's own after a loan or a return, searches what the field
+    // holds; typing alone reads nothing.
     connect(m_search, &QLineEdit::textChanged, this,
-            [this](const QString& text) { m_page.setLoanSearch(text); });
-    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_page.loadActiveLoans(); });
+            [this](const QString& text) { m_reads.setLoanSearch(text); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { m_reads.readLoans(); });
     connect(m_overdueOnly, &QCheckBox::toggled, this, [this](bool checked) {
-        m_page.setShowOverdueOnly(checked);
-        m_page.loadActiveLoans();
+        m_reads.setShowOverdueOnly(checked);
+        m_reads.readLoans();
     });
-    connect(m_refresh, &QToolButton::clicked, this, [this] { m_page.loadActiveLoans(); });
+    connect(m_refresh, &QToolButton::clicked, this, [this] { m_reads.readLoans(); });
     connect(m_export, &QPushButton::clicked, this, &LoansDeskTab::exportLoans);
     connect(m_returnButtons, &CellButtonDelegate::clicked, this,
             [this](int row) { emit returnRequested(m_model->loan(row)); });
-    connect(&m_page, &LibraryCirculationPage::activeLoansChanged, this, &LoansDeskTab::showLoans);
+    // The table takes each answer before the list state counts it.
+    const ReadState<LibraryDeskReads::Loans>* loans = m_reads.loans();
+    connect(loans, &ReadStatus::changed, this, &LoansDeskTab::showLoans);
+    const auto rows = [loans] { return loans->value() ? int(loans->value()->loans.size()) : 0; };
+    m_listState->follow(loans, rows, rows);
     connect(m_listState, &ListStateView::stateChanged, this, &LoansDeskTab::updateState);
-    connect(m_listState, &ListStateView::retryRequested, this, [this] { m_page.loadActiveLoans(); });
+    connect(m_listState, &ListStateView::retryRequested, this, [this] { m_reads.readLoans(); });
     showLoans();
 }
 
+// A new answer replaces the rows, a forgotten read empties them; while a read runs or after it
+// failed the last good rows stay.
 void LoansDeskTab::showLoans() {
-    m_model->setLoans(m_page.activeLoans());
-    // The empty text names the filter of the read whose answer it is.
-    m_empty->setTitle(m_page.showOverdueOnly() ? QStringLiteral("No overdue loans found.")
-                                               : QStringLiteral("No active borrowed books."));
+    const ReadState<LibraryDeskReads::Loans>* read = m_reads.loans();
+    if (read->isCurrent()) {
+        m_model->setLoans(read->value()->loans);
+        // The empty text names the filter of the read whose answer it is.
+        m_empty->setTitle(read->value()->overdueOnly ? QStringLiteral("No overdue loans found.")
+                                                     : QStringLiteral("No active borrowed books."));
+    } else if (!read->hasValue() && m_model->rowCount() > 0) {
+        m_model->setLoans({});
+    }
     updateState();
 }
 

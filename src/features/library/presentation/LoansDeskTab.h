@@ -7,7 +7,7 @@
 
 class ActionEmptyState;
 class CellButtonDelegate;
-class LibraryCirculationPage;
+class LibraryDeskReads;
 class ListStateView;
 class LoansTableModel;
 class QCheckBox;
@@ -17,12 +17,13 @@ class QTableView;
 class QToolButton;
 
 // "Active & Overdue Loans": the open loans, searched on Enter and optionally only the overdue ones,
-// with a return started from a row and the list exported as a CSV file.
+// with a return started from a row and the list exported as a CSV file. The table and its states
+// follow the desk's loans read.
 class LoansDeskTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LoansDeskTab)
 public:
-    explicit LoansDeskTab(LibraryCirculationPage& page, QWidget* parent = nullptr);
+    explicit LoansDeskTab(LibraryDeskReads& reads, QWidget* parent = nullptr);
 
     QLineEdit* searchField() const { return m_search; }
     QCheckBox* overdueOnlyBox() const { return m_overdueOnly; }
@@ -44,7 +45,7 @@ private:
     bool canExport() const;
     void updateState();
 
-    LibraryCirculationPage& m_page;
+    LibraryDeskReads& m_reads;
     QLineEdit* m_search;
     QCheckBox* m_overdueOnly;
     QPushButton* m_export;

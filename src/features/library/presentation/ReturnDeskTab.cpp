@@ -1,9 +1,11 @@
 #include "features/library/presentation/ReturnDeskTab.h"
 
+#include "core/network/WordedRead.h"
 #include "core/network/WriteInFlight.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
-#include "features/library/presentation/DeskFailureText.h"
 #include "features/library/presentation/LibraryDates.h"
+#include "features/library/services/LibraryReadWords.h"
+#include "features/library/services/OpenLoanLookup.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
@@ -23,24 +25,6 @@
 
 namespace {
 const QString kGood = QStringLiteral("GOOD");
-
-// The loan in `loans` whose accession number (any case) or copy id (exactly) is `code`.
-std::optional<BookIssue> loanOfCode(const QList<BookIssue>& loans, const QString& code) {
-    const QString upper = code.toUpper();
-    for (const BookIssue& loan : loans) {
-        if (loan.accessionNumber.toUpper() == upper || loan.bookCopy == code)
-            return loan;
-    }
-    return std::nullopt;
-}
-
-std::optional<BookIssue> loanOfCopy(const QList<BookIssue>& loans, const QString& copyId) {
-    for (const BookIssue& loan : loans) {
-        if (loan.bookCopy == copyId)
-            return loan;
-    }
-    return std::nullopt;
-}
 
 // A grey label over a value, for the loan card's row of three.
 QLabel* labelledValue(QHBoxLayout* row, const QString& label) {
@@ -68,7 +52,8 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     , m_cardIcon(new QLabel)
     , m_cardTitle(new QLabel)
     , m_cardSubtitle(new QLabel)
-    , m_overdueBadge(new QLabel) {
+    , m_overdueBadge(new QLabel)
+    , m_loanLookup(new ReadState<std::optional<BookIssue>>(this)) {
     const ThemeColors& theme = AppTheme::current();
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Scan Book Accession or Barcode for Return"));
@@ -127,7 +112,14 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     connect(m_returnField, &QLineEdit::returnPressed, this, [this] { lookupLoan(m_returnField->text()); });
     connect(find, &QPushButton::clicked, this, [this] { lookupLoan(m_returnField->text()); });
     connect(m_confirm, &QPushButton::clicked, this, &ReturnDeskTab::submitReturn);
+    connect(m_loanLookup, &ReadStatus::changed, this, &ReturnDeskTab::showCard);
     updateConfirm();
+}
+
+// The loan the last lookup found while it stands; none before one, after one that failed or found
+// nothing, and after the return.
+std::optional<BookIssue> ReturnDeskTab::selectedIssue() const {
+    return m_loanLookup->isKnown() ? *m_loanLookup->value() : std::nullopt;
 }
 
 QString ReturnDeskTab::overdueBadgeText() const {
@@ -148,43 +140,32 @@ QCoro::Task<> ReturnDeskTab::runLookup(QString text) {
     LibraryRemoteRepository* library = repository();
     if (!library)
         co_return;
-    const QString code = text.trimmed();
-    const qint64 ticket = m_lookups.next();
     QPointer<ReturnDeskTab> self(this);
-    std::optional<BookIssue> match;
-    std::exception_ptr failure;
-    try {
-        const QList<BookIssue> loans = co_await library->getActiveIssues(code);
-        match = loanOfCode(loans, code);
-        // A barcode is known only to the copy: resolve it there and take that copy's loan.
-        if (!match && !loans.isEmpty() && self) {
-            const std::optional<BookCopy> copy = co_await library->getCopyByBarcode(code);
-            if (copy)
-                match = loanOfCopy(loans, copy->id);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !m_lookups.isLatest(ticket))
+    QCoro::Task<bool> reading = readWorded(
+        m_loanLookup, [library, text] { return findOpenLoan(library, text); }, libraryFailureReason);
+    if (!co_await std::move(reading) || !self)
         co_return;
-    select(match);
-    if (failure)
-        emit statusMessage(readFailureText(failure));
+    resetEntries();
+    const std::optional<BookIssue> match = selectedIssue();
+    if (m_loanLookup->failure())
+        emit statusMessage(m_loanLookup->failureReason());
     else if (!match)
         emit statusMessage(QStringLiteral("No active loan found for copy: ") + text);
     else
         emit statusMessage(QStringLiteral("Active loan found for \"%1\".").arg(match->bookTitle));
 }
 
+// The loan comes from the loans list's good read: it lands as this lookup's answer.
 void ReturnDeskTab::showLoan(const BookIssue& issue) {
-    m_lookups.next();
-    select(issue);
+    const qint64 ticket = m_loanLookup->begin();
+    m_loanLookup->succeed(ticket, issue);
+    resetEntries();
 }
 
 void ReturnDeskTab::submitReturn() {
     if (m_isReturning)
         return;
-    if (!m_selectedIssue) {
+    if (!selectedIssue()) {
         SnackBar::show(this, QStringLiteral("Please select an active loan to return."));
         return;
     }
@@ -195,7 +176,7 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     LibraryRemoteRepository* library = repository();
     if (!library)
         co_return;
-    const BookIssue loan = *m_selectedIssue;
+    const BookIssue loan = *selectedIssue();
     const QString condition = returnCondition();
     const QString remarks = m_remarksField->text();
     const QString key = m_intentKey.keyFor({loan.id, condition, remarks});
@@ -237,7 +218,8 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     SnackBar::show(this, QStringLiteral("Success: Return recorded for \"%1\".").arg(loan.bookTitle),
                    SnackBar::Kind::Success);
     m_returnField->clear();
-    select(std::nullopt);
+    m_loanLookup->forget();
+    resetEntries();
     emit statusMessage(QStringLiteral("Return processed successfully."));
     emit circulationChanged();
 }
@@ -258,11 +240,11 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || school != m_school || m_isReturning || !m_selectedIssue || m_selectedIssue->id != loan.id)
+    if (!self || school != m_school || m_isReturning || !selectedIssue() || selectedIssue()->id != loan.id)
         co_return;
     // Unread, the return stays in doubt: the card and the snack bar's warning stand.
     if (failure) {
-        emit statusMessage(readFailureText(failure));
+        emit statusMessage(libraryFailureReason(ReadFailure::of(failure)));
         co_return;
     }
     const bool stillOpen = std::any_of(open.cbegin(), open.cend(),
@@ -276,7 +258,8 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     }
     m_intentKey.renew();
     m_returnField->clear();
-    select(std::nullopt);
+    m_loanLookup->forget();
+    resetEntries();
     settleDoubt(QStringLiteral("Return confirmed: \"%1\" is no longer on loan.").arg(loan.bookTitle),
                 SnackBar::Kind::Success);
 }
@@ -292,22 +275,25 @@ void ReturnDeskTab::settleDoubt(const QString& outcome, SnackBar::Kind kind) {
 void ReturnDeskTab::resetForNewSchool() {
     ++m_school;
     m_intentKey.renew();
-    m_lookups.next();
+    m_loanLookup->forget();
     m_returnField->clear();
-    select(std::nullopt);
+    resetEntries();
 }
 
-void ReturnDeskTab::select(std::optional<BookIssue> issue) {
-    m_selectedIssue = std::move(issue);
+void ReturnDeskTab::resetEntries() {
     // A condition chosen for one copy says nothing about the next.
     m_condition->setCurrentIndex(0);
     m_remarksField->clear();
-    if (!m_selectedIssue) {
+}
+
+void ReturnDeskTab::showCard() {
+    const std::optional<BookIssue> selected = selectedIssue();
+    if (!selected) {
         m_card->hide();
         return;
     }
     const ThemeColors& theme = AppTheme::current();
-    const BookIssue& loan = *m_selectedIssue;
+    const BookIssue& loan = *selected;
     const bool overdue = loan.isOverdue();
     const QColor colour = overdue ? theme.error : theme.success;
     m_cardIcon->setPixmap(

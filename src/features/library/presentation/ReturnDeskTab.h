@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/IntentKey.h"
-#include "core/utils/RequestSequenceTracker.h"
+#include "core/network/ReadState.h"
 #include "features/library/data/models/BookIssue.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -20,7 +20,9 @@ class QLineEdit;
 class QPushButton;
 
 // "Check-In / Return": find a copy's open loan by scan or by hand and record its return with the
-// copy's condition. The condition goes back to "GOOD" for every loan shown and after every return.
+// copy's condition. The lookup is a read of its own: the card shows the loan its last lookup found
+// (or the loan handed over from the loans list), nothing after one that failed. The condition goes
+// back to "GOOD" for every loan shown and after every return.
 class ReturnDeskTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReturnDeskTab)
@@ -33,7 +35,8 @@ public:
     QPushButton* confirmButton() const { return m_confirm; }
     QFrame* loanCard() const { return m_card; }
     QString overdueBadgeText() const;
-    const std::optional<BookIssue>& selectedIssue() const { return m_selectedIssue; }
+    std::optional<BookIssue> selectedIssue() const;
+    ReadState<std::optional<BookIssue>>* loanLookup() const { return m_loanLookup; }
     QString returnCondition() const;
 
     void lookupLoan(const QString& text);
@@ -50,7 +53,9 @@ private:
     QCoro::Task<> runLookup(QString text);
     QCoro::Task<> runReturn();
     QCoro::Task<> recheckLoan(BookIssue loan);
-    void select(std::optional<BookIssue> issue);
+    void showCard();
+    // A new loan is in the card: the entries made for the one before say nothing about it.
+    void resetEntries();
     void updateConfirm();
     // The loan's return is no longer in doubt: its warning gives way to the outcome's message.
     void settleDoubt(const QString& outcome, SnackBar::Kind kind);
@@ -71,10 +76,9 @@ private:
     QLabel* m_issueDate;
     QLabel* m_dueDate;
 
-    std::optional<BookIssue> m_selectedIssue;
+    ReadState<std::optional<BookIssue>>* m_loanLookup;
     bool m_isReturning = false;
     IntentKey m_intentKey;
     QPointer<SnackBar> m_doubtWarning; // the in-doubt warning of the latest return, while shown
-    RequestSequenceTracker m_lookups;
     qint64 m_school = 0;
 };

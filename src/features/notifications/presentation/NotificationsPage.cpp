@@ -8,6 +8,7 @@
 #include "features/notifications/presentation/CreateAnnouncementDialog.h"
 #include "features/notifications/presentation/NotificationListModel.h"
 #include "features/notifications/presentation/NotificationRowDelegate.h"
+#include "features/notifications/services/NotificationFeeds.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -37,15 +38,6 @@ namespace {
 const QColor kMegaphoneBlue(0xFF2563EB);
 constexpr auto kMarkAllMessageDuration = 2000ms;
 
-// A read that never throws: the answer, or none when it failed.
-template <typename T> QCoro::Task<std::optional<T>> settled(QCoro::Task<T> task) {
-    try {
-        co_return co_await std::move(task);
-    } catch (...) {
-    }
-    co_return std::nullopt;
-}
-
 QListView* feedList(QWidget* parent) {
     auto* list = new QListView(parent);
     fitRowsToWidth(list);
@@ -61,6 +53,7 @@ QListView* feedList(QWidget* parent) {
 
 NotificationsPage::NotificationsPage(QWidget* parent)
     : QWidget(parent) {
+    m_feeds = new NotificationFeeds(this);
     m_announcements = new AnnouncementListModel(this);
     m_notifications = new NotificationListModel(this);
 
@@ -108,6 +101,17 @@ NotificationsPage::NotificationsPage(QWidget* parent)
                   QStringLiteral("No notifications in your inbox"),
                   QStringLiteral("Direct system and event notices will appear here in real time."),
                   QStringLiteral("Could not load your notifications"));
+    // The rows take each answer before the list states count them.
+    connect(m_feeds->announcements(), &ReadStatus::changed, this, &NotificationsPage::showAnnouncements);
+    connect(m_feeds->notifications(), &ReadStatus::changed, this, &NotificationsPage::showNotifications);
+    const auto* announcementsRead = m_feeds->announcements();
+    m_announcementsState->follow(
+        announcementsRead,
+        [announcementsRead] {
+            return announcementsRead->value() ? int(announcementsRead->value()->size()) : 0;
+        },
+        [this] { return m_announcements->rowCount(); });
+    m_notificationsState->follow(m_feeds->notifications());
     m_tabs->addWidget(m_announcementsState);
     m_tabs->addWidget(m_notificationsState);
     connect(m_tabBar, &QTabBar::currentChanged, m_tabs, &QStackedWidget::setCurrentIndex);
@@ -120,14 +124,9 @@ NotificationsPage::NotificationsPage(QWidget* parent)
     connect(m_notifications, &QAbstractItemModel::modelReset, this, &NotificationsPage::updateViews);
 
     m_school = activeSchoolScope(this);
-    m_school->track(m_sequence);
+    m_school->track(m_feeds->announcements());
+    m_school->track(m_feeds->notifications());
     m_school->holdWrites({m_newAnnouncement, m_markAll});
-    connect(m_school, &SchoolScope::cleared, this, [this] {
-        m_announcementsState->clear();
-        m_notificationsState->clear();
-        m_announcements->setAnnouncements({});
-        m_notifications->setNotifications({});
-    });
     connect(m_school, &SchoolScope::reloadRequested, this, &NotificationsPage::reload);
     updateViews();
     QTimer::singleShot(0, this, &NotificationsPage::reload);
@@ -162,8 +161,26 @@ ListStateView* NotificationsPage::buildPane(QListView* list, const QString& glyp
     return view;
 }
 
+// A new answer replaces the rows, a forgotten read empties them; while a read runs or after it
+// failed the last good rows stay (with what the user marked on them since).
+void NotificationsPage::showAnnouncements() {
+    const ReadState<QList<SchoolAnnouncementModel>>* read = m_feeds->announcements();
+    if (read->isCurrent())
+        m_announcements->setAnnouncements(*read->value());
+    else if (!read->hasValue() && m_announcements->rowCount() > 0)
+        m_announcements->setAnnouncements({});
+}
+
+void NotificationsPage::showNotifications() {
+    const ReadState<QList<InAppNotificationModel>>* read = m_feeds->notifications();
+    if (read->isCurrent())
+        m_notifications->setNotifications(*read->value());
+    else if (!read->hasValue() && m_notifications->rowCount() > 0)
+        m_notifications->setNotifications({});
+}
+
 void NotificationsPage::updateViews() {
-    // The unread count is the notifications read's own: unknown while that read has not succeeded.
+    // The unread count is the notifications read's own: unknown while that read is not known.
     const std::optional<int> unread =
         m_notificationsState->knownCount() ? std::optional(m_notifications->unreadCount()) : std::nullopt;
     QString badge;
@@ -173,10 +190,6 @@ void NotificationsPage::updateViews() {
         badge = QString::number(*unread);
     tabstrip::setBadge(m_tabBar, 1, m_badge, badge);
     m_markAll->setVisible(unread.value_or(0) > 0);
-    // A row added here (a published announcement) joins a list that is current.
-    if (m_announcementsState->isCurrent() &&
-        m_announcementsState->knownCount() != m_announcements->rowCount())
-        m_announcementsState->showRows(m_announcements->rowCount());
 }
 
 void NotificationsPage::reload() {
@@ -185,50 +198,11 @@ void NotificationsPage::reload() {
 
 QCoro::Task<> NotificationsPage::loadLiveNotifications() {
     const QPointer<NotificationsPage> self(this);
-    const qint64 ticket = m_sequence.next();
-    m_isLoading = true;
-    m_errorMessage.clear();
-    m_announcementsState->beginRead();
-    m_notificationsState->beginRead();
-
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<NotificationsRemoteRepository>()) {
-        m_school->settle();
-        m_isLoading = false;
-        m_announcements->setAnnouncements({});
-        m_notifications->setNotifications({});
-        m_announcementsState->showRows(0);
-        m_notificationsState->showRows(0);
-        emit loadFinished();
-        co_return;
-    }
-    NotificationsRemoteRepository& repository = locator.get<NotificationsRemoteRepository>();
-    QCoro::Task<std::optional<QList<SchoolAnnouncementModel>>> announcementsRead =
-        settled(repository.fetchAnnouncements());
-    QCoro::Task<std::optional<QList<InAppNotificationModel>>> notificationsRead =
-        settled(repository.fetchNotifications());
-    std::optional<QList<SchoolAnnouncementModel>> announcements = co_await std::move(announcementsRead);
-    std::optional<QList<InAppNotificationModel>> notifications = co_await std::move(notificationsRead);
-    if (!self || !m_sequence.isLatest(ticket))
+    QCoro::Task<bool> reading = m_feeds->read();
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
         co_return;
     m_school->settle();
-    m_isLoading = false;
-    // Each feed shows its own outcome; a failed one keeps its last good rows, marked not current.
-    if (announcements) {
-        m_announcements->setAnnouncements(std::move(*announcements));
-        m_announcementsState->showRows(m_announcements->rowCount());
-    } else {
-        m_announcementsState->showFailure(kLoadError);
-    }
-    if (notifications) {
-        m_notifications->setNotifications(std::move(*notifications));
-        m_notificationsState->showRows(m_notifications->rowCount());
-    } else {
-        m_notificationsState->showFailure(kLoadError);
-    }
-    if (!announcements || !notifications)
-        m_errorMessage = kLoadError;
-    updateViews();
     emit loadFinished();
 }
 
@@ -307,7 +281,10 @@ QCoro::Task<> NotificationsPage::showCreateAnnouncementDialog() {
     const int result = co_await OverlayDialog::waitFor(dialog);
     if (!self || result != 1)
         co_return;
-    if (published)
+    // Shown at once; the read that follows brings the board as the server now lists it.
+    if (published) {
         m_announcements->prepend(*published);
+        m_announcementsState->refresh();
+    }
     co_await loadLiveNotifications();
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
-
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 class AnnouncementListModel;
 class ListStateView;
+class NotificationFeeds;
 class NotificationListModel;
 class QLabel;
 class QListView;
@@ -16,19 +15,16 @@ class QTabBar;
 class QToolButton;
 class SchoolScope;
 
-// "/notifications": the school's official announcements and the user's own notifications. Loads
-// both feeds together (a new school reloads them); each tab shows its own read's outcome: a failed
-// read shows the reason and Retry, or keeps the last good rows marked as not current, and the
-// unread count is unknown while the notifications were not read. Marking read is shown at once and
-// undone when the server refuses; marking all read waits for the server.
+// "/notifications": the school's official announcements and the user's own notifications. Reads
+// both feeds together (NotificationFeeds; a new school reads them again); each tab follows its own
+// feed's read: a failed read shows the reason and Retry, or keeps the last good rows marked as not
+// current, and the unread count is unknown while the notifications are not known. Marking read is
+// shown at once and undone when the server refuses; marking all read waits for the server.
 class NotificationsPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotificationsPage)
 
 public:
-    static inline const QString kLoadError =
-        QStringLiteral("Unable to connect to live notifications service. Please verify network connection.");
-
     explicit NotificationsPage(QWidget* parent = nullptr);
 
     // Starts a load without waiting for it.
@@ -38,8 +34,7 @@ public:
     // Opens the create dialog; completes when it has closed (and, after a publish, reloaded).
     QCoro::Task<> showCreateAnnouncementDialog();
 
-    bool isLoading() const { return m_isLoading; }
-    const QString& errorMessage() const { return m_errorMessage; }
+    NotificationFeeds* feeds() const { return m_feeds; }
     AnnouncementListModel* announcements() const { return m_announcements; }
     NotificationListModel* notifications() const { return m_notifications; }
     QTabBar* tabBar() const { return m_tabBar; }
@@ -66,12 +61,12 @@ private:
     QCoro::Task<> loadLiveNotifications();
     QCoro::Task<> sendToggle(QString id, bool nowRead);
     QCoro::Task<> sendMarkAll();
+    void showAnnouncements();
+    void showNotifications();
     void updateViews();
 
     SchoolScope* m_school = nullptr;
-    RequestSequenceTracker m_sequence;
-    bool m_isLoading = true;
-    QString m_errorMessage;
+    NotificationFeeds* m_feeds = nullptr;
     AnnouncementListModel* m_announcements = nullptr;
     NotificationListModel* m_notifications = nullptr;
     QTabBar* m_tabBar = nullptr;

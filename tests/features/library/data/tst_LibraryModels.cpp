@@ -142,6 +142,31 @@ private slots:
         }
         const BookIssue plainDate = BookIssue::fromJson(parse(R"({"due_date":"2026-03-01"})"));
         QCOMPARE(plainDate.dueDate, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+        QVERIFY(plainDate.dueAllDay);
+        QVERIFY(!BookIssue::fromJson(parse(R"({"due_date":"2026-03-01T00:00:00"})")).dueAllDay);
+    }
+
+    // A loan due on a day without a time lasts until that day ends, as the server's overdue count
+    // has it (loans due before today); a due time keeps its meaning. Now is 10 March, 12:00.
+    void dueDays_data() {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<bool>("overdue");
+        QTest::addColumn<int>("days");
+        QTest::newRow("due today") << "2026-03-10" << false << 0;
+        QTest::newRow("due yesterday") << "2026-03-09" << true << 1;
+        QTest::newRow("due three days ago") << "2026-03-07" << true << 3;
+        QTest::newRow("due tomorrow") << "2026-03-11" << false << 0;
+        QTest::newRow("due at a time this morning") << "2026-03-10T09:00:00" << true << 0;
+        QTest::newRow("due at a time tonight") << "2026-03-10T20:00:00" << false << 0;
+        QTest::newRow("due at a time 30 h ago") << "2026-03-09T06:00:00" << true << 1;
+    }
+    void dueDays() {
+        QFETCH(QString, due);
+        PinnedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+        const BookIssue issue =
+            BookIssue::fromJson(Json{{"status", "ISSUED"}, {"due_date", due.toStdString()}});
+        QTEST(issue.isOverdue(), "overdue");
+        QTEST(issue.daysOverdue(), "days");
     }
 };
 

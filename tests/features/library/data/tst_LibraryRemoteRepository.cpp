@@ -18,13 +18,15 @@ using Query = QList<QPair<QString, QString>>;
 class TestLibraryRemoteRepository : public QObject {
     Q_OBJECT
 private slots:
-    // An answer that holds no list fails the read (count -1): taken as no rows, it would show the
-    // desk no loans and no fines owed.
+    // An answer that holds no list, or a list with an element that is no record, fails the read
+    // (count -1): taken as no rows, or as the rows left, it would show the desk no loans and no
+    // fines owed.
     void listExtraction_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count");
         QTest::newRow("results with strays")
-            << QByteArray(R"({"results":[{"id":7,"barcode":"B"},3,"x"]})") << 1;
+            << QByteArray(R"({"results":[{"id":7,"barcode":"B"},3,"x"]})") << -1;
+        QTest::newRow("only strays") << QByteArray(R"([3,"x",null])") << -1;
         QTest::newRow("bare array") << QByteArray(R"([{"id":1},{"id":2}])") << 2;
         QTest::newRow("empty list") << QByteArray(R"({"results":[]})") << 0;
         QTest::newRow("object without results") << QByteArray(R"({"count":2})") << -1;
@@ -75,13 +77,16 @@ private slots:
         QCOMPARE(f.backend.requestsTo("GET", "/api/v1/library/fines/").first().rawQuery, QString());
     }
 
-    void dashboardAnswerThatIsNoObjectKnowsNoFigure() {
+    // Figures answered as anything but their object fail the read: no figure is shown for them.
+    void dashboardAnswerThatIsNoObjectFails() {
         Fixture f;
         f.backend.on("GET", "/api/v1/library/reports/dashboard/",
                      FakeResponse::json(200, R"({"total_copies":4,"outstanding_fines":10})"));
         QCOMPARE(awaitTask(f.repository.getDashboardMetrics()).totalCopies, std::optional<qint64>(4));
-        f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(200, "[1]"));
-        QCOMPARE(awaitTask(f.repository.getDashboardMetrics()), LibraryDashboardMetrics{});
+        for (const QByteArray& body : {QByteArray("[1]"), QByteArray(), QByteArray(R"("figures")")}) {
+            f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(200, body));
+            QVERIFY_THROWS_EXCEPTION(JsonFormatError, awaitTask(f.repository.getDashboardMetrics()));
+        }
     }
 
     // A read the server refused or never received fails: an empty list would read as "nothing

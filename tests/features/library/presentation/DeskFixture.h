@@ -4,12 +4,14 @@
 #include "core/utils/Clock.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/library/services/LibraryDeskReads.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 
 const QString kCopies = QStringLiteral("/api/v1/library/copies/");
 const QString kMembers = QStringLiteral("/api/v1/library/members/");
@@ -55,11 +57,13 @@ struct DeskFixture : SessionFixture {
         return page;
     }
 
+    // Until none of the desk's reads is on its way.
     static void settle(LibraryCirculationPage& page) {
         QVERIFY(QTest::qWaitFor([&page] {
-            return !page.isLoadingLoans() && !page.isLoadingCatalog() && !page.isLoadingFines();
+            const QList<ReadStatus*> reads = page.reads()->all();
+            return std::none_of(reads.cbegin(), reads.cend(),
+                                [](ReadStatus* read) { return read->isReading(); });
         }));
-        QTest::qWait(30);
     }
 
     // Requests to `path` whose "search" is `search`.

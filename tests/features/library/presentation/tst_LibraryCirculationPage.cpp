@@ -1,5 +1,8 @@
 #include "DeskFixture.h"
 #include "core/utils/Clock.h"
+#include "features/library/presentation/CatalogueDeskTab.h"
+#include "features/library/presentation/CopyListModel.h"
+#include "features/library/presentation/FigureReadNotice.h"
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/library/presentation/LibraryKpiCard.h"
@@ -76,7 +79,10 @@ private slots:
         for (LibraryKpiCard* card : page->kpiCards())
             values << card->value().value_or(QStringLiteral("unknown"));
         QCOMPARE(values, (QStringList{"12,040", "80", "40", "3", "57", "PKR 12,346"})); // thousands grouped
-        QCOMPARE(page->copies().size(), qsizetype(2));
+        for (LibraryKpiCard* card : page->kpiCards())
+            QVERIFY(card->isKnown());
+        QVERIFY(page->figuresNotice()->isHidden());
+        QCOMPARE(page->catalogueTab()->model()->rowCount(), 2);
         QVERIFY(!page->banner()->isVisibleTo(page.get()));
         QCOMPARE(page->tabs()->count(), 5);
         QCOMPARE(page->tabs()->tabText(4), QStringLiteral("Fines && Penalties")); // one ampersand shown
@@ -114,6 +120,91 @@ private slots:
         QVERIFY(carried);
         page->banner()->closeButton()->click();
         QCOMPARE(page->tabs()->mapTo(page.get(), QPoint()), formBefore);
+    }
+
+    // The figures are known only after a good read: a first read that fails, and a reload that
+    // fails after a good one, show every card as a dash (never the last read's figures) with the
+    // failure said once above the tabs; Retry after the server is back shows them again.
+    void figuresFollowTheirRead_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("500") << false;
+        QTest::newRow("server stopped") << true;
+    }
+    void figuresFollowTheirRead() {
+        QFETCH(bool, stopped);
+        DeskFixture f;
+        const QString dashboard = QStringLiteral("/api/v1/library/reports/dashboard/");
+        const FakeResponse figures = FakeResponse::json(200, R"({"total_copies":12040,"available_copies":80,
+            "issued_copies":40,"overdue_issues":3,"active_members":57,"outstanding_fines":"12345.60"})");
+        const auto fail = [&] {
+            if (stopped)
+                f.makeServerUnreachable();
+            else
+                f.backend.on("GET", dashboard,
+                             FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        };
+        const auto answer = [&] {
+            f.client.updateBaseUrl(f.backend.url("/api/v1"));
+            f.backend.on("GET", dashboard, figures);
+        };
+        const auto known = [](LibraryCirculationPage& desk) {
+            int count = 0;
+            for (LibraryKpiCard* card : desk.kpiCards())
+                count += card->isKnown() ? 1 : 0;
+            return count;
+        };
+        fail();
+        auto page = f.openDesk();
+        page->resize(1024, 680);
+        const QString said = stopped ? QStringLiteral("The library server was not reached: ")
+                                     : QStringLiteral("The library server answered with an error: ");
+        QTRY_COMPARE(page->reads()->metrics()->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(known(*page), 0);
+        QVERIFY2(page->figuresNotice()->text().contains(said), qPrintable(page->figuresNotice()->text()));
+        QVERIFY(!page->banner()->message());
+        QPushButton* retry = page->figuresNotice()->retryButton();
+        QVERIFY(retry->isVisible());
+        QVERIFY(page->rect().contains(QRect(retry->mapTo(page.get(), QPoint()), retry->size())));
+
+        answer();
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_COMPARE(known(*page), 6);
+        QVERIFY(page->figuresNotice()->isHidden());
+        QCOMPARE(page->kpiCards().at(3)->value(), std::optional<QString>(QStringLiteral("3")));
+
+        fail();
+        page->loadInitialData();
+        QTRY_COMPARE(page->reads()->metrics()->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(known(*page), 0);
+        QVERIFY(page->figuresNotice()->text().contains(said));
+        QVERIFY(!page->banner()->message());
+    }
+
+    // An answer asked for under the school before a switch never shows its figures under the new
+    // one, however late it lands.
+    void figuresOfTheOldSchoolNeverLand() {
+        DeskFixture f;
+        f.backend.on("GET", "/api/v1/library/reports/dashboard/", [](const RecordedRequest& request) {
+            return FakeResponse::json(200, request.header("X-Tenant-ID") == "t-42"
+                                               ? R"({"total_copies":111})"
+                                               : R"({"total_copies":222})");
+        });
+        auto page = f.openDesk();
+        QTRY_COMPARE(page->kpiCards().at(0)->value(), std::optional<QString>(QStringLiteral("111")));
+        const int gate = f.backend.hold([](const RecordedRequest& request) {
+            return request.path == "/api/v1/library/reports/dashboard/" &&
+                   request.header("X-Tenant-ID") == "t-42";
+        });
+        QCoro::Task<bool> older = page->reads()->readMetrics();
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        SwitchTenantRequested change{
+            TenantModel(QStringLiteral("t-77"), QStringLiteral("Birch"), QStringLiteral("B"))};
+        awaitTask(f.bloc().handle(change));
+        QCOMPARE(page->kpiCards().at(0)->value(), std::nullopt); // the old school's figures are gone
+        QTRY_COMPARE(page->kpiCards().at(0)->value(), std::optional<QString>(QStringLiteral("222")));
+        f.backend.release(gate);
+        QVERIFY(!awaitTask(std::move(older)));
+        QCOMPARE(page->kpiCards().at(0)->value(), std::optional<QString>(QStringLiteral("222")));
     }
 
     // Both themes: the badge's text stands out from its ground.
@@ -154,13 +245,17 @@ private slots:
         QCOMPARE(shownDays(*page->issueTab()), QStringLiteral("(11 days)"));
     }
 
+    // Each failure is said once, where its content would be: the figures' under the figures, each
+    // list's in its tab, none of them again in the banner.
     void unreachableServerIsSaidNotShownAsZero() {
         DeskFixture f;
         f.makeServerUnreachable();
         auto page = f.openDesk();
         for (LibraryKpiCard* card : page->kpiCards())
             QCOMPARE(card->value(), std::nullopt);
-        QVERIFY(bannerText(*page).startsWith("The library server was not reached: "));
+        QVERIFY2(page->figuresNotice()->text().contains("The library server was not reached: "),
+                 qPrintable(page->figuresNotice()->text()));
+        QVERIFY(!page->banner()->message());
         page->issueTab()->lookupCopy("ACC-1");
         QTRY_VERIFY(bannerText(*page).startsWith("The library server was not reached"));
         QVERIFY(!bannerText(*page).contains("No book copy found"));
@@ -789,7 +884,7 @@ private slots:
         });
         auto page = std::make_unique<LibraryCirculationPage>(&f.hook);
         page->show();
-        QVERIFY(page->isLoadingFines());
+        QVERIFY(page->reads()->fines()->isReading());
         page->issueTab()->lookupCopy("ACC-1");
         page.reset();
         QTest::qWait(500);

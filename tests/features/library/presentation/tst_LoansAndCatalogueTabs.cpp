@@ -4,6 +4,7 @@
 #include "features/library/presentation/CopyListModel.h"
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/FinesDeskTab.h"
+#include "features/library/presentation/LibraryKpiCard.h"
 #include "features/library/presentation/LoansDeskTab.h"
 #include "features/library/presentation/LoansTableModel.h"
 #include "features/library/presentation/ReturnDeskTab.h"
@@ -182,6 +183,40 @@ private slots:
         QVERIFY(f.backend.requests().isEmpty());
     }
 
+    // A loan due on a day without a time is not overdue on that day: the table marks as overdue the
+    // loans the server's card counts (due before today), and "OVERDUE (0d)" shows nowhere.
+    void theTableCountsTheOverdueLoansTheFigureDoes() {
+        DeskFixture f;
+        PinnedClock clock(QDateTime(QDate(2026, 12, 16), QTime(15, 30)));
+        f.backend.on("GET", "/api/v1/library/reports/dashboard/",
+                     FakeResponse::json(200, R"({"total_copies":12040,"available_copies":11980,
+                         "issued_copies":5,"overdue_issues":3,"active_members":57,"outstanding_fines":"450.00"})"));
+        f.backend.on(
+            "GET", kIssues,
+            FakeResponse::json(200, bytes(Json::array({loan("4101", "Dune", "ACC-1", "2026-12-16"),
+                                                       loan("4102", "Emma", "ACC-2", "2026-12-15"),
+                                                       loan("4103", "Ivanhoe", "ACC-3", "2026-12-01"),
+                                                       loan("4104", "Kim", "ACC-4", "2026-11-20"),
+                                                       loan("4105", "Walden", "ACC-5", "2026-12-23")}))));
+        auto page = f.openDesk();
+        page->resize(1024, 680);
+        page->tabs()->setCurrentIndex(LibraryCirculationPage::LoansTab);
+        LoansTableModel* model = page->loansTab()->model();
+        QTRY_COMPARE(model->rowCount(), 5);
+        QStringList statuses;
+        int overdue = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QString status = model->index(row, LoansTableModel::StatusColumn).data().toString();
+            statuses << status;
+            overdue += status.startsWith(QLatin1String("OVERDUE")) ? 1 : 0;
+        }
+        QCOMPARE(page->kpiCards().at(3)->value(), std::optional<QString>(QString::number(overdue)));
+        QVERIFY2(!statuses.join(' ').contains("(0d)"), qPrintable(statuses.join(", ")));
+        QCOMPARE(statuses.first(), QStringLiteral("ISSUED"));
+        QVERIFY(!model->index(0, LoansTableModel::DueDateColumn).data(Qt::ForegroundRole).isValid());
+        QCOMPARE(statuses.at(1), QStringLiteral("OVERDUE (1d)"));
+    }
+
     // The first column's text keeps an inset from the table's edge, as its header's does.
     void theFirstColumnIsInsetFromTheEdge() {
         AppTheme::apply(AppTheme::lightTheme());
@@ -225,11 +260,11 @@ private slots:
 
         tab->searchField()->setText("none");
         QTest::keyClick(tab->searchField(), Qt::Key_Return);
-        QTRY_VERIFY(!page->isLoadingLoans());
+        QTRY_VERIFY(!page->reads()->loans()->isReading());
         QCOMPARE(shownEmptyText(tab->listState()), QStringLiteral("No active borrowed books."));
         QVERIFY(!tab->exportButton()->isEnabled());
         tab->overdueOnlyBox()->click();
-        QTRY_VERIFY(!page->isLoadingLoans());
+        QTRY_VERIFY(!page->reads()->loans()->isReading());
         QCOMPARE(shownEmptyText(tab->listState()), QStringLiteral("No overdue loans found."));
     }
 
@@ -254,7 +289,7 @@ private slots:
                      QStringLiteral("new"));
         QTest::qWait(500);
         QCOMPARE(tab->model()->loan(0).id, QStringLiteral("new"));
-        QVERIFY(!page->isLoadingLoans());
+        QVERIFY(!page->reads()->loans()->isReading());
     }
 
     void failedReadsKeepTheRows() {
@@ -267,13 +302,16 @@ private slots:
         f.backend.on("GET", kCopies, FakeResponse::json(503, "{}"));
         page->loansTab()->refreshButton()->click();
         page->catalogueTab()->searchButton()->click();
-        QTRY_VERIFY(!page->isLoadingLoans() && !page->isLoadingCatalog());
+        QTRY_VERIFY(!page->reads()->loans()->isReading() && !page->reads()->copies()->isReading());
         QCOMPARE(page->loansTab()->model()->rowCount(), 1);
         QVERIFY(page->loansTab()->listState()->staleNotice()->isVisibleTo(page->loansTab()));
         QVERIFY(!page->loansTab()->exportButton()->isEnabled());
         QCOMPARE(page->catalogueTab()->model()->rowCount(), 2);
-        QVERIFY(page->banner()->message().value_or(QString()).startsWith(
+        QVERIFY(page->catalogueTab()->listState()->staleNotice()->isVisibleTo(page->catalogueTab()));
+        // Said once, over the rows it concerns; the banner stays the scans' and lookups'.
+        QVERIFY(page->loansTab()->listState()->failureReason().startsWith(
             "The library server answered with an error: "));
+        QVERIFY(!page->banner()->message());
     }
 
     // A list whose read failed shows the failure and Retry, never its empty text; Retry reads again,
@@ -338,7 +376,7 @@ private slots:
             QVERIFY2(!said.contains("not reached") && !said.contains("could not be reached"),
                      qPrintable(said));
         }
-        QCOMPARE(page->banner()->message().value_or(QString()), said);
+        QVERIFY(!page->banner()->message()); // one failure, one message
         QCOMPARE(shownEmptyText(list), QString());
         QCOMPARE(list->knownCount(), std::nullopt);
         QPushButton* retry = list->failedPage()->retryButton();

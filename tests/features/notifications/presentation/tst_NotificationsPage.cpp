@@ -186,10 +186,15 @@ private slots:
         QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         QVERIFY(finished.wait(5000));
+        // A server that answered 500 was reached, and is not said to be unreachable.
+        const QString said = unreachable
+                                 ? QStringLiteral("Unable to connect to live notifications service.")
+                                 : QStringLiteral("The live notifications service answered with an error: ");
         for (ListStateView* state : {page->announcementsState(), page->notificationsState()}) {
             QCOMPARE(state->state(), ListStateView::State::Failed);
             QCOMPARE(state->shownPage(), state->rowsPage());
             QVERIFY(!state->staleNotice()->isHidden());
+            QVERIFY2(state->failureReason().startsWith(said), qPrintable(state->failureReason()));
         }
         QCOMPARE(page->notifications()->rowCount(), 4);
         QCOMPARE(page->announcements()->rowCount(), 1);
@@ -217,7 +222,8 @@ private slots:
         ListStateView* inbox = page->notificationsState();
         QCOMPARE(inbox->state(), ListStateView::State::Failed);
         QCOMPARE(inbox->shownPage(), inbox->failedPage());
-        QCOMPARE(inbox->failureReason(), NotificationsPage::kLoadError);
+        QVERIFY2(inbox->failureReason().startsWith("The live notifications service answered with an error: "),
+                 qPrintable(inbox->failureReason()));
         QCOMPARE(page->unreadBadge()->text(), QStringLiteral("—"));
         QVERIFY(!page->markAllButton()->isVisibleTo(page.get()));
         QCOMPARE(page->announcementsState()->shownPage(), page->announcementsState()->rowsPage());

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr qint64 kSecondsPerDay = 86400;
+constexpr qsizetype kDayLength = 10; // "yyyy-MM-dd"
 
 QDateTime localDateTime(const JsonReader& reader, std::string_view key) {
     if (const std::optional<QString> text = reader.optionalText(key)) {
@@ -14,6 +15,15 @@ QDateTime localDateTime(const JsonReader& reader, std::string_view key) {
             return parsed->toLocalTime();
     }
     return Clock::now();
+}
+
+bool isDayWithoutTime(const JsonReader& reader, std::string_view key) {
+    const QString text = reader.optionalText(key).value_or(QString()).trimmed();
+    return text.size() == kDayLength && QDate::fromString(text, Qt::ISODate).isValid();
+}
+
+QDate today() {
+    return Clock::now().toLocalTime().date();
 }
 } // namespace
 
@@ -28,6 +38,7 @@ BookIssue BookIssue::fromJson(const nlohmann::ordered_json& json) {
     issue.memberNumber = reader.text("member_number");
     issue.issueDate = localDateTime(reader, "issue_date");
     issue.dueDate = localDateTime(reader, "due_date");
+    issue.dueAllDay = isDayWithoutTime(reader, "due_date");
     issue.status = upperText(reader, "status", issue.status);
     return issue;
 }
@@ -35,11 +46,13 @@ BookIssue BookIssue::fromJson(const nlohmann::ordered_json& json) {
 bool BookIssue::isOverdue() const {
     if (status == QLatin1String("RETURNED"))
         return false;
-    return dueDate < Clock::now();
+    return dueAllDay ? dueDate.date() < today() : dueDate < Clock::now();
 }
 
 int BookIssue::daysOverdue() const {
     if (!isOverdue())
         return 0;
+    if (dueAllDay)
+        return static_cast<int>(dueDate.date().daysTo(today()));
     return static_cast<int>(dueDate.secsTo(Clock::now()) / kSecondsPerDay);
 }

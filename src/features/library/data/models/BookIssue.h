@@ -12,16 +12,20 @@ struct BookIssue {
     QString bookTitle = QStringLiteral("Book");
     QString accessionNumber;
     QString memberNumber;
-    QDateTime issueDate;                       // local time
-    QDateTime dueDate;                         // local time
+    QDateTime issueDate; // local time
+    QDateTime dueDate;   // local time; a due day without a time is that day's local midnight
+    // The server gave the due date as a day without a time: the loan lasts until that day ends.
+    bool dueAllDay = false;
     QString status = QStringLiteral("ISSUED"); // upper-cased
 
     // Never fails. A missing or unreadable date is the moment of parsing.
     static BookIssue fromJson(const nlohmann::ordered_json& json);
 
-    // Both read the shared clock at each call.
+    // Both read the shared clock at each call. A loan due on a day is overdue from the next day on,
+    // as the server counts its overdue loans; one due at a time, from that time on.
     bool isOverdue() const;
-    // Whole days past the due date, truncated: 30 hours late is 1, 5 hours late is 0.
+    // Days past the due date: for a due day, the days since it (1 on the day after); for a due
+    // time, whole days since it, truncated (30 hours late is 1, 5 hours late is 0).
     int daysOverdue() const;
 
     bool operator==(const BookIssue&) const = default;

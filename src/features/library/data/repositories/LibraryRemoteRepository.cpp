@@ -11,9 +11,9 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-// A bare array, or an object's "results" array. Any other answer fails the read: taken as no rows,
-// it would show the desk an empty list (no loans, no fines owed) the server never gave. Elements
-// that are not objects are skipped.
+// A bare array, or an object's "results" array, whose every element is a record. Any other answer
+// fails the read: taken as no rows, or as the rows left after dropping what could not be read, it
+// would show the desk loans or fines the server never listed (none lent, nothing owed).
 template <typename Model> QList<Model> extractList(const Json& body) {
     const Json* rows = nullptr;
     if (body.is_array())
@@ -22,12 +22,7 @@ template <typename Model> QList<Model> extractList(const Json& body) {
         rows = &body["results"];
     if (!rows)
         throw JsonFormatError("a list answer must be a list or hold \"results\"");
-    QList<Model> models;
-    for (const Json& element : *rows) {
-        if (element.is_object())
-            models.append(Model::fromJson(element));
-    }
-    return models;
+    return modelsOfList<Model>(*rows);
 }
 
 } // namespace
@@ -38,7 +33,10 @@ LibraryRemoteRepository::LibraryRemoteRepository(DioClient& client)
 QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::getDashboardMetrics() {
     const ApiResponse response = co_await m_client.get(QStringLiteral("/library/reports/dashboard/"));
     const Json body = response.json();
-    co_return body.is_object() ? LibraryDashboardMetrics::fromJson(body) : LibraryDashboardMetrics{};
+    // Anything but the figures' object is no figures at all, not figures of zero or unknown.
+    if (!body.is_object())
+        throw JsonFormatError("the library's figures must be an object");
+    co_return LibraryDashboardMetrics::fromJson(body);
 }
 
 QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::searchCopies(QString text) {

@@ -14,8 +14,10 @@
 
 class DioClient;
 
-// The library desk's endpoints. A read that does not reach the server, or is refused, throws: an
-// empty list always means the server listed nothing, never that it was not asked. Writes throw; a
+// The library desk's endpoints. A read that does not reach the server, is refused, or answers with
+// something other than what it reads (no list, an element that is no record, figures that are no
+// object: JsonFormatError) throws: an empty list always means the server listed nothing, never that
+// it was not asked or not understood. Writes throw; a
 // success whose answer is not the record (an issue without its number, a fine without its id, a
 // return whose answer is not JSON) raises UnusableWriteAnswer.
 class LibraryRemoteRepository final {

@@ -9,64 +9,51 @@
 #include <limits>
 
 namespace {
-// A bare list, or an object's "results" (null: empty); anything else holds no
-// rows. One element that is not an object, or fails its parse, fails the whole
-// read.
-template <typename Model> QList<Model> parseList(const nlohmann::ordered_json& body) {
-    const nlohmann::ordered_json* rows = nullptr;
-    if (body.is_object() && body.contains("results")) {
-        rows = JsonReader(body).list("results");
-    } else if (body.is_array()) {
+using Json = nlohmann::ordered_json;
+
+// A bare list, or an object's "results" list; one element that is not an object, or fails its
+// parse, fails the whole read. Any other answer fails too: read as no rows, it would show an empty
+// inbox or board the server never sent.
+template <typename Model> QList<Model> parseList(const Json& body) {
+    const Json* rows = nullptr;
+    if (body.is_array())
         rows = &body;
-    }
-    return rows ? modelsOfList<Model>(*rows) : QList<Model>();
+    else if (body.is_object())
+        rows = JsonReader(body).list("results");
+    if (!rows)
+        throw JsonFormatError("a list answer must be a list or hold a \"results\" list");
+    return modelsOfList<Model>(*rows);
 }
 
-// The count under `key`; `whenMissing` for an absent body or key. A non-object
-// body or a count that is not a number throws.
-int readCount(const nlohmann::ordered_json& body, std::string_view key, int whenMissing) {
-    if (body.is_null())
-        return whenMissing;
+int clampedCount(qint64 count) {
+    return static_cast<int>(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max()));
+}
+
+// The unread count: a number under "unread_count" not below zero. Anything else is no count: read
+// as zero, it would hide the unread notifications the bell is there to show.
+int readUnreadCount(const Json& body) {
     const JsonReader reader(body);
-    if (!body.contains(key))
-        return whenMissing;
-    const qint64 count = reader.integer(key, 0);
-    return static_cast<int>(
-        std::clamp<qint64>(count, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (!reader.has("unread_count"))
+        throw JsonFormatError("the unread count answer holds no \"unread_count\"");
+    const qint64 count = reader.integer("unread_count");
+    if (count < 0)
+        throw JsonFormatError("the unread count is below zero");
+    return clampedCount(count);
+}
+
+// How many notifications a mark-all turned read; 1 when the answer names none.
+int readUpdatedCount(const Json& body) {
+    if (body.is_null())
+        return 1;
+    const JsonReader reader(body);
+    if (!body.contains("updated_count"))
+        return 1;
+    return clampedCount(reader.integer("updated_count", 0));
 }
 } // namespace
 
 NotificationsRemoteRepository::NotificationsRemoteRepository(DioClient& client)
     : m_client(client) {}
-
-QCoro::Task<std::optional<SchoolAnnouncementModel>>
-NotificationsRemoteRepository::createAnnouncement(QString title, QString message, QString priority,
-                                                  QString targetType) {
-    try {
-        QCoro::Task<SchoolAnnouncementModel> post = sendAnnouncement(
-            std::move(title), std::move(message), std::move(priority), std::move(targetType));
-        co_return co_await std::move(post);
-    } catch (...) {
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<bool> NotificationsRemoteRepository::markNotificationAsRead(QString id) {
-    try {
-        QCoro::Task<int> post = sendNotificationRead(std::move(id));
-        co_return co_await std::move(post) == 200;
-    } catch (...) {
-    }
-    co_return false;
-}
-
-QCoro::Task<int> NotificationsRemoteRepository::markAllNotificationsAsRead() {
-    try {
-        co_return co_await sendAllNotificationsRead();
-    } catch (...) {
-    }
-    co_return 0;
-}
 
 QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::fetchNotifications() {
     const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/"));
@@ -77,13 +64,20 @@ QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::fetchN
 
 QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::fetchAnnouncements() {
     const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/announcements/"));
-    co_return parseList<SchoolAnnouncementModel>(response.json());
+    QCoro::Task<QList<SchoolAnnouncementModel>> reading =
+        readJsonAnswerOffUiThread(response, parseList<SchoolAnnouncementModel>);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<int> NotificationsRemoteRepository::fetchUnreadCount() {
+    const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/unread-count/"));
+    co_return readUnreadCount(response.json());
 }
 
 QCoro::Task<SchoolAnnouncementModel>
 NotificationsRemoteRepository::sendAnnouncement(QString title, QString message, QString priority,
                                                 QString targetType, QString idempotencyKey) {
-    nlohmann::ordered_json body;
+    Json body;
     body["title"] = title.toStdString();
     body["message"] = message.toStdString();
     body["priority"] = priority.toStdString();
@@ -104,10 +98,5 @@ QCoro::Task<int> NotificationsRemoteRepository::sendNotificationRead(QString id)
 
 QCoro::Task<int> NotificationsRemoteRepository::sendAllNotificationsRead() {
     const ApiResponse response = co_await m_client.post(QStringLiteral("/notifications/read-all/"));
-    co_return readCount(response.json(), "updated_count", 1);
-}
-
-QCoro::Task<int> NotificationsRemoteRepository::fetchUnreadCount() {
-    const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/unread-count/"));
-    co_return readCount(response.json(), "unread_count", 0);
+    co_return readUpdatedCount(response.json());
 }

@@ -6,37 +6,34 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
-#include <optional>
 
 class DioClient;
 
-// The signed-in user's notifications and the school's announcements. Stateless. Reads throw on any
-// failure, so a failed read never looks like an empty list or no unread notifications. The
-// mark/create operations never throw: every failure becomes their fallback value (none, false, 0);
-// their send twins throw instead, for callers that must tell a refusal from an unreachable server.
+// The signed-in user's notifications and the school's announcements. Stateless. Every operation
+// throws on failure: a read that does not reach the server, is refused, or answers with something
+// it cannot read (JsonFormatError) never looks like an empty list or no unread notifications, and
+// a write tells a refusal from an unreachable server.
 class NotificationsRemoteRepository final {
 public:
     explicit NotificationsRemoteRepository(DioClient& client);
     NotificationsRemoteRepository(const NotificationsRemoteRepository&) = delete;
     NotificationsRemoteRepository& operator=(const NotificationsRemoteRepository&) = delete;
 
-    // Priority "NORMAL", "HIGH" or "URGENT"; target "ALL", "STUDENTS", "PARENTS" or "STAFF".
-    QCoro::Task<std::optional<SchoolAnnouncementModel>>
-    createAnnouncement(QString title, QString message, QString priority, QString targetType);
-    // True only for an answer of exactly 200.
-    QCoro::Task<bool> markNotificationAsRead(QString id);
-    QCoro::Task<int> markAllNotificationsAsRead();
-
+    // A bare list or an object's "results" list, whose every element is a record.
     QCoro::Task<QList<InAppNotificationModel>> fetchNotifications();
     QCoro::Task<QList<SchoolAnnouncementModel>> fetchAnnouncements();
-    // The published announcement; a success without its record raises UnusableWriteAnswer. An
-    // empty key lets the client make a fresh one.
+    // The answer's "unread_count", a number not below zero (a fraction is cut off).
+    QCoro::Task<int> fetchUnreadCount();
+
+    // Priority "NORMAL", "HIGH" or "URGENT"; target "ALL", "STUDENTS", "PARENTS" or "STAFF". The
+    // published announcement; a success without its record raises UnusableWriteAnswer. An empty key
+    // lets the client make a fresh one.
     QCoro::Task<SchoolAnnouncementModel> sendAnnouncement(QString title, QString message, QString priority,
                                                           QString targetType, QString idempotencyKey = {});
     // Completes with the success status (200, 204, ...) the server answered.
     QCoro::Task<int> sendNotificationRead(QString id);
+    // The answer's "updated_count"; 1 when the answer names none.
     QCoro::Task<int> sendAllNotificationsRead();
-    QCoro::Task<int> fetchUnreadCount();
 
 private:
     DioClient& m_client;

@@ -1,0 +1,71 @@
+#include "features/library/services/LibraryDeskReads.h"
+
+#include "core/network/WordedRead.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/services/LibraryReadWords.h"
+
+namespace {
+
+QCoro::Task<LibraryDeskReads::Loans> fetchLoans(LibraryRemoteRepository* library, QString search,
+                                                bool overdueOnly) {
+    QList<BookIssue> loans = co_await library->getActiveIssues(search, overdueOnly);
+    co_return LibraryDeskReads::Loans{std::move(loans), overdueOnly};
+}
+
+} // namespace
+
+LibraryDeskReads::LibraryDeskReads(Repository repository, QObject* parent)
+    : QObject(parent)
+    , m_repository(std::move(repository))
+    , m_metrics(new ReadState<LibraryDashboardMetrics>(this))
+    , m_loans(new ReadState<Loans>(this))
+    , m_copies(new ReadState<QList<BookCopy>>(this))
+    , m_fines(new ReadState<QList<LibraryFine>>(this)) {}
+
+QCoro::Task<bool> LibraryDeskReads::readMetrics() {
+    LibraryRemoteRepository* library = m_repository();
+    if (!library)
+        co_return false;
+    QCoro::Task<bool> reading = readWorded(
+        m_metrics, [library] { return library->getDashboardMetrics(); }, libraryFailureReason);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<bool> LibraryDeskReads::readLoans() {
+    LibraryRemoteRepository* library = m_repository();
+    if (!library)
+        co_return false;
+    QCoro::Task<bool> reading = readWorded(
+        m_loans,
+        [library, search = m_loanSearch, overdueOnly = m_showOverdueOnly] {
+            return fetchLoans(library, search, overdueOnly);
+        },
+        libraryFailureReason);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<bool> LibraryDeskReads::readCatalog() {
+    LibraryRemoteRepository* library = m_repository();
+    if (!library)
+        co_return false;
+    QCoro::Task<bool> reading = readWorded(
+        m_copies, [library, search = m_catalogSearch] { return library->searchCopies(search); },
+        libraryFailureReason);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<bool> LibraryDeskReads::readFines() {
+    LibraryRemoteRepository* library = m_repository();
+    if (!library)
+        co_return false;
+    QCoro::Task<bool> reading = readWorded(
+        m_fines, [library] { return library->getFines(); }, libraryFailureReason);
+    co_return co_await std::move(reading);
+}
+
+void LibraryDeskReads::readAll() {
+    readMetrics();
+    readLoans();
+    readCatalog();
+    readFines();
+}

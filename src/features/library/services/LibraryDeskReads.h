@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/network/ReadState.h"
+#include "features/library/data/models/BookCopy.h"
+#include "features/library/data/models/BookIssue.h"
+#include "features/library/data/models/LibraryDashboardMetrics.h"
+#include "features/library/data/models/LibraryFine.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class LibraryRemoteRepository;
+
+// What the circulation desk shows of the server, each in its own read state: the six figures, the
+// open loans, the catalogue's copies and the fines. A read takes the filters as they stand when it
+// starts; only the newest answer of each read lands, and a failure is told as the desk words it
+// (libraryFailureReason). Without a library repository nothing is read and every read stays idle.
+class LibraryDeskReads final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LibraryDeskReads)
+public:
+    // The open loans with the filter they were read with, so that no loans names its own filter.
+    struct Loans {
+        QList<BookIssue> loans;
+        bool overdueOnly = false;
+    };
+    using Repository = std::function<LibraryRemoteRepository*()>;
+
+    explicit LibraryDeskReads(Repository repository, QObject* parent = nullptr);
+
+    ReadState<LibraryDashboardMetrics>* metrics() const { return m_metrics; }
+    ReadState<Loans>* loans() const { return m_loans; }
+    ReadState<QList<BookCopy>>* copies() const { return m_copies; }
+    ReadState<QList<LibraryFine>>* fines() const { return m_fines; }
+    QList<ReadStatus*> all() const { return {m_metrics, m_loans, m_copies, m_fines}; }
+
+    // What the loans and the catalogue are read with; a change takes effect with the next read.
+    void setLoanSearch(const QString& text) { m_loanSearch = text; }
+    void setShowOverdueOnly(bool overdueOnly) { m_showOverdueOnly = overdueOnly; }
+    bool showOverdueOnly() const { return m_showOverdueOnly; }
+    void setCatalogSearch(const QString& text) { m_catalogSearch = text; }
+
+    // Each reads once more; true when its answer landed.
+    QCoro::Task<bool> readMetrics();
+    QCoro::Task<bool> readLoans();
+    QCoro::Task<bool> readCatalog();
+    QCoro::Task<bool> readFines();
+    // Starts the four reads together, the figures first.
+    void readAll();
+
+private:
+    Repository m_repository;
+    ReadState<LibraryDashboardMetrics>* m_metrics;
+    ReadState<Loans>* m_loans;
+    ReadState<QList<BookCopy>>* m_copies;
+    ReadState<QList<LibraryFine>>* m_fines;
+    QString m_loanSearch;
+    bool m_showOverdueOnly = false;
+    QString m_catalogSearch;
+};

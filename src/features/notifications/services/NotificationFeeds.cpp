@@ -1,0 +1,57 @@
+#include "features/notifications/services/NotificationFeeds.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/network/WordedRead.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+
+namespace {
+
+template <typename Model> QCoro::Task<QList<Model>> noRows() {
+    co_return QList<Model>();
+}
+
+} // namespace
+
+NotificationFeeds::NotificationFeeds(QObject* parent)
+    : QObject(parent)
+    , m_announcements(new ReadState<QList<SchoolAnnouncementModel>>(this))
+    , m_notifications(new ReadState<QList<InAppNotificationModel>>(this)) {}
+
+QCoro::Task<bool> NotificationFeeds::read() {
+    ServiceLocator& locator = ServiceLocator::instance();
+    NotificationsRemoteRepository* repository = locator.isRegistered<NotificationsRemoteRepository>()
+                                                    ? &locator.get<NotificationsRemoteRepository>()
+                                                    : nullptr;
+    // Started together, awaited together.
+    QCoro::Task<bool> announcementsRead = readWorded(
+        m_announcements,
+        [repository] {
+            return repository ? repository->fetchAnnouncements() : noRows<SchoolAnnouncementModel>();
+        },
+        notificationsFailureReason);
+    QCoro::Task<bool> notificationsRead = readWorded(
+        m_notifications,
+        [repository] {
+            return repository ? repository->fetchNotifications() : noRows<InAppNotificationModel>();
+        },
+        notificationsFailureReason);
+    const bool announcementsLanded = co_await std::move(announcementsRead);
+    const bool notificationsLanded = co_await std::move(notificationsRead);
+    co_return announcementsLanded&& notificationsLanded;
+}
+
+QString notificationsFailureReason(const ReadFailure& failure) {
+    switch (failure.kind) {
+    case ReadFailureKind::NotReached:
+        return QStringLiteral(
+            "Unable to connect to live notifications service. Please verify network connection.");
+    case ReadFailureKind::ErrorAnswer:
+        return QStringLiteral("The live notifications service answered with an error: ") + failure.reason;
+    case ReadFailureKind::Unreadable:
+        return QStringLiteral("The live notifications service answered, but its answer could not be read. "
+                              "Please try again or contact support.");
+    case ReadFailureKind::Local:
+        break;
+    }
+    return failure.reason;
+}

@@ -1,0 +1,191 @@
+#include "core/utils/JsonReader.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/services/LibraryDeskReads.h"
+#include "features/library/services/OpenLoanLookup.h"
+#include "support/AwaitTask.h"
+#include "support/BackendClient.h"
+
+#include <QTest>
+
+namespace {
+using Fixture = RepositoryFixture<LibraryRemoteRepository>;
+
+const QString kDashboard = QStringLiteral("/api/v1/library/reports/dashboard/");
+const QString kCopies = QStringLiteral("/api/v1/library/copies/");
+const QString kIssues = QStringLiteral("/api/v1/library/issues/");
+const QString kOverdue = QStringLiteral("/api/v1/library/issues/overdue/");
+const QString kFines = QStringLiteral("/api/v1/library/fines/");
+
+const QByteArray kFigures = R"({"total_copies":12040,"available_copies":80,"issued_copies":40,
+                                "overdue_issues":3,"active_members":57,"outstanding_fines":"12345.60"})";
+const QByteArray kLoans = R"([{"id":4101,"issue_number":"ISS-2026-0001","book_copy":101,"book_title":"Dune",
+                               "accession_number":"ACC-1","member_number":"MEM-1","due_date":"2026-12-16"},
+                              {"id":4102,"issue_number":"ISS-2026-0002","book_copy":102,"book_title":"Emma",
+                               "accession_number":"ACC-2","member_number":"MEM-2","due_date":"2026-12-01"}])";
+const QByteArray kCopyList = R"([{"id":101,"book_title":"Dune","accession_number":"ACC-1","barcode":"STX-1"},
+                                 {"id":102,"book_title":"Emma","accession_number":"ACC-2","barcode":"STX-2"}])";
+const QByteArray kFineList = R"({"results":[{"id":701,"fine_number":"FIN-0004","member_number":"MEM-1",
+                                             "payable_amount":"12500.00","status":"PENDING"}]})";
+
+struct Desk : Fixture {
+    LibraryDeskReads reads{[this] { return &repository; }};
+
+    Desk() {
+        backend.on("GET", kDashboard, FakeResponse::json(200, kFigures));
+        backend.on("GET", kIssues, FakeResponse::json(200, kLoans));
+        backend.on("GET", kOverdue, FakeResponse::json(200, kLoans));
+        backend.on("GET", kCopies, FakeResponse::json(200, kCopyList));
+        backend.on("GET", kFines, FakeResponse::json(200, kFineList));
+    }
+
+    void answerAll(const FakeResponse& response) {
+        for (const QString& path : {kDashboard, kIssues, kCopies, kFines})
+            backend.on("GET", path, response);
+    }
+
+    bool readEverything() {
+        const bool metrics = awaitTask(reads.readMetrics());
+        const bool loans = awaitTask(reads.readLoans());
+        const bool copies = awaitTask(reads.readCatalog());
+        const bool fines = awaitTask(reads.readFines());
+        return metrics && loans && copies && fines;
+    }
+};
+} // namespace
+
+class TestLibraryDeskReads : public QObject {
+    Q_OBJECT
+private slots:
+    void goodReadsHoldTheServersAnswers() {
+        Desk f;
+        QVERIFY(f.readEverything());
+        for (ReadStatus* read : f.reads.all())
+            QVERIFY(read->isCurrent());
+        QCOMPARE(f.reads.metrics()->value()->overdueIssues, std::optional<qint64>(3));
+        QCOMPARE(f.reads.metrics()->value()->outstandingFines,
+                 std::optional<Money>(Money::fromMinor(1234560)));
+        QCOMPARE(f.reads.loans()->value()->loans.size(), qsizetype(2));
+        QVERIFY(!f.reads.loans()->value()->overdueOnly);
+        QCOMPARE(knownCount(*f.reads.copies()), std::optional<int>(2));
+        QCOMPARE(f.reads.fines()->value()->first().fineNumber, QStringLiteral("FIN-0004"));
+    }
+
+    // The loans are read with the filters as they stand when the read starts, and the answer keeps
+    // the filter it was read with.
+    void loansCarryTheirFilter() {
+        Desk f;
+        f.reads.setLoanSearch(QStringLiteral("  acc-1 "));
+        f.reads.setShowOverdueOnly(true);
+        QVERIFY(awaitTask(f.reads.readLoans()));
+        QVERIFY(f.reads.loans()->value()->overdueOnly);
+        const RecordedRequest sent = f.backend.requestsTo("GET", kOverdue).first();
+        QCOMPARE(sent.queryValue("search"), QStringLiteral("acc-1"));
+        QCOMPARE(sent.queryValue("status"), QString());
+    }
+
+    // Each failure is named for what happened, in the desk's words; a read that failed after a good
+    // one keeps its value but is no longer known, so no figure or count is drawn from it.
+    void failuresAreNamedForWhatHappened_data() {
+        QTest::addColumn<int>("how"); // 0: server stopped, 1: 500, 2: unreadable
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("server stopped")
+            << 0 << int(ReadFailureKind::NotReached) << "The library server was not reached: ";
+        QTest::newRow("500") << 1 << int(ReadFailureKind::ErrorAnswer)
+                             << "The library server answered with an error: ";
+        QTest::newRow("unreadable") << 2 << int(ReadFailureKind::Unreadable)
+                                    << "The library server's answer could not be read.";
+    }
+    void failuresAreNamedForWhatHappened() {
+        QFETCH(int, how);
+        QFETCH(int, kind);
+        QFETCH(QString, said);
+        Desk f;
+        QVERIFY(f.readEverything());
+        if (how == 0)
+            f.makeServerUnreachable();
+        else if (how == 1)
+            f.answerAll(FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        else
+            f.answerAll(FakeResponse::json(200, R"([{"id":1},7])"));
+        QVERIFY(f.readEverything());
+        for (ReadStatus* read : f.reads.all()) {
+            QCOMPARE(read->phase(), ReadStatus::Phase::Failed);
+            QCOMPARE(int(read->failure()->kind), kind);
+            QVERIFY2(read->failureReason().startsWith(said), qPrintable(read->failureReason()));
+            QVERIFY(read->hasValue());
+            QVERIFY(!read->isKnown());
+        }
+        QCOMPARE(knownCount(*f.reads.fines()), std::nullopt);
+        if (how == 1)
+            QVERIFY(!f.reads.loans()->failureReason().contains("not reached"));
+    }
+
+    // Only the newest read lands: an older answer that comes in last is dropped.
+    void anOlderAnswerNeverLandsOverANewer() {
+        Desk f;
+        f.backend.on("GET", kIssues, [](const RecordedRequest& request) {
+            return FakeResponse::json(200, request.queryValue("search") == "old"
+                                               ? R"([{"id":1,"issue_number":"OLD"}])"
+                                               : R"([{"id":2,"issue_number":"NEW"}])");
+        });
+        const int gate = f.backend.hold([](const RecordedRequest& request) {
+            return request.path == "/api/v1/library/issues/" && request.queryValue("search") == "old";
+        });
+        f.reads.setLoanSearch(QStringLiteral("old"));
+        QCoro::Task<bool> older = f.reads.readLoans();
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        f.reads.setLoanSearch(QStringLiteral("new"));
+        QVERIFY(awaitTask(f.reads.readLoans()));
+        f.backend.release(gate);
+        QVERIFY(!awaitTask(std::move(older)));
+        QCOMPARE(f.reads.loans()->value()->loans.first().issueNumber, QStringLiteral("NEW"));
+        QVERIFY(f.reads.loans()->isCurrent());
+    }
+
+    void withoutARepositoryNothingIsRead() {
+        Desk f;
+        LibraryDeskReads reads([] { return nullptr; });
+        QVERIFY(!awaitTask(reads.readLoans()));
+        reads.readAll();
+        for (ReadStatus* read : reads.all())
+            QCOMPARE(read->phase(), ReadStatus::Phase::Idle);
+        QCOMPARE(f.backend.requests().size(), 0);
+    }
+
+    // The loan of a scanned or typed code: its accession number in any case, its copy id, or a
+    // barcode resolved through the catalogue; none when no open loan is the copy's.
+    void openLoanOfACode_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("issue"); // empty: none
+        QTest::newRow("accession, other case") << " acc-2 "
+                                               << "ISS-2026-0002";
+        QTest::newRow("copy id") << "101"
+                                 << "ISS-2026-0001";
+        QTest::newRow("barcode") << "STX-2"
+                                 << "ISS-2026-0002";
+        QTest::newRow("no such copy") << "STX-9"
+                                      << "";
+    }
+    void openLoanOfACode() {
+        QFETCH(QString, code);
+        QFETCH(QString, issue);
+        Desk f;
+        f.backend.on("GET", kCopies, [](const RecordedRequest& request) {
+            return FakeResponse::json(
+                200, request.queryValue("search") == "STX-2" ? R"([{"id":102,"barcode":"STX-2"}])" : "[]");
+        });
+        const std::optional<BookIssue> found = awaitTask(findOpenLoan(&f.repository, code));
+        QCOMPARE(found ? found->issueNumber : QString(), issue);
+        QCOMPARE(f.backend.requestsTo("GET", kIssues).first().queryValue("search"), code.trimmed());
+    }
+
+    void openLoanLookupFailsWhenItsReadFails() {
+        Desk f;
+        f.backend.on("GET", kIssues, FakeResponse::json(200, R"({"count":2})"));
+        QVERIFY_THROWS_EXCEPTION(JsonFormatError, awaitTask(findOpenLoan(&f.repository, "ACC-1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLibraryDeskReads)
+#include "tst_LibraryDeskReads.moc"
