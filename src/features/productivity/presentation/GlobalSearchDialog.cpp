@@ -3,7 +3,6 @@
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/navigation/Navigation.h"
-#include "core/network/FailureMessage.h"
 #include "core/utils/Debouncer.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/GlobalSearchHitList.h"
@@ -70,6 +69,13 @@ QLabel* keyHint(const QString& text, QWidget* parent) {
     label->setProperty("role", "muted");
     return label;
 }
+QCoro::Task<QList<GlobalSearchResult>> searchFor(GlobalSearchCoordinator* coordinator,
+                                                 std::optional<SearchCategory> category, QString text) {
+    if (!coordinator)
+        throw StateError(QStringLiteral("the record search is not available."));
+    co_return co_await coordinator->search(category, text);
+}
+
 } // namespace
 
 QCoro::Task<> GlobalSearchDialog::show(QWidget* context) {
@@ -91,6 +97,7 @@ GlobalSearchDialog::GlobalSearchDialog(QWidget* context, std::chrono::millisecon
     if (locator.isRegistered<GlobalSearchCoordinator>())
         m_coordinator = &locator.get<GlobalSearchCoordinator>();
     m_debouncer = new Debouncer(pause, this);
+    m_search = new ReadState<QList<GlobalSearchResult>>(this);
     panelLayout()->setSpacing(12);
     panelLayout()->addWidget(buildSearchRow());
     panelLayout()->addWidget(buildChips());
@@ -99,10 +106,8 @@ GlobalSearchDialog::GlobalSearchDialog(QWidget* context, std::chrono::millisecon
     setPanelHeight(kPanelHeight);
     setTopAnchor(kTopAnchor);
     auto* school = activeSchoolScope(this);
-    school->track(m_searches);
+    school->track(m_search);
     connect(school, &SchoolScope::cleared, this, [this] {
-        m_loading = false;
-        m_failure.reset();
         m_hits->setHits({});
         render();
     });
@@ -235,36 +240,22 @@ void GlobalSearchDialog::setFilter(std::optional<SearchCategory> category) {
 
 QCoro::Task<> GlobalSearchDialog::searchNow() {
     QPointer<GlobalSearchDialog> self(this);
-    const qint64 ticket = m_searches.next();
     const QString text = m_field->text();
-    m_failure.reset();
     if (text.trimmed().isEmpty()) {
-        m_loading = false;
+        m_search->forget();
         m_hits->setHits({});
         render();
         emit searchFinished();
         co_return;
     }
-    m_loading = true;
     render();
-    QList<GlobalSearchResult> hits;
-    std::optional<QString> failure;
-    try {
-        if (!m_coordinator)
-            throw StateError(QStringLiteral("the record search is not available."));
-        const std::optional<SearchCategory> category = m_filter;
-        hits = co_await m_coordinator->search(category, text);
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || isFinished() || !m_searches.isLatest(ticket))
+    QCoro::Task<bool> searching = m_search->read([coordinator = m_coordinator, category = m_filter, text] {
+        return searchFor(coordinator, category, text);
+    });
+    const bool landed = co_await std::move(searching);
+    if (!self || isFinished() || !landed)
         co_return;
-    m_loading = false;
-    if (failure) {
-        m_failure = QStringLiteral("The search failed: ") + *failure;
-        hits.clear();
-    }
-    m_hits->setHits(std::move(hits));
+    m_hits->setHits(m_search->isCurrent() ? *m_search->value() : QList<GlobalSearchResult>());
     render();
     emit searchFinished();
 }
@@ -311,10 +302,10 @@ void GlobalSearchDialog::render() {
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(chipList().at(i).category == m_filter);
     m_noMatch->setText(QStringLiteral("No matching records found for \"") + text + QLatin1Char('"'));
-    if (m_loading)
+    if (m_search->isReading())
         m_body->setCurrentWidget(m_loadingBody);
-    else if (m_failure) {
-        m_error->setText(*m_failure);
+    else if (m_search->failure()) {
+        m_error->setText(QStringLiteral("The search failed: ") + m_search->failureReason());
         m_body->setCurrentWidget(m_error);
     } else if (m_hits->rowCount() > 0)
         m_body->setCurrentWidget(m_list);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
+#include "core/network/ReadState.h"
 #include "features/productivity/services/GlobalSearchCoordinator.h"
 #include "ui/widgets/OverlayDialog.h"
 
@@ -39,7 +39,7 @@ public:
     std::optional<SearchCategory> filter() const { return m_filter; }
     GlobalSearchHitModel* hits() const { return m_hits; }
     QListView* hitList() const { return m_list; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_search->isReading(); }
     QWidget* currentBody() const;
     QLabel* noMatchLabel() const { return m_noMatch; }
     QWidget* helpBody() const { return m_help; }
@@ -68,10 +68,9 @@ private:
 
     GlobalSearchCoordinator* m_coordinator = nullptr;
     Debouncer* m_debouncer = nullptr;
-    RequestSequenceTracker m_searches;
+    // The hits of the newest search; idle while the field is blank.
+    ReadState<QList<GlobalSearchResult>>* m_search = nullptr;
     std::optional<SearchCategory> m_filter;
-    bool m_loading = false;
-    std::optional<QString> m_failure;
 
     QLineEdit* m_field = nullptr;
     QToolButton* m_clear = nullptr;
