@@ -10,7 +10,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/ListStateView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -178,21 +177,13 @@ QWidget* GlobalSearchDialog::buildChips() {
 }
 
 QWidget* GlobalSearchDialog::buildBody() {
-    m_body = new QStackedWidget(panel());
-    m_loadingBody = new QWidget(m_body);
-    auto* loading = new QVBoxLayout(m_loadingBody);
-    loading->addWidget(new ProgressRing(32, AppTheme::current().primary, m_loadingBody), 0, Qt::AlignCenter);
-    m_noMatchBody = messageBody(QStringLiteral("search_off"), {QString()}, m_body, &m_noMatch);
+    m_noMatchBody = messageBody(QStringLiteral("search_off"), {QString()}, panel(), &m_noMatch);
     m_help = messageBody(QStringLiteral("search"),
                          {QStringLiteral("Type a student roll #, staff name, class, or invoice ID"),
                           QStringLiteral("Navigate using Arrow Keys and press Enter to open record")},
-                         m_body);
-    m_error = new QLabel(m_body);
-    m_error->setProperty("role", "error");
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
+                         panel());
     m_hits = new GlobalSearchHitModel(this);
-    m_list = new QListView(m_body);
+    m_list = new QListView(panel());
     m_list->setObjectName(QStringLiteral("globalSearchHits"));
     m_list->setModel(m_hits);
     m_list->setItemDelegate(new GlobalSearchHitDelegate(m_list));
@@ -201,9 +192,11 @@ QWidget* GlobalSearchDialog::buildBody() {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
-    for (QWidget* body : {m_loadingBody, m_noMatchBody, m_help, static_cast<QWidget*>(m_error),
-                          static_cast<QWidget*>(m_list)})
-        m_body->addWidget(body);
+    // Idle while the text is blank: the help lines.
+    m_body = new ListStateView(m_list, m_noMatchBody, {QStringLiteral("The search failed")}, panel());
+    m_body->setIdlePage(m_help);
+    m_body->follow(m_search, [this] { return m_hits->rowCount(); });
+    connect(m_body, &ListStateView::retryRequested, this, &GlobalSearchDialog::searchNow);
     return m_body;
 }
 
@@ -287,7 +280,8 @@ void GlobalSearchDialog::choose(int row) {
 }
 
 QWidget* GlobalSearchDialog::currentBody() const {
-    return m_body->currentWidget();
+    QWidget* shown = m_body->shownPage();
+    return shown == m_body->rowsPage() ? m_list : shown;
 }
 
 QString GlobalSearchDialog::countText() const {
@@ -296,24 +290,15 @@ QString GlobalSearchDialog::countText() const {
 
 void GlobalSearchDialog::render() {
     const QString text = m_field->text();
-    const bool blank = text.trimmed().isEmpty();
     m_clear->setVisible(!text.isEmpty());
     m_escBadge->setVisible(text.isEmpty());
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(chipList().at(i).category == m_filter);
     m_noMatch->setText(QStringLiteral("No matching records found for \"") + text + QLatin1Char('"'));
-    if (m_search->isReading())
-        m_body->setCurrentWidget(m_loadingBody);
-    else if (m_search->failure()) {
-        m_error->setText(QStringLiteral("The search failed: ") + m_search->failureReason());
-        m_body->setCurrentWidget(m_error);
-    } else if (m_hits->rowCount() > 0)
-        m_body->setCurrentWidget(m_list);
-    else if (!blank)
-        m_body->setCurrentWidget(m_noMatchBody);
-    else
-        m_body->setCurrentWidget(m_help);
-    const int count = m_hits->rowCount();
-    m_count->setText(QString::number(count) + QStringLiteral(" result") +
+    m_body->refresh();
+    // A blank field asks nothing, so it has no hits; a search that failed has no count.
+    const std::optional<int> count =
+        m_search->phase() == ReadStatus::Phase::Idle ? std::optional<int>(0) : m_body->knownCount();
+    m_count->setText(ListStateView::countText(count) + QStringLiteral(" result") +
                      (count == 1 ? QString() : QStringLiteral("s")));
 }

@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QStackedWidget;
+class ListStateView;
 class QToolButton;
 
 // The keyboard-first search over the school's records: hits of GlobalSearchCoordinator appear as
@@ -43,7 +43,7 @@ public:
     QWidget* currentBody() const;
     QLabel* noMatchLabel() const { return m_noMatch; }
     QWidget* helpBody() const { return m_help; }
-    QLabel* errorLabel() const { return m_error; }
+    ListStateView* listState() const { return m_body; }
     QString countText() const;
 
     // Runs a search with the field's text now.
@@ -76,12 +76,10 @@ private:
     QToolButton* m_clear = nullptr;
     QLabel* m_escBadge = nullptr;
     QList<QPushButton*> m_chips;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_loadingBody = nullptr;
+    ListStateView* m_body = nullptr;
     QLabel* m_noMatch = nullptr;
     QWidget* m_noMatchBody = nullptr;
     QWidget* m_help = nullptr;
-    QLabel* m_error = nullptr;
     GlobalSearchHitModel* m_hits = nullptr;
     QListView* m_list = nullptr;
     QLabel* m_count = nullptr;
