@@ -2,7 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -27,7 +27,7 @@ void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const 
     painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(name));
 }
 
-QRect drawBadge(QPainter* painter, const QFont& font, const QString& text, const QColor& colour, int right,
+QRect drawBadge(QPainter* painter, const QFont& font, const QString& text, const StatusTone& tone, int right,
                 int centreY) {
     QFont bold = font;
     bold.setBold(true);
@@ -37,8 +37,8 @@ QRect drawBadge(QPainter* painter, const QFont& font, const QString& text, const
     const QRect badge(right - width, centreY - height / 2, width, height);
     QPainterPath path;
     path.addRoundedRect(badge, 6, 6);
-    painter->fillPath(path, AppTheme::withAlpha(colour, 38));
-    painter->setPen(readableink::onCard(colour));
+    painter->fillPath(path, tone.ground);
+    painter->setPen(tone.ink);
     painter->setFont(bold);
     painter->drawText(badge, Qt::AlignCenter, text);
     return badge;

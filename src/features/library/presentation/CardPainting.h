@@ -6,6 +6,7 @@
 
 class QFont;
 class QPainter;
+struct StatusTone;
 
 // Drawing helpers shared by the desk's card delegates.
 namespace cardpainting {
@@ -17,8 +18,9 @@ constexpr int kCardIcon = 32;
 // The rounded card inside a row's rect; returns the card's rect.
 QRect drawCard(QPainter* painter, const QRect& rowRect);
 void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& colour, int size);
-// A rounded badge with its right edge at `right`, vertically centred on `centreY`; returns its rect.
-QRect drawBadge(QPainter* painter, const QFont& font, const QString& text, const QColor& colour, int right,
+// A rounded badge in a status's tone with its right edge at `right`, vertically centred on
+// `centreY`; returns its rect.
+QRect drawBadge(QPainter* painter, const QFont& font, const QString& text, const StatusTone& tone, int right,
                 int centreY);
 
 } // namespace cardpainting

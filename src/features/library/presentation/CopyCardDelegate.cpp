@@ -2,30 +2,30 @@
 
 #include "features/library/presentation/CardPainting.h"
 #include "features/library/presentation/CopyListModel.h"
-#include "features/library/presentation/LibraryPalette.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QPainter>
 
 namespace {
 constexpr int kCopyRowHeight = 72;
-const QColor kUnavailableGrey(0x9E, 0x9E, 0x9E);
 } // namespace
 
 void CopyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const ThemeColors& theme = AppTheme::current();
     const bool available = index.data(CopyListModel::AvailableRole).toBool();
+    const QString status = index.data(CopyListModel::StatusRole).toString();
+    const StatusTone tone = statusTone(status);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect card = cardpainting::drawCard(painter, option.rect);
     const QRect icon(card.left() + 12, card.center().y() - cardpainting::kCardIcon / 2,
                      cardpainting::kCardIcon, cardpainting::kCardIcon);
     cardpainting::drawGlyph(painter, icon, QStringLiteral("menu_book"),
-                            available ? librarypalette::kGreen : kUnavailableGrey, 26);
-    const QRect badge = cardpainting::drawBadge(
-        painter, option.font, index.data(CopyListModel::StatusRole).toString(),
-        available ? librarypalette::kGreen : librarypalette::kAmber, card.right() - 12, card.center().y());
+                            available ? tone.ink : theme.textMuted, 26);
+    const QRect badge =
+        cardpainting::drawBadge(painter, option.font, status, tone, card.right() - 12, card.center().y());
 
     const int left = icon.right() + 12;
     const int width = badge.left() - 12 - left;

@@ -4,7 +4,7 @@
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/LibraryPalette.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -55,7 +55,7 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const ThemeColors& theme = AppTheme::current();
     const bool pending = index.data(FineListModel::PendingRole).toBool();
     const bool busy = index.data(FineListModel::BusyRole).toBool();
-    const QColor state = pending ? librarypalette::kRed : librarypalette::kGreen;
+    const QColor state = statusTone(index.data(FineListModel::StatusRole).toString()).ink;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect card = cardpainting::drawCard(painter, option.rect);
@@ -85,7 +85,7 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setPen(theme.text);
     painter->drawText(amount, Qt::AlignRight | Qt::AlignVCenter, amountText);
     painter->setFont(option.font);
-    painter->setPen(readableink::onCard(state));
+    painter->setPen(state);
     painter->drawText(QRect(amount.left(), amount.bottom() + 1 + kLineGap, amountWidth, metrics.height()),
                       Qt::AlignRight | Qt::AlignVCenter, status);
 

@@ -1,5 +1,11 @@
 #include "features/library/presentation/FineListModel.h"
 
+#include "core/utils/DisplayText.h"
+
+QString fineTitle(const LibraryFine& fine) {
+    return display::recordId(u"Fine #", fine.fineNumber);
+}
+
 FineListModel::FineListModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
@@ -25,17 +31,17 @@ QVariant FineListModel::data(const QModelIndex& index, int role) const {
     const LibraryFine& fine = m_fines.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return QStringLiteral("Fine #%1 · Member %2").arg(fine.fineNumber, fine.memberNumber);
+        return fineTitle(fine) + QStringLiteral(" · Member ") + fine.memberNumber;
     case TitleLinesRole:
-        return QStringList{QStringLiteral("Fine #") + fine.fineNumber,
-                           QStringLiteral("Member ") + fine.memberNumber};
+        return QStringList{fineTitle(fine), QStringLiteral("Member ") + fine.memberNumber};
     case DetailRole: {
-        const QString reason =
-            fine.reason && !fine.reason->isEmpty() ? *fine.reason : QStringLiteral("Overdue issue");
-        return QStringLiteral("Type: %1 · Reason: %2").arg(fine.fineType, reason);
+        // A reason the server did not give is not made up: the line then names the type alone.
+        const QString type = QStringLiteral("Type: ") + fine.fineType;
+        const QString reason = fine.reason.value_or(QString()).trimmed();
+        return reason.isEmpty() ? type : type + QStringLiteral(" · Reason: ") + reason;
     }
     case AmountRole:
-        return QStringLiteral("PKR ") + fine.payableAmount.format(2);
+        return display::money(fine.payableAmount);
     case StatusRole:
         return fine.status;
     case PendingRole:

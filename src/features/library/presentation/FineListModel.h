@@ -6,6 +6,9 @@
 #include <QList>
 #include <QSet>
 
+// "Fine #17", or "#FIN-0004" for a number that names its kind already.
+QString fineTitle(const LibraryFine& fine);
+
 // The library's fines as cards. A fine whose payment or waiver is under way, or awaits the reload
 // that shows its new status, is busy: its buttons are drawn disabled.
 class FineListModel final : public QAbstractListModel {

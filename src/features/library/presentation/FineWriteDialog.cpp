@@ -1,5 +1,7 @@
 #include "features/library/presentation/FineWriteDialog.h"
 
+#include "core/utils/DisplayText.h"
+#include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/LibraryPalette.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
@@ -31,7 +33,7 @@ FineWriteDialog::FineWriteDialog(QWidget* anchor, LibraryFine fine, FineWrite::K
     , m_fine(std::move(fine))
     , m_kind(kind) {
     const bool pay = kind == FineWrite::Kind::Pay;
-    const QString amount = m_fine.payableAmount.format(2);
+    const QString amount = display::money(m_fine.payableAmount);
     // The fields hold typed text: a stray click outside must not throw it away.
     setDismissOnOutsideClick(false);
     QWidget* sheet = panel();
@@ -39,20 +41,20 @@ FineWriteDialog::FineWriteDialog(QWidget* anchor, LibraryFine fine, FineWrite::K
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     column->setSpacing(kGap);
 
-    m_title = textLabel(pay ? QStringLiteral("Collect Payment: Fine #") + m_fine.fineNumber
-                            : QStringLiteral("Waive Fine #") + m_fine.fineNumber,
+    m_title = textLabel(pay ? QStringLiteral("Collect Payment: ") + fineTitle(m_fine)
+                            : QStringLiteral("Waive ") + fineTitle(m_fine),
                         sheet, 3, 700);
     column->addWidget(m_title);
-    m_summary = textLabel(
-        pay ? QStringLiteral("Member: %1 · Balance: PKR %2").arg(m_fine.memberNumber, amount)
-            : QStringLiteral("Waiving full amount: PKR %1 for %2.").arg(amount, m_fine.memberNumber),
-        sheet, 0, 400, true);
+    m_summary =
+        textLabel(pay ? QStringLiteral("Member: %1 · Balance: %2").arg(m_fine.memberNumber, amount)
+                      : QStringLiteral("Waiving full amount: %1 for %2.").arg(amount, m_fine.memberNumber),
+                  sheet, 0, 400, true);
     m_summary->setWordWrap(true);
     column->addWidget(m_summary);
 
     if (pay) {
         m_amount = labelledField(column, QStringLiteral("Amount (PKR)"), sheet);
-        m_amount->setText(amount);
+        m_amount->setText(m_fine.payableAmount.format(2));
         m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         column->addWidget(textLabel(QStringLiteral("Payment Method"), sheet, -1, 600));
         m_method = new ChoiceBox(sheet);

@@ -3,8 +3,8 @@
 #include "core/network/WordedRead.h"
 #include "core/network/WriteInFlight.h"
 #include "core/utils/Clock.h"
+#include "core/utils/DisplayText.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
-#include "features/library/presentation/LibraryDates.h"
 #include "features/library/presentation/SummaryCard.h"
 #include "features/library/services/LibraryReadWords.h"
 #include "ui/theme/AppIcons.h"
@@ -140,7 +140,7 @@ void IssueDeskTab::setDueDay(QDate day) {
 
 QString IssueDeskTab::daysLabelText() const {
     const qint64 days = Clock::now().secsTo(m_dueDate) / kSecondsPerDay + 1;
-    return QStringLiteral("(%1 days)").arg(days);
+    return QStringLiteral("(") + display::counted(days, u"day") + QStringLiteral(")");
 }
 
 void IssueDeskTab::lookupCopy(const QString& text) {
@@ -243,7 +243,7 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     if (issued) {
         SnackBar::show(this,
                        QStringLiteral("Success: Book issued under %1. Due on %2.")
-                           .arg(issued->issueNumber, issued->dueDate.toString(librarydates::kDayFormat)),
+                           .arg(issued->issueNumber, display::day(issued->dueDate)),
                        SnackBar::Kind::Success);
         m_intentKey.renew();
         m_copyLookup->forget();
@@ -346,7 +346,7 @@ void IssueDeskTab::showEvent(QShowEvent* event) {
 }
 
 void IssueDeskTab::updateDueDate() {
-    m_dueButton->setText(m_dueDate.toString(librarydates::kDayFormat));
+    m_dueButton->setText(display::day(m_dueDate));
     m_daysLabel->setText(daysLabelText());
     // The count drops by one each time a whole day of the span to the due date has passed.
     const qint64 left = Clock::now().secsTo(m_dueDate);

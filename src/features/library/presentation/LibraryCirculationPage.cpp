@@ -2,7 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/platform/GlobalKeyHook.h"
-#include "core/utils/CountText.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/CatalogueDeskTab.h"
@@ -240,10 +240,10 @@ void LibraryCirculationPage::showMetrics() {
                                                  metrics.issuedCopies, metrics.overdueIssues,
                                                  metrics.activeMembers};
     for (int i = 0; i < counts.size(); ++i)
-        m_kpiCards[i]->setValue(counts[i] ? std::optional<QString>(countText(*counts[i])) : std::nullopt);
+        m_kpiCards[i]->setValue(counts[i] ? std::optional<QString>(display::count(*counts[i]))
+                                          : std::nullopt);
     const std::optional<Money>& fines = metrics.outstandingFines;
-    m_kpiCards[5]->setValue(fines ? std::optional<QString>(QStringLiteral("PKR ") + fines->format(0, true))
-                                  : std::nullopt);
+    m_kpiCards[5]->setValue(fines ? std::optional<QString>(display::wholeMoney(*fines)) : std::nullopt);
 }
 
 // The selections made from the old school's reads, and the entries typed for them, must not travel

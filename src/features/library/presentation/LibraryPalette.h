@@ -2,7 +2,8 @@
 
 #include <QColor>
 
-// Status colours the library desk's pages, cards and tables share.
+// Accent colours of the desk's figures and action buttons. Statuses take their tone from
+// StatusTone, as everywhere.
 namespace librarypalette {
 
 inline const QColor kGreen(0x2E, 0x7D, 0x32);

@@ -1,12 +1,15 @@
 #include "features/library/presentation/LoansTableModel.h"
 
-#include "features/library/presentation/LibraryDates.h"
-#include "features/library/presentation/LibraryPalette.h"
-#include "ui/theme/ReadableInk.h"
+#include "core/utils/DisplayText.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QFont>
+
+namespace {
+const QString kOverdue = QStringLiteral("OVERDUE");
+} // namespace
 
 LoansTableModel::LoansTableModel(QObject* parent)
     : QAbstractTableModel(parent) {}
@@ -42,9 +45,9 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
         case TitleColumn:
             return loan.bookTitle;
         case IssueDateColumn:
-            return loan.issueDate.toString(librarydates::kDayFormat);
+            return display::day(loan.issueDate);
         case DueDateColumn:
-            return loan.dueDate.toString(librarydates::kDayFormat);
+            return display::day(loan.dueDate);
         case StatusColumn:
             return statusText(loan);
         case ActionColumn:
@@ -67,14 +70,14 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ForegroundRole:
         if (column == DueDateColumn && loan.isOverdue())
-            return readableink::onCard(librarypalette::kRed);
+            return statusTone(kOverdue).ink;
         return {};
     case dialogchrome::ChipForegroundRole:
-        return column == StatusColumn ? QVariant(QColor(Qt::white)) : QVariant();
+        return column == StatusColumn ? QVariant(statusTone(loan.isOverdue() ? kOverdue : loan.status).ink)
+                                      : QVariant();
     case dialogchrome::ChipBackgroundRole:
-        return column == StatusColumn
-                   ? QVariant(loan.isOverdue() ? librarypalette::kRed : librarypalette::kBlue)
-                   : QVariant();
+        return column == StatusColumn ? QVariant(statusTone(loan.isOverdue() ? kOverdue : loan.status).ground)
+                                      : QVariant();
     default:
         return {};
     }

@@ -2,12 +2,13 @@
 
 #include "core/network/WordedRead.h"
 #include "core/network/WriteInFlight.h"
+#include "core/utils/DisplayText.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
-#include "features/library/presentation/LibraryDates.h"
 #include "features/library/services/LibraryReadWords.h"
 #include "features/library/services/OpenLoanLookup.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/ProgressRing.h"
@@ -78,9 +79,7 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     titles->addWidget(m_cardTitle);
     titles->addWidget(m_cardSubtitle);
     head->addLayout(titles, 1);
-    m_overdueBadge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
-            .arg(AppTheme::css(theme.error), AppTheme::tint(theme.error)));
+    m_overdueBadge->setStyleSheet(statusTone(u"OVERDUE").chipStyleSheet());
     head->addWidget(m_overdueBadge);
     card->addLayout(head);
     auto* facts = new QHBoxLayout;
@@ -295,19 +294,20 @@ void ReturnDeskTab::showCard() {
     const ThemeColors& theme = AppTheme::current();
     const BookIssue& loan = *selected;
     const bool overdue = loan.isOverdue();
-    const QColor colour = overdue ? theme.error : theme.success;
+    const StatusTone tone = statusTone(overdue ? u"OVERDUE" : u"ACTIVE");
+    const QColor colour = tone.ink;
     m_cardIcon->setPixmap(
         AppIcons::pixmap(overdue ? QStringLiteral("warning") : QStringLiteral("check_circle"), colour, 28));
     m_cardTitle->setText(loan.bookTitle);
-    m_cardSubtitle->setText(
-        QStringLiteral("Accession: %1 · Issue #%2").arg(loan.accessionNumber, loan.issueNumber));
-    m_overdueBadge->setText(QStringLiteral("OVERDUE: %1 days").arg(loan.daysOverdue()));
+    m_cardSubtitle->setText(QStringLiteral("Accession: %1 · %2")
+                                .arg(loan.accessionNumber, display::recordId(u"Issue #", loan.issueNumber)));
+    m_overdueBadge->setText(QStringLiteral("OVERDUE: ") + display::counted(loan.daysOverdue(), u"day"));
     m_overdueBadge->setVisible(overdue);
     m_borrower->setText(loan.memberNumber);
-    m_issueDate->setText(loan.issueDate.toString(librarydates::kDayFormat));
-    m_dueDate->setText(loan.dueDate.toString(librarydates::kDayFormat));
+    m_issueDate->setText(display::day(loan.issueDate));
+    m_dueDate->setText(display::day(loan.dueDate));
     m_card->setStyleSheet(QStringLiteral("QFrame#loanCard { border: 1px solid %1; border-radius: 8px; }")
-                              .arg(AppTheme::css(overdue ? theme.error : theme.divider)));
+                              .arg(AppTheme::css(overdue ? colour : theme.divider)));
     m_card->show();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -67,10 +68,7 @@ void SummaryCard::showRecord(const QString& title, const QString& badge, bool go
     const ThemeColors& theme = AppTheme::current();
     m_title->setText(title);
     m_badge->setText(badge);
-    const QColor colour = good ? theme.success : theme.error;
-    setStyleSheetOnChange(m_badge,
-                          QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 2px 6px;")
-                              .arg(AppTheme::css(colour), AppTheme::tint(colour)));
+    setStyleSheetOnChange(m_badge, statusTone(badge).chipStyleSheet());
     setRowCount(rows.size());
     const QString muted = QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
     for (qsizetype row = 0; row < rows.size(); ++row) {

@@ -10,7 +10,7 @@ class QLabel;
 class QStackedLayout;
 
 // A framed record summary: a grey placeholder while nothing is selected, else a bold title with a
-// status badge and label-value rows. Its border and badge are green for a usable record.
+// status badge in its status's tone and label-value rows. Its border is green for a usable record.
 class SummaryCard final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SummaryCard)

@@ -1,6 +1,7 @@
 #include "features/notifications/presentation/NotificationTexts.h"
 
 #include "core/utils/Clock.h"
+#include "core/utils/DisplayText.h"
 
 namespace NotificationTexts {
 
@@ -20,7 +21,7 @@ QString announcementDate(const SchoolAnnouncementModel& announcement) {
         announcement.publishAt ? announcement.publishAt : announcement.createdAt;
     if (!when)
         return {};
-    return when->toLocalTime().toString(QStringLiteral("d/M/yyyy"));
+    return display::day(*when);
 }
 
 QString notificationTime(const InAppNotificationModel& notification) {
@@ -33,7 +34,7 @@ QString notificationTime(const InAppNotificationModel& notification) {
         return time;
     if (created.date() == today.addDays(-1))
         return QStringLiteral("Yesterday ") + time;
-    return created.toString(QStringLiteral("d/M/yyyy ")) + time;
+    return display::timestamp(created);
 }
 
 QString issuedBy(const SchoolAnnouncementModel& announcement) {

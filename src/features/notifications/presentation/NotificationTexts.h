@@ -13,10 +13,11 @@ namespace NotificationTexts {
 // The colour of a priority, compared in upper case: urgent red, high amber, academic and any other
 // blue.
 QColor priorityColor(const QString& priority);
-// The card's date ("d/M/yyyy"): when it was published, else created; empty with neither.
+// The card's day, in the application's form for a day: when it was published, else created;
+// empty with neither.
 QString announcementDate(const SchoolAnnouncementModel& announcement);
-// When the notification was created, in local time: "HH:mm" today, "Yesterday HH:mm", else
-// "d/M/yyyy HH:mm"; empty without a time. Today is the app clock's.
+// When the notification was created, in local time: "HH:mm" today, "Yesterday HH:mm", else the
+// application's timestamp; empty without a time. Today is the app clock's.
 QString notificationTime(const InAppNotificationModel& notification);
 // "Issued by: " and the author (or "Administration"), then " · " and the campus when named.
 QString issuedBy(const SchoolAnnouncementModel& announcement);

@@ -25,7 +25,7 @@ const QString kWaive = QStringLiteral("/api/v1/library/fines/701/waive/");
 
 Json fine(int id, const std::string& status, const Json& reason = nullptr) {
     Json json{{"id", id},
-              {"fine_number", "F-" + std::to_string(id)},
+              {"fine_number", "FIN-0" + std::to_string(id)},
               {"member_number", "MEM-1"},
               {"fine_type", "overdue"},
               {"payable_amount", "150.00"},
@@ -90,11 +90,11 @@ private slots:
                                     fine(703, "PAID"), fine(704, "WAIVED")}));
         FineListModel* model = f.tab()->model();
         QCOMPARE(model->rowCount(), 4);
-        QCOMPARE(model->index(0).data().toString(), QStringLiteral("Fine #F-701 · Member MEM-1"));
+        // The number names its kind already, and a reason the server did not give is not made up.
+        QCOMPARE(model->index(0).data().toString(), QStringLiteral("#FIN-0701 · Member MEM-1"));
         QCOMPARE(model->index(0).data(FineListModel::DetailRole).toString(),
                  QStringLiteral("Type: OVERDUE · Reason: Lost page"));
-        QCOMPARE(model->index(1).data(FineListModel::DetailRole).toString(),
-                 QStringLiteral("Type: OVERDUE · Reason: Overdue issue"));
+        QCOMPARE(model->index(1).data(FineListModel::DetailRole).toString(), QStringLiteral("Type: OVERDUE"));
         QCOMPARE(model->index(2).data(FineListModel::AmountRole).toString(), QStringLiteral("PKR 150.00"));
         const bool withButtons[] = {true, true, false, false};
         for (int row = 0; row < 4; ++row) {
@@ -124,7 +124,7 @@ private slots:
         FinesFixture f;
         FineWriteDialog* dialog = f.click(0, FineWrite::Kind::Pay);
         QVERIFY(dialog);
-        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Collect Payment: Fine #F-701"));
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Collect Payment: #FIN-0701"));
         QCOMPARE(dialog->summaryLabel()->text(), QStringLiteral("Member: MEM-1 · Balance: PKR 150.00"));
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("150.00"));
         for (const char* amount : {"0", "-5", "abc", ""}) {
@@ -232,7 +232,7 @@ private slots:
         f.backend.on("POST", kWaive, FakeResponse::json(400, "{\"detail\":\"Not allowed\"}"));
         FineWriteDialog* dialog = f.click(0, FineWrite::Kind::Waive);
         QVERIFY(dialog);
-        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Waive Fine #F-701"));
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Waive #FIN-0701"));
         QCOMPARE(dialog->summaryLabel()->text(),
                  QStringLiteral("Waiving full amount: PKR 150.00 for MEM-1."));
         dialog->reasonField()->setText("   ");

@@ -185,18 +185,21 @@ private slots:
     void figuresOfTheOldSchoolNeverLand() {
         DeskFixture f;
         f.backend.on("GET", "/api/v1/library/reports/dashboard/", [](const RecordedRequest& request) {
-            return FakeResponse::json(200, request.header("X-Tenant-ID") == "t-42"
-                                               ? R"({"total_copies":111})"
-                                               : R"({"total_copies":222})");
+            return FakeResponse::json(200, request.header("X-Tenant-ID") == "t-77"
+                                               ? R"({"total_copies":222})"
+                                               : R"({"total_copies":111})");
         });
         auto page = f.openDesk();
         QTRY_COMPARE(page->kpiCards().at(0)->value(), std::optional<QString>(QStringLiteral("111")));
         const int gate = f.backend.hold([](const RecordedRequest& request) {
             return request.path == "/api/v1/library/reports/dashboard/" &&
-                   request.header("X-Tenant-ID") == "t-42";
+                   request.header("X-Tenant-ID") != "t-77";
         });
         QCoro::Task<bool> older = page->reads()->readMetrics();
         QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        // As the application's switch does: the tenant is stored, then the session moves to it.
+        awaitTask(f.storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"),
+                                           QStringLiteral("t-77")));
         SwitchTenantRequested change{
             TenantModel(QStringLiteral("t-77"), QStringLiteral("Birch"), QStringLiteral("B"))};
         awaitTask(f.bloc().handle(change));
@@ -421,7 +424,7 @@ private slots:
         f.backend.clearRequests();
         desk->confirmButton()->click();
         QTRY_COMPARE(snackText(page.get()),
-                     QStringLiteral("Success: Book issued under ISS-7. Due on 2026-05-02."));
+                     QStringLiteral("Success: Book issued under ISS-7. Due on 02-May-2026."));
         QCOMPARE(bannerText(*page), QStringLiteral("Loan created successfully."));
         QVERIFY(!desk->selectedCopy() && !desk->selectedMember());
         QVERIFY(desk->notesField()->text().isEmpty());
@@ -737,7 +740,7 @@ private slots:
         auto page = f.openDesk();
         page->returnTab()->lookupLoan("ACC-1");
         QTRY_VERIFY(page->returnTab()->selectedIssue());
-        QCOMPARE(page->returnTab()->overdueBadgeText(), QStringLiteral("OVERDUE: 1 days"));
+        QCOMPARE(page->returnTab()->overdueBadgeText(), QStringLiteral("OVERDUE: 1 day"));
         f.backend.on("POST", "/api/v1/library/issues/4101/return/",
                      FakeResponse::json(409, R"({"detail":"Closed"})"));
         page->returnTab()->confirmButton()->click();

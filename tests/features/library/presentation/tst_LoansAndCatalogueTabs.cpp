@@ -11,6 +11,7 @@
 #include "features/library/presentation/StatusBanner.h"
 #include "support/InkProbe.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
@@ -151,18 +152,18 @@ private slots:
         const auto cell = [model](int row, int column, int role = Qt::DisplayRole) {
             return model->index(row, column).data(role);
         };
-        QCOMPARE(cell(0, LoansTableModel::DueDateColumn).toString(), QStringLiteral("2025-03-03"));
-        QCOMPARE(cell(0, LoansTableModel::DueDateColumn, Qt::ForegroundRole).value<QColor>(),
-                 QColor(0xD3, 0x2F, 0x2F));
+        const StatusTone overdue = statusTone(u"OVERDUE");
+        QCOMPARE(cell(0, LoansTableModel::DueDateColumn).toString(), QStringLiteral("03-Mar-2025"));
+        QCOMPARE(cell(0, LoansTableModel::DueDateColumn, Qt::ForegroundRole).value<QColor>(), overdue.ink);
         QVERIFY(cell(0, LoansTableModel::DueDateColumn, Qt::FontRole).value<QFont>().bold());
         QCOMPARE(cell(0, LoansTableModel::StatusColumn).toString(), QStringLiteral("OVERDUE (0d)"));
         QCOMPARE(cell(0, LoansTableModel::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>(),
-                 QColor(0xD3, 0x2F, 0x2F));
+                 overdue.ground);
         QVERIFY(!cell(1, LoansTableModel::DueDateColumn, Qt::ForegroundRole).isValid());
         QCOMPARE(cell(1, LoansTableModel::StatusColumn).toString(), QStringLiteral("ISSUED"));
         QCOMPARE(cell(1, LoansTableModel::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>(),
-                 QColor(0x1E, 0x88, 0xE5));
-        QCOMPARE(cell(1, LoansTableModel::IssueDateColumn).toString(), QStringLiteral("2025-02-20"));
+                 statusTone(u"ISSUED").ground);
+        QCOMPARE(cell(1, LoansTableModel::IssueDateColumn).toString(), QStringLiteral("20-Feb-2025"));
         QCOMPARE(cell(1, LoansTableModel::TitleColumn).toString(), QStringLiteral("Emma"));
         QCOMPARE(cell(1, LoansTableModel::TitleColumn, TwoLineCellDelegate::SubtitleRole).toString(),
                  QStringLiteral("ACC-2"));

@@ -373,10 +373,10 @@ private slots:
     void timesInLocalTime() {
         const SchoolAnnouncementModel late = SchoolAnnouncementModel::fromJson(nlohmann::ordered_json::parse(
             R"({"publish_at":"2026-03-04T22:00:00Z","created_at":"2026-01-01T00:00:00Z"})"));
-        QCOMPARE(NotificationTexts::announcementDate(late), QStringLiteral("5/3/2026"));
+        QCOMPARE(NotificationTexts::announcementDate(late), QStringLiteral("05-Mar-2026"));
         const SchoolAnnouncementModel created = SchoolAnnouncementModel::fromJson(
             nlohmann::ordered_json::parse(R"({"created_at":"2026-03-05T08:00:00+05:00"})"));
-        QCOMPARE(NotificationTexts::announcementDate(created), QStringLiteral("5/3/2026"));
+        QCOMPARE(NotificationTexts::announcementDate(created), QStringLiteral("05-Mar-2026"));
         QCOMPARE(NotificationTexts::announcementDate(SchoolAnnouncementModel{}), QString());
     }
 
@@ -388,7 +388,7 @@ private slots:
         QTest::newRow("today early, local") << QByteArray("2026-03-04T19:30:00Z") << "00:30";
         QTest::newRow("yesterday") << QByteArray("2026-03-04T04:00:00Z") << "Yesterday 09:00";
         QTest::newRow("yesterday late, local") << QByteArray("2026-03-04T18:59:00Z") << "Yesterday 23:59";
-        QTest::newRow("older") << QByteArray("2026-02-27T04:00:00Z") << "27/2/2026 09:00";
+        QTest::newRow("older") << QByteArray("2026-02-27T04:00:00Z") << "27-Feb-2026 09:00";
         QTest::newRow("none") << QByteArray() << "";
     }
     void notificationTimes() {
