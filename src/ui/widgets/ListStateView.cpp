@@ -1,5 +1,6 @@
 #include "ui/widgets/ListStateView.h"
 
+#include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureValue.h"
@@ -106,7 +107,7 @@ void ListStateView::clear() {
 }
 
 QString ListStateView::countText(std::optional<int> count) {
-    return count ? QLocale().toString(*count) : FigureValue::kUnknown;
+    return count ? display::count(*count) : FigureValue::kUnknown;
 }
 
 QWidget* ListStateView::shownPage() const {

@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/network/FailureMessage.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/staff/domain/StaffDirectoryModel.h"
@@ -60,8 +61,6 @@ public:
         }
         case PillTextRole:
             return m.isActive ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
-        case PillColorRole:
-            return m.isActive ? AppTheme::current().success : QColor(0x8D, 0x8D, 0x8D);
         default:
             return QIdentityProxyModel::data(index, role);
         }
@@ -219,7 +218,7 @@ void StaffPage::render() {
                               : QStringLiteral("No staff members match the selected filters."));
     const std::optional<int> count =
         m_state->knownCount() ? std::optional<int>(m_filter->rowCount()) : std::nullopt;
-    m_count->setText(ListStateView::countText(count) + QStringLiteral(" Staff Members"));
+    m_count->setText(display::counted(count ? std::optional<qint64>(*count) : std::nullopt, u"Staff Member"));
 }
 
 QCoro::Task<> StaffPage::reload() {
