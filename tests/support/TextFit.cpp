@@ -1,8 +1,10 @@
 #include "support/TextFit.h"
 
+#include "support/InkProbe.h"
 #include "support/PaintedTexts.h"
 #include "support/RowTexts.h"
 #include "support/ShownText.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/FigureValue.h"
 
@@ -12,6 +14,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -386,4 +390,84 @@ QStringList clippedWidgets(const QWidget& root) {
         }
     }
     return clipped;
+}
+
+QStringList faintTexts(const QWidget& root) {
+    QWidget& base = const_cast<QWidget&>(root);
+    const QImage picture = base.grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    QList<QWidget*> widgets{&base};
+    widgets += base.findChildren<QWidget*>();
+    QStringList faint;
+    for (QWidget* widget : std::as_const(widgets)) {
+        if (!widget->isVisible() || (widget != &root && widget->isWindow()))
+            continue;
+        const QRect shown = shownRect(*widget, root);
+        if (shown.isEmpty())
+            continue;
+        const QPoint offset = widget->mapTo(&root, QPoint(0, 0));
+        for (const PaintedText& text : paintedTexts(*widget)) {
+            if (text.font.family().contains(QLatin1String("Material")))
+                continue;
+            QRectF span = text.span;
+            if (!text.clip.isEmpty())
+                span &= text.clip;
+            const QRect area = span.translated(offset).toAlignedRect() & shown;
+            if (area.width() < 2 || area.height() < 2)
+                continue;
+            const QRect pixels(QPoint(int(area.left() * scale), int(area.top() * scale)),
+                               QPoint(int(area.right() * scale), int(area.bottom() * scale)));
+            const QColor ground = inkprobe::groundOf(picture, pixels, text.ink);
+            const QColor ink = ground.isValid() ? readableink::over(text.ink, ground) : text.ink;
+            const double ratio = ground.isValid() ? readableink::contrast(ink, ground) : 1.0;
+            const double needed = widget->isEnabled() ? 4.5 : 3.0;
+            if (ratio < needed)
+                faint << QStringLiteral("%1 \"%2\": %3 on %4 is %5:1")
+                             .arg(where(*widget), text.text, ink.name(),
+                                  ground.isValid() ? ground.name() : QStringLiteral("its own colour"))
+                             .arg(ratio, 0, 'f', 2);
+        }
+    }
+    return faint;
+}
+
+QStringList openedPickerFaults(const QWidget& root) {
+    QStringList faults;
+    for (QComboBox* box : root.findChildren<QComboBox*>()) {
+        if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
+            continue;
+        box->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* list = box->view();
+        const QString name = QStringLiteral("%1 \"%2\"").arg(where(*box), box->currentText());
+        int whole = 0;
+        int rowHeight = 0;
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect rect =
+                list->visualRect(box->model()->index(row, box->modelColumn(), box->rootModelIndex()));
+            rowHeight = std::max(rowHeight, rect.height());
+            if (rect.isValid() && list->viewport()->rect().contains(rect))
+                ++whole;
+        }
+        // The room above or below the box, whichever is larger, less the list's frame.
+        const QRect screen = box->screen()->availableGeometry();
+        const QRect at(box->mapToGlobal(QPoint(0, 0)), box->size());
+        const int frame = list->window()->height() - list->viewport()->height();
+        const int room = std::max(screen.bottom() - at.bottom(), at.top() - screen.top()) - frame;
+        const int fits = rowHeight > 0 ? room / rowHeight : box->count();
+        const int wanted = std::min({box->count(), box->maxVisibleItems(), fits});
+        if (whole < wanted)
+            faults << QStringLiteral("%1 opens with %2 of %3 entries whole, room for %4")
+                          .arg(name)
+                          .arg(whole)
+                          .arg(box->count())
+                          .arg(wanted);
+        if (list->horizontalScrollBar()->isVisible())
+            faults << name + QStringLiteral(" opens a list that scrolls sideways");
+        for (const QString& cut : cutRowTexts(*list))
+            faults << name + QStringLiteral(" opens with ") + cut;
+        box->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    return faults;
 }

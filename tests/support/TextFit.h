@@ -35,5 +35,16 @@ QStringList mnemonicTexts(const QWidget& root);
 // arrow is read from the picker's own picture.
 QStringList pickersWithoutArrow(const QWidget& root);
 
+// Every text `root` draws that does not read on the ground it is drawn on, in the theme applied:
+// below 4.5:1, or below 3:1 in a disabled control. The letters' colour is the pen each text is
+// painted with (its own paint, rows of lists included); the ground is read from `root`'s picture
+// around the text. Icon glyphs are pictures, not text, and are left out.
+QStringList faintTexts(const QWidget& root);
+
+// Opens every picker `root` shows, one at a time, and answers what is wrong with its list: fewer
+// entries whole than the list holds where the screen has room for them, an entry whose text is cut,
+// a list that scrolls sideways. Each list is closed again.
+QStringList openedPickerFaults(const QWidget& root);
+
 // The width and height tab `index` of `bar` asks for: its icon, whole title and badges.
 QSize tabSizeWanted(const QTabBar& bar, int index);

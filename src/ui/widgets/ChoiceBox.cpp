@@ -1,6 +1,8 @@
 #include "ui/widgets/ChoiceBox.h"
 
+#include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolTip>
@@ -53,6 +55,39 @@ QSize ChoiceBox::withPlaceholderRoom(QSize hint) const {
     hint.setWidth(
         qMax(hint.width(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width()));
     return hint;
+}
+
+void ChoiceBox::showPopup() {
+    // The list may hold every entry; the room on the screen sets the limit below.
+    setMaxVisibleItems(std::max(1, count()));
+    QComboBox::showPopup();
+    QAbstractItemView* list = view();
+    QWidget* popup = list->window();
+    const QModelIndex root = rootModelIndex();
+    int rowHeight = 0;
+    for (int row = 0; row < count(); ++row)
+        rowHeight = std::max(rowHeight, list->sizeHintForRow(row));
+    if (rowHeight <= 0)
+        return;
+    const int frameHeight = popup->height() - list->viewport()->height();
+    const int frameWidth = popup->width() - list->viewport()->width();
+    const QRect screen = this->screen()->availableGeometry();
+    const QRect at(mapToGlobal(QPoint(0, 0)), size());
+    const int below = screen.bottom() - at.bottom();
+    const int above = at.top() - screen.top();
+    const int wanted = count() * rowHeight + frameHeight;
+    const bool down = wanted <= below || below >= above;
+    const int room = down ? below : above;
+    // Where the entries do not all fit, the list shows as many whole rows as fit and scrolls.
+    const int rows = std::clamp((room - frameHeight) / rowHeight, 1, count());
+    const int height = rows * rowHeight + frameHeight;
+    const int scrollBar =
+        rows < count() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0;
+    const int widest = list->sizeHintForColumn(modelColumn());
+    const int width = std::min(std::max(at.width(), widest + frameWidth + scrollBar), screen.width());
+    const int x = std::clamp(at.left(), screen.left(), screen.right() - width + 1);
+    popup->setGeometry(x, down ? at.bottom() + 1 : at.top() - height, width, height);
+    list->scrollTo(model()->index(currentIndex(), modelColumn(), root));
 }
 
 bool ChoiceBox::event(QEvent* event) {

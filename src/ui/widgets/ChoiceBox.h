@@ -4,7 +4,9 @@
 
 // The combo box every page uses. It asks for the width of its longest choice, also for choices
 // that arrive after it is shown, yet a tight row may narrow it: the current choice is then shortened
-// with "…" and its tooltip carries it whole, instead of the text being clipped mid-letter.
+// with "…" and its tooltip carries it whole, instead of the text being clipped mid-letter. Its list
+// opens below it (above it where there is more room there) as tall as its entries need, up to the
+// screen's room and then in whole rows, and as wide as its longest entry.
 class ChoiceBox final : public QComboBox {
     Q_OBJECT
 
@@ -21,6 +23,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    void showPopup() override;
 
 protected:
     bool event(QEvent* event) override;

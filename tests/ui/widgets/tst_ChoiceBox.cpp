@@ -137,6 +137,31 @@ private slots:
 
     // The layout check fails a plain box that clips its choice, even with the choice in its tooltip,
     // and passes the kit's box in the same room.
+    // An opened list shows its entries whole, as many as the screen has room for, at either side
+    // of a box low in its window, as the marks sheet's pickers and the class filter stand.
+    void anOpenedListShowsItsEntriesWhole_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("top");
+        QTest::newRow("a few, room below") << 4 << 40;
+        QTest::newRow("twelve, room below") << 12 << 40;
+        QTest::newRow("a few, low in the window") << 5 << 420;
+        QTest::newRow("more than the screen holds") << 40 << 420;
+    }
+    void anOpenedListShowsItsEntriesWhole() {
+        QFETCH(int, entries);
+        QFETCH(int, top);
+        QWidget window;
+        window.resize(640, 480);
+        auto* box = new ChoiceBox(&window);
+        for (int i = 1; i <= entries; ++i)
+            box->addItem(QStringLiteral("Final Examination 20%1").arg(i + 10));
+        box->move(40, top);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList faults = openedPickerFaults(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
     void aClippedChoiceIsCutWhateverItsToolTip() {
         QWidget window;
         auto* layout = new QHBoxLayout(&window);
