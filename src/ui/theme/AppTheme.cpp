@@ -52,7 +52,7 @@ ThemeColors AppTheme::lightColors() {
     c.navSelected = seed;
     c.scrollThumb = QColor::fromRgba(0xFFBDBDBD); // grey 400
     c.text = QColor::fromRgba(0xFF161616);
-    c.textMuted = QColor::fromRgba(0xFF636363);
+    c.textMuted = QColor::fromRgba(0xFF5C5C5C);
     c.textSecondary = QColor::fromRgba(0xFF525252);
     c.titleText = QColor::fromRgba(0xFF161616);
     c.titleIcon = QColor::fromRgba(0xFF525252);
@@ -103,7 +103,7 @@ QPalette AppTheme::paletteFor(const ThemeColors& c) {
     QPalette p;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
-        const QColor text = disabled ? withAlpha(c.text, 140) : c.text;
+        const QColor text = disabled ? withAlpha(c.text, 160) : c.text;
         p.setColor(group, QPalette::Window, c.scaffold);
         p.setColor(group, QPalette::WindowText, text);
         p.setColor(group, QPalette::Base, c.inputFill);
@@ -134,7 +134,6 @@ QString AppTheme::styleSheetFor(const ThemeColors& c) {
     // %-placeholders keep the sheet readable; every colour comes from the theme.
     QString s = QStringLiteral(R"QSS(
 * { outline: none; }
-QWidget { color: @text; }
 QWidget[role="page"], QScrollArea[role="page"] > QWidget > QWidget { background: @scaffold; }
 QAbstractScrollArea[role="page"] { background: @scaffold; border: none; }
 QLabel { background: transparent; }
@@ -179,7 +178,7 @@ QPushButton:disabled { color: @muted; }
 QPushButton[variant="filled"], QToolButton[variant="filled"] { background: @primary; color: @onPrimary; border: 1px solid @primary; }
 QPushButton[variant="filled"]:hover, QToolButton[variant="filled"]:hover { background: @primaryHover; border-color: @primaryHover; }
 QPushButton[variant="filled"]:pressed { background: @primaryPressed; }
-QPushButton[variant="filled"]:disabled { background: @primaryDisabled; border-color: @primaryDisabled; color: @onPrimaryDisabled; }
+QPushButton[variant="filled"]:disabled { background: @divider; border-color: @divider; color: @muted; }
 QPushButton[variant="outlined"], QToolButton[variant="outlined"] { background: transparent; color: @primary; border: 1px solid @divider; }
 QPushButton[variant="outlined"]:hover { background: @primaryTint; border-color: @primary; }
 QPushButton[variant="outlined"]:disabled { color: @muted; }
@@ -188,7 +187,7 @@ QPushButton[variant="text"]:hover, QToolButton[variant="text"]:hover { backgroun
 QPushButton[variant="tonal"] { background: @primaryContainer; color: @onPrimaryContainer; border: none; }
 QToolButton[variant="tonal"] { background: @primaryContainer; border: none; padding: 4px; }
 QToolButton[variant="tonal"]:hover { background: @primaryTint; }
-QPushButton[variant="danger"] { background: @error; color: white; border: 1px solid @error; }
+QPushButton[variant="danger"] { background: @error; color: @onError; border: 1px solid @error; }
 
 QToolButton { background: transparent; border: none; border-radius: 6px; padding: 4px; }
 QToolButton:hover { background: @hover; }
@@ -228,8 +227,6 @@ QProgressBar::chunk { background: @primary; border-radius: 3px; }
     const QList<QPair<QString, QColor>> vars = {
         {"@primaryContainer", c.primaryContainer},
         {"@onPrimaryContainer", c.onPrimaryContainer},
-        {"@primaryDisabled", withAlpha(c.primary, 110)},
-        {"@onPrimaryDisabled", withAlpha(c.onPrimary, 200)},
         {"@primaryHover", c.dark ? c.primary.lighter(112) : c.primary.darker(112)},
         {"@primaryPressed", c.dark ? c.primary.lighter(125) : c.primary.darker(125)},
         {"@primaryTint", withAlpha(c.primary, c.dark ? 40 : 22)},
@@ -247,6 +244,7 @@ QProgressBar::chunk { background: @primary; border-radius: 3px; }
         {"@muted", c.textMuted},
         {"@secondary", c.textSecondary},
         {"@errorContainer", c.errorContainer},
+        {"@onError", c.dark ? c.scaffold : QColor(Qt::white)},
         {"@error", c.error},
         {"@success", c.success},
         {"@hover", c.dark ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12)},
