@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -210,6 +211,17 @@ QStringList cutTexts(const QWidget& root) {
                        .arg(where(*box), box->currentText())
                        .arg(box->width())
                        .arg(box->sizeHint().width());
+        // A shortened choice may lose words, never a figure: an amount, a number or an id that
+        // tells the choices apart.
+        const auto* choice = qobject_cast<const ChoiceBox*>(box);
+        if (choice && box->isVisible() && box->currentIndex() >= 0) {
+            static const QRegularExpression digit(QStringLiteral("\\d"));
+            const QString shown = choice->shownText();
+            if (shown != box->currentText() && shown.endsWith(QChar(0x2026)) &&
+                box->currentText().mid(shown.size() - 1).contains(digit))
+                cut << QStringLiteral("%1 \"%2\" shows \"%3\": a figure is cut")
+                           .arg(where(*box), box->currentText(), shown);
+        }
     }
     for (const QTabBar* bar : root.findChildren<QTabBar*>()) {
         if (bar->isVisible())
@@ -220,7 +232,7 @@ QStringList cutTexts(const QWidget& root) {
             continue;
         if (view->horizontalScrollBar()->isVisible())
             cut << QStringLiteral("%1 scrolls sideways").arg(where(*view));
-        cut << cutRowTexts(*view);
+        cut << cutRowTexts(*view) << indistinctRows(*view);
         for (const QHeaderView* header : view->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly)) {
             if (header->isVisible())
                 checkHeader(*header, cut);
@@ -392,17 +404,32 @@ QStringList clippedWidgets(const QWidget& root) {
     return clipped;
 }
 
+namespace {
+// A translucent ink as it shows over its opaque ground.
+QColor blended(const QColor& ink, const QColor& ground) {
+    const float alpha = ink.alphaF();
+    return QColor::fromRgbF(ink.redF() * alpha + ground.redF() * (1 - alpha),
+                            ink.greenF() * alpha + ground.greenF() * (1 - alpha),
+                            ink.blueF() * alpha + ground.blueF() * (1 - alpha));
+}
+} // namespace
+
 QStringList faintTexts(const QWidget& root) {
     QWidget& base = const_cast<QWidget&>(root);
     const QImage picture = base.grab().toImage();
     const qreal scale = picture.devicePixelRatio();
-    QList<QWidget*> widgets{&base};
-    widgets += base.findChildren<QWidget*>();
+    // Painting a widget may rebuild others (a strip that lays itself out again): each is held weakly.
+    QList<QPointer<QWidget>> widgets{&base};
+    for (QWidget* child : base.findChildren<QWidget*>())
+        widgets << child;
     QStringList faint;
-    for (QWidget* widget : std::as_const(widgets)) {
-        if (!widget->isVisible() || (widget != &root && widget->isWindow()))
+    for (const QPointer<QWidget>& widget : std::as_const(widgets)) {
+        // Only what `root`'s own window shows: a menu or a list the page keeps as a child is a window
+        // of its own.
+        if (!widget || !widget->isVisible() || widget->window() != root.window() ||
+            (widget != &root && !root.isAncestorOf(widget)))
             continue;
-        const QRect shown = shownRect(*widget, root);
+        const QRect shown = widget == &root ? root.rect() : shownRect(*widget, root);
         if (shown.isEmpty())
             continue;
         const QPoint offset = widget->mapTo(&root, QPoint(0, 0));
@@ -418,7 +445,7 @@ QStringList faintTexts(const QWidget& root) {
             const QRect pixels(QPoint(int(area.left() * scale), int(area.top() * scale)),
                                QPoint(int(area.right() * scale), int(area.bottom() * scale)));
             const QColor ground = inkprobe::groundOf(picture, pixels, text.ink);
-            const QColor ink = ground.isValid() ? readableink::over(text.ink, ground) : text.ink;
+            const QColor ink = ground.isValid() ? blended(text.ink, ground) : text.ink;
             const double ratio = ground.isValid() ? readableink::contrast(ink, ground) : 1.0;
             const double needed = widget->isEnabled() ? 4.5 : 3.0;
             if (ratio < needed)

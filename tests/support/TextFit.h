@@ -8,7 +8,8 @@ class QWidget;
 
 // Texts that `root` shows cut, one line each naming the widget and its text: a visible label whose
 // text needs more room than it has, a push or tool button narrower than its text and icon, a
-// combo box that clips its current choice (the kit's box shortens it with "…" instead), a tab
+// combo box that clips its current choice (the kit's box shortens it with "…" instead, but never
+// through a figure: an amount, a number or an id), rows of a list that read alike once cut, a tab
 // laid out narrower than its title and badge or scrolled out of its bar, a badge beside a tab title
 // that spills out of its tab, a table header section narrower than its title, and a horizontal
 // scroll bar under a list, and a text painted in a list row that runs out of its cell or is
