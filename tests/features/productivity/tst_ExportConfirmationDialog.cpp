@@ -59,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(screen.showsLabel("FEES"));
         QCOMPARE(shownText(screen.child<QPushButton>("exportConfirmButton")->text()),
                  QString("Confirm & Export"));
-        QVERIFY(screen.showsLabel("1000 records"));
+        QVERIFY(screen.showsLabel("1,000 records"));
         QVERIFY(screen.child<QToolButton>("exportFormatTile_csv")->isChecked());
         screen.click("exportConfirmButton");
         const std::optional<ExportRequest> request = awaitTask(std::move(shown));

@@ -187,8 +187,7 @@ QWidget* ExportConfirmationDialog::buildSummary(QWidget* parent) {
     addRow(QStringLiteral("Record Category:"), typeCode(m_category));
     if (m_query && !m_query->isEmpty())
         addRow(QStringLiteral("Query Filter:"), *m_query);
-    addRow(QStringLiteral("Max Rows Bound:"),
-           QString::number(ExportRequest::kMaxRows) + QStringLiteral(" records"));
+    addRow(QStringLiteral("Max Rows Bound:"), display::counted(ExportRequest::kMaxRows, u"record"));
     m_rangeValue = addRow(QStringLiteral("Date Range:"), QString());
     m_rangeValue->setObjectName(QStringLiteral("exportDateRangeValue"));
     layout->addLayout(grid);
