@@ -215,10 +215,9 @@ QStringList cutTexts(const QWidget& root) {
         // tells the choices apart.
         const auto* choice = qobject_cast<const ChoiceBox*>(box);
         if (choice && box->isVisible() && box->currentIndex() >= 0) {
-            static const QRegularExpression digit(QStringLiteral("\\d"));
+            static const QRegularExpression notDigit(QStringLiteral("\\D"));
             const QString shown = choice->shownText();
-            if (shown != box->currentText() && shown.endsWith(QChar(0x2026)) &&
-                box->currentText().mid(shown.size() - 1).contains(digit))
+            if (QString(shown).remove(notDigit) != box->currentText().remove(notDigit))
                 cut << QStringLiteral("%1 \"%2\" shows \"%3\": a figure is cut")
                            .arg(where(*box), box->currentText(), shown);
         }

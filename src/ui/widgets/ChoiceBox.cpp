@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -126,8 +127,53 @@ QString ChoiceBox::fitted(const QStyleOptionComboBox& option) const {
     const QRect field =
         style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 6);
+    const QString& text = option.currentText;
     // The box's width is measured on the text's ink, so a choice whose ink fits stays whole.
-    if (fontMetrics().boundingRect(option.currentText).width() <= room)
-        return option.currentText;
-    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, room);
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.boundingRect(text).width() <= room)
+        return text;
+    return keepingFigures(text, room);
+}
+
+QString ChoiceBox::keepingFigures(const QString& text, int room) const {
+    // Words give way before figures: the longest stretch of words between the choice's figures (an
+    // id, a number, an amount) is shortened from its end, so what tells the choices apart stays.
+    static const QRegularExpression figure(QStringLiteral("\\S*\\d\\S*"));
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qsizetype previousEnd = 0;
+    QRegularExpressionMatchIterator figures = figure.globalMatch(text);
+    const auto consider = [&](qsizetype start, qsizetype end) {
+        if (end - start > to - from) {
+            from = start;
+            to = end;
+        }
+    };
+    bool anyFigure = false;
+    while (figures.hasNext()) {
+        const QRegularExpressionMatch match = figures.next();
+        anyFigure = true;
+        consider(previousEnd, match.capturedStart());
+        previousEnd = match.capturedEnd();
+    }
+    consider(previousEnd, text.size());
+    const QFontMetrics metrics = fontMetrics();
+    const QChar ellipsis(0x2026);
+    if (anyFigure && to > from) {
+        // Keep the stretch's trailing blank, so the ellipsis stands apart from the figure after it.
+        const QString after = (text.at(to - 1).isSpace() ? QStringLiteral(" ") : QString()) + text.mid(to);
+        const auto shortened = [&](qsizetype kept) {
+            return QStringView(text).left(from + kept).trimmed().toString() + ellipsis + after;
+        };
+        if (metrics.boundingRect(shortened(0)).width() <= room) {
+            qsizetype fits = 0;
+            qsizetype tooLong = to - from;
+            while (tooLong - fits > 1) {
+                const qsizetype middle = (fits + tooLong) / 2;
+                (metrics.boundingRect(shortened(middle)).width() <= room ? fits : tooLong) = middle;
+            }
+            return shortened(fits);
+        }
+    }
+    return metrics.elidedText(text, Qt::ElideRight, room);
 }
