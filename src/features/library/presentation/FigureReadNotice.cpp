@@ -2,6 +2,7 @@
 
 #include "core/network/ReadState.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QHBoxLayout>
@@ -13,20 +14,22 @@ FigureReadNotice::FigureReadNotice(const ReadStatus* read, QWidget* parent)
     , m_read(read)
     , m_text(new QLabel)
     , m_retry(new QPushButton(QStringLiteral("Retry"))) {
-    const ThemeColors& colors = AppTheme::current();
+    // Figures that could not be read wait on a retry: the pending tone, whose ink reads on its ground,
+    // colours the frame, the icon and the Retry button alike.
+    const StatusTone tone = statusTone(StatusMeaning::Pending);
     setObjectName(QStringLiteral("figureReadNotice"));
     setStyleSheet(QStringLiteral("#figureReadNotice { background: %1; border: 1px solid %2; "
                                  "border-radius: 8px; }")
-                      .arg(AppTheme::tint(colors.warning), AppTheme::css(colors.warning)));
+                      .arg(AppTheme::css(tone.ground), AppTheme::css(tone.ink)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 8, 6);
     row->setSpacing(10);
-    row->addWidget(dialogchrome::iconLabel(QStringLiteral("cloud_off"), colors.warning, 20, this), 0,
-                   Qt::AlignTop);
+    row->addWidget(dialogchrome::iconLabel(QStringLiteral("cloud_off"), tone.ink, 20, this), 0, Qt::AlignTop);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     row->addWidget(m_text, 1);
     m_retry->setProperty("variant", QStringLiteral("text"));
+    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppTheme::css(tone.ink)));
     m_retry->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_retry, 0, Qt::AlignVCenter);
     connect(m_retry, &QPushButton::clicked, this, &FigureReadNotice::retryRequested);

@@ -23,8 +23,10 @@ LibraryKpiCard::LibraryKpiCard(const QString& iconName, const QString& label, co
     icon->setPixmap(AppIcons::pixmap(iconName, colour, 26));
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout;
-    m_value->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px; color: %1;")
-                               .arg(AppTheme::css(readableink::onCard(colour))));
+    // The card paints no ground of its own: its figure stands on the page, and reads on a card too.
+    const QColor ink = readableink::on(readableink::onCard(colour), theme.scaffold);
+    m_value->setStyleSheet(
+        QStringLiteral("font-weight: bold; font-size: 18px; color: %1;").arg(AppTheme::css(ink)));
     m_label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
     m_label->setWordWrap(true);
     texts->addWidget(m_value);

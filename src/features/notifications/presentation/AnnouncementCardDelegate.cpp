@@ -63,17 +63,19 @@ void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     chipFont.setPointSizeF(option.font.pointSizeF() - 1);
     const QFontMetrics chipMetrics(chipFont);
     const QRect chip(inner.left(), inner.top(), chipMetrics.horizontalAdvance(priority) + 16, kChipLine);
-    painter->setBrush(AppTheme::withAlpha(accent, 26));
+    const QColor chipGround = AppTheme::withAlpha(accent, 26);
+    painter->setBrush(chipGround);
     painter->setPen(QPen(AppTheme::withAlpha(accent, 77), 1));
     painter->drawRoundedRect(QRectF(chip), 6, 6);
     painter->setFont(chipFont);
-    painter->setPen(readableink::onCard(accent));
+    // The word stands on its own tint, a shade darker (lighter in the dark theme) than the card.
+    painter->setPen(readableink::on(accent, readableink::over(chipGround, colors.card)));
     painter->drawText(chip, Qt::AlignCenter, priority);
 
     int x = chip.right() + 12;
     if (pinned) {
         const QRect pin(x, inner.top(), 18, kChipLine);
-        painter->setPen(NotificationTexts::kPinnedBlue);
+        painter->setPen(readableink::onCard(NotificationTexts::kPinnedBlue));
         painter->setFont(AppIcons::iconFont(QStringLiteral("push_pin"), 16));
         painter->drawText(pin, Qt::AlignCenter, AppIcons::glyph(QStringLiteral("push_pin")));
         painter->setFont(chipFont);
