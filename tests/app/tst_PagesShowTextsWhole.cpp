@@ -13,6 +13,7 @@
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/dashboard/presentation/ActivityCard.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/dashboard/services/DashboardReads.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/examination/presentation/MarksEntryPage.h"
 #include "features/examination/presentation/MarksSheetModel.h"
@@ -123,25 +124,25 @@ Json student(int i) {
 }
 
 PageCase dashboard() {
-    return {
-        [](SchoolSwitchFixture& f) {
-            f.provide<ReportsRemoteRepository>();
-            f.serve("/api/v1/reports/students/",
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<ReportsRemoteRepository>();
+                f.serve(
+                    "/api/v1/reports/students/",
                     fixed({{"total_students", 10040}, {"active_students", 9876}, {"classes_count", 312}}));
-            f.serve("/api/v1/reports/attendance/",
-                    fixed({{"attendance_rate", 93.5}, {"present_count", 9388}, {"absent_count", 652}}));
-            // A report the server cannot give: its card says why, and shows no figure.
-            f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
-        },
-        [](QWidget* window) { return new DashboardPage(window); },
-        QString(),
-        [](QWidget& page) {
-            const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
-            return dashboard.figures().studentReport.figures.has_value() && !dashboard.figures().isLoading;
-        },
-        {},
-        {QStringLiteral("Fee Collection")},
-        {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
+                f.serve("/api/v1/reports/attendance/",
+                        fixed({{"attendance_rate", 93.5}, {"present_count", 9388}, {"absent_count", 652}}));
+                // A report the server cannot give: its card says why, and shows no figure.
+                f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
+            },
+            [](QWidget* window) { return new DashboardPage(window); },
+            QString(),
+            [](QWidget& page) {
+                const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
+                return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading();
+            },
+            {},
+            {QStringLiteral("Fee Collection")},
+            {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
 }
 
 // Registration applications in every status a server gives them, with long names.
@@ -241,9 +242,8 @@ PageCase platform() {
     };
     subject.open = [](QWidget* window) { return new DashboardPage(window); };
     subject.ready = [](QWidget& page) {
-        const DashboardFigures& figures = static_cast<DashboardPage&>(page).figures();
-        return !figures.isLoading && !figures.recentApplications.isEmpty() &&
-               !figures.recentAuditLogs.isEmpty();
+        const DashboardReads& reads = static_cast<DashboardPage&>(page).reads();
+        return !reads.isLoading() && !reads.heldApplications().isEmpty() && !reads.heldAuditLogs().isEmpty();
     };
     subject.dialogs = {
         {QStringLiteral("applications"),

@@ -1,8 +1,7 @@
 #include "features/platform/presentation/AuditLogsDialog.h"
 
-#include "core/di/ServiceLocator.h"
 #include "features/platform/presentation/PlatformAuditTableModel.h"
-#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/reports/services/ReportReads.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
@@ -50,8 +49,7 @@ const QList<PlatformAuditItem>& AuditLogsDialog::logs() const {
 
 QCoro::Task<> AuditLogsDialog::fetchRows() {
     QPointer<AuditLogsDialog> self(this);
-    QList<PlatformAuditItem> rows =
-        co_await sl<ReportsRemoteRepository>().getRecentPlatformAuditLogs(kFetchLimit);
+    QList<PlatformAuditItem> rows = co_await reportreads::recentAuditLogs(kFetchLimit);
     if (!self)
         co_return;
     m_model->setLogs(std::move(rows));
