@@ -71,10 +71,9 @@ QVariant AdminApplicationsTableModel::data(const QModelIndex& index, int role) c
             return display::statusWords(item.status);
         if (role == Qt::ToolTipRole)
             return item.status;
-        if (role == dialogchrome::ChipForegroundRole)
-            return statusTone(item.status).ink;
-        if (role == dialogchrome::ChipBackgroundRole)
-            return statusTone(item.status).ground;
+        // The chip takes its meaning's colours in the theme it is painted in.
+        if (role == dialogchrome::ChipMeaningRole)
+            return static_cast<int>(statusMeaning(item.status));
         break;
     default:
         break;

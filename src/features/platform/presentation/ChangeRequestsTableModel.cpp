@@ -77,10 +77,8 @@ QVariant ChangeRequestsTableModel::data(const QModelIndex& index, int role) cons
             return display::statusWords(request.status);
         case Qt::ToolTipRole:
             return request.status;
-        case dialogchrome::ChipForegroundRole:
-            return statusTone(meaningOf(request.status)).ink;
-        case dialogchrome::ChipBackgroundRole:
-            return statusTone(meaningOf(request.status)).ground;
+        case dialogchrome::ChipMeaningRole:
+            return static_cast<int>(meaningOf(request.status));
         default:
             return {};
         }

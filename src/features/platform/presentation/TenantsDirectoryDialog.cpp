@@ -191,8 +191,7 @@ QString TenantsDirectoryDialog::subtitleText() const {
         return QStringLiteral("Fetching institutional tenants from live server...");
     // Every school the service lists, active or not: the count claims no more than that.
     const std::optional<int> count = m_state->knownCount();
-    const QString figure = count ? display::count(*count) : ListStateView::countText(std::nullopt);
-    return figure + QLatin1Char(' ') + display::noun(count.value_or(0), u"school tenant instance") +
+    return display::counted(count ? std::optional<qint64>(*count) : std::nullopt, u"school tenant instance") +
            QStringLiteral(" configured on Vantora SaaS · Tap any school to switch");
 }
 

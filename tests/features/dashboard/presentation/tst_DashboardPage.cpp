@@ -399,10 +399,10 @@ private slots:
         // Statuses read as words, each in the colour of its meaning: a review is pending, not a success.
         QCOMPARE(applications->index(0, 1).data().toString(), QStringLiteral("Approved"));
         QCOMPARE(applications->index(1, 1).data().toString(), QStringLiteral("Under review"));
-        QCOMPARE(applications->index(0, 1).data(dialogchrome::ChipForegroundRole).value<QColor>(),
-                 statusTone(StatusMeaning::Success).ink);
-        QCOMPARE(applications->index(1, 1).data(dialogchrome::ChipForegroundRole).value<QColor>(),
-                 statusTone(StatusMeaning::Pending).ink);
+        QCOMPARE(applications->index(0, 1).data(dialogchrome::ChipMeaningRole).toInt(),
+                 int(StatusMeaning::Success));
+        QCOMPARE(applications->index(1, 1).data(dialogchrome::ChipMeaningRole).toInt(),
+                 int(StatusMeaning::Pending));
         // The school's name in bold over its application number in small type.
         QCOMPARE(applications->index(0, 0).data().toString(), QStringLiteral("Aspen"));
         QCOMPARE(applications->index(0, 0).data(TwoLineCellDelegate::SubtitleRole).toString(),

@@ -115,13 +115,9 @@ private slots:
         const QList<StatusMeaning> meanings{StatusMeaning::Success, StatusMeaning::Pending,
                                             StatusMeaning::Success, StatusMeaning::Refused,
                                             StatusMeaning::Neutral};
-        for (int row = 0; row < meanings.size(); ++row) {
-            const StatusTone tone = statusTone(meanings.at(row));
-            QCOMPARE(cell(dialog, row, Model::StatusColumn, dialogchrome::ChipForegroundRole).value<QColor>(),
-                     tone.ink);
-            QCOMPARE(cell(dialog, row, Model::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>(),
-                     tone.ground);
-        }
+        for (int row = 0; row < meanings.size(); ++row)
+            QCOMPARE(cell(dialog, row, Model::StatusColumn, dialogchrome::ChipMeaningRole).toInt(),
+                     int(meanings.at(row)));
     }
 
     // Only a good answer without rows is "No Pending Change Requests"; a failed read shows the

@@ -320,14 +320,7 @@ private slots:
         model.setApplications({application("Hill School", status)});
         const QModelIndex chip = model.index(0, AdminApplicationsTableModel::StatusColumn);
         QTEST(chip.data().toString(), "words");
-        QFETCH(int, meaning);
-        for (const AppThemeData& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
-            AppTheme::apply(theme);
-            const StatusTone tone = statusTone(static_cast<StatusMeaning>(meaning));
-            QCOMPARE(chip.data(dialogchrome::ChipForegroundRole).value<QColor>(), tone.ink);
-            QCOMPARE(chip.data(dialogchrome::ChipBackgroundRole).value<QColor>(), tone.ground);
-        }
-        AppTheme::apply(AppTheme::lightTheme());
+        QTEST(chip.data(dialogchrome::ChipMeaningRole).toInt(), "meaning");
     }
 
     void applicationsWithoutRepositoryStopLoading() {
