@@ -10,6 +10,7 @@
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/theme/StatusTone.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/ColumnShares.h"
@@ -106,8 +107,11 @@ QWidget* PlatformOverviewView::buildHeader() {
     auto* header = new PageHeading(QStringLiteral("Platform Overview"), this);
     header->setOverline(QStringLiteral("PLATFORM"));
     QLabel* badge = dialogchrome::textLabel(QStringLiteral("SaaS Multi-Tenant Mode"), header, -2, 700);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-                             .arg(AppTheme::css(colors.primary), AppTheme::tint(colors.primary)));
+    // The badge's ink darkened (or lightened) as far as its tinted ground needs to read.
+    const QColor ground = readableink::over(AppTheme::withAlpha(colors.primary, 38), colors.scaffold);
+    badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
+            .arg(AppTheme::css(readableink::on(colors.primary, ground)), AppTheme::css(ground)));
     header->addBadge(badge);
 
     m_refreshRing = new ProgressRing(16, colors.primary, header);
@@ -328,9 +332,7 @@ void PlatformOverviewView::fillApplications(const QList<AdminApplicationItem>& a
         // The status in words and in the colour of its meaning, as the applications dialog shows it.
         auto* status = new QStandardItem(display::statusWords(application.status));
         status->setToolTip(application.status);
-        const StatusTone tone = statusTone(application.status);
-        status->setData(tone.ink, dialogchrome::ChipForegroundRole);
-        status->setData(tone.ground, dialogchrome::ChipBackgroundRole);
+        status->setData(static_cast<int>(statusMeaning(application.status)), dialogchrome::ChipMeaningRole);
         m_applicationRows->appendRow({school, status});
     }
     // The header sizes a column to its contents only when it is laid out, not when rows arrive.

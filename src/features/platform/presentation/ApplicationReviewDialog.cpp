@@ -3,6 +3,7 @@
 #include "core/utils/DisplayText.h"
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SnackBar.h"
@@ -153,8 +154,9 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     auto* buttons = new QWidget(footer);
     buttons->setObjectName(QStringLiteral("footerButtons"));
     auto* buttonFlow = new FlowLayout(buttons, 8, Qt::AlignRight);
-    m_reject = actionButton(QStringLiteral("Reject"), QStringLiteral("cancel"), QColor::fromRgba(0xFFD32F2F),
-                            false, footer);
+    // A refusal in the refused tone of the theme, which reads on the dialog in either theme.
+    m_reject = actionButton(QStringLiteral("Reject"), QStringLiteral("cancel"),
+                            statusTone(StatusMeaning::Refused).ink, false, footer);
     m_requestInfo = actionButton(QStringLiteral("Request Info"), QStringLiteral("help"),
                                  palette().color(QPalette::WindowText), false, footer);
     m_approve = actionButton(QStringLiteral("Approve && Activate Tenant"), QStringLiteral("check_circle"),

@@ -28,6 +28,9 @@ AuditLogsDialog::AuditLogsDialog(QList<PlatformAuditItem> logs, QWidget* parent)
     QTableView* view = table();
     view->setObjectName(QStringLiteral("auditTable"));
     view->verticalHeader()->setDefaultSectionSize(48);
+    // An object's name ends in what tells it apart (its number or code): a long one gives way in
+    // its middle, so two entries on like objects never read alike.
+    view->setTextElideMode(Qt::ElideMiddle);
     view->setItemDelegateForColumn(PlatformAuditTableModel::ActionColumn, new ChipDelegate(view));
     view->setItemDelegateForColumn(PlatformAuditTableModel::ActorColumn, new TwoLineCellDelegate(view));
     // What happened, who did it and when read whole; the object gives way first, then the school
