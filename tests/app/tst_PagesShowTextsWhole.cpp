@@ -126,25 +126,25 @@ Json student(int i) {
 }
 
 PageCase dashboard() {
-    return {[](SchoolSwitchFixture& f) {
-                f.provide<ReportsRemoteRepository>();
-                f.serve(
-                    "/api/v1/reports/students/",
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<ReportsRemoteRepository>();
+            f.serve("/api/v1/reports/students/",
                     fixed({{"total_students", 10040}, {"active_students", 9876}, {"classes_count", 312}}));
-                f.serve("/api/v1/reports/attendance/",
-                        fixed({{"attendance_rate", 93.5}, {"present_count", 9388}, {"absent_count", 652}}));
-                // A report the server cannot give: its card says why, and shows no figure.
-                f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
-            },
-            [](QWidget* window) { return new DashboardPage(window); },
-            QString(),
-            [](QWidget& page) {
-                const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
-                return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading();
-            },
-            {},
-            {QStringLiteral("Fee Collection")},
-            {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
+            f.serve("/api/v1/reports/attendance/",
+                    fixed({{"attendance_rate", 93.5}, {"present_count", 9388}, {"absent_count", 652}}));
+            // A report the server cannot give: its card says why, and shows no figure.
+            f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
+        },
+        [](QWidget* window) { return new DashboardPage(window); },
+        QString(),
+        [](QWidget& page) {
+            const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
+            return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading();
+        },
+        {},
+        {QStringLiteral("Fee Collection")},
+        {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
 }
 
 // Registration applications in every status a server gives them, with long names.
