@@ -7,6 +7,7 @@
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/dashboard/services/DashboardReads.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/examination/presentation/MarksEntryPage.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
@@ -222,8 +223,8 @@ PageCase dashboard() {
         [](QWidget&) { return QList<QWidget*>{}; },
     };
     subject.texts = [](QWidget& page) {
-        const auto& report = as<DashboardPage>(page).figures().studentReport.figures;
-        return QStringList{report ? QString::number(report->totalStudents) : QString()};
+        const ReadState<StudentReportMetricsModel>& report = as<DashboardPage>(page).reads().studentReport();
+        return QStringList{report.isKnown() ? QString::number(report.value()->totalStudents) : QString()};
     };
     subject.markerA = QStringLiteral("7341");
     subject.markerB = QStringLiteral("8462");

@@ -14,6 +14,7 @@
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/dashboard/presentation/ActivityCard.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/dashboard/services/DashboardReads.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/examination/presentation/MarksEntryPage.h"
 #include "features/examination/presentation/MarksSheetModel.h"
@@ -139,7 +140,7 @@ PageCase dashboard() {
         QString(),
         [](QWidget& page) {
             const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
-            return dashboard.figures().studentReport.figures.has_value() && !dashboard.figures().isLoading;
+            return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading();
         },
         {},
         {QStringLiteral("Fee Collection")},
@@ -243,9 +244,8 @@ PageCase platform() {
     };
     subject.open = [](QWidget* window) { return new DashboardPage(window); };
     subject.ready = [](QWidget& page) {
-        const DashboardFigures& figures = static_cast<DashboardPage&>(page).figures();
-        return !figures.isLoading && !figures.recentApplications.isEmpty() &&
-               !figures.recentAuditLogs.isEmpty();
+        const DashboardReads& reads = static_cast<DashboardPage&>(page).reads();
+        return !reads.isLoading() && !reads.heldApplications().isEmpty() && !reads.heldAuditLogs().isEmpty();
     };
     subject.dialogs = {
         {QStringLiteral("applications"),

@@ -353,12 +353,12 @@ void HeaderStrip::refresh() {
     }
 
     // Notifications.
-    const int unread = m_host.unreadNotificationsCount();
+    const std::optional<int> unread = m_host.unreadNotificationsCount();
     auto* badge = static_cast<QLabel*>(part(QStringLiteral("badge")));
-    badge->setText(QString::number(unread));
+    badge->setText(unread ? QString::number(*unread) : QString());
     badge->adjustSize();
     badge->move(32 - badge->width(), 0);
-    badge->setVisible(unread > 0);
+    badge->setVisible(unread && *unread > 0);
 
     for (const QString& name :
          {QStringLiteral("bell"), QStringLiteral("help"), QStringLiteral("settings"), QStringLiteral("about"),

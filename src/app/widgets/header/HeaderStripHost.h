@@ -30,7 +30,8 @@ public:
     virtual bool isPlatformView() const = 0;
     virtual QString selectedCampusName() const = 0;
     virtual std::optional<QString> selectedCampusId() const = 0;
-    virtual int unreadNotificationsCount() const = 0;
+    // None while the count is not known: the bell then shows no badge.
+    virtual std::optional<int> unreadNotificationsCount() const = 0;
     virtual QList<PlatformTenantItem> platformTenants() const = 0;
     // The last read of the tenant list failed (the list keeps what an earlier read gave).
     virtual bool platformTenantsFailed() const = 0;

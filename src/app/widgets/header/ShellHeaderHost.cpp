@@ -65,7 +65,7 @@ std::optional<QString> ShellHeaderHost::selectedCampusId() const {
     return m_shell.state().selectedCampusId();
 }
 
-int ShellHeaderHost::unreadNotificationsCount() const {
+std::optional<int> ShellHeaderHost::unreadNotificationsCount() const {
     return m_shell.state().unreadNotificationsCount();
 }
 
@@ -86,7 +86,9 @@ void ShellHeaderHost::setSelectedCampus(const QString& name, const std::optional
 }
 
 void ShellHeaderHost::setLiveBranches(const QList<CampusBranchModel>& branches) {
-    m_shell.state().setLiveBranches(branches);
+    // The strip hands over no campuses after a school switch: the old school's are no longer known.
+    if (branches.isEmpty())
+        m_shell.state().forgetLiveBranches();
 }
 
 void ShellHeaderHost::reloadLiveBranches(const std::optional<QString>& schoolId) {
@@ -123,7 +125,7 @@ void ShellHeaderHost::openShortcuts() {
 }
 
 void ShellHeaderHost::openAuditStream() {
-    ShellPlatformDialogs::open(&m_shell, ShellCommand::Kind::AuditLogs, m_shell.state().platformOverview(),
+    ShellPlatformDialogs::open(&m_shell, ShellCommand::Kind::AuditLogs, m_shell.state().knownPlatformOverview(),
                                m_shell.state().platformTenants());
 }
 

@@ -26,7 +26,7 @@ public:
     bool isPlatformView() const override;
     QString selectedCampusName() const override;
     std::optional<QString> selectedCampusId() const override;
-    int unreadNotificationsCount() const override;
+    std::optional<int> unreadNotificationsCount() const override;
     QList<PlatformTenantItem> platformTenants() const override;
     bool platformTenantsFailed() const override;
     QList<CampusBranchModel> liveBranches() const override;

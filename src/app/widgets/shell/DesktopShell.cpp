@@ -224,7 +224,8 @@ QWidget* DesktopShell::createSidebar(bool inDrawer) {
 void DesktopShell::updateSidebarInputs() {
     const OptionalShellUser currentUser = m_state.user();
     SidebarBadgeCounts badges;
-    if (const auto& overview = m_state.platformOverview())
+    // Counts only while they are known: a failed or forgotten read shows no badge.
+    if (const std::optional<PlatformOverviewModel> overview = m_state.knownPlatformOverview())
         badges = {overview->pendingApplications, overview->supportTickets, overview->contactInquiries};
     if (m_schoolSidebar) {
         const bool inDrawer = m_schoolSidebar->property("inDrawer").toBool();
@@ -420,9 +421,10 @@ void DesktopShell::updateAppBar() {
         title->setProperty("fullText", text);
     }
     if (auto* badge = qobject_cast<QLabel*>(m_appBarParts.value(QStringLiteral("badge")).data())) {
-        badge->setText(QString::number(m_state.unreadNotificationsCount()));
+        const std::optional<int> unread = m_state.unreadNotificationsCount();
+        badge->setText(unread ? QString::number(*unread) : QString());
         badge->adjustSize();
-        badge->setVisible(m_state.unreadNotificationsCount() > 0);
+        badge->setVisible(unread && *unread > 0);
     }
 }
 
@@ -611,7 +613,8 @@ void DesktopShell::execute(const ShellCommand& command) {
 }
 
 void DesktopShell::openDialog(const ShellCommand& command) {
-    if (ShellPlatformDialogs::open(this, command.kind, m_state.platformOverview(), m_state.platformTenants()))
+    if (ShellPlatformDialogs::open(this, command.kind, m_state.knownPlatformOverview(),
+                                   m_state.platformTenants()))
         return;
     if (command.kind == Kind::Settings)
         AppSettingsDialog::show(this);

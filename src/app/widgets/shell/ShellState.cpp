@@ -4,15 +4,17 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
 #include "core/network/ApiConstants.h"
-#include "core/network/FailureMessage.h"
 #include "core/network/NetworkInfo.h"
 #include "core/sync/SyncEngine.h"
 #include "features/auth/domain/AuthBloc.h"
+#include "features/auth/domain/TenantChangeWatcher.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/branches/domain/CampusLabels.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
+#include "features/platform/services/TenantReads.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/reports/services/ReportReads.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QLoggingCategory>
@@ -54,11 +56,30 @@ ShellUser shellUserFrom(const User& user) {
 QString schoolKeyOf(const Tenant& tenant) {
     return tenant.id.isEmpty() ? tenant.code : tenant.id;
 }
+
+QCoro::Task<int> unreadCount() {
+    co_return co_await ServiceLocator::instance().get<NotificationsRemoteRepository>().fetchUnreadCount();
+}
+
+QCoro::Task<QList<CampusBranchModel>> campusesOf(std::optional<QString> schoolId) {
+    co_return co_await ServiceLocator::instance().get<BranchRemoteRepository>().getBranches(std::move(schoolId));
+}
+
+template <typename T> bool registered() {
+    return ServiceLocator::instance().isRegistered<T>();
+}
 } // namespace
 
 ShellState::ShellState(QObject* parent)
     : QObject(parent)
+    , m_overview(new ReadState<PlatformOverviewModel>(this))
+    , m_tenants(new ReadState<QList<PlatformTenantItem>>(this))
+    , m_campuses(new ReadState<QList<CampusBranchModel>>(this))
+    , m_unread(new ReadState<int>(this))
     , m_selectedCampusName(CampusLabels::kAllCampuses) {
+    for (const ReadStatus* read : {static_cast<ReadStatus*>(m_overview), static_cast<ReadStatus*>(m_tenants),
+                                   static_cast<ReadStatus*>(m_campuses), static_cast<ReadStatus*>(m_unread)})
+        connect(read, &ReadStatus::changed, this, &ShellState::changed);
     connect(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged, this,
             &ShellState::changed);
     if (NetworkInfo* network = networkInfo())
@@ -84,7 +105,21 @@ void ShellState::start() {
     } else {
         loadLiveBranches();
     }
+    // Before onAuthState: a new school's reads are forgotten before its campuses are read.
+    auto* schools = new TenantChangeWatcher(this);
+    connect(schools, &TenantChangeWatcher::tenantChanged, this, &ShellState::onSchoolChanged);
     connect(bloc, &AuthBloc::stateChanged, this, &ShellState::onAuthState);
+}
+
+void ShellState::onSchoolChanged(bool hadSchool) {
+    // The counts the sidebars and the bell show belong to the school they were read for.
+    if (hadSchool) {
+        m_overview->forget();
+        m_unread->forget();
+        m_campuses->forget();
+    }
+    loadPlatformOverview();
+    loadUnreadNotificationsCount();
 }
 
 void ShellState::onAuthState() {
@@ -115,95 +150,43 @@ QCoro::Task<bool> ShellState::loadLivePlatformOverview() {
     QCoro::Task<bool> tenants = loadPlatformTenants();
     const bool overviewLoaded = co_await std::move(overview);
     const bool tenantsLoaded = co_await std::move(tenants);
-    const bool bothLoaded = overviewLoaded && tenantsLoaded;
-    co_return bothLoaded;
+    co_return overviewLoaded && tenantsLoaded;
 }
 
-template <typename Read, typename Keep>
-QCoro::Task<bool> ShellState::readCounted(QString name, Read read, Keep keep) {
-    QPointer<ShellState> self(this);
-    try {
-        auto value = co_await read();
-        if (!self)
-            co_return false;
-        keep(std::move(value));
-        m_readFailures.remove(name);
-        co_return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcShellState).noquote() << "Live read not loaded:" << name << "-" << error.what();
-        if (self)
-            m_readFailures.insert(name, failureMessage(error));
-    } catch (...) {
-        qCWarning(lcShellState).noquote() << "Live read not loaded:" << name;
-    }
-    co_return false;
+template <typename T, typename Fetch> QCoro::Task<bool> ShellState::readLive(ReadState<T>* read, Fetch fetch) {
+    QPointer<ReadStatus> guard(read);
+    QCoro::Task<bool> reading = read->read(std::move(fetch));
+    const bool landed = co_await std::move(reading);
+    if (!guard)
+        co_return false;
+    if (const std::optional<ReadFailure>& failure = read->failure())
+        qCWarning(lcShellState).noquote() << "Live read not loaded:" << failure->reason;
+    co_return landed && read->isCurrent();
 }
 
 QCoro::Task<bool> ShellState::loadPlatformOverview() {
-    auto& locator = ServiceLocator::instance();
-    // The platform report refuses everyone but a super administrator.
-    if (!locator.isRegistered<ReportsRemoteRepository>() || !isSuperAdmin())
+    if (!registered<ReportsRemoteRepository>() || !isSuperAdmin())
         co_return true;
-    ReportsRemoteRepository* reports = &locator.get<ReportsRemoteRepository>();
-    const bool loaded = co_await readCounted(
-        kOverviewRead, [reports] { return reports->fetchPlatformOverview(); },
-        [this](PlatformOverviewModel overview) { m_platformOverview = std::move(overview); });
-    if (loaded)
-        emit changed();
-    co_return loaded;
+    co_return co_await readLive(m_overview, [] { return reportreads::platformOverview(); });
 }
 
 QCoro::Task<bool> ShellState::loadPlatformTenants() {
-    auto& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<PlatformTenantRepository>())
+    if (!registered<PlatformTenantRepository>() || !isSuperAdmin())
         co_return true;
-    QPointer<ShellState> self(this);
-    PlatformTenantRepository* repository = &locator.get<PlatformTenantRepository>();
-    const bool loaded = co_await readCounted(
-        kTenantsRead, [repository] { return repository->fetchPlatformTenants(); },
-        [this](QList<PlatformTenantItem> tenants) { m_platformTenants = std::move(tenants); });
-    if (!self)
-        co_return false;
-    m_platformTenantsFailed = !loaded;
-    emit changed();
-    co_return loaded;
+    co_return co_await readLive(m_tenants, [] { return tenantreads::platformTenants(); });
 }
 
 QCoro::Task<bool> ShellState::loadUnreadNotificationsCount() {
-    auto& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<NotificationsRemoteRepository>())
+    if (!registered<NotificationsRemoteRepository>())
         co_return true;
-    NotificationsRemoteRepository* notifications = &locator.get<NotificationsRemoteRepository>();
-    const bool loaded = co_await readCounted(
-        kUnreadRead, [notifications] { return notifications->fetchUnreadCount(); },
-        [this](int count) { m_unreadNotificationsCount = count; });
-    if (loaded)
-        emit changed();
-    co_return loaded;
+    co_return co_await readLive(m_unread, [] { return unreadCount(); });
 }
 
 QCoro::Task<bool> ShellState::loadLiveBranches(std::optional<QString> schoolId) {
-    QPointer<ShellState> self(this);
-    auto& locator = ServiceLocator::instance();
-    try {
-        if (!locator.isRegistered<BranchRemoteRepository>())
-            co_return true;
-        QList<CampusBranchModel> branches =
-            co_await locator.get<BranchRemoteRepository>().getBranches(schoolId);
-        if (!self)
-            co_return false;
-        // A read that failed throws; an empty answer keeps the campuses the shell already holds.
-        if (!branches.isEmpty()) {
-            m_liveBranches = branches;
-            emit changed();
-        }
+    if (!registered<BranchRemoteRepository>())
         co_return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcShellState) << "Campus list not loaded:" << error.what();
-    } catch (...) {
-        qCWarning(lcShellState) << "Campus list not loaded";
-    }
-    co_return false;
+    // An empty answer is this school's: it never leaves another school's campuses in place.
+    co_return co_await readLive(m_campuses, [schoolId] { return campusesOf(schoolId); });
 }
 
 QCoro::Task<ShellState::RefreshOutcome> ShellState::reloadLiveData() {
@@ -211,34 +194,32 @@ QCoro::Task<ShellState::RefreshOutcome> ShellState::reloadLiveData() {
     QCoro::Task<bool> overview = loadPlatformOverview();
     QCoro::Task<bool> tenants = loadPlatformTenants();
     QCoro::Task<bool> unread = loadUnreadNotificationsCount();
-    const bool overviewLoaded = co_await std::move(overview);
-    const bool tenantsLoaded = co_await std::move(tenants);
-    const bool unreadLoaded = co_await std::move(unread);
+    co_await std::move(overview);
+    co_await std::move(tenants);
+    co_await std::move(unread);
     if (!self)
         co_return RefreshOutcome{};
     // The platform endpoints refuse school users, who are shown nothing from them.
-    const bool platformShown = isSuperAdmin();
-    int reads = 1;
+    QList<std::pair<QString, const ReadStatus*>> reads;
+    if (isSuperAdmin())
+        reads << std::pair{kOverviewRead, m_overview} << std::pair{kTenantsRead, m_tenants};
+    reads << std::pair{kUnreadRead, m_unread};
     QStringList failed;
-    if (platformShown) {
-        reads += 2;
-        if (!overviewLoaded)
-            failed << kOverviewRead;
-        if (!tenantsLoaded)
-            failed << kTenantsRead;
+    QString reason;
+    for (const auto& [name, read] : reads) {
+        if (read->phase() != ReadStatus::Phase::Failed)
+            continue;
+        failed << name;
+        if (reason.isEmpty())
+            reason = read->failureReason();
     }
-    if (!unreadLoaded)
-        failed << kUnreadRead;
     if (failed.isEmpty())
         co_return RefreshOutcome{true, QStringLiteral("Live data updated from cloud server.")};
-    const QString reason = m_readFailures.value(failed.first());
-    co_return RefreshOutcome{
-        false, QStringLiteral("Live data refresh failed: %1 of %2 reads failed (%3). %4%5The figures shown "
-                              "are from the last load.")
-                   .arg(failed.size())
-                   .arg(reads)
-                   .arg(failed.join(QStringLiteral(", ")), reason,
-                        reason.isEmpty() ? QString() : QStringLiteral(" "))};
+    co_return RefreshOutcome{false, QStringLiteral("Live data refresh failed: %1 of %2 reads failed (%3). %4")
+                                        .arg(failed.size())
+                                        .arg(reads.size())
+                                        .arg(failed.join(QStringLiteral(", ")), reason)
+                                        .trimmed()};
 }
 
 QCoro::Task<bool> ShellState::synchroniseOutbox() {
@@ -283,9 +264,24 @@ void ShellState::setSelectedCampus(const QString& name, const std::optional<QStr
     emit changed();
 }
 
-void ShellState::setLiveBranches(const QList<CampusBranchModel>& branches) {
-    m_liveBranches = branches;
-    emit changed();
+void ShellState::forgetLiveBranches() {
+    m_campuses->forget();
+}
+
+std::optional<PlatformOverviewModel> ShellState::knownPlatformOverview() const {
+    return m_overview->isKnown() ? std::optional<PlatformOverviewModel>(*m_overview->value()) : std::nullopt;
+}
+
+std::optional<int> ShellState::unreadNotificationsCount() const {
+    return m_unread->isKnown() ? std::optional<int>(*m_unread->value()) : std::nullopt;
+}
+
+QList<PlatformTenantItem> ShellState::platformTenants() const {
+    return m_tenants->value() ? *m_tenants->value() : QList<PlatformTenantItem>();
+}
+
+QList<CampusBranchModel> ShellState::liveBranches() const {
+    return m_campuses->value() ? *m_campuses->value() : QList<CampusBranchModel>();
 }
 
 void ShellState::signOut() {
@@ -343,10 +339,13 @@ QStringList ShellState::statusTexts() const {
     QString first = QStringLiteral("Tenant: ") + schoolName();
     if (isPlatformView()) {
         first = kPlatformStatus;
-        if (!m_platformTenants.isEmpty())
-            first += QStringLiteral(" · Active Tenants: %1").arg(m_platformTenants.size());
-        else if (m_platformOverview)
-            first += QStringLiteral(" · Active Tenants: %1").arg(m_platformOverview->totalSchools);
+        // Every tenant the service lists, active or not: the count says no more than that.
+        const std::optional<int> tenants = knownCount(*m_tenants);
+        const std::optional<PlatformOverviewModel> overview = knownPlatformOverview();
+        if (tenants && *tenants > 0)
+            first += QStringLiteral(" · Tenants: %1").arg(*tenants);
+        else if (overview)
+            first += QStringLiteral(" · Tenants: %1").arg(overview->totalSchools);
     }
     return {first, CloudStatusText::of(networkStatus(), AppTheme::current()).text,
             QStringLiteral("API: ") + ApiConstants::baseUrl(), QStringLiteral("v1.2.3 (Multi-Platform)")};

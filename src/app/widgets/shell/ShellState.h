@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/widgets/shell/ShellUser.h"
+#include "core/network/ReadState.h"
 #include "features/branches/data/models/CampusBranchModel.h"
 #include "features/platform/data/models/PlatformTenantItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -18,8 +18,11 @@ struct AuthSession;
 
 // What the shell shows, apart from how it shows it: the sidebar flags, the values derived from the
 // session (user, school, platform view), the live reads (platform overview and tenants, the school's
-// campuses, the unread count) with their last good values, and the status bar's texts. It starts
-// its reads when it is made and follows the authentication state; it holds no widget.
+// campuses, the unread count), each held in its own read state, and the status bar's texts. It
+// starts its reads when it is made and follows the authentication state: a new school forgets the
+// overview, the unread count and the campuses and reads them again, so no badge or count of the
+// previous school stays, and each read's own ticket keeps an older answer from landing last. It
+// holds no widget.
 class ShellState final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ShellState)
@@ -40,16 +43,26 @@ public:
     void setAdminSidebarCollapsed(bool collapsed);
     // The sidebar key flips both flags in one update.
     void toggleSidebars();
-    const std::optional<PlatformOverviewModel>& platformOverview() const { return m_platformOverview; }
-    const QList<PlatformTenantItem>& platformTenants() const { return m_platformTenants; }
-    bool platformTenantsFailed() const { return m_platformTenantsFailed; }
-    const QList<CampusBranchModel>& liveBranches() const { return m_liveBranches; }
-    int unreadNotificationsCount() const { return m_unreadNotificationsCount; }
+    // The live reads. The platform reads are made for a super administrator only: the platform
+    // endpoints refuse everyone else, whose platform reads stay idle.
+    const ReadState<PlatformOverviewModel>& platformOverviewRead() const { return *m_overview; }
+    const ReadState<QList<PlatformTenantItem>>& platformTenantsRead() const { return *m_tenants; }
+    const ReadState<QList<CampusBranchModel>>& campusesRead() const { return *m_campuses; }
+    const ReadState<int>& unreadCountRead() const { return *m_unread; }
+    // The counters while they may be shown (the sidebars' badges, the dialogs' figures); none before
+    // a good read or once a later read failed.
+    std::optional<PlatformOverviewModel> knownPlatformOverview() const;
+    std::optional<int> unreadNotificationsCount() const;
+    // The lists of the last good reads (empty before one): the switchers offer them.
+    QList<PlatformTenantItem> platformTenants() const;
+    bool platformTenantsFailed() const { return m_tenants->phase() == ReadStatus::Phase::Failed; }
+    QList<CampusBranchModel> liveBranches() const;
     QString selectedCampusName() const { return m_selectedCampusName; }
     std::optional<QString> selectedCampusId() const { return m_selectedCampusId; }
     // For the school and campus switchers: each call is one state update.
     void setSelectedCampus(const QString& name, const std::optional<QString>& id);
-    void setLiveBranches(const QList<CampusBranchModel>& branches);
+    // The campuses are no longer known (the school changed); an answer on its way is dropped.
+    void forgetLiveBranches();
 
     // ---- values derived from the authentication state at each call
     const AuthSession* session() const;
@@ -64,7 +77,8 @@ public:
     // The four texts of the status bar, in order.
     QStringList statusTexts() const;
 
-    // ---- loaders; each gives false when its read failed, and then keeps the values it had
+    // ---- loaders; each gives true when its read landed a good answer, or when there was nothing to
+    // read (a service not registered, a platform read for a school user)
     // The overview and the tenant list, each read on its own.
     QCoro::Task<bool> loadLivePlatformOverview();
     QCoro::Task<bool> loadPlatformOverview();
@@ -90,19 +104,16 @@ signals:
 private:
     void start();
     void onAuthState();
-    // One of the live reads a refresh counts: what `read()` gives is handed to `keep`; a failure is
-    // noted under `name` for the refresh's message until a later read of it succeeds. True when it
-    // was read while this state still lives.
-    template <typename Read, typename Keep> QCoro::Task<bool> readCounted(QString name, Read read, Keep keep);
+    void onSchoolChanged(bool hadSchool);
+    // Reads one live read with `fetch`; true when its answer landed and was good.
+    template <typename T, typename Fetch> QCoro::Task<bool> readLive(ReadState<T>* read, Fetch fetch);
 
     bool m_isSidebarExpanded = true;
     bool m_isAdminSidebarCollapsed = false;
-    std::optional<PlatformOverviewModel> m_platformOverview;
-    QList<PlatformTenantItem> m_platformTenants;
-    bool m_platformTenantsFailed = false;
-    QList<CampusBranchModel> m_liveBranches;
-    int m_unreadNotificationsCount = 0;
-    QHash<QString, QString> m_readFailures; // live read -> why it last failed
+    ReadState<PlatformOverviewModel>* m_overview;
+    ReadState<QList<PlatformTenantItem>>* m_tenants;
+    ReadState<QList<CampusBranchModel>>* m_campuses;
+    ReadState<int>* m_unread;
     QString m_selectedCampusName;
     std::optional<QString> m_selectedCampusId;
 };

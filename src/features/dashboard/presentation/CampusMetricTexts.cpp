@@ -1,8 +1,6 @@
 #include "features/dashboard/presentation/CampusMetricTexts.h"
 
-#include "core/network/DioException.h"
-#include "features/fees/data/models/FeeCurrency.h"
-#include "ui/widgets/FigureValue.h"
+#include "core/utils/DisplayText.h"
 
 namespace CampusMetricTexts {
 
@@ -33,17 +31,13 @@ QString feeValue(const FeeReportMetricsModel& report) {
 }
 
 QString feeCaption(const FeeReportMetricsModel& report) {
-    const std::optional<Money> collected = Money::fromNumber(report.totalCollected);
     return QStringLiteral("%1 Collected · %2 Overdue")
-        .arg(collected ? formatCurrency(*collected, 0) : FigureValue::kUnknown)
+        .arg(display::wholeMoney(report.totalCollected))
         .arg(report.overdueInvoicesCount);
 }
 
-QString unavailableReason(const std::exception& error) {
-    const auto* dio = dynamic_cast<const DioException*>(&error);
-    if (dio && dio->statusCode() == 403)
-        return kNotForThisRole;
-    return kUnavailable;
+QString unavailableReason(const ReadFailure& failure) {
+    return QStringLiteral("Unavailable: ") + failure.reason;
 }
 
 } // namespace CampusMetricTexts

@@ -3,6 +3,7 @@
 #include "core/navigation/Navigation.h"
 #include "core/navigation/PlatformModeController.h"
 #include "features/dashboard/presentation/CampusMetricTexts.h"
+#include "features/dashboard/services/DashboardReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/AspectGridLayout.h"
@@ -22,17 +23,15 @@ constexpr double kCardRatio = 2.8;
 constexpr int kCardGap = 16;
 constexpr int kActionGap = 12;
 
+// A card shows its report's figures only while the read is known; a failed read says why.
 template <typename Report>
-void showReport(FigureCard* card, const ReportCardState<Report>& state, QString (*value)(const Report&),
+void showReport(FigureCard* card, const ReadState<Report>& read, QString (*value)(const Report&),
                 QString (*caption)(const Report&)) {
-    if (state.figures) {
-        card->setFigure(value(*state.figures));
-        card->setCaption(caption(*state.figures));
-    } else {
-        card->setFigure(std::nullopt);
-        card->setCaption(QString());
-    }
-    card->setUnavailableReason(state.unavailableReason);
+    const Report* report = read.isKnown() ? read.value() : nullptr;
+    card->showRead(read, report ? std::optional<QString>(value(*report)) : std::nullopt);
+    card->setCaption(report ? caption(*report) : QString());
+    if (read.failure())
+        card->setUnavailableReason(CampusMetricTexts::unavailableReason(*read.failure()));
 }
 
 FigureCard* metricCard(const QString& label, const QString& icon, const QColor& accent, QWidget* parent) {
@@ -128,7 +127,7 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
     column->addStretch();
 
     setContext(QStringLiteral("Main Campus"), false);
-    setFigures(DashboardFigures{});
+    render();
 }
 
 void CampusOverviewView::openPlatformConsole() {
@@ -146,10 +145,26 @@ void CampusOverviewView::setContext(const QString& schoolName, bool isSuperAdmin
     m_subtitle->setText(QStringLiteral("Vantora Institutional Workspace · ") + schoolName);
 }
 
-void CampusOverviewView::setFigures(const DashboardFigures& figures) {
-    showReport(m_students, figures.studentReport, &CampusMetricTexts::studentsValue,
+void CampusOverviewView::follow(const DashboardReads* reads) {
+    if (m_reads)
+        disconnect(m_reads, nullptr, this, nullptr);
+    m_reads = reads;
+    if (m_reads)
+        connect(m_reads, &DashboardReads::changed, this, &CampusOverviewView::render);
+    render();
+}
+
+void CampusOverviewView::render() {
+    if (!m_reads) {
+        for (FigureCard* card : {m_students, m_attendance, m_fees}) {
+            card->setFigure(std::nullopt);
+            card->setCaption(QString());
+        }
+        return;
+    }
+    showReport(m_students, m_reads->studentReport(), &CampusMetricTexts::studentsValue,
                &CampusMetricTexts::studentsCaption);
-    showReport(m_attendance, figures.attendanceReport, &CampusMetricTexts::attendanceValue,
+    showReport(m_attendance, m_reads->attendanceReport(), &CampusMetricTexts::attendanceValue,
                &CampusMetricTexts::attendanceCaption);
-    showReport(m_fees, figures.feeReport, &CampusMetricTexts::feeValue, &CampusMetricTexts::feeCaption);
+    showReport(m_fees, m_reads->feeReport(), &CampusMetricTexts::feeValue, &CampusMetricTexts::feeCaption);
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "features/dashboard/presentation/DashboardFigures.h"
-
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class AspectGridLayout;
+class DashboardReads;
 class FigureCard;
 class QLabel;
 class QPushButton;
 
 // The school's view of the dashboard: for a super administrator a banner and a console button
-// back to the platform view, then the three report cards and the quick actions.
+// back to the platform view, then the three report cards, each following its report's read, and
+// the quick actions.
 class CampusOverviewView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CampusOverviewView)
@@ -28,7 +29,8 @@ public:
     explicit CampusOverviewView(QWidget* parent = nullptr);
 
     void setContext(const QString& schoolName, bool isSuperAdmin);
-    void setFigures(const DashboardFigures& figures);
+    // The cards follow the reports of `reads`, which outlives the view.
+    void follow(const DashboardReads* reads);
 
     QWidget* banner() const { return m_banner; }
     QLabel* bannerText() const { return m_bannerText; }
@@ -43,7 +45,9 @@ public:
 
 private:
     static void openPlatformConsole();
+    void render();
 
+    QPointer<const DashboardReads> m_reads;
     QWidget* m_banner = nullptr;
     QLabel* m_bannerText = nullptr;
     QPushButton* m_backButton = nullptr;

@@ -1,17 +1,22 @@
 #include "features/dashboard/presentation/PlatformOverviewView.h"
 
 #include "core/navigation/PlatformModeController.h"
+#include "core/utils/DisplayText.h"
 #include "features/dashboard/presentation/ActivityCard.h"
 #include "features/dashboard/presentation/ActivityColumns.h"
 #include "features/dashboard/presentation/PlatformStatCard.h"
+#include "features/dashboard/services/DashboardReads.h"
 #include "features/platform/presentation/PlatformAuditTableModel.h"
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureValue.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
@@ -27,7 +32,6 @@
 #include <algorithm>
 
 namespace {
-const QColor kOverviewGreen(0xFF059669);
 
 // A compact table of a few rows that grows with them instead of scrolling.
 QTableView* rowsTable(QStandardItemModel* model, QWidget* parent) {
@@ -45,9 +49,19 @@ QTableView* rowsTable(QStandardItemModel* model, QWidget* parent) {
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid %1; }")
-                             .arg(AppTheme::css(AppTheme::current().divider)));
+    // The palette's role, not a colour taken once: the lines follow the theme the table is shown in.
+    table->setStyleSheet(QStringLiteral("QTableView::item { border-bottom: 1px solid palette(mid); }"));
     return table;
+}
+
+// A card's list as its read stands: the rows, the empty text after a good read without any, the
+// failure with Retry, or the rows of the last good read marked as not current.
+ListStateView* activityList(QTableView* rows, const QString& emptyText, const QString& failedTitle,
+                            QWidget* parent) {
+    auto* empty = dialogchrome::textLabel(emptyText, nullptr, 0, 400, true);
+    empty->setObjectName(QStringLiteral("activityEmpty"));
+    empty->setWordWrap(true);
+    return new ListStateView(rows, empty, {failedTitle}, parent);
 }
 
 QWidget* emptyLine(const QString& iconName, QLabel* text, QWidget* parent) {
@@ -73,9 +87,19 @@ PlatformOverviewView::PlatformOverviewView(QWidget* parent)
     column->addWidget(buildPills());
     column->addWidget(buildActivity());
     column->addStretch();
-    DashboardFigures initial;
-    initial.lastUpdated = QDateTime::currentDateTime();
-    setFigures(initial);
+    render();
+}
+
+void PlatformOverviewView::follow(const DashboardReads* reads) {
+    if (m_reads)
+        disconnect(m_reads, nullptr, this, nullptr);
+    m_reads = reads;
+    if (m_reads) {
+        connect(m_reads, &DashboardReads::changed, this, &PlatformOverviewView::render);
+        m_applicationsState->follow(&m_reads->applications());
+        m_auditState->follow(&m_reads->auditLogs());
+    }
+    render();
 }
 
 QWidget* PlatformOverviewView::buildHeader() {
@@ -83,8 +107,11 @@ QWidget* PlatformOverviewView::buildHeader() {
     auto* header = new PageHeading(QStringLiteral("Platform Overview"), this);
     header->setOverline(QStringLiteral("PLATFORM"));
     QLabel* badge = dialogchrome::textLabel(QStringLiteral("SaaS Multi-Tenant Mode"), header, -2, 700);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-                             .arg(AppTheme::css(colors.primary), AppTheme::tint(colors.primary)));
+    // The badge's ink darkened (or lightened) as far as its tinted ground needs to read.
+    const QColor ground = readableink::over(AppTheme::withAlpha(colors.primary, 38), colors.scaffold);
+    badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
+            .arg(AppTheme::css(readableink::on(colors.primary, ground)), AppTheme::css(ground)));
     header->addBadge(badge);
 
     m_refreshRing = new ProgressRing(16, colors.primary, header);
@@ -105,14 +132,15 @@ QWidget* PlatformOverviewView::buildHeader() {
 QWidget* PlatformOverviewView::buildStatusBanner() {
     auto* banner = new QFrame(this);
     banner->setObjectName(QStringLiteral("platformStatusBanner"));
-    banner->setStyleSheet(QStringLiteral("#platformStatusBanner { background: %1; border-radius: 12px; }")
-                              .arg(AppTheme::tint(kOverviewGreen)));
+    m_statusBanner = banner;
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(16, 12, 16, 12);
     m_statusText = dialogchrome::textLabel(QString(), banner, 0, 500);
+    m_statusText->setObjectName(QStringLiteral("platformStatusText"));
     m_statusText->setWordWrap(true);
     row->addWidget(m_statusText, 1);
     m_updated = dialogchrome::textLabel(QString(), banner, -1, 500, true);
+    m_updated->setObjectName(QStringLiteral("platformUpdated"));
     row->addWidget(m_updated);
     return banner;
 }
@@ -128,8 +156,9 @@ QWidget* PlatformOverviewView::buildStatCards() {
     m_statGrid->addWidget(m_supportCard);
     connect(m_schoolsCard->link(), &QPushButton::clicked, this,
             [this] { PlatformDialogs::showTenantsDirectoryDialog(this); });
-    connect(m_supportCard->link(), &QPushButton::clicked, this,
-            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
+    connect(m_supportCard->link(), &QPushButton::clicked, this, [this] {
+        PlatformDialogs::showSupportTicketsDialog(this, m_reads ? m_reads->knownOverview() : std::nullopt);
+    });
     return cards;
 }
 
@@ -156,7 +185,7 @@ QWidget* PlatformOverviewView::buildPills() {
     addPill(QStringLiteral("bug_report"), QStringLiteral("Error Reports"),
             [this] { PlatformDialogs::showErrorReportDialog(this); });
     addPill(QStringLiteral("history"), QStringLiteral("Audit Logs"),
-            [this] { PlatformDialogs::showAuditLogsDialog(this, m_figures.recentAuditLogs); });
+            [this] { PlatformDialogs::showAuditLogsDialog(this, m_shownAudit); });
     return pills;
 }
 
@@ -172,24 +201,31 @@ QWidget* PlatformOverviewView::buildActivity() {
     applications->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     applications->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     applications->verticalHeader()->setDefaultSectionSize(48);
-    m_applicationsCard->body()->addWidget(applications);
+    m_applicationsState =
+        activityList(applications, QStringLiteral("No recent applications."),
+                     QStringLiteral("Could not load the recent applications"), m_applicationsCard);
+    m_applicationsCard->body()->addWidget(m_applicationsState);
+    connect(m_applicationsState, &ListStateView::retryRequested, this,
+            &PlatformOverviewView::refreshRequested);
     connect(m_applicationsCard->link(), &QPushButton::clicked, this,
-            [this] { PlatformDialogs::showApplicationsDialog(this, m_figures.recentApplications); });
+            [this] { PlatformDialogs::showApplicationsDialog(this, m_shownApplications); });
 
     m_inquiriesCard =
         new ActivityCard(QStringLiteral("Contact & Sales Inquiries"), QStringLiteral("View all →"));
     m_inquiriesText = new QLabel;
     m_inquiriesCard->body()->addWidget(emptyLine(QStringLiteral("mail"), m_inquiriesText, m_inquiriesCard));
-    connect(m_inquiriesCard->link(), &QPushButton::clicked, this,
-            [this] { PlatformDialogs::showInquiriesDialog(this, m_figures.platformOverview); });
+    connect(m_inquiriesCard->link(), &QPushButton::clicked, this, [this] {
+        PlatformDialogs::showInquiriesDialog(this, m_reads ? m_reads->knownOverview() : std::nullopt);
+    });
 
     m_supportTicketsCard =
         new ActivityCard(QStringLiteral("Recent Support Tickets"), QStringLiteral("View desk →"));
     m_supportTicketsText = new QLabel;
     m_supportTicketsCard->body()->addWidget(
         emptyLine(QStringLiteral("check_circle"), m_supportTicketsText, m_supportTicketsCard));
-    connect(m_supportTicketsCard->link(), &QPushButton::clicked, this,
-            [this] { PlatformDialogs::showSupportTicketsDialog(this, m_figures.platformOverview); });
+    connect(m_supportTicketsCard->link(), &QPushButton::clicked, this, [this] {
+        PlatformDialogs::showSupportTicketsDialog(this, m_reads ? m_reads->knownOverview() : std::nullopt);
+    });
 
     m_auditCard = new ActivityCard(QStringLiteral("Recent Platform Actions (Audit)"),
                                    QStringLiteral("Full audit log →"));
@@ -201,97 +237,114 @@ QWidget* PlatformOverviewView::buildActivity() {
     audit->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     // The actor tells the entries apart and shows whole; the action code gives way, with a tooltip.
     new ColumnShares(audit, {0, 1, 0}, {0});
-    m_auditCard->body()->addWidget(audit);
+    m_auditState = activityList(audit, QStringLiteral("No recent platform actions."),
+                                QStringLiteral("Could not load the recent platform actions"), m_auditCard);
+    m_auditCard->body()->addWidget(m_auditState);
+    connect(m_auditState, &ListStateView::retryRequested, this, &PlatformOverviewView::refreshRequested);
     connect(m_auditCard->link(), &QPushButton::clicked, this,
-            [this] { PlatformDialogs::showAuditLogsDialog(this, m_figures.recentAuditLogs); });
+            [this] { PlatformDialogs::showAuditLogsDialog(this, m_shownAudit); });
 
     m_activity =
         new ActivityColumns(m_applicationsCard, m_inquiriesCard, m_supportTicketsCard, m_auditCard, this);
     return m_activity;
 }
 
-void PlatformOverviewView::setFigures(const DashboardFigures& figures) {
-    m_figures = figures;
-    const PlatformOverviewModel overview = figures.platformOverview.value_or(PlatformOverviewModel::zero());
+void PlatformOverviewView::render() {
     const ThemeColors& colors = AppTheme::current();
+    const bool loading = m_reads && m_reads->isLoading();
+    m_refresh->setEnabled(!loading);
+    m_refresh->setText(loading ? QStringLiteral("Syncing...") : QStringLiteral("Refresh Live"));
+    m_refresh->setIcon(loading ? QIcon() : AppIcons::icon(QStringLiteral("refresh"), colors.primary));
+    m_refreshRing->setVisible(loading);
 
-    m_refresh->setEnabled(!figures.isLoading);
-    m_refresh->setText(figures.isLoading ? QStringLiteral("Syncing...") : QStringLiteral("Refresh Live"));
-    m_refresh->setIcon(figures.isLoading ? QIcon()
-                                         : AppIcons::icon(QStringLiteral("refresh"), colors.primary));
-    m_refreshRing->setVisible(figures.isLoading);
-
-    switch (figures.overviewStatus) {
-    case OverviewStatus::Read:
-        m_statusText->setText(
-            QStringLiteral("All platform services are operational. Connected to %1 institutional "
-                           "tenants with real-time audit streaming.")
-                .arg(overview.totalSchools));
-        break;
-    case OverviewStatus::Failed:
-        m_statusText->setText(
-            QStringLiteral("The platform status could not be refreshed. The figures below are "
-                           "from the last successful read."));
-        break;
-    case OverviewStatus::NotReadYet:
-        m_statusText->setText(QStringLiteral("Reading the platform status..."));
-        break;
-    }
-    m_updated->setText(QStringLiteral("Updated: ") + figures.lastUpdated.toString(QStringLiteral("HH:mm")));
-
-    if (figures.platformOverview) {
-        m_schoolsCard->setFigures(QString::number(overview.totalSchools),
-                                  QStringLiteral("%1 active").arg(overview.activeSchools),
-                                  QStringLiteral("Dormant: %1").arg(overview.dormantSchools),
-                                  QStringLiteral("Inactive: %1").arg(overview.inactiveSchools));
-        // The server reports no bug or resolution counts: they stay unknown.
-        m_supportCard->setFigures(QString::number(overview.supportTickets), QStringLiteral("Tickets"),
-                                  QStringLiteral("Open Bugs: ") + FigureValue::kUnknown,
-                                  QStringLiteral("Resolved: ") + FigureValue::kUnknown);
-    } else {
-        // Counters never read are unknown, not zero.
-        m_schoolsCard->setFigures(std::nullopt, QString(), QString(), QString());
-        m_supportCard->setFigures(std::nullopt, QString(), QString(), QString());
-    }
-
-    if (!figures.platformOverview) {
-        m_inquiriesText->setText(FigureValue::kUnknown);
-        m_supportTicketsText->setText(FigureValue::kUnknown);
-    } else {
-        m_inquiriesText->setText(overview.contactInquiries > 0
-                                     ? PlatformDialogs::inquiriesCountText(overview.contactInquiries)
-                                     : QStringLiteral("No recent inquiries."));
-        m_supportTicketsText->setText(overview.supportTickets > 0
-                                          ? PlatformDialogs::supportTicketsCountText(overview.supportTickets)
-                                          : QStringLiteral("No support tickets logged yet."));
-    }
-    fillApplications();
-    fillAudit();
+    showOverview();
+    // The dialogs the cards open take the rows of the last good reads, current or not.
+    const QList<AdminApplicationItem> applications =
+        m_reads ? m_reads->heldApplications() : QList<AdminApplicationItem>();
+    if (applications != m_shownApplications)
+        fillApplications(applications);
+    const QList<PlatformAuditItem> audit = m_reads ? m_reads->heldAuditLogs() : QList<PlatformAuditItem>();
+    if (audit != m_shownAudit)
+        fillAudit(audit);
 }
 
-void PlatformOverviewView::fillApplications() {
+void PlatformOverviewView::showOverview() {
+    const ThemeColors& colors = AppTheme::current();
+    const ReadState<PlatformOverviewRead>* read = m_reads ? &m_reads->overview() : nullptr;
+    // The counters while they may be shown; none before a good read or once a later one failed.
+    const PlatformOverviewRead* known = read && read->isKnown() ? read->value() : nullptr;
+    const PlatformOverviewModel* overview = known ? &known->counters : nullptr;
+
+    // The banner speaks of the overview's read: its figures with their time after a good read, why
+    // it failed after a failed one, and nothing else.
+    QColor tone = colors.textMuted;
+    if (overview) {
+        tone = colors.success;
+        m_statusText->setText(
+            QStringLiteral("All platform services are operational. Connected to %1 with real-time audit "
+                           "streaming.")
+                .arg(display::counted(overview->totalSchools, u"institutional tenant")));
+        m_updated->setText(QStringLiteral("Updated: ") + known->readAt.toString(QStringLiteral("HH:mm")));
+    } else if (read && read->failure()) {
+        tone = colors.error;
+        m_statusText->setText(QStringLiteral("The platform status could not be read. ") +
+                              read->failureReason());
+    } else {
+        m_statusText->setText(QStringLiteral("Reading the platform status..."));
+    }
+    m_updated->setVisible(overview != nullptr);
+    m_statusBanner->setStyleSheet(
+        QStringLiteral("#platformStatusBanner { background: %1; border-radius: 12px; }")
+            .arg(AppTheme::tint(tone)));
+
+    if (overview) {
+        m_schoolsCard->setFigures(display::count(overview->totalSchools),
+                                  display::count(overview->activeSchools) + QStringLiteral(" active"),
+                                  QStringLiteral("Dormant: ") + display::count(overview->dormantSchools),
+                                  QStringLiteral("Inactive: ") + display::count(overview->inactiveSchools));
+        // The server reports no bug or resolution counts: they stay unknown.
+        m_supportCard->setFigures(display::count(overview->supportTickets), QStringLiteral("Tickets"),
+                                  QStringLiteral("Open Bugs: ") + FigureValue::kUnknown,
+                                  QStringLiteral("Resolved: ") + FigureValue::kUnknown);
+        m_inquiriesText->setText(overview->contactInquiries > 0
+                                     ? PlatformDialogs::inquiriesCountText(overview->contactInquiries)
+                                     : QStringLiteral("No recent inquiries."));
+        m_supportTicketsText->setText(overview->supportTickets > 0
+                                          ? PlatformDialogs::supportTicketsCountText(overview->supportTickets)
+                                          : QStringLiteral("No support tickets logged yet."));
+    } else {
+        // Counters not read (or no longer current) are unknown, not zero.
+        m_schoolsCard->setFigures(std::nullopt, QString(), QString(), QString());
+        m_supportCard->setFigures(std::nullopt, QString(), QString(), QString());
+        m_inquiriesText->setText(FigureValue::kUnknown);
+        m_supportTicketsText->setText(FigureValue::kUnknown);
+    }
+}
+
+void PlatformOverviewView::fillApplications(const QList<AdminApplicationItem>& applications) {
+    m_shownApplications = applications;
     m_applicationRows->removeRows(0, m_applicationRows->rowCount());
-    for (const AdminApplicationItem& application : m_figures.recentApplications) {
+    for (const AdminApplicationItem& application : applications) {
         auto* school = new QStandardItem(application.schoolName);
         school->setData(application.applicationNumber, TwoLineCellDelegate::SubtitleRole);
         // The number under it tells the application apart; the school's name gives way.
         school->setData(true, PaintedRowDelegate::FreeTextRole);
-        auto* status =
-            new QStandardItem(application.status == QLatin1String("APPROVED") ? QStringLiteral("Approved")
-                                                                              : application.status);
-        status->setData(kOverviewGreen, dialogchrome::ChipForegroundRole);
-        status->setData(AppTheme::withAlpha(kOverviewGreen, 38), dialogchrome::ChipBackgroundRole);
+        // The status in words and in the colour of its meaning, as the applications dialog shows it.
+        auto* status = new QStandardItem(display::statusWords(application.status));
+        status->setToolTip(application.status);
+        status->setData(static_cast<int>(statusMeaning(application.status)), dialogchrome::ChipMeaningRole);
         m_applicationRows->appendRow({school, status});
     }
     // The header sizes a column to its contents only when it is laid out, not when rows arrive.
     m_applicationTable->resizeColumnToContents(1);
 }
 
-void PlatformOverviewView::fillAudit() {
+void PlatformOverviewView::fillAudit(const QList<PlatformAuditItem>& entries) {
+    m_shownAudit = entries;
     m_auditRows->removeRows(0, m_auditRows->rowCount());
     const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
     QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (const PlatformAuditItem& entry : m_figures.recentAuditLogs.mid(0, kAuditRows)) {
+    for (const PlatformAuditItem& entry : entries.mid(0, kAuditRows)) {
         auto* action = new QStandardItem(entry.action);
         action->setFont(monospace);
         auto* actor = new QStandardItem(PlatformAuditTableModel::actor(entry));

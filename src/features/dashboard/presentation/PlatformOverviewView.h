@@ -1,13 +1,18 @@
 #pragma once
 
-#include "features/dashboard/presentation/DashboardFigures.h"
+#include "features/reports/data/models/AdminApplicationItem.h"
+#include "features/reports/data/models/PlatformAuditItem.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class ActivityCard;
 class ActivityColumns;
 class AspectGridLayout;
+class DashboardReads;
+class ListStateView;
 class PlatformStatCard;
 class ProgressRing;
 class QLabel;
@@ -16,8 +21,8 @@ class QStandardItemModel;
 class QTableView;
 
 // The super administrator's view of the dashboard: platform counters, shortcuts into the platform
-// dialogs, the latest applications and audit entries. It shows what the page holds and loads
-// nothing itself; "Refresh Live" asks the page for a load.
+// dialogs, the latest applications and audit entries, each following its read. It loads nothing
+// itself; "Refresh Live" and the lists' Retry ask the page for a load.
 class PlatformOverviewView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PlatformOverviewView)
@@ -27,7 +32,8 @@ public:
 
     explicit PlatformOverviewView(QWidget* parent = nullptr);
 
-    void setFigures(const DashboardFigures& figures);
+    // The view follows `reads`, which outlives it.
+    void follow(const DashboardReads* reads);
     // The clock the audit rows' relative times are measured from (tests pin it).
     void setNow(const QDateTime& now) { m_now = now; }
 
@@ -49,6 +55,8 @@ public:
     QLabel* supportTicketsText() const { return m_supportTicketsText; }
     QStandardItemModel* applicationRows() const { return m_applicationRows; }
     QStandardItemModel* auditRows() const { return m_auditRows; }
+    ListStateView* applicationsState() const { return m_applicationsState; }
+    ListStateView* auditState() const { return m_auditState; }
 
 signals:
     void refreshRequested();
@@ -59,14 +67,19 @@ private:
     QWidget* buildStatCards();
     QWidget* buildPills();
     QWidget* buildActivity();
-    void fillApplications();
-    void fillAudit();
+    void render();
+    void showOverview();
+    void fillApplications(const QList<AdminApplicationItem>& applications);
+    void fillAudit(const QList<PlatformAuditItem>& entries);
 
-    DashboardFigures m_figures;
+    QPointer<const DashboardReads> m_reads;
+    QList<AdminApplicationItem> m_shownApplications;
+    QList<PlatformAuditItem> m_shownAudit;
     QDateTime m_now; // invalid: the current time
     QPushButton* m_refresh = nullptr;
     ProgressRing* m_refreshRing = nullptr;
     QPushButton* m_schoolDashboard = nullptr;
+    QWidget* m_statusBanner = nullptr;
     QLabel* m_statusText = nullptr;
     QLabel* m_updated = nullptr;
     AspectGridLayout* m_statGrid = nullptr;
@@ -85,4 +98,6 @@ private:
     QStandardItemModel* m_auditRows = nullptr;
     QTableView* m_applicationTable = nullptr;
     QTableView* m_auditTable = nullptr;
+    ListStateView* m_applicationsState = nullptr;
+    ListStateView* m_auditState = nullptr;
 };

@@ -1,16 +1,12 @@
 #include "features/platform/presentation/AdminApplicationsTableModel.h"
 
+#include "core/utils/DisplayText.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QFont>
-
-namespace {
-QColor tint(QColor color, double opacity) {
-    color.setAlphaF(opacity);
-    return color;
-}
-} // namespace
 
 AdminApplicationsTableModel::AdminApplicationsTableModel(QObject* parent)
     : QAbstractTableModel(parent) {}
@@ -19,15 +15,6 @@ void AdminApplicationsTableModel::setApplications(QList<AdminApplicationItem> ap
     beginResetModel();
     m_applications = std::move(applications);
     endResetModel();
-}
-
-AdminApplicationsTableModel::TagColors AdminApplicationsTableModel::statusColors(const QString& status) {
-    const QString code = status.toUpper();
-    if (code == QLatin1String("APPROVED"))
-        return {QColor::fromRgba(0xFF2E7D32), tint(QColor::fromRgba(0xFF4CAF50), 0.14)};
-    if (code == QLatin1String("UNDER_REVIEW"))
-        return {QColor::fromRgba(0xFFB26A00), tint(QColor::fromRgba(0xFFFFC107), 0.2)};
-    return {QColor::fromRgba(0xFF1976D2), tint(QColor::fromRgba(0xFF2196F3), 0.12)};
 }
 
 QString AdminApplicationsTableModel::referenceText(const AdminApplicationItem& item) {
@@ -66,10 +53,11 @@ QVariant AdminApplicationsTableModel::data(const QModelIndex& index, int role) c
     case TypeColumn:
         if (role == Qt::DisplayRole)
             return item.schoolTypeName;
+        // The theme's primary colour, so the tag reads on the card of either theme.
         if (role == dialogchrome::ChipForegroundRole)
-            return QColor::fromRgba(0xFF1976D2);
+            return AppTheme::current().primary;
         if (role == dialogchrome::ChipBackgroundRole)
-            return tint(QColor::fromRgba(0xFF2196F3), 0.12);
+            return AppTheme::withAlpha(AppTheme::current().primary, 31);
         break;
     case ReferenceColumn:
         if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
@@ -80,11 +68,12 @@ QVariant AdminApplicationsTableModel::data(const QModelIndex& index, int role) c
         break;
     case StatusColumn:
         if (role == Qt::DisplayRole)
+            return display::statusWords(item.status);
+        if (role == Qt::ToolTipRole)
             return item.status;
-        if (role == dialogchrome::ChipForegroundRole)
-            return statusColors(item.status).foreground;
-        if (role == dialogchrome::ChipBackgroundRole)
-            return statusColors(item.status).background;
+        // The chip takes its meaning's colours in the theme it is painted in.
+        if (role == dialogchrome::ChipMeaningRole)
+            return static_cast<int>(statusMeaning(item.status));
         break;
     default:
         break;

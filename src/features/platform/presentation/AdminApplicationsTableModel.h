@@ -3,10 +3,10 @@
 #include "features/reports/data/models/AdminApplicationItem.h"
 
 #include <QAbstractTableModel>
-#include <QColor>
 #include <QList>
 
 // The onboarding applications as table rows: school, type, reference, status and a review column.
+// A status reads as words in the colour of its meaning (StatusTone), as it does in the overview.
 class AdminApplicationsTableModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AdminApplicationsTableModel)
@@ -14,20 +14,12 @@ class AdminApplicationsTableModel final : public QAbstractTableModel {
 public:
     enum Column { SchoolColumn, TypeColumn, ReferenceColumn, StatusColumn, ReviewColumn, ColumnCount };
 
-    struct TagColors {
-        QColor foreground;
-        QColor background;
-    };
-
     explicit AdminApplicationsTableModel(QObject* parent = nullptr);
 
     void setApplications(QList<AdminApplicationItem> applications);
     const QList<AdminApplicationItem>& applications() const { return m_applications; }
     const AdminApplicationItem& applicationAt(int row) const { return m_applications.at(row); }
 
-    // Green for an approved application, amber under review, blue for every other code; the
-    // code is compared in upper case.
-    static TagColors statusColors(const QString& status);
     // "VA-REG-… · Applicant (applicant@mail)".
     static QString referenceText(const AdminApplicationItem& item);
 

@@ -1,7 +1,9 @@
 #include "features/platform/presentation/ApplicationReviewDialog.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SnackBar.h"
@@ -77,9 +79,9 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     QVBoxLayout* column = panelLayout();
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header =
-        new DialogHeader(QStringLiteral("verified_user"), palette().color(QPalette::Highlight), a.schoolName,
-                         a.applicationNumber + QStringLiteral(" · Status: ") + a.status, sheet);
+    auto* header = new DialogHeader(
+        QStringLiteral("verified_user"), palette().color(QPalette::Highlight), a.schoolName,
+        a.applicationNumber + QStringLiteral(" · Status: ") + display::statusWords(a.status), sheet);
     connect(header->closeButton(), &QToolButton::clicked, this, &OverlayDialog::reject);
     column->addWidget(header);
     column->addWidget(divider(sheet));
@@ -152,8 +154,9 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     auto* buttons = new QWidget(footer);
     buttons->setObjectName(QStringLiteral("footerButtons"));
     auto* buttonFlow = new FlowLayout(buttons, 8, Qt::AlignRight);
-    m_reject = actionButton(QStringLiteral("Reject"), QStringLiteral("cancel"), QColor::fromRgba(0xFFD32F2F),
-                            false, footer);
+    // A refusal in the refused tone of the theme, which reads on the dialog in either theme.
+    m_reject = actionButton(QStringLiteral("Reject"), QStringLiteral("cancel"),
+                            statusTone(StatusMeaning::Refused).ink, false, footer);
     m_requestInfo = actionButton(QStringLiteral("Request Info"), QStringLiteral("help"),
                                  palette().color(QPalette::WindowText), false, footer);
     m_approve = actionButton(QStringLiteral("Approve && Activate Tenant"), QStringLiteral("check_circle"),
@@ -199,24 +202,22 @@ QString ApplicationReviewDialog::campusAddress(const AdminApplicationItem& item)
 }
 
 QString ApplicationReviewDialog::campusScale(const AdminApplicationItem& item) {
-    return QStringLiteral("%1 Branches · ~%2 Students · ~%3 Staff")
-        .arg(item.branchesCount)
-        .arg(item.estimatedStudents)
-        .arg(item.estimatedStaff);
+    return display::counted(item.branchesCount, u"Branch", u"Branches") + QStringLiteral(" · ~") +
+           display::counted(item.estimatedStudents, u"Student") + QStringLiteral(" · ~") +
+           display::count(item.estimatedStaff) + QStringLiteral(" Staff");
 }
 
 QString ApplicationReviewDialog::boardingLine(const AdminApplicationItem& item) {
     if (!item.hasBoarding)
         return QStringLiteral("Standard Day-School Operations: Boarding & hostel modules deactivated.");
     return QStringLiteral(
-               "Boarding School Operations Enabled: %1 Hostels (%2 Total Bed Capacity) · Mess Facilities "
-               "Active")
-        .arg(item.hostelsCount)
-        .arg(item.hostelCapacity);
+               "Boarding School Operations Enabled: %1 (%2 Total Bed Capacity) · Mess Facilities Active")
+        .arg(display::counted(item.hostelsCount, u"Hostel"), display::count(item.hostelCapacity));
 }
 
 QString ApplicationReviewDialog::submittedLine(const AdminApplicationItem& item) {
-    return QStringLiteral("Submitted: ") + item.submittedAt.section(QLatin1Char('T'), 0, 0);
+    // The day of the submission, written as every day is.
+    return QStringLiteral("Submitted: ") + display::day(item.submittedAt);
 }
 
 void ApplicationReviewDialog::approve() {

@@ -1,9 +1,8 @@
 #include "features/platform/presentation/ApplicationsDialog.h"
 
-#include "core/di/ServiceLocator.h"
 #include "features/platform/presentation/AdminApplicationsTableModel.h"
 #include "features/platform/presentation/PlatformDialogs.h"
-#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/reports/services/ReportReads.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QHBoxLayout>
@@ -61,8 +60,7 @@ const QList<AdminApplicationItem>& ApplicationsDialog::applications() const {
 
 QCoro::Task<> ApplicationsDialog::fetchRows() {
     QPointer<ApplicationsDialog> self(this);
-    QList<AdminApplicationItem> rows =
-        co_await sl<ReportsRemoteRepository>().getRecentApplications(kFetchLimit);
+    QList<AdminApplicationItem> rows = co_await reportreads::recentApplications(kFetchLimit);
     if (!self)
         co_return;
     m_model->setApplications(std::move(rows));

@@ -1,8 +1,7 @@
 #include "features/platform/presentation/AuditLogsDialog.h"
 
-#include "core/di/ServiceLocator.h"
 #include "features/platform/presentation/PlatformAuditTableModel.h"
-#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/reports/services/ReportReads.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
@@ -29,6 +28,9 @@ AuditLogsDialog::AuditLogsDialog(QList<PlatformAuditItem> logs, QWidget* parent)
     QTableView* view = table();
     view->setObjectName(QStringLiteral("auditTable"));
     view->verticalHeader()->setDefaultSectionSize(48);
+    // An object's name ends in what tells it apart (its number or code): a long one gives way in
+    // its middle, so two entries on like objects never read alike.
+    view->setTextElideMode(Qt::ElideMiddle);
     view->setItemDelegateForColumn(PlatformAuditTableModel::ActionColumn, new ChipDelegate(view));
     view->setItemDelegateForColumn(PlatformAuditTableModel::ActorColumn, new TwoLineCellDelegate(view));
     // What happened, who did it and when read whole; the object gives way first, then the school
@@ -50,8 +52,7 @@ const QList<PlatformAuditItem>& AuditLogsDialog::logs() const {
 
 QCoro::Task<> AuditLogsDialog::fetchRows() {
     QPointer<AuditLogsDialog> self(this);
-    QList<PlatformAuditItem> rows =
-        co_await sl<ReportsRemoteRepository>().getRecentPlatformAuditLogs(kFetchLimit);
+    QList<PlatformAuditItem> rows = co_await reportreads::recentAuditLogs(kFetchLimit);
     if (!self)
         co_return;
     m_model->setLogs(std::move(rows));

@@ -9,8 +9,8 @@ class PlatformAuditTableModel;
 
 // "Platform Audit Trail & Security Logs": the platform-wide audit entries, newest first, each
 // with an action chip coloured by its class. Opened with no rows it loads the 50 newest at once;
-// with rows it shows them and loads only on refresh. The server's answer replaces the rows even
-// when it is empty (the repository answers a failure with an empty list).
+// with rows it shows them and loads only on refresh. A good answer replaces the rows, even when it
+// is empty; a failed one keeps them, marked as not current.
 class AuditLogsDialog final : public dialogchrome::LiveListDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AuditLogsDialog)

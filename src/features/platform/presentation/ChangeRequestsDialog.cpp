@@ -1,6 +1,7 @@
 #include "features/platform/presentation/ChangeRequestsDialog.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/platform/presentation/ChangeRequestsTableModel.h"
 #include "ui/widgets/DialogChrome.h"
@@ -43,8 +44,9 @@ const QList<ClassChangeRequestModel>& ChangeRequestsDialog::requests() const {
 
 QCoro::Task<> ChangeRequestsDialog::fetchRows() {
     ServiceLocator& locator = ServiceLocator::instance();
+    // Without the service nothing was read: that is no all-clear.
     if (!locator.isRegistered<AcademicsRepository>())
-        co_return;
+        throw StateError(QStringLiteral("The academic records service is not available on this computer."));
     QPointer<ChangeRequestsDialog> self(this);
     QList<ClassChangeRequestModel> rows =
         co_await locator.get<AcademicsRepository>().fetchChangeRequestsOrThrow();

@@ -8,8 +8,8 @@
 class ChangeRequestsTableModel;
 
 // "Tenant Change Requests": every class change request the backend lists, whatever its status,
-// read-only. Each opening loads them; the read never fails (a failure answers an empty list), and
-// without an academics repository nothing is asked and the list stays empty.
+// read-only. Each opening loads them; a failed read (a missing academics repository included) says
+// so with Retry and never reads as no requests.
 class ChangeRequestsDialog final : public dialogchrome::LiveListDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChangeRequestsDialog)

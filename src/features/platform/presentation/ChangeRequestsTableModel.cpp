@@ -1,16 +1,9 @@
 #include "features/platform/presentation/ChangeRequestsTableModel.h"
 
+#include "core/utils/DisplayText.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
-
-namespace {
-const QColor kRequestAmber = QColor::fromRgba(0xFFFFC107);
-const QColor kRequestGreen = QColor::fromRgba(0xFF2E7D32);
-const QColor kRequestRed = QColor::fromRgba(0xFFD32F2F);
-const QColor kRequestGrey = QColor::fromRgba(0xFF757575);
-const QColor kRequestIndigo = QColor::fromRgba(0xFF3F51B5);
-const QColor kRequestIndigoGround = QColor::fromRgba(0xFFE8EAF6);
-} // namespace
 
 ChangeRequestsTableModel::ChangeRequestsTableModel(QObject* parent)
     : QAbstractTableModel(parent) {}
@@ -29,24 +22,19 @@ QString ChangeRequestsTableModel::title(const ClassChangeRequestModel& request) 
 
 QString ChangeRequestsTableModel::subtitle(const ClassChangeRequestModel& request) {
     return QStringLiteral("Requested by: ") + request.requestedByName + QStringLiteral(" · Status: ") +
-           request.status;
+           display::statusWords(request.status);
 }
 
-QColor ChangeRequestsTableModel::chipForeground(const QString& status) {
+StatusMeaning ChangeRequestsTableModel::meaningOf(const QString& status) {
     const QString state = status.toUpper();
     if (state == QLatin1String("PENDING"))
-        return kRequestAmber;
+        return StatusMeaning::Pending;
+    // A request applied to the class is done, whatever "applied" means for other records.
     if (state == QLatin1String("RESOLVED") || state == QLatin1String("APPLIED"))
-        return kRequestGreen;
+        return StatusMeaning::Success;
     if (state == QLatin1String("REJECTED"))
-        return kRequestRed;
-    return kRequestGrey;
-}
-
-QColor ChangeRequestsTableModel::chipBackground(const QString& status) {
-    QColor tint = chipForeground(status);
-    tint.setAlphaF(0.12);
-    return tint;
+        return StatusMeaning::Refused;
+    return StatusMeaning::Neutral;
 }
 
 int ChangeRequestsTableModel::rowCount(const QModelIndex& parent) const {
@@ -76,9 +64,9 @@ QVariant ChangeRequestsTableModel::data(const QModelIndex& index, int role) cons
         case directoryrow::AvatarGlyphRole:
             return QStringLiteral("school");
         case directoryrow::AvatarColorRole:
-            return kRequestIndigoGround;
+            return AppTheme::current().primaryContainer;
         case directoryrow::AvatarInkRole:
-            return kRequestIndigo;
+            return AppTheme::current().onPrimaryContainer;
         default:
             return {};
         }
@@ -86,12 +74,11 @@ QVariant ChangeRequestsTableModel::data(const QModelIndex& index, int role) cons
     if (index.column() == StatusColumn) {
         switch (role) {
         case Qt::DisplayRole:
+            return display::statusWords(request.status);
         case Qt::ToolTipRole:
             return request.status;
-        case dialogchrome::ChipForegroundRole:
-            return chipForeground(request.status);
-        case dialogchrome::ChipBackgroundRole:
-            return chipBackground(request.status);
+        case dialogchrome::ChipMeaningRole:
+            return static_cast<int>(meaningOf(request.status));
         default:
             return {};
         }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "features/academics/data/models/ClassChangeRequestModel.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QAbstractTableModel>
-#include <QColor>
 #include <QList>
 
 // Class change requests as table rows: the request (class and message over requester and status)
-// and a status chip coloured by how the request stands: amber while pending, green once resolved or
-// applied, red when rejected, grey for any other status.
+// and a status chip in words, in the colour of how the request stands: pending, done once resolved
+// or applied, refused when rejected, neutral for any other status.
 class ChangeRequestsTableModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChangeRequestsTableModel)
@@ -23,10 +23,9 @@ public:
 
     // "<class name, else "Class Change"> · <message>".
     static QString title(const ClassChangeRequestModel& request);
-    // "Requested by: <name> · Status: <status>".
+    // "Requested by: <name> · Status: <status in words>".
     static QString subtitle(const ClassChangeRequestModel& request);
-    static QColor chipForeground(const QString& status);
-    static QColor chipBackground(const QString& status);
+    static StatusMeaning meaningOf(const QString& status);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -24,24 +24,22 @@ PlatformAuditTableModel::RowClass PlatformAuditTableModel::rowClass(const Platfo
     return RowClass::Other;
 }
 
+// The classes take the theme's roles, so a chip reads on the card of either theme.
 QColor PlatformAuditTableModel::chipForeground(RowClass rowClass) {
+    const ThemeColors& theme = AppTheme::current();
     switch (rowClass) {
     case RowClass::Security:
-        return QColor::fromRgba(0xFF1976D2);
+        return theme.primary;
     case RowClass::Payment:
-        return QColor::fromRgba(0xFF388E3C);
+        return theme.success;
     case RowClass::Other:
         break;
     }
-    return QColor::fromRgba(0xFF7B1FA2);
+    return theme.textSecondary;
 }
 
 QColor PlatformAuditTableModel::chipBackground(RowClass rowClass) {
-    QColor base = rowClass == RowClass::Security  ? QColor::fromRgba(0xFF2196F3)
-                  : rowClass == RowClass::Payment ? QColor::fromRgba(0xFF4CAF50)
-                                                  : QColor::fromRgba(0xFF9C27B0);
-    base.setAlphaF(0.12);
-    return base;
+    return AppTheme::withAlpha(chipForeground(rowClass), 31);
 }
 
 QString PlatformAuditTableModel::actor(const PlatformAuditItem& item) {

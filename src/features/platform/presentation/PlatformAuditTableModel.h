@@ -25,6 +25,8 @@ public:
     // Security when the module is "SECURITY" or the action holds "LOGIN", else payment when the
     // action holds "PAYMENT"; letter case counts.
     static RowClass rowClass(const PlatformAuditItem& item);
+    // A class's chip in the current theme: security in the primary colour, payments in the success
+    // colour, the rest in the secondary text colour, each on a light tint of itself.
     static QColor chipForeground(RowClass rowClass);
     static QColor chipBackground(RowClass rowClass);
     // The user's name, or the e-mail address when the name is empty.

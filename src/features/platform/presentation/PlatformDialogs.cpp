@@ -3,6 +3,7 @@
 #include "core/constants/PublisherInfo.h"
 #include "core/di/ServiceLocator.h"
 #include "core/updater/AppUpdateService.h"
+#include "core/utils/DisplayText.h"
 #include "features/platform/presentation/ApplicationNoteDialog.h"
 #include "features/platform/presentation/ApplicationReviewDialog.h"
 #include "features/platform/presentation/ApplicationsDialog.h"
@@ -10,6 +11,8 @@
 #include "features/platform/presentation/ChangeRequestsDialog.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureValue.h"
 #include "ui/widgets/OverlayDialog.h"
@@ -32,12 +35,14 @@ using namespace dialogchrome;
 
 namespace {
 
-const QColor kPlatformGreen = QColor::fromRgba(0xFF2E7D32);
-const QColor kPlatformRed = QColor::fromRgba(0xFFD32F2F);
-const QColor kPlatformBlue = QColor::fromRgba(0xFF1976D2);
-const QColor kPlatformAmber = QColor::fromRgba(0xFFFFA000);
-const QColor kPlatformOrange = QColor::fromRgba(0xFFF57C00);
-const QColor kPlatformGrey = QColor::fromRgba(0xFF757575);
+// Colours from the theme applied when a dialog opens, so its texts read in either theme.
+QColor primaryInk() {
+    return AppTheme::current().primary;
+}
+
+QColor toneInk(StatusMeaning meaning) {
+    return statusTone(meaning).ink;
+}
 
 void setTextColor(QLabel* label, const QColor& color) {
     QPalette palette = label->palette();
@@ -81,7 +86,7 @@ Alert makeAlert(QWidget* parent, const QString& glyph, const QString& title, int
     column->setSpacing(16);
     auto* headingRow = new QHBoxLayout;
     headingRow->setSpacing(10);
-    auto* symbol = iconLabel(glyph, kPlatformBlue, 24, alert.dialog);
+    auto* symbol = iconLabel(glyph, primaryInk(), 24, alert.dialog);
     symbol->setObjectName(QStringLiteral("dialogSymbol"));
     headingRow->addWidget(symbol);
     auto* heading = textLabel(title, alert.dialog, 4, 700);
@@ -157,7 +162,7 @@ QWidget* cmsEntry(const QString& glyph, const QString& title, const QString& sub
     texts->addWidget(name);
     texts->addWidget(textLabel(subtitle, entry, -1, 400, true));
     row->addLayout(texts, 1);
-    row->addWidget(iconLabel(QStringLiteral("open_in_new"), kPlatformGrey, 18, entry));
+    row->addWidget(iconLabel(QStringLiteral("open_in_new"), AppTheme::current().textMuted, 18, entry));
     return entry;
 }
 
@@ -334,7 +339,7 @@ void PlatformDialogs::showRejectApplicationDialog(QWidget* parent, const AdminAp
                                                   std::function<void()> followUp) {
     const ApplicationNoteDialog::Texts texts{
         QStringLiteral("warning"),
-        kPlatformRed,
+        AppTheme::current().error,
         QStringLiteral("Reject Application"),
         QStringLiteral(
             "Are you sure you want to reject the application for \"%1\" (%2)? Rejecting applications is "
@@ -354,7 +359,7 @@ void PlatformDialogs::showRequestInfoDialog(QWidget* parent, const AdminApplicat
                                             std::function<void()> followUp) {
     const ApplicationNoteDialog::Texts texts{
         QStringLiteral("help"),
-        parent ? parent->palette().color(QPalette::Highlight) : kPlatformBlue,
+        primaryInk(),
         QStringLiteral("Request Information"),
         QStringLiteral("Specify the documents or additional clarifications needed from %1 for \"%2\" (%3):")
             .arg(application.applicantName, application.schoolName, application.applicationNumber),
@@ -390,7 +395,12 @@ namespace {
 // A figure of the overview, or the dash of one that could not be read.
 QString overviewFigure(const std::optional<PlatformOverviewModel>& overview,
                        qint64 PlatformOverviewModel::*field) {
-    return overview ? QString::number((*overview).*field) : FigureValue::kUnknown;
+    return overview ? display::count((*overview).*field) : FigureValue::kUnknown;
+}
+
+QString lifecycleSummary(const PlatformOverviewModel& overview) {
+    return QStringLiteral("Multi-tenant fleet lifecycle management: %1, %2 active.")
+        .arg(display::counted(overview.totalSchools, u"tenant"), display::count(overview.activeSchools));
 }
 
 const QString kOverviewNotRead =
@@ -402,14 +412,14 @@ QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
     Alert alert = makeAlert(parent, QStringLiteral("insights"), QStringLiteral("Platform Analytics & Growth"),
                             440, QStringLiteral("AnalyticsDialog"));
     const QString rate = activeRatePercent(overview);
-    alert.content->addLayout(
-        pairRow(coloredLabel(QStringLiteral("Total Tenants: %1")
-                                 .arg(overviewFigure(overview, &PlatformOverviewModel::totalSchools)),
-                             alert.dialog, alert.dialog->palette().color(QPalette::WindowText), true,
-                             QStringLiteral("totalTenants")),
-                coloredLabel(overview ? QStringLiteral("Active Rate: %1%").arg(rate)
-                                      : QStringLiteral("Active Rate: ") + rate,
-                             alert.dialog, kPlatformGreen, true, QStringLiteral("activeRate"))));
+    alert.content->addLayout(pairRow(
+        coloredLabel(QStringLiteral("Total Tenants: %1")
+                         .arg(overviewFigure(overview, &PlatformOverviewModel::totalSchools)),
+                     alert.dialog, alert.dialog->palette().color(QPalette::WindowText), true,
+                     QStringLiteral("totalTenants")),
+        coloredLabel(overview ? QStringLiteral("Active Rate: %1%").arg(rate)
+                              : QStringLiteral("Active Rate: ") + rate,
+                     alert.dialog, toneInk(StatusMeaning::Success), true, QStringLiteral("activeRate"))));
     if (!overview)
         alert.content->addWidget(bodyText(kOverviewNotRead, alert.dialog, QStringLiteral("summary")));
     alert.addClosingButton(QStringLiteral("Close"));
@@ -418,11 +428,11 @@ QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
 
 QString PlatformDialogs::inquiriesCountText(qint64 inquiries) {
     // The overview carries no count of new inquiries.
-    return QStringLiteral("%1 inquiries received (%2 new).").arg(inquiries).arg(0);
+    return QStringLiteral("%1 received (0 new).").arg(display::counted(inquiries, u"inquiry", u"inquiries"));
 }
 
 QString PlatformDialogs::supportTicketsCountText(qint64 tickets) {
-    return QStringLiteral("%1 total support tickets logged in the system.").arg(tickets);
+    return QStringLiteral("%1 logged in the system.").arg(display::counted(tickets, u"total support ticket"));
 }
 
 QCoro::Task<> PlatformDialogs::showInquiriesDialog(QWidget* parent,
@@ -456,7 +466,7 @@ QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
     alert.content->addLayout(pairRow(
         coloredLabel(QStringLiteral("Open Bugs: ") + FigureValue::kUnknown, alert.dialog,
                      alert.dialog->palette().color(QPalette::WindowText), true, QStringLiteral("openBugs")),
-        coloredLabel(QStringLiteral("Resolved: ") + FigureValue::kUnknown, alert.dialog, kPlatformBlue, false,
+        coloredLabel(QStringLiteral("Resolved: ") + FigureValue::kUnknown, alert.dialog, primaryInk(), false,
                      QStringLiteral("resolved"))));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);
@@ -466,19 +476,18 @@ QCoro::Task<> PlatformDialogs::showSchoolsLifecycleDialog(QWidget* parent,
                                                           std::optional<PlatformOverviewModel> overview) {
     Alert alert = makeAlert(parent, QStringLiteral("school"), QStringLiteral("Schools Lifecycle Status"), 440,
                             QStringLiteral("SchoolsLifecycleDialog"));
-    const QString summary = overview
-                                ? QStringLiteral("Multi-tenant fleet lifecycle management. All %1 tenants "
-                                                 "are provisioned and operational.")
-                                      .arg(overview->totalSchools)
-                                : kOverviewNotRead;
+    // The sentence says what the figures beneath it say, not that every tenant is operational.
+    const QString summary = overview ? lifecycleSummary(*overview) : kOverviewNotRead;
     alert.content->addWidget(bodyText(summary, alert.dialog, QStringLiteral("summary")));
     auto* stats = new QHBoxLayout;
     stats->setSpacing(kGap);
     const QList<std::tuple<QString, qint64 PlatformOverviewModel::*, QColor>> items{
-        {QStringLiteral("Active"), &PlatformOverviewModel::activeSchools, kPlatformGreen},
-        {QStringLiteral("Pending"), &PlatformOverviewModel::pendingApplications, kPlatformAmber},
-        {QStringLiteral("Suspended"), &PlatformOverviewModel::suspendedSchools, kPlatformOrange},
-        {QStringLiteral("Dormant"), &PlatformOverviewModel::dormantSchools, kPlatformGrey}};
+        {QStringLiteral("Active"), &PlatformOverviewModel::activeSchools, toneInk(StatusMeaning::Success)},
+        {QStringLiteral("Pending"), &PlatformOverviewModel::pendingApplications,
+         toneInk(StatusMeaning::Pending)},
+        {QStringLiteral("Suspended"), &PlatformOverviewModel::suspendedSchools,
+         toneInk(StatusMeaning::Refused)},
+        {QStringLiteral("Dormant"), &PlatformOverviewModel::dormantSchools, toneInk(StatusMeaning::Neutral)}};
     for (const auto& [label, field, color] : items)
         stats->addWidget(lifecycleStatItem(label, overviewFigure(overview, field), color, alert.dialog), 1);
     alert.content->addLayout(stats);

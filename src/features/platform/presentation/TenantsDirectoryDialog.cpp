@@ -1,12 +1,13 @@
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
 
 #include "core/di/ServiceLocator.h"
-#include "core/network/FailureMessage.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
-#include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
+#include "features/platform/services/TenantReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SidebarParts.h"
@@ -14,17 +15,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Q_LOGGING_CATEGORY(lcTenantsDirectory, "app.platform.tenants")
-
 namespace {
-
-const QColor kActiveGreen = QColor::fromRgb(0x16, 0xA3, 0x4A);
 
 std::optional<Tenant> activeTenant() {
     auto& locator = ServiceLocator::instance();
@@ -46,13 +42,11 @@ QString initialOf(const QString& name) {
     return name.isEmpty() ? QStringLiteral("S") : name.left(1).toUpper();
 }
 
-QLabel* pill(const QString& text, const QColor& colour, QWidget* parent) {
+// The session's school is marked in the colour every status of its meaning takes.
+QLabel* activePill(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    QColor ground = colour;
-    ground.setAlpha(36);
-    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
-                                        "font-size: 10px; font-weight: 700;")
-                             .arg(colour.name(), ground.name(QColor::HexArgb)));
+    label->setStyleSheet(statusTone(StatusMeaning::Success).chipStyleSheet() +
+                         QStringLiteral("font-size: 10px;"));
     return label;
 }
 
@@ -61,7 +55,7 @@ QLabel* pill(const QString& text, const QColor& colour, QWidget* parent) {
 TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformTenantItem> initialTenants)
     : OverlayDialog(context, 840)
     , m_context(context)
-    , m_tenants(std::move(initialTenants)) {
+    , m_read(new ReadState<QList<PlatformTenantItem>>(this)) {
     setObjectName(QStringLiteral("TenantsDirectoryDialog"));
     setMaximumPanelHeight(620);
     const ThemeColors& theme = AppTheme::current();
@@ -137,6 +131,8 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformT
     m_state =
         new ListStateView(scroll, empty, {QStringLiteral("Could not load the school tenants")}, panel());
     panelLayout()->addWidget(m_state, 1);
+    m_state->follow(m_read, [this] { return int(shownRows().size()); });
+    connect(m_read, &ReadStatus::changed, this, &TenantsDirectoryDialog::rebuild);
     connect(m_state, &ListStateView::retryRequested, this, [this] { fetchTenants(m_query); });
 
     auto* footer = new QHBoxLayout;
@@ -162,47 +158,28 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformT
     });
 
     // The caller's rows come from its own good read; without any, nothing is known until this one.
-    if (!m_tenants.isEmpty())
-        m_state->showRows(static_cast<int>(m_tenants.size()));
+    if (!initialTenants.isEmpty())
+        m_read->succeed(m_read->begin(), std::move(initialTenants));
     rebuild();
     fetchTenants(QString());
 }
 
 QCoro::Task<> TenantsDirectoryDialog::fetchTenants(QString query) {
-    auto& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<PlatformTenantRepository>())
-        co_return;
-    QPointer<TenantsDirectoryDialog> self(this);
-    m_loading = true;
-    m_state->beginRead();
-    rebuild();
-    std::optional<QString> failure;
-    try {
-        QList<PlatformTenantItem> rows =
-            co_await locator.get<PlatformTenantRepository>().fetchPlatformTenants(query);
-        if (!self || isFinished())
-            co_return;
-        m_tenants = std::move(rows);
-    } catch (const std::exception& error) {
-        qCInfo(lcTenantsDirectory) << "Tenant list not read:" << error.what();
-        if (!self || isFinished())
-            co_return;
-        failure = failureMessage(error);
-    }
-    m_loading = false;
-    if (failure)
-        m_state->showFailure(*failure);
-    else
-        m_state->showRows(static_cast<int>(shownRows().size()));
-    rebuild();
+    QCoro::Task<bool> reading = m_read->read([query] { return tenantreads::platformTenants(query); });
+    co_await std::move(reading);
+}
+
+QList<PlatformTenantItem> TenantsDirectoryDialog::tenants() const {
+    return m_read->value() ? *m_read->value() : QList<PlatformTenantItem>();
 }
 
 QList<PlatformTenantItem> TenantsDirectoryDialog::shownRows() const {
+    const QList<PlatformTenantItem> all = tenants();
     if (m_query.trimmed().isEmpty())
-        return m_tenants;
+        return all;
     const QString needle = m_query.toLower();
     QList<PlatformTenantItem> rows;
-    for (const PlatformTenantItem& row : m_tenants) {
+    for (const PlatformTenantItem& row : all) {
         if (row.name.toLower().contains(needle) || row.tenantCode.toLower().contains(needle))
             rows.append(row);
     }
@@ -210,13 +187,12 @@ QList<PlatformTenantItem> TenantsDirectoryDialog::shownRows() const {
 }
 
 QString TenantsDirectoryDialog::subtitleText() const {
-    if (m_loading)
+    if (isLoading())
         return QStringLiteral("Fetching institutional tenants from live server...");
+    // Every school the service lists, active or not: the count claims no more than that.
     const std::optional<int> count = m_state->knownCount();
-    return QStringLiteral(
-               "%1 active school tenant instance%2 configured on Vantora SaaS · Tap any school to switch")
-        .arg(ListStateView::countText(count))
-        .arg(count == 1 ? QString() : QStringLiteral("s"));
+    return display::counted(count ? std::optional<qint64>(*count) : std::nullopt, u"school tenant instance") +
+           QStringLiteral(" configured on Vantora SaaS · Tap any school to switch");
 }
 
 QString TenantsDirectoryDialog::emptyText() const {
@@ -240,9 +216,10 @@ void TenantsDirectoryDialog::switchTo(const PlatformTenantItem& row) {
 
 void TenantsDirectoryDialog::rebuild() {
     const ThemeColors& theme = AppTheme::current();
-    m_refresh->setEnabled(!m_loading);
-    m_refresh->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("refresh"), theme.textMuted));
-    m_refreshRing->setVisible(m_loading);
+    const bool loading = isLoading();
+    m_refresh->setEnabled(!loading);
+    m_refresh->setIcon(loading ? QIcon() : AppIcons::icon(QStringLiteral("refresh"), theme.textMuted));
+    m_refreshRing->setVisible(loading);
     m_clear->setVisible(!m_query.isEmpty());
 
     m_rowWidgets.clear();
@@ -251,9 +228,8 @@ void TenantsDirectoryDialog::rebuild() {
         delete item;
     }
     const QList<PlatformTenantItem> rows = shownRows();
-    // Only the rows of a good read may end in the empty text; a filter over them is applied here.
-    if (m_state->isCurrent() && !m_loading)
-        m_state->showRows(static_cast<int>(rows.size()));
+    // The filter changed what is shown of the rows read.
+    m_state->refresh();
     m_subtitle->setText(subtitleText());
     m_emptyGlyph->setPixmap(
         AppIcons::pixmap(m_query.isEmpty() ? QStringLiteral("domain_disabled") : QStringLiteral("search_off"),
@@ -271,21 +247,21 @@ void TenantsDirectoryDialog::rebuild() {
 
 QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool active) {
     const ThemeColors& theme = AppTheme::current();
+    const StatusTone activeTone = statusTone(StatusMeaning::Success);
     auto* frame = new ClickableFrame(m_body);
     frame->setObjectName(QStringLiteral("tenantRow"));
     frame->setProperty("active", active);
     frame->setProperty("tenantId", row.id);
-    QColor tint = kActiveGreen;
-    tint.setAlpha(theme.dark ? 36 : 18);
-    frame->setFill(active ? tint : QColor(Qt::transparent), active ? kActiveGreen : theme.divider, 10);
+    frame->setFill(active ? activeTone.ground : QColor(Qt::transparent),
+                   active ? activeTone.ink : theme.divider, 10);
     if (active)
         frame->setCursor(Qt::ArrowCursor);
     auto* layout = new QHBoxLayout(frame);
     layout->setContentsMargins(12, active ? 11 : 10, 12, active ? 11 : 10);
     layout->setSpacing(12);
     layout->addWidget(new InitialsTile(initialOf(row.name), 34, 14, true,
-                                       active ? kActiveGreen : theme.primaryContainer,
-                                       active ? QColor(Qt::white) : theme.onPrimaryContainer, frame));
+                                       active ? activeTone.ink : theme.primaryContainer,
+                                       active ? activeTone.ground : theme.onPrimaryContainer, frame));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
@@ -297,18 +273,18 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
     name->setToolTip(row.name);
     titleRow->addWidget(name, 1);
     if (active)
-        titleRow->addWidget(pill(QStringLiteral("ACTIVE"), kActiveGreen, frame));
+        titleRow->addWidget(activePill(QStringLiteral("ACTIVE"), frame));
     texts->addLayout(titleRow);
     // One arg() call: a "%2" inside the tenant code must stay text.
     auto* detail = SidebarParts::textLabel(
-        QStringLiteral("%1 · %2 students · %3")
-            .arg(row.tenantCode, QString::number(row.studentsInUse), row.displayStorage),
+        QStringLiteral("%1 · %2 · %3")
+            .arg(row.tenantCode, display::counted(row.studentsInUse, u"student"), row.displayStorage),
         11, QFont::Normal, theme.textMuted, frame);
     detail->setObjectName(QStringLiteral("tenantDetail"));
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
     if (active) {
-        auto* badge = pill(QStringLiteral("Active School"), kActiveGreen, frame);
+        auto* badge = activePill(QStringLiteral("Active School"), frame);
         badge->setObjectName(QStringLiteral("activeBadge"));
         layout->addWidget(badge);
     } else {

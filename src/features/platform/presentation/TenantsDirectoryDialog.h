@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadState.h"
 #include "features/auth/data/models/Tenant.h"
 #include "features/platform/data/models/PlatformTenantItem.h"
 #include "ui/widgets/OverlayDialog.h"
@@ -17,10 +18,11 @@ class QToolButton;
 class QVBoxLayout;
 class ProgressRing;
 
-// Every tenant school of the service: the caller's rows at once, then the live list. Typing filters
-// the rows here; Enter, refresh and clear ask the server. A failed read keeps the rows it had, marked
-// as not current, and shows no count or empty text for what it could not read. A row that is not
-// the session's school switches to it and closes the directory.
+// Every tenant school of the service: the caller's rows at once, then the live list, both held in
+// the directory's read. Typing filters the rows here; Enter, refresh and clear ask the server. A
+// failed read keeps the rows it had, marked as not current, and shows no count or empty text for
+// what it could not read. A row that is not the session's school switches to it and closes the
+// directory.
 class TenantsDirectoryDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TenantsDirectoryDialog)
@@ -31,9 +33,11 @@ public:
     // Reads the list from the server with `query` and shows it; keeps the rows when the read fails.
     QCoro::Task<> fetchTenants(QString query = {});
 
-    const QList<PlatformTenantItem>& tenants() const { return m_tenants; }
+    // The rows of the last good read (or the caller's); empty before one.
+    QList<PlatformTenantItem> tenants() const;
     QList<PlatformTenantItem> shownRows() const;
-    bool isLoading() const { return m_loading; }
+    const ReadState<QList<PlatformTenantItem>>& read() const { return *m_read; }
+    bool isLoading() const { return m_read->isReading(); }
     QString searchQuery() const { return m_query; }
     QString subtitleText() const;
     // The empty-list text; empty unless a good read left no row to show.
@@ -53,9 +57,8 @@ private:
     QWidget* buildRow(const PlatformTenantItem& row, bool active);
 
     QPointer<QWidget> m_context;
-    QList<PlatformTenantItem> m_tenants;
+    ReadState<QList<PlatformTenantItem>>* m_read;
     QString m_query;
-    bool m_loading = false;
 
     QLabel* m_subtitle = nullptr;
     QToolButton* m_refresh = nullptr;

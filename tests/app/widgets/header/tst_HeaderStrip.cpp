@@ -24,7 +24,7 @@ public:
     std::optional<QString> campusId;
     bool superAdmin = false;
     bool platformView = false;
-    int unread = 0;
+    std::optional<int> unread;
     QList<PlatformTenantItem> tenants;
     bool tenantsFailed = false;
     QList<CampusBranchModel> branches;
@@ -45,7 +45,7 @@ public:
     bool isPlatformView() const override { return platformView; }
     QString selectedCampusName() const override { return campusName; }
     std::optional<QString> selectedCampusId() const override { return campusId; }
-    int unreadNotificationsCount() const override { return unread; }
+    std::optional<int> unreadNotificationsCount() const override { return unread; }
     QList<PlatformTenantItem> platformTenants() const override { return tenants; }
     bool platformTenantsFailed() const override { return tenantsFailed; }
     QList<CampusBranchModel> liveBranches() const override { return branches; }
@@ -279,6 +279,10 @@ void TestHeaderStrip::bellBadgeAndActions() {
     strip.refresh();
     QVERIFY(strip.part("badge")->isVisibleTo(&strip));
     QCOMPARE(static_cast<QLabel*>(strip.part("badge"))->text(), QStringLiteral("12"));
+    // A count no longer known (another school, a failed read) shows no badge, not the last one.
+    host.unread.reset();
+    strip.refresh();
+    QVERIFY(!strip.part("badge")->isVisibleTo(&strip));
 
     // The count is read again only after the notifications page was closed.
     QTest::mouseClick(strip.part("bell"), Qt::LeftButton);

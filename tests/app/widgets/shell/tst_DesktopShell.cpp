@@ -307,7 +307,7 @@ private Q_SLOTS:
         menu->choose("__retry_tenants__");
         QTRY_COMPARE(shell->state().platformTenants().size(), 2);
         QVERIFY(!shell->state().platformTenantsFailed());
-        QVERIFY(!shell->state().platformOverview());
+        QVERIFY(!shell->state().knownPlatformOverview());
         menu = strip->openSchoolMenu();
         QCOMPARE(menu->values(), (QStringList{"__platform_mode__", "t-42", "t-7", "__manage_tenants__"}));
         QVERIFY(menu->rows().at(1).current);
@@ -363,7 +363,7 @@ private Q_SLOTS:
         ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
         f.serveLiveReads();
         auto shell = showShell();
-        QTRY_COMPARE(shell->state().unreadNotificationsCount(), 3);
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), std::optional<int>(3));
 
         QTest::keyClick(shell.get(), Qt::Key_F5);
         QCOMPARE(snackText(shell.get()), QStringLiteral("Refreshing live server data..."));
@@ -374,7 +374,8 @@ private Q_SLOTS:
         QTest::keyClick(shell.get(), Qt::Key_R, Qt::ControlModifier);
         QTRY_VERIFY(snackText(shell.get()).startsWith(QStringLiteral("Live data refresh failed: 3 of 3")));
         QCOMPARE(SnackBar::current(shell.get())->kind(), SnackBar::Kind::Error);
-        QCOMPARE(shell->state().unreadNotificationsCount(), 3);
+        // A count that could not be read again is not shown as the old one.
+        QCOMPARE(shell->state().unreadNotificationsCount(), std::nullopt);
     }
 
     void refreshAlsoRunsOneSynchronisationPass() {
@@ -685,7 +686,7 @@ private Q_SLOTS:
         f.backend.on("GET", "/api/v1/notifications/unread-count/",
                      FakeResponse::json(200, R"({"unread_count":2})"));
         auto shell = showShell();
-        QTRY_COMPARE(shell->state().unreadNotificationsCount(), 2);
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), std::optional<int>(2));
         auto* strip = qobject_cast<HeaderStrip*>(shell->headerStrip());
         f.backend.on("GET", "/api/v1/notifications/unread-count/",
                      FakeResponse::json(200, R"({"unread_count":0})"));
@@ -695,7 +696,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(f.backend.count("GET", "/api/v1/notifications/unread-count/"), asked);
         appRouter().go(QStringLiteral("/"));
-        QTRY_COMPARE(shell->state().unreadNotificationsCount(), 0);
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), std::optional<int>(0));
     }
 
     void platformSidebarBadgesAndWayBack() {
@@ -706,7 +707,7 @@ private Q_SLOTS:
                                         R"("support_tickets":0,"contact_inquiries":2})"));
         PlatformModeController::setPlatformMode(true);
         auto shell = showShell();
-        QTRY_VERIFY(shell->state().platformOverview().has_value());
+        QTRY_VERIFY(shell->state().knownPlatformOverview().has_value());
         SuperAdminSidebar* sidebar = shell->platformSidebar();
         QVERIFY(sidebar);
         QCOMPARE(sidebar->entryButton(QStringLiteral("applications"))->badgeText(), QStringLiteral("3"));
@@ -722,6 +723,43 @@ private Q_SLOTS:
         QVERIFY(!shell->platformSidebar());
     }
 
+    // The sidebars' badges and the bell show counts only while they are known: a refresh that
+    // fails takes them away, and the support desk then says its figures are unknown.
+    void badgesFollowTheirReads() {
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        f.backend.on("GET", "/api/v1/reports/super-admin/",
+                     FakeResponse::json(200,
+                                        R"({"summary":{"schools":{"total":12},"applications":{"pending":4}},)"
+                                        R"("support_tickets":2,"contact_inquiries":0})"));
+        f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                     FakeResponse::json(200, R"({"unread_count":3})"));
+        PlatformModeController::setPlatformMode(true);
+        auto shell = showShell();
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), std::optional<int>(3));
+        QTRY_VERIFY(shell->state().knownPlatformOverview().has_value());
+        SuperAdminSidebar* sidebar = shell->platformSidebar();
+        auto* strip = qobject_cast<HeaderStrip*>(shell->headerStrip());
+        QCOMPARE(sidebar->entryButton(QStringLiteral("applications"))->badgeText(), QStringLiteral("4"));
+        QCOMPARE(sidebar->entryButton(QStringLiteral("tickets"))->badgeText(), QStringLiteral("2"));
+        QVERIFY(strip->part(QStringLiteral("badge"))->isVisibleTo(strip));
+
+        for (const char* path : {"/api/v1/reports/super-admin/", "/api/v1/reports/dashboard/",
+                                 "/api/v1/notifications/unread-count/"})
+            f.backend.on("GET", path, FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        QTest::keyClick(shell.get(), Qt::Key_F5);
+        QTRY_VERIFY(snackText(shell.get()).startsWith(QStringLiteral("Live data refresh failed")));
+        sidebar = shell->platformSidebar();
+        QCOMPARE(sidebar->entryButton(QStringLiteral("applications"))->badgeText(), QString());
+        QCOMPARE(sidebar->entryButton(QStringLiteral("tickets"))->badgeText(), QString());
+        QVERIFY(!strip->part(QStringLiteral("badge"))->isVisibleTo(strip));
+        QTest::mouseClick(sidebar->entryButton(QStringLiteral("tickets")), Qt::LeftButton);
+        QTRY_COMPARE(openDialogName(shell.get()), QStringLiteral("SupportTicketsDialog"));
+        for (const QLabel* label : OverlayDialog::openDialog(shell.get())->findChildren<QLabel*>())
+            QVERIFY2(!label->text().contains(QLatin1String("2 total")) && !label->text().startsWith("Zero"),
+                     qPrintable(label->text()));
+        closeOpenDialogs(shell.get());
+    }
+
     void narrowFrameBadgeAndDrawer() {
         ShellFixture f(sessionFor(QStringLiteral("teacher")));
         f.backend.on("GET", "/api/v1/notifications/unread-count/",
@@ -735,7 +773,7 @@ private Q_SLOTS:
         QTest::mouseClick(qobject_cast<QAbstractButton*>(shell->appBarPart(QStringLiteral("notifications"))),
                           Qt::LeftButton);
         QCOMPARE(appRouter().location().location, QStringLiteral("/notifications"));
-        QTRY_COMPARE(shell->state().unreadNotificationsCount(), 3);
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), std::optional<int>(3));
         QVERIFY(badge->isVisible());
         QCOMPARE(qobject_cast<QLabel*>(badge)->text(), QStringLiteral("3"));
 

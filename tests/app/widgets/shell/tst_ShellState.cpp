@@ -6,6 +6,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -41,15 +44,16 @@ private Q_SLOTS:
         PlatformModeController::setPlatformMode(true);
         ShellState state;
         QVERIFY(state.isPlatformView());
-        QTRY_VERIFY(state.platformOverview().has_value());
+        QTRY_VERIFY(state.knownPlatformOverview().has_value());
+        // The count is of every tenant, active or not, and says no more.
         QCOMPARE(state.statusTexts().value(0),
-                 QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration · Active Tenants: 12"));
+                 QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration · Tenants: 12"));
 
         f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
-                     FakeResponse::json(200, R"({"results":[{"id":"1","name":"A"},{"id":"2","name":"B"}]})"));
+                     FakeResponse::json(200, R"({"results":[{"id":1,"name":"A"},{"id":2,"name":"B"}]})"));
         QVERIFY(awaitTask(state.loadLivePlatformOverview()));
         QCOMPARE(state.statusTexts().value(0),
-                 QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration · Active Tenants: 2"));
+                 QStringLiteral("Platform: Vantora SaaS Multi-Tenant Administration · Tenants: 2"));
 
         // A super administrator without the flag sees the school's texts.
         QSignalSpy changes(&state, &ShellState::changed);
@@ -68,34 +72,107 @@ private Q_SLOTS:
                                                    QStringLiteral("v1.2.3 (Multi-Platform)")}));
     }
 
-    void branchesKeepEarlierRowsWhenAReloadYieldsNone() {
-        ShellFixture f(sessionFor(QStringLiteral("teacher")));
-        f.backend.on("GET", "/api/v1/tenants/branches/",
-                     FakeResponse::json(200, R"([{"id":"b1","name":"Harbor Campus"}])"));
+    // The campuses follow their read: a failed read of the same school keeps its rows as not
+    // current, a new school's answer replaces them even when it lists none, and an older school's
+    // answer that comes in last is dropped.
+    void campusesFollowTheirRead() {
+        ShellFixture f(sessionFor(QStringLiteral("school_admin")));
+        f.backend.on("GET", "/api/v1/tenants/branches/", [](const RecordedRequest& request) {
+            const QString school = request.header("X-School-ID");
+            if (school == QLatin1String("t-42"))
+                return FakeResponse::json(200, R"([{"id":11,"name":"Harbor Campus"}])");
+            if (school == QLatin1String("t-7"))
+                return FakeResponse::json(200, "[]");
+            return FakeResponse::json(200, R"([{"id":31,"name":"Lake Campus"}])");
+        });
+        for (const QString& path : {QStringLiteral("/api/v1/branches/"), QStringLiteral("/api/v1/campuses/")})
+            f.backend.on("GET", path, FakeResponse::json(200, "[]"));
         ShellState state;
         QTRY_COMPARE(state.liveBranches().size(), 1);
-        QCOMPARE(f.backend.requestsTo("GET", "/api/v1/tenants/branches/").first().header("X-Tenant-ID"),
-                 QStringLiteral("t-42"));
-        // No source answers now: the read reports its failure and the earlier rows stay.
-        f.backend.clearRoutes();
+        QVERIFY(state.campusesRead().isKnown());
+
+        // No source answers now: the read says so and the rows stay, as not current.
+        f.makeServerUnreachable();
         QVERIFY(!awaitTask(state.loadLiveBranches(QStringLiteral("t-42"))));
-        QCOMPARE(state.liveBranches().size(), 1);
         QCOMPARE(state.liveBranches().first().name, QStringLiteral("Harbor Campus"));
+        QCOMPARE(state.campusesRead().failure()->kind, ReadFailureKind::NotReached);
+        QVERIFY(!state.campusesRead().isKnown());
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+
+        // Another school that lists none: none, never the previous school's.
+        TenantModel cedar(QStringLiteral("t-7"), QStringLiteral("Cedar"), QStringLiteral("SCH-7"));
+        awaitTask(f.bloc().handle(SwitchTenantRequested{cedar}));
+        QVERIFY(state.liveBranches().isEmpty());
+        QTRY_VERIFY(state.campusesRead().isCurrent());
+        QVERIFY(state.liveBranches().isEmpty());
+
+        // An older school's answer that lands after the newer one's is dropped.
+        f.backend.on("GET", "/api/v1/tenants/branches/", [](const RecordedRequest& request) {
+            if (request.header("X-School-ID") == QLatin1String("t-7")) {
+                FakeResponse late = FakeResponse::json(200, R"([{"id":21,"name":"Old Campus"}])");
+                late.delay = 400ms;
+                return late;
+            }
+            return FakeResponse::json(200, R"([{"id":31,"name":"Lake Campus"}])");
+        });
+        const int asked = f.backend.count("GET", "/api/v1/tenants/branches/");
+        QCoro::Task<bool> older = state.loadLiveBranches(QStringLiteral("t-7"));
+        QTRY_COMPARE(f.backend.count("GET", "/api/v1/tenants/branches/"), asked + 1);
+        TenantModel lake(QStringLiteral("t-9"), QStringLiteral("Lake"), QStringLiteral("SCH-9"));
+        awaitTask(f.bloc().handle(SwitchTenantRequested{lake}));
+        QTRY_COMPARE(state.liveBranches().size(), 1);
+        QVERIFY(!awaitTask(std::move(older)));
+        QCOMPARE(state.liveBranches().first().name, QStringLiteral("Lake Campus"));
+    }
+
+    // A school switch reads the sidebars' counts and the unread count again: until the new
+    // school's answers come, neither the previous school's figures nor any figure shows.
+    void aSchoolSwitchReadsTheCountsAgain() {
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        // The first school's answers come at once; the next school's take a while.
+        std::atomic<int> unreadReads{0};
+        std::atomic<int> overviewReads{0};
+        f.backend.on("GET", "/api/v1/notifications/unread-count/", [&unreadReads](const RecordedRequest&) {
+            const bool first = unreadReads++ == 0;
+            FakeResponse answer =
+                FakeResponse::json(200, first ? R"({"unread_count":3})" : R"({"unread_count":1})");
+            answer.delay = first ? 0ms : 300ms;
+            return answer;
+        });
+        f.backend.on("GET", "/api/v1/reports/super-admin/", [&overviewReads](const RecordedRequest&) {
+            const bool first = overviewReads++ == 0;
+            FakeResponse answer = FakeResponse::json(
+                200, first ? R"({"summary":{"applications":{"pending":4}},"support_tickets":2})"
+                           : R"({"summary":{"applications":{"pending":1}},"support_tickets":0})");
+            answer.delay = first ? 0ms : 300ms;
+            return answer;
+        });
+        ShellState state;
+        QTRY_COMPARE(state.unreadNotificationsCount(), std::optional<int>(3));
+        QTRY_COMPARE(state.knownPlatformOverview().value_or(PlatformOverviewModel{}).pendingApplications, 4);
+
+        TenantModel cedar(QStringLiteral("t-7"), QStringLiteral("Cedar"), QStringLiteral("SCH-7"));
+        awaitTask(f.bloc().handle(SwitchTenantRequested{cedar}));
+        QCOMPARE(state.unreadNotificationsCount(), std::nullopt);
+        QVERIFY(!state.knownPlatformOverview());
+        QTRY_COMPARE(state.unreadNotificationsCount(), std::optional<int>(1));
+        QTRY_COMPARE(state.knownPlatformOverview().value_or(PlatformOverviewModel{}).pendingApplications, 1);
+        QCOMPARE(unreadReads.load(), 2);
     }
 
     void failedLoadKeepsValuesAndRefreshSaysWhatFailed() {
         ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
         f.serveLiveReads();
         ShellState state;
-        QTRY_COMPARE(state.unreadNotificationsCount(), 3);
+        QTRY_COMPARE(state.unreadNotificationsCount(), std::optional<int>(3));
         QTRY_COMPARE(state.platformTenants().size(), 1);
 
         ShellState::RefreshOutcome outcome = awaitTask(state.reloadLiveData());
         QVERIFY(outcome.allLoaded);
         QCOMPARE(outcome.message, QStringLiteral("Live data updated from cloud server."));
 
-        // The server goes away: the repositories would answer zero and empty to their other
-        // callers, but the state keeps its figures and says which reloads failed.
+        // The server goes away: the refresh says which reads failed and why, and their counts are
+        // no longer shown as known; the lists keep their last good rows.
         f.makeServerUnreachable();
         outcome = awaitTask(state.reloadLiveData());
         QVERIFY(!outcome.allLoaded);
@@ -103,10 +180,12 @@ private Q_SLOTS:
             outcome.message,
             QStringLiteral("Live data refresh failed: 3 of 3 reads failed (platform overview, school list, "
                            "notification count). The server could not be reached. Please check your "
-                           "connection and try again. The figures shown are from the last load."));
-        QCOMPARE(state.unreadNotificationsCount(), 3);
-        QCOMPARE(state.platformOverview()->totalSchools, 12);
+                           "connection and try again."));
+        QCOMPARE(state.unreadNotificationsCount(), std::nullopt);
+        QVERIFY(!state.knownPlatformOverview());
+        QCOMPARE(state.platformOverviewRead().value()->totalSchools, 12);
         QCOMPARE(state.platformTenants().size(), 1);
+        QVERIFY(state.platformTenantsFailed());
 
         // Only the count failing names only the count.
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
@@ -116,8 +195,9 @@ private Q_SLOTS:
             outcome.message,
             QStringLiteral("Live data refresh failed: 1 of 3 reads failed (notification count). A server "
                            "error occurred while processing the request. Our technical staff has been "
-                           "notified. The figures shown are from the last load."));
-        QCOMPARE(state.unreadNotificationsCount(), 3);
+                           "notified."));
+        QCOMPARE(state.unreadNotificationsCount(), std::nullopt);
+        QVERIFY(state.knownPlatformOverview());
     }
 
     void refreshJudgesTheOverviewOnlyForSuperAdministrators() {
@@ -131,9 +211,10 @@ private Q_SLOTS:
         settle();
         const ShellState::RefreshOutcome outcome = awaitTask(state.reloadLiveData());
         QCOMPARE(outcome.message, QStringLiteral("Live data updated from cloud server."));
-        QVERIFY(!state.platformOverview());
+        QVERIFY(!state.knownPlatformOverview());
         QCOMPARE(f.backend.count("GET", "/api/v1/reports/super-admin/"), 0);
         QCOMPARE(f.backend.count("GET", "/api/v1/reports/dashboard/"), 0);
+        QCOMPARE(f.backend.count("GET", "/api/v1/subscriptions/platform/tenants/"), 0);
     }
 
     void authStateAdoptsCampusAndReloadsBranches() {

@@ -9,14 +9,19 @@
 #include "features/dashboard/presentation/DashboardPage.h"
 #include "features/dashboard/presentation/PlatformOverviewView.h"
 #include "features/dashboard/presentation/PlatformStatCard.h"
+#include "features/dashboard/services/DashboardReads.h"
 #include "features/platform/presentation/AuditLogsDialog.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/RowTexts.h"
 #include "support/SessionFixture.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/AspectGridLayout.h"
+#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureCard.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/PullToRefreshArea.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
@@ -117,39 +122,36 @@ private slots:
         QCOMPARE(CampusMetricTexts::attendanceValue(attendance), QStringLiteral("92.5%"));
         FeeReportMetricsModel fees;
         // The caption counts whole rupees: paisa round half away from zero.
-        fees.totalCollected = 364000.49;
+        fees.totalCollected = Money::fromMinor(36400049);
         fees.overdueInvoicesCount = 1234;
         QCOMPARE(CampusMetricTexts::feeCaption(fees), QStringLiteral("PKR 364,000 Collected · 1234 Overdue"));
-        fees.totalCollected = 12.5;
+        fees.totalCollected = Money::fromMinor(1250);
         QCOMPARE(CampusMetricTexts::feeCaption(fees), QStringLiteral("PKR 13 Collected · 1234 Overdue"));
-        QCOMPARE(CampusMetricTexts::feeValue(FeeReportMetricsModel::zero()), QStringLiteral("0.0%"));
-        QCOMPARE(CampusMetricTexts::studentsCaption(StudentReportMetricsModel::zero()),
+        QCOMPARE(CampusMetricTexts::feeValue(FeeReportMetricsModel{}), QStringLiteral("0.0%"));
+        QCOMPARE(CampusMetricTexts::studentsCaption(StudentReportMetricsModel{}),
                  QStringLiteral("0 Active · 0 Classes"));
     }
 
-    // Each read lands on its own: a refused or broken report marks only its own card.
+    // Each read lands on its own: a refused or broken report marks only its own card, with what
+    // happened to its read.
     void eachReportLandsOnItsOwn_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("overviewRead");
-        QTest::newRow("all answered") << QString() << 200 << QByteArray() << QString() << true;
+        QTest::newRow("all answered") << QString() << 200 << QByteArray() << true;
         QTest::newRow("students 403")
-            << kStudents << 403 << QByteArray("{}") << CampusMetricTexts::kNotForThisRole << true;
-        QTest::newRow("attendance 500")
-            << kAttendance << 500 << QByteArray("{}") << CampusMetricTexts::kUnavailable << true;
-        QTest::newRow("fees 403") << kFees << 403 << QByteArray("{}") << CampusMetricTexts::kNotForThisRole
-                                  << true;
-        QTest::newRow("students wrong type") << kStudents << 200 << QByteArray(R"({"total_students":"40"})")
-                                             << CampusMetricTexts::kUnavailable << true;
-        QTest::newRow("overview unreadable") << kOverview << 500 << QByteArray("{}") << QString() << false;
+            << kStudents << 403 << QByteArray(R"({"detail":"Not for this role."})") << true;
+        QTest::newRow("attendance 500") << kAttendance << 500 << QByteArray("{}") << true;
+        QTest::newRow("fees empty") << kFees << 200 << QByteArray() << true;
+        QTest::newRow("students wrong type")
+            << kStudents << 200 << QByteArray(R"({"total_students":"40"})") << true;
+        QTest::newRow("overview unreadable") << kOverview << 500 << QByteArray("{}") << false;
     }
     void eachReportLandsOnItsOwn() {
         QFETCH(QString, path);
         QFETCH(int, status);
         QFETCH(QByteArray, body);
-        QFETCH(QString, reason);
         QFETCH(bool, overviewRead);
         DashboardFixture f(superAdmin());
         f.answerAll();
@@ -159,30 +161,34 @@ private slots:
             f.backend.on("GET", kOverviewFallback, FakeResponse::json(status, body));
         auto page = f.loadedPage();
         CampusOverviewView* campus = page->campusView();
+        const DashboardReads& reads = page->reads();
 
-        const QList<QPair<QString, FigureCard*>> cards = {{kStudents, campus->studentsCard()},
-                                                          {kAttendance, campus->attendanceCard()},
-                                                          {kFees, campus->feeCard()}};
+        const QList<std::tuple<QString, FigureCard*, const ReadStatus*>> cards = {
+            {kStudents, campus->studentsCard(), &reads.studentReport()},
+            {kAttendance, campus->attendanceCard(), &reads.attendanceReport()},
+            {kFees, campus->feeCard(), &reads.feeReport()}};
         const QStringList fresh = {QStringLiteral("40"), QStringLiteral("92.5%"), QStringLiteral("80.0%")};
-        // A report never read is unknown: its card shows a dash and no caption, never zeros.
+        // A report never read is unknown: its card shows a dash and no caption, never zeros, and
+        // says what happened to its read.
         for (int i = 0; i < cards.size(); ++i) {
-            const bool failed = cards[i].first == path;
-            QCOMPARE(cards[i].second->figure(), failed ? std::nullopt : std::optional<QString>(fresh[i]));
-            QCOMPARE(cards[i].second->unavailableReason(), failed ? reason : QString());
+            const auto& [route, card, read] = cards[i];
+            const bool failed = route == path;
+            QCOMPARE(card->figure(), failed ? std::nullopt : std::optional<QString>(fresh[i]));
+            QCOMPARE(card->unavailableReason(),
+                     failed ? CampusMetricTexts::unavailableReason(*read->failure()) : QString());
         }
         QCOMPARE(campus->feeCard()->caption(),
                  path == kFees ? QString() : QStringLiteral("PKR 13 Collected · 3 Overdue"));
-        QCOMPARE(page->figures().lastUpdated == kNineOFive, overviewRead);
-        QCOMPARE(page->figures().overviewStatus,
-                 overviewRead ? OverviewStatus::Read : OverviewStatus::Failed);
-        QCOMPARE(page->figures().recentAuditLogs.size(), 6);
-        QVERIFY(!page->figures().isLoading);
+        QCOMPARE(reads.overview().isCurrent(), overviewRead);
+        QCOMPARE(reads.auditLogs().value()->size(), 6);
+        QVERIFY(!reads.isLoading());
 
         PlatformModeController::setPlatformMode(true);
         QVERIFY(page->showsPlatformView());
-        QCOMPARE(
-            page->platformView()->statusText()->text().startsWith("All platform services are operational."),
-            overviewRead);
+        PlatformOverviewView* view = page->platformView();
+        QCOMPARE(view->statusText()->text().startsWith("All platform services are operational."),
+                 overviewRead);
+        QCOMPARE(view->updatedLabel()->isVisibleTo(view), overviewRead);
     }
 
     // One load asks for each report once; the platform endpoints, which refuse a school user, are
@@ -244,7 +250,7 @@ private slots:
         QTest::qWait(800); // the first school's answer arrives now and must be dropped
         QCOMPARE(page.campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("7")));
         QCOMPARE(finished.size(), 1);
-        QVERIFY(!page.figures().isLoading);
+        QVERIFY(!page.reads().isLoading());
     }
 
     void campusSwitchSendsNothing() {
@@ -390,8 +396,13 @@ private slots:
 
         QStandardItemModel* applications = view->applicationRows();
         QCOMPARE(applications->rowCount(), 2);
+        // Statuses read as words, each in the colour of its meaning: a review is pending, not a success.
         QCOMPARE(applications->index(0, 1).data().toString(), QStringLiteral("Approved"));
-        QCOMPARE(applications->index(1, 1).data().toString(), QStringLiteral("UNDER_REVIEW"));
+        QCOMPARE(applications->index(1, 1).data().toString(), QStringLiteral("Under review"));
+        QCOMPARE(applications->index(0, 1).data(dialogchrome::ChipMeaningRole).toInt(),
+                 int(StatusMeaning::Success));
+        QCOMPARE(applications->index(1, 1).data(dialogchrome::ChipMeaningRole).toInt(),
+                 int(StatusMeaning::Pending));
         // The school's name in bold over its application number in small type.
         QCOMPARE(applications->index(0, 0).data().toString(), QStringLiteral("Aspen"));
         QCOMPARE(applications->index(0, 0).data(TwoLineCellDelegate::SubtitleRole).toString(),
@@ -450,6 +461,14 @@ private slots:
         QVERIFY(finished.wait(5000));
         QCOMPARE(view->applicationRows()->rowCount(), 2);
         QCOMPARE(view->auditRows()->rowCount(), PlatformOverviewView::kAuditRows);
+        // The kept rows say they are not current; the counters, no longer current, show as unknown
+        // and the banner says why, with no time of a read that is not what it shows.
+        QVERIFY(view->applicationsState()->staleNotice()->isVisibleTo(view));
+        QVERIFY(view->auditState()->staleNotice()->isVisibleTo(view));
+        QCOMPARE(view->schoolsCard()->value(), std::nullopt);
+        QVERIFY(
+            view->statusText()->text().startsWith(QStringLiteral("The platform status could not be read.")));
+        QVERIFY(!view->updatedLabel()->isVisibleTo(view));
 
         page.reset();
         auto unread = f.loadedPage(); // its overview is never read
@@ -462,6 +481,40 @@ private slots:
                          !label->text().contains(QStringLiteral(": 0")),
                      qPrintable(label->text()));
         support->reject();
+    }
+
+    // A first read that failed claims no last read: no "Updated:" time, no figures "from the last
+    // successful read", and each list says it could not be loaded, with Retry. Retry after the
+    // server returns shows the rows and the time of that read.
+    void aFirstReadThatFailedClaimsNoLastRead() {
+        DashboardFixture f(superAdmin());
+        f.answerAll();
+        for (const QString& path : {kOverview, kOverviewFallback, kRegistrations, kAudit})
+            f.backend.on("GET", path, FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        PlatformModeController::setPlatformMode(true);
+        auto page = f.loadedPage();
+        page->resize(1024, 680);
+        PlatformOverviewView* view = page->platformView();
+        QVERIFY(!view->updatedLabel()->isVisibleTo(view));
+        QVERIFY(!view->statusText()->text().contains(QStringLiteral("last successful read")));
+        QVERIFY(
+            view->statusText()->text().startsWith(QStringLiteral("The platform status could not be read.")));
+        QCOMPARE(view->schoolsCard()->value(), std::nullopt);
+        for (ListStateView* list : {view->applicationsState(), view->auditState()}) {
+            QCOMPARE(list->state(), ListStateView::State::Failed);
+            QCOMPARE(list->shownPage(), static_cast<QWidget*>(list->failedPage()));
+            QCOMPARE(list->read()->failure()->kind, ReadFailureKind::ErrorAnswer);
+        }
+
+        f.answerAll();
+        QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
+        QTest::mouseClick(view->applicationsState()->failedPage()->retryButton(), Qt::LeftButton);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(view->applicationsState()->shownPage(), view->applicationsState()->rowsPage());
+        QCOMPARE(view->applicationRows()->rowCount(), 2);
+        QCOMPARE(view->auditRows()->rowCount(), PlatformOverviewView::kAuditRows);
+        QCOMPARE(view->updatedLabel()->text(), QStringLiteral("Updated: 09:05"));
+        QVERIFY(view->updatedLabel()->isVisibleTo(view));
     }
 
     void updatedShowsTwoDigitHoursAndMinutes() {

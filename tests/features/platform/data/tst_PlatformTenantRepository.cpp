@@ -43,8 +43,9 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<bool>("failed"); // the read throws
         QTest::newRow("two rows in order")
-            << 200 << QByteArray(R"({"results":[{"name":"B"},{"id":5}],"next":"x"})")
+            << 200 << QByteArray(R"({"results":[{"id":4,"name":"B"},{"id":5}],"next":"x"})")
             << QStringList{"B", "Unnamed School"} << false;
+        QTest::newRow("no tenants") << 200 << QByteArray(R"({"results":[]})") << QStringList{} << false;
         QTest::newRow("bare list") << 200 << QByteArray(R"([{"name":"B"}])") << QStringList{} << true;
         QTest::newRow("results not a list")
             << 200 << QByteArray(R"({"results":{"name":"B"}})") << QStringList{} << true;
@@ -54,7 +55,10 @@ private slots:
             << 200 << QByteArray(R"({"results":[{"name":"A"},1]})") << QStringList{} << true;
         QTest::newRow("any success status")
             << 203 << QByteArray(R"({"results":[{"name":"A"}]})") << QStringList{"A"} << false;
-        QTest::newRow("no body") << 200 << QByteArray() << QStringList{} << false;
+        // An answer without its list is no list at all, not a service without tenants.
+        QTest::newRow("no body") << 200 << QByteArray() << QStringList{} << true;
+        QTest::newRow("results null") << 200 << QByteArray(R"({"results":null})") << QStringList{} << true;
+        QTest::newRow("no results") << 200 << QByteArray(R"({"count":0})") << QStringList{} << true;
         QTest::newRow("server error")
             << 500 << QByteArray(R"({"results":[{"name":"A"}]})") << QStringList{} << true;
     }

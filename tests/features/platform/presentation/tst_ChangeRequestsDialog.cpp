@@ -26,15 +26,15 @@ const QString kChangeRequests = QStringLiteral("/api/v1/academics/change-request
 QByteArray requestsBody() {
     using Json = nlohmann::ordered_json;
     Json rows = Json::array();
-    rows.push_back({{"id", "r1"},
+    rows.push_back({{"id", 901},
                     {"academic_class_name", "Grade 5"},
                     {"message", "Rename to Grade Five"},
                     {"requested_by_name", "Bilal Aslam"},
                     {"status", "APPLIED"}});
-    rows.push_back({{"id", "r2"}, {"message", "Merge sections"}, {"requested_by_name", "Hina Shah"}});
-    rows.push_back({{"id", "r3"}, {"message", "Split Grade 6"}, {"status", "RESOLVED"}});
-    rows.push_back({{"id", "r4"}, {"message", "Drop Grade 1"}, {"status", "REJECTED"}});
-    rows.push_back({{"id", "r5"}, {"message", "Rename hall"}, {"status", "ON_HOLD"}});
+    rows.push_back({{"id", 902}, {"message", "Merge sections"}, {"requested_by_name", "Hina Shah"}});
+    rows.push_back({{"id", 903}, {"message", "Split Grade 6"}, {"status", "RESOLVED"}});
+    rows.push_back({{"id", 904}, {"message", "Drop Grade 1"}, {"status", "REJECTED"}});
+    rows.push_back({{"id", 905}, {"message", "Rename hall"}, {"status", "ON_HOLD"}});
     return QByteArray::fromStdString(Json{{"results", rows}}.dump());
 }
 
@@ -102,24 +102,22 @@ private slots:
         QCOMPARE(cell(dialog, 0, Model::RequestColumn, directoryrow::TitleRole).toString(),
                  QStringLiteral("Grade 5 · Rename to Grade Five"));
         QCOMPARE(cell(dialog, 0, Model::RequestColumn, directoryrow::SubtitleRole).toString(),
-                 QStringLiteral("Requested by: Bilal Aslam · Status: APPLIED"));
-        QCOMPARE(cell(dialog, 0, Model::StatusColumn, Qt::DisplayRole).toString(), QStringLiteral("APPLIED"));
+                 QStringLiteral("Requested by: Bilal Aslam · Status: Applied"));
+        QCOMPARE(cell(dialog, 0, Model::StatusColumn, Qt::DisplayRole).toString(), QStringLiteral("Applied"));
         // Without a class name and a status: "Class Change" and "PENDING", in the subtitle and the chip.
         QCOMPARE(cell(dialog, 1, Model::RequestColumn, directoryrow::TitleRole).toString(),
                  QStringLiteral("Class Change · Merge sections"));
         QCOMPARE(cell(dialog, 1, Model::RequestColumn, directoryrow::SubtitleRole).toString(),
-                 QStringLiteral("Requested by: Hina Shah · Status: PENDING"));
-        QCOMPARE(cell(dialog, 1, Model::StatusColumn, Qt::DisplayRole).toString(), QStringLiteral("PENDING"));
-        // Pending stays amber; a settled request reads apart from it at a glance.
-        const QList<QRgb> inks{0xFF2E7D32, 0xFFFFC107, 0xFF2E7D32, 0xFFD32F2F, 0xFF757575};
-        for (int row = 0; row < inks.size(); ++row) {
-            QCOMPARE(cell(dialog, row, Model::StatusColumn, dialogchrome::ChipForegroundRole).value<QColor>(),
-                     QColor::fromRgba(inks.at(row)));
-            const QColor tint =
-                cell(dialog, row, Model::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>();
-            QCOMPARE(tint.rgb(), QColor::fromRgba(inks.at(row)).rgb());
-            QCOMPARE(qRound(tint.alphaF() * 100), 12);
-        }
+                 QStringLiteral("Requested by: Hina Shah · Status: Pending"));
+        QCOMPARE(cell(dialog, 1, Model::StatusColumn, Qt::DisplayRole).toString(), QStringLiteral("Pending"));
+        // Each status takes the colour of its meaning: a settled request reads apart from a pending
+        // one, and a rejection apart from both.
+        const QList<StatusMeaning> meanings{StatusMeaning::Success, StatusMeaning::Pending,
+                                            StatusMeaning::Success, StatusMeaning::Refused,
+                                            StatusMeaning::Neutral};
+        for (int row = 0; row < meanings.size(); ++row)
+            QCOMPARE(cell(dialog, row, Model::StatusColumn, dialogchrome::ChipMeaningRole).toInt(),
+                     int(meanings.at(row)));
     }
 
     // Only a good answer without rows is "No Pending Change Requests"; a failed read shows the
@@ -140,11 +138,12 @@ private slots:
         QVERIFY(labelTexts(dialog->emptyPage()).contains(QStringLiteral("No Pending Change Requests")));
     }
 
-    void withoutRepositoryNothingIsAsked() {
+    // Nothing could be asked, so nothing is known: the failure, never "No Pending Change Requests".
+    void withoutRepositoryNothingIsAskedAndNothingClaimed() {
         ChangeRequestsDialog* dialog = open();
         QTRY_VERIFY(!dialog->isLoading());
-        QCOMPARE(dialog->currentPage(), dialog->emptyPage());
-        QTest::qWait(50);
+        QCOMPARE(dialog->currentPage(), static_cast<QWidget*>(dialog->listState()->failedPage()));
+        QCOMPARE(dialog->listState()->read()->failure()->kind, ReadFailureKind::Local);
         QVERIFY(m_net->backend.requests().isEmpty());
     }
 };

@@ -8,6 +8,8 @@
 #include "features/platform/presentation/PlatformAuditTableModel.h"
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "support/EmojiText.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -224,15 +226,24 @@ private slots:
         QCOMPARE(support->findChild<QPushButton*>("closeButton")->text(), QStringLiteral("Dismiss"));
         support->close();
 
+        // The sentence over the figures says what they say: not every tenant is active.
         figures.totalSchools = 12;
-        figures.activeSchools = 9;
+        figures.activeSchools = 10;
+        figures.suspendedSchools = 1;
+        figures.dormantSchools = 1;
+        figures.pendingApplications = 4;
         PlatformDialogs::showSchoolsLifecycleDialog(m_window.get(), figures);
         auto* lifecycle = openDialog<OverlayDialog>("SchoolsLifecycleDialog");
-        QCOMPARE(
-            labelText(lifecycle, "summary"),
-            QStringLiteral(
-                "Multi-tenant fleet lifecycle management. All 12 tenants are provisioned and operational."));
-        QCOMPARE(labelText(lifecycle->findChild<QWidget*>("stat:Active"), "value"), QStringLiteral("9"));
+        QCOMPARE(labelText(lifecycle, "summary"),
+                 QStringLiteral("Multi-tenant fleet lifecycle management: 12 tenants, 10 active."));
+        QCOMPARE(labelText(lifecycle->findChild<QWidget*>("stat:Active"), "value"), QStringLiteral("10"));
+        lifecycle->close();
+        figures.totalSchools = 1;
+        figures.activeSchools = 1;
+        PlatformDialogs::showSchoolsLifecycleDialog(m_window.get(), figures);
+        lifecycle = openDialog<OverlayDialog>("SchoolsLifecycleDialog");
+        QCOMPARE(labelText(lifecycle, "summary"),
+                 QStringLiteral("Multi-tenant fleet lifecycle management: 1 tenant, 1 active."));
         lifecycle->close();
 
         PlatformDialogs::showErrorReportDialog(m_window.get());
@@ -282,12 +293,34 @@ private slots:
             dialog->table()->model()->index(0, AdminApplicationsTableModel::ReferenceColumn);
         QCOMPARE(reference.data().toString(),
                  QStringLiteral("VA-REG-2026-000011 · Amna Tariq (amna@hill.edu)"));
-        QCOMPARE(AdminApplicationsTableModel::statusColors("approved").foreground,
-                 QColor::fromRgba(0xFF2E7D32));
-        QCOMPARE(AdminApplicationsTableModel::statusColors("PENDING_PAYMENT").foreground,
-                 QColor::fromRgba(0xFF1976D2));
-        QCOMPARE(AdminApplicationsTableModel::statusColors("under_review").foreground,
-                 QColor::fromRgba(0xFFB26A00));
+    }
+
+    // A status reads as words, in the one colour of its meaning: a rejection never in the colour of
+    // a submission, nor an approval in that of a review.
+    void applicationStatusesTakeTheirMeaningsColour_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("meaning");
+        QTest::newRow("submitted") << "SUBMITTED"
+                                   << "Submitted" << int(StatusMeaning::Pending);
+        QTest::newRow("under review") << "UNDER_REVIEW"
+                                      << "Under review" << int(StatusMeaning::Pending);
+        QTest::newRow("needs information") << "NEEDS_INFORMATION"
+                                           << "Needs information" << int(StatusMeaning::NeedsAction);
+        QTest::newRow("approved in lower case") << "approved"
+                                                << "Approved" << int(StatusMeaning::Success);
+        QTest::newRow("rejected") << "REJECTED"
+                                  << "Rejected" << int(StatusMeaning::Refused);
+        QTest::newRow("unknown code") << "PENDING_PAYMENT"
+                                      << "Pending payment" << int(StatusMeaning::Neutral);
+    }
+    void applicationStatusesTakeTheirMeaningsColour() {
+        QFETCH(QString, status);
+        AdminApplicationsTableModel model;
+        model.setApplications({application("Hill School", status)});
+        const QModelIndex chip = model.index(0, AdminApplicationsTableModel::StatusColumn);
+        QTEST(chip.data().toString(), "words");
+        QTEST(chip.data(dialogchrome::ChipMeaningRole).toInt(), "meaning");
     }
 
     void applicationsWithoutRepositoryStopLoading() {
@@ -314,15 +347,22 @@ private slots:
         QCOMPARE(review->valueFor("Registration No:"), QStringLiteral("Pending verification"));
         QCOMPARE(review->valueFor("Contact Phone:"), QStringLiteral("N/A"));
         QCOMPARE(review->valueFor("Campus Address:"), QStringLiteral("12 Mall Road, Murree, , Pakistan"));
-        QCOMPARE(review->valueFor("Campus Scale:"), QStringLiteral("1 Branches · ~100 Students · ~10 Staff"));
+        // Plurals agree with their numbers; figures take the thousands separator.
+        QCOMPARE(review->valueFor("Campus Scale:"), QStringLiteral("1 Branch · ~100 Students · ~10 Staff"));
         QCOMPARE(review->valueFor("Applicant Name:"), QStringLiteral("Amna Tariq (Administrator)"));
-        QCOMPARE(labelText(review, "submittedLine"), QStringLiteral("Submitted: 2026-02-01"));
+        QCOMPARE(labelText(review, "submittedLine"), QStringLiteral("Submitted: 01-Feb-2026"));
         QCOMPARE(
             labelText(review, "boardingLine"),
             QStringLiteral("Boarding School Operations Enabled: 2 Hostels (240 Total Bed Capacity) · Mess "
                            "Facilities Active"));
+        // The status reads as words.
         QCOMPARE(labelText(review, "dialogSubtitle"),
-                 QStringLiteral("VA-REG-2026-000011 · Status: UNDER_REVIEW"));
+                 QStringLiteral("VA-REG-2026-000011 · Status: Under review"));
+        item.branchesCount = 12;
+        item.estimatedStudents = 10040;
+        item.estimatedStaff = 812;
+        QCOMPARE(ApplicationReviewDialog::campusScale(item),
+                 QStringLiteral("12 Branches · ~10,040 Students · ~812 Staff"));
 
         item.submittedAt.clear();
         QCOMPARE(ApplicationReviewDialog::submittedLine(item), QStringLiteral("Submitted: "));
@@ -475,9 +515,15 @@ private slots:
                      Model::chipForeground(expected.at(row)));
         }
         QCOMPARE(dialog->model()->index(1, Model::ActorColumn).data().toString(), QStringLiteral("ops@x.io"));
-        QCOMPARE(Model::chipForeground(Model::RowClass::Security), QColor::fromRgba(0xFF1976D2));
-        QCOMPARE(Model::chipForeground(Model::RowClass::Payment), QColor::fromRgba(0xFF388E3C));
-        QCOMPARE(Model::chipForeground(Model::RowClass::Other), QColor::fromRgba(0xFF7B1FA2));
+        // The classes take the theme's roles: three inks apart in either theme, the dark theme's own
+        // under it rather than colours fixed for a white card.
+        for (const AppThemeData& theme : {AppTheme::lightTheme(), AppTheme::darkTheme()}) {
+            AppTheme::apply(theme);
+            QCOMPARE(Model::chipForeground(Model::RowClass::Security), theme.colors.primary);
+            QCOMPARE(Model::chipForeground(Model::RowClass::Payment), theme.colors.success);
+            QCOMPARE(Model::chipForeground(Model::RowClass::Other), theme.colors.textSecondary);
+        }
+        AppTheme::apply(AppTheme::lightTheme());
     }
 
     void auditWithoutRepositoryStopsLoading() {

@@ -259,9 +259,9 @@ void TestPlatformSwitchDialogs::directoryShowsInitialRowsThenLiveList() {
     QTRY_VERIFY(!dialog->isLoading());
     QCOMPARE(names(dialog->shownRows()), (QStringList{"Aspen", "Birch", "Cedar"}));
     QCOMPARE(dialog->rowWidgets().size(), 3);
-    QCOMPARE(dialog->subtitleText(),
-             QStringLiteral(
-                 "3 active school tenant instances configured on Vantora SaaS · Tap any school to switch"));
+    QCOMPARE(
+        dialog->subtitleText(),
+        QStringLiteral("3 school tenant instances configured on Vantora SaaS · Tap any school to switch"));
     QCOMPARE(f.backend.requestsTo("GET", kTenantsPath).first().rawQuery, QString());
     dialog->reject();
 }
@@ -287,9 +287,9 @@ void TestPlatformSwitchDialogs::directoryFiltersLocallyAndQueriesServerOnEnter()
     QLineEdit* search = dialog->searchField();
     QTest::keyClicks(search, "LANE");
     QCOMPARE(names(dialog->shownRows()), QStringList{"Birch Lane"});
-    QCOMPARE(dialog->subtitleText(),
-             QStringLiteral(
-                 "1 active school tenant instance configured on Vantora SaaS · Tap any school to switch"));
+    QCOMPARE(
+        dialog->subtitleText(),
+        QStringLiteral("1 school tenant instance configured on Vantora SaaS · Tap any school to switch"));
     search->clear();
     QTest::keyClicks(search, "xy-");
     QCOMPARE(names(dialog->shownRows()), QStringList{"Cedar Park"});
@@ -320,11 +320,13 @@ void TestPlatformSwitchDialogs::directoryFiltersLocallyAndQueriesServerOnEnter()
 
 void TestPlatformSwitchDialogs::directoryKeepsRowsWhenReadFails() {
     SwitchFixture f;
-    // No repository: the given rows stay and nothing loads.
+    // No repository: the given rows stay, marked as not current, since nothing could be read.
     auto* offline = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-9")}));
     offline->open();
-    QVERIFY(!offline->isLoading());
+    QTRY_VERIFY(!offline->isLoading());
     QCOMPARE(offline->shownRows().size(), 1);
+    QCOMPARE(offline->read().failure()->kind, ReadFailureKind::Local);
+    QVERIFY(offline->listState()->staleNotice()->isVisibleTo(offline));
     offline->reject();
 
     // A failed read keeps the rows it had, marked as not current, with no count for them.
@@ -336,9 +338,9 @@ void TestPlatformSwitchDialogs::directoryKeepsRowsWhenReadFails() {
     QCOMPARE(names(dialog->shownRows()), QStringList{"Initial Row"});
     QVERIFY(dialog->listState()->staleNotice()->isVisible());
     QCOMPARE(dialog->emptyText(), QString());
-    QCOMPARE(dialog->subtitleText(),
-             QStringLiteral(
-                 "— active school tenant instances configured on Vantora SaaS · Tap any school to switch"));
+    QCOMPARE(
+        dialog->subtitleText(),
+        QStringLiteral("— school tenant instances configured on Vantora SaaS · Tap any school to switch"));
     dialog->reject();
 
     // With no rows to keep, the failure shows with its Retry, never "No school tenants configured";

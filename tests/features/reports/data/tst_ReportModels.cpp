@@ -65,7 +65,7 @@ private slots:
         auto a = PlatformOverviewModel::fromJson(Json::parse(R"({"total_schools":2,"support_tickets":1})"));
         auto b = PlatformOverviewModel::fromJson(Json::parse(R"({"total_schools":2,"support_tickets":5})"));
         QVERIFY(a == b);
-        QVERIFY(!(a == PlatformOverviewModel::zero()));
+        QVERIFY(!(a == PlatformOverviewModel{}));
     }
 
     void auditItem_data() {
@@ -92,12 +92,14 @@ private slots:
     void timeAgo_data() {
         QTest::addColumn<qint64>("secondsAgo");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("90 s") << qint64(90) << "1 minutes ago";
+        QTest::newRow("90 s") << qint64(90) << "1 minute ago";
         QTest::newRow("59 s") << qint64(59) << "0 minutes ago";
         QTest::newRow("future") << qint64(-600) << "0 minutes ago";
         QTest::newRow("3 h 7 min") << qint64(3 * 3600 + 7 * 60) << "3 hours, 7 minutes ago";
         QTest::newRow("23 h 59 min") << qint64(23 * 3600 + 59 * 60) << "23 hours, 59 minutes ago";
-        QTest::newRow("25 h") << qint64(25 * 3600) << "1 days ago";
+        QTest::newRow("25 h") << qint64(25 * 3600) << "1 day ago";
+        QTest::newRow("1 h 1 min") << qint64(3600 + 60) << "1 hour, 1 minute ago";
+        QTest::newRow("50 days") << qint64(50 * 24 * 3600) << "50 days ago";
     }
     void timeAgo() {
         QFETCH(qint64, secondsAgo);
@@ -168,12 +170,16 @@ private slots:
         const auto fees = FeeReportMetricsModel::fromJson(Json::parse(
             R"({"total_collected":1500.5,"collection_rate":75.25,"overdue_invoices_count":3,
                 "method_breakdown":[{"method":"CASH","amount":100,"count":2}]})"));
-        QCOMPARE(fees.totalCollected, 1500.5);
+        QCOMPARE(fees.totalCollected, Money::fromMinor(150050));
         QCOMPARE(fees.collectionRate, 75.25);
         QCOMPARE(fees.overdueInvoicesCount, 3);
 
         const auto empty = FeeReportMetricsModel::fromJson(Json());
-        QCOMPARE(empty.totalCollected, 0.0);
+        QCOMPARE(empty.totalCollected, Money());
+        // A large amount keeps its last paisa, which a double would not promise.
+        const auto large =
+            FeeReportMetricsModel::fromJson(Json::parse(R"({"total_collected":12345678901.23})"));
+        QCOMPARE(large.totalCollected, Money::fromMinor(1234567890123));
         QCOMPARE(empty.overdueInvoicesCount, 0);
     }
 
@@ -194,6 +200,10 @@ private slots:
                                                   << R"({"late_count":"1"})";
         QTest::newRow("attendance: rate as text") << "attendance"
                                                   << R"({"attendance_rate":"90"})";
+        QTest::newRow("fees: collected as text") << "fees"
+                                                 << R"({"total_collected":"1500.50"})";
+        QTest::newRow("fees: collected beyond any amount") << "fees"
+                                                           << R"({"total_collected":1e300})";
         QTest::newRow("fees: outstanding as text") << "fees"
                                                    << R"({"total_outstanding":"1"})";
         QTest::newRow("fees: method as number") << "fees"

@@ -39,18 +39,22 @@ private slots:
             << 200 << summary << 200 << QByteArray(R"({"total_schools":1})") << qint64(12) << 0 << false;
         QTest::newRow("refused: fallback") << 403 << QByteArray("{}") << 200
                                            << QByteArray(R"({"total_schools":7})") << qint64(7) << 1 << false;
-        QTest::newRow("no content: zero, no fallback")
-            << 204 << QByteArray() << 200 << summary << qint64(0) << 0 << false;
-        QTest::newRow("other success: zero") << 201 << summary << 200 << summary << qint64(0) << 0 << false;
+        // An answer that holds no overview is never an all-zero one: the older endpoint is asked.
+        QTest::newRow("no content: fallback")
+            << 204 << QByteArray() << 200 << summary << qint64(12) << 1 << false;
+        QTest::newRow("other success: fallback")
+            << 201 << summary << 200 << summary << qint64(12) << 1 << false;
+        QTest::newRow("neither holds one: fails")
+            << 204 << QByteArray() << 204 << QByteArray() << qint64(0) << 1 << true;
         QTest::newRow("schools a list: fallback")
             << 200 << QByteArray(R"({"schools":[]})") << 200 << QByteArray(R"({"total_schools":3})")
             << qint64(3) << 1 << false;
         QTest::newRow("list body: fallback")
             << 200 << QByteArray("[]") << 200 << QByteArray(R"({"total_schools":3})") << qint64(3) << 1
             << false;
-        QTest::newRow("fallback fails its parse: zero")
+        QTest::newRow("fallback fails its parse: fails")
             << 500 << QByteArray() << 200 << QByteArray(R"({"schools":[1]})") << qint64(0) << 1 << true;
-        QTest::newRow("fallback refused: zero")
+        QTest::newRow("fallback refused: fails")
             << 500 << QByteArray() << 404 << QByteArray() << qint64(0) << 1 << true;
         QTest::newRow("not JSON: fallback")
             << 200 << QByteArray("<html>") << 200 << QByteArray(R"({"total_schools":2})") << qint64(2) << 1
@@ -78,6 +82,15 @@ private slots:
         QCOMPARE(f.backend.count("GET", kPrimary), 1);
     }
 
+    // A server without the older endpoint answers it 404: the read fails as the first endpoint did.
+    void overviewFailsAsItsFirstEndpointDid() {
+        Fixture f;
+        f.backend.on("GET", kPrimary, FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        f.backend.on("GET", kFallback, FakeResponse::json(404, R"({"detail":"Not found."})"));
+        const DioException error = awaitFailure<DioException>(f.repository.fetchPlatformOverview());
+        QCOMPARE(error.statusCode(), 500);
+    }
+
     void overviewReadsRootCounters() {
         Fixture f;
         f.backend.on("GET", kPrimary,
@@ -97,15 +110,20 @@ private slots:
         QTest::newRow("bare list cut to limit")
             << 200 << rows(8) << 5 << QStringList{"1", "2", "3", "4", "5"};
         QTest::newRow("results") << 200 << "{\"results\":" + rows(2) + "}" << 50 << QStringList{"1", "2"};
-        QTest::newRow("results null") << 200 << QByteArray(R"({"results":null})") << 5 << QStringList{};
-        QTest::newRow("results not a list") << 200 << QByteArray(R"({"results":{}})") << 5 << QStringList{};
-        QTest::newRow("object without results") << 200 << QByteArray(R"({"count":2})") << 5 << QStringList{};
+        QTest::newRow("no applications") << 200 << QByteArray(R"({"results":[]})") << 5 << QStringList{};
+        // An answer without its list is no list at all, not an empty one.
+        QTest::newRow("results null") << 200 << QByteArray(R"({"results":null})") << 5 << QStringList{"!"};
+        QTest::newRow("results not a list")
+            << 200 << QByteArray(R"({"results":{}})") << 5 << QStringList{"!"};
+        QTest::newRow("object without results")
+            << 200 << QByteArray(R"({"count":2})") << 5 << QStringList{"!"};
+        QTest::newRow("empty body") << 200 << QByteArray() << 5 << QStringList{"!"};
         QTest::newRow("one bad row fails the read")
             << 200 << QByteArray(R"([{"id":1},{"id":2,"has_boarding":"yes"}])") << 5 << QStringList{"!"};
         QTest::newRow("bad row beyond the limit is not read")
             << 200 << QByteArray(R"([{"id":1},{"id":2,"has_boarding":"yes"}])") << 1 << QStringList{"1"};
         QTest::newRow("row not an object") << 200 << QByteArray(R"([{"id":1},3])") << 5 << QStringList{"!"};
-        QTest::newRow("another success status") << 201 << rows(2) << 5 << QStringList{};
+        QTest::newRow("another success status") << 201 << rows(2) << 5 << QStringList{"!"};
         QTest::newRow("server error") << 500 << rows(2) << 5 << QStringList{"!"};
     }
     void applications() {
@@ -132,7 +150,9 @@ private slots:
         QTest::addColumn<int>("count"); // -1: the read fails
         QTest::newRow("cut to limit") << 200 << "{\"results\":" + rows(20) + "}" << 6;
         QTest::newRow("bare list") << 200 << rows(3) << -1;
-        QTest::newRow("no results") << 200 << QByteArray("{}") << 0;
+        QTest::newRow("no entries") << 200 << QByteArray(R"({"results":[]})") << 0;
+        QTest::newRow("no results") << 200 << QByteArray("{}") << -1;
+        QTest::newRow("empty body") << 200 << QByteArray() << -1;
         QTest::newRow("bad row") << 200 << QByteArray(R"({"results":[{"id":1},[]]})") << -1;
         QTest::newRow("refused") << 403 << QByteArray("{}") << -1;
     }
@@ -160,14 +180,16 @@ private slots:
         f.backend.on(
             "GET", "/api/v1/reports/attendance/",
             FakeResponse::json(200, R"({"attendance_rate":91.5,"present_today":30,"absent_today":3})"));
-        f.backend.on("GET", "/api/v1/reports/fees/", FakeResponse::json(200, QByteArray()));
+        f.backend.on("GET", "/api/v1/reports/fees/",
+                     FakeResponse::json(200, R"({"total_collected":4500000.4,"collection_rate":80,)"
+                                             R"("overdue_invoices_count":0})"));
         const auto students = awaitTask(f.repository.getStudentReport());
         QCOMPARE(students.totalStudents, 40);
         const auto attendance = awaitTask(f.repository.getAttendanceReport());
         QCOMPARE(attendance.attendanceRate, 91.5);
         QCOMPARE(attendance.absentCount, 3);
         const auto fees = awaitTask(f.repository.getFeeReport());
-        QCOMPARE(fees.totalCollected, 0.0);
+        QCOMPARE(fees.totalCollected, Money::fromMinor(450000040));
         QCOMPARE(fees.overdueInvoicesCount, 0);
         QCOMPARE(f.backend.requestsTo("GET", "/api/v1/reports/students/").first().rawQuery, QString());
     }
@@ -180,6 +202,9 @@ private slots:
         f.backend.on("GET", "/api/v1/reports/fees/", FakeResponse::json(200, "[]"));
         QVERIFY_THROWS_EXCEPTION(JsonFormatError, awaitTask(f.repository.getStudentReport()));
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.getAttendanceReport()));
+        QVERIFY_THROWS_EXCEPTION(JsonFormatError, awaitTask(f.repository.getFeeReport()));
+        // An empty answer holds no figures: it is not a report of zeros.
+        f.backend.on("GET", "/api/v1/reports/fees/", FakeResponse::json(200, QByteArray()));
         QVERIFY_THROWS_EXCEPTION(JsonFormatError, awaitTask(f.repository.getFeeReport()));
     }
 };

@@ -1,9 +1,10 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 
 #include "core/network/DioClient.h"
+#include "core/utils/JsonReader.h"
 
 #include <QLoggingCategory>
-#include <stdexcept>
+#include <exception>
 
 namespace {
 Q_LOGGING_CATEGORY(lcBranches, "app.branches")
@@ -36,7 +37,7 @@ QCoro::Task<QList<CampusBranchModel>> BranchRemoteRepository::getBranches(std::o
     // Only a path that answered with a list makes an empty result true; when none did, nothing was
     // read, and "no campuses" would be a guess.
     bool anyListRead = false;
-    QString lastFailure = QStringLiteral("no campus list was returned");
+    std::exception_ptr lastFailure;
     for (const QString& path : sourcePaths()) {
         try {
             std::optional<QList<CampusBranchModel>> branches = co_await activeBranchesAt(path, schoolId);
@@ -48,13 +49,18 @@ QCoro::Task<QList<CampusBranchModel>> BranchRemoteRepository::getBranches(std::o
         } catch (const std::exception& error) {
             // Older backends lack some of the paths; the next one may still answer.
             qCDebug(lcBranches) << "Branch source" << path << "failed:" << error.what();
-            lastFailure = QString::fromUtf8(error.what());
+            lastFailure = std::current_exception();
         } catch (...) {
             qCDebug(lcBranches) << "Branch source" << path << "failed";
+            lastFailure = std::current_exception();
         }
     }
+    // The read fails as its last source did (not reached, refused), or as unreadable when every
+    // source answered with something other than a list.
+    if (!anyListRead && lastFailure)
+        std::rethrow_exception(lastFailure);
     if (!anyListRead)
-        throw std::runtime_error(("The campuses could not be read: " + lastFailure).toStdString());
+        throw JsonFormatError("no campus source answered with a list");
     co_return QList<CampusBranchModel>{};
 }
 

@@ -14,10 +14,9 @@ QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::fetchPlatformTe
         co_await m_client.get(QStringLiteral("/subscriptions/platform/tenants/"), std::move(params));
     const nlohmann::ordered_json body = response.json();
     const JsonReader reader(body); // a bare list fails here
-    const auto& results = reader.value("results");
-    if (results.is_null())
-        co_return {};
-    if (!results.is_array())
-        throw JsonFormatError("\"results\" must be a list");
-    co_return modelsOfList<PlatformTenantItem>(results);
+    // An answer without its list (none, null or another value) is not an empty service.
+    const nlohmann::ordered_json* results = reader.list("results");
+    if (!results)
+        throw JsonFormatError("the tenant list answer holds no \"results\" list");
+    co_return modelsOfList<PlatformTenantItem>(*results);
 }

@@ -1,6 +1,7 @@
 #include "features/reports/data/models/PlatformAuditItem.h"
 
 #include "core/network/WireId.h"
+#include "core/utils/DisplayText.h"
 #include "core/utils/IsoDateTime.h"
 #include "core/utils/JsonReader.h"
 
@@ -25,13 +26,15 @@ QString PlatformAuditItem::timeAgoFormatted(const QDateTime& now) const {
     if (!parsed)
         return QStringLiteral("Recently");
     const qint64 seconds = parsed->toLocalTime().msecsTo(now) / 1000;
+    const QString ago = QStringLiteral(" ago");
     if (seconds < 60)
-        return QStringLiteral("0 minutes ago");
+        return display::counted(0, u"minute") + ago;
     const qint64 minutes = seconds / 60;
     if (minutes < 60)
-        return QStringLiteral("%1 minutes ago").arg(minutes);
+        return display::counted(minutes, u"minute") + ago;
     const qint64 hours = minutes / 60;
     if (hours >= 24)
-        return QStringLiteral("%1 days ago").arg(hours / 24);
-    return QStringLiteral("%1 hours, %2 minutes ago").arg(hours).arg(minutes % 60);
+        return display::counted(hours / 24, u"day") + ago;
+    return display::counted(hours, u"hour") + QStringLiteral(", ") +
+           display::counted(minutes % 60, u"minute") + ago;
 }

@@ -17,8 +17,8 @@ struct PlatformAuditItem {
 
     static PlatformAuditItem fromJson(const nlohmann::ordered_json& json);
 
-    // "Just now", "Recently", "N minutes ago", "H hours, M minutes ago" or "D days ago",
-    // measured from `now` (local time).
+    // "Just now", "Recently", "N minutes ago", "H hours, M minutes ago" or "D days ago" (a
+    // singular word for 1), measured from `now` (local time).
     QString timeAgoFormatted(const QDateTime& now = QDateTime::currentDateTime()) const;
 
     bool operator==(const PlatformAuditItem& other) const {

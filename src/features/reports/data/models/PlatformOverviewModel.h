@@ -16,8 +16,6 @@ struct PlatformOverviewModel {
 
     // Throws JsonFormatError on a value of the wrong type.
     static PlatformOverviewModel fromJson(const nlohmann::ordered_json& json);
-    // The all-zero overview: the initial value of holders and the answer when none could be read.
-    static PlatformOverviewModel zero() { return {}; }
 
     bool operator==(const PlatformOverviewModel& other) const {
         return totalSchools == other.totalSchools && activeSchools == other.activeSchools;

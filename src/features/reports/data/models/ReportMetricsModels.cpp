@@ -48,7 +48,11 @@ AttendanceReportMetricsModel AttendanceReportMetricsModel::fromJson(const nlohma
 FeeReportMetricsModel FeeReportMetricsModel::fromJson(const nlohmann::ordered_json& json) {
     const JsonReader r(json);
     FeeReportMetricsModel model;
-    model.totalCollected = r.real("total_collected");
+    r.requireNumber("total_collected");
+    const std::optional<Money> collected = Money::fromJson(r.value("total_collected"));
+    if (r.has("total_collected") && !collected)
+        throw JsonFormatError("\"total_collected\" is not an amount");
+    model.totalCollected = collected.value_or(Money());
     model.collectionRate = r.real("collection_rate");
     model.overdueInvoicesCount = r.integer("overdue_invoices_count");
     r.requireNumber("total_invoiced");

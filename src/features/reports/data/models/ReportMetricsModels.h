@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/Money.h"
+
 #include <QtGlobal>
 #include <nlohmann/json.hpp>
 
@@ -13,7 +15,6 @@ struct StudentReportMetricsModel {
     qint64 classesCount = 0;
 
     static StudentReportMetricsModel fromJson(const nlohmann::ordered_json& json);
-    static StudentReportMetricsModel zero() { return {}; }
 };
 
 struct AttendanceReportMetricsModel {
@@ -22,15 +23,12 @@ struct AttendanceReportMetricsModel {
     qint64 absentCount = 0;
 
     static AttendanceReportMetricsModel fromJson(const nlohmann::ordered_json& json);
-    static AttendanceReportMetricsModel zero() { return {}; }
 };
 
 struct FeeReportMetricsModel {
-    // A display figure of the report as the server computed it, not an amount that is summed here.
-    double totalCollected = 0;
+    Money totalCollected;
     double collectionRate = 0; // percentage
     qint64 overdueInvoicesCount = 0;
 
     static FeeReportMetricsModel fromJson(const nlohmann::ordered_json& json);
-    static FeeReportMetricsModel zero() { return {}; }
 };

@@ -10,50 +10,48 @@ const QString kDashboardOverviewPath = QStringLiteral("/reports/dashboard/");
 const QString kRegistrationsPath = QStringLiteral("/admin/registrations/");
 const QString kAuditPath = QStringLiteral("/audit/");
 
-// The answers below are read into their models on a worker thread; each read keeps its rules for
-// a status other than 200 and an empty body.
+// The answers below are read into their models on a worker thread. An answer that is not what
+// the read asks for fails the read with JsonFormatError: it is never taken for an all-zero overview
+// or for no rows.
+
+void requireAnswer(int status, const nlohmann::ordered_json& body, const char* what) {
+    if (status != 200)
+        throw JsonFormatError(std::string(what) + ": answered " + std::to_string(status) + " instead of 200");
+    if (body.is_null())
+        throw JsonFormatError(std::string(what) + ": the answer is empty");
+}
 
 PlatformOverviewModel overviewOfAnswer(int status, const nlohmann::ordered_json& body) {
-    // Another success status or an empty body is an answer in its own right: nothing to show.
-    if (status != 200 || body.is_null())
-        return PlatformOverviewModel::zero();
+    requireAnswer(status, body, "platform overview");
+    if (!body.is_object())
+        throw JsonFormatError("platform overview: the answer must be a JSON object");
     return PlatformOverviewModel::fromJson(body);
 }
 
-PlatformOverviewModel dashboardOverviewOfAnswer(int status, const nlohmann::ordered_json& body) {
-    if (status != 200 || !body.is_object())
-        throw JsonFormatError("no platform overview in either answer");
-    return PlatformOverviewModel::fromJson(body);
-}
-
-QList<AdminApplicationItem> applicationsOfAnswer(int status, int limit, const nlohmann::ordered_json& body) {
-    if (status != 200 || body.is_null())
-        return {};
-    if (body.is_object() && body.contains("results")) {
-        const auto& results = body["results"];
-        if (!results.is_array())
-            return {};
-        return modelsOfList<AdminApplicationItem>(results, limit);
-    }
-    if (body.is_array())
-        return modelsOfList<AdminApplicationItem>(body, limit);
-    return {};
-}
-
-QList<PlatformAuditItem> auditLogsOfAnswer(int status, int limit, const nlohmann::ordered_json& body) {
-    if (status != 200 || body.is_null())
-        return {};
+// The rows of a list answer: the object's "results", or, where `bareList` allows, the body itself.
+const nlohmann::ordered_json& rowsOfAnswer(const nlohmann::ordered_json& body, bool bareList,
+                                           const char* what) {
+    if (bareList && body.is_array())
+        return body;
     const JsonReader reader(body); // a body other than an object fails here
     const nlohmann::ordered_json* results = reader.list("results");
     if (!results)
-        return {};
-    return modelsOfList<PlatformAuditItem>(*results, limit);
+        throw JsonFormatError(std::string(what) + ": the answer holds no \"results\" list");
+    return *results;
 }
 
-// A school report: an object, or nothing (all zero) for an empty body; its status was a success.
+QList<AdminApplicationItem> applicationsOfAnswer(int status, int limit, const nlohmann::ordered_json& body) {
+    requireAnswer(status, body, "applications");
+    return modelsOfList<AdminApplicationItem>(rowsOfAnswer(body, true, "applications"), limit);
+}
+
+QList<PlatformAuditItem> auditLogsOfAnswer(int status, int limit, const nlohmann::ordered_json& body) {
+    requireAnswer(status, body, "audit entries");
+    return modelsOfList<PlatformAuditItem>(rowsOfAnswer(body, false, "audit entries"), limit);
+}
+
+// A school report: an object; its status was a success.
 template <typename Model> Model reportOfAnswer(int, const nlohmann::ordered_json& body) {
-    if (body.is_null())
-        return Model::fromJson(nlohmann::ordered_json::object());
     if (!body.is_object())
         throw JsonFormatError("the report answer must be a JSON object");
     return Model::fromJson(body);
@@ -64,19 +62,23 @@ ReportsRemoteRepository::ReportsRemoteRepository(DioClient& client)
     : m_client(client) {}
 
 QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::fetchPlatformOverview() {
-    bool fallBack = false;
+    std::exception_ptr primaryFailure;
     try {
         QCoro::Task<PlatformOverviewModel> primary =
             readAnswer<PlatformOverviewModel>(kSuperAdminOverviewPath, {}, overviewOfAnswer);
         co_return co_await std::move(primary);
     } catch (...) {
-        fallBack = true;
+        primaryFailure = std::current_exception();
     }
-    if (!fallBack)
-        co_return PlatformOverviewModel::zero();
-    QCoro::Task<PlatformOverviewModel> fallback =
-        readAnswer<PlatformOverviewModel>(kDashboardOverviewPath, {}, dashboardOverviewOfAnswer);
-    co_return co_await std::move(fallback);
+    // The older endpoint gives the same counters. When it fails too, the read fails as the first
+    // endpoint did: a server without the older one would otherwise report only that it is missing.
+    try {
+        QCoro::Task<PlatformOverviewModel> fallback =
+            readAnswer<PlatformOverviewModel>(kDashboardOverviewPath, {}, overviewOfAnswer);
+        co_return co_await std::move(fallback);
+    } catch (...) {
+    }
+    std::rethrow_exception(primaryFailure);
 }
 
 QCoro::Task<QList<AdminApplicationItem>> ReportsRemoteRepository::getRecentApplications(int limit) {

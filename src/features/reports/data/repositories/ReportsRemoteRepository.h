@@ -21,7 +21,7 @@ public:
     ReportsRemoteRepository(const ReportsRemoteRepository&) = delete;
     ReportsRemoteRepository& operator=(const ReportsRemoteRepository&) = delete;
 
-    // The overview of the first endpoint that gives one; throws when neither does.
+    // The overview of the first endpoint that gives one; when neither does, fails as the first did.
     QCoro::Task<PlatformOverviewModel> fetchPlatformOverview();
     QCoro::Task<QList<AdminApplicationItem>> getRecentApplications(int limit);
     QCoro::Task<QList<PlatformAuditItem>> getRecentPlatformAuditLogs(int limit);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/network/ReadState.h"
+#include "features/reports/data/models/AdminApplicationItem.h"
+#include "features/reports/data/models/PlatformAuditItem.h"
+#include "features/reports/data/models/PlatformOverviewModel.h"
+#include "features/reports/data/models/ReportMetricsModels.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+// The platform counters with the moment their read answered: the overview's "last read".
+struct PlatformOverviewRead {
+    PlatformOverviewModel counters;
+    QDateTime readAt;
+};
+
+// The dashboard's reads, without widgets: the school's three reports for everyone and, for a super
+// administrator, the platform counters, the latest applications and the latest audit entries (the
+// platform endpoints refuse everyone else, whose platform reads stay idle). One joint load starts
+// them all at once and each lands in its own read state, so a refused report marks its own card
+// only; a later load overtakes an earlier one, whose answers are dropped.
+class DashboardReads final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DashboardReads)
+
+public:
+    static constexpr int kRecentApplications = 5;
+    static constexpr int kRecentAuditLogs = 6;
+
+    explicit DashboardReads(QObject* parent = nullptr);
+
+    // The clock of the overview's "last read" (tests pin it).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    ReadState<PlatformOverviewRead>& overview() { return *m_overview; }
+    ReadState<QList<AdminApplicationItem>>& applications() { return *m_applications; }
+    ReadState<QList<PlatformAuditItem>>& auditLogs() { return *m_auditLogs; }
+    ReadState<StudentReportMetricsModel>& studentReport() { return *m_students; }
+    ReadState<AttendanceReportMetricsModel>& attendanceReport() { return *m_attendance; }
+    ReadState<FeeReportMetricsModel>& feeReport() { return *m_fees; }
+    const ReadState<PlatformOverviewRead>& overview() const { return *m_overview; }
+    const ReadState<QList<AdminApplicationItem>>& applications() const { return *m_applications; }
+    const ReadState<QList<PlatformAuditItem>>& auditLogs() const { return *m_auditLogs; }
+    const ReadState<StudentReportMetricsModel>& studentReport() const { return *m_students; }
+    const ReadState<AttendanceReportMetricsModel>& attendanceReport() const { return *m_attendance; }
+    const ReadState<FeeReportMetricsModel>& feeReport() const { return *m_fees; }
+    // All six, for a school scope to forget at a switch.
+    QList<ReadStatus*> all() const;
+
+    // The platform counters while they may be shown; none before a good read or once a later read
+    // failed.
+    std::optional<PlatformOverviewModel> knownOverview() const;
+    // The latest applications and audit entries as the last good reads gave them (for the dialogs
+    // that open with them); empty before one.
+    QList<AdminApplicationItem> heldApplications() const;
+    QList<PlatformAuditItem> heldAuditLogs() const;
+
+    // A load's reads are on their way.
+    bool isLoading() const;
+
+    // One joint load; completes when every read it started has ended.
+    QCoro::Task<> load();
+
+signals:
+    // Any read changed its phase, value or failure.
+    void changed();
+    // The newest load's reads have all ended, whatever their outcome.
+    void loadFinished();
+
+private:
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    ReadState<PlatformOverviewRead>* m_overview;
+    ReadState<QList<AdminApplicationItem>>* m_applications;
+    ReadState<QList<PlatformAuditItem>>* m_auditLogs;
+    ReadState<StudentReportMetricsModel>* m_students;
+    ReadState<AttendanceReportMetricsModel>* m_attendance;
+    ReadState<FeeReportMetricsModel>* m_fees;
+    qint64 m_loads = 0;
+};

@@ -1,0 +1,178 @@
+#include "core/di/ServiceLocator.h"
+#include "features/dashboard/services/DashboardReads.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "support/AwaitTask.h"
+#include "support/SessionFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString kOverview = QStringLiteral("/api/v1/reports/super-admin/");
+const QString kOverviewFallback = QStringLiteral("/api/v1/reports/dashboard/");
+const QString kRegistrations = QStringLiteral("/api/v1/admin/registrations/");
+const QString kAudit = QStringLiteral("/api/v1/audit/");
+const QString kStudents = QStringLiteral("/api/v1/reports/students/");
+const QString kAttendance = QStringLiteral("/api/v1/reports/attendance/");
+const QString kFees = QStringLiteral("/api/v1/reports/fees/");
+
+const QDateTime kNineOFive(QDate(2026, 3, 4), QTime(9, 5, 30));
+
+struct ReadsFixture : SessionFixture {
+    explicit ReadsFixture(const QString& role = QStringLiteral("super_admin"), bool withRepository = true)
+        : SessionFixture(sessionAt(QStringLiteral("7"), QStringLiteral("Aspen School"), role)) {
+        if (withRepository)
+            ServiceLocator::instance().registerLazySingleton<ReportsRemoteRepository>(
+                [this] { return std::make_unique<ReportsRemoteRepository>(client); });
+        backend.on("GET", kOverview,
+                   FakeResponse::json(200, R"({"summary":{"schools":{"total":12,"active":10}},"support_tickets":2})"));
+        backend.on("GET", kRegistrations,
+                   FakeResponse::json(200, R"({"results":[{"id":301,"school_name":"Cedar Grammar",)"
+                                           R"("application_number":"APP-2026-100301","status":"SUBMITTED"}]})"));
+        backend.on("GET", kAudit,
+                   FakeResponse::json(200, R"({"results":[{"id":701,"action":"USER_LOGIN"},{"id":702}]})"));
+        backend.on("GET", kStudents,
+                   FakeResponse::json(200, R"({"total_students":10040,"active_students":9876,"classes_count":312})"));
+        backend.on("GET", kAttendance, FakeResponse::json(200, R"({"attendance_rate":93.5,"present_count":9388})"));
+        backend.on("GET", kFees,
+                   FakeResponse::json(200, R"({"total_collected":4500000.4,"collection_rate":71.2})"));
+        reads.setClock([] { return kNineOFive; });
+    }
+
+    void loadOnce() { awaitTask(reads.load()); }
+
+    DashboardReads reads;
+};
+} // namespace
+
+// The dashboard's reads without a widget: what lands where, what a failure is named, and which
+// answers are dropped.
+class TestDashboardReads : public QObject {
+    Q_OBJECT
+
+private slots:
+    void oneLoadLandsEveryRead() {
+        ReadsFixture f;
+        QSignalSpy finished(&f.reads, &DashboardReads::loadFinished);
+        f.loadOnce();
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!f.reads.isLoading());
+        for (const ReadStatus* read : f.reads.all())
+            QVERIFY(read->isCurrent());
+        QCOMPARE(f.reads.knownOverview()->totalSchools, 12);
+        QCOMPARE(f.reads.overview().value()->readAt, kNineOFive);
+        QCOMPARE(f.reads.heldApplications().first().applicationNumber, QStringLiteral("APP-2026-100301"));
+        QCOMPARE(f.reads.heldAuditLogs().size(), 2);
+        QCOMPARE(f.reads.studentReport().value()->totalStudents, 10040);
+        QCOMPARE(f.reads.feeReport().value()->totalCollected, Money::fromMinor(450000040));
+        QCOMPARE(f.backend.requestsTo("GET", kRegistrations).size(), 1);
+        QCOMPARE(f.backend.requestsTo("GET", kAudit).first().queryValue("limit"), QStringLiteral("6"));
+    }
+
+    // The platform endpoints refuse a school user: they are not asked, and those reads stay idle
+    // rather than failed or empty.
+    void aSchoolUserLeavesThePlatformReadsIdle() {
+        ReadsFixture f(QStringLiteral("school_admin"));
+        f.loadOnce();
+        for (const QString& path : {kOverview, kOverviewFallback, kRegistrations, kAudit})
+            QCOMPARE(f.backend.count("GET", path), 0);
+        QCOMPARE(f.reads.overview().phase(), ReadStatus::Phase::Idle);
+        QCOMPARE(f.reads.applications().phase(), ReadStatus::Phase::Idle);
+        QVERIFY(!f.reads.knownOverview());
+        QVERIFY(f.reads.studentReport().isCurrent());
+    }
+
+    // Each read fails on its own and is named for what happened; the others land.
+    void eachFailureIsItsOwn_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("students refused") << kStudents << 403 << QByteArray(R"({"detail":"Not for this role."})")
+                                          << int(ReadFailureKind::ErrorAnswer);
+        QTest::newRow("attendance server error")
+            << kAttendance << 500 << QByteArray("{}") << int(ReadFailureKind::ErrorAnswer);
+        QTest::newRow("fees empty") << kFees << 200 << QByteArray() << int(ReadFailureKind::Unreadable);
+        QTest::newRow("students wrong type")
+            << kStudents << 200 << QByteArray(R"({"total_students":"40"})") << int(ReadFailureKind::Unreadable);
+        QTest::newRow("applications without their list")
+            << kRegistrations << 200 << QByteArray(R"({"results":null})") << int(ReadFailureKind::Unreadable);
+        QTest::newRow("audit refused") << kAudit << 502 << QByteArray() << int(ReadFailureKind::ErrorAnswer);
+        QTest::newRow("overview on neither endpoint")
+            << kOverview << 500 << QByteArray("{}") << int(ReadFailureKind::ErrorAnswer);
+    }
+    void eachFailureIsItsOwn() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, kind);
+        ReadsFixture f;
+        f.backend.on("GET", path, FakeResponse::json(status, body));
+        if (path == kOverview)
+            f.backend.on("GET", kOverviewFallback, FakeResponse::json(status, body));
+        f.loadOnce();
+        const QMap<QString, const ReadStatus*> reads{
+            {kOverview, &f.reads.overview()},           {kRegistrations, &f.reads.applications()},
+            {kAudit, &f.reads.auditLogs()},             {kStudents, &f.reads.studentReport()},
+            {kAttendance, &f.reads.attendanceReport()}, {kFees, &f.reads.feeReport()}};
+        for (auto it = reads.begin(); it != reads.end(); ++it) {
+            const bool failed = it.key() == path;
+            QCOMPARE(it.value()->phase(), failed ? ReadStatus::Phase::Failed : ReadStatus::Phase::Read);
+            if (failed) {
+                QCOMPARE(int(it.value()->failure()->kind), kind);
+                QVERIFY(!it.value()->failureReason().isEmpty());
+                QVERIFY(!it.value()->hasValue());
+            }
+        }
+        QCOMPARE(f.reads.knownOverview().has_value(), path != kOverview);
+    }
+
+    // A failed reload keeps the last good rows for the lists, but no figure of them counts as known,
+    // and the overview's time stays that of its good read.
+    void aFailedReloadKeepsRowsButNoFigures() {
+        ReadsFixture f;
+        f.loadOnce();
+        f.reads.setClock([] { return kNineOFive.addSecs(3600); });
+        for (const QString& path : {kOverview, kOverviewFallback, kRegistrations, kAudit})
+            f.backend.on("GET", path, FakeResponse::json(500, "{}"));
+        f.loadOnce();
+        QVERIFY(!f.reads.knownOverview());
+        QCOMPARE(f.reads.overview().value()->readAt, kNineOFive);
+        QCOMPARE(f.reads.heldApplications().size(), 1);
+        QVERIFY(!f.reads.applications().isKnown());
+        QCOMPARE(f.reads.auditLogs().phase(), ReadStatus::Phase::Failed);
+    }
+
+    // Without the reports service nothing is read and nothing is made up: every read fails as this
+    // computer's.
+    void withoutTheServiceEveryReadFailsLocally() {
+        ReadsFixture f(QStringLiteral("super_admin"), false);
+        f.loadOnce();
+        for (const ReadStatus* read : f.reads.all())
+            QCOMPARE(read->failure()->kind, ReadFailureKind::Local);
+        QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    // A newer load overtakes an older one: the older answers never land last, and only the newer
+    // load's end is told.
+    void aNewerLoadOvertakesAnOlderOne() {
+        ReadsFixture f(QStringLiteral("school_admin"));
+        FakeResponse late = FakeResponse::json(200, R"({"total_students":7341})");
+        late.delay = 400ms;
+        f.backend.on("GET", kStudents, late);
+        QSignalSpy finished(&f.reads, &DashboardReads::loadFinished);
+        QCoro::Task<> first = f.reads.load();
+        QTRY_COMPARE(f.backend.count("GET", kStudents), 1);
+        f.backend.on("GET", kStudents, FakeResponse::json(200, R"({"total_students":8462})"));
+        f.loadOnce();
+        QCOMPARE(f.reads.studentReport().value()->totalStudents, 8462);
+        awaitTask(std::move(first));
+        QCOMPARE(f.reads.studentReport().value()->totalStudents, 8462);
+        QCOMPARE(finished.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDashboardReads)
+#include "tst_DashboardReads.moc"
