@@ -51,7 +51,15 @@ void AttendanceRegisterModel::setRows(QList<AttendanceRowModel> rows) {
     emit countsChanged(AttendanceStatus::all());
 }
 
-void AttendanceRegisterModel::appendRows(const QList<AttendanceRowModel>& rows) {
+void AttendanceRegisterModel::showLines(const QList<AttendanceRowModel>& lines) {
+    const qsizetype shown = m_rows.size();
+    bool extends = shown > 0 && lines.size() >= shown;
+    for (qsizetype row = 0; extends && row < shown; ++row)
+        extends = lines[row].student == m_rows[row].student && lines[row].status == m_saved[row] &&
+                  lines[row].marked == m_rows[row].marked;
+    if (!extends)
+        return setRows(lines);
+    const QList<AttendanceRowModel> rows = lines.mid(shown);
     if (rows.isEmpty())
         return;
     const int first = static_cast<int>(m_rows.size());
