@@ -586,8 +586,18 @@ bool MarksEntryPage::event(QEvent* event) {
 }
 
 void MarksEntryPage::saveMarks() {
-    if (m_saving || !m_reads->sheet()->isCurrent() || !m_reads->sheet()->value()->query.chosenClass)
+    if (m_saving)
         return;
+    if (!m_reads->sheet()->isCurrent() || !m_reads->sheet()->value()->query.chosenClass) {
+        // Ctrl+S says why; the button is disabled meanwhile.
+        const QString failure = m_states->failureReason();
+        SnackBar::show(this,
+                       failure.isEmpty()
+                           ? QStringLiteral("The sheet cannot be saved until its students are read.")
+                           : QStringLiteral("The sheet cannot be saved. ") + failure,
+                       SnackBar::Kind::Info);
+        return;
+    }
     runSave();
 }
 

@@ -67,7 +67,7 @@ public:
     // Opens the marks field of the given sheet line and gives it the focus.
     void focusLine(int line);
 
-    // Both do nothing while the sheet is not current or a save runs.
+    // Both do nothing while the sheet is not current or a save runs; a save then says why.
     void saveMarks();
     void printAwardList();
     // Reads the sheet of the current choices again (what Retry does after a failed sheet read); marks

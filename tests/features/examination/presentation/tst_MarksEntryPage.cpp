@@ -370,6 +370,8 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isEnabled());
         QVERIFY(!page->printButton()->isEnabled());
         QVERIFY(!page->offlineNotice()->isVisibleTo(page.get()));
+        pressSave(page->searchField());
+        QCOMPARE(snackText(page.get()), QStringLiteral("The sheet cannot be saved. ") + page->bodyMessage());
         if (!picker.isEmpty()) {
             auto* box = page->findChild<QComboBox*>(picker);
             QCOMPARE(box->currentIndex(), -1);
