@@ -1,5 +1,6 @@
 #include "features/attendance/presentation/AttendanceFigureStrip.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceStatusStyle.h"
 #include "features/attendance/presentation/FigureLabel.h"
@@ -70,10 +71,10 @@ QLabel* AttendanceFigureStrip::addBadge(const QString& key, const QString& label
 void AttendanceFigureStrip::update(bool whole, const QStringList& statuses) {
     const int total = m_model.rowCount();
     const bool counted = whole && (total == 0 || m_model.isTaken() || m_model.isMarkedHere());
-    m_values.value(kTotal)->setFigure(whole ? QString::number(total) : FigureValue::kUnknown);
+    m_values.value(kTotal)->setFigure(whole ? display::count(total) : FigureValue::kUnknown);
     for (const QString& status : statuses) {
         if (FigureLabel* value = m_values.value(status))
-            value->setFigure(counted ? QString::number(m_model.count(status)) : FigureValue::kUnknown);
+            value->setFigure(counted ? display::count(m_model.count(status)) : FigureValue::kUnknown);
     }
     m_presentCaption->setFigure(counted ? QStringLiteral("Present (") +
                                               percentOf(m_model.count(AttendanceStatus::present), total) +
@@ -82,7 +83,7 @@ void AttendanceFigureStrip::update(bool whole, const QStringList& statuses) {
     // No count exceeds the total, so marking never needs more room than this.
     if (total != m_sizedFor) {
         m_sizedFor = total;
-        const QString widestCount(QString::number(total).size(), QLatin1Char('0'));
+        const QString widestCount(display::count(total).size(), QLatin1Char('0'));
         for (FigureLabel* value : std::as_const(m_values))
             value->expectWidest(widestCount);
     }

@@ -5,6 +5,7 @@
 #include "core/network/WriteInFlight.h"
 #include "core/storage/database/WatchedQuery.h"
 #include "core/sync/OutboxSummary.h"
+#include "core/utils/DisplayText.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/domain/RegisterQueueNote.h"
 #include "features/attendance/presentation/AttendanceFigureStrip.h"
@@ -34,7 +35,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -54,11 +54,6 @@ std::optional<Tenant> signedInSchool() {
             return session->tenant;
     }
     return std::nullopt;
-}
-
-// The register's day as the date chip shows it: "Mon, Mar 16, 2026".
-QString dayText(const QDateTime& date) {
-    return QLocale(QLocale::English).toString(date.date(), QStringLiteral("ddd, MMM d, yyyy"));
 }
 
 QPushButton* headingButton(const QString& text, const QString& glyph, const QString& variant,
@@ -345,7 +340,7 @@ QString AttendancePage::unsavedEdits() const {
         return {};
     return QStringLiteral("the marks of the %1 - %2 register for %3")
         .arg(shown->selection.className, OutboxSummary::sectionLabel(shown->selection.section),
-             dayText(shown->selection.date));
+             display::dayWithWeekday(shown->selection.date));
 }
 
 QCoro::Task<bool> AttendancePage::mayDropMarks(QString action) {
@@ -440,10 +435,11 @@ QCoro::Task<> AttendancePage::save() {
     render();
     const QList<AttendanceRowModel> rows = m_model->rows();
     const QList<AttendanceRowModel> marked = AttendanceBulk::markedLines(rows);
-    const int count = static_cast<int>(marked.size());
+    const QString marks = display::counted(marked.size(), u"attendance mark");
+    const QString students = display::counted(marked.size(), u"student");
     const RegisterSelection shown = m_reads->lines()->value()->selection;
     // A school switch waits for the server's word on this register.
-    const WriteInFlight saving(QStringLiteral("the attendance register of %1 students").arg(count), this);
+    const WriteInFlight saving(QStringLiteral("the attendance register of %1").arg(students), this);
     std::optional<QString> failure;
     RegisterSaveOutcome outcome = RegisterSaveOutcome::recorded;
     try {
@@ -467,30 +463,26 @@ QCoro::Task<> AttendancePage::save() {
         m_model->keepAsSaved(rows);
     switch (outcome) {
     case RegisterSaveOutcome::recorded:
-        SnackBar::show(
-            this,
-            QStringLiteral("Successfully recorded %1 attendance marks online on cloud server.").arg(count),
-            SnackBar::Kind::Success, 2s);
+        SnackBar::show(this, QStringLiteral("Successfully recorded %1 online on cloud server.").arg(marks),
+                       SnackBar::Kind::Success, 2s);
         break;
     case RegisterSaveOutcome::waiting:
         SnackBar::show(this,
-                       QStringLiteral("The server could not be reached. The register of %1 students is saved "
+                       QStringLiteral("The server could not be reached. The register of %1 is saved "
                                       "on this computer and will be sent when the server is reachable.")
-                           .arg(count),
+                           .arg(students),
                        SnackBar::Kind::Warning);
         break;
     case RegisterSaveOutcome::inDoubt:
-        SnackBar::show(
-            this,
-            QStringLiteral("The server did not confirm the register of %1 students: it may already "
-                           "be saved. It is kept on this computer and will be confirmed when the "
-                           "server answers.")
-                .arg(count),
-            SnackBar::Kind::Warning);
+        SnackBar::show(this,
+                       QStringLiteral("The server did not confirm the register of %1: it may already "
+                                      "be saved. It is kept on this computer and will be confirmed when the "
+                                      "server answers.")
+                           .arg(students),
+                       SnackBar::Kind::Warning);
         break;
     case RegisterSaveOutcome::storedLocally:
-        SnackBar::show(this,
-                       QStringLiteral("Saved %1 attendance marks locally. Queued for cloud sync.").arg(count),
+        SnackBar::show(this, QStringLiteral("Saved %1 locally. Queued for cloud sync.").arg(marks),
                        SnackBar::Kind::Success, 2s);
         break;
     }
@@ -597,7 +589,7 @@ QCoro::Task<> AttendancePage::pickDate() {
 }
 
 void AttendancePage::updateDateChip() {
-    m_dateChip->setText(dayText(m_date));
+    m_dateChip->setText(display::dayWithWeekday(m_date));
 }
 
 void AttendancePage::updateFigures(const QStringList& statuses) {
@@ -612,7 +604,7 @@ void AttendancePage::updateUntakenNotice() {
         m_untakenNotice->setText(
             (shown->fromStore ? QStringLiteral("No marks for %1 are saved on this computer")
                               : QStringLiteral("Attendance for %1 has not been taken yet"))
-                .arg(dayText(shown->selection.date)) +
+                .arg(display::dayWithWeekday(shown->selection.date)) +
             QStringLiteral(
                 ": every student starts as Present, and nothing is recorded until the register is saved."));
     m_untakenNotice->setVisible(untaken);

@@ -4,6 +4,7 @@
 #include "core/errors/StateError.h"
 #include "core/network/FailureMessage.h"
 #include "core/sync/SyncEngine.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/examination/domain/models/AwardList.h"
@@ -553,8 +554,9 @@ void MarksEntryPage::updateFigures() {
         return;
     }
     const int total = static_cast<int>(m_sheet->lines().size());
-    m_totalFigure->setText(QString::number(total));
-    m_recordedFigure->setText(QStringLiteral("%1 / %2").arg(m_sheet->recordedCount()).arg(total));
+    m_totalFigure->setText(display::count(total));
+    m_recordedFigure->setText(
+        QStringLiteral("%1 / %2").arg(display::count(m_sheet->recordedCount()), display::count(total)));
     m_averageFigure->setText(m_sheet->classAverageText());
 }
 

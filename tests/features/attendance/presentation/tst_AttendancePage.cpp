@@ -784,6 +784,25 @@ private Q_SLOTS:
         QCOMPARE(page->saveButton()->text(), QStringLiteral("Save Attendance (Ctrl+S)"));
     }
 
+    // What a save tells agrees with its count: one mark, one student.
+    void aSaveOfOneSaysOne() {
+        RegisterFixture f;
+        f.online(studentsOf(1));
+        f.withStore();
+        auto page = f.open();
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Successfully recorded 1 attendance mark online on cloud server."));
+        f.makeServerUnreachable();
+        page->save();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("The server could not be reached. The register of 1 student is saved on this "
+                                "computer and will be sent when the server is reachable."));
+    }
+
     // While the register waits for the server's answer, a school switch is refused with it named.
     void aSaveWaitingForItsAnswerHoldsTheSchool() {
         RegisterFixture f;
