@@ -252,7 +252,7 @@ QWidget* AttendancePage::buildRegisterArea() {
         return read->value() ? static_cast<int>(read->value()->lines.size()) : 0;
     };
     m_list->follow(m_reads->lines(), lines, lines);
-    connect(m_list, &ListStateView::retryRequested, this, &AttendancePage::reload);
+    connect(m_list, &ListStateView::retryRequested, this, &AttendancePage::retry);
     column->addWidget(m_list);
     return card;
 }
@@ -394,6 +394,14 @@ QCoro::Task<> AttendancePage::reload() {
         });
     }
     emit loadFinished();
+}
+
+QCoro::Task<> AttendancePage::retry() {
+    QPointer<AttendancePage> self(this);
+    // Marks keyed on lines kept from the last good read go when the register is read again.
+    const bool discard = co_await mayDropMarks(QStringLiteral("Reading the register again"));
+    if (self && discard)
+        co_await reload();
 }
 
 void AttendancePage::showLines() {

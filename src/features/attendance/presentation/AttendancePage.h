@@ -113,6 +113,7 @@ private:
     QCoro::Task<bool> mayDropMarks(QString action);
     QCoro::Task<> chooseClass();
     QCoro::Task<> chooseSection();
+    QCoro::Task<> retry();
     void showLines();
     void render();
     void updateFigures(const QStringList& statuses);

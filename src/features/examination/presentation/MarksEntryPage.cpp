@@ -415,10 +415,6 @@ void MarksEntryPage::showSheet() {
 }
 
 QCoro::Task<> MarksEntryPage::reload() {
-    QPointer<MarksEntryPage> self(this);
-    const bool discard = co_await mayDropMarks(QStringLiteral("Reading the sheet again"));
-    if (!self || !discard)
-        co_return;
     co_await readSheet();
 }
 
@@ -431,13 +427,18 @@ QCoro::Task<bool> MarksEntryPage::mayDropMarks(QString action) {
 }
 
 QCoro::Task<> MarksEntryPage::retry() {
+    QPointer<MarksEntryPage> self(this);
     const ReadStatus* failed = m_states->read();
-    if (failed == m_reads->classes())
+    if (failed == m_reads->classes()) {
         co_await reloadAll();
-    else if (failed == m_reads->subjects())
+    } else if (failed == m_reads->subjects()) {
         co_await readSubjects();
-    else
-        co_await reload();
+    } else {
+        // Marks typed on lines kept from the last good read go when the sheet is read again.
+        const bool discard = co_await mayDropMarks(QStringLiteral("Reading the sheet again"));
+        if (self && discard)
+            co_await readSheet();
+    }
 }
 
 QCoro::Task<> MarksEntryPage::choose(QComboBox* picker) {

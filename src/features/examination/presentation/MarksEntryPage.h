@@ -70,8 +70,8 @@ public:
     // Both do nothing while the sheet is not current or a save runs; a save then says why.
     void saveMarks();
     void printAwardList();
-    // Reads the sheet of the current choices again (what Retry does after a failed sheet read); marks
-    // not saved are asked about first.
+    // Reads the sheet of the current choices again; a good read's lines stay while it runs and, if it
+    // fails, under a notice that they are not current. Retry asks about unsaved marks first.
     QCoro::Task<> reload();
 
 signals:

@@ -404,6 +404,7 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open();
         ListStateView* states = page->listState();
+        typeMark(*page, 0, QStringLiteral("64"));
         if (stopped)
             f.makeServerUnreachable();
         else
@@ -422,10 +423,21 @@ private Q_SLOTS:
         QVERIFY(!states->knownCount());
         QVERIFY(!page->saveButton()->isEnabled());
 
+        QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("64"));
+
+        // Read again, the kept lines go with the mark typed on them: Retry asks first.
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         f.serveSheets();
         const auto retry = states->staleNotice()->findChild<QPushButton*>();
-        QTest::mouseClick(retry, Qt::LeftButton);
+        for (const bool discard : {false, true}) {
+            QTest::mouseClick(retry, Qt::LeftButton);
+            QTRY_VERIFY(ConfirmationDialog::current(page.get()));
+            ConfirmationDialog* question = ConfirmationDialog::current(page.get());
+            QVERIFY(question->text().endsWith(QStringLiteral("Reading the sheet again discards them.")));
+            QTest::mouseClick(discard ? question->yesButton() : question->noButton(), Qt::LeftButton);
+            QTRY_VERIFY(!ConfirmationDialog::current(page.get()));
+        }
+        QTRY_VERIFY(!page->isModified());
         PageFixture::settle(*page);
         QCOMPARE(states->state(), ListStateView::State::Loaded);
         QVERIFY(!states->staleNotice()->isVisibleTo(page.get()));
