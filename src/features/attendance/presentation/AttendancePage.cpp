@@ -400,8 +400,11 @@ QCoro::Task<> AttendancePage::retry() {
     QPointer<AttendancePage> self(this);
     // Marks keyed on lines kept from the last good read go when the register is read again.
     const bool discard = co_await mayDropMarks(QStringLiteral("Reading the register again"));
-    if (self && discard)
-        co_await reload();
+    if (!self || !discard)
+        co_return;
+    // The same register read again would keep marks keyed on lines it leaves as they were.
+    m_model->discardChanges();
+    co_await reload();
 }
 
 void AttendancePage::showLines() {

@@ -110,6 +110,19 @@ void AttendanceRegisterModel::markAll(const QString& status) {
     emit countsChanged(touched);
 }
 
+void AttendanceRegisterModel::discardChanges() {
+    m_counts.clear();
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        m_rows[row].status = m_saved[row];
+        ++m_counts[m_saved[row]];
+    }
+    m_changedLines = 0;
+    m_markedHere = false;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {StatusRole});
+    emit countsChanged(AttendanceStatus::all());
+}
+
 void AttendanceRegisterModel::keepAsSaved(const QList<AttendanceRowModel>& saved) {
     if (saved.size() != m_rows.size() || saved.isEmpty())
         return;

@@ -29,6 +29,8 @@ public:
     // Nothing when the line already holds `status`.
     void setStatus(int row, const QString& status);
     void markAll(const QString& status);
+    // Every line back to the mark it was read or last saved with, as if nobody had marked since.
+    void discardChanges();
     // The number column's title, for the numbers the lines show.
     QString numberTitle() const;
 

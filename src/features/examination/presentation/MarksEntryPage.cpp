@@ -16,6 +16,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FlowLayout.h"
@@ -89,10 +90,14 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
                                          "Marks or below 0. Please correct before saving."));
     m_banner->setObjectName(QStringLiteral("validation_banner"));
     m_banner->setWordWrap(true);
+    // A red tint of the page, with the red as dark or light as reading on it needs.
+    const QColor bannerGround =
+        readableink::over(AppTheme::withAlpha(kInvalidRed, 26), AppTheme::current().scaffold);
     m_banner->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border: 1px solid %2; border-radius: 6px; "
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
                        "padding: 8px 12px; font-weight: 600;")
-            .arg(AppTheme::css(AppTheme::withAlpha(kInvalidRed, 26)), AppTheme::css(kInvalidRed)));
+            .arg(AppTheme::css(bannerGround), AppTheme::css(readableink::on(kInvalidRed, bannerGround)),
+                 AppTheme::css(kInvalidRed)));
     m_banner->hide();
     layout->addWidget(m_banner);
     const QColor warning = AppTheme::current().warning;

@@ -324,6 +324,41 @@ private Q_SLOTS:
         QVERIFY(page->saveButton()->isEnabled());
     }
 
+    // A failed reload keeps the marks keyed on the last good lines under a "Not current" notice; Retry
+    // would replace them, so it asks first, and "Keep editing" reads nothing.
+    void aRetryOverKeptMarksAsksFirst() {
+        RegisterFixture f;
+        f.online(studentsOf(3));
+        auto page = f.open();
+        page->registerView()->focusRow(0);
+        QTest::keyClick(page->registerView(), Qt::Key_A);
+        f.backend.on("GET", kMarks, FakeResponse::json(500, R"({"detail":"down"})"));
+        page->reload();
+        QTRY_COMPARE(page->listState()->state(), ListStateView::State::Failed);
+        QVERIFY(page->listState()->staleNotice()->isVisibleTo(page.get()));
+        QCOMPARE(statuses(*page), QStringLiteral("app"));
+        QVERIFY(page->isModified());
+
+        f.backend.on("GET", kMarks, FakeResponse::json(200, "[]"));
+        const int reads = f.backend.count("GET", kMarks);
+        const auto retry = page->listState()->staleNotice()->findChild<QPushButton*>();
+        for (const bool discard : {false, true}) {
+            QTest::mouseClick(retry, Qt::LeftButton);
+            QTRY_VERIFY(ConfirmationDialog::current(page.get()));
+            ConfirmationDialog* question = ConfirmationDialog::current(page.get());
+            QVERIFY(question->text().endsWith(QStringLiteral("Reading the register again discards them.")));
+            QTest::mouseClick(discard ? question->yesButton() : question->noButton(), Qt::LeftButton);
+            QTRY_VERIFY(!ConfirmationDialog::current(page.get()));
+            if (!discard) {
+                QCOMPARE(f.backend.count("GET", kMarks), reads);
+                QVERIFY(page->isModified());
+            }
+        }
+        QTRY_COMPARE(page->listState()->state(), ListStateView::State::Loaded);
+        QCOMPARE(statuses(*page), QStringLiteral("ppp"));
+        QVERIFY(!page->isModified());
+    }
+
     // A class of two pages: the first page's lines show while the second is held, the day's marks
     // were asked for beside the students, and nothing can be saved until the whole class is in.
     void theRegisterShowsPagesAsTheyComeAndSavesOnlyWhenWhole() {
