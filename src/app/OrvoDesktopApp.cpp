@@ -2,6 +2,7 @@
 
 #include "app/router/AppRoutes.h"
 #include "app/router/RouterView.h"
+#include "app/window/WindowCloseGuard.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/widgets/FramelessWindow.h"
 
@@ -15,4 +16,5 @@ OrvoDesktopApp::OrvoDesktopApp(FramelessWindow& window, ShellFactory shellFactor
     m_view = new RouterView(
         appRouter(), shellFactory ? std::move(shellFactory) : ShellFactory(&createDesktopShell), &window);
     window.setContent(m_view);
+    new WindowCloseGuard(&window);
 }

@@ -10,6 +10,7 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/timetable/TimetablePage.h"
+#include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/dashboard/presentation/ActivityCard.h"
@@ -32,6 +33,7 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/staff/presentation/StaffPage.h"
+#include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "support/StudentClasses.h"
@@ -298,6 +300,31 @@ PageCase attendanceUnread() {
                 serveRegister(f);
                 f.backend.on("GET", QStringLiteral("/api/v1/attendance/students/"),
                              FakeResponse::json(500, R"({"detail":"down"})"));
+            },
+            [](QWidget* window) { return new AttendancePage(window); },
+            {},
+            [](QWidget& page) {
+                auto& register_ = static_cast<AttendancePage&>(page);
+                return register_.currentArea() == register_.errorArea();
+            },
+            {},
+            {QStringLiteral("Total Students: "), QStringLiteral("Present: "), QStringLiteral("Absent: "),
+             QStringLiteral("Late: "), QStringLiteral("Leave: ")}};
+}
+
+// Offline before any sync stored the class: its students could not be read, and no figure shows.
+PageCase attendanceOffline() {
+    return {[](SchoolSwitchFixture& f) {
+                serveRegister(f);
+                f.database = makeTestDatabase(f.keys, f.dir.path());
+                AppDatabase* store = f.database.get();
+                ServiceLocator& locator = ServiceLocator::instance();
+                locator.registerLazySingleton<StudentLocalRepository>(
+                    [store] { return std::make_unique<StudentLocalRepository>(*store); });
+                locator.registerLazySingleton<AttendanceLocalRepository>(
+                    [store] { return std::make_unique<AttendanceLocalRepository>(*store); });
+                // The students read gets no answer, as when the connection drops.
+                f.backend.on("GET", QStringLiteral("/api/v1/students/"), FakeResponse::dropped());
             },
             [](QWidget* window) { return new AttendancePage(window); },
             {},
@@ -618,6 +645,7 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
     static const QMap<QString, std::function<PageCase()>> cases{
         {QStringLiteral("attendance"), attendance},
         {QStringLiteral("attendance unread"), attendanceUnread},
+        {QStringLiteral("attendance offline"), attendanceOffline},
         {QStringLiteral("classes"), classes},
         {QStringLiteral("dashboard"), dashboard},
         {QStringLiteral("exams"), exams},

@@ -1,9 +1,11 @@
 #include "app/window/SystemTrayController.h"
 
+#include "app/window/WindowCloseGuard.h"
 #include "core/di/ServiceLocator.h"
 #include "core/sync/SyncEngine.h"
 #include "core/window/WindowManager.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/window/WidgetWindowManager.h"
 
 #include <QCursor>
 #include <QLoggingCategory>
@@ -111,6 +113,21 @@ QCoro::Task<> SystemTrayController::defaultSyncNow() {
     co_await sl<SyncEngine>().syncNow();
 }
 
+QCoro::Task<> SystemTrayController::exitApplication() {
+    WindowManager* wm = manager();
+    if (!wm)
+        co_return;
+    // Edits saved nowhere are asked about in the window, which comes back for the question.
+    const auto* widgets = dynamic_cast<WidgetWindowManager*>(wm);
+    if (WindowCloseGuard* guard = widgets ? WindowCloseGuard::of(widgets->window()) : nullptr) {
+        QPointer<SystemTrayController> self(this);
+        const bool discard = co_await guard->mayClose(QStringLiteral("Exiting the application"));
+        if (!self || !discard)
+            co_return;
+    }
+    wm->destroy();
+}
+
 QCoro::Task<> SystemTrayController::onTrayMenuItemClick(QString key) {
     try {
         if (key == kShowWindow) {
@@ -124,8 +141,7 @@ QCoro::Task<> SystemTrayController::onTrayMenuItemClick(QString key) {
         } else if (key == kMinimizeTray) {
             hideToTray();
         } else if (key == kExitApp) {
-            if (WindowManager* wm = manager())
-                wm->destroy();
+            co_await exitApplication();
         }
     } catch (const std::exception& e) {
         qCDebug(lcTray) << "Tray action" << key << "failed:" << e.what();

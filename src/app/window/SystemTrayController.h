@@ -54,6 +54,8 @@ private:
     WindowManager* manager() const;
     QAction* addItem(const QString& key, const QString& label);
     QCoro::Task<> defaultSyncNow();
+    // Ends the application once unsaved edits, if any, are discarded.
+    QCoro::Task<> exitApplication();
 
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_icon;

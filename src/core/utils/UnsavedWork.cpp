@@ -1,41 +1,20 @@
 #include "core/utils/UnsavedWork.h"
 
-#include <QList>
-#include <QPointer>
+#include <QObject>
 
-namespace {
-struct HeldEdits {
-    QPointer<const QObject> owner;
-    QString what;
-};
+UnsavedWork::~UnsavedWork() = default;
 
-// The UI thread alone marks and reads them.
-QList<HeldEdits>& heldEdits() {
-    static QList<HeldEdits> edits;
-    return edits;
-}
-} // namespace
-
-void UnsavedWork::mark(const QObject* owner, const QString& what) {
-    if (!owner)
-        return;
-    for (HeldEdits& edits : heldEdits()) {
-        if (edits.owner == owner) {
-            edits.what = what;
-            return;
-        }
+QStringList UnsavedWork::heldUnder(const QObject* root) {
+    QStringList edits;
+    if (!root)
+        return edits;
+    QList<const QObject*> objects{root};
+    for (const QObject* child : root->findChildren<QObject*>())
+        objects.append(child);
+    for (const QObject* object : std::as_const(objects)) {
+        const auto* work = dynamic_cast<const UnsavedWork*>(object);
+        if (work && work->isModified())
+            edits << work->unsavedEdits();
     }
-    heldEdits().append({owner, what});
-}
-
-void UnsavedWork::clear(const QObject* owner) {
-    heldEdits().removeIf([owner](const HeldEdits& edits) { return !edits.owner || edits.owner == owner; });
-}
-
-QStringList UnsavedWork::pending() {
-    heldEdits().removeIf([](const HeldEdits& edits) { return !edits.owner; });
-    QStringList names;
-    for (const HeldEdits& edits : std::as_const(heldEdits()))
-        names << edits.what;
-    return names;
+    return edits;
 }

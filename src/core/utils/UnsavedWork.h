@@ -1,21 +1,30 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
-// Edits a page holds that are saved nowhere yet, such as a register marked but not saved. A school
-// switch would drop them with the page's rows, so the switch asks pending() first and goes ahead only
-// once the user has chosen to discard them. A page marks its edits while it holds them and clears the
-// mark once they are saved or dropped; a page that goes takes its mark with it.
-class UnsavedWork final {
+class QObject;
+
+// Edits a page or an open dialog holds that are saved nowhere yet, such as a register marked but not
+// saved. Whatever would drop them (a school switch, signing out, closing the window, another choice
+// of the page) asks the holders first and goes ahead only once the user has chosen to discard them.
+// A page or dialog takes part by deriving from this beside QWidget (QObject first): it is asked, it
+// never reports to a list of its own accord.
+class UnsavedWork {
 public:
-    UnsavedWork() = delete;
+    virtual ~UnsavedWork();
 
-    // `owner` holds unsaved edits, named by `what` in the user's words; marking again renames them.
-    static void mark(const QObject* owner, const QString& what);
-    static void clear(const QObject* owner);
+    // Some edit differs from what was read or last saved.
+    virtual bool isModified() const = 0;
+    // What is not saved, in the user's words ("the marks of the Grade 10 - Section A register for
+    // Mon, Mar 16, 2026").
+    virtual QString unsavedEdits() const = 0;
 
-    // What each owner still holds, oldest mark first.
-    static QStringList pending();
+    // What `root` and every object under it that holds unsaved edits names, in the tree's order.
+    static QStringList heldUnder(const QObject* root);
+
+protected:
+    UnsavedWork() = default;
+    UnsavedWork(const UnsavedWork&) = default;
+    UnsavedWork& operator=(const UnsavedWork&) = default;
 };

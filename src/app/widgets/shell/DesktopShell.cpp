@@ -24,6 +24,7 @@
 #include "ui/theme/AppThemeController.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/UnsavedWorkQuestion.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -563,7 +564,11 @@ void DesktopShell::navigate(const QString& location) {
     appRouter().go(location);
 }
 
-void DesktopShell::signOut() {
+QCoro::Task<> DesktopShell::signOut() {
+    QPointer<DesktopShell> self(this);
+    const bool discard = co_await unsavedwork::mayDiscardAll(this, QStringLiteral("Signing out"));
+    if (!self || !discard)
+        co_return;
     m_state.signOut();
     navigate(QStringLiteral("/auth"));
 }

@@ -58,7 +58,8 @@ public:
     // F5 / Ctrl+R: reloads the overview, tenants and unread count and says how it went, then runs
     // one synchronisation pass.
     QCoro::Task<> refreshOnlineData();
-    void signOut();
+    // Signs out once any unsaved edits of the window's pages and dialogs are discarded (asked first).
+    QCoro::Task<> signOut();
 
     SchoolErpSidebar* schoolSidebar() const { return m_schoolSidebar; }
     SuperAdminSidebar* platformSidebar() const { return m_platformSidebar; }

@@ -30,6 +30,12 @@ Json records(const QList<AttendanceRowModel>& rows) {
     return list;
 }
 
+QList<AttendanceRowModel> markedLines(const QList<AttendanceRowModel>& rows) {
+    QList<AttendanceRowModel> marked = rows;
+    marked.removeIf([](const AttendanceRowModel& row) { return row.status.isEmpty(); });
+    return marked;
+}
+
 Json body(const QString& dateKey, Json records) {
     Json body = Json::object();
     body["date"] = dateKey.toStdString();

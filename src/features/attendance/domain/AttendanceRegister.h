@@ -15,6 +15,8 @@ inline const QString present = QStringLiteral("present");
 inline const QString absent = QStringLiteral("absent");
 inline const QString late = QStringLiteral("late");
 inline const QString leave = QStringLiteral("leave");
+// A line of a day that was taken whose student the day holds no record of.
+inline const QString none;
 // In the order of the register's buttons and figures.
 const QStringList& all();
 } // namespace AttendanceStatus
@@ -41,6 +43,9 @@ QString dateKey(const QDateTime& date);
 // {"student", "status" upper-cased, "remarks"}, in that order.
 nlohmann::ordered_json record(const AttendanceRowModel& row);
 nlohmann::ordered_json records(const QList<AttendanceRowModel>& rows);
+// The lines a save sends: those holding a status (a student the taken day has no record of and the
+// teacher has not marked is left out, never sent as a mark it does not have).
+QList<AttendanceRowModel> markedLines(const QList<AttendanceRowModel>& rows);
 // {"date", "records"}: the online save's body and the queued write's payload.
 nlohmann::ordered_json body(const QString& dateKey, nlohmann::ordered_json records);
 

@@ -4,6 +4,7 @@
 #include "core/storage/database/StudentsTable.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 // False only when `value` is known and does not contain `wanted`.
@@ -50,13 +51,17 @@ QList<AttendanceRowModel> rows(const QList<StudentRemoteModel>& students,
     QHash<QString, const StudentAttendanceItemModel*> byStudent;
     for (const StudentAttendanceItemModel& mark : marks)
         byStudent.insert(mark.student, &mark);
+    const bool taken = std::any_of(students.cbegin(), students.cend(), [&byStudent](const auto& student) {
+        return byStudent.contains(student.id);
+    });
+    const QString unmarked = taken ? AttendanceStatus::none : AttendanceStatus::present;
     QList<AttendanceRowModel> lines;
     lines.reserve(students.size());
     for (const StudentRemoteModel& student : students) {
         const StudentAttendanceItemModel* mark = byStudent.value(student.id);
         lines.append({student.id,
                       student.admissionNumber.isEmpty() ? student.studentNumber : student.admissionNumber,
-                      student.fullName, mark ? mark->status.toLower() : AttendanceStatus::present,
+                      student.fullName, mark ? mark->status.toLower() : unmarked,
                       mark ? mark->remarks : QString(), ListedNumber::of(student), mark != nullptr});
     }
     return lines;

@@ -28,7 +28,9 @@ QList<StudentAttendanceItemModel> marksOf(const QList<AttendanceTableData>& rows
                                           const QList<StudentsTableData>& students);
 
 // One line per student, in order, with the student's mark (a later mark of the same student wins)
-// lower-cased, or "present" without one (and not `marked`).
+// lower-cased. A student without a mark is not `marked`: on a day no listed student has a mark, the
+// line starts as "present", the register's default; on a day that was taken it holds no status, so a
+// student the day has no record of is neither drawn nor counted as present.
 QList<AttendanceRowModel> rows(const QList<StudentRemoteModel>& students,
                                const QList<StudentAttendanceItemModel>& marks);
 

@@ -1,30 +1,22 @@
 #include "features/attendance/presentation/AttendancePage.h"
 
 #include "core/di/ServiceLocator.h"
-#include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
-#include "core/network/NoAnswer.h"
-#include "core/network/WirePage.h"
 #include "core/network/WriteInFlight.h"
 #include "core/storage/database/WatchedQuery.h"
 #include "core/sync/OutboxSummary.h"
-#include "core/utils/UnsavedWork.h"
-#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "core/utils/DisplayText.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
-#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
-#include "features/attendance/domain/AttendanceRoster.h"
 #include "features/attendance/domain/RegisterQueueNote.h"
+#include "features/attendance/presentation/AttendanceFigureStrip.h"
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceRegisterView.h"
 #include "features/attendance/presentation/AttendanceStatusStyle.h"
-#include "features/attendance/presentation/FigureLabel.h"
 #include "features/attendance/services/RegisterSave.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
-#include "features/students/data/repositories/StudentLocalRepository.h"
-#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -32,43 +24,28 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FlowLayout.h"
-#include "ui/widgets/ListStates.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/UnsavedWorkQuestion.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cmath>
-#include <functional>
-#include <stdexcept>
 #include <utility>
 
 using namespace std::chrono_literals;
 
 namespace {
-const QString kTotal; // the figures' key of the student count
 const QString kPreferredClass = QStringLiteral("Grade 10");
 const QString kPreferredSection = QStringLiteral("A");
-
-// What one read of the register asks for.
-struct RegisterSelection {
-    QString classId;
-    QString className;
-    QString sectionId;
-    QString section;
-    QDateTime date;
-};
 
 // The signed-in school, when there is one.
 std::optional<Tenant> signedInSchool() {
@@ -77,91 +54,6 @@ std::optional<Tenant> signedInSchool() {
             return session->tenant;
     }
     return std::nullopt;
-}
-
-bool hasLocalStore() {
-    return slIfRegistered<StudentLocalRepository>() && slIfRegistered<AttendanceLocalRepository>();
-}
-
-// Shows lines of the register as they come: after those shown (`replace` false) or in their place.
-// Answers false once nobody waits for them, which ends the read.
-using ShowLines = std::function<bool(QList<AttendanceRowModel> lines, bool replace)>;
-
-// The class's students page by page, with the day's marks read beside them (they do not depend on
-// the students). Lines shown before the marks came are shown again with them.
-QCoro::Task<> readOnline(StudentRemoteRepository& students, AttendanceRemoteRepository& marks,
-                         RegisterSelection selection, ShowLines show) {
-    StudentQuery query;
-    query.classId = selection.classId;
-    query.sectionId = selection.sectionId;
-    QCoro::Task<QList<StudentAttendanceItemModel>> marksRead =
-        marks.fetchStudentAttendance(AttendanceBulk::dateKey(selection.date));
-    PageCursor pages = students.studentPages(std::move(query));
-    QList<StudentRemoteModel> listed;
-    std::optional<QList<StudentAttendanceItemModel>> dayMarks;
-    bool shownWithoutMarks = false;
-    for (bool first = true;; first = false) {
-        std::optional<WirePage> page = co_await pages.next();
-        if (!page) {
-            if (first)
-                throw std::runtime_error("the server answered the students read without a list");
-            break;
-        }
-        const QList<StudentRemoteModel> inClass = AttendanceRoster::inClass(
-            StudentRemoteRepository::studentsOf(*page), selection.className, selection.section);
-        if (!dayMarks && marksRead.isReady()) {
-            QList<StudentAttendanceItemModel> arrived = co_await std::move(marksRead);
-            dayMarks = std::move(arrived);
-        }
-        shownWithoutMarks = shownWithoutMarks || (!dayMarks && !inClass.isEmpty());
-        listed.append(inClass);
-        if (!show(AttendanceRoster::rows(inClass, dayMarks.value_or(QList<StudentAttendanceItemModel>{})),
-                  false))
-            co_return;
-    }
-    if (!dayMarks) {
-        QList<StudentAttendanceItemModel> arrived = co_await std::move(marksRead);
-        if (shownWithoutMarks)
-            show(AttendanceRoster::rows(listed, arrived), true);
-    }
-}
-
-// The register from this computer's store: its students and the day's stored marks.
-QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
-    QList<StudentsTableData> rows;
-    if (auto* local = slIfRegistered<StudentLocalRepository>())
-        rows = co_await local->getAllStudents();
-    QList<AttendanceTableData> stored;
-    if (auto* local = slIfRegistered<AttendanceLocalRepository>())
-        stored = co_await local->getAttendanceForDate(selection.date);
-    QList<StudentRemoteModel> students;
-    students.reserve(rows.size());
-    for (const StudentsTableData& row : rows)
-        students.append(AttendanceRoster::studentOf(row));
-    co_return AttendanceRoster::rows(
-        AttendanceRoster::inClass(students, selection.className, selection.section),
-        AttendanceRoster::marksOf(stored, rows));
-}
-
-// From the server; from the store when no server repository is registered, or when the server gave no
-// answer and the store can stand in. Any other failure reaches the caller. Answers whether the lines
-// came from the store.
-QCoro::Task<bool> readRegister(RegisterSelection selection, ShowLines show) {
-    auto* students = slIfRegistered<StudentRemoteRepository>();
-    auto* marks = slIfRegistered<AttendanceRemoteRepository>();
-    if (students && marks) {
-        try {
-            QCoro::Task<> reading = readOnline(*students, *marks, selection, show);
-            co_await std::move(reading);
-            co_return false;
-        } catch (const DioException& error) {
-            if (!isNoAnswer(error) || !hasLocalStore())
-                throw;
-        }
-    }
-    QList<AttendanceRowModel> rows = co_await readStored(std::move(selection));
-    show(std::move(rows), true);
-    co_return true;
 }
 
 QPushButton* headingButton(const QString& text, const QString& glyph, const QString& variant,
@@ -189,36 +81,30 @@ bool isSaveKey(const QKeyEvent& key) {
     return key.key() == Qt::Key_S && key.modifiers() == Qt::ControlModifier;
 }
 
-QString percentOf(int count, int total) {
-    if (total == 0)
-        return QStringLiteral("0");
-    return QString::number(static_cast<qint64>(std::floor(count * 100.0 / total + 0.5)));
-}
 } // namespace
 
 AttendancePage::AttendancePage(QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_reads(new AttendanceRegisterReads(this)) {
     build();
     m_school = activeSchoolScope(this);
-    m_school->track(m_loads);
+    m_school->track(m_reads->classes());
+    m_school->track(m_reads->lines());
     m_school->holdWrites({m_save, m_markAll});
-    connect(m_school, &SchoolScope::cleared, this, [this] {
-        m_model->setRows({});
-        m_loading = true;
-        m_loaded = false;
-        m_loadError.reset();
-        // The old school's classes and sections go too; the new school's fill the pickers once read.
-        m_choices.clear();
-        m_classesNotice->hide();
-        const QSignalBlocker classes(m_classBox);
-        const QSignalBlocker sections(m_sectionBox);
-        m_classBox->clear();
-        m_sectionBox->clear();
-        render();
-    });
+    // The old school's classes and sections go with its reads; the new school's fill the pickers once read.
+    connect(m_school, &SchoolScope::cleared, this, &AttendancePage::fillClassChoices);
     connect(m_school, &SchoolScope::reloadRequested, this, [this] {
         if (m_started)
             start();
+    });
+    connect(m_reads->lines(), &ReadStatus::changed, this, &AttendancePage::showLines);
+    connect(m_reads->classes(), &ReadStatus::changed, this, [this] {
+        const QString failure = m_reads->classes()->failureReason();
+        m_classesNotice->setText(
+            QStringLiteral("The school's classes could not be loaded, so the pickers offer the usual class "
+                           "names. %1")
+                .arg(failure));
+        m_classesNotice->setVisible(!failure.isEmpty());
     });
 }
 
@@ -233,10 +119,10 @@ void AttendancePage::build() {
     column->setSpacing(14);
     column->addWidget(buildHeading());
     column->addWidget(buildSelectionBar());
-    column->addWidget(buildFigures());
+    m_figures = new AttendanceFigureStrip(*m_model, this);
+    column->addWidget(m_figures);
     column->addWidget(buildRegisterArea(), 1);
     connect(m_model, &AttendanceRegisterModel::countsChanged, this, &AttendancePage::updateFigures);
-    fillClassChoices({});
     updateDateChip();
     render();
 }
@@ -308,55 +194,9 @@ QWidget* AttendancePage::buildSelectionBar() {
     keys->setTextFormat(Qt::RichText);
     row->addWidget(keys);
     connect(m_dateChip, &QPushButton::clicked, this, &AttendancePage::pickDate);
-    connect(m_classBox, &QComboBox::currentIndexChanged, this, [this] {
-        fillSectionChoices();
-        reload();
-    });
-    connect(m_sectionBox, &QComboBox::currentIndexChanged, this, [this] { reload(); });
+    connect(m_classBox, &QComboBox::currentIndexChanged, this, &AttendancePage::chooseClass);
+    connect(m_sectionBox, &QComboBox::currentIndexChanged, this, &AttendancePage::chooseSection);
     return bar;
-}
-
-QWidget* AttendancePage::buildFigures() {
-    auto* strip = new QWidget(this);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
-    const auto badge = [this, strip, row](const QString& key, const QString& label, const QColor& colour) {
-        auto* frame = new QFrame(strip);
-        frame->setProperty("card", true);
-        auto* line = new QHBoxLayout(frame);
-        line->setContentsMargins(12, 6, 12, 6);
-        line->setSpacing(6);
-        auto* dot = new QLabel(frame);
-        dot->setFixedSize(10, 10);
-        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(colour.name()));
-        line->addWidget(dot);
-        auto* caption =
-            key == AttendanceStatus::present ? new FigureLabel(frame) : dialogchrome::textLabel(label, frame);
-        caption->setText(label);
-        line->addWidget(caption);
-        auto* value = new FigureLabel(frame);
-        QFont bold = value->font();
-        bold.setWeight(QFont::Bold);
-        value->setFont(bold);
-        value->setText(QStringLiteral("0"));
-        line->addWidget(value);
-        row->addWidget(frame);
-        m_figureValues.insert(key, value);
-        return caption;
-    };
-    badge(kTotal, QStringLiteral("Total Students: "), AppTheme::current().primary);
-    for (const AttendanceStatusStyle& style : AttendanceStatusStyle::all()) {
-        QLabel* caption =
-            badge(style.status, style.label + QStringLiteral(": "), readableink::onCard(style.colour));
-        if (style.status == AttendanceStatus::present) {
-            m_presentLabel = static_cast<FigureLabel*>(caption);
-            m_presentLabel->expectWidest(QStringLiteral("Present (100%): "));
-        }
-    }
-    row->addStretch(1);
-    updateFigures(AttendanceStatus::all());
-    return strip;
 }
 
 QWidget* AttendancePage::buildRegisterArea() {
@@ -364,15 +204,8 @@ QWidget* AttendancePage::buildRegisterArea() {
     card->setProperty("card", true);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(1, 1, 1, 1);
-    m_area = new QStackedWidget(card);
-    column->addWidget(m_area);
 
-    m_loadingArea = dialogchrome::loadingState(m_area);
-    m_errorArea =
-        new RetryState(QStringLiteral("The register could not be loaded"), QStringLiteral("Retry"), m_area);
-    connect(m_errorArea, &RetryState::retryRequested, this, &AttendancePage::reload);
-
-    m_emptyArea = new QWidget(m_area);
+    m_emptyArea = new QWidget(card);
     auto* empty = new QVBoxLayout(m_emptyArea);
     empty->addStretch(1);
     empty->addWidget(
@@ -389,7 +222,7 @@ QWidget* AttendancePage::buildRegisterArea() {
     empty->addWidget(hint);
     empty->addStretch(1);
 
-    m_registerArea = new QWidget(m_area);
+    m_registerArea = new QWidget(card);
     auto* list = new QVBoxLayout(m_registerArea);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
@@ -412,8 +245,15 @@ QWidget* AttendancePage::buildRegisterArea() {
     list->addWidget(m_view, 1);
     connect(m_view, &AttendanceRegisterView::saveRequested, this, &AttendancePage::save);
 
-    for (QWidget* state : {m_loadingArea, static_cast<QWidget*>(m_errorArea), m_emptyArea, m_registerArea})
-        m_area->addWidget(state);
+    m_list = new ListStateView(m_registerArea, m_emptyArea,
+                               {QStringLiteral("The register could not be loaded"), QStringLiteral("Retry")},
+                               card);
+    const auto lines = [read = m_reads->lines()] {
+        return read->value() ? static_cast<int>(read->value()->lines.size()) : 0;
+    };
+    m_list->follow(m_reads->lines(), lines, lines);
+    connect(m_list, &ListStateView::retryRequested, this, &AttendancePage::retry);
+    column->addWidget(m_list);
     return card;
 }
 
@@ -430,62 +270,39 @@ void AttendancePage::showEvent(QShowEvent* event) {
     }
 }
 
+bool AttendancePage::isLoading() const {
+    return !m_started || m_reads->classes()->isReading() || m_reads->lines()->isReading();
+}
+
 QCoro::Task<> AttendancePage::start() {
     QPointer<AttendancePage> self(this);
-    const qint64 school = m_school->generation();
-    QList<AcademicClassModel> classes;
-    QString failure;
-    if (auto* academics = slIfRegistered<AcademicsRepository>()) {
-        try {
-            QCoro::Task<QList<AcademicClassModel>> reading = academics->fetchClassesOrThrow();
-            classes = co_await std::move(reading);
-        } catch (const std::exception& error) {
-            failure = failureMessage(error);
-        }
-    }
-    if (!self || !m_school->isCurrent(school))
+    QCoro::Task<bool> reading = m_reads->readClasses();
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
         co_return;
-    // The usual class names still open a register kept on this computer, but the office must know
-    // they are not the school's list.
-    m_classesNotice->setText(
-        QStringLiteral("The school's classes could not be loaded, so the pickers offer the usual class "
-                       "names. %1")
-            .arg(failure));
-    m_classesNotice->setVisible(!failure.isEmpty());
-    fillClassChoices(classes);
+    fillClassChoices();
     co_await reload();
 }
 
-void AttendancePage::fillClassChoices(const QList<AcademicClassModel>& classes) {
-    m_choices.clear();
-    for (const AcademicClassModel& academicClass : classes) {
-        ClassChoice choice{academicClass.id, academicClass.name, {}};
-        for (const SectionModel& section : academicClass.sections)
-            choice.sections.append({section.id, section.name});
-        m_choices.append(choice);
-    }
-    if (m_choices.isEmpty()) {
-        for (const QString& name :
-             {QStringLiteral("Grade 10"), QStringLiteral("Grade 9"), QStringLiteral("Grade 8")})
-            m_choices.append({QString(), name, {}});
-    }
+void AttendancePage::fillClassChoices() {
     const QSignalBlocker blocker(m_classBox);
     m_classBox->clear();
-    for (const ClassChoice& choice : m_choices)
+    for (const RegisterClassChoice& choice : m_reads->choices())
         m_classBox->addItem(choice.name, choice.id);
-    m_classBox->setCurrentIndex(std::max(0, m_classBox->findText(kPreferredClass)));
+    m_classBox->setCurrentIndex(
+        m_classBox->count() == 0 ? -1 : std::max(0, m_classBox->findText(kPreferredClass)));
     fillSectionChoices();
+    render();
 }
 
 void AttendancePage::fillSectionChoices() {
+    const QList<RegisterClassChoice> choices = m_reads->choices();
     const int chosen = m_classBox->currentIndex();
     QList<QPair<QString, QString>> sections;
-    if (chosen >= 0 && chosen < m_choices.size())
-        sections = m_choices[chosen].sections;
-    if (sections.isEmpty())
-        sections = {{QString(), QStringLiteral("A")},
-                    {QString(), QStringLiteral("B")},
-                    {QString(), QStringLiteral("C")}};
+    if (chosen >= 0 && chosen < choices.size())
+        sections = choices[chosen].sections;
+    if (sections.isEmpty() && chosen >= 0)
+        sections = AttendanceRegisterReads::usualClasses().constFirst().sections;
     const QSignalBlocker blocker(m_sectionBox);
     m_sectionBox->clear();
     for (const auto& [id, name] : sections) {
@@ -493,6 +310,16 @@ void AttendancePage::fillSectionChoices() {
         m_sectionBox->setItemData(m_sectionBox->count() - 1, name, Qt::UserRole + 1);
     }
     m_sectionBox->setCurrentIndex(std::max(0, m_sectionBox->findData(kPreferredSection, Qt::UserRole + 1)));
+}
+
+void AttendancePage::showSelectionOf(const RegisterSelection& selection) {
+    {
+        const QSignalBlocker blocker(m_classBox);
+        m_classBox->setCurrentIndex(m_classBox->findText(selection.className));
+    }
+    fillSectionChoices();
+    const QSignalBlocker blocker(m_sectionBox);
+    m_sectionBox->setCurrentIndex(m_sectionBox->findData(selection.section, Qt::UserRole + 1));
 }
 
 QString AttendancePage::selectedClass() const {
@@ -503,53 +330,63 @@ QString AttendancePage::selectedSection() const {
     return m_sectionBox->currentData(Qt::UserRole + 1).toString();
 }
 
+bool AttendancePage::isModified() const {
+    return m_model->hasChanges();
+}
+
+QString AttendancePage::unsavedEdits() const {
+    const RegisterRead* shown = m_reads->lines()->value();
+    if (!shown)
+        return {};
+    return QStringLiteral("the marks of the %1 - %2 register for %3")
+        .arg(shown->selection.className, OutboxSummary::sectionLabel(shown->selection.section),
+             display::dayWithWeekday(shown->selection.date));
+}
+
+QCoro::Task<bool> AttendancePage::mayDropMarks(QString action) {
+    if (!isModified())
+        co_return true;
+    QStringList edits{unsavedEdits()};
+    const bool discard = co_await unsavedwork::mayDiscard(this, std::move(edits), std::move(action));
+    co_return discard;
+}
+
+QCoro::Task<> AttendancePage::chooseClass() {
+    QPointer<AttendancePage> self(this);
+    const bool discard = co_await mayDropMarks(QStringLiteral("Changing the class"));
+    if (!self)
+        co_return;
+    if (!discard) {
+        showSelectionOf(m_reads->lines()->value()->selection);
+        co_return;
+    }
+    fillSectionChoices();
+    co_await reload();
+}
+
+QCoro::Task<> AttendancePage::chooseSection() {
+    QPointer<AttendancePage> self(this);
+    const bool discard = co_await mayDropMarks(QStringLiteral("Changing the section"));
+    if (!self)
+        co_return;
+    if (!discard) {
+        showSelectionOf(m_reads->lines()->value()->selection);
+        co_return;
+    }
+    co_await reload();
+}
+
 QCoro::Task<> AttendancePage::reload() {
     // Right after a school switch the pickers are empty until the new school's classes are read;
     // that read reloads the register itself.
     if (m_classBox->count() == 0)
         co_return;
     QPointer<AttendancePage> self(this);
-    const qint64 ticket = m_loads.next();
-    m_loading = true;
-    m_loaded = false;
-    m_loadError.reset();
-    m_model->setRows({});
-    render();
-    RegisterSelection selection{m_classBox->currentData().toString(), selectedClass(),
-                                m_sectionBox->currentData().toString(), selectedSection(), m_date};
-    // Lines are shown as they come; the register stays unsaved until the whole class and its marks are in.
-    const ShowLines show = [self, this, ticket](QList<AttendanceRowModel> lines, bool replace) {
-        if (!self || !m_loads.isLatest(ticket))
-            return false;
-        m_school->settle();
-        if (replace)
-            m_model->setRows(std::move(lines));
-        else
-            m_model->appendRows(lines);
-        render();
-        return true;
-    };
-    std::optional<QString> failure;
-    bool stored = false;
-    try {
-        QCoro::Task<bool> reading = readRegister(std::move(selection), show);
-        stored = co_await std::move(reading);
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || !m_loads.isLatest(ticket))
+    QCoro::Task<bool> reading = m_reads->readRegister(currentSelection());
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
         co_return;
-    m_school->settle();
-    m_loading = false;
-    m_loaded = !failure;
-    if (failure) {
-        m_loadError = failure;
-        m_errorArea->setMessage(*failure);
-    }
-    m_fromStore = !failure && stored;
-    m_offlineNotice->setVisible(m_fromStore);
-    render();
-    if (m_loaded && m_model->rowCount() > 0) {
+    if (m_reads->isWhole() && m_model->rowCount() > 0) {
         // After the register is laid out, so the first line scrolls into view.
         QTimer::singleShot(0, this, [this] {
             if (m_model->rowCount() > 0 && currentArea() == m_registerArea)
@@ -559,29 +396,66 @@ QCoro::Task<> AttendancePage::reload() {
     emit loadFinished();
 }
 
+QCoro::Task<> AttendancePage::retry() {
+    QPointer<AttendancePage> self(this);
+    // Marks keyed on lines kept from the last good read go when the register is read again.
+    const bool discard = co_await mayDropMarks(QStringLiteral("Reading the register again"));
+    if (!self || !discard)
+        co_return;
+    // The same register read again would keep marks keyed on lines it leaves as they were.
+    m_model->discardChanges();
+    co_await reload();
+}
+
+void AttendancePage::showLines() {
+    const ReadState<RegisterRead>* read = m_reads->lines();
+    if (read->phase() == ReadStatus::Phase::Read || read->phase() == ReadStatus::Phase::Failed)
+        m_school->settle();
+    m_model->showLines(read->value() ? read->value()->lines : QList<AttendanceRowModel>());
+    m_offlineNotice->setVisible(read->isKnown() && read->value()->fromStore);
+    render();
+}
+
 void AttendancePage::markAllPresent() {
-    if (m_loading || !m_loaded)
-        return;
-    m_model->markAll(AttendanceStatus::present);
+    if (m_reads->isWhole())
+        m_model->markAll(AttendanceStatus::present);
+}
+
+QString AttendancePage::whyNotSavable() const {
+    const ReadState<RegisterRead>* read = m_reads->lines();
+    if (m_reads->isWhole()) {
+        if (m_model->rowCount() > 0)
+            return {};
+        return QStringLiteral("There is no student in %1 - %2 to save attendance for.")
+            .arg(selectedClass(), OutboxSummary::sectionLabel(selectedSection()));
+    }
+    if (read->failure())
+        return QStringLiteral("The register cannot be saved. ") + read->failureReason();
+    return QStringLiteral("The register cannot be saved until all its students are read.");
 }
 
 QCoro::Task<> AttendancePage::save() {
-    if (m_saving || m_loading || !m_loaded || m_model->rowCount() == 0)
+    if (m_saving)
         co_return;
+    if (const QString why = whyNotSavable(); !why.isEmpty()) {
+        SnackBar::show(this, why, SnackBar::Kind::Info);
+        co_return;
+    }
     QPointer<AttendancePage> self(this);
     m_saving = true;
     render();
     const QList<AttendanceRowModel> rows = m_model->rows();
-    const int count = static_cast<int>(rows.size());
-    const qint64 shownLoad = m_loads.current();
+    const QList<AttendanceRowModel> marked = AttendanceBulk::markedLines(rows);
+    const QString marks = display::counted(marked.size(), u"attendance mark");
+    const QString students = display::counted(marked.size(), u"student");
+    const RegisterSelection shown = m_reads->lines()->value()->selection;
     // A school switch waits for the server's word on this register.
-    const WriteInFlight saving(QStringLiteral("the attendance register of %1 students").arg(count), this);
+    const WriteInFlight saving(QStringLiteral("the attendance register of %1").arg(students), this);
     std::optional<QString> failure;
     RegisterSaveOutcome outcome = RegisterSaveOutcome::recorded;
-    const QDateTime date = m_date;
     try {
-        QueuedRegister taken = shownRegister();
-        outcome = co_await saveRegister(rows, date, std::move(taken));
+        QueuedRegister taken = queuedRegisterOf(shown);
+        outcome = co_await saveRegister(marked, shown.date, std::move(taken));
     } catch (const std::exception& error) {
         failure = failureMessage(error);
     }
@@ -596,44 +470,49 @@ QCoro::Task<> AttendancePage::save() {
         co_return;
     }
     // Recorded, or kept here to be sent: either way the marks are no longer unsaved edits.
-    if (m_loads.isLatest(shownLoad))
+    if (m_reads->lines()->value() && m_reads->lines()->value()->selection == shown)
         m_model->keepAsSaved(rows);
     switch (outcome) {
     case RegisterSaveOutcome::recorded:
-        SnackBar::show(
-            this,
-            QStringLiteral("Successfully recorded %1 attendance marks online on cloud server.").arg(count),
-            SnackBar::Kind::Success, 2s);
+        SnackBar::show(this, QStringLiteral("Successfully recorded %1 online on cloud server.").arg(marks),
+                       SnackBar::Kind::Success, 2s);
         break;
     case RegisterSaveOutcome::waiting:
         SnackBar::show(this,
-                       QStringLiteral("The server could not be reached. The register of %1 students is saved "
+                       QStringLiteral("The server could not be reached. The register of %1 is saved "
                                       "on this computer and will be sent when the server is reachable.")
-                           .arg(count),
+                           .arg(students),
                        SnackBar::Kind::Warning);
         break;
     case RegisterSaveOutcome::inDoubt:
-        SnackBar::show(
-            this,
-            QStringLiteral("The server did not confirm the register of %1 students: it may already "
-                           "be saved. It is kept on this computer and will be confirmed when the "
-                           "server answers.")
-                .arg(count),
-            SnackBar::Kind::Warning);
+        SnackBar::show(this,
+                       QStringLiteral("The server did not confirm the register of %1: it may already "
+                                      "be saved. It is kept on this computer and will be confirmed when the "
+                                      "server answers.")
+                           .arg(students),
+                       SnackBar::Kind::Warning);
         break;
     case RegisterSaveOutcome::storedLocally:
-        SnackBar::show(this,
-                       QStringLiteral("Saved %1 attendance marks locally. Queued for cloud sync.").arg(count),
+        SnackBar::show(this, QStringLiteral("Saved %1 locally. Queued for cloud sync.").arg(marks),
                        SnackBar::Kind::Success, 2s);
         break;
     }
     emit saveFinished();
 }
 
-QueuedRegister AttendancePage::shownRegister() const {
+QueuedRegister AttendancePage::queuedRegisterOf(const RegisterSelection& selection) {
+    return QueuedRegister{selection.school, selection.className, selection.section,
+                          AttendanceBulk::dateKey(selection.date)};
+}
+
+RegisterSelection AttendancePage::currentSelection() const {
     const std::optional<Tenant> school = signedInSchool();
-    return QueuedRegister{school ? school->id : QString(), selectedClass(), selectedSection(),
-                          AttendanceBulk::dateKey(m_date)};
+    return {school ? school->id : QString(),
+            m_classBox->currentData().toString(),
+            selectedClass(),
+            m_sectionBox->currentData().toString(),
+            selectedSection(),
+            m_date};
 }
 
 void AttendancePage::watchQueue() {
@@ -647,7 +526,7 @@ void AttendancePage::watchQueue() {
 void AttendancePage::updateQueueNote() {
     const QList<SyncOutboxTableData> outbox =
         m_queue ? m_queue->value().value_or(QList<SyncOutboxTableData>()) : QList<SyncOutboxTableData>();
-    const QString note = registerQueueNote(outbox, shownRegister().reference());
+    const QString note = registerQueueNote(outbox, queuedRegisterOf(currentSelection()).reference());
     m_queueNotice->setText(note);
     m_queueNotice->setVisible(!note.isEmpty());
 }
@@ -689,7 +568,7 @@ AttendanceSummaryPrintData AttendancePage::printData() const {
 }
 
 QCoro::Task<> AttendancePage::printRegister() {
-    if (m_loading || !m_loaded || m_model->rowCount() == 0)
+    if (!m_reads->isWhole() || m_model->rowCount() == 0)
         co_return;
     const AttendanceSummaryPrintData data = printData();
     printing::DocumentBuilder builder = [data] {
@@ -712,73 +591,50 @@ QCoro::Task<> AttendancePage::pickDate() {
         co_await DateRangePicker::pickDay(this, firstPickableDate, last, initial);
     if (!self || !picked)
         co_return;
+    const bool discard = co_await mayDropMarks(QStringLiteral("Changing the date"));
+    if (!self || !discard)
+        co_return;
     m_date = QDateTime(*picked, QTime(0, 0));
     updateDateChip();
     co_await reload();
 }
 
 void AttendancePage::updateDateChip() {
-    m_dateChip->setText(
-        QLocale(QLocale::English).toString(m_date.date(), QStringLiteral("ddd, MMM d, yyyy")));
+    m_dateChip->setText(display::dayWithWeekday(m_date));
 }
 
 void AttendancePage::updateFigures(const QStringList& statuses) {
-    const int total = m_model->rowCount();
-    // A register loading or not read is unknown, and a day never taken has no counts until the
-    // teacher marks it: its default marks are no record of the day.
-    const bool listed = !m_loading && m_loaded;
-    const bool counted = listed && (total == 0 || m_model->isTaken() || m_model->isMarkedHere());
-    m_figureValues.value(kTotal)->setFigure(listed ? QString::number(total) : FigureValue::kUnknown);
-    for (const QString& status : statuses) {
-        if (FigureLabel* value = m_figureValues.value(status))
-            value->setFigure(counted ? QString::number(m_model->count(status)) : FigureValue::kUnknown);
-    }
-    m_presentLabel->setFigure(counted ? QStringLiteral("Present (") +
-                                            percentOf(m_model->count(AttendanceStatus::present), total) +
-                                            QStringLiteral("%): ")
-                                      : QStringLiteral("Present: "));
-    // No count exceeds the total, so marking never needs more room than this.
-    if (total != m_figureTotal) {
-        m_figureTotal = total;
-        const QString widestCount(QString::number(total).size(), QLatin1Char('0'));
-        for (FigureLabel* value : std::as_const(m_figureValues))
-            value->expectWidest(widestCount);
-    }
-    updateEditState();
+    m_figures->update(m_reads->isWhole(), statuses);
+    updateUntakenNotice();
 }
 
-void AttendancePage::updateEditState() {
-    const QString day = m_dateChip->text();
-    const bool untaken = !m_loading && m_loaded && m_model->rowCount() > 0 && !m_model->isTaken();
+void AttendancePage::updateUntakenNotice() {
+    const RegisterRead* shown = m_reads->lines()->value();
+    const bool untaken = m_reads->isWhole() && m_model->rowCount() > 0 && !m_model->isTaken();
     if (untaken)
         m_untakenNotice->setText(
-            (m_fromStore ? QStringLiteral("No marks for %1 are saved on this computer")
-                         : QStringLiteral("Attendance for %1 has not been taken yet"))
-                .arg(day) +
+            (shown->fromStore ? QStringLiteral("No marks for %1 are saved on this computer")
+                              : QStringLiteral("Attendance for %1 has not been taken yet"))
+                .arg(display::dayWithWeekday(shown->selection.date)) +
             QStringLiteral(
                 ": every student starts as Present, and nothing is recorded until the register is saved."));
     m_untakenNotice->setVisible(untaken);
-    if (m_model->hasChanges())
-        UnsavedWork::mark(this,
-                          QStringLiteral("the marks of the %1 - %2 register for %3")
-                              .arg(selectedClass(), OutboxSummary::sectionLabel(selectedSection()), day));
-    else
-        UnsavedWork::clear(this);
 }
 
 QStringList AttendancePage::figures() const {
-    QStringList figures;
-    const QStringList keys = QStringList{kTotal} + AttendanceStatus::all();
-    for (const QString& key : keys) {
-        QLabel* value = m_figureValues.value(key);
-        const auto* caption = qobject_cast<QLabel*>(value->parentWidget()->layout()->itemAt(1)->widget());
-        figures << caption->text() + value->text();
-    }
-    return figures;
+    return m_figures->texts();
 }
 
 QWidget* AttendancePage::currentArea() const {
-    return m_area->currentWidget();
+    return m_list->shownPage();
+}
+
+QWidget* AttendancePage::loadingArea() const {
+    return m_list->loadingPage();
+}
+
+RetryState* AttendancePage::errorArea() const {
+    return m_list->failedPage();
 }
 
 QString AttendancePage::emptyText() const {
@@ -786,23 +642,15 @@ QString AttendancePage::emptyText() const {
 }
 
 void AttendancePage::render() {
-    if (m_loading && m_model->rowCount() == 0)
-        m_area->setCurrentWidget(m_loadingArea);
-    else if (m_loadError)
-        m_area->setCurrentWidget(m_errorArea);
-    else if (m_model->rowCount() > 0)
-        m_area->setCurrentWidget(m_registerArea);
-    else
-        m_area->setCurrentWidget(m_emptyArea);
     m_emptyTitle->setText(QStringLiteral("No students registered in ") + selectedClass() +
                           QStringLiteral(" - ") + OutboxSummary::sectionLabel(selectedSection()));
     updateQueueNote();
     updateFigures(AttendanceStatus::all());
 
-    const bool ready = !m_loading && m_loaded;
-    m_print->setEnabled(ready && m_model->rowCount() > 0);
-    m_markAll->setEnabled(ready);
-    m_save->setEnabled(ready && !m_saving);
+    const bool whole = m_reads->isWhole();
+    m_print->setEnabled(whole && m_model->rowCount() > 0);
+    m_markAll->setEnabled(whole);
+    m_save->setEnabled(whole && m_model->rowCount() > 0 && !m_saving);
     m_save->setText(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Save Attendance (Ctrl+S)"));
     m_save->setIcon(m_saving ? QIcon()
                              : AppIcons::icon(QStringLiteral("save"), AppTheme::current().onPrimary));
@@ -812,8 +660,9 @@ void AttendancePage::render() {
 }
 
 bool AttendancePage::event(QEvent* event) {
-    // Ctrl+S saves the register wherever the focus is on the page; the shell's own Ctrl+S would only
-    // say that nothing is saved. A focused line handles the key itself and never lets it get here.
+    // Ctrl+S saves the register wherever the focus is on the page, or says why it cannot; the shell's
+    // own Ctrl+S would only say that nothing is saved. A focused line handles the key itself and never
+    // lets it get here.
     if (event->type() == QEvent::ShortcutOverride && isSaveKey(*static_cast<QKeyEvent*>(event))) {
         event->accept();
         if (!static_cast<QKeyEvent*>(event)->isAutoRepeat())

@@ -2,35 +2,34 @@
 
 #include "core/storage/database/SyncOutboxTable.h"
 #include "core/sync/QueuedRegister.h"
-#include "core/utils/RequestSequenceTracker.h"
-#include "features/academics/data/models/AcademicClassModel.h"
+#include "core/utils/UnsavedWork.h"
+#include "features/attendance/services/AttendanceRegisterReads.h"
 #include "features/productivity/data/models/PrintingModels.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QHash>
 #include <QWidget>
 #include <memory>
-#include <optional>
 
+class AttendanceFigureStrip;
 class AttendanceRegisterModel;
 class AttendanceRegisterView;
-class FigureLabel;
+class ListStateView;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class ProgressRing;
 class RetryState;
 class SchoolScope;
 template <typename T> class WatchedQuery;
 
 // The register a teacher takes for one class, section and day: one line per student, marked by
-// single keys or clicks, saved whole and printable as a one-day summary. It reads and saves through
-// the server; when the server gives no answer (or no server repository is registered) it reads the
-// students and marks stored on this computer and saves there with one queued write. Ctrl+S saves
-// anywhere on the page.
-class AttendancePage final : public QWidget {
+// single keys or clicks, saved whole and printable as a one-day summary. Its reads (the school's
+// classes, the register's students and the day's marks, with this computer's store standing in for
+// a server that gives no answer) are AttendanceRegisterReads'; the page shows what they hold. Ctrl+S
+// saves anywhere on the page, or says why the register cannot be saved. Marks not saved are asked
+// about before another class, section or day, a school switch, signing out or closing drops them.
+class AttendancePage final : public QWidget, public UnsavedWork {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendancePage)
 
@@ -49,8 +48,13 @@ public:
     // Opens the date picker; a picked day becomes the register's date.
     QCoro::Task<> pickDate();
 
+    bool isModified() const override;
+    QString unsavedEdits() const override;
+
     // Read back by tests.
-    bool isLoading() const { return m_loading; }
+    AttendanceRegisterReads* reads() const { return m_reads; }
+    ListStateView* listState() const { return m_list; }
+    bool isLoading() const;
     bool isSaving() const { return m_saving; }
     QDateTime selectedDate() const { return m_date; }
     QString selectedClass() const;
@@ -65,8 +69,8 @@ public:
     QComboBox* classBox() const { return m_classBox; }
     QComboBox* sectionBox() const { return m_sectionBox; }
     QWidget* currentArea() const;
-    QWidget* loadingArea() const { return m_loadingArea; }
-    RetryState* errorArea() const { return m_errorArea; }
+    QWidget* loadingArea() const;
+    RetryState* errorArea() const;
     QWidget* emptyArea() const { return m_emptyArea; }
     // Shown while the register comes from this computer's store instead of the server.
     QLabel* offlineNotice() const { return m_offlineNotice; }
@@ -96,32 +100,38 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    struct ClassChoice {
-        QString id; // empty for the built-in choices
-        QString name;
-        QList<QPair<QString, QString>> sections; // id, name
-    };
-
     void build();
     QWidget* buildHeading();
     QWidget* buildSelectionBar();
-    QWidget* buildFigures();
     QWidget* buildRegisterArea();
     QCoro::Task<> start();
-    void fillClassChoices(const QList<AcademicClassModel>& classes);
+    void fillClassChoices();
     void fillSectionChoices();
+    // The pickers back on the register shown, after "Keep editing".
+    void showSelectionOf(const RegisterSelection& selection);
+    // True when the register holds no unsaved marks, or the user chose to discard them.
+    QCoro::Task<bool> mayDropMarks(QString action);
+    QCoro::Task<> chooseClass();
+    QCoro::Task<> chooseSection();
+    QCoro::Task<> retry();
+    void showLines();
     void render();
     void updateFigures(const QStringList& statuses);
     void updateDateChip();
-    // The day-not-taken notice and the mark of unsaved edits, after any change of the marks.
-    void updateEditState();
-    // The school, class, section and day the page shows.
-    QueuedRegister shownRegister() const;
+    // The day-not-taken notice, after any change of the marks.
+    void updateUntakenNotice();
+    // Why the register cannot be saved now; empty when it can.
+    QString whyNotSavable() const;
+    // The school, class, section and day the pickers choose.
+    RegisterSelection currentSelection() const;
+    static QueuedRegister queuedRegisterOf(const RegisterSelection& selection);
     void watchQueue();
     void updateQueueNote();
 
+    AttendanceRegisterReads* m_reads = nullptr;
     AttendanceRegisterModel* m_model = nullptr;
     AttendanceRegisterView* m_view = nullptr;
+    ListStateView* m_list = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_markAll = nullptr;
     QPushButton* m_save = nullptr;
@@ -129,12 +139,7 @@ private:
     QPushButton* m_dateChip = nullptr;
     QComboBox* m_classBox = nullptr;
     QComboBox* m_sectionBox = nullptr;
-    QHash<QString, FigureLabel*> m_figureValues; // by status; "" for the total
-    FigureLabel* m_presentLabel = nullptr;
-    int m_figureTotal = -1; // the total the figures' sizes were made for
-    QStackedWidget* m_area = nullptr;
-    QWidget* m_loadingArea = nullptr;
-    RetryState* m_errorArea = nullptr;
+    AttendanceFigureStrip* m_figures = nullptr;
     QWidget* m_emptyArea = nullptr;
     QLabel* m_emptyTitle = nullptr;
     QLabel* m_numberTitle = nullptr;
@@ -146,13 +151,7 @@ private:
     QWidget* m_registerArea = nullptr;
 
     SchoolScope* m_school = nullptr;
-    QList<ClassChoice> m_choices;
     QDateTime m_date = QDateTime::currentDateTime();
-    RequestSequenceTracker m_loads;
     bool m_started = false;
-    bool m_loading = true;
-    bool m_loaded = false; // the last read succeeded
     bool m_saving = false;
-    bool m_fromStore = false; // the shown register was read from this computer's store
-    std::optional<QString> m_loadError;
 };

@@ -51,7 +51,15 @@ void AttendanceRegisterModel::setRows(QList<AttendanceRowModel> rows) {
     emit countsChanged(AttendanceStatus::all());
 }
 
-void AttendanceRegisterModel::appendRows(const QList<AttendanceRowModel>& rows) {
+void AttendanceRegisterModel::showLines(const QList<AttendanceRowModel>& lines) {
+    const qsizetype shown = m_rows.size();
+    bool extends = shown > 0 && lines.size() >= shown;
+    for (qsizetype row = 0; extends && row < shown; ++row)
+        extends = lines[row].student == m_rows[row].student && lines[row].status == m_saved[row] &&
+                  lines[row].marked == m_rows[row].marked;
+    if (!extends)
+        return setRows(lines);
+    const QList<AttendanceRowModel> rows = lines.mid(shown);
     if (rows.isEmpty())
         return;
     const int first = static_cast<int>(m_rows.size());
@@ -100,6 +108,19 @@ void AttendanceRegisterModel::markAll(const QString& status) {
     if (!m_rows.isEmpty())
         emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {StatusRole});
     emit countsChanged(touched);
+}
+
+void AttendanceRegisterModel::discardChanges() {
+    m_counts.clear();
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        m_rows[row].status = m_saved[row];
+        ++m_counts[m_saved[row]];
+    }
+    m_changedLines = 0;
+    m_markedHere = false;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {StatusRole});
+    emit countsChanged(AttendanceStatus::all());
 }
 
 void AttendanceRegisterModel::keepAsSaved(const QList<AttendanceRowModel>& saved) {

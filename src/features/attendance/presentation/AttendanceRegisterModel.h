@@ -23,11 +23,14 @@ public:
 
     const QList<AttendanceRowModel>& rows() const { return m_rows; }
     void setRows(QList<AttendanceRowModel> rows);
-    // Lines of a register that arrives in pages, after those already shown.
-    void appendRows(const QList<AttendanceRowModel>& rows);
+    // The lines of a read: the lines shown stay, with any mark keyed meanwhile, when the read only adds
+    // lines after them (a register that arrives in pages); otherwise the read's lines replace them.
+    void showLines(const QList<AttendanceRowModel>& lines);
     // Nothing when the line already holds `status`.
     void setStatus(int row, const QString& status);
     void markAll(const QString& status);
+    // Every line back to the mark it was read or last saved with, as if nobody had marked since.
+    void discardChanges();
     // The number column's title, for the numbers the lines show.
     QString numberTitle() const;
 

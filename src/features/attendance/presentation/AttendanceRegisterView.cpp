@@ -55,8 +55,11 @@ void AttendanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QRect line = option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    const QColor focusTint = AppTheme::withAlpha(theme.primary, 28);
     if (focused)
-        painter->fillRect(line, AppTheme::withAlpha(theme.primary, 28));
+        painter->fillRect(line, focusTint);
+    // What the line shows under its buttons: the view's card, tinted where the line has the focus.
+    const QColor lineGround = focused ? readableink::over(focusTint, theme.card) : theme.card;
     painter->setPen(theme.divider);
     painter->drawLine(line.bottomLeft(), line.bottomRight());
 
@@ -85,11 +88,13 @@ void AttendanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         QPainterPath path;
         path.addRoundedRect(box, 6, 6);
         const bool chosen = style.status == status;
-        painter->fillPath(path, chosen ? style.colour : AppTheme::withAlpha(style.colour, 24));
+        const QColor fill = chosen ? style.colour : AppTheme::withAlpha(style.colour, 24);
+        painter->fillPath(path, fill);
         painter->setPen(QPen(chosen ? style.colour : AppTheme::withAlpha(style.colour, 140), 1));
         painter->drawPath(path);
-        painter->setPen(chosen ? readableink::on(Qt::white, style.colour)
-                               : readableink::onCard(style.colour));
+        // The letter keeps its status's hue where it can, and reads on the tint it stands on.
+        const QColor buttonGround = readableink::over(fill, lineGround);
+        painter->setPen(readableink::on(chosen ? QColor(Qt::white) : style.colour, buttonGround));
         painter->drawText(box, Qt::AlignCenter, QString(style.letter));
     }
     painter->restore();

@@ -2,11 +2,9 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
-#include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
-#include "core/network/NoAnswer.h"
 #include "core/sync/SyncEngine.h"
-#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/examination/domain/models/AwardList.h"
@@ -15,12 +13,10 @@
 #include "features/examination/presentation/SavedSheet.h"
 #include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
-#include "features/students/data/models/ListedNumber.h"
-#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/widgets/ChoiceBox.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FlowLayout.h"
@@ -28,12 +24,12 @@
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/UnsavedWorkQuestion.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,138 +55,6 @@ bool isSaveKey(const QKeyEvent* key) {
     return key->key() == Qt::Key_S && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
 }
 
-// A read's answer, and whether this computer's data stood in for a server that could not be reached.
-template <typename T> struct StandIn {
-    T value;
-    bool offline = false;
-};
-
-// The server's classes; when it gives none, or cannot be reached, those of the school's local
-// students. Any other failure, and one that nothing local stands in for, reaches the caller.
-QCoro::Task<StandIn<QList<SheetClassChoice>>> readClassChoices(ExaminationService* service,
-                                                               QString tenantId) {
-    StandIn<QList<SheetClassChoice>> read;
-    std::exception_ptr unanswered;
-    if (AcademicsRepository* academics = slIfRegistered<AcademicsRepository>()) {
-        try {
-            QCoro::Task<QList<AcademicClassModel>> reading = academics->fetchClassesOrThrow();
-            const QList<AcademicClassModel> models = co_await std::move(reading);
-            read.value = MarksSheetChoices::fromServer(models);
-        } catch (const DioException& error) {
-            if (!isNoAnswer(error))
-                throw;
-            unanswered = std::current_exception();
-        }
-    }
-    if (read.value.isEmpty() && service && !tenantId.isEmpty()) {
-        try {
-            QCoro::Task<QList<StudentsTableData>> reading = service->getLocalStudents(tenantId);
-            const QList<StudentsTableData> local = co_await std::move(reading);
-            read.value = MarksSheetChoices::fromLocalStudents(local);
-        } catch (const std::exception&) {
-            // The sheet's own read reports a store that cannot be read.
-        }
-    }
-    if (unanswered && read.value.isEmpty())
-        std::rethrow_exception(unanswered);
-    read.offline = static_cast<bool>(unanswered);
-    co_return read;
-}
-
-// The subjects mapped to the class on the server, in its order; the fixed list when it maps none,
-// when the class comes from this computer (it has no server id to ask with) or when the server
-// cannot be reached. Any other failure reaches the caller.
-QCoro::Task<StandIn<QStringList>> readSubjectChoices(SheetClassChoice chosen) {
-    StandIn<QStringList> read;
-    AcademicsRepository* academics = slIfRegistered<AcademicsRepository>();
-    if (academics && !chosen.id.isEmpty()) {
-        try {
-            QCoro::Task<QList<ClassSubjectModel>> reading = academics->fetchClassSubjectsOrThrow(chosen.id);
-            const QList<ClassSubjectModel> mapped = co_await std::move(reading);
-            for (const ClassSubjectModel& subject : mapped) {
-                const QString name = subject.subjectName.trimmed();
-                if (subject.isActive && !name.isEmpty() && !read.value.contains(name))
-                    read.value.append(name);
-            }
-        } catch (const DioException& error) {
-            if (!isNoAnswer(error))
-                throw;
-            read.offline = true;
-        }
-    }
-    if (read.value.isEmpty())
-        read.value = MarksSheetChoices::fixedSubjects();
-    co_return read;
-}
-
-// The students of the chosen class and section from the server; from the school's local rows when
-// the class has no server id or the server cannot be reached. A server failure that no local row
-// stands in for, and a failing local read, reach the caller.
-QCoro::Task<StandIn<QList<StudentRemoteModel>>> readSheetStudents(ExaminationService* service,
-                                                                  QString tenantId, SheetClassChoice chosen,
-                                                                  std::optional<SheetSectionChoice> section) {
-    StandIn<QList<StudentRemoteModel>> read;
-    std::exception_ptr unanswered;
-    StudentRemoteRepository* remote = slIfRegistered<StudentRemoteRepository>();
-    if (remote && !chosen.id.isEmpty()) {
-        StudentQuery query;
-        query.classId = chosen.id;
-        if (section)
-            query.sectionId = section->id;
-        try {
-            QCoro::Task<QList<StudentRemoteModel>> reading = remote->readStudents(query);
-            read.value = co_await std::move(reading);
-            co_return read;
-        } catch (const DioException& error) {
-            if (!isNoAnswer(error))
-                throw;
-            unanswered = std::current_exception();
-        }
-    }
-    if (service && !tenantId.isEmpty()) {
-        QCoro::Task<QList<StudentsTableData>> reading = service->getLocalStudents(tenantId);
-        const QList<StudentsTableData> rows = co_await std::move(reading);
-        for (const StudentsTableData& row : rows) {
-            if (row.className.trimmed().compare(chosen.name, Qt::CaseInsensitive) != 0)
-                continue;
-            if (section && !section->matches(row.sectionName))
-                continue;
-            StudentRemoteModel student = StudentRemoteModel::fromLocalRow(row);
-            student.id = studentIdOf(row);
-            read.value.append(std::move(student));
-        }
-    }
-    if (unanswered && read.value.isEmpty())
-        std::rethrow_exception(unanswered);
-    read.offline = static_cast<bool>(unanswered);
-    co_return read;
-}
-
-QList<MarksSheetModel::Line> sheetLines(const QList<StudentRemoteModel>& students,
-                                        const QList<ExamMarksTableData>& stored) {
-    // Stored rows come oldest first per student: the last one met is the latest mark.
-    QHash<QString, const ExamMarksTableData*> latest;
-    for (const ExamMarksTableData& row : stored)
-        latest.insert(row.studentLocalId, &row);
-    QList<MarksSheetModel::Line> lines;
-    lines.reserve(students.size());
-    for (const StudentRemoteModel& student : students) {
-        MarksSheetModel::Line line;
-        line.row.studentLocalId = student.id;
-        line.row.studentName = student.fullName;
-        const ListedNumber number = ListedNumber::of(student);
-        line.row.rollNumber = number.text;
-        line.isRoll = number.isRoll;
-        if (const ExamMarksTableData* row = latest.value(student.id)) {
-            line.row.marksObtained = row->marksObtained;
-            if (row->marksObtained)
-                line.text = MarksSheetChoices::markText(*row->marksObtained);
-        }
-        lines.append(std::move(line));
-    }
-    return lines;
-}
-
 QLabel* selectorLabel(const QString& text) {
     auto* label = new QLabel(text);
     label->setProperty("role", QStringLiteral("caption"));
@@ -211,6 +75,7 @@ QWidget* labelled(const QString& title, QWidget* field) {
 MarksEntryPage::MarksEntryPage(QWidget* parent)
     : QWidget(parent)
     , m_service(slIfRegistered<ExaminationService>())
+    , m_reads(new MarksSheetReads(m_service, this))
     , m_sheet(new MarksSheetModel(this))
     , m_delegate(new MarksSheetDelegate(this))
     , m_school(activeSchoolScope(this)) {
@@ -225,10 +90,14 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
                                          "Marks or below 0. Please correct before saving."));
     m_banner->setObjectName(QStringLiteral("validation_banner"));
     m_banner->setWordWrap(true);
+    // A red tint of the page, with the red as dark or light as reading on it needs.
+    const QColor bannerGround =
+        readableink::over(AppTheme::withAlpha(kInvalidRed, 26), AppTheme::current().scaffold);
     m_banner->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border: 1px solid %2; border-radius: 6px; "
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
                        "padding: 8px 12px; font-weight: 600;")
-            .arg(AppTheme::css(AppTheme::withAlpha(kInvalidRed, 26)), AppTheme::css(kInvalidRed)));
+            .arg(AppTheme::css(bannerGround), AppTheme::css(readableink::on(kInvalidRed, bannerGround)),
+                 AppTheme::css(kInvalidRed)));
     m_banner->hide();
     layout->addWidget(m_banner);
     const QColor warning = AppTheme::current().warning;
@@ -247,7 +116,20 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
         updateFigures();
         updateActions();
     });
-    m_school->track(m_loads);
+    for (const ReadStatus* read : {static_cast<const ReadStatus*>(m_reads->classes()),
+                                   static_cast<const ReadStatus*>(m_reads->subjects())})
+        connect(read, &ReadStatus::changed, this, &MarksEntryPage::updatePickers);
+    connect(m_reads->sheet(), &ReadStatus::changed, this, [this] {
+        // A sheet forgotten, or read for other choices, takes its lines with it.
+        if (!m_reads->sheet()->value())
+            m_sheet->clear();
+        updatePickers();
+        updateFigures();
+        updateActions();
+    });
+    m_school->track(m_reads->classes());
+    m_school->track(m_reads->subjects());
+    m_school->track(m_reads->sheet());
     m_school->holdWrites({m_save});
     connect(m_school, &SchoolScope::cleared, this, &MarksEntryPage::clearSchoolData);
     connect(m_school, &SchoolScope::reloadRequested, this, &MarksEntryPage::reloadAll);
@@ -307,7 +189,6 @@ QWidget* MarksEntryPage::buildSelectors() {
     m_section->setObjectName(QStringLiteral("section_selector"));
     m_subject = new ChoiceBox;
     m_subject->setObjectName(QStringLiteral("subject_selector"));
-    m_subject->addItems(MarksSheetChoices::fixedSubjects());
     m_maxMarks = new QLineEdit(QStringLiteral("100"));
     m_maxMarks->setObjectName(QStringLiteral("max_marks_input"));
     // A maximum is a few digits: the field need not be as wide as a line of text.
@@ -318,10 +199,8 @@ QWidget* MarksEntryPage::buildSelectors() {
     layout->addWidget(labelled(QStringLiteral("Subject"), m_subject));
     layout->addWidget(labelled(QStringLiteral("Max Marks"), m_maxMarks));
 
-    connect(m_exam, &QComboBox::currentIndexChanged, this, &MarksEntryPage::chooseSheet);
-    connect(m_class, &QComboBox::currentIndexChanged, this, &MarksEntryPage::chooseClass);
-    connect(m_section, &QComboBox::currentIndexChanged, this, &MarksEntryPage::chooseSheet);
-    connect(m_subject, &QComboBox::currentIndexChanged, this, &MarksEntryPage::chooseSheet);
+    for (ChoiceBox* picker : {m_exam, m_class, m_section, m_subject})
+        connect(picker, &QComboBox::currentIndexChanged, this, [this, picker] { choose(picker); });
     connect(m_maxMarks, &QLineEdit::textEdited, this, &MarksEntryPage::onMaxMarksEdited);
     return row;
 }
@@ -352,12 +231,7 @@ QWidget* MarksEntryPage::buildFigures() {
     m_search->setPlaceholderText(QStringLiteral("Search by student name or roll #..."));
     m_search->setClearButtonEnabled(true);
     layout->addWidget(m_search, 2);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_sheet->setSearch(text);
-        // The empty text answers a search of a current sheet; kept rows just narrow.
-        if (m_states->isCurrent())
-            m_states->showRows(m_sheet->rowCount());
-    });
+    connect(m_search, &QLineEdit::textChanged, m_sheet, &MarksSheetModel::setSearch);
     return row;
 }
 
@@ -389,6 +263,8 @@ QWidget* MarksEntryPage::buildBody() {
 
     m_states =
         new ListStateView(m_grid, m_emptyText, {QStringLiteral("The marks sheet could not be loaded")});
+    // The lines shown follow the search and each read's lines.
+    connect(m_sheet, &QAbstractItemModel::modelReset, m_states, &ListStateView::refresh);
     connect(m_states, &ListStateView::retryRequested, this, &MarksEntryPage::retry);
     connect(m_states, &ListStateView::stateChanged, this, [this] {
         updateFigures();
@@ -413,6 +289,24 @@ QString MarksEntryPage::figure(const QString& title) const {
     return {};
 }
 
+bool MarksEntryPage::isLoading() const {
+    return m_reads->classes()->isReading() || m_reads->subjects()->isReading() ||
+           m_reads->sheet()->isReading();
+}
+
+bool MarksEntryPage::isModified() const {
+    return m_sheet->hasChanges();
+}
+
+QString MarksEntryPage::unsavedEdits() const {
+    const MarksSheetRead* shown = m_reads->sheet()->value();
+    if (!shown)
+        return {};
+    const ExamMarksSheet& sheet = shown->query.sheet;
+    return QStringLiteral("the %1 marks of %2 %3 for %4")
+        .arg(sheet.subjectName, sheet.className, sheet.sectionName, sheet.examTitle);
+}
+
 QString MarksEntryPage::scheduleId() const {
     return currentSheet().examScheduleId;
 }
@@ -422,11 +316,16 @@ QString MarksEntryPage::tenantId() const {
     return session ? session->tenant.id : QString();
 }
 
+QList<SheetClassChoice> MarksEntryPage::classChoices() const {
+    return m_reads->classes()->isCurrent() ? m_reads->classes()->value()->classes : QList<SheetClassChoice>();
+}
+
 std::optional<SheetClassChoice> MarksEntryPage::chosenClass() const {
+    const QList<SheetClassChoice> classes = classChoices();
     const int index = m_class->currentIndex();
-    if (index < 0 || index >= m_classes.size())
+    if (index < 0 || index >= classes.size())
         return std::nullopt;
-    return m_classes[index];
+    return classes[index];
 }
 
 std::optional<SheetSectionChoice> MarksEntryPage::chosenSection() const {
@@ -449,189 +348,131 @@ ExamMarksSheet MarksEntryPage::currentSheet() const {
     return sheet;
 }
 
-// --- loading ---
+// --- reading ---
 
-void MarksEntryPage::beginLoad() {
-    m_loading = true;
-    m_loadedSheet.reset();
-    m_sheet->clear();
-    // The lines held belong to the previous choices: none of them stands for the new sheet.
-    m_states->clear();
-    updateActions();
-}
-
-void MarksEntryPage::reloadAll() {
-    const qint64 ticket = m_loads.next();
-    beginLoad();
-    runReloadAll(ticket);
-}
-
-void MarksEntryPage::chooseClass() {
-    const qint64 ticket = m_loads.next();
-    beginLoad();
-    runChooseClass(ticket);
-}
-
-void MarksEntryPage::chooseSheet() {
-    const qint64 ticket = m_loads.next();
-    beginLoad();
-    runLoadSheet(ticket);
-}
-
-void MarksEntryPage::retry() {
-    switch (m_failedStage) {
-    case Stage::Classes:
-        reloadAll();
-        break;
-    case Stage::Subjects:
-        chooseClass();
-        break;
-    case Stage::Sheet:
-        chooseSheet();
-        break;
+void MarksEntryPage::follow(const ReadStatus* read) {
+    if (read == m_reads->sheet()) {
+        const ReadState<MarksSheetRead>* sheet = m_reads->sheet();
+        m_states->follow(
+            read, [sheet] { return sheet->value() ? static_cast<int>(sheet->value()->students.size()) : 0; },
+            [this] { return m_sheet->rowCount(); });
+    } else {
+        // The classes or the subjects: the body shows their read until the sheet's begins.
+        m_states->follow(
+            read, [] { return 0; }, [] { return 0; });
     }
 }
 
-QCoro::Task<> MarksEntryPage::runReloadAll(qint64 ticket) {
+QCoro::Task<> MarksEntryPage::reloadAll() {
     QPointer<MarksEntryPage> self(this);
-    const QString tenant = tenantId();
-    StandIn<QList<SheetClassChoice>> classes;
-    QString failure;
-    try {
-        QCoro::Task<StandIn<QList<SheetClassChoice>>> reading = readClassChoices(m_service, tenant);
-        classes = co_await std::move(reading);
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || !m_loads.isLatest(ticket))
+    follow(m_reads->classes());
+    QCoro::Task<bool> reading = m_reads->readClasses(tenantId());
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
         co_return;
     m_school->settle();
-    if (!failure.isEmpty()) {
-        fillClasses({});
+    fillClasses();
+    if (!m_reads->classes()->isCurrent()) {
         fillSections();
-        m_class->setPlaceholder(QStringLiteral("Could not load classes"));
-        m_section->setPlaceholder(QStringLiteral("Could not load sections"));
-        setOffline(ClassesOffline, false);
-        showLoadError(Stage::Classes, QStringLiteral("The classes could not be loaded. ") + failure);
+        emit loadFinished();
         co_return;
     }
-    m_class->setPlaceholder(QString());
-    m_section->setPlaceholder(QString());
-    setOffline(ClassesOffline, classes.offline);
-    fillClasses(classes.value);
-    co_await runChooseClass(ticket);
+    co_await readSubjects();
 }
 
-QCoro::Task<> MarksEntryPage::runChooseClass(qint64 ticket) {
+QCoro::Task<> MarksEntryPage::readSubjects() {
     QPointer<MarksEntryPage> self(this);
     fillSections();
-    const std::optional<SheetClassChoice> chosen = chosenClass();
-    StandIn<QStringList> subjects{MarksSheetChoices::fixedSubjects()};
-    QString failure;
-    if (chosen) {
-        try {
-            QCoro::Task<StandIn<QStringList>> reading = readSubjectChoices(*chosen);
-            subjects = co_await std::move(reading);
-        } catch (const std::exception& error) {
-            failure = failureMessage(error);
-        }
-    }
-    if (!self || !m_loads.isLatest(ticket))
+    follow(m_reads->subjects());
+    QCoro::Task<bool> reading = m_reads->readSubjects(chosenClass());
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
         co_return;
-    if (!failure.isEmpty()) {
-        fillSubjects({});
-        m_subject->setPlaceholder(QStringLiteral("Could not load subjects"));
-        setOffline(SubjectsOffline, false);
-        showLoadError(
-            Stage::Subjects,
-            QStringLiteral("The subjects of %1 could not be loaded. %2").arg(chosen->name, failure));
+    fillSubjects();
+    if (!m_reads->subjects()->isCurrent()) {
+        emit loadFinished();
         co_return;
     }
-    m_subject->setPlaceholder(QString());
-    setOffline(SubjectsOffline, subjects.offline);
-    fillSubjects(subjects.value);
-    co_await runLoadSheet(ticket);
+    co_await readSheet();
 }
 
-QCoro::Task<> MarksEntryPage::runLoadSheet(qint64 ticket) {
+QCoro::Task<> MarksEntryPage::readSheet() {
     QPointer<MarksEntryPage> self(this);
-    const ExamMarksSheet sheet = currentSheet();
-    const std::optional<SheetClassChoice> chosen = chosenClass();
-    const std::optional<SheetSectionChoice> section = chosenSection();
-    StandIn<QList<StudentRemoteModel>> students;
-    QString studentsFailure;
-    if (chosen) {
-        try {
-            QCoro::Task<StandIn<QList<StudentRemoteModel>>> reading =
-                readSheetStudents(m_service, sheet.tenantId, *chosen, section);
-            students = co_await std::move(reading);
-        } catch (const std::exception& error) {
-            studentsFailure = failureMessage(error);
-        }
-        if (!self || !m_loads.isLatest(ticket))
-            co_return;
-    }
-    QList<ExamMarksTableData> stored;
-    QString marksFailure;
-    try {
-        if (!m_service) {
-            marksFailure = QStringLiteral("The local store is not available.");
-        } else if (!sheet.tenantId.isEmpty()) {
-            QCoro::Task<QList<ExamMarksTableData>> reading =
-                m_service->getMarksForSchedule(sheet.tenantId, sheet.examScheduleId);
-            stored = co_await std::move(reading);
-        }
-    } catch (const std::exception& error) {
-        marksFailure = failureMessage(error);
-    }
-    if (!self || !m_loads.isLatest(ticket))
+    follow(m_reads->sheet());
+    MarksSheetQuery query{currentSheet(), chosenClass(), chosenSection()};
+    QCoro::Task<bool> reading = m_reads->readSheet(std::move(query));
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
         co_return;
-    // Without the stored marks no line can be shown: a save would put empty marks over them.
-    if (!marksFailure.isEmpty()) {
-        showLoadError(Stage::Sheet, QStringLiteral("Could not read the stored marks: ") + marksFailure);
-        co_return;
-    }
-    const QString classId = chosen ? chosen->id : QString();
-    const QString sectionId = section ? section->id : QString();
-    const bool sameList =
-        m_lastStudents && m_lastStudents->classId == classId && m_lastStudents->sectionId == sectionId;
-    QString studentsReason;
-    if (!studentsFailure.isEmpty()) {
-        studentsReason =
-            QStringLiteral("The students of %1 could not be loaded. %2")
-                .arg(chosen->name + (section ? QStringLiteral(" ") + section->label() : QString()),
-                     studentsFailure);
-        if (!sameList || classId.isEmpty()) {
-            showLoadError(Stage::Sheet, studentsReason);
-            co_return;
-        }
-        students.value = m_lastStudents->students;
-    } else if (chosen && !classId.isEmpty() && !students.offline) {
-        m_lastStudents = ReadStudents{classId, sectionId, students.value};
-    }
-    // A stored sheet is graded against the maximum it was saved with.
-    if (const std::optional<double> savedMax = MarksSheetChoices::savedMaxMarks(stored)) {
-        m_maxMarks->setText(MarksSheetChoices::markText(*savedMax));
-        m_sheet->setMaxMarks(*savedMax);
-    }
-    m_sheet->setLines(sheetLines(students.value, stored));
-    if (chosen)
-        m_loadedSheet = sheet;
-    m_loading = false;
-    setOffline(StudentsOffline, students.offline);
-    m_states->showRows(m_sheet->rowCount());
-    if (!studentsReason.isEmpty()) {
-        // The last good read of this class and section stands, marked as not current.
-        m_failedStage = Stage::Sheet;
-        m_states->showFailure(studentsReason);
-    }
-    updateActions();
+    if (m_reads->sheet()->isCurrent())
+        showSheet();
     emit loadFinished();
 }
 
-void MarksEntryPage::fillClasses(const QList<SheetClassChoice>& classes) {
+void MarksEntryPage::showSheet() {
+    const MarksSheetRead& read = *m_reads->sheet()->value();
+    // A stored sheet is graded against the maximum it was saved with.
+    if (const std::optional<double> savedMax = MarksSheetChoices::savedMaxMarks(read.stored)) {
+        m_maxMarks->setText(MarksSheetChoices::markText(*savedMax));
+        m_sheet->setMaxMarks(*savedMax);
+    }
+    m_sheet->setLines(MarksSheetModel::linesOf(read.students, read.stored));
+}
+
+QCoro::Task<> MarksEntryPage::reload() {
+    co_await readSheet();
+}
+
+QCoro::Task<bool> MarksEntryPage::mayDropMarks(QString action) {
+    if (!isModified())
+        co_return true;
+    QStringList edits{unsavedEdits()};
+    const bool discard = co_await unsavedwork::mayDiscard(this, std::move(edits), std::move(action));
+    co_return discard;
+}
+
+QCoro::Task<> MarksEntryPage::retry() {
+    QPointer<MarksEntryPage> self(this);
+    const ReadStatus* failed = m_states->read();
+    if (failed == m_reads->classes()) {
+        co_await reloadAll();
+    } else if (failed == m_reads->subjects()) {
+        co_await readSubjects();
+    } else {
+        // Marks typed on lines kept from the last good read go when the sheet is read again.
+        const bool discard = co_await mayDropMarks(QStringLiteral("Reading the sheet again"));
+        if (self && discard)
+            co_await readSheet();
+    }
+}
+
+QCoro::Task<> MarksEntryPage::choose(QComboBox* picker) {
+    QPointer<MarksEntryPage> self(this);
+    const QString action = picker == m_exam      ? QStringLiteral("Changing the exam session")
+                           : picker == m_class   ? QStringLiteral("Changing the class")
+                           : picker == m_section ? QStringLiteral("Changing the section")
+                                                 : QStringLiteral("Changing the subject");
+    const bool discard = co_await mayDropMarks(action);
+    if (!self)
+        co_return;
+    if (!discard) {
+        const ExamMarksSheet& shown = m_reads->sheet()->value()->query.sheet;
+        const QSignalBlocker blocker(picker);
+        picker->setCurrentText(picker == m_exam      ? shown.examTitle
+                               : picker == m_class   ? shown.className
+                               : picker == m_section ? shown.sectionName
+                                                     : shown.subjectName);
+        co_return;
+    }
+    if (picker == m_class)
+        co_await readSubjects();
+    else
+        co_await readSheet();
+}
+
+void MarksEntryPage::fillClasses() {
     const QString previous = m_class->currentText();
-    m_classes = classes;
+    const QList<SheetClassChoice> classes = classChoices();
     const QSignalBlocker blocker(m_class);
     m_class->clear();
     for (const SheetClassChoice& choice : classes)
@@ -650,41 +491,21 @@ void MarksEntryPage::fillSections() {
     m_section->setCurrentIndex(m_section->count() == 0 ? -1 : qMax(0, m_section->findText(previous)));
 }
 
-void MarksEntryPage::fillSubjects(const QStringList& subjects) {
+void MarksEntryPage::fillSubjects() {
     const QString previous = m_subject->currentText();
+    const QStringList subjects =
+        m_reads->subjects()->isCurrent() ? m_reads->subjects()->value()->subjects : QStringList();
     const QSignalBlocker blocker(m_subject);
     m_subject->clear();
     m_subject->addItems(subjects);
     m_subject->setCurrentIndex(subjects.isEmpty() ? -1 : qMax(0, m_subject->findText(previous)));
 }
 
-void MarksEntryPage::showLoadError(Stage stage, const QString& message) {
-    m_loading = false;
-    m_loadedSheet.reset();
-    m_sheet->clear();
-    m_failedStage = stage;
-    setOffline(StudentsOffline, false);
-    m_states->showFailure(message);
-    updateActions();
-    emit loadFinished();
-}
-
-void MarksEntryPage::setOffline(OfflinePart part, bool offline) {
-    m_offline = offline ? (m_offline | part) : (m_offline & ~part);
-    m_offlineNotice->setVisible(m_offline != 0);
-}
-
 void MarksEntryPage::clearSchoolData() {
-    beginLoad();
-    m_lastStudents.reset();
-    setOffline(ClassesOffline, false);
-    setOffline(SubjectsOffline, false);
-    setOffline(StudentsOffline, false);
-    m_class->setPlaceholder(QString());
-    m_section->setPlaceholder(QString());
-    m_subject->setPlaceholder(QString());
-    fillClasses({});
+    // The reads were forgotten: the old school's choices go with them.
+    fillClasses();
     fillSections();
+    fillSubjects();
 }
 
 // --- editing ---
@@ -721,27 +542,39 @@ void MarksEntryPage::openField(const QModelIndex& index) {
         field->setFocus();
 }
 
+void MarksEntryPage::updatePickers() {
+    m_class->setPlaceholder(m_reads->classes()->failure() ? QStringLiteral("Could not load classes")
+                                                          : QString());
+    m_section->setPlaceholder(m_reads->classes()->failure() ? QStringLiteral("Could not load sections")
+                                                            : QString());
+    m_subject->setPlaceholder(m_reads->subjects()->failure() ? QStringLiteral("Could not load subjects")
+                                                             : QString());
+    m_offlineNotice->setVisible(m_reads->isOffline());
+}
+
 void MarksEntryPage::updateFigures() {
     // The figures count the whole sheet, and only one read as it stands now.
-    if (!m_states->isCurrent()) {
+    if (!m_reads->sheet()->isCurrent()) {
         for (QLabel* figure : {m_totalFigure, m_recordedFigure, m_averageFigure})
             figure->setText(FigureValue::kUnknown);
         return;
     }
     const int total = static_cast<int>(m_sheet->lines().size());
-    m_totalFigure->setText(QString::number(total));
-    m_recordedFigure->setText(QStringLiteral("%1 / %2").arg(m_sheet->recordedCount()).arg(total));
+    m_totalFigure->setText(display::count(total));
+    m_recordedFigure->setText(
+        QStringLiteral("%1 / %2").arg(display::count(m_sheet->recordedCount()), display::count(total)));
     m_averageFigure->setText(m_sheet->classAverageText());
 }
 
 void MarksEntryPage::updateActions() {
     const bool invalid = m_sheet->hasInvalidMark();
+    const bool current = m_reads->sheet()->isCurrent() && m_reads->sheet()->value()->query.chosenClass;
     m_banner->setVisible(invalid);
-    m_save->setEnabled(!m_loading && !m_saving && m_loadedSheet && !invalid);
+    m_save->setEnabled(current && !m_saving && !invalid);
     m_save->setText(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Save Marks (Ctrl+S)"));
     m_save->setIcon(m_saving ? QIcon() : AppIcons::icon(QStringLiteral("save"), Qt::white));
     m_saveRing->setVisible(m_saving);
-    m_print->setEnabled(!m_loading && m_loadedSheet && !m_sheet->lines().isEmpty());
+    m_print->setEnabled(current && !m_sheet->lines().isEmpty());
 }
 
 // --- saving and printing ---
@@ -761,8 +594,18 @@ bool MarksEntryPage::event(QEvent* event) {
 }
 
 void MarksEntryPage::saveMarks() {
-    if (m_loading || m_saving || !m_loadedSheet)
+    if (m_saving)
         return;
+    if (!m_reads->sheet()->isCurrent() || !m_reads->sheet()->value()->query.chosenClass) {
+        // Ctrl+S says why; the button is disabled meanwhile.
+        const QString failure = m_states->failureReason();
+        SnackBar::show(this,
+                       failure.isEmpty()
+                           ? QStringLiteral("The sheet cannot be saved until its students are read.")
+                           : QStringLiteral("The sheet cannot be saved. ") + failure,
+                       SnackBar::Kind::Info);
+        return;
+    }
     runSave();
 }
 
@@ -780,7 +623,7 @@ QCoro::Task<> MarksEntryPage::runSave() {
     }
     m_saving = true;
     updateActions();
-    const ExamMarksSheet sheet = *m_loadedSheet;
+    const ExamMarksSheet sheet = m_reads->sheet()->value()->query.sheet;
     QList<ExamStudentRow> rows = m_sheet->rows();
     QString batch;
     QString failure;
@@ -814,6 +657,9 @@ QCoro::Task<> MarksEntryPage::runSave() {
     if (!failure.isEmpty()) {
         SnackBar::show(this, QStringLiteral("Failed to save exam marks: ") + failure, SnackBar::Kind::Error);
     } else {
+        // Stored and queued: the marks are no longer unsaved edits of the sheet they were saved for.
+        if (m_reads->sheet()->value() && m_reads->sheet()->value()->query.sheet == sheet)
+            m_sheet->keepAsSaved();
         const SavedSheet saved{static_cast<int>(rows.size()), marksIn(rows)};
         if (!waiting)
             SnackBar::show(this, saved.sentText(), SnackBar::Kind::Success, 3s);
@@ -829,16 +675,17 @@ QCoro::Task<> MarksEntryPage::runSave() {
 }
 
 void MarksEntryPage::printAwardList() {
-    if (m_loading || m_sheet->lines().isEmpty() || !m_loadedSheet)
+    if (!m_reads->sheet()->isCurrent() || m_sheet->lines().isEmpty())
         return;
+    const ExamMarksSheet shown = m_reads->sheet()->value()->query.sheet;
     const AuthSession* session = currentSession();
     AwardListHeading heading;
     heading.schoolName = session ? session->tenant.name : QString();
     heading.campusName = session ? session->tenant.branchName.value_or(QString()) : QString();
-    heading.examTitle = m_loadedSheet->examTitle;
-    heading.className = m_loadedSheet->className;
-    heading.sectionName = m_loadedSheet->sectionName;
-    heading.subjectName = m_loadedSheet->subjectName;
+    heading.examTitle = shown.examTitle;
+    heading.className = shown.className;
+    heading.sectionName = shown.sectionName;
+    heading.subjectName = shown.subjectName;
     const ExamResultCardPrintData data = AwardList::printData(heading, m_sheet->rows(), m_sheet->maxMarks());
     printing::DocumentBuilder builder = [data] {
         return ServiceLocator::instance().get<DocumentPrintingService>().generateExamResultCardPdf(data);

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
-#include "features/examination/domain/models/MarksSheetChoices.h"
-#include "features/examination/domain/services/ExaminationService.h"
-#include "features/students/data/models/StudentRemoteModels.h"
+#include "core/utils/UnsavedWork.h"
+#include "features/examination/domain/services/MarksSheetReads.h"
 #include "ui/widgets/ChoiceBox.h"
 
 #include <QCoro/QCoroTask>
-#include <QList>
 #include <QWidget>
 #include <optional>
 
@@ -20,16 +17,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class ReadStatus;
 class SchoolScope;
 
 // The examination marks sheet of one class and section: choose exam, class, section, subject and
 // maximum; type one mark per student (Enter goes to the next listed line); watch grades and figures
 // follow each keystroke; save the sheet locally with one queued server write (Ctrl+S or the button);
-// print the award list. Choices and students come from the server, or from the school's local
-// students when the server cannot be reached. A read that fails otherwise shows its reason with
-// Retry, never an empty sheet; the students of the last good read of the same class and section
-// stay, marked as not current.
-class MarksEntryPage final : public QWidget {
+// print the award list. Its reads (classes, subjects, students and stored marks) are MarksSheetReads';
+// the body shows the read that stands in the way, or the sheet. Marks not saved are asked about
+// before another exam, class, section or subject, a school switch, signing out or closing drops them.
+class MarksEntryPage final : public QWidget, public UnsavedWork {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarksEntryPage)
 
@@ -37,6 +34,10 @@ public:
     explicit MarksEntryPage(QWidget* parent = nullptr);
     ~MarksEntryPage() override;
 
+    bool isModified() const override;
+    QString unsavedEdits() const override;
+
+    MarksSheetReads* reads() const { return m_reads; }
     MarksSheetModel* sheet() const { return m_sheet; }
     QTableView* grid() const { return m_grid; }
     MarksSheetDelegate* delegate() const { return m_delegate; }
@@ -58,7 +59,7 @@ public:
     // current).
     QString figure(const QString& title) const;
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const;
     bool isSaving() const { return m_saving; }
     // The schedule of the current choices.
     QString scheduleId() const;
@@ -66,12 +67,15 @@ public:
     // Opens the marks field of the given sheet line and gives it the focus.
     void focusLine(int line);
 
-    // Both do nothing while a load or a save runs.
+    // Both do nothing while the sheet is not current or a save runs; a save then says why.
     void saveMarks();
     void printAwardList();
+    // Reads the sheet of the current choices again; a good read's lines stay while it runs and, if it
+    // fails, under a notice that they are not current. Retry asks about unsaved marks first.
+    QCoro::Task<> reload();
 
 signals:
-    // A load of the sheet ended (applied, failed or dropped for a newer one).
+    // A read of the sheet's choices or lines ended (landed or failed; not when a newer one overtook it).
     void loadFinished();
     void saveFinished();
 
@@ -79,55 +83,49 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Where a failed load starts again on Retry: the classes, the chosen class's subjects, the sheet.
-    enum class Stage { Classes, Subjects, Sheet };
-    // Reads this computer's data answered in place of a server that could not be reached.
-    enum OfflinePart { ClassesOffline = 1, SubjectsOffline = 2, StudentsOffline = 4 };
-    // The students of one class and section as the last good read gave them.
-    struct ReadStudents {
-        QString classId;
-        QString sectionId;
-        QList<StudentRemoteModel> students;
-    };
-
     QWidget* buildHeader();
     QWidget* buildSelectors();
     QWidget* buildFigures();
     QWidget* buildBody();
 
-    // Choices first (classes, then the chosen class's sections and subjects), then the sheet.
-    void reloadAll();
-    void chooseClass();
-    void chooseSheet();
-    QCoro::Task<> runReloadAll(qint64 ticket);
-    QCoro::Task<> runChooseClass(qint64 ticket);
-    QCoro::Task<> runLoadSheet(qint64 ticket);
-    QCoro::Task<> runSave();
-    void retry();
+    // Choices first (classes, then the chosen class's sections and subjects), then the sheet; each
+    // read waits for the one before.
+    QCoro::Task<> reloadAll();
+    QCoro::Task<> readSubjects();
+    QCoro::Task<> readSheet();
+    // The body shows `read`: the classes or subjects while one of them stands in the way, else the sheet.
+    void follow(const ReadStatus* read);
+    QCoro::Task<> retry();
+    // True when the sheet holds no unsaved marks, or the user chose to discard them.
+    QCoro::Task<bool> mayDropMarks(QString action);
+    // A picker changed: asks before unsaved marks are dropped, and puts it back on "Keep editing".
+    QCoro::Task<> choose(QComboBox* picker);
 
-    void fillClasses(const QList<SheetClassChoice>& classes);
+    void fillClasses();
     void fillSections();
-    void fillSubjects(const QStringList& subjects);
+    void fillSubjects();
+    QList<SheetClassChoice> classChoices() const;
     std::optional<SheetClassChoice> chosenClass() const;
     std::optional<SheetSectionChoice> chosenSection() const;
     ExamMarksSheet currentSheet() const;
     QString tenantId() const;
 
-    void beginLoad();
-    void showLoadError(Stage stage, const QString& message);
-    void setOffline(OfflinePart part, bool offline);
+    void showSheet();
     void onMaxMarksEdited(const QString& text);
     void onNextLineRequested(int row);
     void openField(const QModelIndex& index);
+    void updatePickers();
     void updateFigures();
     void updateActions();
     void clearSchoolData();
+    QCoro::Task<> runSave();
 
     ExaminationService* m_service = nullptr;
+    MarksSheetReads* m_reads;
     MarksSheetModel* m_sheet;
     MarksSheetDelegate* m_delegate;
     SchoolScope* m_school;
-    QComboBox* m_exam = nullptr;
+    ChoiceBox* m_exam = nullptr;
     ChoiceBox* m_class = nullptr;
     ChoiceBox* m_section = nullptr;
     ChoiceBox* m_subject = nullptr;
@@ -144,14 +142,5 @@ private:
     ListStateView* m_states = nullptr;
     QLabel* m_emptyText = nullptr;
     QTableView* m_grid = nullptr;
-
-    QList<SheetClassChoice> m_classes;
-    RequestSequenceTracker m_loads;
-    bool m_loading = true;
     bool m_saving = false;
-    Stage m_failedStage = Stage::Classes;
-    int m_offline = 0; // OfflinePart flags
-    std::optional<ReadStudents> m_lastStudents;
-    // The sheet whose lines are shown, once a load has succeeded: saves go under it.
-    std::optional<ExamMarksSheet> m_loadedSheet;
 };

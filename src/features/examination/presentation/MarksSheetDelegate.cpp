@@ -2,6 +2,7 @@
 
 #include "features/examination/presentation/MarksSheetModel.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,6 +18,16 @@ constexpr int kMessagePixels = 11;
 
 bool isInvalid(const QModelIndex& index) {
     return index.data(MarksSheetModel::ValidationErrorRole).isValid();
+}
+
+QColor invalidTint() {
+    return AppTheme::withAlpha(kInvalid, qRound(255 * 0.08));
+}
+
+// The ground of a line: the view's card, tinted red while its mark is out of range.
+QColor lineGround(bool invalid) {
+    const QColor card = AppTheme::current().card;
+    return invalid ? readableink::over(invalidTint(), card) : card;
 }
 
 QFont messageFont(const QFont& base) {
@@ -54,7 +65,7 @@ void MarksSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool invalid = isInvalid(index);
     painter->save();
     if (invalid)
-        painter->fillRect(cell, AppTheme::withAlpha(kInvalid, qRound(255 * 0.08)));
+        painter->fillRect(cell, invalidTint());
     painter->setPen(theme.divider);
     painter->drawLine(cell.bottomLeft(), cell.bottomRight());
 
@@ -79,7 +90,7 @@ void MarksSheetDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         paintField(painter, cell, index, invalid);
         break;
     case MarksSheetModel::GradeColumn:
-        paintBadge(painter, cell, index.data().toString());
+        paintBadge(painter, cell, index.data().toString(), lineGround(invalid));
         break;
     default:
         break;
@@ -120,12 +131,12 @@ void MarksSheetDelegate::paintField(QPainter* painter, const QRect& cell, const 
         if (invalid)
             font.setWeight(QFont::DemiBold);
         painter->setFont(font);
-        painter->setPen(invalid ? kInvalid : theme.text);
+        painter->setPen(invalid ? readableink::on(kInvalid, theme.inputFill) : theme.text);
         painter->drawText(field.adjusted(10, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
     }
     if (invalid) {
         painter->setFont(messageFont(painter->font()));
-        painter->setPen(kInvalid);
+        painter->setPen(readableink::on(kInvalid, lineGround(true)));
         // The column is sized to hold the message on one line; where it is narrower after all, the
         // message breaks between words rather than losing its end.
         const QRect message(field.left(), field.bottom() + 2, cell.right() - 8 - field.left() + 1,
@@ -135,8 +146,10 @@ void MarksSheetDelegate::paintField(QPainter* painter, const QRect& cell, const 
     }
 }
 
-void MarksSheetDelegate::paintBadge(QPainter* painter, const QRect& cell, const QString& grade) const {
+void MarksSheetDelegate::paintBadge(QPainter* painter, const QRect& cell, const QString& grade,
+                                    const QColor& ground) const {
     const QColor colour = gradeColor(grade);
+    const QColor tint = AppTheme::withAlpha(colour, qRound(255 * 0.15));
     QFont font = painter->font();
     font.setWeight(QFont::Bold);
     painter->setFont(font);
@@ -144,9 +157,10 @@ void MarksSheetDelegate::paintBadge(QPainter* painter, const QRect& cell, const 
     const QRect badge(cell.left() + kCellPadding, cell.center().y() - 12, width, 24);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(colour, 1));
-    painter->setBrush(AppTheme::withAlpha(colour, qRound(255 * 0.15)));
+    painter->setBrush(tint);
     painter->drawRoundedRect(QRectF(badge).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter->setPen(colour);
+    // The grade keeps its colour's hue, as dark or light as reading it on its tint needs.
+    painter->setPen(readableink::on(colour, readableink::over(tint, ground)));
     painter->drawText(badge, Qt::AlignCenter, grade);
 }
 
@@ -223,7 +237,7 @@ void MarksSheetDelegate::styleEditor(QLineEdit* editor, const QModelIndex& index
             "QLineEdit { border: %1px solid %2; border-radius: 6px; padding: 0 8px; color: %3; %4 }")
             .arg(invalid ? 2 : 1)
             .arg(AppTheme::css(invalid ? kInvalid : theme.primary),
-                 AppTheme::css(invalid ? kInvalid : theme.text),
+                 AppTheme::css(invalid ? readableink::on(kInvalid, theme.inputFill) : theme.text),
                  invalid ? QStringLiteral("font-weight: 600;") : QString()));
     editor->setProperty("invalid", invalid);
 }

@@ -51,7 +51,8 @@ protected:
 private:
     void paintName(QPainter* painter, const QRect& rect, const QString& name) const;
     void paintField(QPainter* painter, const QRect& cell, const QModelIndex& index, bool invalid) const;
-    void paintBadge(QPainter* painter, const QRect& cell, const QString& grade) const;
+    // The grade badge on a line of `ground`.
+    void paintBadge(QPainter* painter, const QRect& cell, const QString& grade, const QColor& ground) const;
     static void styleEditor(QLineEdit* editor, const QModelIndex& index);
 
     mutable QPointer<QLineEdit> m_editor;

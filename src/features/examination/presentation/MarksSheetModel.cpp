@@ -3,6 +3,9 @@
 #include "features/examination/domain/models/MarksSheetChoices.h"
 #include "features/students/data/models/ListedNumber.h"
 
+#include <QHash>
+#include <algorithm>
+
 namespace {
 const QString kNextHint = QStringLiteral("Press Enter to navigate to next student");
 }
@@ -106,6 +109,31 @@ void MarksSheetModel::setLines(QList<Line> lines) {
     emit sheetChanged();
 }
 
+QList<MarksSheetModel::Line> MarksSheetModel::linesOf(const QList<StudentRemoteModel>& students,
+                                                      const QList<ExamMarksTableData>& stored) {
+    QHash<QString, const ExamMarksTableData*> latest;
+    for (const ExamMarksTableData& row : stored)
+        latest.insert(row.studentLocalId, &row);
+    QList<Line> lines;
+    lines.reserve(students.size());
+    for (const StudentRemoteModel& student : students) {
+        Line line;
+        line.row.studentLocalId = student.id;
+        line.row.studentName = student.fullName;
+        const ListedNumber number = ListedNumber::of(student);
+        line.row.rollNumber = number.text;
+        line.isRoll = number.isRoll;
+        if (const ExamMarksTableData* row = latest.value(student.id)) {
+            line.row.marksObtained = row->marksObtained;
+            if (row->marksObtained)
+                line.text = MarksSheetChoices::markText(*row->marksObtained);
+        }
+        line.savedText = line.text;
+        lines.append(std::move(line));
+    }
+    return lines;
+}
+
 QList<ExamStudentRow> MarksSheetModel::rows() const {
     QList<ExamStudentRow> rows;
     rows.reserve(m_lines.size());
@@ -160,7 +188,7 @@ QString MarksSheetModel::classAverageText() const {
     double sum = 0;
     int marked = 0;
     for (const Line& line : m_lines) {
-        if (line.row.marksObtained) {
+        if (line.row.marksObtained && line.row.hasValidMark()) {
             sum += *line.row.marksObtained;
             ++marked;
         }
@@ -168,6 +196,16 @@ QString MarksSheetModel::classAverageText() const {
     if (marked == 0)
         return QStringLiteral("-");
     return QString::number(sum / (marked * m_maxMarks) * 100.0, 'f', 1) + QLatin1Char('%');
+}
+
+bool MarksSheetModel::hasChanges() const {
+    return std::any_of(m_lines.cbegin(), m_lines.cend(),
+                       [](const Line& line) { return line.text.trimmed() != line.savedText.trimmed(); });
+}
+
+void MarksSheetModel::keepAsSaved() {
+    for (Line& line : m_lines)
+        line.savedText = line.text;
 }
 
 int MarksSheetModel::firstInvalidLine() const {

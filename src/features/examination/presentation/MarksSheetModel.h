@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/storage/database/ExamMarksTable.h"
 #include "features/examination/domain/models/ExamStudentRow.h"
+#include "features/students/data/models/StudentRemoteModels.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -24,6 +26,7 @@ public:
     struct Line {
         ExamStudentRow row;
         QString text;        // what the marks field holds, kept as typed
+        QString savedText;   // what it held as read or last saved
         bool isRoll = false; // row.rollNumber is a roll number, not the admission number standing in
     };
 
@@ -38,6 +41,9 @@ public:
 
     // Replaces the whole sheet; each line's row takes the sheet's maximum.
     void setLines(QList<Line> lines);
+    // One line per student, with the student's latest stored mark (stored rows come oldest first).
+    static QList<Line> linesOf(const QList<StudentRemoteModel>& students,
+                               const QList<ExamMarksTableData>& stored);
     void clear() { setLines({}); }
     const QList<Line>& lines() const { return m_lines; }
     QList<ExamStudentRow> rows() const;
@@ -56,8 +62,13 @@ public:
     QModelIndex marksIndexOfLine(int line) const;
 
     int recordedCount() const;
-    // "-" without marks, else the entered marks over (lines with a mark × maximum), one decimal.
+    // "-" without a mark in range, else the marks in range over (their lines × maximum), one decimal:
+    // a mark out of range stays out until corrected.
     QString classAverageText() const;
+    // Some line's mark differs from what was read or last saved.
+    bool hasChanges() const;
+    // The marks shown are saved now.
+    void keepAsSaved();
     // The first line whose mark is out of range, -1 when none is.
     int firstInvalidLine() const;
     bool hasInvalidMark() const { return firstInvalidLine() >= 0; }

@@ -1,10 +1,12 @@
 #include "features/examination/presentation/SavedSheet.h"
 
+#include "core/utils/DisplayText.h"
+
 #include <algorithm>
 
 namespace {
 QString studentCount(int count) {
-    return count == 1 ? QStringLiteral("1 student") : QStringLiteral("%1 students").arg(count);
+    return display::counted(count, u"student");
 }
 } // namespace
 

@@ -2,14 +2,13 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/network/WriteInFlight.h"
-#include "core/utils/UnsavedWork.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/platform/presentation/CampusPickerDialog.h"
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
-#include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/UnsavedWorkQuestion.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -93,23 +92,6 @@ QString writesHoldingTheSchool() {
     return writes.join(QStringLiteral(", ")) + verb + QStringLiteral(" for the server's answer");
 }
 
-// Edits saved nowhere yet go with the old school's rows: true when there are none, or when the user
-// chose to discard them.
-QCoro::Task<bool> mayDropUnsavedWork(QWidget* host, QString tenantName) {
-    const QStringList edits = UnsavedWork::pending();
-    if (edits.isEmpty())
-        co_return true;
-    const ConfirmationDialog::Question question{
-        .title = QStringLiteral("Discard unsaved changes?"),
-        .text = QStringLiteral("Not saved yet: %1. Switching to %2 discards them.")
-                    .arg(edits.join(QStringLiteral("; ")), tenantName),
-        .noLabel = QStringLiteral("Keep editing"),
-        .yesLabel = QStringLiteral("Discard changes"),
-        .destructive = true};
-    const bool discard = co_await ConfirmationDialog::ask(host, question);
-    co_return discard;
-}
-
 } // namespace
 
 QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString tenantCode, QString tenantId,
@@ -130,7 +112,9 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString 
             // A write already sent ends where it began: its outcome is shown under its own school.
             outcome.failure = writesHoldingTheSchool();
             if (outcome.failure.isEmpty()) {
-                const bool discard = co_await mayDropUnsavedWork(host, tenantName);
+                // Edits saved nowhere yet go with the old school's rows.
+                const bool discard =
+                    co_await unsavedwork::mayDiscardAll(host, QStringLiteral("Switching to ") + tenantName);
                 if (!discard)
                     co_return false; // the user keeps editing under the school they are in
                 // A save may have been started while the question was open.

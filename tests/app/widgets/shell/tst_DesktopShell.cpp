@@ -16,6 +16,7 @@
 #include "core/sync/PushWorker.h"
 #include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
+#include "core/utils/UnsavedWork.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
@@ -32,6 +33,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemeTransition.h"
+#include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -144,6 +146,14 @@ std::unique_ptr<DesktopShell> showShell(int width = 1280, int height = 800) {
 }
 
 } // namespace
+
+// A page holding edits saved nowhere, as far as anything that asks can tell.
+class HeldEdits final : public QWidget, public UnsavedWork {
+public:
+    using QWidget::QWidget;
+    bool isModified() const override { return true; }
+    QString unsavedEdits() const override { return QStringLiteral("the marks of Grade 10 - Section A"); }
+};
 
 Q_DECLARE_METATYPE(QKeyCombination)
 
@@ -421,6 +431,36 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.front().status, QStringLiteral("queued"));
         QVERIFY(!awaitTask(f.storage.getAccessToken()));
+    }
+
+    // Signing out over a page's unsaved edits asks first: "Keep editing" stays signed in with them,
+    // "Discard changes" signs out.
+    void signingOutWithUnsavedEditsAsksFirst_data() {
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("keep editing") << false;
+        QTest::newRow("discard changes") << true;
+    }
+    void signingOutWithUnsavedEditsAsksFirst() {
+        QFETCH(bool, discard);
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        auto shell = showShell();
+        new HeldEdits(shell.get());
+        auto* strip = qobject_cast<HeaderStrip*>(shell->headerStrip());
+        QWidget* signOut = strip->part(QStringLiteral("signOut"));
+        QTest::mouseClick(signOut, Qt::LeftButton, {}, QPoint(signOut->width() / 2, signOut->height() / 2));
+        QTRY_VERIFY(ConfirmationDialog::current(shell.get()));
+        ConfirmationDialog* question = ConfirmationDialog::current(shell.get());
+        QCOMPARE(question->text(),
+                 QStringLiteral("Not saved yet: the marks of Grade 10 - Section A. Signing out discards them."));
+        QTest::mouseClick(discard ? question->yesButton() : question->noButton(), Qt::LeftButton);
+        if (discard) {
+            QTRY_COMPARE(appRouter().location().path, QStringLiteral("/auth"));
+            QTRY_VERIFY(!f.bloc().session());
+            return;
+        }
+        QTRY_VERIFY(!ConfirmationDialog::current(shell.get()));
+        QCOMPARE(appRouter().location().path, QStringLiteral("/"));
+        QVERIFY(f.bloc().session());
     }
 
     void shortcutLeadsToDestinationOrDenial_data() {

@@ -18,6 +18,7 @@
 #include "support/TestStore.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DateRangePicker.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -72,10 +73,11 @@ QList<SyncOutboxTableData> outboxOf(AppDatabase& store) {
     return awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
 }
 
+// A letter per line; "-" for a line without a mark.
 QString statuses(const AttendancePage& page) {
     QString letters;
     for (const AttendanceRowModel& row : page.registerModel()->rows())
-        letters += row.status.isEmpty() ? QLatin1Char('?') : row.status.at(0);
+        letters += row.status.isEmpty() ? QLatin1Char('-') : row.status.at(0);
     return letters;
 }
 
@@ -159,12 +161,13 @@ private Q_SLOTS:
         f.online(studentsOf(5), R"({"results":[{"student":"s2","status":"ABSENT","remarks":"ill"},
                                               {"student":"s4","status":"late"}]})");
         auto page = f.open();
-        QCOMPARE(statuses(*page), QStringLiteral("paplp"));
+        // The three students the day holds no record of are neither marked nor counted as present.
+        QCOMPARE(statuses(*page), QStringLiteral("-a-l-"));
         QCOMPARE(page->registerModel()->rows()[1].remarks, QStringLiteral("ill"));
         QCOMPARE(page->currentArea(), page->registerView()->parentWidget());
         QTRY_COMPARE(page->registerView()->focusedRow(), 0);
         QCOMPARE(page->figures(),
-                 (QStringList{"Total Students: 5", "Present (60%): 3", "Absent: 1", "Late: 1", "Leave: 0"}));
+                 (QStringList{"Total Students: 5", "Present (0%): 0", "Absent: 1", "Late: 1", "Leave: 0"}));
         QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
         const auto read = f.backend.requestsTo("GET", kMarks);
         QCOMPARE(read.size(), 1);
@@ -317,8 +320,43 @@ private Q_SLOTS:
         f.backend.on("GET", kMarks, FakeResponse::json(200, R"([{"student":"s1","status":"ABSENT"}])"));
         QTest::mouseClick(page->errorArea()->retryButton(), Qt::LeftButton);
         RegisterFixture::settle(*page);
-        QCOMPARE(statuses(*page), QStringLiteral("app"));
+        QCOMPARE(statuses(*page), QStringLiteral("a--"));
         QVERIFY(page->saveButton()->isEnabled());
+    }
+
+    // A failed reload keeps the marks keyed on the last good lines under a "Not current" notice; Retry
+    // would replace them, so it asks first, and "Keep editing" reads nothing.
+    void aRetryOverKeptMarksAsksFirst() {
+        RegisterFixture f;
+        f.online(studentsOf(3));
+        auto page = f.open();
+        page->registerView()->focusRow(0);
+        QTest::keyClick(page->registerView(), Qt::Key_A);
+        f.backend.on("GET", kMarks, FakeResponse::json(500, R"({"detail":"down"})"));
+        page->reload();
+        QTRY_COMPARE(page->listState()->state(), ListStateView::State::Failed);
+        QVERIFY(page->listState()->staleNotice()->isVisibleTo(page.get()));
+        QCOMPARE(statuses(*page), QStringLiteral("app"));
+        QVERIFY(page->isModified());
+
+        f.backend.on("GET", kMarks, FakeResponse::json(200, "[]"));
+        const int reads = f.backend.count("GET", kMarks);
+        const auto retry = page->listState()->staleNotice()->findChild<QPushButton*>();
+        for (const bool discard : {false, true}) {
+            QTest::mouseClick(retry, Qt::LeftButton);
+            QTRY_VERIFY(ConfirmationDialog::current(page.get()));
+            ConfirmationDialog* question = ConfirmationDialog::current(page.get());
+            QVERIFY(question->text().endsWith(QStringLiteral("Reading the register again discards them.")));
+            QTest::mouseClick(discard ? question->yesButton() : question->noButton(), Qt::LeftButton);
+            QTRY_VERIFY(!ConfirmationDialog::current(page.get()));
+            if (!discard) {
+                QCOMPARE(f.backend.count("GET", kMarks), reads);
+                QVERIFY(page->isModified());
+            }
+        }
+        QTRY_COMPARE(page->listState()->state(), ListStateView::State::Loaded);
+        QCOMPARE(statuses(*page), QStringLiteral("ppp"));
+        QVERIFY(!page->isModified());
     }
 
     // A class of two pages: the first page's lines show while the second is held, the day's marks
@@ -359,7 +397,7 @@ private Q_SLOTS:
 
         f.backend.release(held);
         RegisterFixture::settle(*page);
-        QCOMPARE(statuses(*page), QStringLiteral("ppa"));
+        QCOMPARE(statuses(*page), QStringLiteral("--a"));
         QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
         QVERIFY(page->saveButton()->isEnabled());
         QCOMPARE(f.backend.count("GET", kMarks), 1);
@@ -449,7 +487,9 @@ private Q_SLOTS:
     // nothing else, not the rest of the list and not the other figure cards.
     void aKeyRepaintsOnlyWhatItChanges() {
         RegisterFixture f;
-        f.online(studentsOf(5), R"([{"student":"s5","status":"PRESENT"}])");
+        f.online(studentsOf(5), R"([{"student":"s1","status":"PRESENT"},{"student":"s2","status":"PRESENT"},
+                                    {"student":"s3","status":"PRESENT"},{"student":"s4","status":"PRESENT"},
+                                    {"student":"s5","status":"PRESENT"}])");
         auto page = f.open();
         AttendanceRegisterView* view = page->registerView();
         view->focusRow(2);
@@ -554,14 +594,129 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(std::move(switching)), !kept);
         QCOMPARE(f.bloc().session()->tenant.id, kept ? QStringLiteral("t-42") : QStringLiteral("t-77"));
         if (kept) {
-            QCOMPARE(statuses(*page), QStringLiteral("apl"));
+            QCOMPARE(statuses(*page), QStringLiteral("a-l"));
             QVERIFY(page->saveButton()->isEnabled());
-            QCOMPARE(UnsavedWork::pending().size(), 1);
+            QCOMPARE(UnsavedWork::heldUnder(&f.host).size(), 1);
             return;
         }
         RegisterFixture::settle(*page);
-        QCOMPARE(statuses(*page), QStringLiteral("ppl"));
-        QVERIFY(UnsavedWork::pending().isEmpty());
+        QCOMPARE(statuses(*page), QStringLiteral("--l"));
+        QVERIFY(UnsavedWork::heldUnder(&f.host).isEmpty());
+    }
+
+    // Another class, section or day would drop the marks not saved: each asks first. "Keep editing"
+    // keeps the register, its marks and the pickers as they were; "Discard changes" reads the other one.
+    void aChoiceThatWouldDropMarksAsksFirst_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("discard");
+        for (const char* change : {"class", "section", "date"}) {
+            QTest::addRow("%s, keep editing", change) << QString::fromLatin1(change) << false;
+            QTest::addRow("%s, discard changes", change) << QString::fromLatin1(change) << true;
+        }
+    }
+    void aChoiceThatWouldDropMarksAsksFirst() {
+        QFETCH(QString, change);
+        QFETCH(bool, discard);
+        RegisterFixture f;
+        f.online(studentsOf(3));
+        auto page = f.open();
+        page->registerView()->focusRow(0);
+        QTest::keyClick(page->registerView(), Qt::Key_A);
+        QVERIFY(page->isModified());
+        const QString day = page->dateChip()->text();
+        const int reads = f.backend.count("GET", kStudents);
+        QString action;
+        if (change == QLatin1String("class")) {
+            page->classBox()->setCurrentIndex(page->classBox()->findText(QStringLiteral("Grade 9")));
+            action = QStringLiteral("Changing the class");
+        } else if (change == QLatin1String("section")) {
+            page->sectionBox()->setCurrentIndex(page->sectionBox()->findText(QStringLiteral("Section B")));
+            action = QStringLiteral("Changing the section");
+        } else {
+            DateRangePicker::setAnswerSeam([](const DateRangePicker::Options&) {
+                return std::optional(DateRange{QDate(2026, 3, 15), QDate(2026, 3, 15)});
+            });
+            QTest::mouseClick(page->dateChip(), Qt::LeftButton);
+            DateRangePicker::setAnswerSeam({});
+            action = QStringLiteral("Changing the date");
+        }
+        QTRY_VERIFY(ConfirmationDialog::current(page.get()));
+        ConfirmationDialog* question = ConfirmationDialog::current(page.get());
+        QCOMPARE(question->title(), QStringLiteral("Discard unsaved changes?"));
+        QCOMPARE(question->text(),
+                 QStringLiteral("Not saved yet: the marks of the Grade 10 - Section A register for %1. %2 "
+                                "discards them.")
+                     .arg(day, action));
+        QTest::mouseClick(discard ? question->yesButton() : question->noButton(), Qt::LeftButton);
+        if (!discard) {
+            QTRY_COMPARE(page->selectedClass(), QStringLiteral("Grade 10"));
+            QTRY_COMPARE(page->selectedSection(), QStringLiteral("A"));
+            QVERIFY(!ConfirmationDialog::current(page.get()));
+            QCOMPARE(statuses(*page), QStringLiteral("app"));
+            QVERIFY(page->isModified());
+            QCOMPARE(page->dateChip()->text(), day);
+            QCOMPARE(f.backend.count("GET", kStudents), reads);
+            QVERIFY(page->saveButton()->isEnabled());
+            return;
+        }
+        QTRY_COMPARE(f.backend.count("GET", kStudents), reads + 1);
+        RegisterFixture::settle(*page);
+        QVERIFY(!page->isModified());
+        QCOMPARE(page->selectedClass(),
+                 QString::fromLatin1(change == QLatin1String("class") ? "Grade 9" : "Grade 10"));
+        QCOMPARE(page->selectedSection(),
+                 QString::fromLatin1(change == QLatin1String("section") ? "B" : "A"));
+        QCOMPARE(page->dateChip()->text() == day, change != QLatin1String("date"));
+    }
+
+    // Signed in, then offline before any sync stored the class: nothing here says the class is empty.
+    // The register says its students could not be read, shows no figure and cannot be saved; Ctrl+S
+    // says why instead of reaching the shell.
+    void offlineWithNothingStoredTheStudentsAreNotRead() {
+        RegisterFixture f;
+        f.online(studentsOf(3));
+        f.withStore();
+        f.makeServerUnreachable();
+        auto page = f.open();
+        QCOMPARE(page->currentArea(), page->errorArea());
+        const QString reason =
+            QStringLiteral("The students of Grade 10 - Section A could not be read: the server "
+                           "could not be reached, and none of them are stored on this computer.");
+        QCOMPARE(page->errorArea()->message(), reason);
+        QCOMPARE(page->listState()->read()->failure()->kind, ReadFailureKind::NotReached);
+        QCOMPARE(page->figures(), kUnknownFigures);
+        QVERIFY(!page->listState()->knownCount());
+        for (QPushButton* write : {page->saveButton(), page->markAllButton(), page->printButton()})
+            QVERIFY(!write->isEnabled());
+        QVERIFY(!page->offlineNotice()->isVisibleTo(page.get()));
+        QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
+        page->dateChip()->setFocus();
+        QTest::keyClick(page->dateChip(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(snackText(page.get()), QStringLiteral("The register cannot be saved. ") + reason);
+        QCOMPARE(f.shellShortcuts, 0);
+    }
+
+    // On a taken day a student the server holds no record of is not marked and not counted as present;
+    // a save sends the marks there are, and a mark the teacher then keys counts.
+    void aStudentWithoutARecordIsNotCountedAsPresent() {
+        RegisterFixture f;
+        f.online(studentsOf(4), R"([{"student":"s1","status":"PRESENT"},{"student":"s2","status":"PRESENT"},
+                                    {"student":"s3","status":"ABSENT"}])");
+        auto page = f.open();
+        QCOMPARE(statuses(*page), QStringLiteral("ppa-"));
+        QCOMPARE(page->figures(),
+                 (QStringList{"Total Students: 4", "Present (50%): 2", "Absent: 1", "Late: 0", "Leave: 0"}));
+        QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(saved.wait(5000));
+        const Json body = Json::parse(f.backend.requestsTo("POST", kSave)[0].body.toStdString());
+        QCOMPARE(body["records"].size(), 3u);
+        QCOMPARE(body["records"][2], Json::parse(R"({"student":"s3","status":"ABSENT","remarks":""})"));
+        page->registerView()->focusRow(3);
+        QTest::keyClick(page->registerView(), Qt::Key_L);
+        QCOMPARE(page->figures().at(3), QStringLiteral("Late: 1"));
+        QVERIFY(page->isModified());
     }
 
     // Right after a switch, until the new school's classes answer, the pickers offer nothing of the
@@ -633,8 +788,9 @@ private Q_SLOTS:
         QFETCH(int, present);
         QFETCH(QString, label);
         Json marks = Json::array();
-        for (int i = present + 1; i <= rows; ++i)
-            marks.push_back({{"student", "s" + std::to_string(i)}, {"status", "ABSENT"}});
+        for (int i = 1; i <= rows; ++i)
+            marks.push_back(
+                {{"student", "s" + std::to_string(i)}, {"status", i <= present ? "PRESENT" : "ABSENT"}});
         RegisterFixture f;
         f.online(studentsOf(rows), QByteArray::fromStdString(marks.dump()));
         auto page = f.open();
@@ -661,6 +817,25 @@ private Q_SLOTS:
                  QStringLiteral("Successfully recorded 2 attendance marks online on cloud server."));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Success);
         QCOMPARE(page->saveButton()->text(), QStringLiteral("Save Attendance (Ctrl+S)"));
+    }
+
+    // What a save tells agrees with its count: one mark, one student.
+    void aSaveOfOneSaysOne() {
+        RegisterFixture f;
+        f.online(studentsOf(1));
+        f.withStore();
+        auto page = f.open();
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Successfully recorded 1 attendance mark online on cloud server."));
+        f.makeServerUnreachable();
+        page->save();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("The server could not be reached. The register of 1 student is saved on this "
+                                "computer and will be sent when the server is reachable."));
     }
 
     // While the register waits for the server's answer, a school switch is refused with it named.
@@ -713,6 +888,7 @@ private Q_SLOTS:
         AppDatabase* database = &f.withStore();
         for (const char* id : {"L1", "L2", "L3"}) {
             StudentsTableCompanion student = sampleStudent(QString::fromLatin1(id));
+            student.tenantId = QStringLiteral("t-42");
             student.className = QString::fromLatin1(id == QByteArray("L3") ? "Grade 9" : "Grade 10");
             student.sectionName = QStringLiteral("A");
             awaitTask(database->insert(student));
@@ -721,8 +897,10 @@ private Q_SLOTS:
             QStringLiteral("old"), QStringLiteral("t-42"), QStringLiteral("L2"), QDateTime::currentDateTime(),
             QStringLiteral("late"))));
         auto page = f.open();
-        QCOMPARE(statuses(*page), QStringLiteral("pl"));
+        QCOMPARE(statuses(*page), QStringLiteral("-l"));
         QCOMPARE(page->registerModel()->rows()[0].admissionNumber, QStringLiteral("A-L1"));
+        page->registerView()->focusRow(0);
+        QTest::keyClick(page->registerView(), Qt::Key_P);
 
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
@@ -1026,6 +1204,7 @@ private Q_SLOTS:
              {std::pair{"L1", 101}, std::pair{"L2", 102}, std::pair{"L3", 0}}) {
             StudentsTableCompanion student = sampleStudent(
                 QString::fromLatin1(localId), remoteId ? std::optional<qint64>(remoteId) : std::nullopt);
+            student.tenantId = QStringLiteral("t-42");
             student.className = QStringLiteral("Grade 10");
             student.sectionName = QStringLiteral("A");
             awaitTask(store.insert(student));
@@ -1038,7 +1217,7 @@ private Q_SLOTS:
         f.makeServerUnreachable();
         auto page = f.open();
         QCOMPARE(page->currentArea(), page->registerView()->parentWidget());
-        QCOMPARE(statuses(*page), QStringLiteral("lap"));
+        QCOMPARE(statuses(*page), QStringLiteral("la-"));
         QStringList ids;
         for (const AttendanceRowModel& row : page->registerModel()->rows())
             ids << row.student;

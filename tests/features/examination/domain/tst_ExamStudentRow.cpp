@@ -36,13 +36,14 @@ private Q_SLOTS:
                                 << "";
         QTest::newRow("max is A+") << 100.0 << std::optional(100.0) << "A+"
                                    << "";
-        QTest::newRow("-1") << 100.0 << std::optional(-1.0) << "F" << range100;
-        QTest::newRow("max + 0.5") << 100.0 << std::optional(100.5) << "A+" << range100;
-        QTest::newRow("NaN") << 100.0 << std::optional(nan) << "F" << range100;
+        // A mark out of range has no grade until corrected.
+        QTest::newRow("-1") << 100.0 << std::optional(-1.0) << "-" << range100;
+        QTest::newRow("max + 0.5") << 100.0 << std::optional(100.5) << "-" << range100;
+        QTest::newRow("NaN") << 100.0 << std::optional(nan) << "-" << range100;
         QTest::newRow("45 of 50") << 50.0 << std::optional(45.0) << "A+"
                                   << "";
         QTest::newRow("max written whole")
-            << 49.5 << std::optional(60.0) << "A+" << QStringLiteral("Marks must be between 0 and 50");
+            << 49.5 << std::optional(60.0) << "-" << QStringLiteral("Marks must be between 0 and 50");
     }
     void gradeAndRange() {
         QFETCH(double, max);

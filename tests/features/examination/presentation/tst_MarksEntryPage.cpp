@@ -9,6 +9,7 @@
 #include "features/examination/presentation/MarksEntryPage.h"
 #include "features/examination/presentation/MarksSheetDelegate.h"
 #include "features/examination/presentation/MarksSheetModel.h"
+#include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -16,6 +17,7 @@
 #include "support/SignedInFixture.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
+#include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -163,9 +165,10 @@ private Q_SLOTS:
         QTest::newRow("blanks around 45") << " 45 " << std::optional(45.0) << "F" << 0xFFD32F2Fu << "";
         QTest::newRow("90") << "90" << std::optional(90.0) << "A+" << 0xFF388E3Cu << "";
         QTest::newRow("59.9") << "59.9" << std::optional(59.9) << "D" << 0xFFEF6C00u << "";
-        QTest::newRow("101 of 100") << "101" << std::optional(101.0) << "A+" << 0xFF388E3Cu
+        // A mark out of range has no grade until corrected.
+        QTest::newRow("101 of 100") << "101" << std::optional(101.0) << "-" << 0xFF757575u
                                     << "Marks must be between 0 and 100";
-        QTest::newRow("nan") << "nan" << std::optional<double>() << "F" << 0xFFD32F2Fu
+        QTest::newRow("nan") << "nan" << std::optional<double>() << "-" << 0xFF757575u
                              << "Marks must be between 0 and 100";
     }
     void typing() {
@@ -367,6 +370,8 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isEnabled());
         QVERIFY(!page->printButton()->isEnabled());
         QVERIFY(!page->offlineNotice()->isVisibleTo(page.get()));
+        pressSave(page->searchField());
+        QCOMPARE(snackText(page.get()), QStringLiteral("The sheet cannot be saved. ") + page->bodyMessage());
         if (!picker.isEmpty()) {
             auto* box = page->findChild<QComboBox*>(picker);
             QCOMPARE(box->currentIndex(), -1);
@@ -385,26 +390,27 @@ private Q_SLOTS:
         QVERIFY(page->saveButton()->isEnabled());
     }
 
-    // A students read that fails after a good one of the same class and section keeps those students,
-    // marked as not current and with no figure; Retry from the notice reads them again. Another
-    // class, whose students were never read and which no local student stands in for, shows the
-    // failure without rows.
-    void aFailedReloadKeepsTheLastGoodStudents_data() {
+    // The sheet read again after a good read (Retry, or its reload), failing with the server answering
+    // an error or stopped: the last good lines stay, marked as not current, with no figure and nothing
+    // to save; Retry from the notice reads them again. Another sheet's failed read shows no lines of
+    // this one.
+    void aFailedReloadKeepsTheLastGoodLines_data() {
         QTest::addColumn<bool>("stopped");
         QTest::newRow("students answer 500") << false;
-        QTest::newRow("server stopped") << true;
+        QTest::newRow("server stopped, nothing on this computer") << true;
     }
-    void aFailedReloadKeepsTheLastGoodStudents() {
+    void aFailedReloadKeepsTheLastGoodLines() {
         QFETCH(bool, stopped);
         PageFixture f;
         auto page = f.open();
         ListStateView* states = page->listState();
+        typeMark(*page, 0, QStringLiteral("64"));
         if (stopped)
             f.makeServerUnreachable();
         else
             f.backend.on("GET", kStudents,
                          FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
-        page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
+        page->reload();
         PageFixture::settle(*page);
         QCOMPARE(states->state(), ListStateView::State::Failed);
         QCOMPARE(states->shownPage(), states->rowsPage());
@@ -414,24 +420,132 @@ private Q_SLOTS:
         QCOMPARE(page->sheet()->lines().size(), 3);
         QCOMPARE(page->figure("Total Students"), kUnknown);
         QCOMPARE(page->figure("Marks Recorded"), kUnknown);
-        QCOMPARE(page->scheduleId(), QStringLiteral("MIDTERM_EXAMINATION_2026-GRADE_10-SECTION_A-PHYSICS"));
+        QVERIFY(!states->knownCount());
+        QVERIFY(!page->saveButton()->isEnabled());
 
-        page->classSelector()->setCurrentIndex(1);
-        PageFixture::settle(*page);
-        QCOMPARE(states->shownPage(), states->failedPage());
-        QVERIFY(page->sheet()->lines().isEmpty());
+        QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("64"));
 
-        page->classSelector()->setCurrentIndex(0);
-        PageFixture::settle(*page);
-        QCOMPARE(states->shownPage(), states->rowsPage());
+        // Read again, the kept lines go with the mark typed on them: Retry asks first.
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         f.serveSheets();
         const auto retry = states->staleNotice()->findChild<QPushButton*>();
-        QTest::mouseClick(retry, Qt::LeftButton);
+        for (const bool discard : {false, true}) {
+            QTest::mouseClick(retry, Qt::LeftButton);
+            QTRY_VERIFY(ConfirmationDialog::current(page.get()));
+            ConfirmationDialog* question = ConfirmationDialog::current(page.get());
+            QVERIFY(question->text().endsWith(QStringLiteral("Reading the sheet again discards them.")));
+            QTest::mouseClick(discard ? question->yesButton() : question->noButton(), Qt::LeftButton);
+            QTRY_VERIFY(!ConfirmationDialog::current(page.get()));
+        }
+        QTRY_VERIFY(!page->isModified());
         PageFixture::settle(*page);
         QCOMPARE(states->state(), ListStateView::State::Loaded);
         QVERIFY(!states->staleNotice()->isVisibleTo(page.get()));
         QCOMPARE(page->figure("Total Students"), QStringLiteral("3"));
+
+        if (stopped)
+            f.makeServerUnreachable();
+        else
+            f.backend.on("GET", kStudents,
+                         FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
+        PageFixture::settle(*page);
+        QCOMPARE(states->shownPage(), states->failedPage());
+        QVERIFY(page->sheet()->lines().isEmpty());
+    }
+
+    // A mark out of range has no grade and stays out of the class average until corrected; its
+    // line says why.
+    void aMarkOutOfRangeStaysOutOfTheAverage() {
+        PageFixture f;
+        auto page = f.open();
+        typeMark(*page, 0, QStringLiteral("80"));
+        typeMark(*page, 1, QStringLiteral("105"));
+        QCOMPARE(gradeShown(*page, 1), QStringLiteral("-"));
+        QCOMPARE(page->figure("Class Average"), QStringLiteral("80.0%"));
+        QCOMPARE(
+            page->sheet()->index(1, MarksSheetModel::MarksColumn).data(MarksSheetModel::ValidationErrorRole),
+            QVariant(QStringLiteral("Marks must be between 0 and 100")));
+        typeMark(*page, 1, QStringLiteral("100"));
+        QCOMPARE(gradeShown(*page, 1), QStringLiteral("A+"));
+        QCOMPARE(page->figure("Class Average"), QStringLiteral("90.0%"));
+    }
+
+    // Marks not saved are asked about before another exam, class, section or subject, or a school
+    // switch, drops them: "Keep editing" keeps the sheet, its marks and the choices; "Discard changes"
+    // goes ahead. A saved sheet goes at once.
+    void aChangeThatWouldDropMarksAsksFirst_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("discard");
+        const QList<std::pair<const char*, const char*>> changes{{"exam", "Changing the exam session"},
+                                                                 {"class", "Changing the class"},
+                                                                 {"section", "Changing the section"},
+                                                                 {"subject", "Changing the subject"},
+                                                                 {"school", "Switching to School s2"}};
+        for (const auto& [change, action] : changes) {
+            QTest::addRow("%s, keep editing", change)
+                << QString::fromLatin1(change) << QString::fromLatin1(action) << false;
+            QTest::addRow("%s, discard changes", change)
+                << QString::fromLatin1(change) << QString::fromLatin1(action) << true;
+        }
+    }
+    void aChangeThatWouldDropMarksAsksFirst() {
+        QFETCH(QString, change);
+        QFETCH(QString, action);
+        QFETCH(bool, discard);
+        PageFixture f;
+        auto page = f.open();
+        typeMark(*page, 1, QStringLiteral("64"));
+        QVERIFY(page->isModified());
+        const QString schedule = page->scheduleId();
+        std::optional<QCoro::Task<bool>> switching;
+        if (change == QLatin1String("exam"))
+            page->examSelector()->setCurrentIndex(1);
+        else if (change == QLatin1String("class"))
+            page->classSelector()->setCurrentIndex(1);
+        else if (change == QLatin1String("section"))
+            page->sectionSelector()->setCurrentIndex(1);
+        else if (change == QLatin1String("subject"))
+            page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
+        else
+            switching.emplace(PlatformSwitchDialogs::switchSchool(
+                page.get(), QStringLiteral("s2"), QStringLiteral("s2"), QStringLiteral("School s2")));
+        QTRY_VERIFY(ConfirmationDialog::current(page.get()));
+        ConfirmationDialog* question = ConfirmationDialog::current(page.get());
+        QCOMPARE(question->text(),
+                 QStringLiteral("Not saved yet: the Mathematics marks of Grade 10 Section A for "
+                                "Midterm Examination 2026. %1 discards them.")
+                     .arg(action));
+        QTest::mouseClick(discard ? question->yesButton() : question->noButton(), Qt::LeftButton);
+        if (change == QLatin1String("school"))
+            QCOMPARE(awaitTask(std::move(*switching)), discard);
+        if (!discard) {
+            QTRY_COMPARE(page->scheduleId(), schedule);
+            QVERIFY(!ConfirmationDialog::current(page.get()));
+            QCOMPARE(page->sheet()->lines()[1].text, QStringLiteral("64"));
+            QVERIFY(page->isModified());
+            QVERIFY(page->saveButton()->isEnabled());
+            QCOMPARE(f.bloc().session()->tenant.id, QStringLiteral("s1"));
+            return;
+        }
+        QTRY_VERIFY(!page->isModified());
+        PageFixture::settle(*page);
+        QCOMPARE(page->scheduleId() == schedule, change == QLatin1String("school"));
+        QCOMPARE(page->sheet()->recordedCount(), 0);
+    }
+
+    void aSavedSheetHoldsNothingUnsaved() {
+        PageFixture f;
+        auto page = f.open();
+        typeMark(*page, 0, QStringLiteral("64"));
+        page->saveButton()->click();
+        QTRY_VERIFY(!page->isSaving());
+        QVERIFY(!page->isModified());
+        page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
+        QVERIFY(!ConfirmationDialog::current(page.get()));
+        PageFixture::settle(*page);
+        QCOMPARE(page->scheduleId(), QStringLiteral("MIDTERM_EXAMINATION_2026-GRADE_10-SECTION_A-PHYSICS"));
     }
 
     // A save, another subject, and back: the saved marks show again, under this school only.
@@ -695,7 +809,9 @@ private Q_SLOTS:
         slow.delay = 400ms;
         f.backend.on("GET", kStudents, slow);
         page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
-        QVERIFY(page->isLoading());
+        QTRY_VERIFY(ConfirmationDialog::current(page.get()));
+        QTest::mouseClick(ConfirmationDialog::current(page.get())->yesButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->isLoading());
         QVERIFY(!page->saveButton()->isEnabled());
         QVERIFY(!page->printButton()->isEnabled());
         pressSave(page->searchField());

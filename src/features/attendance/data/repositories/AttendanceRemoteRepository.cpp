@@ -1,9 +1,8 @@
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 
 #include "core/network/DioClient.h"
+#include "core/utils/JsonReader.h"
 #include "features/attendance/domain/AttendanceRegister.h"
-
-#include <stdexcept>
 
 using Json = nlohmann::ordered_json;
 
@@ -23,7 +22,7 @@ AttendanceRemoteRepository::fetchStudentAttendance(QString date) {
              results != body.end() && results->is_array())
         list = &*results;
     if (!list)
-        throw std::runtime_error("the server's answer holds no list of attendance marks");
+        throw JsonFormatError("the server's answer holds no list of attendance marks");
     QList<StudentAttendanceItemModel> marks;
     marks.reserve(static_cast<qsizetype>(list->size()));
     for (const Json& item : *list) {

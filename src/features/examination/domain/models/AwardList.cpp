@@ -1,5 +1,7 @@
 #include "features/examination/domain/models/AwardList.h"
 
+#include "core/utils/DisplayText.h"
+
 ExamResultCardPrintData AwardList::printData(const AwardListHeading& heading,
                                              const QList<ExamStudentRow>& rows, double maxMarks) {
     const double passing = 0.4 * maxMarks;
@@ -7,7 +9,7 @@ ExamResultCardPrintData AwardList::printData(const AwardListHeading& heading,
     data.schoolName = heading.schoolName;
     data.campusName = heading.campusName;
     data.examName = heading.examTitle;
-    data.studentName = QStringLiteral("Class Award List (%1 Students)").arg(rows.size());
+    data.studentName = QStringLiteral("Class Award List (%1)").arg(display::counted(rows.size(), u"Student"));
     data.rollNumber = QStringLiteral("All");
     data.admissionNumber = QStringLiteral("—");
     data.className = heading.className;

@@ -24,7 +24,7 @@ QString wholeNumberText(double value) {
 }
 
 void ExamStudentRow::calculateGrade() {
-    grade = gradeFor(marksObtained, maxMarks);
+    grade = gradeFor(hasValidMark() ? marksObtained : std::nullopt, maxMarks);
 }
 
 bool ExamStudentRow::hasValidMark() const {

@@ -13,8 +13,8 @@ struct ExamStudentRow {
     std::optional<double> marksObtained;
     QString grade = QStringLiteral("-");
 
-    // "-" without a mark; otherwise the first band the percentage reaches: 90 "A+", 80 "A", 70 "B",
-    // 60 "C", 50 "D", else "F" (a percentage that is not a number falls through to "F").
+    // "-" without a mark and for a mark out of range (it has no grade until corrected); otherwise the
+    // first band the percentage reaches: 90 "A+", 80 "A", 70 "B", 60 "C", 50 "D", else "F".
     void calculateGrade();
 
     // A mark that is absent or lies within 0 and maxMarks, both included. Not a number is invalid.

@@ -21,6 +21,8 @@ struct ExamMarksSheet {
     QString subjectName;
     QString className;
     QString sectionName;
+
+    bool operator==(const ExamMarksSheet&) const = default;
 };
 
 // The examination feature's only access to the local store: it reads a school's stored marks and

@@ -1,0 +1,206 @@
+#include "features/attendance/services/AttendanceRegisterReads.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/network/DioException.h"
+#include "core/network/FailureMessage.h"
+#include "core/network/NoAnswer.h"
+#include "core/network/WirePage.h"
+#include "core/sync/OutboxSummary.h"
+#include "core/utils/JsonReader.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/attendance/data/repositories/AttendanceLocalRepository.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
+#include "features/attendance/domain/AttendanceRoster.h"
+#include "features/students/data/repositories/StudentLocalRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Lands the lines read so far; false once a newer read, a forget() or the reads' end overtook them.
+using LandLines = std::function<bool(QList<AttendanceRowModel>)>;
+
+QCoro::Task<QList<RegisterClassChoice>> fetchClassChoices() {
+    QList<RegisterClassChoice> choices;
+    auto* academics = slIfRegistered<AcademicsRepository>();
+    if (!academics)
+        co_return choices;
+    QCoro::Task<QList<AcademicClassModel>> reading = academics->fetchClassesOrThrow();
+    const QList<AcademicClassModel> classes = co_await std::move(reading);
+    for (const AcademicClassModel& academicClass : classes) {
+        RegisterClassChoice choice{academicClass.id, academicClass.name, {}};
+        for (const SectionModel& section : academicClass.sections)
+            choice.sections.append({section.id, section.name});
+        choices.append(choice);
+    }
+    co_return choices;
+}
+
+// The class's students page by page, with the day's marks read beside them (they do not depend on
+// the students): each page lands the lines so far, and lines landed before the marks came land again
+// with them. The whole register, or none when a newer read overtook this one.
+QCoro::Task<std::optional<QList<AttendanceRowModel>>> readOnline(StudentRemoteRepository& students,
+                                                                 AttendanceRemoteRepository& marks,
+                                                                 RegisterSelection selection,
+                                                                 LandLines land) {
+    StudentQuery query;
+    query.classId = selection.classId;
+    query.sectionId = selection.sectionId;
+    QCoro::Task<QList<StudentAttendanceItemModel>> marksRead =
+        marks.fetchStudentAttendance(AttendanceBulk::dateKey(selection.date));
+    PageCursor pages = students.studentPages(std::move(query));
+    QList<StudentRemoteModel> listed;
+    std::optional<QList<StudentAttendanceItemModel>> dayMarks;
+    for (bool first = true;; first = false) {
+        std::optional<WirePage> page = co_await pages.next();
+        if (!page) {
+            if (first)
+                throw JsonFormatError("the server answered the students read without a list");
+            break;
+        }
+        listed.append(AttendanceRoster::inClass(StudentRemoteRepository::studentsOf(*page),
+                                                selection.className, selection.section));
+        if (!dayMarks && marksRead.isReady()) {
+            QList<StudentAttendanceItemModel> arrived = co_await std::move(marksRead);
+            dayMarks = std::move(arrived);
+        }
+        if (!land(AttendanceRoster::rows(listed, dayMarks.value_or(QList<StudentAttendanceItemModel>{}))))
+            co_return std::nullopt;
+    }
+    if (!dayMarks) {
+        QList<StudentAttendanceItemModel> arrived = co_await std::move(marksRead);
+        dayMarks = std::move(arrived);
+    }
+    co_return AttendanceRoster::rows(listed, *dayMarks);
+}
+
+// The register from this computer's store: the school's stored students of the class and the day's
+// stored marks.
+QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
+    QList<StudentsTableData> rows;
+    if (auto* local = slIfRegistered<StudentLocalRepository>())
+        rows = co_await local->getAllStudents();
+    // Schools may share a computer: another school's students are never this one's register.
+    if (!selection.school.isEmpty())
+        rows.removeIf(
+            [&selection](const StudentsTableData& row) { return row.tenantId != selection.school; });
+    QList<AttendanceTableData> stored;
+    if (auto* local = slIfRegistered<AttendanceLocalRepository>())
+        stored = co_await local->getAttendanceForDate(selection.date);
+    QList<StudentRemoteModel> students;
+    students.reserve(rows.size());
+    for (const StudentsTableData& row : rows)
+        students.append(AttendanceRoster::studentOf(row));
+    co_return AttendanceRoster::rows(
+        AttendanceRoster::inClass(students, selection.className, selection.section),
+        AttendanceRoster::marksOf(stored, rows));
+}
+
+bool hasLocalStore() {
+    return slIfRegistered<StudentLocalRepository>() && slIfRegistered<AttendanceLocalRepository>();
+}
+
+// Why a class the store holds no student of could not be read while the server was not reached.
+ReadFailure nothingStoredFor(const RegisterSelection& selection) {
+    return {ReadFailureKind::NotReached,
+            QStringLiteral("The students of %1 - %2 could not be read: the server could not be reached, "
+                           "and none of them are stored on this computer.")
+                .arg(selection.className, OutboxSummary::sectionLabel(selection.section))};
+}
+
+} // namespace
+
+AttendanceRegisterReads::AttendanceRegisterReads(QObject* parent)
+    : QObject(parent)
+    , m_classes(new ReadState<QList<RegisterClassChoice>>(this))
+    , m_lines(new ReadState<RegisterRead>(this)) {}
+
+QList<RegisterClassChoice> AttendanceRegisterReads::usualClasses() {
+    const QList<QPair<QString, QString>> sections{
+        {QString(), QStringLiteral("A")}, {QString(), QStringLiteral("B")}, {QString(), QStringLiteral("C")}};
+    return {{QString(), QStringLiteral("Grade 10"), sections},
+            {QString(), QStringLiteral("Grade 9"), sections},
+            {QString(), QStringLiteral("Grade 8"), sections}};
+}
+
+QList<RegisterClassChoice> AttendanceRegisterReads::choices() const {
+    if (m_classes->phase() == ReadStatus::Phase::Idle || (m_classes->isReading() && !m_classes->hasValue()))
+        return {};
+    if (m_classes->isKnown() && !m_classes->value()->isEmpty())
+        return *m_classes->value();
+    return usualClasses();
+}
+
+QCoro::Task<bool> AttendanceRegisterReads::readClasses() {
+    QCoro::Task<bool> reading = m_classes->read(&fetchClassChoices);
+    const bool landed = co_await std::move(reading);
+    co_return landed;
+}
+
+bool AttendanceRegisterReads::isWhole() const {
+    return m_lines->isCurrent() && m_lines->value()->whole;
+}
+
+QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection selection) {
+    QPointer<AttendanceRegisterReads> self(this);
+    if (!m_lines->value() || !(m_lines->value()->selection == selection))
+        m_lines->forget();
+    // Lines land as they come only where no good lines of this register are held to show meanwhile.
+    const bool inParts = !m_lines->hasValue();
+    qint64 ticket = m_lines->begin();
+    bool partLanded = false;
+    const LandLines land = [self, &ticket, &partLanded, inParts, selection](QList<AttendanceRowModel> lines) {
+        if (!self || !self->m_lines->isLatest(ticket))
+            return false;
+        if (!inParts)
+            return true;
+        if (!self->m_lines->succeed(ticket, RegisterRead{selection, std::move(lines), false, false}))
+            return false;
+        partLanded = true;
+        ticket = self->m_lines->begin();
+        return true;
+    };
+    std::optional<QList<AttendanceRowModel>> lines;
+    bool fromStore = false;
+    std::optional<ReadFailure> failure;
+    try {
+        auto* students = slIfRegistered<StudentRemoteRepository>();
+        auto* marks = slIfRegistered<AttendanceRemoteRepository>();
+        std::exception_ptr unanswered;
+        if (students && marks) {
+            try {
+                QCoro::Task<std::optional<QList<AttendanceRowModel>>> reading =
+                    readOnline(*students, *marks, selection, land);
+                lines = co_await std::move(reading);
+                if (!lines)
+                    co_return false;
+            } catch (const DioException& error) {
+                if (!isNoAnswer(error) || !hasLocalStore())
+                    throw;
+                unanswered = std::current_exception();
+            }
+        }
+        if (!lines) {
+            QCoro::Task<QList<AttendanceRowModel>> reading = readStored(selection);
+            lines = co_await std::move(reading);
+            fromStore = true;
+            if (unanswered && lines->isEmpty())
+                failure = nothingStoredFor(selection);
+        }
+    } catch (const std::exception& error) {
+        failure = ReadFailure::of(error);
+    }
+    if (!self || !m_lines->isLatest(ticket))
+        co_return false;
+    if (!failure)
+        co_return m_lines->succeed(ticket, RegisterRead{selection, std::move(*lines), true, fromStore});
+    // Lines of a register that did not come whole are no good read to keep.
+    if (partLanded) {
+        m_lines->forget();
+        ticket = m_lines->begin();
+    }
+    co_return m_lines->fail(ticket, std::move(*failure));
+}

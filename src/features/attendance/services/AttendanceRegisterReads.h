@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/network/ReadState.h"
+#include "features/attendance/domain/AttendanceRegister.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+// A class as the register's pickers offer it, with its sections (id, name). Ids are empty for the
+// usual class names.
+struct RegisterClassChoice {
+    QString id;
+    QString name;
+    QList<QPair<QString, QString>> sections;
+
+    bool operator==(const RegisterClassChoice&) const = default;
+};
+
+// What one read of the register asks for: the school, class, section and day.
+struct RegisterSelection {
+    QString school;
+    QString classId;
+    QString className;
+    QString sectionId;
+    QString section;
+    QDateTime date;
+
+    bool operator==(const RegisterSelection&) const = default;
+};
+
+// The register as read so far.
+struct RegisterRead {
+    RegisterSelection selection;
+    QList<AttendanceRowModel> lines;
+    bool whole = false;     // every student of the class is in, with the day's marks
+    bool fromStore = false; // this computer's store stood in for a server that could not be reached
+};
+
+// The attendance register's reads, without widgets: the school's classes for the pickers, and the
+// register of one class, section and day. The register comes from the server: the class's students
+// page by page with the day's marks read beside them. Where the server gives no answer and this
+// computer has a store, the school's stored students of the class and the day's stored marks stand
+// in; a class the store holds no student of is not known to be empty, so that read fails as not
+// reached. Any other failure is the read's failure.
+//
+// The first read of a register lands its lines page by page as they come (whole once the last page
+// and the marks are in); a read of the same register again keeps the last good lines until it has
+// them all. A read of another register first forgets what the last one gave.
+class AttendanceRegisterReads final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AttendanceRegisterReads)
+
+public:
+    explicit AttendanceRegisterReads(QObject* parent = nullptr);
+
+    ReadState<QList<RegisterClassChoice>>* classes() const { return m_classes; }
+    ReadState<RegisterRead>* lines() const { return m_lines; }
+
+    // What the pickers offer: the school's classes once read, or the usual class names where the
+    // school has none on the server or its classes could not be read; nothing while the classes are
+    // read for the first time.
+    QList<RegisterClassChoice> choices() const;
+    // Grade 10, Grade 9 and Grade 8, each with sections A, B and C.
+    static QList<RegisterClassChoice> usualClasses();
+
+    // Each is true when its read's answer (lines or failure) landed, false when a newer read, a
+    // forget() or the reads' end overtook it.
+    QCoro::Task<bool> readClasses();
+    QCoro::Task<bool> readRegister(RegisterSelection selection);
+
+    // The register read last is whole and current: its figures count and it may be saved.
+    bool isWhole() const;
+
+private:
+    ReadState<QList<RegisterClassChoice>>* m_classes;
+    ReadState<RegisterRead>* m_lines;
+};

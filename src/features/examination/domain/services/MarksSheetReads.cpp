@@ -1,0 +1,216 @@
+#include "features/examination/domain/services/MarksSheetReads.h"
+
+#include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
+#include "core/network/DioException.h"
+#include "core/network/NoAnswer.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+
+#include <QPointer>
+
+namespace {
+
+// The failure of a read, its reason after `what` ("The classes could not be loaded. ").
+ReadFailure failureOf(const QString& what, std::exception_ptr error) {
+    ReadFailure failure = ReadFailure::of(error);
+    failure.reason = what + failure.reason;
+    return failure;
+}
+
+// Lands `value`, or the failure after `what`, unless a newer read overtook `ticket`.
+template <typename T>
+bool land(ReadState<T>& state, qint64 ticket, std::optional<T> value, std::exception_ptr error,
+          const QString& what) {
+    if (error)
+        return state.fail(ticket, failureOf(what, error));
+    return state.succeed(ticket, std::move(*value));
+}
+
+QCoro::Task<MarksSheetClasses> fetchClasses(ExaminationService* service, QString tenantId) {
+    MarksSheetClasses read;
+    std::exception_ptr unanswered;
+    if (AcademicsRepository* academics = slIfRegistered<AcademicsRepository>()) {
+        try {
+            QCoro::Task<QList<AcademicClassModel>> reading = academics->fetchClassesOrThrow();
+            const QList<AcademicClassModel> models = co_await std::move(reading);
+            read.classes = MarksSheetChoices::fromServer(models);
+        } catch (const DioException& error) {
+            if (!isNoAnswer(error))
+                throw;
+            unanswered = std::current_exception();
+        }
+    }
+    if (read.classes.isEmpty() && service && !tenantId.isEmpty()) {
+        try {
+            QCoro::Task<QList<StudentsTableData>> reading = service->getLocalStudents(tenantId);
+            const QList<StudentsTableData> local = co_await std::move(reading);
+            read.classes = MarksSheetChoices::fromLocalStudents(local);
+        } catch (const std::exception&) {
+            // The sheet's own read reports a store that cannot be read.
+        }
+    }
+    if (unanswered && read.classes.isEmpty())
+        std::rethrow_exception(unanswered);
+    read.offline = static_cast<bool>(unanswered);
+    co_return read;
+}
+
+QCoro::Task<MarksSheetSubjects> fetchSubjects(std::optional<SheetClassChoice> chosen) {
+    MarksSheetSubjects read;
+    AcademicsRepository* academics = slIfRegistered<AcademicsRepository>();
+    if (academics && chosen && !chosen->id.isEmpty()) {
+        try {
+            QCoro::Task<QList<ClassSubjectModel>> reading = academics->fetchClassSubjectsOrThrow(chosen->id);
+            const QList<ClassSubjectModel> mapped = co_await std::move(reading);
+            for (const ClassSubjectModel& subject : mapped) {
+                const QString name = subject.subjectName.trimmed();
+                if (subject.isActive && !name.isEmpty() && !read.subjects.contains(name))
+                    read.subjects.append(name);
+            }
+        } catch (const DioException& error) {
+            if (!isNoAnswer(error))
+                throw;
+            read.offline = true;
+        }
+    }
+    if (read.subjects.isEmpty())
+        read.subjects = MarksSheetChoices::fixedSubjects();
+    co_return read;
+}
+
+// The students of the chosen class and section, from the server or, where the class has no server id
+// or the server is not reached, from the school's local rows; without a chosen class, none.
+QCoro::Task<MarksSheetRead> fetchStudents(ExaminationService* service, MarksSheetQuery query) {
+    MarksSheetRead read{query, {}, {}, false};
+    if (!query.chosenClass)
+        co_return read;
+    const SheetClassChoice& chosen = *query.chosenClass;
+    std::exception_ptr unanswered;
+    StudentRemoteRepository* remote = slIfRegistered<StudentRemoteRepository>();
+    if (remote && !chosen.id.isEmpty()) {
+        StudentQuery students;
+        students.classId = chosen.id;
+        if (query.section)
+            students.sectionId = query.section->id;
+        try {
+            QCoro::Task<QList<StudentRemoteModel>> reading = remote->readStudents(students);
+            read.students = co_await std::move(reading);
+            co_return read;
+        } catch (const DioException& error) {
+            if (!isNoAnswer(error))
+                throw;
+            unanswered = std::current_exception();
+        }
+    }
+    if (service && !query.sheet.tenantId.isEmpty()) {
+        QCoro::Task<QList<StudentsTableData>> reading = service->getLocalStudents(query.sheet.tenantId);
+        const QList<StudentsTableData> rows = co_await std::move(reading);
+        for (const StudentsTableData& row : rows) {
+            if (row.className.trimmed().compare(chosen.name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (query.section && !query.section->matches(row.sectionName))
+                continue;
+            StudentRemoteModel student = StudentRemoteModel::fromLocalRow(row);
+            student.id = studentIdOf(row);
+            read.students.append(std::move(student));
+        }
+    }
+    if (unanswered && read.students.isEmpty())
+        std::rethrow_exception(unanswered);
+    read.offline = static_cast<bool>(unanswered);
+    co_return read;
+}
+
+QCoro::Task<QList<ExamMarksTableData>> fetchStored(ExaminationService* service, ExamMarksSheet sheet) {
+    if (!service)
+        throw StateError(QStringLiteral("The local store is not available."));
+    if (sheet.tenantId.isEmpty())
+        co_return QList<ExamMarksTableData>();
+    QCoro::Task<QList<ExamMarksTableData>> reading =
+        service->getMarksForSchedule(sheet.tenantId, sheet.examScheduleId);
+    co_return co_await std::move(reading);
+}
+
+QString studentsWhat(const MarksSheetQuery& query) {
+    QString sheet = query.chosenClass ? query.chosenClass->name : QString();
+    if (query.section)
+        sheet += QLatin1Char(' ') + query.section->label();
+    return QStringLiteral("The students of %1 could not be loaded. ").arg(sheet);
+}
+
+} // namespace
+
+MarksSheetReads::MarksSheetReads(ExaminationService* service, QObject* parent)
+    : QObject(parent)
+    , m_service(service)
+    , m_classes(new ReadState<MarksSheetClasses>(this))
+    , m_subjects(new ReadState<MarksSheetSubjects>(this))
+    , m_sheet(new ReadState<MarksSheetRead>(this)) {}
+
+QCoro::Task<bool> MarksSheetReads::readClasses(QString tenantId) {
+    QPointer<MarksSheetReads> self(this);
+    const qint64 ticket = m_classes->begin();
+    std::optional<MarksSheetClasses> value;
+    std::exception_ptr error;
+    try {
+        QCoro::Task<MarksSheetClasses> reading = fetchClasses(m_service, tenantId);
+        value = co_await std::move(reading);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    co_return land(*m_classes, ticket, std::move(value), error,
+                   QStringLiteral("The classes could not be loaded. "));
+}
+
+QCoro::Task<bool> MarksSheetReads::readSubjects(std::optional<SheetClassChoice> chosen) {
+    QPointer<MarksSheetReads> self(this);
+    // Another class's subjects and sheet are not this one's.
+    m_subjects->forget();
+    m_sheet->forget();
+    const qint64 ticket = m_subjects->begin();
+    std::optional<MarksSheetSubjects> value;
+    std::exception_ptr error;
+    try {
+        QCoro::Task<MarksSheetSubjects> reading = fetchSubjects(chosen);
+        value = co_await std::move(reading);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    const QString what =
+        QStringLiteral("The subjects of %1 could not be loaded. ").arg(chosen ? chosen->name : QString());
+    co_return land(*m_subjects, ticket, std::move(value), error, what);
+}
+
+QCoro::Task<bool> MarksSheetReads::readSheet(MarksSheetQuery query) {
+    QPointer<MarksSheetReads> self(this);
+    if (!m_sheet->value() || !(m_sheet->value()->query == query))
+        m_sheet->forget();
+    const qint64 ticket = m_sheet->begin();
+    std::optional<MarksSheetRead> value;
+    std::exception_ptr error;
+    QString what = studentsWhat(query);
+    try {
+        QCoro::Task<MarksSheetRead> students = fetchStudents(m_service, query);
+        value = co_await std::move(students);
+        // Without the stored marks no line can be shown: a save would put empty marks over them.
+        what = QStringLiteral("Could not read the stored marks: ");
+        QCoro::Task<QList<ExamMarksTableData>> stored = fetchStored(m_service, query.sheet);
+        value->stored = co_await std::move(stored);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    co_return land(*m_sheet, ticket, std::move(value), error, what);
+}
+
+bool MarksSheetReads::isOffline() const {
+    return (m_classes->isKnown() && m_classes->value()->offline) ||
+           (m_subjects->isKnown() && m_subjects->value()->offline) ||
+           (m_sheet->isKnown() && m_sheet->value()->offline);
+}

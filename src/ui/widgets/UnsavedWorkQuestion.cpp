@@ -1,0 +1,29 @@
+#include "ui/widgets/UnsavedWorkQuestion.h"
+
+#include "core/utils/UnsavedWork.h"
+#include "ui/widgets/ConfirmationDialog.h"
+
+#include <QWidget>
+
+namespace unsavedwork {
+
+QCoro::Task<bool> mayDiscard(QWidget* anchor, QStringList edits, QString action) {
+    if (edits.isEmpty())
+        co_return true;
+    const ConfirmationDialog::Question question{.title = QStringLiteral("Discard unsaved changes?"),
+                                                .text = QStringLiteral("Not saved yet: %1. %2 discards them.")
+                                                            .arg(edits.join(QStringLiteral("; ")), action),
+                                                .noLabel = QStringLiteral("Keep editing"),
+                                                .yesLabel = QStringLiteral("Discard changes"),
+                                                .destructive = true};
+    const bool discard = co_await ConfirmationDialog::ask(anchor, question);
+    co_return discard;
+}
+
+QCoro::Task<bool> mayDiscardAll(QWidget* anchor, QString action) {
+    QStringList edits = UnsavedWork::heldUnder(anchor ? anchor->window() : nullptr);
+    const bool discard = co_await mayDiscard(anchor, std::move(edits), std::move(action));
+    co_return discard;
+}
+
+} // namespace unsavedwork

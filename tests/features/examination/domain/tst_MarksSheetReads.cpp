@@ -1,0 +1,188 @@
+#include "core/di/ServiceLocator.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/examination/domain/services/MarksSheetReads.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/AwaitTask.h"
+#include "support/BackendClient.h"
+#include "support/StoreRows.h"
+#include "support/TestStore.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(FakeResponse)
+
+namespace {
+const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+const QString kClassSubjects = QStringLiteral("/api/v1/academics/class-subjects/");
+const QString kStudents = QStringLiteral("/api/v1/students/");
+const QString kSchool = QStringLiteral("s1");
+
+const SheetClassChoice kGrade10{
+    QStringLiteral("c10"), QStringLiteral("Grade 10"), {{QStringLiteral("sa"), QStringLiteral("A")}}};
+
+MarksSheetQuery queryOf(const QString& subject, const SheetClassChoice& chosen = kGrade10) {
+    ExamMarksSheet sheet{kSchool, {},          QStringLiteral("Midterm Examination 2026"),
+                         subject, chosen.name, chosen.sections.value(0).label()};
+    sheet.examScheduleId =
+        MarksSheetChoices::scheduleIdFor(sheet.examTitle, sheet.className, sheet.sectionName, subject);
+    return {sheet, chosen, chosen.sections.value(0)};
+}
+
+// The server's repositories over a fake backend and this computer's store.
+struct ReadsFixture : BackendClient {
+    TestKeyStore keys;
+    std::unique_ptr<AppDatabase> database = makeTestDatabase(keys, dir.path());
+    ExaminationService service{*database};
+    MarksSheetReads reads{&service};
+
+    ReadsFixture() {
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.reset();
+        DioClient* shared = &client;
+        locator.registerLazySingleton<StudentRemoteRepository>(
+            [shared] { return std::make_unique<StudentRemoteRepository>(*shared); });
+        locator.registerLazySingleton<AcademicsRepository>(
+            [shared] { return std::make_unique<AcademicsRepository>(*shared); });
+        backend.on("GET", kClasses,
+                   FakeResponse::json(
+                       200, R"([{"id":"c10","name":"Grade 10","sections":[{"id":"sa","name":"A"}]}])"));
+        backend.on("GET", kClassSubjects, FakeResponse::json(200, "[]"));
+        backend.on(
+            "GET", kStudents,
+            FakeResponse::json(200, R"([{"id":101,"full_name":"Amna Khan","admission_number":"R-01"}])"));
+    }
+    ~ReadsFixture() { ServiceLocator::instance().reset(); }
+    ReadsFixture(const ReadsFixture&) = delete;
+    ReadsFixture& operator=(const ReadsFixture&) = delete;
+
+    void storeStudent(const QString& id, const QString& school, const QString& className) {
+        StudentsTableCompanion row = sampleStudent(id);
+        row.tenantId = school;
+        row.className = className;
+        row.sectionName = QStringLiteral("A");
+        awaitTask(database->insert(row));
+    }
+};
+} // namespace
+
+class MarksSheetReadsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each read's failure says what could not be read and is named for what happened; the reads that
+    // depended on a failed one hold nothing.
+    void aFailedReadSaysWhatCouldNotBeRead_data() {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<int>("kind");
+        const FakeResponse error = FakeResponse::json(500, R"({"detail":"A server error occurred."})");
+        QTest::newRow("classes answer 500")
+            << kClasses << error << "The classes could not be loaded. " << int(ReadFailureKind::ErrorAnswer);
+        QTest::newRow("subjects answer 500")
+            << kClassSubjects << error << "The subjects of Grade 10 could not be loaded. "
+            << int(ReadFailureKind::ErrorAnswer);
+        QTest::newRow("students answer 500")
+            << kStudents << error << "The students of Grade 10 Section A could not be loaded. "
+            << int(ReadFailureKind::ErrorAnswer);
+        QTest::newRow("students unreadable")
+            << kStudents << FakeResponse::json(200, "<html>ok</html>")
+            << "The students of Grade 10 Section A could not be loaded. " << int(ReadFailureKind::Unreadable);
+    }
+    void aFailedReadSaysWhatCouldNotBeRead() {
+        QFETCH(QString, failing);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, reason);
+        QFETCH(int, kind);
+        ReadsFixture f;
+        f.backend.on("GET", failing, answer);
+        QVERIFY(awaitTask(f.reads.readClasses(kSchool)));
+        QVERIFY(awaitTask(f.reads.readSubjects(kGrade10)));
+        QVERIFY(awaitTask(f.reads.readSheet(queryOf(QStringLiteral("Mathematics")))));
+        const ReadStatus* failed = failing == kClasses ? static_cast<const ReadStatus*>(f.reads.classes())
+                                   : failing == kClassSubjects
+                                       ? static_cast<const ReadStatus*>(f.reads.subjects())
+                                       : static_cast<const ReadStatus*>(f.reads.sheet());
+        QCOMPARE(failed->phase(), ReadStatus::Phase::Failed);
+        QVERIFY2(failed->failureReason().startsWith(reason), qPrintable(failed->failureReason()));
+        QCOMPARE(int(failed->failure()->kind), kind);
+        QVERIFY(!f.reads.isOffline());
+    }
+
+    // The store's marks of the sheet come with its students; a store that cannot be read fails the
+    // sheet, whose empty marks would otherwise be saved over the stored ones.
+    void theStoredMarksComeWithTheStudents() {
+        ReadsFixture f;
+        const MarksSheetQuery maths = queryOf(QStringLiteral("Mathematics"));
+        ExamMarksTableCompanion stored = ExamMarksTableCompanion::insert(
+            QStringLiteral("m1"), kSchool, maths.sheet.examScheduleId, QString(), QString(), QString(),
+            QString(), QStringLiteral("101"), QStringLiteral("Amna Khan"), QStringLiteral("R-01"));
+        stored.marksObtained = std::optional(72.0);
+        awaitTask(f.database->insert(stored));
+        QVERIFY(awaitTask(f.reads.readSheet(maths)));
+        QVERIFY(f.reads.sheet()->isCurrent());
+        QCOMPARE(f.reads.sheet()->value()->students.size(), 1);
+        QCOMPARE(f.reads.sheet()->value()->stored.size(), 1);
+
+        awaitTask(f.database->transaction([](DatabaseSession& session) {
+            session.connection().execute(
+                QStringLiteral("ALTER TABLE exam_marks_table RENAME TO moved_marks;"));
+        }));
+        QVERIFY(awaitTask(f.reads.readSheet(maths)));
+        QCOMPARE(f.reads.sheet()->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(f.reads.sheet()->failure()->kind, ReadFailureKind::Local);
+        QVERIFY(
+            f.reads.sheet()->failureReason().startsWith(QStringLiteral("Could not read the stored marks: ")));
+        // The same sheet read again keeps its last good read, not current.
+        QVERIFY(f.reads.sheet()->hasValue());
+        QVERIFY(!f.reads.sheet()->isKnown());
+    }
+
+    // Another sheet's read forgets what the last one gave at once; another class's subjects forget
+    // the sheet too.
+    void anotherSheetForgetsTheLast() {
+        ReadsFixture f;
+        QVERIFY(awaitTask(f.reads.readSheet(queryOf(QStringLiteral("Mathematics")))));
+        QCoro::Task<bool> physics = f.reads.readSheet(queryOf(QStringLiteral("Physics")));
+        QVERIFY(!f.reads.sheet()->hasValue());
+        QVERIFY(awaitTask(std::move(physics)));
+        QVERIFY(f.reads.sheet()->isCurrent());
+        QCoro::Task<bool> subjects = f.reads.readSubjects(kGrade10);
+        QVERIFY(!f.reads.sheet()->hasValue());
+        QVERIFY(awaitTask(std::move(subjects)));
+        QCOMPARE(f.reads.subjects()->value()->subjects, MarksSheetChoices::fixedSubjects());
+    }
+
+    // Unreached, the school's own local students stand in, and say so; nothing stored for the school
+    // leaves the failure as not reached.
+    void withoutAnAnswerTheSchoolsStudentsStandIn_data() {
+        QTest::addColumn<QString>("storedSchool");
+        QTest::addColumn<bool>("standsIn");
+        QTest::newRow("this school's") << kSchool << true;
+        QTest::newRow("another school's") << QStringLiteral("s2") << false;
+    }
+    void withoutAnAnswerTheSchoolsStudentsStandIn() {
+        QFETCH(QString, storedSchool);
+        QFETCH(bool, standsIn);
+        ReadsFixture f;
+        f.storeStudent(QStringLiteral("l1"), storedSchool, QStringLiteral("Grade 7"));
+        f.makeServerUnreachable();
+        QVERIFY(awaitTask(f.reads.readClasses(kSchool)));
+        if (!standsIn) {
+            QCOMPARE(f.reads.classes()->failure()->kind, ReadFailureKind::NotReached);
+            return;
+        }
+        QVERIFY(f.reads.isOffline());
+        const QList<SheetClassChoice> classes = f.reads.classes()->value()->classes;
+        QCOMPARE(classes.size(), 1);
+        QVERIFY(awaitTask(f.reads.readSubjects(classes[0])));
+        QVERIFY(awaitTask(f.reads.readSheet(queryOf(QStringLiteral("Mathematics"), classes[0]))));
+        QVERIFY(f.reads.sheet()->isCurrent());
+        QCOMPARE(f.reads.sheet()->value()->students.size(), 1);
+        QVERIFY(f.reads.sheet()->value()->offline == false); // a class without a server id is read here
+        QVERIFY(f.reads.isOffline());
+    }
+};
+
+QTEST_MAIN(MarksSheetReadsTest)
+#include "tst_MarksSheetReads.moc"
