@@ -16,8 +16,19 @@ FeeRowContent FeeInvoiceListModel::rowContent(const FeeInvoiceModel& invoice, bo
     row.figures = {{QStringLiteral("Bal: ") + invoice.formattedBalance(), 13, true,
                     owes ? feesparts::kDarkRed : feesparts::kDarkGreen},
                    {QStringLiteral("Total: ") + invoice.formattedTotal(), 11, false, {}}};
-    row.buttons = {{kDetailsButton, QStringLiteral("Details"), {}, false}};
-    if (owes && offersPayment)
-        row.buttons.append({kPayButton, QStringLiteral("Pay"), {}, true});
+    row.buttons = buttons(owes && offersPayment);
     return row;
+}
+
+QList<FeeRowContent::Button> FeeInvoiceListModel::buttons(bool offersPayment) const {
+    QList<FeeRowContent::Button> shown{{kDetailsButton, QStringLiteral("Details"), {}, false}};
+    if (offersPayment)
+        shown.append({kPayButton, QStringLiteral("Pay"), {}, true});
+    return shown;
+}
+
+std::array<qsizetype, 3> FeeInvoiceListModel::rowLengths(const FeeInvoiceModel& invoice) const {
+    return {invoice.invoiceNumber.size() + invoice.status.label().size(),
+            invoice.studentName.size() + invoice.studentNumber.size(),
+            std::max(feerows::amountLength(invoice.balance), feerows::amountLength(invoice.totalAmount))};
 }

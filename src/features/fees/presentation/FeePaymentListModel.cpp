@@ -33,8 +33,20 @@ QVariant FeePaymentListModel::data(const QModelIndex& index, int role) const {
     row.chips = {{payment.paymentMethod.label(), feesparts::kAccent}, {payment.status, state}};
     row.subtitle = payment.studentName + QStringLiteral(" \u00B7 Invoice: ") + payment.invoiceNumber +
                    QStringLiteral(" \u00B7 Date: ") + feesparts::dateText(payment.paymentDate);
-    row.figures = {
-        {payment.formattedAmount(), 14, true, completed ? feesparts::kDarkGreen : feesparts::kGrey}};
-    row.buttons = {{kReceiptButton, QStringLiteral("Receipt"), QStringLiteral("receipt"), false}};
+    row.figures = {{payment.formattedAmount(), 14, true, completed ? feesparts::kDarkGreen : QColor()}};
+    row.buttons = listButtons();
     return QVariant::fromValue(row);
+}
+
+QList<FeeRowContent::Button> FeePaymentListModel::listButtons() const {
+    return {{kReceiptButton, QStringLiteral("Receipt"), QStringLiteral("receipt"), false}};
+}
+
+QList<int> FeePaymentListModel::widestRows() const {
+    return feerows::longestRows(m_payments.size(), [this](qsizetype row) {
+        const FeePaymentModel& payment = m_payments.at(row);
+        return std::array<qsizetype, 3>{
+            payment.paymentNumber.size() + payment.paymentMethod.label().size() + payment.status.size(),
+            payment.studentName.size() + payment.invoiceNumber.size(), feerows::amountLength(payment.amount)};
+    });
 }

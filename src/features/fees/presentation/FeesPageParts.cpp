@@ -26,6 +26,10 @@ QColor statusColor(InvoiceStatus status) {
     return {0x9E, 0x9E, 0x9E};
 }
 
+QColor secondaryText() {
+    return AppTheme::current().textSecondary;
+}
+
 QString dateText(const QDateTime& value) {
     return documents::formatDate(value);
 }
@@ -46,7 +50,7 @@ QWidget* profileRow(const QString& label, const QString& value, QWidget* parent)
     layout->setContentsMargins(0, 2, 0, 2);
     auto* name = new QLabel(label, row);
     name->setTextFormat(Qt::PlainText);
-    name->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(kGrey)));
+    name->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(secondaryText())));
     auto* shown = new QLabel(value, row);
     shown->setObjectName(QStringLiteral("value:") + label);
     shown->setTextFormat(Qt::PlainText);

@@ -65,7 +65,8 @@ QWidget* InvoiceDetailsDialog::buildContent() {
         column->addWidget(feesparts::profileRow(label, value, content));
     };
     addRow(QStringLiteral("Student"), m_invoice.studentName);
-    addRow(QStringLiteral("Student Roll #"), m_invoice.studentNumber);
+    // The number the printed invoice and challan name the student by.
+    addRow(QStringLiteral("Admission Number"), m_invoice.studentNumber);
     addRow(QStringLiteral("Issue Date"), feesparts::dateText(m_invoice.issueDate));
     addRow(QStringLiteral("Due Date"), feesparts::dateText(m_invoice.dueDate));
     addRow(QStringLiteral("Lifecycle Status"), m_invoice.status.label());
@@ -100,17 +101,22 @@ QWidget* InvoiceDetailsDialog::buildLineTable(QWidget* parent) {
     m_lines->setFocusPolicy(Qt::NoFocus);
     m_lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The theme's ground, lines and header band, so the table reads in either theme.
+    const ThemeColors& theme = AppTheme::current();
     m_lines->setStyleSheet(
-        QStringLiteral("QTableWidget { gridline-color: #BDBDBD; border: 1px solid #BDBDBD; "
-                       "font-size: 11px; } QTableWidget::item { padding: 6px; }"));
-    const auto put = [this](int row, int column, const QString& text, bool bold, bool right) {
+        QStringLiteral("QTableWidget { gridline-color: %1; border: 1px solid %1; border-radius: 0; "
+                       "background: %2; color: %3; font-size: 11px; } "
+                       "QTableWidget::item { padding: 6px; }")
+            .arg(AppTheme::css(theme.divider), AppTheme::css(theme.card), AppTheme::css(theme.text)));
+    const auto put = [this, &theme](int row, int column, const QString& text, bool bold, bool right) {
         auto* item = new QTableWidgetItem(text);
         item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         QFont font = m_lines->font();
         font.setBold(bold);
         item->setFont(font);
+        item->setForeground(theme.text);
         if (row == 0)
-            item->setBackground(QColor(0xEE, 0xEE, 0xEE));
+            item->setBackground(theme.appBar);
         m_lines->setItem(row, column, item);
     };
     put(0, 0, QStringLiteral("Category"), true, false);
