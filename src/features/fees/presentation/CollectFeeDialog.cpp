@@ -17,7 +17,6 @@
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FittingScrollArea.h"
-#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/MnemonicText.h"
 
 #include <QCheckBox>
@@ -155,15 +154,22 @@ QWidget* CollectFeeDialog::buildForm() {
     m_note->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;")
                               .arg(AppTheme::css(AppTheme::withAlpha(kWarningOrange, 30)),
                                    readableink::onCard(kWarningOrange).name()));
-    // The picker, "none unpaid" after a good read, or the list's failure with Retry.
-    m_listState =
-        new ListStateView(paymentField(QStringLiteral("Select Student Invoice *"), m_selector, form), m_note,
-                          {QStringLiteral("The unpaid invoices could not be loaded")}, form);
-    m_listState->setObjectName(QStringLiteral("collectInvoiceList"));
-    const auto unpaidRows = [this] { return m_unpaid->rowCount(); };
-    m_listState->follow(m_list.data(), unpaidRows, unpaidRows);
-    connect(m_listState, &ListStateView::retryRequested, this, &CollectFeeDialog::invoicesRetryRequested);
-    column->addWidget(m_listState);
+    // The picker, "none unpaid" after a good read, or the list's failure with Retry: one at a time,
+    // each taking only its own room in the form.
+    m_pickerField = paymentField(QStringLiteral("Select Student Invoice *"), m_selector, form);
+    column->addWidget(m_pickerField);
+    column->addWidget(m_note);
+    m_listReading = new QLabel(QStringLiteral("Reading the unpaid invoices\u2026"), form);
+    m_listReading->setObjectName(QStringLiteral("collectListReading"));
+    m_listReading->setStyleSheet(QStringLiteral("color: %1;").arg(feesparts::secondaryText().name()));
+    column->addWidget(m_listReading);
+    const feedialogparts::ReadNotice listNotice =
+        feedialogparts::readNotice(QStringLiteral("collectListNotice"), form);
+    m_listNotice = listNotice.frame;
+    m_listNoticeText = listNotice.text;
+    m_listRetry = listNotice.retry;
+    connect(m_listRetry, &QPushButton::clicked, this, &CollectFeeDialog::invoicesRetryRequested);
+    column->addWidget(m_listNotice);
 
     m_summary = new QFrame(form);
     m_summary->setObjectName(QStringLiteral("collectSummary"));
@@ -224,29 +230,35 @@ QWidget* CollectFeeDialog::buildForm() {
 
     m_amount->setText(m_selected ? m_selected->balance.toAmountString() : QStringLiteral("0.00"));
     showSummary();
+    showListState();
     return form;
 }
 
 QWidget* CollectFeeDialog::buildBalanceNotice(QWidget* parent) {
-    m_balanceNotice = new QFrame(parent);
-    m_balanceNotice->setObjectName(QStringLiteral("collectBalanceNotice"));
-    const ThemeColors& theme = AppTheme::current();
-    m_balanceNotice->setStyleSheet(
-        QStringLiteral("#collectBalanceNotice { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(AppTheme::tint(theme.warning), AppTheme::css(theme.warning)));
-    auto* row = new QHBoxLayout(m_balanceNotice);
-    row->setContentsMargins(12, 6, 8, 6);
-    m_balanceNoticeText = new QLabel(m_balanceNotice);
-    m_balanceNoticeText->setObjectName(QStringLiteral("collectBalanceNoticeText"));
-    m_balanceNoticeText->setTextFormat(Qt::PlainText);
-    m_balanceNoticeText->setWordWrap(true);
-    row->addWidget(m_balanceNoticeText, 1);
-    QPushButton* retry = feedialogparts::actionButton(QStringLiteral("Retry"), QStringLiteral("text"), {},
-                                                      QStringLiteral("collectBalanceRetry"), m_balanceNotice);
-    row->addWidget(retry, 0, Qt::AlignVCenter);
-    connect(retry, &QPushButton::clicked, this, [this] { readSelectedInvoice(); });
-    m_balanceNotice->hide();
+    const feedialogparts::ReadNotice notice =
+        feedialogparts::readNotice(QStringLiteral("collectBalanceNotice"), parent);
+    m_balanceNotice = notice.frame;
+    m_balanceNoticeText = notice.text;
+    connect(notice.retry, &QPushButton::clicked, this, [this] { readSelectedInvoice(); });
     return m_balanceNotice;
+}
+
+void CollectFeeDialog::showListState() {
+    const ReadStatus::Phase phase = m_list ? m_list->phase() : ReadStatus::Phase::Idle;
+    const bool listed = m_list && m_list->hasValue();
+    const bool unpaid = m_unpaid->rowCount() > 0;
+    // "None unpaid" only while the list is known; after a failed read the list says so instead.
+    m_pickerField->setVisible(listed && unpaid);
+    m_note->setVisible(m_list && m_list->isKnown() && !unpaid);
+    m_listReading->setVisible(phase == ReadStatus::Phase::Reading && !listed);
+    const bool failed = phase == ReadStatus::Phase::Failed;
+    if (failed)
+        m_listNoticeText->setText(
+            (listed && unpaid
+                 ? QStringLiteral("Not current: these invoices are from the last successful read. ")
+                 : QStringLiteral("The unpaid invoices could not be loaded. ")) +
+            m_list->failureReason());
+    m_listNotice->setVisible(failed);
 }
 
 void CollectFeeDialog::select(const std::optional<FeeInvoiceModel>& invoice) {
@@ -286,7 +298,7 @@ void CollectFeeDialog::followList() {
             select(firstChoice(*m_unpaid, *listed));
         m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
     }
-    m_listState->refresh();
+    showListState();
 }
 
 void CollectFeeDialog::followInvoiceRead() {
@@ -387,10 +399,9 @@ QCoro::Task<> CollectFeeDialog::submit() {
     m_stage = Stage::Confirming;
     const ConfirmationDialog::Question question{
         .title = QStringLiteral("Confirm Payment Submission"),
-        .text = QStringLiteral("Are you sure you want to record a collection of PKR ") +
-                amount->toAmountString() + QStringLiteral(" via ") + method.label() +
-                QStringLiteral(" for student ") + invoice.studentName + QStringLiteral(" against invoice ") +
-                invoice.invoiceNumber + u'?',
+        .text = QStringLiteral("Are you sure you want to record a collection of ") + formatCurrency(*amount) +
+                QStringLiteral(" via ") + method.label() + QStringLiteral(" for student ") +
+                invoice.studentName + QStringLiteral(" against invoice ") + invoice.invoiceNumber + u'?',
         .noLabel = QStringLiteral("Go Back"),
         .yesLabel = QStringLiteral("Yes, Record Payment"),
     };

@@ -14,7 +14,6 @@
 #include <optional>
 
 class FeeRemoteRepository;
-class ListStateView;
 class TransactionOutcomeVerifier;
 class PosQueueModel;
 class QCheckBox;
@@ -60,9 +59,12 @@ public:
 
     const std::optional<FeeInvoiceModel>& selectedInvoice() const { return m_selected; }
     QComboBox* invoiceSelector() const { return m_selector; }
-    // The picker's states over the page's invoice list: the picker, "none unpaid", or the failure.
-    ListStateView* invoiceListState() const { return m_listState; }
+    // What the form says of the page's invoice list: the picker, "none unpaid" (only while the list
+    // is known), the read still under way, or its failure with Retry.
+    QWidget* invoicePicker() const { return m_pickerField; }
     QLabel* noInvoicesNote() const { return m_note; }
+    QWidget* invoiceListNotice() const { return m_listNotice; }
+    QPushButton* invoiceListRetry() const { return m_listRetry; }
     // The chosen invoice's own read, and the line saying its balance is not current when it failed.
     const ReadState<FeeInvoiceModel>* invoiceRead() const { return m_invoiceRead; }
     QWidget* balanceNotice() const { return m_balanceNotice; }
@@ -115,6 +117,7 @@ private:
     // A newer read of the page's invoice list: the picker's balances, and the chosen invoice when
     // the list holds it, become what the server answered. What the cashier typed stays.
     void followList();
+    void showListState();
     // The chosen invoice's read landed or failed.
     void followInvoiceRead();
     // `read` is a newer read of the chosen invoice.
@@ -142,9 +145,13 @@ private:
     std::optional<FeeInvoiceModel> m_selected;
     Stage m_stage = Stage::Editing;
     PosQueueModel* m_unpaid = nullptr;
-    ListStateView* m_listState = nullptr;
+    QWidget* m_pickerField = nullptr;
     QComboBox* m_selector = nullptr;
     QLabel* m_note = nullptr;
+    QLabel* m_listReading = nullptr;
+    QWidget* m_listNotice = nullptr;
+    QLabel* m_listNoticeText = nullptr;
+    QPushButton* m_listRetry = nullptr;
     QWidget* m_balanceNotice = nullptr;
     QLabel* m_balanceNoticeText = nullptr;
     QLabel* m_notice = nullptr;

@@ -2,7 +2,11 @@
 
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace feedialogparts {
@@ -17,6 +21,27 @@ QPushButton* actionButton(const QString& text, const QString& variant, const QSt
                                                                                 : feesparts::kAccent));
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+ReadNotice readNotice(const QString& name, QWidget* parent) {
+    ReadNotice notice;
+    notice.frame = new QFrame(parent);
+    notice.frame->setObjectName(name);
+    const ThemeColors& theme = AppTheme::current();
+    notice.frame->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+            .arg(name, AppTheme::tint(theme.warning), AppTheme::css(theme.warning)));
+    auto* row = new QHBoxLayout(notice.frame);
+    row->setContentsMargins(12, 6, 8, 6);
+    notice.text = new QLabel(notice.frame);
+    notice.text->setTextFormat(Qt::PlainText);
+    notice.text->setWordWrap(true);
+    row->addWidget(notice.text, 1);
+    notice.retry = actionButton(QStringLiteral("Retry"), QStringLiteral("text"), {},
+                                name + QStringLiteral("Retry"), notice.frame);
+    row->addWidget(notice.retry, 0, Qt::AlignVCenter);
+    notice.frame->hide();
+    return notice;
 }
 
 } // namespace feedialogparts

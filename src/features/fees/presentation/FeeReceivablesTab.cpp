@@ -1,6 +1,7 @@
 #include "features/fees/presentation/FeeReceivablesTab.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/utils/DisplayText.h"
 #include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/presentation/CsvPreviewDialog.h"
 #include "features/fees/presentation/FeeListParts.h"
@@ -134,8 +135,7 @@ void FeeReceivablesTab::showRead() {
     };
     m_cards.at(TotalOutstanding)->setFigure(figure(report.totalOutstanding));
     m_cards.at(TotalOutstanding)
-        ->setCaption(known ? QString::number(report.totalInvoicesCount) + QStringLiteral(" unpaid invoices")
-                           : QString());
+        ->setCaption(known ? display::counted(report.totalInvoicesCount, u"unpaid invoice") : QString());
     m_cards.at(TotalOverdue)->setFigure(figure(report.totalOverdue));
     m_cards.at(Aging0To30)->setFigure(figure(report.aging0To30));
     m_cards.at(AgingOver60)->setFigure(figure(report.aging61To90 + report.agingOver90));

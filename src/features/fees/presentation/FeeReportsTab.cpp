@@ -1,6 +1,7 @@
 #include "features/fees/presentation/FeeReportsTab.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/utils/DisplayText.h"
 #include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/presentation/CsvPreviewDialog.h"
 #include "features/fees/presentation/FeesPage.h"
@@ -76,7 +77,7 @@ QWidget* methodTile(const PaymentMethodBreakdown& method, QWidget* parent) {
     total->setObjectName(QStringLiteral("tileTotal"));
     column->addWidget(total);
     auto* count =
-        styled(QString::number(method.count) + QStringLiteral(" transactions"),
+        styled(display::counted(method.count, u"transaction"),
                QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(theme.textMuted)), tile);
     count->setObjectName(QStringLiteral("tileCount"));
     column->addWidget(count);

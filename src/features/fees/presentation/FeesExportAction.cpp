@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/network/FailureMessage.h"
+#include "core/utils/DisplayText.h"
 #include "features/fees/presentation/FeesExportSheet.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/FeesPageParts.h"
@@ -12,7 +13,6 @@
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
 #include "features/productivity/presentation/ExportProgressDialog.h"
 #include "features/productivity/services/SecureExportService.h"
-#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QLoggingCategory>
@@ -63,6 +63,12 @@ QList<Export> exportsOf(FeesPage& page) {
     };
 }
 
+// "12 invoices", or "— invoices" for a count that was not read.
+QString countedOrUnknown(std::optional<int> count, QStringView noun) {
+    return count ? display::counted(*count, noun)
+                 : display::kUnknown.toString() + u' ' + display::noun(0, noun);
+}
+
 QList<FeesExportSheet::Option> optionsOf(const FeeReads& reads) {
     // A count of a list that could not be read is unknown, never 0.
     const ReadState<OutstandingReceivablesModel>& receivables = *reads.receivables();
@@ -75,13 +81,13 @@ QList<FeesExportSheet::Option> optionsOf(const FeeReads& reads) {
                                              : QString();
     return {
         {QStringLiteral("receipt"), QColor(0x0F, 0x62, 0xFE), QStringLiteral("Export Fee Invoices"),
-         ListStateView::countText(knownCount(*reads.invoices())) +
-             QStringLiteral(" invoices matching active filters")},
+         countedOrUnknown(knownCount(*reads.invoices()), u"invoice") +
+             QStringLiteral(" matching active filters")},
         {QStringLiteral("payments"), QColor(0x4C, 0xAF, 0x50), QStringLiteral("Export Fee Payments Ledger"),
-         ListStateView::countText(knownCount(*reads.payments())) + QStringLiteral(" transactions recorded")},
+         countedOrUnknown(knownCount(*reads.payments()), u"transaction") + QStringLiteral(" recorded")},
         {QStringLiteral("pending_actions"), kReceivablesOrange,
          QStringLiteral("Export Outstanding Receivables & Aging"),
-         ListStateView::countText(unpaid) + QStringLiteral(" overdue / unpaid items")},
+         countedOrUnknown(unpaid, u"overdue / unpaid item")},
         {QStringLiteral("analytics"), kSummaryPurple,
          QStringLiteral("Export Executive Financial Summary Statement"), period},
     };

@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/WriteInFlight.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
@@ -240,9 +241,10 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
     QPointer<FeesPage> self(this);
     const ConfirmationDialog::Question question{
         .title = QStringLiteral("Void Payment Confirmation"),
-        .text = QStringLiteral("Are you sure you want to VOID payment #") + payment.paymentNumber +
+        .text = QStringLiteral("Are you sure you want to VOID ") +
+                display::recordId(u"payment #", payment.paymentNumber) +
                 QStringLiteral("? This will reverse the amount (") + payment.formattedAmount() +
-                QStringLiteral(") on invoice #") + payment.invoiceNumber + u'.',
+                QStringLiteral(") on ") + display::recordId(u"invoice #", payment.invoiceNumber) + u'.',
         .noLabel = QStringLiteral("Cancel"),
         .yesLabel = QStringLiteral("Confirm Void"),
         .destructive = true,
@@ -252,7 +254,8 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
         co_return;
     if (details)
         details->reject();
-    const WriteInFlight voiding(QStringLiteral("the voiding of payment #") + payment.paymentNumber, this);
+    const WriteInFlight voiding(
+        QStringLiteral("the voiding of ") + display::recordId(u"payment #", payment.paymentNumber), this);
     std::optional<QString> failure;
     try {
         QCoro::Task<> request = m_fees.voidPayment(payment.id);
@@ -266,9 +269,9 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
         SnackBar::show(this, QStringLiteral("Failed to void payment: ") + *failure, SnackBar::Kind::Error);
         co_return;
     }
-    SnackBar::show(this,
-                   QStringLiteral("Payment #") + payment.paymentNumber + QStringLiteral(" has been voided."),
-                   SnackBar::Kind::Reversal);
+    SnackBar::show(
+        this, display::recordId(u"Payment #", payment.paymentNumber) + QStringLiteral(" has been voided."),
+        SnackBar::Kind::Reversal);
     m_reads->readPayments();
     m_reads->readInvoices();
 }

@@ -1,6 +1,6 @@
 #include "features/fees/presentation/FeesPageParts.h"
 
-#include "features/productivity/services/DocumentBlocks.h"
+#include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -31,17 +31,18 @@ QColor secondaryText() {
 }
 
 QString dateText(const QDateTime& value) {
-    return documents::formatDate(value);
+    return display::day(value);
 }
 
 QString periodText(const QString& start, const QString& end) {
     if (start.isEmpty() && end.isEmpty())
         return {};
     if (end.isEmpty())
-        return QStringLiteral("Period: from ") + start;
+        return QStringLiteral("Period: from ") + display::day(QStringView(start));
     if (start.isEmpty())
-        return QStringLiteral("Period: until ") + end;
-    return QStringLiteral("Period: ") + start + QStringLiteral(" to ") + end;
+        return QStringLiteral("Period: until ") + display::day(QStringView(end));
+    return QStringLiteral("Period: ") + display::day(QStringView(start)) + QStringLiteral(" to ") +
+           display::day(QStringView(end));
 }
 
 QWidget* profileRow(const QString& label, const QString& value, QWidget* parent) {

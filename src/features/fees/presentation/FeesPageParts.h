@@ -23,9 +23,10 @@ inline const QColor kGrey{0x75, 0x75, 0x75};
 QColor secondaryText();
 // The colour of an invoice status: its badge, its row icon and the tint behind that icon.
 QColor statusColor(InvoiceStatus status);
-// "dd-MMM-yyyy" in English whatever the system's language (05-Mar-2025).
+// A day as every screen writes one (05-Mar-2025).
 QString dateText(const QDateTime& value);
-// "Period: <start> to <end>", with only the end that the report names; empty when it names neither.
+// "Period: <start> to <end>" in the screens' day form (a text the server sent that is no date shows
+// as sent), with only the end that the report names; empty when it names neither.
 QString periodText(const QString& start, const QString& end);
 
 // A label at the left (grey, 12) and a value at the right (12, semi-bold). The value label is

@@ -1,5 +1,7 @@
 #include "features/fees/presentation/InvoiceDetailsDialog.h"
 
+#include "core/utils/DisplayText.h"
+#include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppTheme.h"
@@ -14,19 +16,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-// The line table writes amounts without grouping: PKR 1500.00.
-QString lineAmount(const Money& amount) {
-    return QStringLiteral("PKR ") + amount.format(2);
-}
-} // namespace
-
 InvoiceDetailsDialog::InvoiceDetailsDialog(QWidget* anchor, FeeInvoiceModel invoice)
     : OverlayDialog(anchor, kContentWidth + 48)
     , m_invoice(std::move(invoice)) {
     setObjectName(QStringLiteral("invoiceDetailsDialog"));
     panelLayout()->addWidget(buildHeader(QStringLiteral("receipt"), feesparts::kAccent,
-                                         QStringLiteral("Invoice #") + m_invoice.invoiceNumber, {}, false));
+                                         display::recordId(u"Invoice #", m_invoice.invoiceNumber), {},
+                                         false));
     panelLayout()->addWidget(fittingScrollArea(buildContent(), panel()), 1);
 
     m_actions = new QHBoxLayout;
@@ -127,8 +123,8 @@ QWidget* InvoiceDetailsDialog::buildLineTable(QWidget* parent) {
         const InvoiceItemModel& line = m_invoice.items.at(i);
         put(i + 1, 0, line.feeCategoryName, false, false);
         put(i + 1, 1, line.description, false, false);
-        put(i + 1, 2, lineAmount(line.amount), false, true);
-        put(i + 1, 3, lineAmount(line.finalAmount), true, true);
+        put(i + 1, 2, formatCurrency(line.amount), false, true);
+        put(i + 1, 3, formatCurrency(line.finalAmount), true, true);
     }
     m_lines->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_lines->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);

@@ -1,5 +1,6 @@
 #include "features/fees/presentation/PaymentDetailsDialog.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
@@ -15,7 +16,8 @@ PaymentDetailsDialog::PaymentDetailsDialog(QWidget* anchor, FeePaymentModel paym
     , m_payment(std::move(payment)) {
     setObjectName(QStringLiteral("paymentDetailsDialog"));
     panelLayout()->addWidget(buildHeader(QStringLiteral("receipt"), feesparts::kAccent,
-                                         QStringLiteral("Payment #") + m_payment.paymentNumber, {}, false));
+                                         display::recordId(u"Payment #", m_payment.paymentNumber), {},
+                                         false));
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);

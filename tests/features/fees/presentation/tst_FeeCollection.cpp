@@ -339,9 +339,9 @@ private Q_SLOTS:
         FeesPage* page = f.openPage();
         CollectFeeDialog* empty = CounterFixture::openDialog(page);
         QVERIFY(empty);
-        QCOMPARE(empty->invoiceListState()->shownPage(), empty->invoiceListState()->emptyPage());
         QVERIFY(empty->noInvoicesNote()->isVisibleTo(empty));
-        QVERIFY(!empty->invoiceSelector()->isVisibleTo(empty));
+        QVERIFY(!empty->invoicePicker()->isVisibleTo(empty));
+        QVERIFY(!empty->invoiceListNotice()->isVisibleTo(empty));
         QVERIFY(!empty->summary()->isVisibleTo(empty));
         QCOMPARE(empty->amountField()->text(), QStringLiteral("0.00"));
         QVERIFY(!empty->confirmButton()->isEnabled());
@@ -431,9 +431,9 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(question);
-        const QString amount = Money::parse(typed)->toAmountString();
+        const QString amount = formatCurrency(*Money::parse(typed));
         QCOMPARE(question->text(),
-                 QStringLiteral("Are you sure you want to record a collection of PKR ") + amount +
+                 QStringLiteral("Are you sure you want to record a collection of ") + amount +
                      QStringLiteral(" via Cash for student Sara Khan against invoice INV-1?"));
         QTest::mouseClick(question->noButton(), Qt::LeftButton);
         QTRY_VERIFY(!ConfirmationDialog::current(page));
@@ -534,6 +534,10 @@ private Q_SLOTS:
             QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
             auto* shown = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
             QCOMPARE(shown->messageLabel()->text(), message);
+            // It names the payment it is about.
+            QCOMPARE(valueOf(shown, "Invoice:"), QStringLiteral("INV-1"));
+            QCOMPARE(valueOf(shown, "Student:"), QStringLiteral("Sara Khan"));
+            QCOMPARE(valueOf(shown, "Amount:"), QStringLiteral("PKR 400.00"));
             QVERIFY(!shown->verdictLabel()->isVisible());
             QVERIFY(snackText(page).isEmpty());
             return;
@@ -592,7 +596,7 @@ private Q_SLOTS:
                 QCOMPARE(uncertain->verifyButton()->text(), QStringLiteral("Verifying with Server..."));
                 QTRY_VERIFY(!uncertain->isVerifying());
                 QCOMPARE(uncertain->verdictLabel()->text(),
-                         QStringLiteral("Verified: Matching payment of PKR 1500.00 found on server."));
+                         QStringLiteral("Verified: Matching payment of PKR 1,500.00 found on server."));
                 QTRY_VERIFY(f.backend.count("GET", PaymentLedger::kInvoices) > invoiceReads);
                 // A second check replaces the verdict and changes nothing on the server.
                 QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
@@ -931,9 +935,11 @@ private Q_SLOTS:
             f.backend.on("GET", PaymentLedger::kInvoices, FakeResponse::json(500, "{}"));
         FeesPage* page = f.openPage();
         CollectFeeDialog* dialog = CounterFixture::openDialog(page);
-        ListStateView* list = dialog->invoiceListState();
-        QCOMPARE(list->shownPage(), list->failedPage());
-        QVERIFY(!list->failedPage()->message().isEmpty());
+        QVERIFY(dialog->invoiceListNotice()->isVisibleTo(dialog));
+        const QString notice = dialog->invoiceListNotice()->findChild<QLabel*>()->text();
+        QVERIFY2(notice.startsWith(QStringLiteral("The unpaid invoices could not be loaded. ")),
+                 qPrintable(notice));
+        QVERIFY(!dialog->invoicePicker()->isVisibleTo(dialog));
         QVERIFY(!dialog->noInvoicesNote()->isVisibleTo(dialog));
         QVERIFY(!dialog->summary()->isVisibleTo(dialog));
         QVERIFY(!dialog->confirmButton()->isEnabled());
@@ -945,12 +951,25 @@ private Q_SLOTS:
                 "GET", PaymentLedger::kInvoices,
                 FakeResponse::json(
                     200, QByteArray::fromStdString(Json::array({invoice(3101, "INV-1", "1500.00")}).dump())));
-        QTest::mouseClick(list->failedPage()->retryButton(), Qt::LeftButton);
-        QTRY_COMPARE(list->shownPage(), list->rowsPage());
+        QTest::mouseClick(dialog->invoiceListRetry(), Qt::LeftButton);
+        QTRY_VERIFY(dialog->invoicePicker()->isVisibleTo(dialog));
+        QVERIFY(!dialog->invoiceListNotice()->isVisibleTo(dialog));
         QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3101"));
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("1500.00"));
         QVERIFY(dialog->confirmButton()->isEnabled());
         QCOMPARE(dialog->invoiceSelector()->currentIndex(), 0);
+
+        // A reload that fails after that keeps the picker, saying it is not current.
+        if (stopped)
+            f.makeServerUnreachable();
+        else
+            f.backend.on("GET", PaymentLedger::kInvoices, FakeResponse::json(500, "{}"));
+        page->reads().readInvoices();
+        QTRY_VERIFY(dialog->invoiceListNotice()->isVisibleTo(dialog));
+        const QString stale = dialog->invoiceListNotice()->findChild<QLabel*>()->text();
+        QVERIFY2(stale.startsWith(QStringLiteral("Not current:")), qPrintable(stale));
+        QVERIFY(dialog->invoicePicker()->isVisibleTo(dialog));
+        QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3101"));
     }
 
     // Applied, then the connection closed without an answer: one POST on the wire, and the cashier

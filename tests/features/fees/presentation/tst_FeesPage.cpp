@@ -15,6 +15,8 @@
 #include "support/PaintedTexts.h"
 #include "support/PdfProbe.h"
 #include "support/SignedInFixture.h"
+#include "support/ThemeRows.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -676,9 +678,10 @@ private Q_SLOTS:
         auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
         QVERIFY(details);
         QCOMPARE(details->findChild<QLabel*>("value:Due Date")->text(), QStringLiteral("20-Mar-2025"));
+        QCOMPARE(details->findChild<QLabel*>("value:Admission Number")->text(), QStringLiteral("R-17"));
         QCOMPARE(details->lineTable()->item(1, 1)->text(),
                  QString()); // the empty description stays empty here
-        QCOMPARE(details->lineTable()->item(1, 3)->text(), QStringLiteral("PKR 1500.00"));
+        QCOMPARE(details->lineTable()->item(1, 3)->text(), QStringLiteral("PKR 1,500.00"));
         QVERIFY(details->findChild<QPushButton*>("collectPaymentNow")); // the invoice still owes
         QTest::mouseClick(details->findChild<QPushButton*>(button), Qt::LeftButton);
         QVERIFY(details->isFinished());
@@ -700,6 +703,37 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(QLatin1String(madeUp)), madeUp);
         QCOMPARE(text.contains("late fee surcharge"), button == "printChallan");
         preview->reject();
+    }
+
+    // The invoice's line table takes the theme's ground, lines and header band: its labels and
+    // amounts read in either theme.
+    void invoiceLinesReadInEitherTheme_data() { addThemeRows(); }
+    void invoiceLinesReadInEitherTheme() {
+        QFETCH(bool, dark);
+        const ThemeScope themed(dark);
+        FeesFixture f;
+        FeesPage* page = f.openPage();
+        page->showInvoiceDetails(invoicesOf(page).first());
+        auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details);
+        const ThemeColors& theme = AppTheme::current();
+        QTableWidget* lines = details->lineTable();
+        // What a cell is drawn in: its own brush, else the table's text colour.
+        const auto inkOf = [lines](const QTableWidgetItem* item) {
+            const QBrush own = item->foreground();
+            return own.style() == Qt::NoBrush ? lines->palette().color(QPalette::Text) : own.color();
+        };
+        for (int column = 0; column < lines->columnCount(); ++column) {
+            QTableWidgetItem* heading = lines->item(0, column);
+            const QColor band = heading->background().color();
+            QVERIFY2(
+                readableink::contrast(inkOf(heading), band) >= 4.5,
+                qPrintable(
+                    QStringLiteral("%1: %2 on %3").arg(heading->text(), inkOf(heading).name(), band.name())));
+            QTableWidgetItem* amount = lines->item(1, column);
+            QVERIFY2(readableink::contrast(inkOf(amount), theme.card) >= 4.5, qPrintable(amount->text()));
+        }
+        QCOMPARE(lines->item(0, 0)->background().color(), theme.appBar);
     }
 
     void paymentDetailsOfferVoidForCompletedOnly() {
@@ -779,8 +813,8 @@ private Q_SLOTS:
         QVERIFY(confirm);
         QCOMPARE(confirm->title(), QStringLiteral("Void Payment Confirmation"));
         QCOMPARE(confirm->text(),
-                 QStringLiteral("Are you sure you want to VOID payment #PAY-1? This will reverse the "
-                                "amount (PKR 12,500.00) on invoice #INV-1."));
+                 QStringLiteral("Are you sure you want to VOID #PAY-1? This will reverse the "
+                                "amount (PKR 12,500.00) on #INV-1."));
         QTest::mouseClick(confirm->noButton(), Qt::LeftButton);
         QTest::qWait(50);
         QVERIFY(!details->isFinished());
@@ -801,7 +835,7 @@ private Q_SLOTS:
         confirm = ConfirmationDialog::current(page);
         QVERIFY(confirm);
         QTest::mouseClick(confirm->yesButton(), Qt::LeftButton);
-        QTRY_COMPARE(snackText(page), QStringLiteral("Payment #PAY-1 has been voided."));
+        QTRY_COMPARE(snackText(page), QStringLiteral("#PAY-1 has been voided."));
         QVERIFY(closedWhenPosted->load()); // the details closed before the request went out
         QCOMPARE(SnackBar::current(page)->kind(), SnackBar::Kind::Reversal);
         QCOMPARE(starts, (QStringList{"payments", "invoices"}));

@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QCOMPARE(reads(), (QList<int>{1, 1, 1}));
         QCOMPARE(sheet->optionButton(3)->findChild<QLabel*>("feesExportSubtitle")->text(),
-                 QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+                 QStringLiteral("Period: 01-Mar-2025 to 31-Mar-2025"));
         // Read already: the sheet opens at once and reads nothing more.
         sheet->reject();
         f.backend.clearRequests();
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(page->tabs()->widget(FeesPage::ReceivablesTab), tab);
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 12,500.50"));
         QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(),
-                 QStringLiteral("1 unpaid invoices"));
+                 QStringLiteral("1 unpaid invoice"));
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOverdue), QStringLiteral("PKR 800.00"));
         QCOMPARE(cardValue(page, FeeReceivablesTab::Aging0To30), QStringLiteral("PKR 200.00"));
         // 61-90 and over 90 added in paisa; the 31-60 bucket is not in it.
@@ -361,13 +361,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("both") << "2025-03-01"
                               << "2025-03-31"
-                              << "Period: 2025-03-01 to 2025-03-31";
+                              << "Period: 01-Mar-2025 to 31-Mar-2025";
         QTest::newRow("start only") << "2025-03-01"
                                     << ""
-                                    << "Period: from 2025-03-01";
+                                    << "Period: from 01-Mar-2025";
         QTest::newRow("end only") << ""
                                   << "2025-03-31"
-                                  << "Period: until 2025-03-31";
+                                  << "Period: until 31-Mar-2025";
         QTest::newRow("neither") << ""
                                  << ""
                                  << "";
@@ -387,13 +387,13 @@ private Q_SLOTS:
         QCOMPARE(tab->periodBox()->currentText(), QStringLiteral("This Month"));
         QCOMPARE(f.backend.requestsTo("GET", kSummary).first().queryValue("preset"),
                  QStringLiteral("THIS_MONTH"));
-        QCOMPARE(tab->periodLabel()->text(), QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+        QCOMPARE(tab->periodLabel()->text(), QStringLiteral("Period: 01-Mar-2025 to 31-Mar-2025"));
         QCOMPARE(tab->statementValue("Fee Collections:"), QStringLiteral("PKR 12,500.50"));
         QCOMPARE(tab->statementValue("Total Outflow:"), QStringLiteral("PKR 6,100.00"));
         QCOMPARE(tab->netLabel()->text(), QStringLiteral("PKR 1,500.00"));
         QVERIFY(tab->netShownAsGain());
         QCOMPARE(tab->tileTexts(),
-                 (QStringList{"Cash|PKR 1,000.00|1 transactions", "CHEQUE|PKR 50.00|2 transactions"}));
+                 (QStringList{"Cash|PKR 1,000.00|1 transaction", "CHEQUE|PKR 50.00|2 transactions"}));
 
         // "Today": both reads carry the preset, the summary first, then a loss shows red.
         f.backend.on("GET", kSummary, answer(summary("2025-03-09", "-0.01")));
@@ -528,7 +528,7 @@ private Q_SLOTS:
         QTest::qWait(800);
         QCOMPARE(shown, QStringList{reports ? "NEW" : "2.00"});
         if (reports)
-            QCOMPARE(page->reportsTab()->periodLabel()->text(), QStringLiteral("Period: NEW to 2025-03-31"));
+            QCOMPARE(page->reportsTab()->periodLabel()->text(), QStringLiteral("Period: NEW to 31-Mar-2025"));
         else
             QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 2.00"));
     }
@@ -590,7 +590,7 @@ private Q_SLOTS:
         auto* sheet = f.openExportSheet(page);
         QVERIFY(sheet);
         QCOMPARE(sheet->optionButton(3)->findChild<QLabel*>("feesExportSubtitle")->text(),
-                 QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+                 QStringLiteral("Period: 01-Mar-2025 to 31-Mar-2025"));
         QTest::mouseClick(sheet->optionButton(3), Qt::LeftButton);
         auto* confirmation = f.openDialog<ExportConfirmationDialog>();
         QVERIFY(confirmation);
