@@ -194,7 +194,8 @@ QWidget* CollectFeeDialog::buildForm() {
     connect(m_amount, &QLineEdit::textEdited, this, [this] { m_amountIsBalance = false; });
     m_amountError = new QLabel(form);
     m_amountError->setObjectName(QStringLiteral("collectAmountError"));
-    m_amountError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(feesparts::kRed.name()));
+    m_amountError->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(AppTheme::current().error)));
     m_amountError->hide();
     amountRow->addWidget(
         paymentField(QStringLiteral("Amount to Collect (PKR) *"), m_amount, form, m_amountError), 1);

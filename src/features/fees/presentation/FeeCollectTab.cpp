@@ -8,7 +8,7 @@
 #include "features/fees/presentation/PosQueueModel.h"
 #include "features/fees/services/FeeReads.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -103,10 +103,11 @@ QWidget* FeeCollectTab::buildQueueCard() {
         text(QStringLiteral("Unpaid Invoices Queue"), QStringLiteral("font-weight: bold;"), frame), 1);
     m_pending = new QLabel(frame);
     m_pending->setObjectName(QStringLiteral("posPendingChip"));
+    // Unpaid invoices wait on the cashier.
+    const StatusTone tone = statusTone(StatusMeaning::NeedsAction);
     m_pending->setStyleSheet(QStringLiteral("border: none; border-radius: 10px; padding: 2px 8px; "
                                             "font-size: 11px; background: %1; color: %2;")
-                                 .arg(AppTheme::css(AppTheme::withAlpha(feesparts::kRed, 30)),
-                                      readableink::onCard(feesparts::kDarkRed).name()));
+                                 .arg(tone.ground.name(), tone.ink.name()));
     header->addWidget(m_pending);
     column->addLayout(header);
     m_queue = new QListView(frame);

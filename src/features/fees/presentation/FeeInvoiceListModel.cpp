@@ -4,13 +4,13 @@
 #include "features/fees/presentation/FeesPageParts.h"
 
 FeeRowContent FeeInvoiceListModel::rowContent(const FeeInvoiceModel& invoice, bool offersPayment) const {
-    const QColor status = feesparts::statusColor(invoice.status);
+    const StatusTone status = feesparts::statusTone(invoice.status);
     const bool owes = invoice.balance.isPositive();
     FeeRowContent row;
     row.icon = QStringLiteral("receipt");
-    row.accent = status;
+    row.accent = status.ink;
     row.title = invoice.invoiceNumber;
-    row.chips = {{invoice.status.label(), status}};
+    row.chips = {feesparts::statusChip(invoice.status.label(), status)};
     row.subtitle = bracketed(invoice.studentName, invoice.studentNumber) + QStringLiteral(" \u00B7 Due: ") +
                    feesparts::dateText(invoice.dueDate);
     row.figures = {{QStringLiteral("Bal: ") + invoice.formattedBalance(), 13, true,

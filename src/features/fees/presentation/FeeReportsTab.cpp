@@ -168,15 +168,15 @@ QFrame* FeeReportsTab::buildTotalsBox(const QString& heading, const QColor& colo
                                       QWidget* parent) {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("feeTotalsBox"));
+    const QColor tint = AppTheme::withAlpha(colour, 15);
     box->setStyleSheet(
         QStringLiteral("#feeTotalsBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(AppTheme::css(AppTheme::withAlpha(colour, 15)),
-                 AppTheme::css(AppTheme::withAlpha(colour, 51))));
+            .arg(AppTheme::css(tint), AppTheme::css(AppTheme::withAlpha(colour, 51))));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(0);
-    column->addWidget(
-        styled(heading, QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()), box));
+    const QColor ink = readableink::on(colour, readableink::over(tint, AppTheme::current().card));
+    column->addWidget(styled(heading, QStringLiteral("color: %1; font-weight: bold;").arg(ink.name()), box));
     column->addSpacing(8);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         // The last row is the box's total, under a divider.
@@ -272,10 +272,12 @@ void FeeReportsTab::showRead() {
     m_netGain = !summary.netCashFlow.isNegative();
     // An unknown net is neither a gain nor a loss.
     const QColor tint = !known ? feesparts::kGrey : m_netGain ? feesparts::kGreen : feesparts::kRed;
+    const QColor ground = AppTheme::withAlpha(tint, 31);
     const QColor text = !known ? AppTheme::current().text
-                               : readableink::onCard(m_netGain ? feesparts::kDarkGreen : feesparts::kDarkRed);
-    m_netBox->setStyleSheet(QStringLiteral("#feeNetBox { background: %1; border-radius: 8px; }")
-                                .arg(AppTheme::css(AppTheme::withAlpha(tint, 31))));
+                               : readableink::on(m_netGain ? feesparts::kDarkGreen : feesparts::kDarkRed,
+                                                 readableink::over(ground, AppTheme::current().card));
+    m_netBox->setStyleSheet(
+        QStringLiteral("#feeNetBox { background: %1; border-radius: 8px; }").arg(AppTheme::css(ground)));
     m_net->setText(figure(summary.netCashFlow));
     m_net->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(text.name()));
     showCollections(known);

@@ -14,7 +14,8 @@
 struct FeeRowContent {
     struct Chip {
         QString text;
-        QColor color;
+        QColor ink;    // the text, readable on `ground`
+        QColor ground; // the chip behind it
     };
     struct Figure {
         QString text;

@@ -302,15 +302,11 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             break;
         const QRect rect(x, y + (title.height() - chipMetrics.height() - 4) / 2, width,
                          chipMetrics.height() + 4);
-        QColor fill = chip.color;
-        fill.setAlphaF(0.12);
-        QColor border = chip.color;
-        border.setAlphaF(0.30);
-        painter->setBrush(fill);
-        painter->setPen(QPen(border, 1));
-        painter->drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        painter->setBrush(chip.ground);
+        painter->setPen(Qt::NoPen);
+        painter->drawRoundedRect(QRectF(rect), 4, 4);
         painter->setFont(chipFont);
-        painter->setPen(readableink::on(chip.color, ground));
+        painter->setPen(chip.ink);
         painter->drawText(rect, Qt::AlignCenter, chip.text);
         x += width + kChipSpacing;
     }

@@ -78,9 +78,6 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("feesTabs"));
     m_tabs->setDocumentMode(true);
     tabstrip::keepInView(m_tabs->tabBar());
-    m_tabs->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
-            .arg(feesparts::kAccent.name()));
     m_invoicesTab = new FeeInvoicesTab(*this);
     m_paymentsTab = new FeePaymentsTab(*this);
     m_receivablesTab = new FeeReceivablesTab(*this);

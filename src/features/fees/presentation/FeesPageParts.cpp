@@ -8,22 +8,12 @@
 
 namespace feesparts {
 
-QColor statusColor(InvoiceStatus status) {
-    switch (status.value()) {
-    case InvoiceStatus::draft:
-        return {0x60, 0x7D, 0x8B};
-    case InvoiceStatus::issued:
-        return {0xFB, 0x8C, 0x00};
-    case InvoiceStatus::paid:
-        return kGreen;
-    case InvoiceStatus::partiallyPaid:
-        return {0x1E, 0x88, 0xE5};
-    case InvoiceStatus::overdue:
-        return kRed;
-    case InvoiceStatus::cancelled:
-        break;
-    }
-    return {0x9E, 0x9E, 0x9E};
+StatusTone statusTone(InvoiceStatus status) {
+    return ::statusTone(QStringView(status.code()));
+}
+
+FeeRowContent::Chip statusChip(const QString& text, const StatusTone& tone) {
+    return {text, tone.ink, tone.ground};
 }
 
 QColor secondaryText() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "features/fees/data/models/InvoiceStatus.h"
+#include "features/fees/presentation/FeeRowContent.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -21,8 +23,11 @@ inline const QColor kGrey{0x75, 0x75, 0x75};
 // The theme's secondary text (labels, dates, captions): at least 4.5:1 on its ground in either
 // theme, where a fixed grey reads too faint on white or on the dark cards.
 QColor secondaryText();
-// The colour of an invoice status: its badge, its row icon and the tint behind that icon.
-QColor statusColor(InvoiceStatus status);
+// The colour of an invoice status: its chip, its row icon and the tint behind that icon, the same
+// for a status word wherever it shows.
+StatusTone statusTone(InvoiceStatus status);
+// A row's chip in the tone of a status word.
+FeeRowContent::Chip statusChip(const QString& text, const StatusTone& tone);
 // A day as every screen writes one (05-Mar-2025).
 QString dateText(const QDateTime& value);
 // "Period: <start> to <end>" in the screens' day form (a text the server sent that is no date shows

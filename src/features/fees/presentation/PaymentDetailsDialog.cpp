@@ -4,6 +4,7 @@
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/FlowLayout.h"
 
@@ -57,8 +58,9 @@ PaymentDetailsDialog::PaymentDetailsDialog(QWidget* anchor, FeePaymentModel paym
     if (m_payment.status == QLatin1String("COMPLETED")) {
         m_void = feedialogparts::actionButton(QStringLiteral("Void Payment"), QStringLiteral("text"), {},
                                               QStringLiteral("voidPayment"), actions);
-        m_void->setIcon(AppIcons::icon(QStringLiteral("cancel"), feesparts::kRed));
-        m_void->setStyleSheet(QStringLiteral("color: %1;").arg(feesparts::kRed.name()));
+        const QColor refusal = AppTheme::current().error;
+        m_void->setIcon(AppIcons::icon(QStringLiteral("cancel"), refusal));
+        m_void->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(refusal)));
         flow->addWidget(m_void);
         connect(m_void, &QPushButton::clicked, this, &PaymentDetailsDialog::voidRequested);
     }
