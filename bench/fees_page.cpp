@@ -201,7 +201,7 @@ void BM_InvoicesLoadFromServer(benchmark::State& state) {
         });
         clock.start();
         heartbeat.start(1);
-        awaitTask(page->fetchInvoices());
+        awaitTask(page->reads().readInvoices());
         page->repaint();
         longest = std::max(longest, clock.nsecsElapsed() - last);
         heartbeat.stop();
