@@ -13,6 +13,7 @@
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/PosQueueModel.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/FeeReads.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
@@ -80,7 +81,10 @@ struct Counter {
             qFatal("the fees page was not shown");
         page->tabs()->setCurrentIndex(FeesPage::CollectFeeTab);
         if (!QTest::qWaitFor(
-                [this] { return !page->state().invoicesLoading && !page->state().paymentsLoading; }, 10000))
+                [this] {
+                    return !page->reads().invoices()->isReading() && !page->reads().payments()->isReading();
+                },
+                10000))
             qFatal("the fees page did not load");
         page->repaint();
     }
@@ -94,7 +98,7 @@ void BM_PosQueueFirstPaint(benchmark::State& state) {
         model->setInvoices(list);
         fixture.page->repaint();
         state.PauseTiming();
-        model->setInvoices(fixture.page->state().invoices);
+        model->setInvoices(*fixture.page->reads().invoices()->value());
         fixture.page->repaint();
         state.ResumeTiming();
     }
@@ -104,11 +108,12 @@ BENCHMARK(BM_PosQueueFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_CollectDialogRosterOpen(benchmark::State& state) {
     Counter fixture;
-    const QList<FeeInvoiceModel> list = invoices();
+    ReadState<QList<FeeInvoiceModel>> list;
+    list.succeed(list.begin(), invoices());
     FeeRemoteRepository& fees = sl<FeeRemoteRepository>();
     for (auto _ : state) {
         QPointer<CollectFeeDialog> dialog =
-            new CollectFeeDialog(fixture.page.get(), list, std::nullopt, fees);
+            new CollectFeeDialog(fixture.page.get(), &list, std::nullopt, fees);
         dialog->open();
         fixture.page->window()->repaint();
         state.PauseTiming();

@@ -15,6 +15,7 @@
 #include "features/fees/presentation/FeeInvoicesTab.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/FeeReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
@@ -93,7 +94,10 @@ struct Page {
         if (!QTest::qWaitForWindowExposed(page.get()))
             qFatal("the fees page was not shown");
         if (!QTest::qWaitFor(
-                [this] { return !page->state().invoicesLoading && !page->state().paymentsLoading; }, 10000))
+                [this] {
+                    return !page->reads().invoices()->isReading() && !page->reads().payments()->isReading();
+                },
+                10000))
             qFatal("the fees page did not load");
         page->repaint();
     }
@@ -107,7 +111,7 @@ void BM_InvoicesTabFirstPaint(benchmark::State& state) {
         model->setInvoices(list);
         fixture.page->repaint();
         state.PauseTiming();
-        model->setInvoices(fixture.page->state().invoices);
+        model->setInvoices(*fixture.page->reads().invoices()->value());
         fixture.page->repaint();
         state.ResumeTiming();
     }
@@ -165,7 +169,7 @@ void BM_InvoiceAnswerToPaintedRows(benchmark::State& state) {
         model->setInvoices(awaitTask(FeeRemoteRepository::invoicesOfAnswer(response)));
         fixture.page->repaint();
         state.PauseTiming();
-        model->setInvoices(fixture.page->state().invoices);
+        model->setInvoices(*fixture.page->reads().invoices()->value());
         fixture.page->repaint();
         state.ResumeTiming();
     }
@@ -197,7 +201,7 @@ void BM_InvoicesLoadFromServer(benchmark::State& state) {
         });
         clock.start();
         heartbeat.start(1);
-        awaitTask(page->fetchInvoices());
+        awaitTask(page->reads().readInvoices());
         page->repaint();
         longest = std::max(longest, clock.nsecsElapsed() - last);
         heartbeat.stop();

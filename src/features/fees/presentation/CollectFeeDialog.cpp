@@ -45,6 +45,20 @@ QLabel* paymentFieldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
+QCoro::Task<FeeInvoiceModel> fetchInvoice(FeeRemoteRepository* fees, QString id) {
+    co_return co_await fees->getInvoice(std::move(id));
+}
+
+// What the form chooses when nothing was preselected: the first unpaid invoice, else the first one.
+std::optional<FeeInvoiceModel> firstChoice(const PosQueueModel& unpaid,
+                                           const QList<FeeInvoiceModel>& listed) {
+    if (unpaid.rowCount() > 0)
+        return unpaid.invoiceAt(0);
+    if (!listed.isEmpty())
+        return listed.first();
+    return std::nullopt;
+}
+
 QWidget* paymentField(const QString& label, QWidget* input, QWidget* parent, QLabel* error = nullptr) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -74,22 +88,21 @@ CollectFeeDialog::Counter CollectFeeDialog::currentCounter() {
     return counter;
 }
 
-CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>& loaded,
+CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const InvoiceList* invoices,
                                    std::optional<FeeInvoiceModel> preselected, FeeRemoteRepository& fees)
     : OverlayDialog(anchor, kWidth)
     , m_fees(fees)
+    , m_list(invoices)
     , m_collector(fees, sl<PaymentIntentRegistry>(), UncertainOutcomeDialog::verifier(m_ownVerifier))
     , m_counter(currentCounter()) {
     setObjectName(QStringLiteral("collectFeeDialog"));
     setDismissOnOutsideClick(false);
+    m_invoiceRead = new ReadState<FeeInvoiceModel>(this);
     m_unpaid = new PosQueueModel(this);
-    m_unpaid->setInvoices(loaded);
-    if (preselected)
-        m_selected = std::move(preselected);
-    else if (m_unpaid->rowCount() > 0)
-        m_selected = m_unpaid->invoiceAt(0);
-    else if (!loaded.isEmpty())
-        m_selected = loaded.first();
+    const QList<FeeInvoiceModel> listed =
+        m_list && m_list->value() ? *m_list->value() : QList<FeeInvoiceModel>();
+    m_unpaid->setInvoices(listed);
+    m_selected = preselected ? std::move(preselected) : firstChoice(*m_unpaid, listed);
 
     panelLayout()->addWidget(buildHeader(QStringLiteral("point_of_sale"), feesparts::kAccent,
                                          QStringLiteral("Cashier Fee Collection POS"), {}, false));
@@ -108,6 +121,9 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>
     m_confirm->setEnabled(m_selected.has_value());
     connect(m_cancel, &QPushButton::clicked, this, &OverlayDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &CollectFeeDialog::confirm);
+    if (m_list)
+        connect(m_list.data(), &ReadStatus::changed, this, &CollectFeeDialog::followList);
+    connect(m_invoiceRead, &ReadStatus::changed, this, &CollectFeeDialog::followInvoiceRead);
     // The invoice may come from a list read a while ago, or from a report the page's list does not
     // hold; the server's balance now is what the form shows.
     readSelectedInvoice();
@@ -119,30 +135,41 @@ QWidget* CollectFeeDialog::buildForm() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
 
-    if (m_unpaid->rowCount() > 0) {
-        m_selector = new ChoiceBox(form);
-        m_selector->setObjectName(QStringLiteral("collectInvoiceSelector"));
-        m_selector->setModel(m_unpaid);
-        // The dialog keeps its width: a long choice is shortened there, its tooltip carrying it whole.
-        m_selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        m_selector->setMinimumContentsLength(20);
-        m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
-        column->addWidget(paymentField(QStringLiteral("Select Student Invoice *"), m_selector, form));
-        connect(m_selector, &QComboBox::activated, this, [this](int row) {
-            if (row >= 0 && row < m_unpaid->rowCount())
-                select(m_unpaid->invoiceAt(row));
-        });
-    } else {
-        m_note = new QLabel(QStringLiteral("No unpaid invoices currently loaded. You can reload invoices or "
-                                           "view invoice records."),
-                            form);
-        m_note->setObjectName(QStringLiteral("collectNoInvoices"));
-        m_note->setWordWrap(true);
-        m_note->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;")
-                .arg(AppTheme::css(AppTheme::withAlpha(kWarningOrange, 30)), kWarningOrange.name()));
-        column->addWidget(m_note);
-    }
+    m_selector = new ChoiceBox(form);
+    m_selector->setObjectName(QStringLiteral("collectInvoiceSelector"));
+    m_selector->setModel(m_unpaid);
+    // The dialog keeps its width: a long choice is shortened there, its tooltip carrying it whole.
+    m_selector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_selector->setMinimumContentsLength(20);
+    m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
+    connect(m_selector, &QComboBox::activated, this, [this](int row) {
+        if (row >= 0 && row < m_unpaid->rowCount())
+            select(m_unpaid->invoiceAt(row));
+    });
+    m_note = new QLabel(QStringLiteral("No unpaid invoices currently loaded. You can reload invoices or "
+                                       "view invoice records."),
+                        form);
+    m_note->setObjectName(QStringLiteral("collectNoInvoices"));
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;")
+                              .arg(AppTheme::css(AppTheme::withAlpha(kWarningOrange, 30)),
+                                   readableink::onCard(kWarningOrange).name()));
+    // The picker, "none unpaid" after a good read, or the list's failure with Retry: one at a time,
+    // each taking only its own room in the form.
+    m_pickerField = paymentField(QStringLiteral("Select Student Invoice *"), m_selector, form);
+    column->addWidget(m_pickerField);
+    column->addWidget(m_note);
+    m_listReading = new QLabel(QStringLiteral("Reading the unpaid invoices\u2026"), form);
+    m_listReading->setObjectName(QStringLiteral("collectListReading"));
+    m_listReading->setStyleSheet(QStringLiteral("color: %1;").arg(feesparts::secondaryText().name()));
+    column->addWidget(m_listReading);
+    const feedialogparts::ReadNotice listNotice =
+        feedialogparts::readNotice(QStringLiteral("collectListNotice"), form);
+    m_listNotice = listNotice.frame;
+    m_listNoticeText = listNotice.text;
+    m_listRetry = listNotice.retry;
+    connect(m_listRetry, &QPushButton::clicked, this, &CollectFeeDialog::invoicesRetryRequested);
+    column->addWidget(m_listNotice);
 
     m_summary = new QFrame(form);
     m_summary->setObjectName(QStringLiteral("collectSummary"));
@@ -159,6 +186,7 @@ QWidget* CollectFeeDialog::buildForm() {
             .arg(AppTheme::css(AppTheme::withAlpha(kWarningOrange, 30)), kWarningOrange.name()));
     m_notice->hide();
     column->addWidget(m_notice);
+    column->addWidget(buildBalanceNotice(form));
 
     auto* amountRow = new QHBoxLayout;
     m_amount = new QLineEdit(form);
@@ -166,7 +194,8 @@ QWidget* CollectFeeDialog::buildForm() {
     connect(m_amount, &QLineEdit::textEdited, this, [this] { m_amountIsBalance = false; });
     m_amountError = new QLabel(form);
     m_amountError->setObjectName(QStringLiteral("collectAmountError"));
-    m_amountError->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(feesparts::kRed.name()));
+    m_amountError->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(AppTheme::current().error)));
     m_amountError->hide();
     amountRow->addWidget(
         paymentField(QStringLiteral("Amount to Collect (PKR) *"), m_amount, form, m_amountError), 1);
@@ -187,10 +216,12 @@ QWidget* CollectFeeDialog::buildForm() {
     column->addWidget(paymentField(QStringLiteral("Cashier Remarks"), m_notes, form));
 
     auto* cashierRow = new QHBoxLayout;
-    cashierRow->addWidget(dialogchrome::iconLabel(QStringLiteral("badge"), feesparts::kGrey, 16, form));
+    cashierRow->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("badge"), feesparts::secondaryText(), 16, form));
     m_cashier = new QLabel(QStringLiteral("Cashier: ") + m_counter.cashierName, form);
     m_cashier->setObjectName(QStringLiteral("collectCashier"));
-    m_cashier->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(feesparts::kGrey.name()));
+    m_cashier->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(feesparts::secondaryText().name()));
     cashierRow->addWidget(m_cashier, 1);
     column->addLayout(cashierRow);
     m_autoPrint = new QCheckBox(QStringLiteral("Auto-print 80mm thermal receipt on confirmation"), form);
@@ -200,7 +231,35 @@ QWidget* CollectFeeDialog::buildForm() {
 
     m_amount->setText(m_selected ? m_selected->balance.toAmountString() : QStringLiteral("0.00"));
     showSummary();
+    showListState();
     return form;
+}
+
+QWidget* CollectFeeDialog::buildBalanceNotice(QWidget* parent) {
+    const feedialogparts::ReadNotice notice =
+        feedialogparts::readNotice(QStringLiteral("collectBalanceNotice"), parent);
+    m_balanceNotice = notice.frame;
+    m_balanceNoticeText = notice.text;
+    connect(notice.retry, &QPushButton::clicked, this, [this] { readSelectedInvoice(); });
+    return m_balanceNotice;
+}
+
+void CollectFeeDialog::showListState() {
+    const ReadStatus::Phase phase = m_list ? m_list->phase() : ReadStatus::Phase::Idle;
+    const bool listed = m_list && m_list->hasValue();
+    const bool unpaid = m_unpaid->rowCount() > 0;
+    // "None unpaid" only while the list is known; after a failed read the list says so instead.
+    m_pickerField->setVisible(listed && unpaid);
+    m_note->setVisible(m_list && m_list->isKnown() && !unpaid);
+    m_listReading->setVisible(phase == ReadStatus::Phase::Reading && !listed);
+    const bool failed = phase == ReadStatus::Phase::Failed;
+    if (failed)
+        m_listNoticeText->setText(
+            (listed && unpaid
+                 ? QStringLiteral("Not current: these invoices are from the last successful read. ")
+                 : QStringLiteral("The unpaid invoices could not be loaded. ")) +
+            m_list->failureReason());
+    m_listNotice->setVisible(failed);
 }
 
 void CollectFeeDialog::select(const std::optional<FeeInvoiceModel>& invoice) {
@@ -213,21 +272,62 @@ void CollectFeeDialog::select(const std::optional<FeeInvoiceModel>& invoice) {
 }
 
 QCoro::Task<> CollectFeeDialog::readSelectedInvoice() {
-    if (!m_selected)
+    if (!m_selected) {
+        m_invoiceRead->forget();
         co_return;
-    const QPointer<CollectFeeDialog> self(this);
-    const QString id = m_selected->id;
-    const qint64 ticket = m_invoiceReads.next();
-    std::optional<FeeInvoiceModel> read;
-    try {
-        QCoro::Task<FeeInvoiceModel> request = m_fees.getInvoice(id);
-        read = co_await std::move(request);
-    } catch (...) {
-        // Unread, the balance the page read stays.
     }
-    if (self && read && m_invoiceReads.isLatest(ticket) && m_selected && m_selected->id == id &&
-        read->id == id)
-        showRead(*read);
+    QCoro::Task<bool> reading =
+        m_invoiceRead->read([fees = &m_fees, id = m_selected->id] { return fetchInvoice(fees, id); });
+    co_await std::move(reading);
+}
+
+void CollectFeeDialog::followList() {
+    if (!m_list || holdsReads())
+        return;
+    // Only a list that a read replaced changes the picker; a read that starts or fails keeps it.
+    const QList<FeeInvoiceModel>* listed = m_list->value();
+    if (m_list->isCurrent() && listed && listed->constData() != m_unpaid->listed().constData()) {
+        m_unpaid->setInvoices(*listed);
+        const auto read = m_selected ? std::find_if(listed->cbegin(), listed->cend(),
+                                                    [this](const FeeInvoiceModel& invoice) {
+                                                        return invoice.id == m_selected->id;
+                                                    })
+                                     : listed->cend();
+        if (read != listed->cend())
+            showRead(*read);
+        else if (!m_selected && firstChoice(*m_unpaid, *listed))
+            select(firstChoice(*m_unpaid, *listed));
+        m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
+    }
+    showListState();
+}
+
+void CollectFeeDialog::followInvoiceRead() {
+    const bool failed = m_invoiceRead->phase() == ReadStatus::Phase::Failed;
+    if (failed)
+        m_balanceNoticeText->setText(QStringLiteral("Not current: the balance shown could not be read again "
+                                                    "from the server. ") +
+                                     m_invoiceRead->failureReason());
+    m_balanceNotice->setVisible(failed);
+    const FeeInvoiceModel* read = m_invoiceRead->value();
+    if (!m_invoiceRead->isCurrent() || !read || !m_selected || read->id != m_selected->id || holdsReads())
+        return;
+    showRead(*read);
+}
+
+bool CollectFeeDialog::holdsReads() {
+    if (m_stage == Stage::Editing)
+        return false;
+    m_readsHeld = true;
+    return true;
+}
+
+void CollectFeeDialog::showHeldReads() {
+    if (!m_readsHeld)
+        return;
+    m_readsHeld = false;
+    followList();
+    followInvoiceRead();
 }
 
 void CollectFeeDialog::showRead(const FeeInvoiceModel& read) {
@@ -235,8 +335,7 @@ void CollectFeeDialog::showRead(const FeeInvoiceModel& read) {
         m_amount->setText(read.balance.toAmountString());
     m_selected = read;
     m_unpaid->replaceInvoice(read);
-    if (m_selector)
-        m_selector->setCurrentIndex(m_unpaid->rowOf(read.id));
+    m_selector->setCurrentIndex(m_unpaid->rowOf(read.id));
     showSummary();
 }
 
@@ -301,10 +400,9 @@ QCoro::Task<> CollectFeeDialog::submit() {
     m_stage = Stage::Confirming;
     const ConfirmationDialog::Question question{
         .title = QStringLiteral("Confirm Payment Submission"),
-        .text = QStringLiteral("Are you sure you want to record a collection of PKR ") +
-                amount->toAmountString() + QStringLiteral(" via ") + method.label() +
-                QStringLiteral(" for student ") + invoice.studentName + QStringLiteral(" against invoice ") +
-                invoice.invoiceNumber + u'?',
+        .text = QStringLiteral("Are you sure you want to record a collection of ") + formatCurrency(*amount) +
+                QStringLiteral(" via ") + method.label() + QStringLiteral(" for student ") +
+                invoice.studentName + QStringLiteral(" against invoice ") + invoice.invoiceNumber + u'?',
         .noLabel = QStringLiteral("Go Back"),
         .yesLabel = QStringLiteral("Yes, Record Payment"),
     };
@@ -313,6 +411,7 @@ QCoro::Task<> CollectFeeDialog::submit() {
         co_return;
     if (!confirmed) {
         m_stage = Stage::Editing;
+        showHeldReads();
         co_return;
     }
     setSubmitting(true);
@@ -335,13 +434,15 @@ QCoro::Task<> CollectFeeDialog::submit() {
         co_return;
     case CollectionResult::Kind::alreadyRecorded:
         // Nothing new was recorded; the form stays for a new payment under a new key, against the
-        // balance the found payment left.
+        // balance the found payment left: what was read before the payment is not shown.
+        m_readsHeld = false;
         m_notice->setText(result.message);
         m_notice->show();
         readSelectedInvoice();
         emit alreadyRecorded(*result.payment);
         co_return;
     case CollectionResult::Kind::refused:
+        showHeldReads();
         emit refused(result.message);
         co_return;
     case CollectionResult::Kind::inDoubt:
@@ -365,20 +466,6 @@ void CollectFeeDialog::fillIn(const CreatePaymentRequest& request) {
     m_method->setCurrentIndex(m_method->findData(request.paymentMethod.code()));
     m_reference->setText(request.referenceNumber);
     m_notes->setText(request.notes);
-}
-
-void CollectFeeDialog::followInvoices(const QList<FeeInvoiceModel>& loaded) {
-    m_unpaid->setInvoices(loaded);
-    if (m_selected) {
-        const auto read =
-            std::find_if(loaded.cbegin(), loaded.cend(),
-                         [this](const FeeInvoiceModel& invoice) { return invoice.id == m_selected->id; });
-        if (read != loaded.cend())
-            return showRead(*read);
-    }
-    if (m_selector)
-        m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
-    showSummary();
 }
 
 CollectFeeDialog::~CollectFeeDialog() = default;

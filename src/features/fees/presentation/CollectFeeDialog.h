@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
+#include "core/network/ReadState.h"
 #include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/data/models/FeePaymentModel.h"
 #include "features/fees/presentation/CollectionOutcome.h"
@@ -9,6 +9,7 @@
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -25,9 +26,13 @@ class QWidget;
 // The cashier's collection form: one payment against one invoice, sent only after a second "Yes,
 // Record Payment" and only once per confirmation. A refused payment keeps the form open with all
 // that was typed; a payment whose fate is unknown closes it and is handed on for verification,
-// never resent on its own. The same entries confirmed again after that are verified first. The
-// chosen invoice is read again from the server when the form opens, when another is chosen and
-// after a payment was found recorded, so its balance is the server's whatever list it came from.
+// never resent on its own. The same entries confirmed again after that are verified first.
+// The invoice picker follows the page's invoice list read: its unpaid invoices, "none unpaid" only
+// after a good read, or the failed read with Retry. The chosen invoice is read again from the server
+// when the form opens, whenever another is chosen and after a payment was found recorded, so its
+// balance is the server's whatever list it came from; only the newest of those reads counts, one
+// that answers while a payment is out waits until the payment's outcome is shown, and one that
+// fails says that the balance shown is not current.
 class CollectFeeDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CollectFeeDialog)
@@ -43,16 +48,26 @@ public:
     };
     static Counter currentCounter();
 
-    // `loaded`: the page's invoice list now; followInvoices() hands it each later read.
-    // Sends through `fees`, the registered PaymentIntentRegistry and TransactionOutcomeVerifier
-    // (one of its own when none is registered).
-    CollectFeeDialog(QWidget* anchor, const QList<FeeInvoiceModel>& loaded,
-                     std::optional<FeeInvoiceModel> preselected, FeeRemoteRepository& fees);
+    using InvoiceList = ReadState<QList<FeeInvoiceModel>>;
+
+    // `invoices`: the page's invoice list read, followed while the form is open. Sends through
+    // `fees`, the registered PaymentIntentRegistry and TransactionOutcomeVerifier (one of its own
+    // when none is registered).
+    CollectFeeDialog(QWidget* anchor, const InvoiceList* invoices, std::optional<FeeInvoiceModel> preselected,
+                     FeeRemoteRepository& fees);
     ~CollectFeeDialog() override;
 
     const std::optional<FeeInvoiceModel>& selectedInvoice() const { return m_selected; }
     QComboBox* invoiceSelector() const { return m_selector; }
+    // What the form says of the page's invoice list: the picker, "none unpaid" (only while the list
+    // is known), the read still under way, or its failure with Retry.
+    QWidget* invoicePicker() const { return m_pickerField; }
     QLabel* noInvoicesNote() const { return m_note; }
+    QWidget* invoiceListNotice() const { return m_listNotice; }
+    QPushButton* invoiceListRetry() const { return m_listRetry; }
+    // The chosen invoice's own read, and the line saying its balance is not current when it failed.
+    const ReadState<FeeInvoiceModel>* invoiceRead() const { return m_invoiceRead; }
+    QWidget* balanceNotice() const { return m_balanceNotice; }
     QWidget* summary() const { return m_summary; }
     QLineEdit* amountField() const { return m_amount; }
     QLabel* amountError() const { return m_amountError; }
@@ -71,9 +86,6 @@ public:
     void confirm();
     // The amount, method, reference and remarks of an earlier attempt, for going on with it.
     void fillIn(const CreatePaymentRequest& request);
-    // A newer read of the page's invoice list: the selector's balances, and the selected invoice
-    // when the list holds it, become what the server answered. What the cashier typed stays.
-    void followInvoices(const QList<FeeInvoiceModel>& loaded);
 
 signals:
     // The server recorded the payment; the dialog has closed.
@@ -87,6 +99,8 @@ signals:
     // The server refused or could not be reached with certainty that nothing happened; the dialog
     // stays open.
     void refused(const QString& message);
+    // The invoice list could not be read and the cashier asks for it again.
+    void invoicesRetryRequested();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -96,11 +110,22 @@ private:
 
     QWidget* buildForm();
     QWidget* buildSummary(QWidget* parent);
+    QWidget* buildBalanceNotice(QWidget* parent);
     void select(const std::optional<FeeInvoiceModel>& invoice);
     // Asks the server for the chosen invoice; its answer replaces the balance shown.
     QCoro::Task<> readSelectedInvoice();
+    // A newer read of the page's invoice list: the picker's balances, and the chosen invoice when
+    // the list holds it, become what the server answered. What the cashier typed stays.
+    void followList();
+    void showListState();
+    // The chosen invoice's read landed or failed.
+    void followInvoiceRead();
     // `read` is a newer read of the chosen invoice.
     void showRead(const FeeInvoiceModel& read);
+    // While a payment is out the form does not change under it: reads that land meanwhile are
+    // shown once its outcome is.
+    bool holdsReads();
+    void showHeldReads();
     void showSummary();
     // The amount the request will carry, or the message that refuses it.
     std::optional<Money> checkedAmount();
@@ -109,7 +134,9 @@ private:
 
     std::unique_ptr<TransactionOutcomeVerifier> m_ownVerifier;
     FeeRemoteRepository& m_fees;
-    RequestSequenceTracker m_invoiceReads; // only the answer to the latest read is shown
+    QPointer<const InvoiceList> m_list;
+    ReadState<FeeInvoiceModel>* m_invoiceRead = nullptr;
+    bool m_readsHeld = false;
     // The amount still holds the chosen invoice's balance as the form put it there, so a newer
     // balance replaces it; false once entries are filled in or typed.
     bool m_amountIsBalance = true;
@@ -118,8 +145,15 @@ private:
     std::optional<FeeInvoiceModel> m_selected;
     Stage m_stage = Stage::Editing;
     PosQueueModel* m_unpaid = nullptr;
+    QWidget* m_pickerField = nullptr;
     QComboBox* m_selector = nullptr;
     QLabel* m_note = nullptr;
+    QLabel* m_listReading = nullptr;
+    QWidget* m_listNotice = nullptr;
+    QLabel* m_listNoticeText = nullptr;
+    QPushButton* m_listRetry = nullptr;
+    QWidget* m_balanceNotice = nullptr;
+    QLabel* m_balanceNoticeText = nullptr;
     QLabel* m_notice = nullptr;
     QWidget* m_summary = nullptr;
     QLineEdit* m_amount = nullptr;

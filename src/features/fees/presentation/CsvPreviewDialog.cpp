@@ -39,7 +39,7 @@ CsvPreviewDialog::CsvPreviewDialog(QWidget* context, QString fileName, QString c
         QStringLiteral("Authoritative financial data formatted with formula injection sanitization."),
         content);
     caption->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::kGrey)));
+        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())));
     column->addWidget(caption);
     m_text = new QPlainTextEdit(content);
     m_text->setObjectName(QStringLiteral("csvPreviewText"));

@@ -6,8 +6,9 @@
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/presentation/PosQueueModel.h"
+#include "features/fees/services/FeeReads.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -80,8 +81,17 @@ FeeCollectTab::FeeCollectTab(FeesPage& page)
     launch->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     launch->setMaximumWidth(launch->minimumSizeHint().width());
     row->addWidget(launch);
-    connect(&m_page, &FeesPage::invoicesChanged, this, &FeeCollectTab::follow);
-    follow();
+    const ReadState<FeeReads::Invoices>* read = m_page.reads().invoices();
+    // Connected before the queue's states follow the read, so its rows are the read's when they
+    // redraw.
+    connect(read, &ReadStatus::changed, this, &FeeCollectTab::showRows);
+    showRows();
+    m_states->follow(
+        read, [this] { return m_model->rowCount(); }, [this] { return m_model->rowCount(); });
+    connect(m_states, &ListStateView::stateChanged, this, [this] {
+        m_pending->setText(ListStateView::countText(m_states->knownCount()) + QStringLiteral(" Pending"));
+    });
+    m_pending->setText(ListStateView::countText(m_states->knownCount()) + QStringLiteral(" Pending"));
 }
 
 QWidget* FeeCollectTab::buildQueueCard() {
@@ -93,10 +103,11 @@ QWidget* FeeCollectTab::buildQueueCard() {
         text(QStringLiteral("Unpaid Invoices Queue"), QStringLiteral("font-weight: bold;"), frame), 1);
     m_pending = new QLabel(frame);
     m_pending->setObjectName(QStringLiteral("posPendingChip"));
+    // Unpaid invoices wait on the cashier.
+    const StatusTone tone = statusTone(StatusMeaning::NeedsAction);
     m_pending->setStyleSheet(QStringLiteral("border: none; border-radius: 10px; padding: 2px 8px; "
                                             "font-size: 11px; background: %1; color: %2;")
-                                 .arg(AppTheme::css(AppTheme::withAlpha(feesparts::kRed, 30)),
-                                      readableink::onCard(feesparts::kDarkRed).name()));
+                                 .arg(tone.ground.name(), tone.ink.name()));
     header->addWidget(m_pending);
     column->addLayout(header);
     m_queue = new QListView(frame);
@@ -114,7 +125,7 @@ QWidget* FeeCollectTab::buildQueueCard() {
     m_states = new ListStateView(m_queue, allPaid,
                                  {QStringLiteral("The unpaid invoices could not be loaded")}, frame);
     column->addWidget(m_states, 1);
-    connect(m_states, &ListStateView::retryRequested, this, [this] { m_page.fetchInvoices(); });
+    connect(m_states, &ListStateView::retryRequested, this, [this] { m_page.reads().readInvoices(); });
     connect(m_queue, &QListView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < m_model->rowCount())
             m_page.showCollectFeeDialog(m_model->invoiceAt(index.row()));
@@ -135,7 +146,7 @@ QWidget* FeeCollectTab::buildLaunchCard() {
     column->addLayout(heading);
     column->addWidget(text(QStringLiteral("Select an invoice from the pending queue or click \"Collect Fee "
                                           "(POS)\" to record payments against authoritative invoices."),
-                           QStringLiteral("color: %1;").arg(feesparts::kGrey.name()), frame));
+                           QStringLiteral("color: %1;").arg(feesparts::secondaryText().name()), frame));
     column->addWidget(dialogchrome::divider(frame));
     column->addStretch(1);
     QLabel* ornament = dialogchrome::iconLabel(QStringLiteral("payments"), feesparts::kAccent, 64, frame);
@@ -146,7 +157,7 @@ QWidget* FeeCollectTab::buildLaunchCard() {
     ready->setAlignment(Qt::AlignHCenter);
     column->addWidget(ready);
     QLabel* hint = text(QStringLiteral("Click below to launch the fee collection counter POS dialog."),
-                        QStringLiteral("color: %1;").arg(feesparts::kGrey.name()), frame);
+                        QStringLiteral("color: %1;").arg(feesparts::secondaryText().name()), frame);
     hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(hint);
     m_open =
@@ -159,16 +170,10 @@ QWidget* FeeCollectTab::buildLaunchCard() {
     return frame;
 }
 
-void FeeCollectTab::follow() {
-    const QList<FeeInvoiceModel>& loaded = m_page.state().invoices;
-    // Only a list that a load replaced resets the queue, so a load that starts keeps the scroll.
-    if (loaded.constData() != m_shownList || loaded.size() != m_shownSize) {
-        m_shownList = loaded.constData();
-        m_shownSize = loaded.size();
+void FeeCollectTab::showRows() {
+    // Only a list that a read replaced resets the queue, so a read that starts keeps the scroll.
+    const FeeReads::Invoices* read = m_page.reads().invoices()->value();
+    const FeeReads::Invoices loaded = read ? *read : FeeReads::Invoices();
+    if (loaded.constData() != m_model->listed().constData() || loaded.size() != m_model->listed().size())
         m_model->setInvoices(loaded);
-    }
-    const FeesPageState& state = m_page.state();
-    feelistparts::followRead(*m_states, state.invoicesLoading, state.invoicesKnown, state.invoicesFailure,
-                             m_model->rowCount());
-    m_pending->setText(ListStateView::countText(m_states->knownCount()) + QStringLiteral(" Pending"));
 }

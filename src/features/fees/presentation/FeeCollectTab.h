@@ -12,8 +12,8 @@ class QPushButton;
 
 // The cashier's counter: the queue of loaded invoices that still owe something (a click opens the
 // collection dialog for that invoice) beside a panel that opens the dialog without one. Has no
-// state of its own: it follows the page's invoice list and its read, so "all paid" and the pending
-// count follow only a read that succeeded.
+// state of its own: it follows the page's invoice list read, so "all paid" and the pending count
+// follow only a read that succeeded.
 class FeeCollectTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeCollectTab)
@@ -31,7 +31,7 @@ public:
 private:
     QWidget* buildQueueCard();
     QWidget* buildLaunchCard();
-    void follow();
+    void showRows();
 
     FeesPage& m_page;
     QLabel* m_pending = nullptr;
@@ -40,6 +40,4 @@ private:
     PosQueueModel* m_model = nullptr;
     FeeRowDelegate* m_delegate = nullptr;
     QPushButton* m_open = nullptr;
-    const void* m_shownList = nullptr;
-    qsizetype m_shownSize = -1;
 };

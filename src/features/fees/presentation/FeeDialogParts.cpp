@@ -2,7 +2,11 @@
 
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/StatusTone.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace feedialogparts {
@@ -17,6 +21,30 @@ QPushButton* actionButton(const QString& text, const QString& variant, const QSt
                                                                                 : feesparts::kAccent));
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+ReadNotice readNotice(const QString& name, QWidget* parent) {
+    ReadNotice notice;
+    notice.frame = new QFrame(parent);
+    notice.frame->setObjectName(name);
+    // What is shown waits on a good read: the pending tone, its Retry in the tone's ink so it reads
+    // on the notice's ground.
+    const StatusTone tone = statusTone(StatusMeaning::Pending);
+    notice.frame->setStyleSheet(
+        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+            .arg(name, tone.ground.name(), tone.ink.name()));
+    auto* row = new QHBoxLayout(notice.frame);
+    row->setContentsMargins(12, 6, 8, 6);
+    notice.text = new QLabel(notice.frame);
+    notice.text->setTextFormat(Qt::PlainText);
+    notice.text->setWordWrap(true);
+    row->addWidget(notice.text, 1);
+    notice.retry = actionButton(QStringLiteral("Retry"), QStringLiteral("text"), {},
+                                name + QStringLiteral("Retry"), notice.frame);
+    notice.retry->setStyleSheet(QStringLiteral("color: %1;").arg(tone.ink.name()));
+    row->addWidget(notice.retry, 0, Qt::AlignVCenter);
+    notice.frame->hide();
+    return notice;
 }
 
 } // namespace feedialogparts

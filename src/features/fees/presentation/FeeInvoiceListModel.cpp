@@ -4,20 +4,31 @@
 #include "features/fees/presentation/FeesPageParts.h"
 
 FeeRowContent FeeInvoiceListModel::rowContent(const FeeInvoiceModel& invoice, bool offersPayment) const {
-    const QColor status = feesparts::statusColor(invoice.status);
+    const StatusTone status = feesparts::statusTone(invoice.status);
     const bool owes = invoice.balance.isPositive();
     FeeRowContent row;
     row.icon = QStringLiteral("receipt");
-    row.accent = status;
+    row.accent = status.ink;
     row.title = invoice.invoiceNumber;
-    row.chips = {{invoice.status.label(), status}};
+    row.chips = {feesparts::statusChip(invoice.status.label(), status)};
     row.subtitle = bracketed(invoice.studentName, invoice.studentNumber) + QStringLiteral(" \u00B7 Due: ") +
                    feesparts::dateText(invoice.dueDate);
     row.figures = {{QStringLiteral("Bal: ") + invoice.formattedBalance(), 13, true,
                     owes ? feesparts::kDarkRed : feesparts::kDarkGreen},
                    {QStringLiteral("Total: ") + invoice.formattedTotal(), 11, false, {}}};
-    row.buttons = {{kDetailsButton, QStringLiteral("Details"), {}, false}};
-    if (owes && offersPayment)
-        row.buttons.append({kPayButton, QStringLiteral("Pay"), {}, true});
+    row.buttons = buttons(owes && offersPayment);
     return row;
+}
+
+QList<FeeRowContent::Button> FeeInvoiceListModel::buttons(bool offersPayment) const {
+    QList<FeeRowContent::Button> shown{{kDetailsButton, QStringLiteral("Details"), {}, false}};
+    if (offersPayment)
+        shown.append({kPayButton, QStringLiteral("Pay"), {}, true});
+    return shown;
+}
+
+std::array<qsizetype, 3> FeeInvoiceListModel::rowLengths(const FeeInvoiceModel& invoice) const {
+    return {invoice.invoiceNumber.size() + invoice.status.label().size(),
+            invoice.studentName.size() + invoice.studentNumber.size(),
+            std::max(feerows::amountLength(invoice.balance), feerows::amountLength(invoice.totalAmount))};
 }

@@ -20,5 +20,7 @@ public:
     void setOffersPayment(bool offers) { setOffersAction(offers); }
 
 private:
+    QList<FeeRowContent::Button> buttons(bool offersPayment) const override;
+    std::array<qsizetype, 3> rowLengths(const FeeInvoiceModel& invoice) const override;
     FeeRowContent rowContent(const FeeInvoiceModel& invoice, bool offersPayment) const override;
 };

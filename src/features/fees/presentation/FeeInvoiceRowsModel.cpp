@@ -28,3 +28,8 @@ QVariant FeeInvoiceRowsModel::data(const QModelIndex& index, int role) const {
         return {};
     return QVariant::fromValue(rowContent(invoice, m_offersAction));
 }
+
+QList<int> FeeInvoiceRowsModel::widestRows() const {
+    return feerows::longestRows(m_invoices.size(),
+                                [this](qsizetype row) { return rowLengths(m_invoices.at(row)); });
+}

@@ -3,6 +3,8 @@
 #include "features/fees/presentation/FeeInvoiceListModel.h"
 #include "features/fees/presentation/FeeRowDelegate.h"
 #include "features/fees/presentation/FeesPage.h"
+#include "features/fees/services/FeeReads.h"
+#include "ui/widgets/ListStateView.h"
 
 #include <QListView>
 
@@ -21,10 +23,10 @@ FeeInvoicesTab::FeeInvoicesTab(FeesPage& page)
                   .emptyIcon = QStringLiteral("receipt_long"),
                   .emptyMessage = QStringLiteral("No fee invoices match the active filters."),
                   .failedTitle = QStringLiteral("The fee invoices could not be loaded")},
-                 {[&page](const QString& text) { page.setInvoiceSearch(text); },
-                  [&page] { page.clearInvoiceSearch(); },
-                  [&page](const QString& code) { page.setInvoiceStatusFilter(code); },
-                  [&page] { return page.state().invoiceSearch; }, [&page] { page.fetchInvoices(); }},
+                 {[&page](const QString& text) { page.reads().searchInvoices(text); },
+                  [&page] { page.reads().clearInvoiceSearch(); },
+                  [&page](const QString& code) { page.reads().filterInvoices(code); },
+                  [&page] { return page.reads().invoiceSearch(); }, [&page] { page.reads().readInvoices(); }},
                  new FeeInvoiceListModel)
     , m_model(static_cast<FeeInvoiceListModel*>(list()->model())) {
     connect(delegate(), &FeeRowDelegate::buttonClicked, this, [this](int row, const QString& id) {
@@ -37,16 +39,18 @@ FeeInvoicesTab::FeeInvoicesTab(FeesPage& page)
     });
     connect(this, &FeeListTab::rowOpened, this,
             [this](int row) { m_page.showInvoiceDetails(m_model->invoices().at(row)); });
-    connect(&m_page, &FeesPage::invoicesChanged, this, &FeeInvoicesTab::showState);
-    showState();
+    const ReadState<FeeReads::Invoices>* read = m_page.reads().invoices();
+    // Connected before the list view follows the read, so its rows are the read's when it redraws.
+    connect(read, &ReadStatus::changed, this, &FeeInvoicesTab::showRows);
+    showRows();
+    listState()->follow(read);
 }
 
-void FeeInvoicesTab::showState() {
-    const FeesPageState& state = m_page.state();
-    // The model shares the state's list, so only a list that a load replaced resets the rows; a
-    // load that starts or fails keeps the scroll position.
-    if (m_model->invoices().constData() != state.invoices.constData() ||
-        m_model->invoices().size() != state.invoices.size())
-        m_model->setInvoices(state.invoices);
-    showRead(state.invoicesLoading, state.invoicesKnown, state.invoicesFailure, int(state.invoices.size()));
+void FeeInvoicesTab::showRows() {
+    // The model shares the read's list, so only a list that a read replaced resets the rows; a read
+    // that starts or fails keeps the scroll position.
+    const FeeReads::Invoices* read = m_page.reads().invoices()->value();
+    const FeeReads::Invoices shown = read ? *read : FeeReads::Invoices();
+    if (m_model->invoices().constData() != shown.constData() || m_model->invoices().size() != shown.size())
+        m_model->setInvoices(shown);
 }

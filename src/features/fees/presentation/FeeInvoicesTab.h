@@ -18,7 +18,7 @@ signals:
     void payRequested(int row);
 
 private:
-    void showState();
+    void showRows();
 
     FeeInvoiceListModel* m_model;
 };

@@ -68,15 +68,4 @@ ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, const Q
     return area;
 }
 
-void followRead(ListStateView& view, bool loading, bool known, const QString& failure, int rows) {
-    if (loading)
-        view.beginRead();
-    else if (!failure.isEmpty())
-        view.showFailure(failure);
-    else if (known)
-        view.showRows(rows);
-    else
-        view.clear();
-}
-
 } // namespace feelistparts

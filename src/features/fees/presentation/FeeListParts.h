@@ -31,8 +31,4 @@ struct ListArea {
 ListArea listArea(const QString& emptyIcon, const QString& emptyMessage, const QString& failedTitle,
                   QWidget* parent);
 
-// Puts `view` in the state of its list's read: running, failed with `failure`, read with `rows`
-// rows (`known`), or not asked for under this school.
-void followRead(ListStateView& view, bool loading, bool known, const QString& failure, int rows);
-
 } // namespace feelistparts

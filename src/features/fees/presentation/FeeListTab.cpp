@@ -51,10 +51,6 @@ FeeListTab::FeeListTab(FeesPage& page, const Texts& texts, PageCalls calls, QAbs
             [this](const QModelIndex& index) { emit rowOpened(index.row()); });
 }
 
-void FeeListTab::showRead(bool loading, bool known, const QString& failure, int rows) {
-    feelistparts::followRead(*m_states, loading, known, failure, rows);
-}
-
 QRect FeeListTab::buttonRect(int row, const QString& id) const {
     const QModelIndex index = m_list->model()->index(row, 0);
     return m_delegate->buttonRect(m_list->visualRect(index), index, id, m_list->font());

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "features/fees/presentation/FeesPageState.h"
-
 #include <QList>
 #include <QPair>
 #include <QWidget>
@@ -17,10 +15,10 @@ class QListView;
 class ListStateView;
 class QModelIndex;
 
-// A list tab of the fees page: a search field and a drop-down filter over a list that shows a
-// progress ring while loading, the painted rows, the empty state after a good read with none, or
-// the failed read with Retry. Reads the page's state; every change goes through the page's calls
-// for the tab's kind of record.
+// A list tab of the fees page: a search field and a drop-down filter over a list that follows the
+// page's read of it (ListStateView): a progress ring while nothing is read yet, the painted rows,
+// the empty state after a good read with none, or the failed read with Retry. Every change goes
+// through the page's reads for the tab's kind of record.
 class FeeListTab : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeListTab)
@@ -47,8 +45,8 @@ protected:
         QString emptyMessage;
         QString failedTitle;
     };
-    // The page's calls that the search field, its cross and the filter make, and the search the
-    // page keeps.
+    // The reads' calls that the search field, its cross and the filter make, and the search they
+    // keep.
     struct PageCalls {
         std::function<void(const QString&)> search;
         std::function<void()> clearSearch;
@@ -60,8 +58,6 @@ protected:
     FeeListTab(FeesPage& page, const Texts& texts, PageCalls calls, QAbstractItemModel* model);
 
     FeeRowDelegate* delegate() const { return m_delegate; }
-    // The state of the list's read (see feelistparts::followRead).
-    void showRead(bool loading, bool known, const QString& failure, int rows);
 
     FeesPage& m_page;
 

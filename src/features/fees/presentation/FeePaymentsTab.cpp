@@ -3,6 +3,8 @@
 #include "features/fees/presentation/FeePaymentListModel.h"
 #include "features/fees/presentation/FeeRowDelegate.h"
 #include "features/fees/presentation/FeesPage.h"
+#include "features/fees/services/FeeReads.h"
+#include "ui/widgets/ListStateView.h"
 
 #include <QListView>
 
@@ -20,10 +22,10 @@ FeePaymentsTab::FeePaymentsTab(FeesPage& page)
                   .emptyIcon = QStringLiteral("history"),
                   .emptyMessage = QStringLiteral("No recorded payments found."),
                   .failedTitle = QStringLiteral("The payments could not be loaded")},
-                 {[&page](const QString& text) { page.setPaymentSearch(text); },
-                  [&page] { page.clearPaymentSearch(); },
-                  [&page](const QString& code) { page.setPaymentMethodFilter(code); },
-                  [&page] { return page.state().paymentSearch; }, [&page] { page.fetchPayments(); }},
+                 {[&page](const QString& text) { page.reads().searchPayments(text); },
+                  [&page] { page.reads().clearPaymentSearch(); },
+                  [&page](const QString& code) { page.reads().filterPayments(code); },
+                  [&page] { return page.reads().paymentSearch(); }, [&page] { page.reads().readPayments(); }},
                  new FeePaymentListModel)
     , m_model(static_cast<FeePaymentListModel*>(list()->model())) {
     connect(delegate(), &FeeRowDelegate::buttonClicked, this, [this](int row, const QString& id) {
@@ -32,16 +34,18 @@ FeePaymentsTab::FeePaymentsTab(FeesPage& page)
     });
     connect(this, &FeeListTab::rowOpened, this,
             [this](int row) { m_page.showPaymentDetails(m_model->payments().at(row)); });
-    connect(&m_page, &FeesPage::paymentsChanged, this, &FeePaymentsTab::showState);
-    showState();
+    const ReadState<FeeReads::Payments>* read = m_page.reads().payments();
+    // Connected before the list view follows the read, so its rows are the read's when it redraws.
+    connect(read, &ReadStatus::changed, this, &FeePaymentsTab::showRows);
+    showRows();
+    listState()->follow(read);
 }
 
-void FeePaymentsTab::showState() {
-    const FeesPageState& state = m_page.state();
-    // The model shares the state's list, so only a list that a load replaced resets the rows; a
-    // load that starts or fails keeps the scroll position.
-    if (m_model->payments().constData() != state.payments.constData() ||
-        m_model->payments().size() != state.payments.size())
-        m_model->setPayments(state.payments);
-    showRead(state.paymentsLoading, state.paymentsKnown, state.paymentsFailure, int(state.payments.size()));
+void FeePaymentsTab::showRows() {
+    // The model shares the read's list, so only a list that a read replaced resets the rows; a read
+    // that starts or fails keeps the scroll position.
+    const FeeReads::Payments* read = m_page.reads().payments()->value();
+    const FeeReads::Payments shown = read ? *read : FeeReads::Payments();
+    if (m_model->payments().constData() != shown.constData() || m_model->payments().size() != shown.size())
+        m_model->setPayments(shown);
 }

@@ -15,7 +15,7 @@ public:
     FeePaymentListModel* model() const { return m_model; }
 
 private:
-    void showState();
+    void showRows();
 
     FeePaymentListModel* m_model;
 };

@@ -11,7 +11,17 @@ FeeRowContent FeeReceivablesRosterModel::rowContent(const FeeInvoiceModel& invoi
     row.subtitle = QStringLiteral("Due Date: ") + feesparts::dateText(invoice.dueDate) +
                    QStringLiteral(" \u00B7 Status: ") + invoice.status.label();
     row.figures = {{invoice.formattedBalance(), 14, true, feesparts::kDarkRed}};
-    if (offersCollect)
-        row.buttons = {{kCollectButton, QStringLiteral("Collect"), QStringLiteral("point_of_sale"), true}};
+    row.buttons = buttons(offersCollect);
     return row;
+}
+
+QList<FeeRowContent::Button> FeeReceivablesRosterModel::buttons(bool offersCollect) const {
+    if (!offersCollect)
+        return {};
+    return {{kCollectButton, QStringLiteral("Collect"), QStringLiteral("point_of_sale"), true}};
+}
+
+std::array<qsizetype, 3> FeeReceivablesRosterModel::rowLengths(const FeeInvoiceModel& invoice) const {
+    return {invoice.invoiceNumber.size() + invoice.studentName.size(), invoice.status.label().size(),
+            feerows::amountLength(invoice.balance)};
 }

@@ -18,5 +18,7 @@ public:
     void setOffersCollect(bool offers) { setOffersAction(offers); }
 
 private:
+    QList<FeeRowContent::Button> buttons(bool offersCollect) const override;
+    std::array<qsizetype, 3> rowLengths(const FeeInvoiceModel& invoice) const override;
     FeeRowContent rowContent(const FeeInvoiceModel& invoice, bool offersCollect) const override;
 };

@@ -1,6 +1,7 @@
 #include "features/fees/presentation/FeeReceivablesTab.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/utils/DisplayText.h"
 #include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/presentation/CsvPreviewDialog.h"
 #include "features/fees/presentation/FeeListParts.h"
@@ -8,6 +9,7 @@
 #include "features/fees/presentation/FeeRowDelegate.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/FeesPageParts.h"
+#include "features/fees/services/FeeReads.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -21,7 +23,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,17 +47,19 @@ FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
     setObjectName(QStringLiteral("feeReceivablesTab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    m_stack->insertWidget(feesparts::Loading, dialogchrome::loadingState(m_stack));
     // In a low window the tab scrolls as a whole rather than squeezing the cards' texts.
-    m_stack->insertWidget(feesparts::Shown, fittingScrollArea(buildContent(), m_stack));
-    layout->addWidget(m_stack);
-    connect(&m_page, &FeesPage::receivablesChanged, this, &FeeReceivablesTab::showState);
-    showState();
+    layout->addWidget(fittingScrollArea(buildContent(), this));
+    const ReadState<OutstandingReceivablesModel>* read = m_page.reads().receivables();
+    // Connected before the roster follows the read, so its rows are the read's when it redraws.
+    connect(read, &ReadStatus::changed, this, &FeeReceivablesTab::showRead);
+    showRead();
+    m_roster->follow(
+        read, [read] { return read->value() ? int(read->value()->invoices.size()) : 0; },
+        [this] { return m_model->rowCount(); });
 }
 
 QWidget* FeeReceivablesTab::buildContent() {
-    auto* content = new ReceivablesContent(m_stack);
+    auto* content = new ReceivablesContent(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -82,15 +85,6 @@ QWidget* FeeReceivablesTab::buildContent() {
     m_cards.at(TotalOverdue)->setCaption(QStringLiteral("Past payment deadline"));
     m_cards.at(Aging0To30)->setCaption(QStringLiteral("Current / recent dues"));
     m_cards.at(AgingOver60)->setCaption(QStringLiteral("High-risk overdue balance"));
-    // One line for the four cards when the report could not be read: the cards are too narrow to
-    // repeat it.
-    m_unread = new QLabel(FigureCard::kCouldNotBeRead, content);
-    m_unread->setObjectName(QStringLiteral("receivablesUnread"));
-    m_unread->setWordWrap(true);
-    m_unread->setStyleSheet(QStringLiteral("color: %1; font-weight: 600; padding-bottom: 8px;")
-                                .arg(AppTheme::css(AppTheme::current().error)));
-    m_unread->hide();
-    column->addWidget(m_unread);
     column->addLayout(cards);
     column->addSpacing(16);
 
@@ -112,7 +106,7 @@ QWidget* FeeReceivablesTab::buildContent() {
                                QStringLiteral("No overdue or outstanding invoices reported by backend."),
                                QStringLiteral("The outstanding dues could not be loaded"), content);
     m_roster = area.states;
-    connect(m_roster, &ListStateView::retryRequested, this, [this] { m_page.fetchReceivables(); });
+    connect(m_roster, &ListStateView::retryRequested, this, [this] { m_page.reads().readReceivables(); });
     m_list = area.list;
     m_list->setObjectName(QStringLiteral("receivablesRoster"));
     m_model = new FeeReceivablesRosterModel(this);
@@ -130,41 +124,35 @@ QWidget* FeeReceivablesTab::buildContent() {
     return content;
 }
 
-void FeeReceivablesTab::showState() {
-    const FeeReportsState& state = m_page.state().reports;
-    m_stack->setCurrentIndex(state.receivablesLoading ? feesparts::Loading : feesparts::Shown);
-    if (state.receivablesLoading)
-        return;
-    const OutstandingReceivablesModel& report = state.receivables;
-    // Unknown after a failed re-read, while the roster keeps its rows as not current.
-    const bool current = state.receivablesCurrent();
-    const auto figure = [current](const Money& amount) {
-        return current ? std::optional<QString>(formatCurrency(amount)) : std::nullopt;
+void FeeReceivablesTab::showRead() {
+    const ReadState<OutstandingReceivablesModel>& read = *m_page.reads().receivables();
+    const OutstandingReceivablesModel none;
+    const OutstandingReceivablesModel& report = read.value() ? *read.value() : none;
+    // The figures stand while the report is known; the roster alone tells a failed read, once.
+    const bool known = read.isKnown();
+    const auto figure = [known](const Money& amount) {
+        return known ? std::optional<QString>(formatCurrency(amount)) : std::nullopt;
     };
     m_cards.at(TotalOutstanding)->setFigure(figure(report.totalOutstanding));
     m_cards.at(TotalOutstanding)
-        ->setCaption(current ? QString::number(report.totalInvoicesCount) + QStringLiteral(" unpaid invoices")
-                             : QString());
+        ->setCaption(known ? display::counted(report.totalInvoicesCount, u"unpaid invoice") : QString());
     m_cards.at(TotalOverdue)->setFigure(figure(report.totalOverdue));
     m_cards.at(Aging0To30)->setFigure(figure(report.aging0To30));
     m_cards.at(AgingOver60)->setFigure(figure(report.aging61To90 + report.agingOver90));
-    m_unread->setVisible(!state.receivablesFailure.isEmpty());
-    // The model shares the report's list, so only a list that a load replaced resets the rows.
+    // A preview of a report that is not known would read as its figures.
+    m_export->setEnabled(known);
+    // The model shares the report's list, so only a list that a read replaced resets the rows.
     if (m_model->invoices().constData() != report.invoices.constData() ||
         m_model->invoices().size() != report.invoices.size())
         m_model->setInvoices(report.invoices);
-    feelistparts::followRead(*m_roster, false, state.receivablesKnown, state.receivablesFailure,
-                             int(report.invoices.size()));
 }
 
 void FeeReceivablesTab::previewRoster() {
-    const QString csv =
-        sl<FinancialExportService>().exportReceivablesToCsv(m_page.state().reports.receivables);
+    const ReadState<OutstandingReceivablesModel>& read = *m_page.reads().receivables();
+    if (!read.isKnown())
+        return;
+    const QString csv = sl<FinancialExportService>().exportReceivablesToCsv(*read.value());
     CsvPreviewDialog::show(this, QStringLiteral("outstanding_receivables_aging.csv"), csv);
-}
-
-bool FeeReceivablesTab::isLoadingShown() const {
-    return m_stack->currentIndex() == feesparts::Loading;
 }
 
 void FeeReceivablesTab::setOffersCollect(bool offers) {

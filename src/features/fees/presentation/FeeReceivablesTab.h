@@ -13,14 +13,14 @@ class ListStateView;
 class QLabel;
 class QListView;
 class QPushButton;
-class QStackedWidget;
 
 // The fees page's outstanding dues: four figure cards over the receivables report (the last adds
 // the two oldest aging buckets), "Export Aging Roster" to preview the report as CSV, and the roster
-// of invoices still owed. A progress ring replaces all of it while a load runs. A report never
-// read shows unknown figures and the failure with a Retry, never zeros and "nothing owed"; a failed
-// reload keeps the last report's rows, marked as not current, under unknown figures. Reads the
-// page's state only.
+// of invoices still owed, all following the page's receivables read. The cards show their figures
+// while the report is known (also while it is read again) and the dash otherwise; the roster keeps
+// its rows while a read runs, and tells a failed read once, with Retry: in place of the rows, or
+// over the last report's rows marked as not current. Never zeros or "nothing owed" for a report
+// that was not read.
 class FeeReceivablesTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeReceivablesTab)
@@ -34,11 +34,8 @@ public:
     QPushButton* exportButton() const { return m_export; }
     QListView* list() const { return m_list; }
     FeeReceivablesRosterModel* model() const { return m_model; }
-    bool isLoadingShown() const;
     // The roster's states: its empty page is "nothing outstanding".
     ListStateView* rosterState() const { return m_roster; }
-    // The line saying the report could not be read; hidden after a good read.
-    QLabel* unreadLabel() const { return m_unread; }
     // Where the button `id` of a row is painted, in the list's viewport.
     QRect buttonRect(int row, const QString& id) const;
     // Whether roster rows carry "Collect" (only once the page can collect a fee).
@@ -49,13 +46,11 @@ signals:
 
 private:
     QWidget* buildContent();
-    void showState();
+    void showRead();
     void previewRoster();
 
     FeesPage& m_page;
-    QStackedWidget* m_stack = nullptr;
     QList<FigureCard*> m_cards;
-    QLabel* m_unread = nullptr;
     QPushButton* m_export = nullptr;
     ListStateView* m_roster = nullptr;
     QListView* m_list = nullptr;

@@ -1,10 +1,12 @@
 #include "features/fees/presentation/FeeReportsTab.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/utils/DisplayText.h"
 #include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/presentation/CsvPreviewDialog.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/FeesPageParts.h"
+#include "features/fees/services/FeeReads.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -14,13 +16,13 @@
 #include "ui/widgets/FigureCard.h"
 #include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/ListStateView.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,7 +77,7 @@ QWidget* methodTile(const PaymentMethodBreakdown& method, QWidget* parent) {
     total->setObjectName(QStringLiteral("tileTotal"));
     column->addWidget(total);
     auto* count =
-        styled(QString::number(method.count) + QStringLiteral(" transactions"),
+        styled(display::counted(method.count, u"transaction"),
                QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(theme.textMuted)), tile);
     count->setObjectName(QStringLiteral("tileCount"));
     column->addWidget(count);
@@ -100,17 +102,20 @@ FeeReportsTab::FeeReportsTab(FeesPage& page)
     setObjectName(QStringLiteral("feeReportsTab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    m_stack->insertWidget(feesparts::Loading, dialogchrome::loadingState(m_stack));
-    auto* scroll = new QScrollArea(m_stack);
+    auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(buildContent());
-    m_stack->insertWidget(feesparts::Shown, scroll);
-    layout->addWidget(m_stack);
-    connect(&m_page, &FeesPage::reportsChanged, this, &FeeReportsTab::showState);
-    showState();
+    layout->addWidget(scroll);
+    const ReadState<FeeReportsRead>* read = m_page.reads().reports();
+    // Connected before the statement's states follow the read, so its figures are the read's when
+    // they redraw.
+    connect(read, &ReadStatus::changed, this, &FeeReportsTab::showRead);
+    showRead();
+    const auto statements = [read] { return read->value() ? 1 : 0; };
+    m_state->follow(read, statements, statements);
+    connect(m_state, &ListStateView::retryRequested, this, [this] { m_page.reads().readReports(); });
 }
 
 QWidget* FeeReportsTab::buildContent() {
@@ -119,9 +124,18 @@ QWidget* FeeReportsTab::buildContent() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(buildPeriodCard(content));
-    column->addWidget(buildStatementCard(content));
-    column->addWidget(buildCollectionsCard(content));
-    column->addStretch(1);
+    auto* reports = new QWidget(content);
+    auto* cards = new QVBoxLayout(reports);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(16);
+    cards->addWidget(buildStatementCard(reports));
+    cards->addWidget(buildCollectionsCard(reports));
+    cards->addStretch(1);
+    // The period's reports are always a statement: there is no empty text to show.
+    m_state = new ListStateView(reports, new QWidget(content),
+                                {QStringLiteral("The financial reports could not be loaded")}, content);
+    m_state->setObjectName(QStringLiteral("feeReportState"));
+    column->addWidget(m_state, 1);
     return content;
 }
 
@@ -145,7 +159,7 @@ QFrame* FeeReportsTab::buildPeriodCard(QWidget* parent) {
     row->addWidget(m_export);
     // `activated` comes for the item already selected too, which reloads the same period.
     connect(m_period, &QComboBox::activated, this,
-            [this](int index) { m_page.setReportPreset(m_period->itemData(index).toString()); });
+            [this](int index) { m_page.reads().choosePreset(m_period->itemData(index).toString()); });
     connect(m_export, &QPushButton::clicked, this, &FeeReportsTab::previewStatement);
     return card;
 }
@@ -154,15 +168,15 @@ QFrame* FeeReportsTab::buildTotalsBox(const QString& heading, const QColor& colo
                                       QWidget* parent) {
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("feeTotalsBox"));
+    const QColor tint = AppTheme::withAlpha(colour, 15);
     box->setStyleSheet(
         QStringLiteral("#feeTotalsBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(AppTheme::css(AppTheme::withAlpha(colour, 15)),
-                 AppTheme::css(AppTheme::withAlpha(colour, 51))));
+            .arg(AppTheme::css(tint), AppTheme::css(AppTheme::withAlpha(colour, 51))));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(0);
-    column->addWidget(
-        styled(heading, QStringLiteral("color: %1; font-weight: bold;").arg(colour.name()), box));
+    const QColor ink = readableink::on(colour, readableink::over(tint, AppTheme::current().card));
+    column->addWidget(styled(heading, QStringLiteral("color: %1; font-weight: bold;").arg(ink.name()), box));
     column->addSpacing(8);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         // The last row is the box's total, under a divider.
@@ -183,18 +197,12 @@ QFrame* FeeReportsTab::buildStatementCard(QWidget* parent) {
     heading->addWidget(styled(QStringLiteral("Consolidated Statement of Cash Flows"),
                               QStringLiteral("font-size: 16px; font-weight: bold;"), card),
                        1);
-    m_periodText =
-        styled({}, QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::kGrey)), card);
+    m_periodText = styled(
+        {}, QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())),
+        card);
     m_periodText->setObjectName(QStringLiteral("reportPeriodText"));
     heading->addWidget(m_periodText);
     column->addLayout(heading);
-    m_failure = styled(
-        FigureCard::kCouldNotBeRead,
-        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(AppTheme::current().error)), card);
-    m_failure->setObjectName(QStringLiteral("reportFailure"));
-    m_failure->setWordWrap(true);
-    m_failure->hide();
-    column->addWidget(m_failure);
     column->addWidget(dialogchrome::divider(card));
 
     auto* boxes = new QHBoxLayout;
@@ -229,9 +237,9 @@ QFrame* FeeReportsTab::buildCollectionsCard(QWidget* parent) {
     column->setSpacing(12);
     column->addWidget(styled(QStringLiteral("Fee Collection Breakdown by Payment Method"),
                              QStringLiteral("font-size: 14px; font-weight: bold;"), card));
-    m_noCollections =
-        styled(QStringLiteral("No collections recorded in this period."),
-               QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::kGrey)), card);
+    m_noCollections = styled(
+        QStringLiteral("No collections recorded in this period."),
+        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())), card);
     column->addWidget(m_noCollections);
     m_tiles = new QWidget(card);
     new FlowLayout(m_tiles, 12);
@@ -239,21 +247,19 @@ QFrame* FeeReportsTab::buildCollectionsCard(QWidget* parent) {
     return card;
 }
 
-void FeeReportsTab::showState() {
-    const FeeReportsState& state = m_page.state().reports;
-    for (int i = 0; i < m_period->count(); ++i) {
-        if (m_period->itemData(i).toString() == state.reportPreset)
-            m_period->setCurrentIndex(i);
-    }
-    m_stack->setCurrentIndex(state.reportsLoading ? feesparts::Loading : feesparts::Shown);
-    if (state.reportsLoading)
-        return;
-    const FinancialSummaryModel& summary = state.summary;
-    const bool known = state.reportsCurrent();
+void FeeReportsTab::showRead() {
+    const ReadState<FeeReportsRead>& read = *m_page.reads().reports();
+    const int chosen = m_period->findData(m_page.reads().reportPreset());
+    if (chosen >= 0)
+        m_period->setCurrentIndex(chosen);
+    const FeeReportsRead none;
+    const FeeReportsRead& reports = read.value() ? *read.value() : none;
+    const FinancialSummaryModel& summary = reports.summary;
+    const bool known = read.isKnown();
     const auto figure = [known](const Money& amount) {
         return known ? formatCurrency(amount) : FigureValue::kUnknown;
     };
-    m_failure->setVisible(!state.reportsFailure.isEmpty());
+    m_export->setEnabled(known);
     m_periodText->setText(known ? feesparts::periodText(summary.startDate, summary.endDate) : QString());
     const QList<QPair<QString, Money>> figures = {
         {kFeeCollections, summary.totalFeeCollection}, {kOtherIncome, summary.totalOtherIncome},
@@ -266,20 +272,21 @@ void FeeReportsTab::showState() {
     m_netGain = !summary.netCashFlow.isNegative();
     // An unknown net is neither a gain nor a loss.
     const QColor tint = !known ? feesparts::kGrey : m_netGain ? feesparts::kGreen : feesparts::kRed;
+    const QColor ground = AppTheme::withAlpha(tint, 31);
     const QColor text = !known ? AppTheme::current().text
-                               : readableink::onCard(m_netGain ? feesparts::kDarkGreen : feesparts::kDarkRed);
-    m_netBox->setStyleSheet(QStringLiteral("#feeNetBox { background: %1; border-radius: 8px; }")
-                                .arg(AppTheme::css(AppTheme::withAlpha(tint, 31))));
+                               : readableink::on(m_netGain ? feesparts::kDarkGreen : feesparts::kDarkRed,
+                                                 readableink::over(ground, AppTheme::current().card));
+    m_netBox->setStyleSheet(
+        QStringLiteral("#feeNetBox { background: %1; border-radius: 8px; }").arg(AppTheme::css(ground)));
     m_net->setText(figure(summary.netCashFlow));
     m_net->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(text.name()));
-    showCollections();
+    showCollections(known);
 }
 
-void FeeReportsTab::showCollections() {
-    const FeeReportsState& state = m_page.state().reports;
-    const bool known = state.reportsCurrent();
+void FeeReportsTab::showCollections(bool known) {
+    const FeeReportsRead* reports = m_page.reads().reports()->value();
     const QList<PaymentMethodBreakdown> methods =
-        known ? state.collections.methodBreakdown : QList<PaymentMethodBreakdown>();
+        known && reports ? reports->collections.methodBreakdown : QList<PaymentMethodBreakdown>();
     QLayout* flow = m_tiles->layout();
     while (QLayoutItem* item = flow->takeAt(0)) {
         delete item->widget();
@@ -294,8 +301,10 @@ void FeeReportsTab::showCollections() {
 }
 
 void FeeReportsTab::previewStatement() {
-    const QString csv =
-        sl<FinancialExportService>().exportFinancialSummaryToCsv(m_page.state().reports.summary);
+    const ReadState<FeeReportsRead>& read = *m_page.reads().reports();
+    if (!read.isKnown())
+        return;
+    const QString csv = sl<FinancialExportService>().exportFinancialSummaryToCsv(read.value()->summary);
     CsvPreviewDialog::show(this, QStringLiteral("financial_summary_statement.csv"), csv);
 }
 
@@ -315,8 +324,4 @@ QStringList FeeReportsTab::tileTexts() const {
                      tile->findChild<QLabel*>(QStringLiteral("tileCount"))->text();
     }
     return texts;
-}
-
-bool FeeReportsTab::isLoadingShown() const {
-    return m_stack->currentIndex() == feesparts::Loading;
 }

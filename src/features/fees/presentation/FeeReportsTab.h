@@ -4,17 +4,18 @@
 #include <QWidget>
 
 class FeesPage;
+class ListStateView;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 
 // The fees page's financial reports for a period the user picks: the server's statement of cash
 // flows with its net figure, "Export Statement CSV" to preview it, and the period's collections by
-// payment method as wrapping tiles. A progress ring replaces all of it while a load runs. Reads
-// the page's state; a period choice goes through the page. Figures never read show as unknown, and
-// a failed read says so above the statement.
+// payment method as wrapping tiles, following the page's reports read. The statement and the tiles
+// stay while the reports are read again; a figure shows only while the reports are known, the dash
+// otherwise. A read that failed says so once, with Retry: in place of the statement when none was
+// read, or over the last one marked as not current.
 class FeeReportsTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeReportsTab)
@@ -35,9 +36,8 @@ public:
     // The tiles' texts, one "name|total|count" line per payment method, in order; empty when none.
     QStringList tileTexts() const;
     QLabel* noCollectionsLabel() const { return m_noCollections; }
-    // The red line saying the reports could not be read; hidden after a good read.
-    QLabel* failureLabel() const { return m_failure; }
-    bool isLoadingShown() const;
+    // The statement and the tiles as the reports read allows them: ring, shown, or failed.
+    ListStateView* reportState() const { return m_state; }
     // Whether the net figure is shown as a gain (green) rather than a loss (red).
     bool netShownAsGain() const { return m_netGain; }
 
@@ -48,16 +48,15 @@ private:
     QFrame* buildCollectionsCard(QWidget* parent);
     QFrame* buildTotalsBox(const QString& heading, const QColor& colour, const QStringList& rows,
                            QWidget* parent);
-    void showState();
-    void showCollections();
+    void showRead();
+    void showCollections(bool known);
     void previewStatement();
 
     FeesPage& m_page;
-    QStackedWidget* m_stack = nullptr;
+    ListStateView* m_state = nullptr;
     QComboBox* m_period = nullptr;
     QPushButton* m_export = nullptr;
     QLabel* m_periodText = nullptr;
-    QLabel* m_failure = nullptr;
     QHash<QString, QLabel*> m_values;
     QFrame* m_netBox = nullptr;
     QLabel* m_net = nullptr;

@@ -1,16 +1,18 @@
 #include "features/fees/presentation/FeesExportAction.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
 #include "core/network/FailureMessage.h"
+#include "core/utils/DisplayText.h"
 #include "features/fees/presentation/FeesExportSheet.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/FeesPageParts.h"
+#include "features/fees/services/FeeReads.h"
 #include "features/fees/services/FinancialCsvReader.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
 #include "features/productivity/presentation/ExportProgressDialog.h"
 #include "features/productivity/services/SecureExportService.h"
-#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QLoggingCategory>
@@ -29,51 +31,65 @@ struct Export {
     FeesExportAction::CsvBuilder build;
 };
 
-// Each builder reads the page when it runs, so the fallback saves what the page holds by then.
+// Each builder reads the page when it runs, so the fallback saves what the page holds by then. A
+// list or report that is not known saves nothing, rather than an empty sheet that reads as none.
 QList<Export> exportsOf(FeesPage& page) {
     const QPointer<FeesPage> at(&page);
-    const auto sheet = [at](QString (*write)(const FinancialExportService&, const FeesPageState&)) {
-        return [at, write] { return at ? write(sl<FinancialExportService>(), at->state()) : QString(); };
+    const auto sheet = [at](QString (*write)(const FinancialExportService&, const FeeReads&)) {
+        return [at, write] { return at ? write(sl<FinancialExportService>(), at->reads()) : QString(); };
     };
     return {
         {ExportCategory::fees, QStringLiteral("fee_invoices_export.csv"),
-         sheet([](const FinancialExportService& csv, const FeesPageState& state) {
-             return csv.exportInvoicesToCsv(state.invoices);
+         sheet([](const FinancialExportService& csv, const FeeReads& reads) {
+             return reads.invoices()->isKnown() ? csv.exportInvoicesToCsv(*reads.invoices()->value())
+                                                : QString();
          })},
         {ExportCategory::fees, QStringLiteral("fee_payments_export.csv"),
-         sheet([](const FinancialExportService& csv, const FeesPageState& state) {
-             return csv.exportPaymentsToCsv(state.payments);
+         sheet([](const FinancialExportService& csv, const FeeReads& reads) {
+             return reads.payments()->isKnown() ? csv.exportPaymentsToCsv(*reads.payments()->value())
+                                                : QString();
          })},
         {ExportCategory::fees, QStringLiteral("outstanding_receivables_aging.csv"),
-         sheet([](const FinancialExportService& csv, const FeesPageState& state) {
-             return csv.exportReceivablesToCsv(state.reports.receivables);
+         sheet([](const FinancialExportService& csv, const FeeReads& reads) {
+             return reads.receivables()->isKnown() ? csv.exportReceivablesToCsv(*reads.receivables()->value())
+                                                   : QString();
          })},
         {ExportCategory::finance, QStringLiteral("financial_statement_summary.csv"),
-         sheet([](const FinancialExportService& csv, const FeesPageState& state) {
-             return csv.exportFinancialSummaryToCsv(state.reports.summary);
+         sheet([](const FinancialExportService& csv, const FeeReads& reads) {
+             return reads.reports()->isKnown()
+                        ? csv.exportFinancialSummaryToCsv(reads.reports()->value()->summary)
+                        : QString();
          })},
     };
 }
 
-QList<FeesExportSheet::Option> optionsOf(const FeesPageState& state) {
-    const FinancialSummaryModel& summary = state.reports.summary;
+// "12 invoices", or "— invoices" for a count that was not read.
+QString countedOrUnknown(std::optional<int> count, QStringView noun) {
+    return count ? display::counted(*count, noun)
+                 : display::kUnknown.toString() + u' ' + display::noun(0, noun);
+}
+
+QList<FeesExportSheet::Option> optionsOf(const FeeReads& reads) {
     // A count of a list that could not be read is unknown, never 0.
-    const FeeReportsState& reports = state.reports;
-    const std::optional<int> receivables =
-        reports.receivablesCurrent() ? std::optional<int>(int(reports.receivables.totalInvoicesCount))
-                                     : std::nullopt;
+    const ReadState<OutstandingReceivablesModel>& receivables = *reads.receivables();
+    const std::optional<int> unpaid = receivables.isKnown()
+                                          ? std::optional<int>(int(receivables.value()->totalInvoicesCount))
+                                          : std::nullopt;
+    const ReadState<FeeReportsRead>& reports = *reads.reports();
+    const QString period = reports.isKnown() ? feesparts::periodText(reports.value()->summary.startDate,
+                                                                     reports.value()->summary.endDate)
+                                             : QString();
     return {
         {QStringLiteral("receipt"), QColor(0x0F, 0x62, 0xFE), QStringLiteral("Export Fee Invoices"),
-         ListStateView::countText(state.invoiceCount()) +
-             QStringLiteral(" invoices matching active filters")},
+         countedOrUnknown(knownCount(*reads.invoices()), u"invoice") +
+             QStringLiteral(" matching active filters")},
         {QStringLiteral("payments"), QColor(0x4C, 0xAF, 0x50), QStringLiteral("Export Fee Payments Ledger"),
-         ListStateView::countText(state.paymentCount()) + QStringLiteral(" transactions recorded")},
+         countedOrUnknown(knownCount(*reads.payments()), u"transaction") + QStringLiteral(" recorded")},
         {QStringLiteral("pending_actions"), kReceivablesOrange,
          QStringLiteral("Export Outstanding Receivables & Aging"),
-         ListStateView::countText(receivables) + QStringLiteral(" overdue / unpaid items")},
+         countedOrUnknown(unpaid, u"overdue / unpaid item")},
         {QStringLiteral("analytics"), kSummaryPurple,
-         QStringLiteral("Export Executive Financial Summary Statement"),
-         feesparts::periodText(summary.startDate, summary.endDate)},
+         QStringLiteral("Export Executive Financial Summary Statement"), period},
     };
 }
 
@@ -89,7 +105,11 @@ QCoro::Task<ExportResult> exportWithFallback(SecureExportService* service, Expor
     } catch (const std::exception& error) {
         qCWarning(lcFeesExport) << "The backend export did not start; saving the local CSV:" << error.what();
     }
-    CsvTable rows = financialcsv::readRows(build());
+    const QString csv = build();
+    if (csv.isEmpty())
+        throw StateError(QStringLiteral("The export could not be made on the server, and this page has not "
+                                        "read what it would save."));
+    CsvTable rows = financialcsv::readRows(csv);
     QString baseName = fileName;
     if (baseName.endsWith(QLatin1String(".csv")))
         baseName.chop(4);
@@ -113,12 +133,12 @@ QCoro::Task<> FeesExportAction::openSheet() {
         co_return;
     const QPointer<FeesExportAction> self(this);
     m_opening = true;
-    QCoro::Task<> reading = m_page.readUnreadReports();
+    QCoro::Task<> reading = m_page.reads().readUnread();
     co_await std::move(reading);
     if (!self)
         co_return;
     m_opening = false;
-    auto* sheet = new FeesExportSheet(&m_page, optionsOf(m_page.state()));
+    auto* sheet = new FeesExportSheet(&m_page, optionsOf(m_page.reads()));
     connect(sheet, &FeesExportSheet::chosen, this, [this](int row) {
         const Export chosen = exportsOf(m_page).at(row);
         exportSecurely(chosen.category, chosen.fileName, chosen.build);
@@ -131,8 +151,8 @@ QCoro::Task<> FeesExportAction::exportSecurely(ExportCategory category, QString 
     const QPointer<FeesPage> page(&m_page);
     try {
         std::optional<QString> query;
-        if (!m_page.state().invoiceSearch.isEmpty())
-            query = m_page.state().invoiceSearch;
+        if (!m_page.reads().invoiceSearch().isEmpty())
+            query = m_page.reads().invoiceSearch();
         QCoro::Task<std::optional<ExportRequest>> confirming =
             ExportConfirmationDialog::show(&m_page, category, query);
         const std::optional<ExportRequest> request = co_await std::move(confirming);

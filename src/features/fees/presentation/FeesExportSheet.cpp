@@ -37,7 +37,8 @@ FeesExportSheet::FeesExportSheet(QWidget* context, const QList<Option>& options)
                                           "CWE-1236 formula sanitization and tenant isolation."),
                            panel()));
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::kGrey)));
+    note->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())));
     layout->addWidget(note);
     layout->addSpacing(10);
     layout->addWidget(dialogchrome::divider(panel()));
@@ -63,7 +64,7 @@ FeesExportSheet::FeesExportSheet(QWidget* context, const QList<Option>& options)
         auto* subtitle = passive(new QLabel(option.subtitle, button));
         subtitle->setObjectName(QStringLiteral("feesExportSubtitle"));
         subtitle->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::kGrey)));
+            QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())));
         texts->addWidget(heading);
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);

@@ -3,7 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/WriteInFlight.h"
-#include "core/utils/WorkerThread.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
@@ -22,6 +22,7 @@
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/presentation/UncertainOutcomeDialog.h"
 #include "features/fees/services/FeeDocumentRecords.h"
+#include "features/fees/services/FeeReads.h"
 #include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "ui/school/SchoolScope.h"
@@ -41,8 +42,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QColor kBannerRed(0xC6, 0x28, 0x28);
 
 // The school that printed documents name: the signed-in one and its selected campus.
 FeeDocumentIssuer currentIssuer() {
@@ -65,24 +64,20 @@ QString feesErrorText(const std::exception& error) {
 
 FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     : QWidget(parent)
-    , m_state(searchDelay)
     , m_fees(sl<FeeRemoteRepository>())
     , m_receipts(sl<ReceiptPrintingService>()) {
     setObjectName(QStringLiteral("FeesPage"));
+    m_reads = new FeeReads(m_fees, searchDelay, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(0);
     layout->addWidget(buildHeader());
     layout->addSpacing(14);
-    layout->addWidget(buildBanner());
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("feesTabs"));
     m_tabs->setDocumentMode(true);
     tabstrip::keepInView(m_tabs->tabBar());
-    m_tabs->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab:selected { color: %1; border-bottom: 2px solid %1; }")
-            .arg(feesparts::kAccent.name()));
     m_invoicesTab = new FeeInvoicesTab(*this);
     m_paymentsTab = new FeePaymentsTab(*this);
     m_receivablesTab = new FeeReceivablesTab(*this);
@@ -104,43 +99,20 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     connect(m_tabs, &QTabWidget::currentChanged, this, &FeesPage::onTabChanged);
 
     m_school = activeSchoolScope(this);
-    for (RequestSequenceTracker* requests :
-         {&m_state.invoiceRequests, &m_state.paymentRequests, &m_state.reports.receivablesRequests,
-          &m_state.reports.reportRequests})
-        m_school->track(*requests);
+    for (ReadStatus* read : m_reads->all())
+        m_school->track(read);
     m_school->holdWrites({m_collect, m_collectTab->openButton()});
-    connect(m_school, &SchoolScope::cleared, this, &FeesPage::clearSchoolData);
+    // The new school's invoices answered (rows or a failure): the cashier's controls are back.
+    connect(m_reads->invoices(), &ReadStatus::changed, this, [this] {
+        const ReadStatus::Phase phase = m_reads->invoices()->phase();
+        if (phase == ReadStatus::Phase::Read || phase == ReadStatus::Phase::Failed)
+            m_school->settle();
+    });
     connect(m_school, &SchoolScope::reloadRequested, this, &FeesPage::loadInitialData);
     loadInitialData();
 }
 
-void FeesPage::clearSchoolData() {
-    m_state.invoices.clear();
-    m_state.invoicesKnown = false;
-    m_state.invoicesFailure.clear();
-    m_state.payments.clear();
-    m_state.paymentsKnown = false;
-    m_state.paymentsFailure.clear();
-    m_state.reports.receivables = {};
-    m_state.reports.summary = {};
-    m_state.reports.collections = {};
-    m_state.reports.receivablesRead = false;
-    m_state.reports.receivablesKnown = false;
-    m_state.reports.receivablesFailure.clear();
-    m_state.reports.reportsRead = false;
-    m_state.reports.reportsKnown = false;
-    m_state.reports.reportsFailure.clear();
-    setServerError(false);
-    emit invoicesChanged();
-    emit paymentsChanged();
-    emit receivablesChanged();
-    emit reportsChanged();
-}
-
-FeesPage::~FeesPage() {
-    m_state.invoiceSearchDebouncer.cancel();
-    m_state.paymentSearchDebouncer.cancel();
-}
+FeesPage::~FeesPage() = default;
 
 QWidget* FeesPage::buildHeader() {
     auto* header = new PageHeading(QStringLiteral("Accounting & Finance Hub"), this);
@@ -169,40 +141,6 @@ QWidget* FeesPage::buildHeader() {
     return header;
 }
 
-QWidget* FeesPage::buildBanner() {
-    m_banner = new QFrame(this);
-    m_banner->setObjectName(QStringLiteral("feesServerBanner"));
-    m_banner->setStyleSheet(QStringLiteral("#feesServerBanner { background: %1; border: 1px solid %2; "
-                                           "border-radius: 8px; }")
-                                .arg(AppTheme::css(AppTheme::withAlpha(kBannerRed, 20)), kBannerRed.name()));
-    auto* row = new QHBoxLayout(m_banner);
-    row->setContentsMargins(12, 8, 8, 8);
-    row->setSpacing(10);
-    row->addWidget(dialogchrome::iconLabel(QStringLiteral("cloud_off"), kBannerRed, 20, m_banner));
-    auto* text =
-        new QLabel(QStringLiteral("Server Connection Error: Unable to reach cloud server. Please check "
-                                  "your internet connection."),
-                   m_banner);
-    text->setObjectName(QStringLiteral("feesServerBannerText"));
-    text->setWordWrap(true);
-    text->setStyleSheet(QStringLiteral("color: #B71C1C; font-size: 12px; font-weight: 600; border: none;"));
-    row->addWidget(text, 1);
-    m_retry = new QPushButton(QStringLiteral("Retry"), m_banner);
-    m_retry->setObjectName(QStringLiteral("feesRetry"));
-    m_retry->setProperty("variant", "text");
-    m_retry->setIcon(AppIcons::icon(QStringLiteral("refresh"), feesparts::kAccent));
-    connect(m_retry, &QPushButton::clicked, this, [this] { loadInitialData(); });
-    row->addWidget(m_retry);
-    // 12 above the tab bar while shown.
-    auto* holder = new QWidget(this);
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 12);
-    column->addWidget(m_banner);
-    holder->setVisible(false);
-    connect(this, &FeesPage::serverErrorChanged, holder, &QWidget::setVisible);
-    return holder;
-}
-
 void FeesPage::addTab(QWidget* content, const QString& icon, const QString& title) {
     const int index = m_tabs->addTab(content, AppIcons::icon(icon, AppTheme::current().textMuted), QString());
     tabstrip::setTitle(m_tabs->tabBar(), index, title);
@@ -224,216 +162,19 @@ void FeesPage::setTabContent(Tab tab, QWidget* content) {
 
 void FeesPage::onTabChanged(int index) {
     if (index == InvoicesTab || index == CollectFeeTab)
-        fetchInvoices();
+        m_reads->readInvoices();
     else if (index == PaymentsTab)
-        fetchPayments();
+        m_reads->readPayments();
     else if (index == ReceivablesTab)
-        fetchReceivables();
+        m_reads->readReceivables();
     else if (index == ReportsTab)
-        fetchReports();
-}
-
-QCoro::Task<> FeesPage::loadInitialData() {
-    QCoro::Task<> invoices = fetchInvoices();
-    QCoro::Task<> payments = fetchPayments();
-    QCoro::Task<> reports = refreshReadReports();
-    co_await std::move(invoices);
-    co_await std::move(payments);
-    co_await std::move(reports);
+        m_reads->readReports();
 }
 
 // The receivables report alone can be ten megabytes: the reports are read once their tab is shown
 // (or an export needs them) and from then on kept current with the lists.
-bool FeesPage::showsReceivables() const {
-    return m_state.reports.receivablesRead || m_tabs->currentIndex() == ReceivablesTab;
-}
-
-bool FeesPage::showsReports() const {
-    return m_state.reports.reportsRead || m_tabs->currentIndex() == ReportsTab;
-}
-
-QCoro::Task<> FeesPage::refreshReadReports() {
-    return readReports(showsReceivables(), showsReports());
-}
-
-QCoro::Task<> FeesPage::readUnreadReports() {
-    return readReports(!m_state.reports.receivablesRead, !m_state.reports.reportsRead);
-}
-
-QCoro::Task<> FeesPage::readReports(bool receivables, bool reports) {
-    std::optional<QCoro::Task<>> receivablesRead;
-    std::optional<QCoro::Task<>> reportsRead;
-    if (receivables)
-        receivablesRead.emplace(fetchReceivables());
-    if (reports)
-        reportsRead.emplace(fetchReports());
-    if (receivablesRead)
-        co_await std::move(*receivablesRead);
-    if (reportsRead)
-        co_await std::move(*reportsRead);
-}
-
-QCoro::Task<> FeesPage::fetchInvoices() {
-    QPointer<FeesPage> self(this);
-    const qint64 ticket = m_state.invoiceRequests.next();
-    m_state.invoicesLoading = true;
-    emit invoicesChanged();
-    std::optional<QString> failure;
-    QList<FeeInvoiceModel> invoices;
-    try {
-        QCoro::Task<QList<FeeInvoiceModel>> request =
-            m_fees.getInvoices(m_state.invoiceSearch, m_state.invoiceStatusFilter);
-        invoices = co_await std::move(request);
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || !m_state.invoiceRequests.isLatest(ticket))
-        co_return;
-    m_school->settle();
-    m_state.invoicesLoading = false;
-    // A failed read keeps the rows of the last good one, shown as not current.
-    m_state.invoicesFailure = failure.value_or(QString());
-    if (!failure) {
-        std::swap(m_state.invoices, invoices);
-        m_state.invoicesKnown = true;
-    }
-    setServerError(failure.has_value());
-    emit invoicesChanged();
-    // The tabs now show the new rows; the replaced ones are freed off the UI thread.
-    releaseOnWorkerThread(std::move(invoices));
-}
-
-QCoro::Task<> FeesPage::fetchPayments() {
-    QPointer<FeesPage> self(this);
-    const qint64 ticket = m_state.paymentRequests.next();
-    m_state.paymentsLoading = true;
-    emit paymentsChanged();
-    std::optional<QString> failure;
-    QList<FeePaymentModel> payments;
-    try {
-        QCoro::Task<QList<FeePaymentModel>> request =
-            m_fees.getPayments(m_state.paymentMethodFilter, m_state.paymentSearch);
-        payments = co_await std::move(request);
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || !m_state.paymentRequests.isLatest(ticket))
-        co_return;
-    m_state.paymentsLoading = false;
-    // A failed read keeps the rows of the last good one, shown as not current.
-    m_state.paymentsFailure = failure.value_or(QString());
-    if (!failure) {
-        m_state.payments = std::move(payments);
-        m_state.paymentsKnown = true;
-    }
-    emit paymentsChanged();
-}
-
-QCoro::Task<> FeesPage::fetchReceivables() {
-    QPointer<FeesPage> self(this);
-    FeeReportsState& reports = m_state.reports;
-    const qint64 ticket = reports.receivablesRequests.next();
-    reports.receivablesRead = true;
-    reports.receivablesLoading = true;
-    emit receivablesChanged();
-    std::optional<OutstandingReceivablesModel> report;
-    QString failure;
-    try {
-        QCoro::Task<OutstandingReceivablesModel> request = m_fees.getReceivablesReport();
-        report = co_await std::move(request);
-    } catch (const std::exception& error) {
-        // The report shown before stays, marked as not fresh.
-        failure = failureMessage(error);
-    }
-    if (!self || !reports.receivablesRequests.isLatest(ticket))
-        co_return;
-    reports.receivablesLoading = false;
-    reports.receivablesFailure = failure;
-    if (report) {
-        reports.receivables = std::move(*report);
-        reports.receivablesKnown = true;
-    }
-    emit receivablesChanged();
-}
-
-QCoro::Task<> FeesPage::fetchReports() {
-    QPointer<FeesPage> self(this);
-    FeeReportsState& reports = m_state.reports;
-    const qint64 ticket = reports.reportRequests.next();
-    const QString preset = reports.reportPreset;
-    reports.reportsRead = true;
-    reports.reportsLoading = true;
-    emit reportsChanged();
-    std::optional<FinancialSummaryModel> summary;
-    std::optional<FeeCollectionReportModel> collections;
-    QString failure;
-    try {
-        // One after the other: the collections are asked for only once the summary has arrived.
-        QCoro::Task<FinancialSummaryModel> summaryRequest = m_fees.getFinancialSummaryReport(preset);
-        FinancialSummaryModel readSummary = co_await std::move(summaryRequest);
-        if (!self)
-            co_return;
-        QCoro::Task<FeeCollectionReportModel> collectionsRequest = m_fees.getFeeCollectionsReport(preset);
-        collections = co_await std::move(collectionsRequest);
-        summary = std::move(readSummary);
-    } catch (const std::exception& error) {
-        // Neither report is stored when either read fails.
-        failure = failureMessage(error);
-    }
-    if (!self || !reports.reportRequests.isLatest(ticket))
-        co_return;
-    reports.reportsLoading = false;
-    reports.reportsFailure = failure;
-    if (summary && collections) {
-        reports.summary = std::move(*summary);
-        reports.collections = std::move(*collections);
-        reports.reportsKnown = true;
-    }
-    emit reportsChanged();
-}
-
-void FeesPage::setReportPreset(const QString& code) {
-    m_state.reports.reportPreset = code;
-    fetchReports();
-}
-
-void FeesPage::setServerError(bool shown) {
-    if (m_state.serverError == shown)
-        return;
-    m_state.serverError = shown;
-    emit serverErrorChanged(shown);
-}
-
-void FeesPage::setInvoiceSearch(const QString& text) {
-    m_state.invoiceSearch = text.trimmed();
-    m_state.invoiceSearchDebouncer.run([this] { fetchInvoices(); });
-}
-
-void FeesPage::clearInvoiceSearch() {
-    m_state.invoiceSearchDebouncer.cancel();
-    m_state.invoiceSearch.clear();
-    fetchInvoices();
-}
-
-void FeesPage::setInvoiceStatusFilter(const QString& code) {
-    m_state.invoiceStatusFilter = code;
-    fetchInvoices();
-}
-
-void FeesPage::setPaymentSearch(const QString& text) {
-    m_state.paymentSearch = text.trimmed();
-    m_state.paymentSearchDebouncer.run([this] { fetchPayments(); });
-}
-
-void FeesPage::clearPaymentSearch() {
-    m_state.paymentSearchDebouncer.cancel();
-    m_state.paymentSearch.clear();
-    fetchPayments();
-}
-
-void FeesPage::setPaymentMethodFilter(const QString& code) {
-    m_state.paymentMethodFilter = code;
-    fetchPayments();
+QCoro::Task<> FeesPage::loadInitialData() {
+    return m_reads->readAll(m_tabs->currentIndex() == ReceivablesTab, m_tabs->currentIndex() == ReportsTab);
 }
 
 void FeesPage::showInvoiceDetails(const FeeInvoiceModel& invoice) {
@@ -497,9 +238,10 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
     QPointer<FeesPage> self(this);
     const ConfirmationDialog::Question question{
         .title = QStringLiteral("Void Payment Confirmation"),
-        .text = QStringLiteral("Are you sure you want to VOID payment #") + payment.paymentNumber +
+        .text = QStringLiteral("Are you sure you want to VOID ") +
+                display::recordId(u"payment #", payment.paymentNumber) +
                 QStringLiteral("? This will reverse the amount (") + payment.formattedAmount() +
-                QStringLiteral(") on invoice #") + payment.invoiceNumber + u'.',
+                QStringLiteral(") on ") + display::recordId(u"invoice #", payment.invoiceNumber) + u'.',
         .noLabel = QStringLiteral("Cancel"),
         .yesLabel = QStringLiteral("Confirm Void"),
         .destructive = true,
@@ -509,7 +251,8 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
         co_return;
     if (details)
         details->reject();
-    const WriteInFlight voiding(QStringLiteral("the voiding of payment #") + payment.paymentNumber, this);
+    const WriteInFlight voiding(
+        QStringLiteral("the voiding of ") + display::recordId(u"payment #", payment.paymentNumber), this);
     std::optional<QString> failure;
     try {
         QCoro::Task<> request = m_fees.voidPayment(payment.id);
@@ -523,11 +266,11 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
         SnackBar::show(this, QStringLiteral("Failed to void payment: ") + *failure, SnackBar::Kind::Error);
         co_return;
     }
-    SnackBar::show(this,
-                   QStringLiteral("Payment #") + payment.paymentNumber + QStringLiteral(" has been voided."),
-                   SnackBar::Kind::Reversal);
-    fetchPayments();
-    fetchInvoices();
+    SnackBar::show(
+        this, display::recordId(u"Payment #", payment.paymentNumber) + QStringLiteral(" has been voided."),
+        SnackBar::Kind::Reversal);
+    m_reads->readPayments();
+    m_reads->readInvoices();
 }
 
 void FeesPage::showCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) {
@@ -535,12 +278,8 @@ void FeesPage::showCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) 
 }
 
 CollectFeeDialog* FeesPage::openCollectFeeDialog(std::optional<FeeInvoiceModel> preselected) {
-    auto* dialog = new CollectFeeDialog(this, m_state.invoices, std::move(preselected), m_fees);
-    // A reload while the form is open (after a verification, say) brings the server's balances.
-    connect(this, &FeesPage::invoicesChanged, dialog, [this, dialog] {
-        if (!m_state.invoicesLoading && m_state.invoicesKnown && m_state.invoicesFailure.isEmpty())
-            dialog->followInvoices(m_state.invoices);
-    });
+    auto* dialog = new CollectFeeDialog(this, m_reads->invoices(), std::move(preselected), m_fees);
+    connect(dialog, &CollectFeeDialog::invoicesRetryRequested, this, [this] { m_reads->readInvoices(); });
     connect(dialog, &CollectFeeDialog::recorded, this, &FeesPage::showPaymentRecorded);
     connect(dialog, &CollectFeeDialog::alreadyRecorded, this, &FeesPage::reloadAfterPayment);
     connect(dialog, &CollectFeeDialog::outcomeUncertain, this,
@@ -556,9 +295,7 @@ CollectFeeDialog* FeesPage::openCollectFeeDialog(std::optional<FeeInvoiceModel> 
 }
 
 void FeesPage::reloadAfterPayment() {
-    fetchInvoices();
-    fetchPayments();
-    refreshReadReports();
+    m_reads->readAll();
 }
 
 void FeesPage::showPaymentRecorded(const FeePaymentModel& payment, const CollectionReceipt& receipt) {
@@ -582,8 +319,8 @@ void FeesPage::showPaymentRecorded(const FeePaymentModel& payment, const Collect
 void FeesPage::showUncertainOutcome(const UncertainPayment& payment) {
     auto* dialog = new UncertainOutcomeDialog(this, payment, m_fees);
     connect(dialog, &UncertainOutcomeDialog::confirmed, this, [this] {
-        fetchInvoices();
-        fetchPayments();
+        m_reads->readInvoices();
+        m_reads->readPayments();
     });
     connect(dialog, &UncertainOutcomeDialog::recorded, this, &FeesPage::showPaymentRecorded);
     // Closed unsettled: back to the form with what was entered; confirming it again verifies first.
@@ -597,9 +334,11 @@ void FeesPage::showUncertainOutcome(const UncertainPayment& payment) {
         // The latest list's copy when it holds the invoice; the form reads it again either way, so
         // an invoice from the receivables roster comes back too.
         FeeInvoiceModel invoice = payment.invoice;
-        for (const FeeInvoiceModel& loaded : m_state.invoices) {
-            if (loaded.id == payment.request.invoiceId)
-                invoice = loaded;
+        if (const FeeReads::Invoices* loaded = m_reads->invoices()->value()) {
+            for (const FeeInvoiceModel& listed : *loaded) {
+                if (listed.id == payment.request.invoiceId)
+                    invoice = listed;
+            }
         }
         openCollectFeeDialog(invoice)->fillIn(payment.request);
     });

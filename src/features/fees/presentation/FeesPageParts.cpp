@@ -1,6 +1,6 @@
 #include "features/fees/presentation/FeesPageParts.h"
 
-#include "features/productivity/services/DocumentBlocks.h"
+#include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QHBoxLayout>
@@ -8,36 +8,31 @@
 
 namespace feesparts {
 
-QColor statusColor(InvoiceStatus status) {
-    switch (status.value()) {
-    case InvoiceStatus::draft:
-        return {0x60, 0x7D, 0x8B};
-    case InvoiceStatus::issued:
-        return {0xFB, 0x8C, 0x00};
-    case InvoiceStatus::paid:
-        return kGreen;
-    case InvoiceStatus::partiallyPaid:
-        return {0x1E, 0x88, 0xE5};
-    case InvoiceStatus::overdue:
-        return kRed;
-    case InvoiceStatus::cancelled:
-        break;
-    }
-    return {0x9E, 0x9E, 0x9E};
+StatusTone statusTone(InvoiceStatus status) {
+    return ::statusTone(QStringView(status.code()));
+}
+
+FeeRowContent::Chip statusChip(const QString& text, const StatusTone& tone) {
+    return {text, tone.ink, tone.ground};
+}
+
+QColor secondaryText() {
+    return AppTheme::current().textSecondary;
 }
 
 QString dateText(const QDateTime& value) {
-    return documents::formatDate(value);
+    return display::day(value);
 }
 
 QString periodText(const QString& start, const QString& end) {
     if (start.isEmpty() && end.isEmpty())
         return {};
     if (end.isEmpty())
-        return QStringLiteral("Period: from ") + start;
+        return QStringLiteral("Period: from ") + display::day(QStringView(start));
     if (start.isEmpty())
-        return QStringLiteral("Period: until ") + end;
-    return QStringLiteral("Period: ") + start + QStringLiteral(" to ") + end;
+        return QStringLiteral("Period: until ") + display::day(QStringView(end));
+    return QStringLiteral("Period: ") + display::day(QStringView(start)) + QStringLiteral(" to ") +
+           display::day(QStringView(end));
 }
 
 QWidget* profileRow(const QString& label, const QString& value, QWidget* parent) {
@@ -46,7 +41,7 @@ QWidget* profileRow(const QString& label, const QString& value, QWidget* parent)
     layout->setContentsMargins(0, 2, 0, 2);
     auto* name = new QLabel(label, row);
     name->setTextFormat(Qt::PlainText);
-    name->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(kGrey)));
+    name->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(secondaryText())));
     auto* shown = new QLabel(value, row);
     shown->setObjectName(QStringLiteral("value:") + label);
     shown->setTextFormat(Qt::PlainText);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "features/fees/data/models/InvoiceStatus.h"
+#include "features/fees/presentation/FeeRowContent.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -18,16 +20,20 @@ inline const QColor kDarkGreen{0x2E, 0x7D, 0x32};
 inline const QColor kDarkRed{0xC6, 0x28, 0x28};
 inline const QColor kGrey{0x75, 0x75, 0x75};
 
-// The colour of an invoice status: its badge, its row icon and the tint behind that icon.
-QColor statusColor(InvoiceStatus status);
-// "dd-MMM-yyyy" in English whatever the system's language (05-Mar-2025).
+// The theme's secondary text (labels, dates, captions): at least 4.5:1 on its ground in either
+// theme, where a fixed grey reads too faint on white or on the dark cards.
+QColor secondaryText();
+// The colour of an invoice status: its chip, its row icon and the tint behind that icon, the same
+// for a status word wherever it shows.
+StatusTone statusTone(InvoiceStatus status);
+// A row's chip in the tone of a status word.
+FeeRowContent::Chip statusChip(const QString& text, const StatusTone& tone);
+// A day as every screen writes one (05-Mar-2025).
 QString dateText(const QDateTime& value);
-// "Period: <start> to <end>", with only the end that the report names; empty when it names neither.
+// "Period: <start> to <end>" in the screens' day form (a text the server sent that is no date shows
+// as sent), with only the end that the report names; empty when it names neither.
 QString periodText(const QString& start, const QString& end);
 
-// The pages of a tab that loads before it shows: the kit's loading state first, then the tab's
-// content.
-enum TabState { Loading, Shown };
 // A label at the left (grey, 12) and a value at the right (12, semi-bold). The value label is
 // named "value:" + the label, so tests find it.
 QWidget* profileRow(const QString& label, const QString& value, QWidget* parent);

@@ -1,5 +1,7 @@
 #include "features/fees/presentation/InvoiceDetailsDialog.h"
 
+#include "core/utils/DisplayText.h"
+#include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppTheme.h"
@@ -14,19 +16,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-// The line table writes amounts without grouping: PKR 1500.00.
-QString lineAmount(const Money& amount) {
-    return QStringLiteral("PKR ") + amount.format(2);
-}
-} // namespace
-
 InvoiceDetailsDialog::InvoiceDetailsDialog(QWidget* anchor, FeeInvoiceModel invoice)
     : OverlayDialog(anchor, kContentWidth + 48)
     , m_invoice(std::move(invoice)) {
     setObjectName(QStringLiteral("invoiceDetailsDialog"));
     panelLayout()->addWidget(buildHeader(QStringLiteral("receipt"), feesparts::kAccent,
-                                         QStringLiteral("Invoice #") + m_invoice.invoiceNumber, {}, false));
+                                         display::recordId(u"Invoice #", m_invoice.invoiceNumber), {},
+                                         false));
     panelLayout()->addWidget(fittingScrollArea(buildContent(), panel()), 1);
 
     m_actions = new QHBoxLayout;
@@ -65,7 +61,8 @@ QWidget* InvoiceDetailsDialog::buildContent() {
         column->addWidget(feesparts::profileRow(label, value, content));
     };
     addRow(QStringLiteral("Student"), m_invoice.studentName);
-    addRow(QStringLiteral("Student Roll #"), m_invoice.studentNumber);
+    // The number the printed invoice and challan name the student by.
+    addRow(QStringLiteral("Admission Number"), m_invoice.studentNumber);
     addRow(QStringLiteral("Issue Date"), feesparts::dateText(m_invoice.issueDate));
     addRow(QStringLiteral("Due Date"), feesparts::dateText(m_invoice.dueDate));
     addRow(QStringLiteral("Lifecycle Status"), m_invoice.status.label());
@@ -100,17 +97,22 @@ QWidget* InvoiceDetailsDialog::buildLineTable(QWidget* parent) {
     m_lines->setFocusPolicy(Qt::NoFocus);
     m_lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The theme's ground, lines and header band, so the table reads in either theme.
+    const ThemeColors& theme = AppTheme::current();
     m_lines->setStyleSheet(
-        QStringLiteral("QTableWidget { gridline-color: #BDBDBD; border: 1px solid #BDBDBD; "
-                       "font-size: 11px; } QTableWidget::item { padding: 6px; }"));
-    const auto put = [this](int row, int column, const QString& text, bool bold, bool right) {
+        QStringLiteral("QTableWidget { gridline-color: %1; border: 1px solid %1; border-radius: 0; "
+                       "background: %2; color: %3; font-size: 11px; } "
+                       "QTableWidget::item { padding: 6px; }")
+            .arg(AppTheme::css(theme.divider), AppTheme::css(theme.card), AppTheme::css(theme.text)));
+    const auto put = [this, &theme](int row, int column, const QString& text, bool bold, bool right) {
         auto* item = new QTableWidgetItem(text);
         item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         QFont font = m_lines->font();
         font.setBold(bold);
         item->setFont(font);
+        item->setForeground(theme.text);
         if (row == 0)
-            item->setBackground(QColor(0xEE, 0xEE, 0xEE));
+            item->setBackground(theme.appBar);
         m_lines->setItem(row, column, item);
     };
     put(0, 0, QStringLiteral("Category"), true, false);
@@ -121,8 +123,8 @@ QWidget* InvoiceDetailsDialog::buildLineTable(QWidget* parent) {
         const InvoiceItemModel& line = m_invoice.items.at(i);
         put(i + 1, 0, line.feeCategoryName, false, false);
         put(i + 1, 1, line.description, false, false);
-        put(i + 1, 2, lineAmount(line.amount), false, true);
-        put(i + 1, 3, lineAmount(line.finalAmount), true, true);
+        put(i + 1, 2, formatCurrency(line.amount), false, true);
+        put(i + 1, 3, formatCurrency(line.finalAmount), true, true);
     }
     m_lines->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_lines->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);

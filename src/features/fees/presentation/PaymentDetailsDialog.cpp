@@ -1,8 +1,10 @@
 #include "features/fees/presentation/PaymentDetailsDialog.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/FlowLayout.h"
 
@@ -15,7 +17,8 @@ PaymentDetailsDialog::PaymentDetailsDialog(QWidget* anchor, FeePaymentModel paym
     , m_payment(std::move(payment)) {
     setObjectName(QStringLiteral("paymentDetailsDialog"));
     panelLayout()->addWidget(buildHeader(QStringLiteral("receipt"), feesparts::kAccent,
-                                         QStringLiteral("Payment #") + m_payment.paymentNumber, {}, false));
+                                         display::recordId(u"Payment #", m_payment.paymentNumber), {},
+                                         false));
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -55,8 +58,9 @@ PaymentDetailsDialog::PaymentDetailsDialog(QWidget* anchor, FeePaymentModel paym
     if (m_payment.status == QLatin1String("COMPLETED")) {
         m_void = feedialogparts::actionButton(QStringLiteral("Void Payment"), QStringLiteral("text"), {},
                                               QStringLiteral("voidPayment"), actions);
-        m_void->setIcon(AppIcons::icon(QStringLiteral("cancel"), feesparts::kRed));
-        m_void->setStyleSheet(QStringLiteral("color: %1;").arg(feesparts::kRed.name()));
+        const QColor refusal = AppTheme::current().error;
+        m_void->setIcon(AppIcons::icon(QStringLiteral("cancel"), refusal));
+        m_void->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(refusal)));
         flow->addWidget(m_void);
         connect(m_void, &QPushButton::clicked, this, &PaymentDetailsDialog::voidRequested);
     }

@@ -45,8 +45,8 @@ QVariant PosQueueModel::data(const QModelIndex& index, int role) const {
         return {};
     const FeeInvoiceModel& invoice = invoiceAt(index.row());
     if (role == Qt::DisplayRole)
-        return invoice.invoiceNumber + QStringLiteral(" \u2014 ") + invoice.studentName +
-               QStringLiteral(" (Bal: ") + invoice.formattedBalance() + u')';
+        return invoice.invoiceNumber + QStringLiteral(" (Bal: ") + invoice.formattedBalance() +
+               QStringLiteral(") \u2014 ") + invoice.studentName;
     if (role != kFeeRowContentRole)
         return {};
     FeeRowContent row;
@@ -58,4 +58,12 @@ QVariant PosQueueModel::data(const QModelIndex& index, int role) const {
     row.figures = {{invoice.formattedBalance(), 13, true, feesparts::kDarkRed},
                    {QStringLiteral("Balance Due"), 10, false, {}}};
     return QVariant::fromValue(row);
+}
+
+QList<int> PosQueueModel::widestRows() const {
+    return feerows::longestRows(m_unpaid.size(), [this](qsizetype row) {
+        const FeeInvoiceModel& invoice = invoiceAt(int(row));
+        return std::array<qsizetype, 3>{invoice.studentName.size(), invoice.invoiceNumber.size(),
+                                        feerows::amountLength(invoice.balance)};
+    });
 }

@@ -55,6 +55,19 @@ UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment
     title->setAlignment(Qt::AlignHCenter);
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
     panelLayout()->addWidget(title);
+    // Which payment this is about: the cashier may have sent others since.
+    auto* about = new QWidget(panel());
+    about->setObjectName(QStringLiteral("uncertainPayment"));
+    auto* aboutRows = new QVBoxLayout(about);
+    aboutRows->setContentsMargins(0, 0, 0, 0);
+    aboutRows->setSpacing(0);
+    aboutRows->addWidget(
+        feesparts::profileRow(QStringLiteral("Invoice:"), m_payment.invoice.invoiceNumber, about));
+    aboutRows->addWidget(
+        feesparts::profileRow(QStringLiteral("Student:"), m_payment.receipt.studentName, about));
+    aboutRows->addWidget(
+        feesparts::profileRow(QStringLiteral("Amount:"), formatCurrency(m_payment.request.amount), about));
+    panelLayout()->addWidget(about);
     m_message = new QLabel(m_payment.message, panel());
     m_message->setObjectName(QStringLiteral("uncertainMessage"));
     m_message->setWordWrap(true);

@@ -13,9 +13,9 @@ class PaymentIntentRegistry;
 class QLabel;
 class QPushButton;
 
-// A payment whose fate the client cannot know. Nothing is resent on its own: the cashier asks the
-// server, as often as needed, whether the payment landed. Only when the server confirmed that
-// nothing was recorded may the cashier submit it again, under the same key.
+// A payment whose fate the client cannot know, named by its invoice, student and amount. Nothing is
+// resent on its own: the cashier asks the server, as often as needed, whether the payment landed. Only when
+// the server confirmed that nothing was recorded may the cashier submit it again, under the same key.
 class UncertainOutcomeDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UncertainOutcomeDialog)

@@ -156,8 +156,8 @@ TransactionOutcomeVerifier::verify(QString invoiceId, QString referenceNumber, M
                     payment.paymentNumber + QStringLiteral(").")};
         if (baseline && !baseline->contains(compared->id))
             co_return PaymentVerificationOutcome{VerificationStatus::confirmedSuccess, payment,
-                                                 QStringLiteral("Verified: Matching payment of PKR ") +
-                                                     payment.amount.toAmountString() +
+                                                 QStringLiteral("Verified: Matching payment of ") +
+                                                     formatCurrency(payment.amount) +
                                                      QStringLiteral(" found on server.")};
         // Without a baseline a payment of the same amount may be this one or an older one.
         if (!baseline)

@@ -16,6 +16,13 @@ Json parse(const char* text) {
     return Json::parse(text);
 }
 
+// An invoice record as a server sends it, with the balance an invoice cannot go without.
+FeeInvoiceModel invoiceOf(Json object, const QDateTime& now = kNow) {
+    if (!object.contains("balance"))
+        object["balance"] = "0.00";
+    return FeeInvoiceModel::fromJson(object, now);
+}
+
 // Every field of an invoice as one text, for comparing two reads of it.
 QString fieldsOf(const FeeInvoiceModel& invoice) {
     QStringList fields{invoice.id,
@@ -34,6 +41,8 @@ QString fieldsOf(const FeeInvoiceModel& invoice) {
     return fields.join(u'|');
 }
 } // namespace
+
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 class TestFeeModels : public QObject {
     Q_OBJECT
@@ -56,8 +65,40 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(qint64, paisa);
         const Json object = Json::parse("{\"total_amount\":" + value.toStdString() + "}");
-        QCOMPARE(FeeInvoiceModel::fromJson(object, kNow).totalAmount.minorUnits(), paisa);
-        QCOMPARE(FeeInvoiceModel::fromJson(Json::object(), kNow).totalAmount.minorUnits(), qint64(0));
+        QCOMPARE(invoiceOf(object).totalAmount.minorUnits(), paisa);
+        QCOMPARE(invoiceOf(Json::object()).totalAmount.minorUnits(), qint64(0));
+    }
+
+    // What is owed is never made up: an invoice whose balance is missing or unreadable fails its
+    // read, while the other amounts keep their lenient reading.
+    void theBalanceMustBeReadable_data() {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<std::optional<qint64>>("paisa"); // none: the read fails
+        QTest::newRow("number") << QByteArray(R"({"balance":4500000})") << std::optional<qint64>(450000000);
+        QTest::newRow("text") << QByteArray(R"({"balance":"1234567.50"})")
+                              << std::optional<qint64>(123456750);
+        QTest::newRow("zero") << QByteArray(R"({"balance":0})") << std::optional<qint64>(0);
+        QTest::newRow("overpaid") << QByteArray(R"({"balance":"-50"})") << std::optional<qint64>(-5000);
+        QTest::newRow("missing") << QByteArray(R"({"total_amount":4500})") << std::optional<qint64>();
+        QTest::newRow("null") << QByteArray(R"({"balance":null})") << std::optional<qint64>();
+        QTest::newRow("grouped text") << QByteArray(R"({"balance":"4,500.00"})") << std::optional<qint64>();
+        QTest::newRow("not a number") << QByteArray(R"({"balance":"n/a"})") << std::optional<qint64>();
+        QTest::newRow("a list") << QByteArray(R"({"balance":[4500]})") << std::optional<qint64>();
+    }
+    void theBalanceMustBeReadable() {
+        QFETCH(QByteArray, object);
+        QFETCH(std::optional<qint64>, paisa);
+        const std::optional<WireDocument> document = WireDocument::parse(object);
+        QVERIFY(document);
+        if (!paisa) {
+            QVERIFY_THROWS_EXCEPTION(JsonFormatError,
+                                     FeeInvoiceModel::fromJson(Json::parse(object.toStdString()), kNow));
+            QVERIFY_THROWS_EXCEPTION(JsonFormatError, FeeInvoiceModel::fromWire(document->root(), kNow));
+            return;
+        }
+        QCOMPARE(FeeInvoiceModel::fromJson(Json::parse(object.toStdString()), kNow).balance.minorUnits(),
+                 *paisa);
+        QCOMPARE(FeeInvoiceModel::fromWire(document->root(), kNow).balance.minorUnits(), *paisa);
     }
 
     void invoiceStatus_data() {
@@ -77,7 +118,7 @@ private slots:
         QFETCH(QByteArray, status);
         QFETCH(int, expected);
         const Json object = Json::parse("{\"status\":" + status.toStdString() + "}");
-        QCOMPARE(int(FeeInvoiceModel::fromJson(object, kNow).status.value()), expected);
+        QCOMPARE(int(invoiceOf(object).status.value()), expected);
     }
 
     void paymentMethodAndStatus_data() {
@@ -106,11 +147,11 @@ private slots:
 
     void textsAndDefaults() {
         // The two different name defaults; a present empty name stays empty on both.
-        QCOMPARE(FeeInvoiceModel::fromJson(Json::object(), kNow).studentName, QStringLiteral("Student"));
+        QCOMPARE(invoiceOf(Json::object()).studentName, QStringLiteral("Student"));
         QCOMPARE(FeePaymentModel::fromJson(Json::object(), kNow).studentName, QString());
-        QCOMPARE(FeeInvoiceModel::fromJson(parse(R"({"student_name":""})"), kNow).studentName, QString());
+        QCOMPARE(invoiceOf(parse(R"({"student_name":""})")).studentName, QString());
         // A number where a text is expected becomes its decimal text.
-        QCOMPARE(FeeInvoiceModel::fromJson(parse(R"({"id":17})"), kNow).id, QStringLiteral("17"));
+        QCOMPARE(invoiceOf(parse(R"({"id":17})")).id, QStringLiteral("17"));
         QCOMPARE(InvoiceItemModel::fromJson(Json::object()).feeCategoryName, QStringLiteral("Fee Item"));
         QCOMPARE(InvoiceStatus(InvoiceStatus::partiallyPaid).textForm(),
                  QStringLiteral("InvoiceStatus.partiallyPaid"));
@@ -131,20 +172,19 @@ private slots:
         QFETCH(QByteArray, due);
         QFETCH(QDateTime, expected);
         const Json object = Json::parse("{\"due_date\":" + due.toStdString() + "}");
-        QCOMPARE(FeeInvoiceModel::fromJson(object, kNow).dueDate, expected);
-        QCOMPARE(FeeInvoiceModel::fromJson(Json::object(), kNow).issueDate, kNow);
+        QCOMPARE(invoiceOf(object).dueDate, expected);
+        QCOMPARE(invoiceOf(Json::object()).issueDate, kNow);
     }
 
     void items() {
-        QVERIFY(FeeInvoiceModel::fromJson(parse(R"({"items":null})"), kNow).items.isEmpty());
-        const FeeInvoiceModel invoice = FeeInvoiceModel::fromJson(
-            parse(R"({"items":[{"fee_category_name":"Tuition","final_amount":"2500"},{"id":2}]})"), kNow);
+        QVERIFY(invoiceOf(parse(R"({"items":null})")).items.isEmpty());
+        const FeeInvoiceModel invoice =
+            invoiceOf(parse(R"({"items":[{"fee_category_name":"Tuition","final_amount":"2500"},{"id":2}]})"));
         QCOMPARE(invoice.items.size(), 2);
         QCOMPARE(invoice.items[0].feeCategoryName, QStringLiteral("Tuition"));
         QCOMPARE(invoice.items[0].finalAmount, Money::fromMajor(2500));
-        QVERIFY_THROWS_EXCEPTION(JsonFormatError,
-                                 FeeInvoiceModel::fromJson(parse(R"({"items":"none"})"), kNow));
-        QVERIFY_THROWS_EXCEPTION(JsonFormatError, FeeInvoiceModel::fromJson(parse(R"({"items":[1]})"), kNow));
+        QVERIFY_THROWS_EXCEPTION(JsonFormatError, invoiceOf(parse(R"({"items":"none"})")));
+        QVERIFY_THROWS_EXCEPTION(JsonFormatError, invoiceOf(parse(R"({"items":[1]})")));
         QCOMPARE(
             QString::fromStdString(invoice.items[0].toJson().dump()),
             QStringLiteral(
@@ -162,17 +202,18 @@ private slots:
             R"("discount_total":0,"tax_total":12.5,"total_amount":"15000.00","paid_amount":"2500.50",)"
             R"("balance":" 12499.50 ","status":"partially_paid","notes":"Spring term, caf\u00e9",)"
             R"("items":[{"id":"a","fee_category_name":"Tuition","amount":"5000.00","final_amount":5000}]})");
+        QTest::newRow("only the balance") << QByteArray(R"({"balance":0})");
         QTest::newRow("empty") << QByteArray("{}");
         QTest::newRow("nulls") << QByteArray(
             R"({"id":null,"student_name":null,"due_date":null,"balance":null,"status":null,"items":null})");
-        QTest::newRow("numbers, lists and objects as texts")
-            << QByteArray(R"({"id":17,"invoice_number":2.5,"notes":{"a":[1,true]},"student_number":false})");
+        QTest::newRow("numbers, lists and objects as texts") << QByteArray(
+            R"({"id":17,"invoice_number":2.5,"notes":{"a":[1,true]},"student_number":false,"balance":1})");
         QTest::newRow("repeated name: the last value")
-            << QByteArray(R"({"id":"first","balance":"1.00","id":"last","balance":null})");
+            << QByteArray(R"({"id":"first","balance":null,"id":"last","balance":"1.00"})");
         QTest::newRow("unreadable amounts and dates") << QByteArray(
-            R"({"balance":"1,500.00","paid_amount":"n/a","total_amount":"\u0661","issue_date":"soon"})");
-        QTest::newRow("items not a list") << QByteArray(R"({"items":"none"})");
-        QTest::newRow("an item not an object") << QByteArray(R"({"items":[{"id":"a"},1]})");
+            R"({"balance":"1500","paid_amount":"n/a","total_amount":"\u0661","issue_date":"soon"})");
+        QTest::newRow("items not a list") << QByteArray(R"({"balance":0,"items":"none"})");
+        QTest::newRow("an item not an object") << QByteArray(R"({"balance":0,"items":[{"id":"a"},1]})");
     }
     void wireReadIsTheJsonRead() {
         QFETCH(QByteArray, object);
@@ -204,6 +245,7 @@ private slots:
                            {"student_name", i % 3 ? "Zoë Ahmed" : "Ayesha Khan"},
                            {"issue_date", dates[i % 6]},
                            {"status", i % 2 ? "PAID" : "ISSUED"},
+                           {"balance", i % 4 ? Json("1500.00") : Json(0)},
                            {"notes", i % 5 ? "Spring term" : "Spring term, caf\u00e9"},
                            {"items",
                             {{{"id", "a"},

@@ -16,12 +16,14 @@ const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
 const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
 const QString kVoid = QStringLiteral("/api/v1/fees/payments/p-9/void/");
 
-// A list of `count` invoices numbered from 0; the record at `broken` has an item that is no object.
-QByteArray longList(int count, int broken = -1) {
+// A list of `count` invoices numbered from 0; the record at `broken` has an item that is no object,
+// the one at `unbalanced` no balance.
+QByteArray longList(int count, int broken = -1, int unbalanced = -1) {
     QByteArray body = "[";
     for (int i = 0; i < count; ++i) {
-        body += (i ? ",{\"invoice_number\":\"" : "{\"invoice_number\":\"") + QByteArray::number(i) +
-                (i == broken ? "\",\"items\":[7]}" : "\"}");
+        body += (i ? ",{\"id\":" : "{\"id\":") + QByteArray::number(9000 + i) + ",\"invoice_number\":\"" +
+                QByteArray::number(i) + "\"" + (i == unbalanced ? "" : ",\"balance\":1234567.5") +
+                (i == broken ? ",\"items\":[7]}" : "}");
     }
     return body + "]";
 }
@@ -75,8 +77,10 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count"); // -1: the read fails
         QTest::newRow("results null") << QByteArray(R"({"results":null})") << 0;
-        QTest::newRow("bare list") << QByteArray(R"([{"invoice_number":"A"},{"invoice_number":"B"}])") << 2;
-        QTest::newRow("paged object") << QByteArray(R"({"count":1,"results":[{"id":1}]})") << 1;
+        QTest::newRow("bare list")
+            << QByteArray(R"([{"invoice_number":"A","balance":0},{"invoice_number":"B","balance":"12.50"}])")
+            << 2;
+        QTest::newRow("paged object") << QByteArray(R"({"count":1,"results":[{"id":1,"balance":0}]})") << 1;
         // An answer that holds no list is not "no invoices".
         QTest::newRow("detail only") << QByteArray(R"({"detail":"nothing"})") << -1;
         QTest::newRow("empty body") << QByteArray() << -1;
@@ -85,6 +89,8 @@ private slots:
         QTest::newRow("a number among objects") << QByteArray(R"([{"id":1},3,{"id":2}])") << -1;
         QTest::newRow("long list, read on several threads") << longList(3000) << 3000;
         QTest::newRow("long list, a bad item near its end") << longList(3000, 2990) << -1;
+        // An invoice with no balance is no invoice with nothing owed.
+        QTest::newRow("long list, a balance missing") << longList(3000, -1, 1500) << -1;
     }
     void listShapes() {
         QFETCH(QByteArray, body);
@@ -146,8 +152,9 @@ private slots:
         f.backend.on(
             "GET", "/api/v1/finance/reports/fee-collections/",
             FakeResponse::json(200, R"({"method_breakdown":[{"payment_method":"CASH","total":10}]})"));
-        f.backend.on("GET", "/api/v1/finance/reports/receivables/",
-                     FakeResponse::json(200, R"({"total_overdue":"99.99","invoices":[{"id":1}]})"));
+        f.backend.on(
+            "GET", "/api/v1/finance/reports/receivables/",
+            FakeResponse::json(200, R"({"total_overdue":"99.99","invoices":[{"id":1,"balance":"99.99"}]})"));
         const auto collections = awaitTask(f.repository.getFeeCollectionsReport(QStringLiteral("THIS_WEEK")));
         QCOMPARE(collections.methodBreakdown.size(), 1);
         QCOMPARE(f.backend.requests().last().rawQuery, QStringLiteral("preset=THIS_WEEK"));

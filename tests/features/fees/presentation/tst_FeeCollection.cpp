@@ -11,6 +11,7 @@
 #include "features/fees/presentation/PosQueueModel.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/presentation/UncertainOutcomeDialog.h"
+#include "features/fees/services/FeeReads.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
@@ -22,6 +23,7 @@
 #include "support/TextFit.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QApplication>
@@ -31,6 +33,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -70,6 +74,11 @@ Json invoice(int id, const std::string& number, const std::string& balance) {
                 {"paid_amount", "0.00"},
                 {"balance", balance},
                 {"status", "ISSUED"}};
+}
+
+FeeReads::Invoices invoicesOf(FeesPage* page) {
+    const FeeReads::Invoices* read = page->reads().invoices()->value();
+    return read ? *read : FeeReads::Invoices();
 }
 
 QString valueOf(QWidget* dialog, const QString& label) {
@@ -112,7 +121,10 @@ struct CounterFixture : SignedInFixture {
     }
     static void settle(FeesPage* page) {
         QVERIFY(QTest::qWaitFor(
-            [page] { return !page->state().invoicesLoading && !page->state().paymentsLoading; }, 5000));
+            [page] {
+                return !page->reads().invoices()->isReading() && !page->reads().payments()->isReading();
+            },
+            5000));
     }
     static CollectFeeDialog* collectDialog(FeesPage* page) {
         return qobject_cast<CollectFeeDialog*>(OverlayDialog::openDialog(page));
@@ -179,6 +191,46 @@ QStringList buttonsOutside(OverlayDialog* dialog) {
     return outside;
 }
 
+// Two unpaid invoices as the page's list read them; the server's own reads of them (the form's)
+// answer as each test sets.
+const QString kInvoiceA = PaymentLedger::kInvoices + QStringLiteral("3101/");
+const QString kInvoiceB = PaymentLedger::kInvoices + QStringLiteral("3202/");
+
+FakeResponse invoiceAnswer(int id, const std::string& number, const std::string& balance) {
+    return FakeResponse::json(200, QByteArray::fromStdString(invoice(id, number, balance).dump()));
+}
+
+void listTwoInvoices(FakeBackend& backend) {
+    backend.on(
+        "GET", PaymentLedger::kInvoices,
+        FakeResponse::json(
+            200,
+            QByteArray::fromStdString(
+                Json::array({invoice(3101, "INV-A", "2000.00"), invoice(3202, "INV-B", "700.00")}).dump())));
+}
+
+void choose(CollectFeeDialog* dialog, int row) {
+    dialog->invoiceSelector()->setCurrentIndex(row);
+    emit dialog->invoiceSelector()->activated(row);
+}
+
+// The next `answers` answers to `path` have been taken in by the client: each has arrived (the access
+// manager finished it), and one more read through the same client has come back after them, so what
+// the client made of them is done.
+void waitForAnswersTo(CounterFixture& f, const QString& path, int answers) {
+    auto* manager = f.client.findChild<QNetworkAccessManager*>();
+    QVERIFY(manager);
+    const auto finished = std::make_shared<int>(0);
+    const QMetaObject::Connection counting = QObject::connect(
+        manager, &QNetworkAccessManager::finished, manager, [path, finished](QNetworkReply* reply) {
+            if (reply->url().path() == path)
+                ++*finished;
+        });
+    QTRY_COMPARE(*finished, answers);
+    QObject::disconnect(counting);
+    awaitTask(sl<FeeRemoteRepository>().getInvoices(QString(), QString()));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(VerificationStatus)
@@ -227,7 +279,7 @@ private Q_SLOTS:
         QTest::mouseClick(invoices->list()->viewport(), Qt::LeftButton, {}, pay.center());
         QCOMPARE(opened(OverlayDialog::openDialog(page)), QStringLiteral("3202"));
 
-        page->showInvoiceDetails(page->state().invoices.at(1));
+        page->showInvoiceDetails(invoicesOf(page).at(1));
         auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
         QVERIFY(details);
         auto* collectNow = details->findChild<QPushButton*>(QStringLiteral("collectPaymentNow"));
@@ -286,8 +338,10 @@ private Q_SLOTS:
         f.backend.on("GET", PaymentLedger::kInvoices, FakeResponse::json(200, "[]"));
         FeesPage* page = f.openPage();
         CollectFeeDialog* empty = CounterFixture::openDialog(page);
-        QVERIFY(empty && !empty->invoiceSelector());
+        QVERIFY(empty);
         QVERIFY(empty->noInvoicesNote()->isVisibleTo(empty));
+        QVERIFY(!empty->invoicePicker()->isVisibleTo(empty));
+        QVERIFY(!empty->invoiceListNotice()->isVisibleTo(empty));
         QVERIFY(!empty->summary()->isVisibleTo(empty));
         QCOMPARE(empty->amountField()->text(), QStringLiteral("0.00"));
         QVERIFY(!empty->confirmButton()->isEnabled());
@@ -301,7 +355,7 @@ private Q_SLOTS:
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         CounterFixture::settle(page);
         CollectFeeDialog* settled = CounterFixture::openDialog(page);
-        QVERIFY(settled->noInvoicesNote() && settled->summary()->isVisibleTo(settled));
+        QVERIFY(settled->noInvoicesNote()->isVisibleTo(settled) && settled->summary()->isVisibleTo(settled));
         QCOMPARE(valueOf(settled, "Authoritative Balance Due:"), QStringLiteral("PKR 0.00"));
         QVERIFY(settled->confirmButton()->isEnabled());
         QTest::mouseClick(settled->confirmButton(), Qt::LeftButton);
@@ -315,10 +369,10 @@ private Q_SLOTS:
             FakeResponse::json(
                 200,
                 QByteArray::fromStdString(
-                    Json::array({invoice(3202, "INV-B", "700.00"), invoice(3204, "INV-D", "1,2")}).dump())));
+                    Json::array({invoice(3202, "INV-B", "700.00"), invoice(3204, "INV-D", "0.00")}).dump())));
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         CounterFixture::settle(page);
-        FeeInvoiceModel outside = page->state().invoices.first();
+        FeeInvoiceModel outside = invoicesOf(page).first();
         outside.id = QStringLiteral("3299");
         outside.balance = Money::fromMajor(300);
         page->showCollectFeeDialog(outside);
@@ -332,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(preselected->selectedInvoice()->id, QStringLiteral("3202"));
         QCOMPARE(preselected->amountField()->text(), QStringLiteral("700.00"));
         QCOMPARE(preselected->invoiceSelector()->currentText(),
-                 QStringLiteral("INV-B \u2014 Omar Ali (Bal: PKR 700.00)"));
+                 QStringLiteral("INV-B (Bal: PKR 700.00) \u2014 Omar Ali"));
     }
 
     void theAmountRuleJudgesWhatWouldBeSent_data() {
@@ -377,9 +431,9 @@ private Q_SLOTS:
             return;
         }
         QVERIFY(question);
-        const QString amount = Money::parse(typed)->toAmountString();
+        const QString amount = formatCurrency(*Money::parse(typed));
         QCOMPARE(question->text(),
-                 QStringLiteral("Are you sure you want to record a collection of PKR ") + amount +
+                 QStringLiteral("Are you sure you want to record a collection of ") + amount +
                      QStringLiteral(" via Cash for student Sara Khan against invoice INV-1?"));
         QTest::mouseClick(question->noButton(), Qt::LeftButton);
         QTRY_VERIFY(!ConfirmationDialog::current(page));
@@ -421,7 +475,7 @@ private Q_SLOTS:
         QCOMPARE(valueOf(success, "Status:"), QStringLiteral("COMPLETED"));
         QTRY_VERIFY(f.backend.count("GET", PaymentLedger::kInvoices) > invoiceReads);
         CounterFixture::settle(page);
-        QCOMPARE(page->state().invoices.first().balance, Money());
+        QCOMPARE(invoicesOf(page).first().balance, Money());
         QTRY_COMPARE(*f.printed, autoPrint ? QStringList{"Thermal_Receipt_RCP-1"} : QStringList{});
         QTest::mouseClick(success->voucherButton(), Qt::LeftButton);
         QTRY_COMPARE(f.printed->last(), QStringLiteral("Voucher_RCP-1"));
@@ -480,6 +534,10 @@ private Q_SLOTS:
             QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
             auto* shown = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
             QCOMPARE(shown->messageLabel()->text(), message);
+            // It names the payment it is about.
+            QCOMPARE(valueOf(shown, "Invoice:"), QStringLiteral("INV-1"));
+            QCOMPARE(valueOf(shown, "Student:"), QStringLiteral("Sara Khan"));
+            QCOMPARE(valueOf(shown, "Amount:"), QStringLiteral("PKR 400.00"));
             QVERIFY(!shown->verdictLabel()->isVisible());
             QVERIFY(snackText(page).isEmpty());
             return;
@@ -538,7 +596,7 @@ private Q_SLOTS:
                 QCOMPARE(uncertain->verifyButton()->text(), QStringLiteral("Verifying with Server..."));
                 QTRY_VERIFY(!uncertain->isVerifying());
                 QCOMPARE(uncertain->verdictLabel()->text(),
-                         QStringLiteral("Verified: Matching payment of PKR 1500.00 found on server."));
+                         QStringLiteral("Verified: Matching payment of PKR 1,500.00 found on server."));
                 QTRY_VERIFY(f.backend.count("GET", PaymentLedger::kInvoices) > invoiceReads);
                 // A second check replaces the verdict and changes nothing on the server.
                 QTest::mouseClick(uncertain->verifyButton(), Qt::LeftButton);
@@ -605,7 +663,7 @@ private Q_SLOTS:
         QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 3,000.00"));
         QCOMPARE(valueOf(dialog, "Already Paid:"), QStringLiteral("PKR 2,000.00"));
         QCOMPARE(dialog->invoiceSelector()->currentText(),
-                 QStringLiteral("INV-1 \u2014 Sara Khan (Bal: PKR 3,000.00)"));
+                 QStringLiteral("INV-1 (Bal: PKR 3,000.00) \u2014 Sara Khan"));
         // What the cashier entered stays, judged against the new balance.
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("2000.00"));
         QCOMPARE(ledger.rows(), 1);
@@ -722,7 +780,7 @@ private Q_SLOTS:
             QTest::mouseClick(success->closeButton(), Qt::LeftButton);
             QTRY_VERIFY(!OverlayDialog::openDialog(page));
         }
-        QTRY_COMPARE(page->state().invoices.first().balance, Money::fromMajor(500));
+        QTRY_COMPARE(invoicesOf(page).first().balance, Money::fromMajor(500));
         CounterFixture::settle(page);
 
         // The parent's second instalment of the same amount.
@@ -737,6 +795,181 @@ private Q_SLOTS:
         const QStringList keys = f.sentKeys();
         QCOMPARE(keys.size(), landed ? 2 : 3);
         QVERIFY(keys.last() != keys.first());
+    }
+
+    // Choosing another invoice reads it again: the form shows the server's balance, not the list's.
+    void choosingAnInvoiceReadsItAgain() {
+        CounterFixture f;
+        listTwoInvoices(f.backend);
+        f.backend.on("GET", kInvoiceA, invoiceAnswer(3101, "INV-A", "1500.00"));
+        f.backend.on("GET", kInvoiceB, invoiceAnswer(3202, "INV-B", "650.00"));
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,500.00"));
+        choose(dialog, 1);
+        QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3202"));
+        QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 650.00"));
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("650.00"));
+        QCOMPARE(f.backend.count("GET", kInvoiceB), 1);
+        QVERIFY(!dialog->balanceNotice()->isVisibleTo(dialog));
+    }
+
+    // Only the newest read of the chosen invoice counts: an older read of the same invoice that
+    // answers while the newer one is out, or after it, is never shown.
+    void onlyTheNewestReadOfTheInvoiceCounts_data() {
+        QTest::addColumn<bool>("olderFirst");
+        QTest::newRow("the older answers while the newer is out") << true;
+        QTest::newRow("the older answers last") << false;
+    }
+    void onlyTheNewestReadOfTheInvoiceCounts() {
+        QFETCH(bool, olderFirst);
+        CounterFixture f;
+        listTwoInvoices(f.backend);
+        f.backend.on("GET", kInvoiceA, [](const RecordedRequest& request) {
+            return invoiceAnswer(3101, "INV-A", request.arrival == 0 ? "1500.00" : "1000.00");
+        });
+        f.backend.on("GET", kInvoiceB, invoiceAnswer(3202, "INV-B", "650.00"));
+        const int older = f.backend.hold(
+            [](const RecordedRequest& request) { return request.path == kInvoiceA && request.arrival == 0; });
+        const int newer = f.backend.hold(
+            [](const RecordedRequest& request) { return request.path == kInvoiceA && request.arrival == 1; });
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QStringList shown;
+        QObject::connect(dialog->invoiceRead(), &ReadStatus::changed, dialog, [dialog, &shown] {
+            if (dialog->invoiceRead()->isCurrent())
+                shown << dialog->invoiceRead()->value()->formattedBalance();
+        });
+        QTRY_COMPARE(f.backend.waitingAt(older), 1);
+        choose(dialog, 1);
+        QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 650.00"));
+        choose(dialog, 0);
+        QTRY_COMPARE(f.backend.waitingAt(newer), 1);
+
+        if (olderFirst) {
+            f.backend.release(older);
+            waitForAnswersTo(f, kInvoiceA, 1);
+            // Nothing changes while the newer read is out.
+            QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 2,000.00"));
+            QCOMPARE(dialog->amountField()->text(), QStringLiteral("2000.00"));
+            f.backend.release(newer);
+            QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,000.00"));
+        } else {
+            f.backend.release(newer);
+            QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,000.00"));
+            f.backend.release(older);
+            waitForAnswersTo(f, kInvoiceA, 1);
+        }
+        QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,000.00"));
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("1000.00"));
+        QCOMPARE(shown, (QStringList{"PKR 650.00", "PKR 1,000.00"}));
+    }
+
+    // A read of the invoice that answers while its payment is out leaves the form as it was until
+    // the payment's outcome is shown.
+    void aReadDuringAPaymentWaitsForItsOutcome() {
+        CounterFixture f;
+        const int reading = f.backend.hold([](const RecordedRequest& request) {
+            return request.method == QLatin1String("GET") && request.path == kInvoiceA;
+        });
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QTRY_COMPARE(f.backend.waitingAt(reading), 1);
+        // Meanwhile another desk takes PKR 500.00 on the invoice.
+        f.ledger.addEarlierPayment(QStringLiteral("500.00"));
+        f.ledger.failNext({.records = false,
+                           .status = 400,
+                           .body = QByteArray(R"({"detail":"Amount exceeds the balance."})")});
+        const int sending = f.holdPayments();
+        CounterFixture::confirm(page, dialog);
+        QTRY_COMPARE(f.backend.waitingAt(sending), 1);
+        f.backend.release(reading);
+        QTRY_VERIFY(dialog->invoiceRead()->isCurrent());
+        QVERIFY(dialog->isSubmitting());
+        QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,500.00"));
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("1500.00"));
+
+        f.backend.release(sending);
+        QTRY_COMPARE(snackText(page), QStringLiteral("Amount exceeds the balance."));
+        QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,000.00"));
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("1000.00"));
+    }
+
+    // A read of the invoice that fails says that the balance shown is not current; its Retry reads
+    // again and the notice goes with a good read.
+    void aFailedReadOfTheInvoiceSaysTheBalanceIsNotCurrent() {
+        CounterFixture f;
+        f.backend.on("GET", kInvoiceA, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QTRY_VERIFY(dialog->balanceNotice()->isVisibleTo(dialog));
+        const QString notice = dialog->balanceNotice()->findChild<QLabel*>()->text();
+        QVERIFY2(notice.startsWith(QStringLiteral("Not current:")), qPrintable(notice));
+        QVERIFY2(!notice.contains(QLatin1String("reach")), qPrintable(notice));
+        QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,500.00"));
+
+        f.ledger.addEarlierPayment(QStringLiteral("200.00"));
+        f.backend.on("GET", kInvoiceA, [&f](const RecordedRequest&) {
+            Json read = invoice(3101, "INV-1", f.ledger.balance().toAmountString().toStdString());
+            return FakeResponse::json(200, QByteArray::fromStdString(read.dump()));
+        });
+        QTest::mouseClick(dialog->balanceNotice()->findChild<QPushButton*>(), Qt::LeftButton);
+        QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,300.00"));
+        QVERIFY(!dialog->balanceNotice()->isVisibleTo(dialog));
+    }
+
+    // The form's invoice list follows the page's read: a failed read says so with Retry, never "no
+    // unpaid invoices", and the picker comes once the list is read.
+    void theFormsInvoiceListSaysItsReadFailed_data() {
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("answering 500") << false;
+        QTest::newRow("server stopped") << true;
+    }
+    void theFormsInvoiceListSaysItsReadFailed() {
+        QFETCH(bool, stopped);
+        CounterFixture f;
+        f.window->resize(1024, 680);
+        if (stopped)
+            f.makeServerUnreachable();
+        else
+            f.backend.on("GET", PaymentLedger::kInvoices, FakeResponse::json(500, "{}"));
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QVERIFY(dialog->invoiceListNotice()->isVisibleTo(dialog));
+        const QString notice = dialog->invoiceListNotice()->findChild<QLabel*>()->text();
+        QVERIFY2(notice.startsWith(QStringLiteral("The unpaid invoices could not be loaded. ")),
+                 qPrintable(notice));
+        QVERIFY(!dialog->invoicePicker()->isVisibleTo(dialog));
+        QVERIFY(!dialog->noInvoicesNote()->isVisibleTo(dialog));
+        QVERIFY(!dialog->summary()->isVisibleTo(dialog));
+        QVERIFY(!dialog->confirmButton()->isEnabled());
+
+        if (stopped)
+            f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        else
+            f.backend.on(
+                "GET", PaymentLedger::kInvoices,
+                FakeResponse::json(
+                    200, QByteArray::fromStdString(Json::array({invoice(3101, "INV-1", "1500.00")}).dump())));
+        QTest::mouseClick(dialog->invoiceListRetry(), Qt::LeftButton);
+        QTRY_VERIFY(dialog->invoicePicker()->isVisibleTo(dialog));
+        QVERIFY(!dialog->invoiceListNotice()->isVisibleTo(dialog));
+        QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3101"));
+        QCOMPARE(dialog->amountField()->text(), QStringLiteral("1500.00"));
+        QVERIFY(dialog->confirmButton()->isEnabled());
+        QCOMPARE(dialog->invoiceSelector()->currentIndex(), 0);
+
+        // A reload that fails after that keeps the picker, saying it is not current.
+        if (stopped)
+            f.makeServerUnreachable();
+        else
+            f.backend.on("GET", PaymentLedger::kInvoices, FakeResponse::json(500, "{}"));
+        page->reads().readInvoices();
+        QTRY_VERIFY(dialog->invoiceListNotice()->isVisibleTo(dialog));
+        const QString stale = dialog->invoiceListNotice()->findChild<QLabel*>()->text();
+        QVERIFY2(stale.startsWith(QStringLiteral("Not current:")), qPrintable(stale));
+        QVERIFY(dialog->invoicePicker()->isVisibleTo(dialog));
+        QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3101"));
     }
 
     // Applied, then the connection closed without an answer: one POST on the wire, and the cashier

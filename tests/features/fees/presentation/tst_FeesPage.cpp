@@ -9,10 +9,14 @@
 #include "features/fees/presentation/PaymentDetailsDialog.h"
 #include "features/fees/presentation/PosQueueModel.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/FeeReads.h"
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "support/PaintedTexts.h"
 #include "support/PdfProbe.h"
 #include "support/SignedInFixture.h"
+#include "support/ThemeRows.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -23,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -82,7 +87,17 @@ FakeResponse answer(const Json& list, std::chrono::milliseconds delay = 0ms) {
     return response;
 }
 
-// The invoice numbers of every list the invoices tab was handed, in order.
+// The page's invoices and payments as last read; none before a good read.
+FeeReads::Invoices invoicesOf(FeesPage* page) {
+    const FeeReads::Invoices* read = page->reads().invoices()->value();
+    return read ? *read : FeeReads::Invoices();
+}
+FeeReads::Payments paymentsOf(FeesPage* page) {
+    const FeeReads::Payments* read = page->reads().payments()->value();
+    return read ? *read : FeeReads::Payments();
+}
+
+// The invoice numbers of a list, in order.
 QStringList numbersOf(const QList<FeeInvoiceModel>& invoices) {
     QStringList numbers;
     for (const FeeInvoiceModel& invoice : invoices)
@@ -120,7 +135,10 @@ struct FeesFixture : SignedInFixture {
 
     static void settle(FeesPage* page, int timeoutMs = 5000) {
         QVERIFY(QTest::qWaitFor(
-            [page] { return !page->state().invoicesLoading && !page->state().paymentsLoading; }, timeoutMs));
+            [page] {
+                return !page->reads().invoices()->isReading() && !page->reads().payments()->isReading();
+            },
+            timeoutMs));
     }
 
     // Requests to `path` and how many of them carried a "search".
@@ -155,6 +173,30 @@ const QStringList kNothingThere = {QStringLiteral("No fee invoices match the act
                                    QStringLiteral("No recorded payments found."),
                                    QStringLiteral("0 Pending")};
 
+// Reads the view's protected option set-up through a member pointer named in a subclass.
+struct ViewOption : QAbstractItemView {
+    static void init(const QAbstractItemView& view, QStyleOptionViewItem* option) {
+        (view.*(&ViewOption::initViewItemOption))(option);
+    }
+};
+
+// Where a row of `list` paints its text that starts with `prefix` (or equals it), relative to the
+// row's own rectangle; empty when it paints none.
+QRectF paintedIn(QListView* list, int row, const QString& prefix) {
+    const QModelIndex index = list->model()->index(row, 0);
+    QStyleOptionViewItem option;
+    ViewOption::init(*list, &option);
+    option.rect = list->visualRect(index);
+    const QList<PaintedText> texts = recordTexts(*list->viewport(), [&](QPainter& painter) {
+        list->itemDelegateForIndex(index)->paint(&painter, option, index);
+    });
+    for (const PaintedText& text : texts) {
+        if (text.text.startsWith(prefix))
+            return text.span.translated(-option.rect.topLeft());
+    }
+    return {};
+}
+
 void clickRowButton(QListView* list, const QRect& rect) {
     QVERIFY(rect.isValid());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
@@ -180,10 +222,9 @@ private Q_SLOTS:
                                     "Outstanding Dues && Aging", "Financial Reports && Summary"};
         for (int i = 0; i < 5; ++i)
             QCOMPARE(page->tabs()->tabText(i), titles.at(i));
-        QCOMPARE(numbersOf(page->state().invoices), (QStringList{"INV-1", "INV-2"}));
-        QCOMPARE(page->state().payments.size(), qsizetype(2));
+        QCOMPARE(numbersOf(invoicesOf(page)), (QStringList{"INV-1", "INV-2"}));
+        QCOMPARE(paymentsOf(page).size(), qsizetype(2));
         QCOMPARE(page->invoicesTab()->list()->model()->rowCount(), 2);
-        QVERIFY(!page->banner()->isVisibleTo(page));
         // Only the owed invoice offers "Pay".
         QVERIFY(page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kDetailsButton).isValid());
         QVERIFY(page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kPayButton).isValid());
@@ -221,6 +262,76 @@ private Q_SLOTS:
         QCOMPARE(model.index(0).data(kFeeRowContentRole).value<FeeRowContent>().subtitle, subtitle);
     }
 
+    // In the smallest window (the page's room beside the shell's sidebar at 1024x680) every row of
+    // a list has the one layout the list's longest texts call for: a long name does not put one
+    // row's balance under its name or drop one row's badge, and a row without "Pay" keeps "Details"
+    // where the others have it.
+    void rowsOfOneListShareOneLayout_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("title");  // what each row's title starts with
+        QTest::addColumn<QString>("figure"); // what each row's balance starts with
+        QTest::newRow("invoices") << int(FeesPage::InvoicesTab) << "INV-2026-"
+                                  << "Bal: PKR";
+        QTest::newRow("cashier's queue") << int(FeesPage::CollectFeeTab) << ""
+                                         << "PKR";
+    }
+    void rowsOfOneListShareOneLayout() {
+        QFETCH(int, tab);
+        QFETCH(QString, title);
+        QFETCH(QString, figure);
+        FeesFixture f;
+        f.window->resize(780, 570);
+        const auto record = [](int id, const std::string& name, const std::string& balance,
+                               const char* status) {
+            Json row = invoice("INV-2026-" + std::to_string(100000 + id), balance, status);
+            row["id"] = 9000 + id;
+            row["student_name"] = name;
+            row["student_number"] = "ADM-2026-" + std::to_string(4000 + id);
+            row["total_amount"] = 4567890.0;
+            return row;
+        };
+        f.backend.on(
+            "GET", kInvoices,
+            answer(Json::array(
+                {record(1, "Sara Khan", "1500.00", "ISSUED"),
+                 record(2, "Muhammad Abdullah Rehman-Siddiqui Al-Hashimi", "4567890.00", "PARTIALLY_PAID"),
+                 record(3, "Omar Ali", "0.00", "PAID"), record(4, "Zoe Ahmed", "25.50", "OVERDUE")})));
+        FeesPage* page = f.openPage();
+        page->tabs()->setCurrentIndex(tab);
+        f.settle(page);
+        QListView* list =
+            tab == FeesPage::InvoicesTab ? page->invoicesTab()->list() : page->collectTab()->queue();
+        QTRY_VERIFY(list->isVisible());
+        QCoreApplication::processEvents();
+        const int rows = list->model()->rowCount();
+        QVERIFY(rows >= 3);
+        QList<QRectF> titles;
+        QList<QRectF> balances;
+        for (int row = 0; row < rows; ++row) {
+            const QString name =
+                list->model()->index(row, 0).data(kFeeRowContentRole).value<FeeRowContent>().title;
+            titles << paintedIn(list, row, title.isEmpty() ? name.left(3) : title);
+            balances << paintedIn(list, row, figure);
+            QVERIFY2(!titles.last().isEmpty() && !balances.last().isEmpty(), qPrintable(name));
+        }
+        // The balances line up at one edge: the right of a column beside the texts, or the left of
+        // a line under them.
+        bool sameLeft = true;
+        bool sameRight = true;
+        for (int row = 1; row < rows; ++row) {
+            QCOMPARE(titles.at(row).left(), titles.first().left());
+            QCOMPARE(balances.at(row).top(), balances.first().top());
+            sameLeft = sameLeft && balances.at(row).left() == balances.first().left();
+            sameRight = sameRight && balances.at(row).right() == balances.first().right();
+        }
+        QVERIFY(sameLeft || sameRight);
+        if (tab == FeesPage::InvoicesTab) {
+            const QRect paid = page->invoicesTab()->buttonRect(2, FeeInvoiceListModel::kDetailsButton);
+            const QRect owed = page->invoicesTab()->buttonRect(0, FeeInvoiceListModel::kDetailsButton);
+            QCOMPARE(paid.left(), owed.left());
+        }
+    }
+
     void staleAnswersAreDropped_data() {
         QTest::addColumn<Trigger>("first");
         QTest::addColumn<Trigger>("second");
@@ -250,9 +361,9 @@ private Q_SLOTS:
         FeesFixture f;
         FeesPage* page = f.openPage();
         QStringList shown;
-        QObject::connect(page, &FeesPage::invoicesChanged, page, [page, &shown] {
-            if (!page->state().invoicesLoading)
-                shown << numbersOf(page->state().invoices).join(',');
+        QObject::connect(page->reads().invoices(), &ReadStatus::changed, page, [page, &shown] {
+            if (!page->reads().invoices()->isReading())
+                shown << numbersOf(invoicesOf(page)).join(',');
         });
         const auto route = [firstDelay, secondDelay, firstStatus](const Json& older, const Json& newer) {
             return [=](const RecordedRequest& request) {
@@ -276,18 +387,18 @@ private Q_SLOTS:
         first(page);
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
         // A refresh also reads the reports: let the older payment read arrive first.
-        if (page->state().paymentsLoading)
+        if (page->reads().payments()->isReading())
             QTRY_COMPARE(f.backend.count("GET", kPayments), 1);
         second(page);
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 2);
-        QTRY_VERIFY(!page->state().invoicesLoading);
+        QTRY_VERIFY(!page->reads().invoices()->isReading());
         QTest::qWait(std::max(firstDelay, secondDelay) + 100);
-        QCOMPARE(numbersOf(page->state().invoices), QStringList{"NEW"});
+        QCOMPARE(numbersOf(invoicesOf(page)), QStringList{"NEW"});
         QCOMPARE(shown, QStringList{"NEW"});
-        QVERIFY(!page->banner()->isVisibleTo(page));
+        QVERIFY(page->reads().invoices()->isCurrent());
         if (f.backend.count("GET", kPayments) == 2) {
-            QTRY_VERIFY(!page->state().paymentsLoading);
-            QCOMPARE(page->state().payments.first().paymentNumber, QStringLiteral("NEW"));
+            QTRY_VERIFY(!page->reads().payments()->isReading());
+            QCOMPARE(paymentsOf(page).first().paymentNumber, QStringLiteral("NEW"));
         }
     }
 
@@ -310,7 +421,7 @@ private Q_SLOTS:
         f.backend.clearRequests();
         QTest::keyClick(tab->searchField(), Qt::Key_X);
         tab->clearAction()->trigger();
-        QVERIFY(page->state().invoicesLoading);
+        QVERIFY(page->reads().invoices()->isReading());
         QVERIFY(tab->searchField()->text().isEmpty());
         QVERIFY(!tab->clearAction()->isVisible());
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
@@ -397,38 +508,60 @@ private Q_SLOTS:
         QVERIFY(!closing);
     }
 
-    void bannerFollowsTheInvoiceLoadOnly() {
+    // A failed read is told once, where its rows would be, named for what happened; another list's
+    // read neither tells it nor clears it, and a good read takes it away.
+    void aFailureIsToldOnceWhereItsRowsWouldBe() {
         FeesFixture f;
-        f.backend.on("GET", kInvoices, FakeResponse::json(500, "{}"));
+        f.backend.on("GET", kInvoices, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
         FeesPage* page = f.openPage();
-        QVERIFY(page->banner()->isVisibleTo(page));
         ListStateView* invoices = page->invoicesTab()->listState();
         QCOMPARE(invoices->shownPage(), invoices->failedPage()); // not the empty text
+        QCOMPARE(page->reads().invoices()->failure()->kind, ReadFailureKind::ErrorAnswer);
+        QVERIFY2(!invoices->failureReason().contains(QLatin1String("reach")),
+                 qPrintable(invoices->failureReason()));
+        // One message for the failure: the list's own, with its Retry.
+        const auto shownRetries = [page] {
+            int shown = 0;
+            for (const QPushButton* button : page->findChildren<QPushButton*>()) {
+                if (button->text() == QLatin1String("Retry") && button->isVisibleTo(page))
+                    ++shown;
+            }
+            return shown;
+        };
+        QCOMPARE(shownRetries(), 1);
 
-        // Only payments succeed: the banner stays.
+        // Only payments succeed: the invoices still say they failed.
         page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
         f.settle(page);
-        QCOMPARE(page->state().payments.size(), qsizetype(2));
-        QVERIFY(page->banner()->isVisibleTo(page));
+        QCOMPARE(paymentsOf(page).size(), qsizetype(2));
+        QCOMPARE(invoices->state(), ListStateView::State::Failed);
+        QCOMPARE(shownRetries(), 0);
 
-        // A failed payment load keeps its rows and sets no banner of its own.
+        // A failed payment load keeps its rows under its own notice; the invoices' Retry that
+        // succeeds takes theirs away.
         f.backend.on("GET", kInvoices, answer(Json::array({invoice("INV-9", "5.00")})));
         f.backend.on("GET", kPayments, FakeResponse::json(500, "{}"));
-        QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+        page->tabs()->setCurrentIndex(FeesPage::InvoicesTab);
         f.settle(page);
-        QVERIFY(!page->banner()->isVisibleTo(page));
-        QCOMPARE(numbersOf(page->state().invoices), QStringList{"INV-9"});
-        QCOMPARE(page->state().payments.size(), qsizetype(2));
+        QCOMPARE(invoices->state(), ListStateView::State::Loaded);
+        QVERIFY(!page->reads().invoices()->failure());
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        f.settle(page);
+        QCOMPARE(numbersOf(invoicesOf(page)), QStringList{"INV-9"});
+        QCOMPARE(paymentsOf(page).size(), qsizetype(2));
         ListStateView* payments = page->paymentsTab()->listState();
+        page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
+        f.settle(page);
         QCOMPARE(payments->shownPage(), payments->rowsPage());
         QVERIFY(payments->staleNotice()->isVisibleTo(page));
+        QCOMPARE(shownRetries(), 1);
 
         // A failed invoice load (the reload after a payment, say) keeps the invoices on screen.
         f.backend.on("GET", kInvoices, FakeResponse::json(503, "{}"));
-        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        page->tabs()->setCurrentIndex(FeesPage::InvoicesTab);
         f.settle(page);
-        QVERIFY(page->banner()->isVisibleTo(page));
-        QCOMPARE(numbersOf(page->state().invoices), QStringList{"INV-9"});
+        QVERIFY(invoices->staleNotice()->isVisibleTo(page));
+        QCOMPARE(numbersOf(invoicesOf(page)), QStringList{"INV-9"});
     }
 
     // Lists that could not be read say so on every tab, with a Retry that reads again; none reads as
@@ -514,7 +647,7 @@ private Q_SLOTS:
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(page->collectTab()->pendingChip()->text(), QStringLiteral("2 Pending"));
         QVERIFY(!queue->staleNotice()->isVisibleTo(page));
-        QCOMPARE(numbersOf(page->state().invoices), (QStringList{"INV-3", "INV-4"}));
+        QCOMPARE(numbersOf(invoicesOf(page)), (QStringList{"INV-3", "INV-4"}));
     }
 
     void invoiceDetailsPrintTheSignedInSchool_data() {
@@ -545,9 +678,10 @@ private Q_SLOTS:
         auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
         QVERIFY(details);
         QCOMPARE(details->findChild<QLabel*>("value:Due Date")->text(), QStringLiteral("20-Mar-2025"));
+        QCOMPARE(details->findChild<QLabel*>("value:Admission Number")->text(), QStringLiteral("R-17"));
         QCOMPARE(details->lineTable()->item(1, 1)->text(),
                  QString()); // the empty description stays empty here
-        QCOMPARE(details->lineTable()->item(1, 3)->text(), QStringLiteral("PKR 1500.00"));
+        QCOMPARE(details->lineTable()->item(1, 3)->text(), QStringLiteral("PKR 1,500.00"));
         QVERIFY(details->findChild<QPushButton*>("collectPaymentNow")); // the invoice still owes
         QTest::mouseClick(details->findChild<QPushButton*>(button), Qt::LeftButton);
         QVERIFY(details->isFinished());
@@ -569,6 +703,37 @@ private Q_SLOTS:
             QVERIFY2(!text.contains(QLatin1String(madeUp)), madeUp);
         QCOMPARE(text.contains("late fee surcharge"), button == "printChallan");
         preview->reject();
+    }
+
+    // The invoice's line table takes the theme's ground, lines and header band: its labels and
+    // amounts read in either theme.
+    void invoiceLinesReadInEitherTheme_data() { addThemeRows(); }
+    void invoiceLinesReadInEitherTheme() {
+        QFETCH(bool, dark);
+        const ThemeScope themed(dark);
+        FeesFixture f;
+        FeesPage* page = f.openPage();
+        page->showInvoiceDetails(invoicesOf(page).first());
+        auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details);
+        const ThemeColors& theme = AppTheme::current();
+        QTableWidget* lines = details->lineTable();
+        // What a cell is drawn in: its own brush, else the table's text colour.
+        const auto inkOf = [lines](const QTableWidgetItem* item) {
+            const QBrush own = item->foreground();
+            return own.style() == Qt::NoBrush ? lines->palette().color(QPalette::Text) : own.color();
+        };
+        for (int column = 0; column < lines->columnCount(); ++column) {
+            QTableWidgetItem* heading = lines->item(0, column);
+            const QColor band = heading->background().color();
+            QVERIFY2(
+                readableink::contrast(inkOf(heading), band) >= 4.5,
+                qPrintable(
+                    QStringLiteral("%1: %2 on %3").arg(heading->text(), inkOf(heading).name(), band.name())));
+            QTableWidgetItem* amount = lines->item(1, column);
+            QVERIFY2(readableink::contrast(inkOf(amount), theme.card) >= 4.5, qPrintable(amount->text()));
+        }
+        QCOMPARE(lines->item(0, 0)->background().color(), theme.appBar);
     }
 
     void paymentDetailsOfferVoidForCompletedOnly() {
@@ -648,20 +813,20 @@ private Q_SLOTS:
         QVERIFY(confirm);
         QCOMPARE(confirm->title(), QStringLiteral("Void Payment Confirmation"));
         QCOMPARE(confirm->text(),
-                 QStringLiteral("Are you sure you want to VOID payment #PAY-1? This will reverse the "
-                                "amount (PKR 12,500.00) on invoice #INV-1."));
+                 QStringLiteral("Are you sure you want to VOID #PAY-1? This will reverse the "
+                                "amount (PKR 12,500.00) on #INV-1."));
         QTest::mouseClick(confirm->noButton(), Qt::LeftButton);
         QTest::qWait(50);
         QVERIFY(!details->isFinished());
         QCOMPARE(f.backend.count("POST", voidPath), 0);
 
         QStringList starts;
-        QObject::connect(page, &FeesPage::paymentsChanged, page, [&] {
-            if (page->state().paymentsLoading)
+        QObject::connect(page->reads().payments(), &ReadStatus::changed, page, [&] {
+            if (page->reads().payments()->isReading())
                 starts << "payments";
         });
-        QObject::connect(page, &FeesPage::invoicesChanged, page, [&] {
-            if (page->state().invoicesLoading)
+        QObject::connect(page->reads().invoices(), &ReadStatus::changed, page, [&] {
+            if (page->reads().invoices()->isReading())
                 starts << "invoices";
         });
         QObject::connect(details, &OverlayDialog::finished, page, [closed] { closed->store(true); });
@@ -670,7 +835,7 @@ private Q_SLOTS:
         confirm = ConfirmationDialog::current(page);
         QVERIFY(confirm);
         QTest::mouseClick(confirm->yesButton(), Qt::LeftButton);
-        QTRY_COMPARE(snackText(page), QStringLiteral("Payment #PAY-1 has been voided."));
+        QTRY_COMPARE(snackText(page), QStringLiteral("#PAY-1 has been voided."));
         QVERIFY(closedWhenPosted->load()); // the details closed before the request went out
         QCOMPARE(SnackBar::current(page)->kind(), SnackBar::Kind::Reversal);
         QCOMPARE(starts, (QStringList{"payments", "invoices"}));
@@ -687,7 +852,7 @@ private Q_SLOTS:
         FeesPage* page = f.openPage();
         page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
         f.settle(page);
-        page->showPaymentDetails(page->state().payments.first());
+        page->showPaymentDetails(paymentsOf(page).first());
         auto* details = qobject_cast<PaymentDetailsDialog*>(OverlayDialog::openDialog(page));
         QVERIFY(details);
         QTest::mouseClick(details->voidButton(), Qt::LeftButton);
@@ -699,7 +864,7 @@ private Q_SLOTS:
         QCOMPARE(SnackBar::current(page)->kind(), SnackBar::Kind::Error);
         QTest::qWait(100);
         QCOMPARE(f.backend.requests().size(), 1);
-        QCOMPARE(page->state().payments.size(), qsizetype(2));
+        QCOMPARE(paymentsOf(page).size(), qsizetype(2));
     }
 };
 

@@ -11,6 +11,7 @@
 #include "features/fees/presentation/FeesPage.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
+#include "features/fees/services/FeeReads.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
@@ -149,9 +150,11 @@ struct ReportsFixture : SignedInFixture {
     static void settle(FeesPage* page) {
         QVERIFY(QTest::qWaitFor(
             [page] {
-                const FeesPageState& state = page->state();
-                return !state.invoicesLoading && !state.paymentsLoading &&
-                       !state.reports.receivablesLoading && !state.reports.reportsLoading;
+                for (const ReadStatus* read : page->reads().all()) {
+                    if (read->isReading())
+                        return false;
+                }
+                return true;
             },
             5000));
     }
@@ -194,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(sheet);
         QCOMPARE(reads(), (QList<int>{1, 1, 1}));
         QCOMPARE(sheet->optionButton(3)->findChild<QLabel*>("feesExportSubtitle")->text(),
-                 QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+                 QStringLiteral("Period: 01-Mar-2025 to 31-Mar-2025"));
         // Read already: the sheet opens at once and reads nothing more.
         sheet->reject();
         f.backend.clearRequests();
@@ -244,10 +247,9 @@ private Q_SLOTS:
         FeesPage* page = f.openPageOn(FeesPage::ReceivablesTab);
         FeeReceivablesTab* tab = page->receivablesTab();
         QCOMPARE(page->tabs()->widget(FeesPage::ReceivablesTab), tab);
-        QVERIFY(!tab->isLoadingShown());
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 12,500.50"));
         QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(),
-                 QStringLiteral("1 unpaid invoices"));
+                 QStringLiteral("1 unpaid invoice"));
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOverdue), QStringLiteral("PKR 800.00"));
         QCOMPARE(cardValue(page, FeeReceivablesTab::Aging0To30), QStringLiteral("PKR 200.00"));
         // 61-90 and over 90 added in paisa; the 31-60 bucket is not in it.
@@ -281,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(preview->findChild<QLabel*>("dialogTitle")->text(),
                  QStringLiteral("Export Ready: outstanding_receivables_aging.csv"));
         QCOMPARE(preview->textView()->toPlainText(),
-                 FinancialExportService().exportReceivablesToCsv(page->state().reports.receivables));
+                 FinancialExportService().exportReceivablesToCsv(*page->reads().receivables()->value()));
     }
 
     void failedReceivablesReadsLeaveNoFigureStanding() {
@@ -294,9 +296,9 @@ private Q_SLOTS:
                           FeeReceivablesTab::Aging0To30, FeeReceivablesTab::AgingOver60})
             QCOMPARE(cardValue(page, card), QStringLiteral("unknown"));
         QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(), QString());
-        QVERIFY(tab->unreadLabel()->isVisibleTo(page));
         QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->failedPage());
-        QVERIFY(!page->banner()->isVisibleTo(page));
+        QCOMPARE(page->reads().receivables()->failure()->kind, ReadFailureKind::ErrorAnswer);
+        QVERIFY(!tab->exportButton()->isEnabled());
 
         // Its Retry reads again.
         Json owed = {{"id", 7}, {"invoice_number", "INV-7"}, {"balance", 5}};
@@ -304,8 +306,8 @@ private Q_SLOTS:
         QTest::mouseClick(tab->rosterState()->failedPage()->retryButton(), Qt::LeftButton);
         f.settle(page);
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 5.00"));
-        QVERIFY(!tab->unreadLabel()->isVisibleTo(page));
         QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->rowsPage());
+        QVERIFY(tab->exportButton()->isEnabled());
 
         // Failed re-reads after a good one: the server may hold other sums by now, so no figure of
         // the last read stays on a card; the roster keeps its rows, marked as not current.
@@ -322,7 +324,6 @@ private Q_SLOTS:
                               FeeReceivablesTab::Aging0To30, FeeReceivablesTab::AgingOver60})
                 QCOMPARE(cardValue(page, card), QStringLiteral("unknown"));
             QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(), QString());
-            QVERIFY(tab->unreadLabel()->isVisibleTo(page));
             QCOMPARE(tab->model()->rowCount(), 1);
             QCOMPARE(tab->rosterState()->shownPage(), tab->rosterState()->rowsPage());
             QVERIFY(tab->rosterState()->staleNotice()->isVisibleTo(page));
@@ -336,7 +337,6 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.count("GET", kReceivables), reads);
         f.settle(page);
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 8.00"));
-        QVERIFY(!tab->unreadLabel()->isVisibleTo(page));
         QVERIFY(!tab->rosterState()->staleNotice()->isVisibleTo(page));
     }
 
@@ -361,13 +361,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("both") << "2025-03-01"
                               << "2025-03-31"
-                              << "Period: 2025-03-01 to 2025-03-31";
+                              << "Period: 01-Mar-2025 to 31-Mar-2025";
         QTest::newRow("start only") << "2025-03-01"
                                     << ""
-                                    << "Period: from 2025-03-01";
+                                    << "Period: from 01-Mar-2025";
         QTest::newRow("end only") << ""
                                   << "2025-03-31"
-                                  << "Period: until 2025-03-31";
+                                  << "Period: until 31-Mar-2025";
         QTest::newRow("neither") << ""
                                  << ""
                                  << "";
@@ -387,13 +387,13 @@ private Q_SLOTS:
         QCOMPARE(tab->periodBox()->currentText(), QStringLiteral("This Month"));
         QCOMPARE(f.backend.requestsTo("GET", kSummary).first().queryValue("preset"),
                  QStringLiteral("THIS_MONTH"));
-        QCOMPARE(tab->periodLabel()->text(), QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+        QCOMPARE(tab->periodLabel()->text(), QStringLiteral("Period: 01-Mar-2025 to 31-Mar-2025"));
         QCOMPARE(tab->statementValue("Fee Collections:"), QStringLiteral("PKR 12,500.50"));
         QCOMPARE(tab->statementValue("Total Outflow:"), QStringLiteral("PKR 6,100.00"));
         QCOMPARE(tab->netLabel()->text(), QStringLiteral("PKR 1,500.00"));
         QVERIFY(tab->netShownAsGain());
         QCOMPARE(tab->tileTexts(),
-                 (QStringList{"Cash|PKR 1,000.00|1 transactions", "CHEQUE|PKR 50.00|2 transactions"}));
+                 (QStringList{"Cash|PKR 1,000.00|1 transaction", "CHEQUE|PKR 50.00|2 transactions"}));
 
         // "Today": both reads carry the preset, the summary first, then a loss shows red.
         f.backend.on("GET", kSummary, answer(summary("2025-03-09", "-0.01")));
@@ -405,7 +405,7 @@ private Q_SLOTS:
         tab->periodBox()->setFocus();
         QTest::keyClick(tab->periodBox(), Qt::Key_Home);
         f.settle(page);
-        QCOMPARE(page->state().reports.reportPreset, QStringLiteral("TODAY"));
+        QCOMPARE(page->reads().reportPreset(), QStringLiteral("TODAY"));
         const QList<RecordedRequest> reads = f.backend.requests();
         QCOMPARE(reads.size(), 2);
         QCOMPARE(reads.at(0).path, kSummary);
@@ -467,22 +467,24 @@ private Q_SLOTS:
                      collectionsBody.isEmpty() ? FakeResponse::json(500, "{}")
                                                : FakeResponse::json(200, collectionsBody));
         f.backend.clearRequests();
-        page->setReportPreset(QStringLiteral("THIS_YEAR"));
+        page->reads().choosePreset(QStringLiteral("THIS_YEAR"));
         f.settle(page);
         QCOMPARE(f.backend.count("GET", kCollections), collectionsReads);
-        const FeesPageState& state = page->state();
-        QCOMPARE(state.reports.summary.startDate, QStringLiteral("2025-03-01"));
-        QCOMPARE(state.reports.collections.methodBreakdown.size(), qsizetype(2));
-        // No figure of the month that was read before stands under the period now chosen.
+        const FeeReportsRead& kept = *page->reads().reports()->value();
+        QCOMPARE(kept.summary.startDate, QStringLiteral("2025-03-01"));
+        QCOMPARE(kept.collections.methodBreakdown.size(), qsizetype(2));
+        // No figure of the month that was read before stands under the period now chosen; the
+        // failure is told once, over the statement kept.
         FeeReportsTab* tab = page->reportsTab();
-        QVERIFY(tab->failureLabel()->isVisibleTo(page));
+        QVERIFY(tab->reportState()->staleNotice()->isVisibleTo(page));
+        QVERIFY(!tab->exportButton()->isEnabled());
         QCOMPARE(tab->periodLabel()->text(), QString());
         QCOMPARE(tab->statementValue("Fee Collections:"), FigureValue::kUnknown);
         QCOMPARE(tab->netLabel()->text(), FigureValue::kUnknown);
         QCOMPARE(tab->tileTexts(), QStringList());
         QCOMPARE(tab->noCollectionsLabel()->text(), FigureValue::kUnknown);
         // The period stays as chosen, though its figures did not load.
-        QCOMPARE(state.reports.reportPreset, QStringLiteral("THIS_YEAR"));
+        QCOMPARE(page->reads().reportPreset(), QStringLiteral("THIS_YEAR"));
         QCOMPARE(page->reportsTab()->periodBox()->currentText(), QStringLiteral("This Year"));
     }
 
@@ -504,44 +506,50 @@ private Q_SLOTS:
             return answer(receivables(older ? "1" : "2", 0), older ? 600ms : 0ms);
         });
         QStringList shown;
-        QObject::connect(page, &FeesPage::reportsChanged, page, [page, &shown] {
-            if (!page->state().reports.reportsLoading)
-                shown << page->state().reports.summary.startDate;
+        QObject::connect(page->reads().reports(), &ReadStatus::changed, page, [page, &shown] {
+            if (page->reads().reports()->isCurrent())
+                shown << page->reads().reports()->value()->summary.startDate;
         });
-        QObject::connect(page, &FeesPage::receivablesChanged, page, [page, &shown] {
-            if (!page->state().reports.receivablesLoading)
-                shown << page->state().reports.receivables.totalOutstanding.format();
+        QObject::connect(page->reads().receivables(), &ReadStatus::changed, page, [page, &shown] {
+            if (page->reads().receivables()->isCurrent())
+                shown << page->reads().receivables()->value()->totalOutstanding.format();
         });
         if (reports) {
-            page->setReportPreset(QStringLiteral("TODAY"));
+            page->reads().choosePreset(QStringLiteral("TODAY"));
             QTRY_COMPARE(f.backend.count("GET", path), 2);
-            page->setReportPreset(QStringLiteral("THIS_WEEK"));
+            page->reads().choosePreset(QStringLiteral("THIS_WEEK"));
         } else {
-            page->fetchReceivables();
+            page->reads().readReceivables();
             QTRY_COMPARE(f.backend.count("GET", path), 2);
-            page->fetchReceivables();
+            page->reads().readReceivables();
         }
         QTRY_COMPARE(f.backend.count("GET", path), 3);
         f.settle(page);
         QTest::qWait(800);
         QCOMPARE(shown, QStringList{reports ? "NEW" : "2.00"});
         if (reports)
-            QCOMPARE(page->reportsTab()->periodLabel()->text(), QStringLiteral("Period: NEW to 2025-03-31"));
+            QCOMPARE(page->reportsTab()->periodLabel()->text(), QStringLiteral("Period: NEW to 31-Mar-2025"));
         else
             QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 2.00"));
     }
 
+    // The statement's preview holds the statement read; one never read is no statement of zeros.
     void statementPreviewCopiesAndCloses() {
         ReportsFixture f;
         f.backend.on("GET", kSummary, FakeResponse::json(500, "{}"));
         FeesPage* page = f.openPage();
         page->tabs()->setCurrentIndex(FeesPage::ReportsTab);
         f.settle(page);
+        QVERIFY(!page->reportsTab()->exportButton()->isEnabled());
+        f.backend.on("GET", kSummary, answer(summary("2025-03-01")));
+        QTest::mouseClick(page->reportsTab()->reportState()->failedPage()->retryButton(), Qt::LeftButton);
+        f.settle(page);
         QTest::mouseClick(page->reportsTab()->exportButton(), Qt::LeftButton);
         QPointer<CsvPreviewDialog> preview = f.openDialog<CsvPreviewDialog>();
         QVERIFY(preview);
-        const QString csv = FinancialExportService().exportFinancialSummaryToCsv(FinancialSummaryModel{});
-        QVERIFY(csv.contains(QStringLiteral("Reporting Period Start,\n")));
+        const QString csv =
+            FinancialExportService().exportFinancialSummaryToCsv(page->reads().reports()->value()->summary);
+        QVERIFY(csv.contains(QStringLiteral("Reporting Period Start,2025-03-01\n")));
         QCOMPARE(preview->textView()->toPlainText(), csv);
         QVERIFY(preview->textView()->isReadOnly());
         // Monospaced as drawn: some fixed fonts (Noto Sans Mono) do not flag themselves fixed-pitch.
@@ -574,7 +582,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         ReportsFixture f;
         FeesPage* page = f.openPage();
-        page->setInvoiceSearch(QStringLiteral("  sara "));
+        page->reads().searchInvoices(QStringLiteral("  sara "));
         f.settle(page);
         FakeResponse file{status, QByteArray("a,b\n") + QByteArray(bytes - 4, 'x'), "text/csv", {}};
         f.backend.on("GET", kExport, file);
@@ -582,7 +590,7 @@ private Q_SLOTS:
         auto* sheet = f.openExportSheet(page);
         QVERIFY(sheet);
         QCOMPARE(sheet->optionButton(3)->findChild<QLabel*>("feesExportSubtitle")->text(),
-                 QStringLiteral("Period: 2025-03-01 to 2025-03-31"));
+                 QStringLiteral("Period: 01-Mar-2025 to 31-Mar-2025"));
         QTest::mouseClick(sheet->optionButton(3), Qt::LeftButton);
         auto* confirmation = f.openDialog<ExportConfirmationDialog>();
         QVERIFY(confirmation);

@@ -1,5 +1,6 @@
 #include "features/fees/data/models/FeeInvoiceModel.h"
 
+#include "core/network/WireDocument.h"
 #include "core/network/WireId.h"
 #include "core/network/WireText.h"
 #include "core/utils/JsonReader.h"
@@ -27,6 +28,27 @@ QList<InvoiceItemModel> itemsOf(const wiretext::WireObject& object) {
     return items;
 }
 
+// The server's balance is what the office collects against: an invoice without a readable one fails
+// its read rather than reading as nothing owed.
+Money balanceOf(const nlohmann::ordered_json& object) {
+    if (const nlohmann::ordered_json* value = jsontext::find(object, "balance")) {
+        if (const std::optional<Money> balance = Money::fromJson(*value))
+            return *balance;
+    }
+    throw JsonFormatError("an invoice must carry a readable \"balance\"");
+}
+
+Money balanceOf(const wiretext::WireObject& object) {
+    if (const std::optional<simdjson::dom::element> value = object.find("balance")) {
+        const std::optional<Money> balance = value->is_string()
+                                                 ? Money::parse(std::string_view(*value))
+                                                 : Money::fromJson(WireDocument::toJson(*value));
+        if (balance)
+            return *balance;
+    }
+    throw JsonFormatError("an invoice must carry a readable \"balance\"");
+}
+
 // Written once for both forms of a record: jsontext reads an nlohmann object, wiretext a parsed
 // answer's in place.
 template <typename Object> FeeInvoiceModel invoiceOf(const Object& object, const QDateTime& now) {
@@ -44,7 +66,7 @@ template <typename Object> FeeInvoiceModel invoiceOf(const Object& object, const
     invoice.taxTotal = amount(object, "tax_total");
     invoice.totalAmount = amount(object, "total_amount");
     invoice.paidAmount = amount(object, "paid_amount");
-    invoice.balance = amount(object, "balance");
+    invoice.balance = balanceOf(object);
     invoice.status = InvoiceStatus::fromCode(repeatedText(object, "status"));
     invoice.notes = repeatedText(object, "notes").value_or(QString());
     invoice.items = itemsOf(object);

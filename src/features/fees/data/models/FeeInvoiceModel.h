@@ -28,7 +28,8 @@ struct FeeInvoiceModel {
     QList<InvoiceItemModel> items;
 
     // A missing key takes its default; an absent or unreadable date takes `now`. "items" must be
-    // an array of objects or null, else JsonFormatError.
+    // an array of objects or null, and "balance" an amount, else JsonFormatError: an invoice whose
+    // balance cannot be read would show as nothing owed.
     static FeeInvoiceModel fromJson(const nlohmann::ordered_json& object,
                                     const QDateTime& now = QDateTime::currentDateTime());
     // The same read in place on a parsed answer.

@@ -83,10 +83,7 @@ template <typename Model> Model reportOfAnswer(simdjson::dom::element body) {
 FeeInvoiceModel invoiceOfAnswer(simdjson::dom::element body) {
     if (!body.is_object())
         throw JsonFormatError("an invoice answer must be an object");
-    const nlohmann::ordered_json record = WireDocument::toJson(body);
-    if (!record.contains("balance") || !Money::fromJson(record["balance"]))
-        throw JsonFormatError("an invoice answer must carry a readable \"balance\"");
-    return FeeInvoiceModel::fromJson(record);
+    return FeeInvoiceModel::fromWire(body, QDateTime::currentDateTime());
 }
 
 QString voidFailureMessage(const DioException& error) {

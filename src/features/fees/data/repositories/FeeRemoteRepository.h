@@ -35,7 +35,8 @@ public:
     QCoro::Task<QList<FeeInvoiceModel>> getInvoices(QString search, QString statusCode);
     QCoro::Task<QList<FeePaymentModel>> getPayments(QString paymentMethodCode, QString search);
     // One invoice as the server holds it now. An answer that is no object carrying the invoice's
-    // balance fails the read, so a missing balance never reads as nothing owed.
+    // balance fails the read, so a missing balance never reads as nothing owed (the list reads and
+    // the receivables report fail the same way).
     QCoro::Task<FeeInvoiceModel> getInvoice(QString invoiceId);
     // The invoices of an invoice list answer, made off the UI thread.
     static QCoro::Task<QList<FeeInvoiceModel>> invoicesOfAnswer(ApiResponse response);
