@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -37,12 +38,13 @@ public:
     // Waits until no other send holds `reference`, then holds it.
     QCoro::Task<Turn> take(QString reference);
     bool isHeld(const QString& reference) const { return m_held.contains(reference); }
+    // Sends suspended now until the one that holds `reference` lets it go.
+    int waitingFor(const QString& reference) const { return m_waiting.value(reference); }
 
 Q_SIGNALS:
-    // A send of `reference` waits for the one that holds it.
-    void waiting(const QString& reference);
     void released(const QString& reference);
 
 private:
     QSet<QString> m_held;
+    QHash<QString, int> m_waiting;
 };

@@ -68,6 +68,7 @@ struct RegisterSelection {
     QString sectionId;
     QString section;
     QDateTime date;
+    QString school; // whose stored marks an offline read shows
 };
 
 // The signed-in school, when there is one.
@@ -133,7 +134,7 @@ QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
         rows = co_await local->getAllStudents();
     QList<AttendanceTableData> stored;
     if (auto* local = slIfRegistered<AttendanceLocalRepository>())
-        stored = co_await local->getAttendanceForDate(selection.date);
+        stored = co_await local->getAttendanceForDate(selection.date, selection.school);
     QList<StudentRemoteModel> students;
     students.reserve(rows.size());
     for (const StudentsTableData& row : rows)
@@ -515,8 +516,12 @@ QCoro::Task<> AttendancePage::reload() {
     m_loadError.reset();
     m_model->setRows({});
     render();
-    RegisterSelection selection{m_classBox->currentData().toString(), selectedClass(),
-                                m_sectionBox->currentData().toString(), selectedSection(), m_date};
+    RegisterSelection selection{m_classBox->currentData().toString(),
+                                selectedClass(),
+                                m_sectionBox->currentData().toString(),
+                                selectedSection(),
+                                m_date,
+                                shownRegister().school};
     // Lines are shown as they come; the register stays unsaved until the whole class and its marks are in.
     const ShowLines show = [self, this, ticket](QList<AttendanceRowModel> lines, bool replace) {
         if (!self || !m_loads.isLatest(ticket))
@@ -604,6 +609,15 @@ QCoro::Task<> AttendancePage::save() {
             this,
             QStringLiteral("Successfully recorded %1 attendance marks online on cloud server.").arg(count),
             SnackBar::Kind::Success, 2s);
+        break;
+    case RegisterSaveOutcome::recordedOlderCopiesKept:
+        SnackBar::show(
+            this,
+            QStringLiteral("Successfully recorded %1 attendance marks online on cloud server. Older "
+                           "copies of this register kept on this computer could not be removed; "
+                           "they will not be sent.")
+                .arg(count),
+            SnackBar::Kind::Warning);
         break;
     case RegisterSaveOutcome::waiting:
         SnackBar::show(this,

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/storage/database/SyncOutboxTable.h"
-#include "core/sync/QueuedRegister.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/academics/data/models/AcademicClassModel.h"
+#include "features/attendance/data/models/QueuedRegister.h"
 #include "features/productivity/data/models/PrintingModels.h"
 
 #include <QCoro/QCoroTask>
