@@ -6,9 +6,10 @@
 #include <QSet>
 #include <QString>
 
-// One send at a time per queued register: a save of a register and the replay of an older copy of it
-// never overlap, so the server takes them in the order they were saved and a later save knows how
-// the older copy ended before it decides what to retire. Lives on the UI thread, as every send does.
+// One send at a time per turn (OutboxTarget::turn): a save of an entity and the replay of an older
+// copy of it never overlap, so the server takes them in the order they were saved and a later save
+// knows how the older copy ended before it decides what to retire. Lives on the UI thread, as every
+// send does.
 class SendTurns final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SendTurns)

@@ -702,7 +702,7 @@ private Q_SLOTS:
     }
 
     // Without backend repositories the register reads and writes the local store: the rows carry the
-    // signed-in school, and without one nothing is written.
+    // signed-in school, and without one no school's stored marks are shown and nothing is written.
     void theOfflinePath_data() {
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("signed in") << true;
@@ -722,7 +722,7 @@ private Q_SLOTS:
             QStringLiteral("old"), QStringLiteral("t-42"), QStringLiteral("L2"), QDateTime::currentDateTime(),
             QStringLiteral("late"))));
         auto page = f.open();
-        QCOMPARE(statuses(*page), QStringLiteral("pl"));
+        QCOMPARE(statuses(*page), signedIn ? QStringLiteral("pl") : QStringLiteral("pp"));
         QCOMPARE(page->registerModel()->rows()[0].admissionNumber, QStringLiteral("A-L1"));
 
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);

@@ -159,11 +159,11 @@ class RegisterSaveTest : public SyncFixtureTest {
     // Makes every removal of an outbox row fail, as a store that refuses a write would, until
     // `refuse` is called with false.
     void refuseOutboxRemovals(bool refuse) {
-        const QString sql = refuse
-                                ? QStringLiteral("CREATE TEMP TRIGGER keep_outbox_rows BEFORE DELETE ON "
-                                                 "sync_outbox_table BEGIN SELECT RAISE(ABORT, 'disk refused "
-                                                 "the write'); END;")
-                                : QStringLiteral("DROP TRIGGER temp.keep_outbox_rows;");
+        const QString sql =
+            refuse ? QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS keep_outbox_rows BEFORE DELETE ON "
+                                    "sync_outbox_table BEGIN SELECT RAISE(ABORT, 'disk refused "
+                                    "the write'); END;")
+                   : QStringLiteral("DROP TRIGGER IF EXISTS temp.keep_outbox_rows;");
         awaitTask(fixture().database.transaction(
             [&sql](DatabaseSession& session) { session.connection().execute(sql); }));
     }
@@ -177,6 +177,7 @@ private Q_SLOTS:
     void cleanup() {
         ServiceLocator::instance().reset();
         signIn(kSchool);
+        refuseOutboxRemovals(false);
     }
 
     // A first save in doubt (its answer cut before the server applied it) and a later save the
