@@ -1,5 +1,6 @@
 #include "ui/school/SchoolScope.h"
 
+#include "core/network/ReadState.h"
 #include "core/network/WriteInFlight.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "ui/widgets/OverlayDialog.h"
@@ -17,6 +18,10 @@ void SchoolScope::track(RequestSequenceTracker& requests) {
     m_trackers.append(&requests);
 }
 
+void SchoolScope::track(ReadStatus* read) {
+    m_reads.append(read);
+}
+
 void SchoolScope::holdWrites(const QList<QWidget*>& controls) {
     for (QWidget* control : controls) {
         m_controls.append(control);
@@ -28,6 +33,12 @@ void SchoolScope::holdWrites(const QList<QWidget*>& controls) {
 
 void SchoolScope::switchSchool() {
     ++m_generation;
+    m_reads.removeAll(nullptr);
+    const QList<QPointer<ReadStatus>> reads = m_reads; // a page may drop a read as one forgets
+    for (const QPointer<ReadStatus>& read : reads) {
+        if (read)
+            read->forget();
+    }
     for (RequestSequenceTracker* requests : std::as_const(m_trackers))
         requests->next();
     closeDialogs();

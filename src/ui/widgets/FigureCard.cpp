@@ -1,5 +1,6 @@
 #include "ui/widgets/FigureCard.h"
 
+#include "core/network/ReadState.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureValue.h"
@@ -77,6 +78,11 @@ void FigureCard::setCaption(const QString& caption) {
 void FigureCard::setUnavailableReason(const QString& reason) {
     m_reason->setText(reason);
     m_reason->setVisible(!reason.isEmpty());
+}
+
+void FigureCard::showRead(const ReadStatus& read, const std::optional<QString>& figure) {
+    setFigure(read.isKnown() ? figure : std::nullopt);
+    setUnavailableReason(read.phase() == ReadStatus::Phase::Failed ? kCouldNotBeRead : QString());
 }
 
 QString FigureCard::title() const {

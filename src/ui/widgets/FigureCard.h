@@ -5,6 +5,7 @@
 #include <optional>
 
 class FigureValue;
+class ReadStatus;
 class QLabel;
 
 // A card holding one figure: a round badge with an icon in the card's accent, a title, the figure
@@ -38,6 +39,12 @@ public:
     void setCaption(const QString& caption);
     // Why the figure is not that of a fresh read; empty when it is.
     void setUnavailableReason(const QString& reason);
+    // The figure as `read` allows it: `figure` (drawn from the read's value) while the read is known,
+    // the dash otherwise, with the read's failure as the reason while it failed.
+    void showRead(const ReadStatus& read, const std::optional<QString>& figure);
+
+    // The card shows a figure, not the dash of an unknown one.
+    bool isKnown() const { return figure().has_value(); }
 
     QString title() const;
     std::optional<QString> figure() const;

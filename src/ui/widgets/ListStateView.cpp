@@ -1,5 +1,6 @@
 #include "ui/widgets/ListStateView.h"
 
+#include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureValue.h"
@@ -14,23 +15,14 @@
 #include <QVBoxLayout>
 
 ListStateView::ListStateView(QWidget* rows, QWidget* empty, const Texts& texts, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , m_reasonPrefix(texts.reasonPrefix) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack);
+    layout->setSpacing(8);
 
-    m_loading = dialogchrome::loadingState(m_stack);
-    m_stack->addWidget(m_loading);
-
-    m_empty = empty;
-    m_stack->addWidget(m_empty);
-
-    m_rowsPage = new QWidget(m_stack);
-    auto* rowsColumn = new QVBoxLayout(m_rowsPage);
-    rowsColumn->setContentsMargins(0, 0, 0, 0);
-    rowsColumn->setSpacing(8);
-    m_notice = new QFrame(m_rowsPage);
+    // Above the stack, so kept rows and an empty text a filter left of them both carry it.
+    m_notice = new QFrame(this);
     m_notice->setObjectName(QStringLiteral("listStaleNotice"));
     const ThemeColors& colors = AppTheme::current();
     m_notice->setStyleSheet(QStringLiteral("#listStaleNotice { background: %1; border: 1px solid %2; "
@@ -50,8 +42,21 @@ ListStateView::ListStateView(QWidget* rows, QWidget* empty, const Texts& texts, 
     noticeRetry->setCursor(Qt::PointingHandCursor);
     noticeRow->addWidget(noticeRetry, 0, Qt::AlignVCenter);
     m_notice->hide();
-    rowsColumn->addWidget(m_notice);
-    rowsColumn->addWidget(rows, 1);
+    layout->addWidget(m_notice);
+
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack, 1);
+
+    m_idle = new QWidget(m_stack);
+    m_stack->addWidget(m_idle);
+
+    m_loading = dialogchrome::loadingState(m_stack);
+    m_stack->addWidget(m_loading);
+
+    m_empty = empty;
+    m_stack->addWidget(m_empty);
+
+    m_rowsPage = rows;
     m_stack->addWidget(m_rowsPage);
 
     m_failed = new RetryState(texts.failedTitle, texts.retryText, m_stack);
@@ -59,58 +64,133 @@ ListStateView::ListStateView(QWidget* rows, QWidget* empty, const Texts& texts, 
 
     connect(noticeRetry, &QPushButton::clicked, this, &ListStateView::retryRequested);
     connect(m_failed, &RetryState::retryRequested, this, &ListStateView::retryRequested);
-    showPage(m_loading);
+    render();
+}
+
+void ListStateView::follow(const ReadStatus* read, std::function<int()> readRows,
+                           std::function<int()> shownRows) {
+    if (m_read)
+        disconnect(m_read, nullptr, this, nullptr);
+    m_read = read;
+    m_readRows = std::move(readRows);
+    m_shownRows = std::move(shownRows);
+    if (m_read)
+        connect(m_read, &ReadStatus::changed, this, &ListStateView::render);
+    render();
+}
+
+void ListStateView::refresh() {
+    render();
+}
+
+void ListStateView::setIdlePage(QWidget* idle) {
+    const bool shown = m_stack->currentWidget() == m_idle;
+    m_stack->removeWidget(m_idle);
+    m_idle->deleteLater();
+    m_idle = idle;
+    m_stack->insertWidget(0, m_idle);
+    if (shown)
+        showPage(m_idle);
+}
+
+ReadState<int>* ListStateView::ownRead() {
+    if (!m_ownRead) {
+        m_ownRead = new ReadState<int>(this);
+        const auto rows = [read = m_ownRead] { return read->value() ? *read->value() : 0; };
+        follow(m_ownRead, rows, rows);
+    }
+    return m_ownRead;
 }
 
 void ListStateView::beginRead() {
-    m_state = State::Loading;
-    if (!m_hasRows)
-        showPage(m_loading);
-    emit stateChanged();
+    m_ownTicket = ownRead()->begin();
 }
 
 void ListStateView::showRows(int rowCount) {
-    m_state = State::Loaded;
-    m_count = rowCount;
-    m_hasRows = rowCount > 0;
-    m_reason.clear();
-    m_notice->hide();
-    showPage(m_hasRows ? m_rowsPage : m_empty);
-    emit stateChanged();
+    ReadState<int>* read = ownRead();
+    if (!read->isReading())
+        m_ownTicket = read->begin();
+    read->succeed(m_ownTicket, rowCount);
 }
 
 void ListStateView::showFailure(const QString& reason) {
-    m_state = State::Failed;
-    m_count.reset();
-    m_reason = reason;
-    if (m_hasRows) {
-        m_noticeText->setText(
-            tr("Not current: these rows are from the last successful read. %1").arg(reason));
-        m_notice->show();
-        showPage(m_rowsPage);
-    } else {
-        m_failed->setMessage(reason);
-        showPage(m_failed);
-    }
-    emit stateChanged();
+    ReadState<int>* read = ownRead();
+    if (!read->isReading())
+        m_ownTicket = read->begin();
+    read->fail(m_ownTicket, ReadFailure{ReadFailureKind::Local, reason});
 }
 
 void ListStateView::clear() {
-    m_state = State::Loading;
-    m_count.reset();
-    m_hasRows = false;
-    m_reason.clear();
-    m_notice->hide();
-    showPage(m_loading);
-    emit stateChanged();
+    ownRead()->forget();
+}
+
+ListStateView::State ListStateView::state() const {
+    if (!m_read)
+        return State::Idle;
+    switch (m_read->phase()) {
+    case ReadStatus::Phase::Idle:
+        return State::Idle;
+    case ReadStatus::Phase::Reading:
+        return State::Loading;
+    case ReadStatus::Phase::Read:
+        return State::Loaded;
+    case ReadStatus::Phase::Failed:
+        return State::Failed;
+    }
+    return State::Idle;
+}
+
+bool ListStateView::isCurrent() const {
+    return m_read && m_read->isCurrent();
+}
+
+std::optional<int> ListStateView::knownCount() const {
+    if (!m_read || !m_read->isKnown())
+        return std::nullopt;
+    return rowsShown();
+}
+
+QString ListStateView::failureReason() const {
+    if (!m_read || !m_read->failure())
+        return {};
+    return m_reasonPrefix + m_read->failureReason();
 }
 
 QString ListStateView::countText(std::optional<int> count) {
-    return count ? QLocale().toString(*count) : FigureValue::kUnknown;
+    return count ? display::count(*count) : FigureValue::kUnknown;
 }
 
 QWidget* ListStateView::shownPage() const {
     return m_stack->currentWidget();
+}
+
+int ListStateView::rowsShown() const {
+    return m_shownRows ? m_shownRows() : 0;
+}
+
+void ListStateView::render() {
+    const ReadStatus::Phase phase = m_read ? m_read->phase() : ReadStatus::Phase::Idle;
+    const bool kept = m_read && m_read->hasValue() && m_readRows && m_readRows() > 0;
+    const bool stale = kept && !m_read->isKnown();
+    if (stale) {
+        const QString reason = failureReason();
+        m_noticeText->setText(
+            reason.isEmpty()
+                ? tr("Not current: these rows are from the last successful read.")
+                : tr("Not current: these rows are from the last successful read. %1").arg(reason));
+    }
+    m_notice->setVisible(stale);
+    if (phase == ReadStatus::Phase::Idle) {
+        showPage(m_idle);
+    } else if (kept || m_read->isKnown()) {
+        showPage(rowsShown() > 0 ? m_rowsPage : m_empty);
+    } else if (phase == ReadStatus::Phase::Failed) {
+        m_failed->setMessage(failureReason());
+        showPage(m_failed);
+    } else {
+        showPage(m_loading);
+    }
+    emit stateChanged();
 }
 
 void ListStateView::showPage(QWidget* page) {

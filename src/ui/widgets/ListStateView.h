@@ -1,65 +1,90 @@
 #pragma once
 
+#include "core/network/ReadState.h"
+
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class QLabel;
-class QPushButton;
 class QStackedWidget;
 class RetryState;
 
-// One list's states, the same on every page: loading, loaded (the rows, or the empty text when a
-// read gave none) and failed (the reason and Retry). The empty text, and any count or all-clear a
-// page draws from the list, follow only a read that succeeded: a failed read never reads as
-// "nothing there". A failed read after a good one keeps the last good rows, under a notice that
-// they are not current; a read again over shown rows keeps them while it runs.
+// One list's states, the same on every page, drawn from the read that fills it (a ReadStatus):
+// idle (nobody reads it: nothing chosen yet, so no ring and no empty text), loading, loaded (the
+// rows, or the empty text when the rows shown are none) and failed (the reason and Retry). The empty
+// text, and any count or all-clear a page draws from the list, follow only a read that succeeded: a
+// failed read never reads as "nothing there". A failed read after a good one keeps the last good
+// rows (or the empty text a filter left of them) under a notice that they are not current; a read
+// again over shown rows keeps them while it runs.
 //
-// The page owns the reads and calls beginRead(), showRows() or showFailure() as each one starts
-// and ends; clear() forgets the rows (a school switch, a sign-out).
+// The rows a read gave and the rows the page shows of them after its own filter are kept apart:
+// follow() takes the read and a count of the rows shown; the page calls refresh() when its filter
+// changes.
 class ListStateView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ListStateView)
 
 public:
-    enum class State { Loading, Loaded, Failed };
+    enum class State { Idle, Loading, Loaded, Failed };
 
     struct Texts {
         // The failed state's heading when there are no rows to keep ("Could not load the invoices").
         QString failedTitle;
         QString retryText = QStringLiteral("Retry");
+        // Put before a failure's reason where the page names what could not be loaded
+        // ("Failed to load staff directory: ").
+        QString reasonPrefix = {};
     };
 
     // `rows` shows the list (a view); `empty` what a good read with no rows shows (an empty text,
     // an all-clear). Both become the view's children.
     ListStateView(QWidget* rows, QWidget* empty, const Texts& texts, QWidget* parent = nullptr);
 
-    // A read started. Rows a good read showed stay while it runs; otherwise a progress ring.
+    // Follows `read`. `readRows` counts the rows its value holds, `shownRows` those the page shows of
+    // them after its own filter. Kept rows are rows a good read gave: after a read that gave none, a
+    // failed reload shows the failure, not the empty text.
+    void follow(const ReadStatus* read, std::function<int()> readRows, std::function<int()> shownRows);
+    // The same for a read of a list the page shows as it is, or through a filter counted by
+    // `shownRows`.
+    template <typename List> void follow(const ReadState<List>* read, std::function<int()> shownRows = {}) {
+        std::function<int()> readRows = [read] { return read->value() ? int(read->value()->size()) : 0; };
+        follow(read, readRows, shownRows ? std::move(shownRows) : readRows);
+    }
+    // The page's filter changed: the rows shown are counted again.
+    void refresh();
+    // What the list shows while nobody reads it (for example "Choose a class"). Becomes the view's
+    // child; without one an idle list is blank.
+    void setIdlePage(QWidget* idle);
+
+    // For a list whose page keeps no read state of its own: the view keeps one, driven by these
+    // calls as each read starts and ends. clear() forgets the rows (a school switch, a sign-out).
     void beginRead();
-    // A read succeeded with `rowCount` rows (after the page's own filters).
     void showRows(int rowCount);
-    // A read failed with `reason` (the user's words). The count becomes unknown.
     void showFailure(const QString& reason);
-    // Nothing read yet: the rows are gone and every count is unknown.
     void clear();
 
-    State state() const { return m_state; }
+    State state() const;
     // The rows shown are the answer of the last read and it succeeded.
-    bool isCurrent() const { return m_state == State::Loaded; }
-    // The count of a list whose last read succeeded (kept while it is read again); none otherwise.
-    std::optional<int> knownCount() const { return m_count; }
-    // The failure's reason while the failed state or the not-current notice shows.
-    QString failureReason() const { return m_reason; }
+    bool isCurrent() const;
+    // The count of rows shown while the read is known (kept while it is read again); none otherwise.
+    std::optional<int> knownCount() const;
+    // The failure's reason, as the failed state or the not-current notice shows it.
+    QString failureReason() const;
+    const ReadStatus* read() const { return m_read; }
 
     // A count as the page shows it: the number, or the dash of an unknown figure.
     static QString countText(std::optional<int> count);
 
-    // The widget the view shows now: the ring, the empty widget, the rows (with or without the
-    // notice) or the failed state. For tests and pages that look at what the user sees.
+    // The widget the view shows now: the idle page, the ring, the empty widget, the rows or the
+    // failed state. For tests and pages that look at what the user sees.
     QWidget* shownPage() const;
     QWidget* rowsPage() const { return m_rowsPage; }
     QWidget* emptyPage() const { return m_empty; }
     QWidget* loadingPage() const { return m_loading; }
+    QWidget* idlePage() const { return m_idle; }
     RetryState* failedPage() const { return m_failed; }
     // Shown above kept rows while they are not current.
     QWidget* staleNotice() const { return m_notice; }
@@ -70,17 +95,24 @@ signals:
     void stateChanged();
 
 private:
+    void render();
+    int rowsShown() const;
     void showPage(QWidget* page);
 
+    ReadState<int>* ownRead();
+
+    QPointer<const ReadStatus> m_read;
+    ReadState<int>* m_ownRead = nullptr;
+    qint64 m_ownTicket = 0;
+    std::function<int()> m_readRows;
+    std::function<int()> m_shownRows;
     QStackedWidget* m_stack = nullptr;
+    QWidget* m_idle = nullptr;
     QWidget* m_loading = nullptr;
     QWidget* m_empty = nullptr;
     QWidget* m_rowsPage = nullptr;
     QWidget* m_notice = nullptr;
     QLabel* m_noticeText = nullptr;
     RetryState* m_failed = nullptr;
-    State m_state = State::Loading;
-    std::optional<int> m_count;
-    bool m_hasRows = false; // the rows page holds the rows of a good read
-    QString m_reason;
+    QString m_reasonPrefix;
 };

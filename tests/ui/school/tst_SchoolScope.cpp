@@ -1,5 +1,5 @@
+#include "core/network/ReadState.h"
 #include "core/network/WriteInFlight.h"
-#include "core/utils/RequestSequenceTracker.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/widgets/OverlayDialog.h"
 
@@ -13,14 +13,18 @@ class SchoolScopeTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The page clears before it reloads, and an answer asked for before the switch is no longer the
-    // latest of its list.
+    // The page clears before it reloads; the old school's rows are forgotten and an answer asked for
+    // before the switch no longer lands. A read the page dropped before is left alone.
     void aSwitchDropsOldAnswersThenClearsThenReloads() {
         QWidget page;
         auto* school = new SchoolScope(&page);
-        RequestSequenceTracker loads;
-        school->track(loads);
-        const qint64 asked = loads.next();
+        ReadState<QList<int>> loads;
+        school->track(&loads);
+        auto* dropped = new ReadState<int>(&page);
+        school->track(dropped);
+        delete dropped;
+        loads.succeed(loads.begin(), {1, 2});
+        const qint64 asked = loads.begin();
         const qint64 generation = school->generation();
         QStringList order;
         connect(school, &SchoolScope::cleared, [&order] { order << "cleared"; });
@@ -29,7 +33,9 @@ private Q_SLOTS:
         school->switchSchool();
 
         QCOMPARE(order, (QStringList{"cleared", "reload"}));
-        QVERIFY(!loads.isLatest(asked));
+        QVERIFY(!loads.hasValue());
+        QVERIFY(!loads.succeed(asked, {3}));
+        QCOMPARE(loads.phase(), ReadStatus::Phase::Idle);
         QVERIFY(!school->isCurrent(generation));
     }
 

@@ -51,7 +51,7 @@ private Q_SLOTS:
             << QList<int>{Begin, Rows0, Begin, Fail} << "failed" << -1 << false;
         QTest::newRow("good read after a failure is current")
             << QList<int>{Begin, Rows3, Fail, Begin, Rows3} << "rows" << 3 << false;
-        QTest::newRow("cleared rows are gone") << QList<int>{Begin, Rows3, Clear} << "loading" << -1 << false;
+        QTest::newRow("cleared rows are gone") << QList<int>{Begin, Rows3, Clear} << "idle" << -1 << false;
         QTest::newRow("failure after a clear keeps nothing")
             << QList<int>{Begin, Rows3, Clear, Begin, Fail} << "failed" << -1 << false;
     }
@@ -84,7 +84,8 @@ private Q_SLOTS:
         const QHash<QString, QWidget*> pages{{QStringLiteral("loading"), f.view->loadingPage()},
                                              {QStringLiteral("failed"), f.view->failedPage()},
                                              {QStringLiteral("empty"), f.view->emptyPage()},
-                                             {QStringLiteral("rows"), f.view->rowsPage()}};
+                                             {QStringLiteral("rows"), f.view->rowsPage()},
+                                             {QStringLiteral("idle"), f.view->idlePage()}};
         QCOMPARE(f.view->shownPage(), pages.value(shown));
         QVERIFY(pages.value(shown)->isVisible());
         QCOMPARE(f.view->knownCount(), count < 0 ? std::nullopt : std::optional<int>(count));
@@ -99,6 +100,40 @@ private Q_SLOTS:
                 named = named || label->text().contains(reason);
             QVERIFY2(named, "the notice gives the failure's reason");
         }
+    }
+
+    // A page's list follows its read; the page's filter is counted apart from the rows read, so a
+    // filter that hides every row never turns a later failed reload into a failure with nothing kept.
+    void followsTheReadAndTheFilterApart() {
+        Fixture f;
+        ReadState<QList<int>> read;
+        int shown = 0;
+        auto* idle = new QLabel(QStringLiteral("Choose a class to see its students."));
+        f.view->setIdlePage(idle);
+        f.view->follow(&read, [&shown] { return shown; });
+        QCOMPARE(f.view->shownPage(), idle); // nobody reads yet: no ring, no empty text
+        QCOMPARE(f.view->state(), ListStateView::State::Idle);
+
+        read.begin();
+        QCOMPARE(f.view->shownPage(), f.view->loadingPage());
+        read.succeed(read.begin(), {1, 2, 3});
+        QCOMPARE(f.view->shownPage(), f.view->emptyPage()); // the filter hides all three
+        QCOMPARE(f.view->knownCount(), 0);
+
+        const QString reason = QStringLiteral("The server answered with an error.");
+        read.fail(read.begin(), ReadFailure{ReadFailureKind::ErrorAnswer, reason});
+        QCOMPARE(f.view->shownPage(), f.view->emptyPage());
+        QVERIFY(f.view->staleNotice()->isVisible());
+        QCOMPARE(f.view->knownCount(), std::nullopt);
+
+        shown = 2; // the filter is cleared
+        f.view->refresh();
+        QCOMPARE(f.view->shownPage(), f.view->rowsPage());
+        QVERIFY(f.view->staleNotice()->isVisible());
+
+        read.forget(); // a school switch
+        QCOMPARE(f.view->shownPage(), idle);
+        QVERIFY(!f.view->staleNotice()->isVisible());
     }
 
     // Retry, from the failed state and from the notice over kept rows, asks the page to read again.

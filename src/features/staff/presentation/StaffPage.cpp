@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/network/FailureMessage.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/staff/domain/StaffDirectoryModel.h"
@@ -60,8 +61,6 @@ public:
         }
         case PillTextRole:
             return m.isActive ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
-        case PillColorRole:
-            return m.isActive ? AppTheme::current().success : QColor(0x8D, 0x8D, 0x8D);
         default:
             return QIdentityProxyModel::data(index, role);
         }
@@ -70,6 +69,12 @@ public:
 private:
     StaffDirectoryModel* m_directory;
 };
+
+QCoro::Task<QList<StaffMember>> fetchStaff(StaffRemoteRepository* repository) {
+    if (!repository)
+        throw StateError(QStringLiteral("the staff directory is not available"));
+    co_return co_await repository->fetchStaff();
+}
 
 } // namespace
 
@@ -83,12 +88,12 @@ StaffPage::StaffPage(QWidget* parent)
         m_tenantId = workplaceKey(m_auth->state());
         connect(m_auth, &AuthBloc::stateChanged, this, &StaffPage::onAuthState);
     }
+    m_staff = new ReadState<QList<StaffMember>>(this);
     build();
     m_school = new SchoolScope(this);
-    m_school->track(m_sequence);
+    m_school->track(m_staff);
     connect(m_school, &SchoolScope::cleared, this, [this] {
         m_directory->setStaff({});
-        m_state->clear();
         refillChoices();
         render();
     });
@@ -169,7 +174,10 @@ void StaffPage::build() {
                                           false, true, m_list);
     m_list->setItemDelegate(m_delegate);
     m_state = new ListStateView(m_list, m_emptyState,
-                                {QStringLiteral("Unable to Fetch Live Data from Server")}, this);
+                                {QStringLiteral("Unable to Fetch Live Data from Server"),
+                                 QStringLiteral("Retry"), QStringLiteral("Failed to load staff directory: ")},
+                                this);
+    m_state->follow(m_staff, [this] { return m_filter->rowCount(); });
     column->addWidget(m_state, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -211,41 +219,23 @@ void StaffPage::refillChoices() {
 }
 
 void StaffPage::render() {
-    // The filters apply to the rows of a good read; rows kept after a failure stay as they are.
-    if (m_state->isCurrent())
-        m_state->showRows(m_filter->rowCount());
+    m_state->refresh();
     m_emptyState->setText(m_directory->rowCount() == 0
                               ? QStringLiteral("No staff records found on the server.")
                               : QStringLiteral("No staff members match the selected filters."));
-    const std::optional<int> count =
-        m_state->knownCount() ? std::optional<int>(m_filter->rowCount()) : std::nullopt;
-    m_count->setText(ListStateView::countText(count) + QStringLiteral(" Staff Members"));
+    const std::optional<int> count = m_state->knownCount();
+    m_count->setText(display::counted(count ? std::optional<qint64>(*count) : std::nullopt, u"Staff Member"));
 }
 
 QCoro::Task<> StaffPage::reload() {
     QPointer<StaffPage> self(this);
-    const qint64 ticket = m_sequence.next();
-    m_loading = true;
-    m_state->beginRead();
-    render();
-    QString failure;
-    QList<StaffMember> staff;
-    try {
-        if (!m_repository)
-            throw StateError(QStringLiteral("the staff directory is not available"));
-        staff = co_await m_repository->fetchStaff();
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || !m_sequence.isLatest(ticket))
+    QCoro::Task<bool> reading = m_staff->read([repository = m_repository] { return fetchStaff(repository); });
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
         co_return;
-    m_loading = false;
-    if (!failure.isEmpty()) {
-        m_state->showFailure(QStringLiteral("Failed to load staff directory: ") + failure);
-    } else {
-        m_directory->setStaff(std::move(staff));
+    if (m_staff->isCurrent()) {
+        m_directory->setStaff(*m_staff->value());
         refillChoices();
-        m_state->showRows(m_filter->rowCount());
     }
     render();
     emit loadFinished();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
+#include "core/network/ReadState.h"
+#include "features/staff/data/models/StaffMember.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -18,7 +19,6 @@ class StaffFilterModel;
 class StaffRemoteRepository;
 class DirectoryRowDelegate;
 class SchoolScope;
-struct StaffMember;
 
 // The staff and faculty directory of the signed-in school, read from the server: a live text
 // search, department and branch filters drawn from the data, and a details sheet per person.
@@ -35,7 +35,8 @@ public:
     QCoro::Task<> reload();
 
     // Read back by tests.
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_staff->isReading(); }
+    const ReadState<QList<StaffMember>>& staffRead() const { return *m_staff; }
     QWidget* currentState() const;
     QWidget* loadingState() const;
     RetryState* errorState() const;
@@ -65,8 +66,7 @@ private:
     AuthBloc* m_auth = nullptr;
     QString m_tenantId;
     SchoolScope* m_school = nullptr;
-    RequestSequenceTracker m_sequence;
-    bool m_loading = false;
+    ReadState<QList<StaffMember>>* m_staff = nullptr;
 
     StaffDirectoryModel* m_directory = nullptr;
     StaffFilterModel* m_filter = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
@@ -51,6 +52,19 @@ QPushButton* headerButton(const QString& glyph, const QString& text, const char*
     return button;
 }
 
+// A read through the repository, or the failure of a page that has none.
+template <typename Rows>
+QCoro::Task<Rows> readFrom(StudentRemoteRepository* repository,
+                           std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> fetch) {
+    if (!repository)
+        throw StateError(QStringLiteral("the student directory is not available"));
+    co_return co_await fetch(*repository);
+}
+
+QCoro::Task<QList<StudentClassChoice>> readClasses(StudentClassSource* source) {
+    co_return co_await source->fetchClasses();
+}
+
 } // namespace
 
 StudentsPage::StudentsPage(int initialTab, QWidget* parent)
@@ -61,14 +75,21 @@ StudentsPage::StudentsPage(int initialTab, QWidget* parent)
         m_studentRepo = &locator.get<StudentRemoteRepository>();
     if (locator.isRegistered<StudentClassSource>())
         m_classSource = &locator.get<StudentClassSource>();
+    m_students = new ReadState<QList<StudentRemoteModel>>(this);
+    m_enrollments = new ReadState<QList<EnrollmentRemoteModel>>(this);
+    m_parents = new ReadState<QList<ParentRemoteModel>>(this);
+    m_reads[DirectoryTab] = m_students;
+    m_reads[EnrollmentsTab] = m_enrollments;
+    m_reads[ParentsTab] = m_parents;
+    m_classes = new ReadState<QList<StudentClassChoice>>(this);
     build();
     const int tab = std::clamp(initialTab, 0, 2);
     m_tabs->setCurrentIndex(tab);
     connect(m_tabs, &QTabWidget::currentChanged, this, &StudentsPage::onTabChanged);
     m_school = new SchoolScope(this);
-    for (ListLoad& list : m_lists)
-        m_school->track(list.reads);
-    m_school->track(m_classReads);
+    for (ReadStatus* read : m_reads)
+        m_school->track(read);
+    m_school->track(m_classes);
     m_school->holdWrites({m_enroll});
     connect(m_school, &SchoolScope::cleared, this, &StudentsPage::clearSchoolData);
     connect(m_school, &SchoolScope::reloadRequested, this, &StudentsPage::reloadSchoolData);
@@ -102,13 +123,13 @@ int StudentsPage::currentTab() const {
     return m_tabs->currentIndex();
 }
 
+// A tab whose list was never read, or whose last read failed, reads it on being shown.
 void StudentsPage::onTabChanged(int index) {
-    if (index == DirectoryTab && m_studentModel->rowCount() == 0 && !isLoadingStudents())
-        fetchStudents();
-    else if (index == EnrollmentsTab && m_enrollmentModel->rowCount() == 0 && !isLoadingEnrollments())
-        fetchEnrollments();
-    else if (index == ParentsTab && m_parentModel->rowCount() == 0 && !isLoadingParents())
-        fetchParents();
+    if (index < 0 || index > 2)
+        return;
+    const ReadStatus* read = m_reads[index];
+    if (!read->isCurrent() && !read->isReading())
+        fetchTab(index);
 }
 
 void StudentsPage::refresh() {
@@ -145,14 +166,8 @@ void StudentsPage::onAuthState() {
 
 // Another school: nothing the old one showed may stay, and its pending answers are dropped.
 void StudentsPage::clearSchoolData() {
-    m_lists[EnrollmentsTab].loading = false;
-    m_lists[ParentsTab].loading = false;
-    for (const TabStates& states : m_states)
-        states.view->clear();
     m_selectedClassId.reset();
     m_selectedEnrollmentClassId.reset();
-    m_classes.clear();
-    m_classesCurrent = false;
     m_studentModel->setStudents({});
     m_enrollmentModel->setEnrollments({});
     m_parentModel->setParents({});
@@ -172,13 +187,11 @@ void StudentsPage::reloadSchoolData() {
 // The server is back: each list whose last read failed reads again, with the classes, which were
 // most likely out of reach too. Lists that were read stay as they are.
 void StudentsPage::reloadFailedLists() {
-    const auto failed = [this](Tab tab) {
-        return m_states[tab].view->state() == ListStateView::State::Failed && !m_lists[tab].loading;
-    };
+    const auto failed = [this](Tab tab) { return m_reads[tab]->phase() == ReadStatus::Phase::Failed; };
     const bool students = failed(DirectoryTab);
     const bool enrollments = failed(EnrollmentsTab);
     const bool parents = failed(ParentsTab);
-    if (!students && !enrollments && !parents && m_classesCurrent)
+    if (!students && !enrollments && !parents && m_classes->isCurrent())
         return;
     loadClassesCache();
     if (students)
@@ -193,56 +206,38 @@ QCoro::Task<> StudentsPage::loadClassesCache() {
     if (!m_classSource)
         co_return;
     QPointer<StudentsPage> self(this);
-    const qint64 ticket = m_classReads.next();
-    std::optional<QList<StudentClassChoice>> classes;
-    try {
-        classes = co_await m_classSource->fetchClasses();
-    } catch (const std::exception& error) {
-        qCWarning(lcStudentsPage) << "The classes could not be read:" << error.what();
-    }
-    if (!self || !m_classReads.isLatest(ticket))
-        co_return;
     // A failed read keeps the filter's choices; the count drawn from them is unknown until a read
     // succeeds.
-    m_classesCurrent = classes.has_value();
-    if (classes) {
-        m_classes = std::move(*classes);
+    QCoro::Task<bool> reading = m_classes->read([source = m_classSource] { return readClasses(source); });
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
+        co_return;
+    if (m_classes->isCurrent())
         refillClassChoices();
-    }
+    else
+        qCWarning(lcStudentsPage) << "The classes could not be read:" << m_classes->failureReason();
     render();
     emit classesLoaded();
 }
 
+QList<StudentClassChoice> StudentsPage::classes() const {
+    return m_classes->value() ? *m_classes->value() : QList<StudentClassChoice>();
+}
+
 template <typename Rows>
-QCoro::Task<> StudentsPage::loadList(Tab tab, QString failurePrefix,
-                                     std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> read,
+QCoro::Task<> StudentsPage::loadList(ReadState<Rows>* read,
+                                     std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> fetch,
                                      std::function<void(Rows)> show, void (StudentsPage::*loaded)()) {
     QPointer<StudentsPage> self(this);
-    ListLoad& list = m_lists[tab];
-    const qint64 ticket = list.reads.next();
-    list.loading = true;
-    m_states[tab].view->beginRead();
     render();
-    std::optional<QString> failure;
-    Rows rows;
-    try {
-        if (!m_studentRepo)
-            throw StateError(QStringLiteral("the student directory is not available"));
-        QCoro::Task<Rows> reading = read(*m_studentRepo);
-        rows = co_await std::move(reading);
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || !list.reads.isLatest(ticket))
+    QCoro::Task<bool> reading =
+        read->read([repository = m_studentRepo, fetch] { return readFrom<Rows>(repository, fetch); });
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
         co_return;
     m_school->settle();
-    list.loading = false;
-    if (failure) {
-        m_states[tab].view->showFailure(failurePrefix + *failure);
-    } else {
-        show(std::move(rows));
-        m_states[tab].view->showRows(m_states[tab].list->model()->rowCount());
-    }
+    if (read->isCurrent())
+        show(*read->value());
     render();
     emit(this->*loaded)();
 }
@@ -251,8 +246,7 @@ QCoro::Task<> StudentsPage::fetchStudents() {
     const StudentQuery query{m_studentSearch->text().trimmed(), m_selectedClassId, std::nullopt,
                              m_selectedStatus};
     return loadList<QList<StudentRemoteModel>>(
-        DirectoryTab, QStringLiteral("Failed to load students from cloud server: "),
-        [query](StudentRemoteRepository& repository) { return repository.readStudents(query); },
+        m_students, [query](StudentRemoteRepository& repository) { return repository.readStudents(query); },
         [this](QList<StudentRemoteModel> rows) { m_studentModel->setStudents(std::move(rows)); },
         &StudentsPage::studentsLoaded);
 }
@@ -260,7 +254,7 @@ QCoro::Task<> StudentsPage::fetchStudents() {
 QCoro::Task<> StudentsPage::fetchEnrollments() {
     const std::optional<QString> classId = m_selectedEnrollmentClassId;
     return loadList<QList<EnrollmentRemoteModel>>(
-        EnrollmentsTab, QStringLiteral("Failed to load class enrollments: "),
+        m_enrollments,
         [classId](StudentRemoteRepository& repository) { return repository.fetchEnrollments(classId); },
         [this](QList<EnrollmentRemoteModel> rows) { m_enrollmentModel->setEnrollments(std::move(rows)); },
         &StudentsPage::enrollmentsLoaded);
@@ -269,8 +263,7 @@ QCoro::Task<> StudentsPage::fetchEnrollments() {
 QCoro::Task<> StudentsPage::fetchParents() {
     const QString search = m_parentSearch->text().trimmed();
     return loadList<QList<ParentRemoteModel>>(
-        ParentsTab, QStringLiteral("Failed to load parents/guardians: "),
-        [search](StudentRemoteRepository& repository) { return repository.fetchParents(search); },
+        m_parents, [search](StudentRemoteRepository& repository) { return repository.fetchParents(search); },
         [this](QList<ParentRemoteModel> rows) { m_parentModel->setParents(std::move(rows)); },
         &StudentsPage::parentsLoaded);
 }
@@ -317,9 +310,7 @@ QWidget* StudentsPage::buildHeader() {
                             .arg(AppTheme::tint(AppTheme::current().primary)));
     header->setIcon(icon);
     auto* badge = dialogchrome::textLabel(QStringLiteral("Live Cloud API"), header, -2, 700);
-    badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-            .arg(AppTheme::current().success.name(), AppTheme::tint(AppTheme::current().success)));
+    badge->setStyleSheet(statusTone(StatusMeaning::Success).chipStyleSheet());
     header->addBadge(badge);
     header->setSubtitle(
         QStringLiteral("Real-time student directory, class enrollments, and parent portal management on ") +
@@ -333,14 +324,19 @@ QWidget* StudentsPage::buildHeader() {
     return header;
 }
 
-QWidget* StudentsPage::makeListPanel(Tab tab, QWidget* content, ActionEmptyState* empty, QListView* list,
+QWidget* StudentsPage::makeListPanel(Tab tab, const QString& reasonPrefix, QWidget* content,
+                                     ActionEmptyState* empty, QListView* list,
                                      DirectoryRowDelegate* delegate) {
     auto* panel = cardPanel(content);
     auto* panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(1, 1, 1, 1);
-    auto* view = new ListStateView(
-        list, empty,
-        {QStringLiteral("Unable to Fetch Live Data from Server"), QStringLiteral("Retry Connection")}, panel);
+    auto* view = new ListStateView(list, empty,
+                                   {QStringLiteral("Unable to Fetch Live Data from Server"),
+                                    QStringLiteral("Retry Connection"), reasonPrefix},
+                                   panel);
+    // The rows shown are the read's rows: the filters are the server's.
+    const auto rows = [list] { return list->model()->rowCount(); };
+    view->follow(m_reads[tab], rows, rows);
     panelColumn->addWidget(view);
     m_states[tab] = {view, empty, list, delegate};
     connect(view, &ListStateView::retryRequested, this, [this, tab] { fetchTab(tab); });
@@ -391,7 +387,10 @@ QWidget* StudentsPage::buildDirectoryTab() {
          {QStringLiteral("delete"), QStringLiteral("Delete Student"), AppTheme::current().error}},
         true, true);
     QListView* list = directoryList(m_studentModel, delegate, content);
-    column->addWidget(makeListPanel(DirectoryTab, content, empty, list, delegate), 1);
+    column->addWidget(makeListPanel(DirectoryTab,
+                                    QStringLiteral("Failed to load students from cloud server: "), content,
+                                    empty, list, delegate),
+                      1);
 
     connect(m_studentSearch, &QLineEdit::returnPressed, this, &StudentsPage::fetchStudents);
     connect(m_studentClear, &QAction::triggered, this, [this] {
@@ -481,7 +480,7 @@ void StudentsPage::refillClassChoices() {
     const auto refill = [this](QComboBox* box, const QString& allText, const std::optional<QString>& chosen) {
         box->clear();
         box->addItem(allText);
-        for (const StudentClassChoice& item : m_classes)
+        for (const StudentClassChoice& item : classes())
             box->addItem(item.name, item.id);
         if (!chosen) {
             box->setCurrentIndex(-1);
@@ -529,7 +528,8 @@ QString StudentsPage::tabCountText(int tab) const {
 
 void StudentsPage::render() {
     for (int tab = 0; tab < 3; ++tab) {
-        const ListStateView* view = m_states[tab].view;
+        ListStateView* view = m_states[tab].view;
+        view->refresh();
         // Rows kept from an earlier read have no current count; a list never read has no pill.
         const int shown = m_states[tab].list->model()->rowCount();
         QString pill;
@@ -549,9 +549,9 @@ void StudentsPage::render() {
     // Requested classes are listed for the filters but are not the school's until approved, as
     // the dashboard's report counts them.
     const std::optional<int> classes =
-        m_classesCurrent ? std::optional<int>(static_cast<int>(
-                               std::ranges::count_if(m_classes, &StudentClassChoice::approved)))
-                         : std::nullopt;
+        m_classes->isKnown() ? std::optional<int>(static_cast<int>(
+                                   std::ranges::count_if(*m_classes->value(), &StudentClassChoice::approved)))
+                             : std::nullopt;
     const std::optional<int> parents = m_states[ParentsTab].view->knownCount();
     const QList<std::optional<int>> values{students, active, classes, parents};
     for (qsizetype i = 0; i < m_figures.size(); ++i)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
+#include "core/network/ReadState.h"
 #include "features/students/data/models/StudentRemoteModels.h"
 #include "features/students/domain/StudentClassChoice.h"
 
@@ -68,10 +68,12 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     int currentTab() const;
     QString tabCountText(int tab) const;
-    bool isLoadingStudents() const { return m_lists[DirectoryTab].loading; }
-    bool isLoadingEnrollments() const { return m_lists[EnrollmentsTab].loading; }
-    bool isLoadingParents() const { return m_lists[ParentsTab].loading; }
-    const QList<StudentClassChoice>& classes() const { return m_classes; }
+    bool isLoadingStudents() const { return m_students->isReading(); }
+    bool isLoadingEnrollments() const { return m_enrollments->isReading(); }
+    bool isLoadingParents() const { return m_parents->isReading(); }
+    // The classes of the last good read (kept for the filters after a failed one).
+    QList<StudentClassChoice> classes() const;
+    const ReadStatus& listRead(int tab) const { return *m_reads[tab]; }
     StudentListModel* studentModel() const { return m_studentModel; }
     EnrollmentListModel* enrollmentModel() const { return m_enrollmentModel; }
     ParentListModel* parentModel() const { return m_parentModel; }
@@ -112,11 +114,6 @@ private:
         QListView* list = nullptr;
         DirectoryRowDelegate* delegate = nullptr;
     };
-    // A tab's numbered reads and whether one runs.
-    struct ListLoad {
-        RequestSequenceTracker reads;
-        bool loading = false;
-    };
 
     void build();
     QWidget* buildHeader();
@@ -125,14 +122,13 @@ private:
     QWidget* buildParentsTab();
     QWidget* buildFigures();
     // The tab's list panel, in its loading, loaded and failed states; Retry reads it again.
-    QWidget* makeListPanel(Tab tab, QWidget* content, ActionEmptyState* empty, QListView* list,
-                           DirectoryRowDelegate* delegate);
-    // Reads a tab's list through `read`. Only the newest read of the list is shown: its rows go to
-    // `show`; a failure shows `failurePrefix` and the reason, over the rows of the last good read
-    // when there are any. `loaded` is emitted once a shown read has ended.
+    QWidget* makeListPanel(Tab tab, const QString& reasonPrefix, QWidget* content, ActionEmptyState* empty,
+                           QListView* list, DirectoryRowDelegate* delegate);
+    // Reads a tab's list into `read` through `fetch`. Only the newest read of the list lands: its rows
+    // go to `show`; the tab's view follows the read. `loaded` is emitted once a landed read has ended.
     template <typename Rows>
-    QCoro::Task<> loadList(Tab tab, QString failurePrefix,
-                           std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> read,
+    QCoro::Task<> loadList(ReadState<Rows>* read,
+                           std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> fetch,
                            std::function<void(Rows)> show, void (StudentsPage::*loaded)());
     void render();
     void fetchTab(int tab);
@@ -157,14 +153,15 @@ private:
     QString m_workplace;
     int m_initialTab = 0;
 
-    ListLoad m_lists[3]; // by tab
+    ReadState<QList<StudentRemoteModel>>* m_students = nullptr;
+    ReadState<QList<EnrollmentRemoteModel>>* m_enrollments = nullptr;
+    ReadState<QList<ParentRemoteModel>>* m_parents = nullptr;
+    ReadStatus* m_reads[3] = {}; // by tab
+    ReadState<QList<StudentClassChoice>>* m_classes = nullptr;
     SchoolScope* m_school = nullptr;
-    RequestSequenceTracker m_classReads;
     std::optional<QString> m_selectedClassId;
     std::optional<QString> m_selectedStatus;
     std::optional<QString> m_selectedEnrollmentClassId;
-    QList<StudentClassChoice> m_classes;
-    bool m_classesCurrent = false; // the last classes read succeeded
     QSet<QString> m_deleting;
 
     StudentListModel* m_studentModel = nullptr;

@@ -68,7 +68,9 @@ QWidget* StudentsPage::buildEnrollmentsTab() {
                              QStringLiteral("Enroll Student in Class"), content);
     auto* delegate = new DirectoryRowDelegate({}, true, true);
     QListView* list = directoryList(m_enrollmentModel, delegate, content);
-    column->addWidget(makeListPanel(EnrollmentsTab, content, empty, list, delegate), 1);
+    column->addWidget(makeListPanel(EnrollmentsTab, QStringLiteral("Failed to load class enrollments: "),
+                                    content, empty, list, delegate),
+                      1);
 
     connect(m_enrollmentClassFilter, &QComboBox::activated, this, [this] {
         const QString id = m_enrollmentClassFilter->currentData().toString();
@@ -115,7 +117,9 @@ QWidget* StudentsPage::buildParentsTab() {
         {{QStringLiteral("send"), QStringLiteral("Send Portal Login Credentials to Parent"), {}}}, true,
         false);
     QListView* list = directoryList(m_parentModel, delegate, content);
-    column->addWidget(makeListPanel(ParentsTab, content, empty, list, delegate), 1);
+    column->addWidget(makeListPanel(ParentsTab, QStringLiteral("Failed to load parents/guardians: "), content,
+                                    empty, list, delegate),
+                      1);
 
     connect(m_parentSearch, &QLineEdit::returnPressed, this, &StudentsPage::fetchParents);
     connect(m_parentClear, &QAction::triggered, this, [this] {
@@ -156,7 +160,7 @@ QCoro::Task<> StudentsPage::downloadRoster() {
 }
 
 void StudentsPage::showEnrollStudentDialog() {
-    auto* dialog = new EnrollStudentDialog(m_classes, this);
+    auto* dialog = new EnrollStudentDialog(classes(), this);
     connect(dialog, &StudentFormDialog::submitted, this,
             [this, dialog](const Json& body) { submitEnrollment(dialog, body); });
     dialog->open();

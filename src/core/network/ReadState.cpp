@@ -1,0 +1,45 @@
+#include "core/network/ReadState.h"
+
+ReadStatus::ReadStatus(QObject* parent)
+    : QObject(parent) {}
+
+qint64 ReadStatus::begin() {
+    ++m_ticket;
+    m_phase = Phase::Reading;
+    m_failure.reset();
+    emit changed();
+    return m_ticket;
+}
+
+bool ReadStatus::landValue(qint64 ticket) {
+    if (!accepts(ticket))
+        return false;
+    m_phase = Phase::Read;
+    m_hasValue = true;
+    m_valueCurrent = true;
+    m_failure.reset();
+    emit changed();
+    return true;
+}
+
+bool ReadStatus::fail(qint64 ticket, ReadFailure failure) {
+    if (!accepts(ticket))
+        return false;
+    m_phase = Phase::Failed;
+    m_valueCurrent = false;
+    m_failure = std::move(failure);
+    emit changed();
+    return true;
+}
+
+void ReadStatus::forget() {
+    ++m_ticket;
+    const bool wasIdle = m_phase == Phase::Idle && !m_hasValue;
+    m_phase = Phase::Idle;
+    m_hasValue = false;
+    m_valueCurrent = false;
+    m_failure.reset();
+    dropValue();
+    if (!wasIdle)
+        emit changed();
+}
