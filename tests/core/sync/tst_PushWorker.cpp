@@ -1,6 +1,7 @@
 #include "core/sync/OutboxVerification.h"
 #include "support/SyncFixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -528,6 +529,8 @@ private Q_SLOTS:
                 QStringLiteral("p-1"));
         f.backend.on("POST", "/api/v1/fees/payments/", FakeResponse::json(201, R"({"id": 5})"));
         f.backend.on("POST", "/api/v1/x/", FakeResponse::json(200, R"({"id": 6})"));
+        // Logged, so a write that never leaves is not a silent one.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("target no feature registered: \"Unheard\""));
 
         const PushResult result = awaitTask(f.push.processOutbox(true));
 
