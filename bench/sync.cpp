@@ -238,8 +238,9 @@ void BM_PushCommits(benchmark::State& state) {
             processing.status = OutboxStatus::processing;
             awaitTask(b.sync.database.updateOutboxRow(row.id, processing));
             const QDateTime now = QDateTime::currentDateTime();
-            awaitTask(b.sync.database.transaction([&row, &now](DatabaseSession& session) {
-                OutboxLocalRows::settle(session, row, OutboxDelivery{std::optional<qint64>(7), now});
+            const OutboxTargets& targets = b.sync.targets;
+            awaitTask(b.sync.database.transaction([&row, &now, &targets](DatabaseSession& session) {
+                OutboxLocalRows::settle(session, targets, row, OutboxDelivery{std::optional<qint64>(7), now});
                 session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), row.id));
             }));
         }

@@ -1,24 +1,38 @@
 #pragma once
 
+#include "core/storage/SecureStorageService.h"
 #include "features/auth/data/repositories/AuthRepository.h"
 
 #include <optional>
 
 // The session side of sign-in, as the state machine sees it: whatever session the test sets.
-// A tenant switch takes the given tenant as is.
+// A tenant switch takes the given tenant as is. With `storage`, the session's token and school are
+// kept where the HTTP client reads them, as the application's repository keeps them, so requests
+// carry the signed-in school.
 class SessionAuthRepository final : public AuthRepository {
 public:
     std::optional<AuthSession> session;
+    SecureStorageService* storage = nullptr;
 
-    QCoro::Task<AuthSession> login(QString, QString) override { co_return *session; }
+    QCoro::Task<AuthSession> login(QString, QString) override {
+        co_await keep();
+        co_return *session;
+    }
     QCoro::Task<std::optional<AuthSession>> getCurrentSession() override { co_return session; }
     QCoro::Task<AuthSession> switchTenant(TenantModel tenant) override {
         session->tenant = std::move(tenant);
+        co_await keep();
         co_return *session;
     }
     QCoro::Task<> logout() override {
         session.reset();
-        co_return;
+        if (storage)
+            co_await storage->clearAuthTokens();
+    }
+    // Stores the session's token and school for the client.
+    QCoro::Task<> keep() {
+        if (storage && session)
+            co_await storage->saveAuthTokens(session->access, session->refresh, session->tenant.id);
     }
     QCoro::Task<bool> hasOfflineCredentials() override { co_return false; }
     QCoro::Task<std::optional<QString>> getCachedOfflineUsername() override { co_return std::nullopt; }

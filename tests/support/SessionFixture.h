@@ -33,6 +33,8 @@ struct SessionFixture : BackendClient {
 
     explicit SessionFixture(std::optional<AuthSession> session) {
         sessions.session = std::move(session);
+        sessions.storage = &storage;
+        awaitTask(sessions.keep());
         auto& locator = ServiceLocator::instance();
         locator.reset();
         locator.registerLazySingleton<AuthBloc>(

@@ -28,6 +28,8 @@ struct SignedInFixture : BackendClient {
             TenantModel(QStringLiteral("s1"), QStringLiteral("North School"), QStringLiteral("NS"));
         session.access = QStringLiteral("token");
         sessions.session = session;
+        sessions.storage = &storage;
+        awaitTask(sessions.keep());
         ServiceLocator& locator = ServiceLocator::instance();
         locator.reset();
         locator.registerLazySingleton<AuthBloc>(

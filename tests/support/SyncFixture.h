@@ -6,6 +6,7 @@
 #include "core/sync/PushWorker.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/FeatureOutboxTargets.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
 
@@ -19,7 +20,8 @@ struct SyncFixture : BackendClient {
     std::unique_ptr<AppDatabase> ownedDatabase = makeTestDatabase(keys, dir.path());
     AppDatabase& database = *ownedDatabase;
     ConflictResolver resolver;
-    PushWorker push{database, client};
+    const OutboxTargets targets = featureOutboxTargets();
+    PushWorker push{database, client, targets};
     PullWorker pull{database, client, resolver};
 
     SyncFixture() {
@@ -43,6 +45,7 @@ struct SyncFixture : BackendClient {
             session.connection().execute(QStringLiteral("DELETE FROM sync_watermarks_table;"));
             session.connection().execute(QStringLiteral("DELETE FROM sync_pull_progress_table;"));
             session.connection().execute(QStringLiteral("DELETE FROM sync_outbox_tenants_table;"));
+            session.connection().execute(QStringLiteral("DELETE FROM sync_outbox_recorded_table;"));
         }));
     }
 

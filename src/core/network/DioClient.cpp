@@ -2,6 +2,7 @@
 
 #include "core/network/NetworkLogging.h"
 #include "core/network/NoAnswer.h"
+#include "core/network/SchoolMismatch.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/DeleteLater.h"
 
@@ -41,6 +42,12 @@ bool isSessionPath(const QString& path) {
 
 QByteArray bearer(const QString& token) {
     return QByteArrayLiteral("Bearer ") + token.toUtf8();
+}
+
+// A request bound to a school leaves only while that school is signed in.
+void checkSchool(const RequestOptions& options, const std::optional<QString>& signedIn) {
+    if (options.school && (!signedIn || signedIn->isEmpty() || *signedIn != *options.school))
+        throw SchoolMismatch(options);
 }
 
 } // namespace
@@ -101,12 +108,20 @@ QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) 
     prepared.toApiOrigin = sameOrigin(prepared.request.url, QUrl(base));
     HttpHeaders& headers = prepared.request.options.headers;
 
+    std::optional<QString> token;
+    if (prepared.toApiOrigin)
+        token = co_await m_storage.getAccessToken();
+    // The school is read last: nothing is awaited between this check and the request leaving, so a
+    // school switch cannot land in between.
+    const std::optional<QString> tenant = co_await m_storage.getTenantId();
+    checkSchool(prepared.request.options, tenant);
     if (prepared.toApiOrigin) {
-        const std::optional<QString> token = co_await m_storage.getAccessToken();
         if (token && !token->isEmpty())
             setHeader(headers, "Authorization", bearer(*token));
-        const std::optional<QString> tenant = co_await m_storage.getTenantId();
-        if (tenant && !tenant->isEmpty()) {
+        if (const std::optional<QString>& school = prepared.request.options.school) {
+            setHeader(headers, "X-Tenant-ID", school->toUtf8());
+            setHeader(headers, "X-School-ID", school->toUtf8());
+        } else if (tenant && !tenant->isEmpty()) {
             if (!hasHeader(headers, "X-Tenant-ID"))
                 headers.append({"X-Tenant-ID", tenant->toUtf8()});
             if (!hasHeader(headers, "X-School-ID"))
@@ -173,6 +188,11 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     }
     if (token && !token->isEmpty())
         setHeader(prepared.request.options.headers, "Authorization", bearer(*token));
+    // The school may have changed while the session was refreshed.
+    if (prepared.request.options.school) {
+        const std::optional<QString> signedIn = co_await m_storage.getTenantId();
+        checkSchool(prepared.request.options, signedIn);
+    }
     // The repeat bypasses the error step: its own failure is the caller's answer.
     std::optional<DioException> repeatFailure;
     try {

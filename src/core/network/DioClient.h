@@ -16,9 +16,9 @@
 class SecureStorageService;
 
 // The one HTTP client of the process. Every request passes the request step (bearer and tenant
-// headers for the configured API origin, an idempotency key on writes), one at a time in arrival
-// order; every failure passes the error step, one at a time, where a 401 leads to one token
-// refresh and one repeat. Transfers themselves run concurrently.
+// headers for the configured API origin, the request's own school when it names one, an
+// idempotency key on writes), one at a time in arrival order; every failure passes the error step, one at a
+// time, where a 401 leads to one token refresh and one repeat. Transfers themselves run concurrently.
 class DioClient final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DioClient)

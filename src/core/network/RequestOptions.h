@@ -56,6 +56,11 @@ struct RequestOptions {
     // Replaces the client's receive time-out for this request only; connecting and sending keep the
     // client's limits.
     std::optional<std::chrono::milliseconds> receiveTimeout;
+    // Sends under this school: the request carries its tenant headers whatever school the session
+    // names, and leaves only while it is the signed-in school, checked just before it is sent; under
+    // another school (or none) SchoolMismatch is thrown and nothing is sent. Unset: the session's
+    // school.
+    std::optional<QString> school;
 };
 
 // The bytes a request sends: the raw body as it is, or the JSON body in compact form.

@@ -7,16 +7,6 @@
 
 namespace OutboxReplay {
 
-const QStringList& sensitiveReplayTargets() {
-    static const QStringList targets{QStringLiteral("FeeReceipt"), QStringLiteral("FeePayment"),
-                                     QStringLiteral("Attendance"), QStringLiteral("AttendanceBulk")};
-    return targets;
-}
-
-bool isSensitiveTarget(const QString& targetEntity) {
-    return sensitiveReplayTargets().contains(targetEntity);
-}
-
 QString quarantineNote() {
     return QStringLiteral("Quarantined: Automatic reconnection replay blocked for sensitive operations under "
                           "Phase 13 policy. Manual verification required.");
@@ -29,6 +19,10 @@ QString interruptedSensitiveNote() {
 
 QString interruptedNote() {
     return QStringLiteral("Interrupted while sending; queued again with the same idempotency key.");
+}
+
+QString unknownTargetNote() {
+    return QStringLiteral("Held: this client does not know this kind of write, so it is not sent.");
 }
 
 QString resolveEndpoint(const QString& endpoint, const QString& baseUrl) {
@@ -116,6 +110,10 @@ PushOutcome outcomeOfClientError(int responseStatus, const std::optional<QString
 
 PushOutcome outcomeOfFailure(const QString& text) {
     return {PushOutcome::Kind::requeued, true, text};
+}
+
+PushOutcome outcomeOfHold(const QString& note) {
+    return {PushOutcome::Kind::held, false, note};
 }
 
 } // namespace OutboxReplay

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -9,16 +8,14 @@
 // automatically, where a stored endpoint goes, what an answer or a failure does to the row.
 namespace OutboxReplay {
 
-// Targets whose writes are never replayed on a pass started by the network coming back.
-const QStringList& sensitiveReplayTargets();
-bool isSensitiveTarget(const QString& targetEntity);
-
 // last_error of a sensitive row set aside on a reconnection pass.
 QString quarantineNote();
 // last_error of a sensitive row found mid-send when a pass starts: the server may have applied it.
 QString interruptedSensitiveNote();
 // last_error of any other row found mid-send: it goes back to the queue with its idempotency key.
 QString interruptedNote();
+// last_error of a row whose target no feature registered: it stays queued, never sent.
+QString unknownTargetNote();
 
 // The address to send a stored endpoint to. Endpoints are relative to the API root ("/attendance/bulk/"),
 // but some writers store the full server path ("/api/v1/examinations/marks/bulk/"); joined to the API
@@ -49,10 +46,11 @@ struct PushOutcome {
         delivered, // local rows marked synced, outbox row deleted
         requeued,  // back to "queued" with one more retry
         refused,   // "failed": never sent again
+        held,      // not sent: back to "queued" with a note, its retry count unchanged
     };
     Kind kind = Kind::requeued;
     bool stopsPass = false;
-    QString lastError; // for requeued and refused rows
+    QString lastError; // for requeued, refused and held rows
 
     friend bool operator==(const PushOutcome&, const PushOutcome&) = default;
 };
@@ -63,5 +61,7 @@ PushOutcome outcomeOfAnswer(int statusCode);
 PushOutcome outcomeOfClientError(int responseStatus, const std::optional<QString>& message);
 // Any other failure (the local store among them), by its text.
 PushOutcome outcomeOfFailure(const QString& text);
+// A request the client kept back before it left (its school is not the signed-in one), with why.
+PushOutcome outcomeOfHold(const QString& note);
 
 } // namespace OutboxReplay

@@ -1,10 +1,8 @@
 #include "core/sync/OutboxSummary.h"
 
 #include "core/storage/database/SyncOutboxTable.h"
-#include "core/sync/OutboxPayloads.h"
-#include "core/sync/QueuedRegister.h"
+#include "core/sync/OutboxTargets.h"
 #include "core/utils/JsonReader.h"
-#include "core/utils/Money.h"
 
 #include <QDate>
 #include <QLocale>
@@ -12,20 +10,24 @@
 
 using Json = nlohmann::ordered_json;
 
-namespace {
-const QString kSeparator = QStringLiteral(" · ");
+namespace OutboxSummary {
 
-// The first of `fields` that holds a non-empty text or a number, as text.
-QString firstText(const Json& payload, std::initializer_list<const char*> fields) {
-    for (const char* field : fields) {
-        const auto value = payload.find(field);
-        if (value == payload.end() || !(value->is_string() || value->is_number()))
-            continue;
-        const QString text = JsonReader::textForm(*value).trimmed();
-        if (!text.isEmpty())
-            return text;
-    }
-    return {};
+QString of(const OutboxTargets& targets, const SyncOutboxTableData& row) {
+    const OutboxTarget* target = targets.find(row.targetEntity);
+    if (target && target->summary)
+        return target->summary(row);
+    return row.targetEntity + QStringLiteral(" (") + row.entityLocalId + QLatin1Char(')');
+}
+
+QString joined(const QStringList& parts) {
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString sectionLabel(const QString& section) {
+    const QString trimmed = section.trimmed();
+    if (trimmed.startsWith(QLatin1String("Section"), Qt::CaseInsensitive))
+        return trimmed;
+    return QStringLiteral("Section ") + trimmed;
 }
 
 QString dayText(const QString& isoDate) {
@@ -38,72 +40,18 @@ QString studentCount(qsizetype count) {
     return count == 1 ? QStringLiteral("1 student") : QStringLiteral("%1 students").arg(count);
 }
 
-QString registerSummary(const SyncOutboxTableData& row, const Json& payload) {
-    QStringList parts{QStringLiteral("Attendance register")};
-    const std::optional<QueuedRegister> taken = QueuedRegister::fromReference(row.entityLocalId);
-    if (taken)
-        parts << taken->className + QStringLiteral(", ") + OutboxSummary::sectionLabel(taken->section);
-    const QString date = payload.is_object() ? firstText(payload, {"date"}) : QString();
-    if (!date.isEmpty())
-        parts << dayText(date);
-    else if (taken)
-        parts << dayText(taken->date);
-    if (payload.is_object() && payload.contains("records") && payload["records"].is_array())
-        parts << studentCount(static_cast<qsizetype>(payload["records"].size()));
-    return parts.join(kSeparator);
-}
-
-QString paymentSummary(const Json& payload) {
-    QStringList parts{QStringLiteral("Payment")};
+QString firstText(const Json& payload, std::initializer_list<const char*> fields) {
     if (!payload.is_object())
-        return parts.constFirst();
-    const QString invoice = firstText(payload, {"invoice_number", "invoice_id", "invoice"});
-    if (!invoice.isEmpty())
-        parts << QStringLiteral("Invoice ") + invoice;
-    const QString student = firstText(payload, {"student_name", "student"});
-    if (!student.isEmpty())
-        parts << QStringLiteral("Student ") + student;
-    for (const char* field : {"amount", "amount_paid"}) {
-        if (!payload.contains(field))
+        return {};
+    for (const char* field : fields) {
+        const auto value = payload.find(field);
+        if (value == payload.end() || !(value->is_string() || value->is_number()))
             continue;
-        if (const std::optional<Money> amount = Money::fromJson(payload[field])) {
-            parts << QStringLiteral("PKR ") + amount->format(Money::kMinorDigits, true);
-            break;
-        }
+        const QString text = JsonReader::textForm(*value).trimmed();
+        if (!text.isEmpty())
+            return text;
     }
-    return parts.join(kSeparator);
-}
-
-QString marksSummary(const SyncOutboxTableData& row, const Json& payload) {
-    QStringList parts{QStringLiteral("Exam marks")};
-    const QString schedule = OutboxPayloads::examMarksSchedule(payload, row.entityLocalId);
-    if (!schedule.isEmpty())
-        parts << QStringLiteral("Schedule ") + schedule;
-    if (const qsizetype students = OutboxPayloads::examMarksStudents(payload).size())
-        parts << studentCount(students);
-    return parts.join(kSeparator);
-}
-} // namespace
-
-namespace OutboxSummary {
-
-QString of(const SyncOutboxTableData& row) {
-    const Json payload = OutboxPayloads::parsed(row.payloadJson);
-    const QString& target = row.targetEntity;
-    if (target == QLatin1String("AttendanceBulk"))
-        return registerSummary(row, payload);
-    if (target == QLatin1String("FeePayment") || target == QLatin1String("FeeReceipt"))
-        return paymentSummary(payload);
-    if (target == QLatin1String("ExamMarksBulk"))
-        return marksSummary(row, payload);
-    return target + QStringLiteral(" (") + row.entityLocalId + QLatin1Char(')');
-}
-
-QString sectionLabel(const QString& section) {
-    const QString trimmed = section.trimmed();
-    if (trimmed.startsWith(QLatin1String("Section"), Qt::CaseInsensitive))
-        return trimmed;
-    return QStringLiteral("Section ") + trimmed;
+    return {};
 }
 
 } // namespace OutboxSummary

@@ -5,22 +5,25 @@
 #include <optional>
 
 class DatabaseSession;
+struct OutboxTarget;
 struct SyncOutboxTableData;
 
-// Queued writes that carry one school's records go only while that school is signed in: sent
-// under another school's session they would land in the wrong school. Each guarded target names
-// how the school of a row is found; a target without an entry is not guarded.
+// Queued writes that carry one school's records go only while that school is signed in, and under
+// that school's headers: sent under another school's session they would land in the wrong school.
 namespace OutboxTenantGuard {
 
-// The schools whose records `row` carries: a register's the school that saved it, a marks sheet's
-// the school it was saved under (or, queued by an older client, the schools of its rows). None when
-// its target is not guarded or the row carries no school's records; an empty set when the school is
-// unknown.
-std::optional<QSet<QString>> tenantsOf(DatabaseSession& session, const SyncOutboxTableData& row);
+// The schools whose records `row` carries: the school recorded when it was queued, else (queued by
+// an earlier release without it) the school of its rows as its target tells it. None when it
+// carries no school's records; an empty set when its school cannot be told.
+std::optional<QSet<QString>> schoolsOf(DatabaseSession& session, const OutboxTarget& target,
+                                       const SyncOutboxTableData& row);
 
-// Why a guarded row is held back; none when it may go. `signedInTenant` is the school that requests
-// carry now (none when no school is stored).
+// Why a write of `rowTenants` is held back; none when it may go. `signedInTenant` is the school that
+// requests carry now (none when no school is stored).
 std::optional<QString> holdReason(const QSet<QString>& rowTenants,
                                   const std::optional<QString>& signedInTenant);
+
+// The note of a write held back because another school is signed in.
+QString anotherSchoolNote();
 
 } // namespace OutboxTenantGuard

@@ -27,26 +27,26 @@ QCoro::Task<bool> sendAgain(AppDatabase& database, qint64 id) {
     co_return co_await database.transaction(requeue);
 }
 
-QCoro::Task<bool> discard(AppDatabase& database, qint64 id) {
-    const auto remove = [id](DatabaseSession& session) {
+QCoro::Task<bool> discard(AppDatabase& database, const OutboxTargets& targets, qint64 id) {
+    const auto remove = [&targets, id](DatabaseSession& session) {
         const std::optional<SyncOutboxTableData> row =
             session.selectSingleOrNone<SyncOutboxTableData>(Query{setAsideRow(id), {}, {}});
         if (!row)
             return false;
         session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), id));
-        OutboxLocalRows::release(session, *row);
+        OutboxLocalRows::release(session, targets, *row);
         OutboxTenants::forget(session.connection(), row->idempotencyKey);
         return true;
     };
     co_return co_await database.transaction(remove);
 }
 
-QString describe(const SyncOutboxTableData& row) {
+QString describe(const OutboxTargets& targets, const SyncOutboxTableData& row) {
     QString payload = row.payloadJson;
     if (payload.size() > kShownPayload)
         payload = payload.left(kShownPayload) + QStringLiteral("…");
     return QStringLiteral("%1\n%2 %3\nKey: %4\nCreated: %5\n\n%6")
-        .arg(OutboxSummary::of(row), row.httpMethod, row.endpoint, row.idempotencyKey,
+        .arg(OutboxSummary::of(targets, row), row.httpMethod, row.endpoint, row.idempotencyKey,
              row.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), payload);
 }
 

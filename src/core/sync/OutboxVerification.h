@@ -4,6 +4,7 @@
 #include <QString>
 
 class AppDatabase;
+class OutboxTargets;
 struct SyncOutboxTableData;
 
 // The two ways out for a queued write set aside for verification (a sensitive write whose outcome is
@@ -17,10 +18,10 @@ QCoro::Task<bool> sendAgain(AppDatabase& database, qint64 id);
 
 // Removes the row from the outbox for good. The local rows it carried keep their values but stop
 // waiting to be sent (OutboxLocalRows::release). False when the row is gone or no longer set aside.
-QCoro::Task<bool> discard(AppDatabase& database, qint64 id);
+QCoro::Task<bool> discard(AppDatabase& database, const OutboxTargets& targets, qint64 id);
 
 // What the row would send, for the confirmation before it is discarded: what it holds in the
 // office's words, method, endpoint, key and the payload (a long payload cut short).
-QString describe(const SyncOutboxTableData& row);
+QString describe(const OutboxTargets& targets, const SyncOutboxTableData& row);
 
 } // namespace OutboxVerification

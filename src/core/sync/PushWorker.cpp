@@ -1,13 +1,13 @@
 #include "core/sync/PushWorker.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/SchoolMismatch.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
-#include "core/sync/AttendanceOutbox.h"
-#include "core/sync/OutboxLocalRows.h"
+#include "core/sync/OutboxCopies.h"
 #include "core/sync/OutboxPayloads.h"
+#include "core/sync/OutboxTargets.h"
 #include "core/sync/OutboxTenantGuard.h"
-#include "core/sync/QueuedRegister.h"
 #include "core/sync/SendTurns.h"
 #include "core/sync/SyncLogging.h"
 
@@ -39,25 +39,46 @@ Query interruptedRows() {
     return query;
 }
 
-// A register's copies go one at a time, and never beside a save of the same register.
-bool takesTurns(const SyncOutboxTableData& row) {
-    return row.targetEntity == QLatin1String("AttendanceBulk");
+Expr outboxRow(qint64 id) {
+    return col::eq(QStringLiteral("id"), id);
+}
+
+// Removes the copies of `reference` a recorded save made older, inside the caller's transaction but
+// apart from it: when they cannot be removed the caller's writes still stand, and the mark keeps the
+// copies from being sent.
+void retireInside(DatabaseSession& session, const OutboxTarget& target, const QString& reference) {
+    try {
+        session.transaction(
+            [&](DatabaseSession& inner) { OutboxCopies::retireOlder(inner, target, reference); });
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncPush) << "Older copies of a recorded write could not be retired; they are not sent:"
+                              << error.what();
+    }
 }
 } // namespace
 
-PushWorker::PushWorker(AppDatabase& database, DioClient& client)
+PushWorker::PushWorker(AppDatabase& database, DioClient& client, const OutboxTargets& targets)
     : m_database(database)
-    , m_client(client) {}
+    , m_client(client)
+    , m_targets(targets) {}
 
 QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
     PushResult result;
     result.setAside += co_await recoverInterruptedRows();
     const QList<SyncOutboxTableData> rows = co_await m_database.getQueuedOutboxRows();
     for (const SyncOutboxTableData& row : rows) {
+        const OutboxTarget* target = m_targets.find(row.targetEntity);
+        if (!target) {
+            qCWarning(lcSyncPush) << "Outbox row" << row.id
+                                  << "is of a target no feature registered:" << row.targetEntity
+                                  << "- left queued";
+            co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, OutboxReplay::unknownTargetNote());
+            ++result.held;
+            continue;
+        }
         // Only a row sent before may have landed already; one never attempted is what the outbox
         // holds for the network's return, and goes now with its stored key.
-        if (!allowSensitiveReplay && OutboxReplay::isSensitiveTarget(row.targetEntity) &&
-            row.retryCount > 0) {
+        if (!allowSensitiveReplay && target->sensitive && row.retryCount > 0) {
             co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
                                OutboxReplay::quarantineNote());
             ++result.setAside;
@@ -71,25 +92,33 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             ++result.refused;
             continue;
         }
-        if (const std::optional<QString> hold = co_await tenantHold(row)) {
+        const Route route = co_await routeOf(*target, row);
+        if (route.hold) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id << row.targetEntity
                                << "held back: it is not the signed-in school's";
-            co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, *hold);
+            co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, *route.hold);
             ++result.held;
             continue;
         }
         SendTurns::Turn turn;
-        if (takesTurns(row)) {
-            QCoro::Task<SendTurns::Turn> waiting = SendTurns::shared().take(row.entityLocalId);
+        if (route.turn) {
+            QCoro::Task<SendTurns::Turn> waiting = SendTurns::shared().take(*route.turn);
             turn = co_await std::move(waiting);
         }
-        // While the pass waited, a later save of its register may have retired the row.
-        const bool claimed = co_await claim(row.id);
-        if (!claimed) {
+        // While the pass waited, a later save of the same entity may have retired the row, or the
+        // server may have recorded one while the row could not be retired.
+        const Claim claimed = co_await claim(*target, row.id);
+        if (claimed == Claim::superseded) {
+            qCInfo(lcSyncPush) << "Outbox row" << row.id
+                               << "is older than a save the server recorded; not sent";
+            co_await retireOlderCopies(row);
+            continue;
+        }
+        if (claimed == Claim::gone) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id << "was settled while the pass ran; not sent";
             continue;
         }
-        const PushOutcome outcome = co_await replay(row);
+        const PushOutcome outcome = co_await replay(*target, row, route.school);
         co_await record(row, outcome);
         turn.release();
         switch (outcome.kind) {
@@ -102,6 +131,9 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
         case PushOutcome::Kind::requeued:
             ++result.requeued;
             break;
+        case PushOutcome::Kind::held:
+            ++result.held;
+            break;
         }
         if (outcome.stopsPass) {
             result.stoppedOnError = true;
@@ -111,13 +143,20 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> PushWorker::tenantHold(const SyncOutboxTableData& row) {
+QCoro::Task<PushWorker::Route> PushWorker::routeOf(const OutboxTarget& target,
+                                                   const SyncOutboxTableData& row) {
     DatabaseSession* session = co_await m_database.session();
-    const std::optional<QSet<QString>> tenants = OutboxTenantGuard::tenantsOf(*session, row);
-    if (!tenants)
-        co_return std::nullopt;
+    Route route;
+    if (target.turn)
+        route.turn = target.turn(*session, row);
+    const std::optional<QSet<QString>> schools = OutboxTenantGuard::schoolsOf(*session, target, row);
+    if (!schools)
+        co_return route;
     const std::optional<QString> signedIn = co_await m_client.tenantId();
-    co_return OutboxTenantGuard::holdReason(*tenants, signedIn);
+    route.hold = OutboxTenantGuard::holdReason(*schools, signedIn);
+    if (!route.hold)
+        route.school = *schools->constBegin();
+    co_return route;
 }
 
 QCoro::Task<int> PushWorker::recoverInterruptedRows() {
@@ -125,7 +164,8 @@ QCoro::Task<int> PushWorker::recoverInterruptedRows() {
         co_await m_database.select<SyncOutboxTableData>(interruptedRows());
     int setAside = 0;
     for (const SyncOutboxTableData& row : interrupted) {
-        if (OutboxReplay::isSensitiveTarget(row.targetEntity)) {
+        const OutboxTarget* target = m_targets.find(row.targetEntity);
+        if (target && target->sensitive) {
             qCWarning(lcSyncPush) << "Outbox row" << row.id
                                   << "was interrupted mid-send; set aside for verification";
             co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
@@ -140,37 +180,74 @@ QCoro::Task<int> PushWorker::recoverInterruptedRows() {
     co_return setAside;
 }
 
-QCoro::Task<PushOutcome> PushWorker::replay(const SyncOutboxTableData& row) {
+QCoro::Task<PushOutcome> PushWorker::replay(const OutboxTarget& target, const SyncOutboxTableData& row,
+                                            std::optional<QString> school) {
     PushOutcome outcome;
+    bool schoolChanged = false;
     try {
         RequestOptions request;
         request.method = row.httpMethod.toUpper();
         request.path = OutboxReplay::resolveEndpoint(row.endpoint, m_client.baseUrl());
         setBody(request, row.payloadJson);
         request.headers = {{QByteArrayLiteral("Idempotency-Key"), row.idempotencyKey.toUtf8()}};
+        request.school = school;
         const ApiResponse response = co_await m_client.request(std::move(request));
         outcome = OutboxReplay::outcomeOfAnswer(response.statusCode);
         if (outcome.kind == PushOutcome::Kind::delivered)
-            co_await completeDelivery(row, OutboxReplay::remoteIdFrom(answerJson(response.body)));
+            co_await completeDelivery(target, row, OutboxReplay::remoteIdFrom(answerJson(response.body)));
+    } catch (const SchoolMismatch&) {
+        schoolChanged = true;
     } catch (const DioException& error) {
         outcome = OutboxReplay::outcomeOfClientError(error.statusCode(), error.message());
     } catch (const std::exception& error) {
         outcome = OutboxReplay::outcomeOfFailure(QString::fromUtf8(error.what()));
     }
+    if (schoolChanged) {
+        // The school switched after the row was routed: it waits for its school again.
+        const std::optional<QString> signedIn = co_await m_client.tenantId();
+        const QSet<QString> rowSchool{school.value_or(QString())};
+        outcome = OutboxReplay::outcomeOfHold(OutboxTenantGuard::holdReason(rowSchool, signedIn)
+                                                  .value_or(OutboxTenantGuard::anotherSchoolNote()));
+    }
     co_return outcome;
 }
 
-QCoro::Task<> PushWorker::completeDelivery(const SyncOutboxTableData& row, std::optional<qint64> remoteId) {
+QCoro::Task<> PushWorker::completeDelivery(const OutboxTarget& target, const SyncOutboxTableData& row,
+                                           std::optional<qint64> remoteId) {
     const QDateTime now = QDateTime::currentDateTime();
-    co_await m_database.transaction([&row, remoteId, &now](DatabaseSession& session) {
-        // The server now holds this copy of its register: an older one sent after it would take the
-        // day back. A write that names no register (an older client's) has no copies.
-        if (takesTurns(row) && QueuedRegister::fromReference(row.entityLocalId))
-            AttendanceOutbox::retireCopiesBefore(session, row.entityLocalId, row.id);
-        OutboxLocalRows::settle(session, row, OutboxDelivery{remoteId, now});
-        session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), row.id));
+    const auto deliver = [&target, &row, remoteId, &now](DatabaseSession& session) {
+        if (target.turn) {
+            // The server now holds this copy: an older one sent after it would take it back.
+            if (target.gatherOlderCopies)
+                target.gatherOlderCopies(session, row);
+            OutboxCopies::markRecorded(session, row.targetEntity, row.entityLocalId, row.id - 1);
+            retireInside(session, target, row.entityLocalId);
+        }
+        if (target.settle)
+            target.settle(session, row, OutboxDelivery{remoteId, now});
+        session.deleteWhere<SyncOutboxTableData>(outboxRow(row.id));
         OutboxTenants::forget(session.connection(), row.idempotencyKey);
-    });
+    };
+    co_await m_database.transaction(deliver);
+}
+
+QCoro::Task<> PushWorker::retireOlderCopies(const SyncOutboxTableData& row) {
+    const OutboxTargets& targets = m_targets;
+    const qint64 id = row.id;
+    const auto retire = [&targets, id](DatabaseSession& session) {
+        // Read again: a save may have named it with its entity's reference while the pass waited.
+        const std::optional<SyncOutboxTableData> current =
+            session.selectSingleOrNone<SyncOutboxTableData>(Query{outboxRow(id), {}, {}});
+        const OutboxTarget* target = current ? targets.find(current->targetEntity) : nullptr;
+        if (target)
+            OutboxCopies::retireOlder(session, *target, current->entityLocalId);
+    };
+    try {
+        co_await m_database.transaction(retire);
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncPush) << "Outbox row" << id
+                              << "could not be retired; it is not sent:" << error.what();
+    }
 }
 
 QCoro::Task<> PushWorker::record(const SyncOutboxTableData& row, const PushOutcome& outcome) {
@@ -186,15 +263,28 @@ QCoro::Task<> PushWorker::record(const SyncOutboxTableData& row, const PushOutco
         qCInfo(lcSyncPush) << "Outbox row" << row.id << "stays queued:" << outcome.lastError;
         co_await setStatus(row.id, OutboxStatus::queued, row.retryCount + 1, outcome.lastError);
         co_return;
+    case PushOutcome::Kind::held:
+        qCInfo(lcSyncPush) << "Outbox row" << row.id << "was not sent: its school is no longer signed in";
+        co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, outcome.lastError);
+        co_return;
     }
 }
 
-QCoro::Task<bool> PushWorker::claim(qint64 id) {
-    const auto markProcessing = [id](DatabaseSession& session) {
+QCoro::Task<PushWorker::Claim> PushWorker::claim(const OutboxTarget& target, qint64 id) {
+    const bool copies = static_cast<bool>(target.turn);
+    const auto markProcessing = [id, copies](DatabaseSession& session) {
+        const Expr waiting = outboxRow(id) && col::eq(QStringLiteral("status"), OutboxStatus::queued);
+        if (copies) {
+            const std::optional<SyncOutboxTableData> current =
+                session.selectSingleOrNone<SyncOutboxTableData>(Query{waiting, {}, {}});
+            if (!current)
+                return Claim::gone;
+            if (OutboxCopies::isSuperseded(session, *current))
+                return Claim::superseded;
+        }
         SyncOutboxTableCompanion change;
         change.status = OutboxStatus::processing;
-        return session.update(change, col::eq(QStringLiteral("id"), id) &&
-                                          col::eq(QStringLiteral("status"), OutboxStatus::queued)) > 0;
+        return session.update(change, waiting) > 0 ? Claim::claimed : Claim::gone;
     };
     co_return co_await m_database.transaction(markProcessing);
 }

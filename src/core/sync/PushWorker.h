@@ -8,6 +8,8 @@
 
 class AppDatabase;
 class DioClient;
+class OutboxTargets;
+struct OutboxTarget;
 struct SyncOutboxTableData;
 
 // The outcome of one pass over the outbox.
@@ -17,41 +19,60 @@ struct PushResult {
     int refused = 0;             // 400/422: "failed", never sent again
     int requeued = 0;            // back to "queued" with one more retry
     int setAside = 0;            // sensitive rows moved to "outcome_unknown"
-    int held = 0;                // another school's writes: left queued with a note, not sent
+    int held = 0; // another school's writes, or of a target no feature registered: left queued with a note
 };
 
 // Replays the outbox to the server, oldest row first, one request at a time, and records each
 // outcome in the row. Runs only inside a pass of SyncEngine, which keeps passes from overlapping.
+// What each target's delivery means comes from the handler its feature registered.
 class PushWorker final {
 public:
-    PushWorker(AppDatabase& database, DioClient& client);
+    PushWorker(AppDatabase& database, DioClient& client, const OutboxTargets& targets);
     PushWorker(const PushWorker&) = delete;
     PushWorker& operator=(const PushWorker&) = delete;
 
     // `allowSensitiveReplay` is false on a pass started by the network coming back: queued rows of
     // the sensitive targets that were sent before (retry count above 0) are then set aside for manual
     // verification instead of being sent again. A row whose endpoint leaves the API root is
-    // "failed" and never sent. A row of a target that OutboxTenantGuard guards goes only while the
-    // signed-in school is the school it was saved under; otherwise it stays queued with a note. A
-    // register's copy waits while a save of the same register runs, and is not sent when that save
-    // retired it meanwhile.
+    // "failed" and never sent; a row of a target no feature registered stays queued with a note. A
+    // row that carries one school's records goes only under that school, while it is signed in
+    // (checked again just before the request leaves); otherwise it stays queued with a note. Copies
+    // of one entity take turns with each other and with a save of it, and a copy older than a save
+    // the server recorded is retired, never sent.
     // Failures of the outbox selection or of an outbox update reach the caller.
     QCoro::Task<PushResult> processOutbox(bool allowSensitiveReplay);
 
+    const OutboxTargets& targets() const { return m_targets; }
+
 private:
+    // Where a row goes: under which school (none: the session's), or why it is held; its turn.
+    struct Route {
+        std::optional<QString> school;
+        std::optional<QString> hold;
+        std::optional<QString> turn;
+    };
+    enum class Claim { claimed, gone, superseded };
+
     // Rows left in "processing" by a process that ended mid-send.
     QCoro::Task<int> recoverInterruptedRows();
-    // Why the guard holds `row` back; none when it may go.
-    QCoro::Task<std::optional<QString>> tenantHold(const SyncOutboxTableData& row);
-    QCoro::Task<OutboxReplay::PushOutcome> replay(const SyncOutboxTableData& row);
+    QCoro::Task<Route> routeOf(const OutboxTarget& target, const SyncOutboxTableData& row);
+    QCoro::Task<OutboxReplay::PushOutcome> replay(const OutboxTarget& target, const SyncOutboxTableData& row,
+                                                  std::optional<QString> school);
     QCoro::Task<> record(const SyncOutboxTableData& row, const OutboxReplay::PushOutcome& outcome);
-    // Marks a row that is still queued as being sent; false when it no longer waits.
-    QCoro::Task<bool> claim(qint64 id);
+    // Marks a row that is still queued, and not older than a recorded save of its entity, as being
+    // sent.
+    QCoro::Task<Claim> claim(const OutboxTarget& target, qint64 id);
+    // Removes the copies of `row`'s entity that a recorded save made older; a failure is logged,
+    // and the mark keeps them from being sent.
+    QCoro::Task<> retireOlderCopies(const SyncOutboxTableData& row);
     QCoro::Task<> setStatus(qint64 id, QString status, std::optional<qint64> retryCount,
                             std::optional<QString> lastError);
-    // Marks the local rows that a delivered write covered as synced, then deletes the outbox row.
-    QCoro::Task<> completeDelivery(const SyncOutboxTableData& row, std::optional<qint64> remoteId);
+    // Marks the local rows that a delivered write covered as synced, then deletes the outbox row. A
+    // copy's delivery marks the save recorded and retires the copies older than it.
+    QCoro::Task<> completeDelivery(const OutboxTarget& target, const SyncOutboxTableData& row,
+                                   std::optional<qint64> remoteId);
 
     AppDatabase& m_database;
     DioClient& m_client;
+    const OutboxTargets& m_targets;
 };

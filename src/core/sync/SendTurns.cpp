@@ -37,11 +37,33 @@ SendTurns& SendTurns::shared() {
     return turns;
 }
 
+namespace {
+// Counts a send as waiting while it is suspended, also when its task is dropped meanwhile.
+class SuspendedTake final {
+public:
+    SuspendedTake(QHash<QString, int>& waiting, QString reference)
+        : m_waiting(waiting)
+        , m_reference(std::move(reference)) {
+        ++m_waiting[m_reference];
+    }
+    ~SuspendedTake() {
+        if (--m_waiting[m_reference] == 0)
+            m_waiting.remove(m_reference);
+    }
+    SuspendedTake(const SuspendedTake&) = delete;
+    SuspendedTake& operator=(const SuspendedTake&) = delete;
+
+private:
+    QHash<QString, int>& m_waiting;
+    QString m_reference;
+};
+} // namespace
+
 QCoro::Task<SendTurns::Turn> SendTurns::take(QString reference) {
-    if (m_held.contains(reference))
-        emit waiting(reference);
-    while (m_held.contains(reference))
+    while (m_held.contains(reference)) {
+        const SuspendedTake counted(m_waiting, reference);
         co_await qCoro(this, &SendTurns::released);
+    }
     m_held.insert(reference);
     co_return Turn(this, std::move(reference));
 }

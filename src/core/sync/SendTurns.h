@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
-// One send at a time per queued register: a save of a register and the replay of an older copy of it
-// never overlap, so the server takes them in the order they were saved and a later save knows how
-// the older copy ended before it decides what to retire. Lives on the UI thread, as every send does.
+// One send at a time per turn (OutboxTarget::turn): a save of an entity and the replay of an older
+// copy of it never overlap, so the server takes them in the order they were saved and a later save
+// knows how the older copy ended before it decides what to retire. Lives on the UI thread, as every
+// send does.
 class SendTurns final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SendTurns)
@@ -37,12 +39,13 @@ public:
     // Waits until no other send holds `reference`, then holds it.
     QCoro::Task<Turn> take(QString reference);
     bool isHeld(const QString& reference) const { return m_held.contains(reference); }
+    // Sends suspended now until the one that holds `reference` lets it go.
+    int waitingFor(const QString& reference) const { return m_waiting.value(reference); }
 
 Q_SIGNALS:
-    // A send of `reference` waits for the one that holds it.
-    void waiting(const QString& reference);
     void released(const QString& reference);
 
 private:
     QSet<QString> m_held;
+    QHash<QString, int> m_waiting;
 };

@@ -41,6 +41,8 @@ public:
     bool isSyncing() const { return m_isSyncing; }
     // The push outcome of the last pass that reached the push.
     const PushResult& lastPushResult() const { return m_lastPushResult; }
+    // The kinds of queued writes the outbox knows, for the pages that show or discard them.
+    const OutboxTargets& outboxTargets() const { return m_pushWorker.targets(); }
 
     // A new watched count of the queued outbox rows: its first value is the current count, and it
     // counts again after every write to the outbox.

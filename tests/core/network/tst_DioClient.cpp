@@ -1,5 +1,6 @@
 #include "core/network/DioClient.h"
 #include "core/network/HttpClient.h"
+#include "core/network/SchoolMismatch.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
@@ -116,6 +117,65 @@ private Q_SLOTS:
         awaitTask(f.storage.clearAuthTokens());
         awaitTask(f.client.get("x/"));
         QVERIFY(!f.backend.requests().last().headers.contains("authorization"));
+    }
+
+    // A request bound to a school carries that school's headers, whatever a caller put there, and
+    // leaves only while that school is signed in.
+    void aRequestBoundToASchoolGoesOnlyUnderIt_data() {
+        QTest::addColumn<QString>("signedIn"); // "": no school stored
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("its school signed in") << "school-9" << true;
+        QTest::newRow("another school signed in") << "school-2" << false;
+        QTest::newRow("no school signed in") << "" << false;
+    }
+    void aRequestBoundToASchoolGoesOnlyUnderIt() {
+        QFETCH(QString, signedIn);
+        QFETCH(bool, sent);
+        Fixture f;
+        f.signIn(signedIn);
+        f.backend.on("POST", "/api/v1/attendance/students/bulk/", FakeResponse::json(201, "{}"));
+        RequestOptions request;
+        request.method = QStringLiteral("POST");
+        request.path = QStringLiteral("/attendance/students/bulk/");
+        request.body = nlohmann::ordered_json{{"date", "2026-03-15"}};
+        request.headers = {{"X-Tenant-ID", "school-2"}, {"X-School-ID", "school-2"}};
+        request.school = QStringLiteral("school-9");
+
+        if (!sent) {
+            const SchoolMismatch held = awaitFailure<SchoolMismatch>(f.client.request(std::move(request)));
+            QVERIFY(held.requestNeverLeft());
+            QVERIFY(f.backend.requests().isEmpty());
+            return;
+        }
+        awaitTask(f.client.request(std::move(request)));
+        const RecordedRequest r = f.backend.requests().constFirst();
+        QCOMPARE(r.header("X-Tenant-ID"), QStringLiteral("school-9"));
+        QCOMPARE(r.header("X-School-ID"), QStringLiteral("school-9"));
+    }
+
+    // A switch while the session is refreshed after a 401 keeps the repeat from leaving.
+    void aSwitchDuringTheRefreshKeepsTheRepeatBack() {
+        Fixture f;
+        f.signIn();
+        TokenServer tokens;
+        tokens.install(f.backend, {"/api/v1/attendance/students/bulk/"});
+        const int gate =
+            f.backend.hold([](const RecordedRequest& r) { return r.path.endsWith("/auth/refresh/"); });
+        RequestOptions request;
+        request.method = QStringLiteral("POST");
+        request.path = QStringLiteral("/attendance/students/bulk/");
+        request.body = nlohmann::ordered_json{{"date", "2026-03-15"}};
+        request.school = QStringLiteral("school-9");
+        QCoro::Task<ApiResponse> sending = f.client.request(std::move(request));
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        f.signIn("school-2");
+        f.backend.release(gate);
+
+        awaitFailure<SchoolMismatch>(std::move(sending));
+        const auto attempts = f.backend.requestsTo("POST", "/api/v1/attendance/students/bulk/");
+        QCOMPARE(attempts.size(), 1); // the one answered 401, under its own school
+        QCOMPARE(attempts[0].header("X-Tenant-ID"), QStringLiteral("school-9"));
     }
 
     // The client's session values are held in memory: each change must reach the very next request.

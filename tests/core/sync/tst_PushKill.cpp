@@ -10,6 +10,7 @@
 #include "core/sync/PushWorker.h"
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
+#include "support/FeatureOutboxTargets.h"
 #include "support/StoreRows.h"
 #include "support/TestAppDir.h"
 #include "support/TestStore.h"
@@ -55,7 +56,8 @@ int runPushChild(const QString& folder, const QString& baseUrl) {
     SecureStorageService storage(tokens);
     DioClient client(storage);
     client.updateBaseUrl(baseUrl);
-    PushWorker push(*database, client);
+    const OutboxTargets targets = featureOutboxTargets();
+    PushWorker push(*database, client, targets);
     const PushResult result = awaitTask(push.processOutbox(true), 60s);
     return result.stoppedOnError ? 1 : 0;
 }

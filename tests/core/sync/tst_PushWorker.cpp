@@ -1,6 +1,7 @@
 #include "core/sync/OutboxVerification.h"
 #include "support/SyncFixture.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -426,9 +427,9 @@ private Q_SLOTS:
             return awaitTask(f.database.getAttendanceById(QString::fromLatin1(id)))->syncStatus;
         };
 
-        QVERIFY(!awaitTask(OutboxVerification::discard(f.database, discarded))); // still queued
+        QVERIFY(!awaitTask(OutboxVerification::discard(f.database, f.targets, discarded))); // still queued
         f.setOutboxStatus(discarded, OutboxStatus::outcomeUnknown);
-        QVERIFY(awaitTask(OutboxVerification::discard(f.database, discarded)));
+        QVERIFY(awaitTask(OutboxVerification::discard(f.database, f.targets, discarded)));
 
         QVERIFY(!f.outboxRow(discarded));
         QCOMPARE(status("att-57-2026-03-15"), QStringLiteral("synced"));
@@ -466,8 +467,8 @@ private Q_SLOTS:
         f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"), QStringLiteral("{}"),
                 QStringLiteral("r-2"));
 
-        QVERIFY(awaitTask(OutboxVerification::discard(f.database, alone)));
-        QVERIFY(awaitTask(OutboxVerification::discard(f.database, shared)));
+        QVERIFY(awaitTask(OutboxVerification::discard(f.database, f.targets, alone)));
+        QVERIFY(awaitTask(OutboxVerification::discard(f.database, f.targets, shared)));
 
         const FeeReceiptsTableData released = *awaitTask(f.database.getFeeReceiptById("r-1"));
         QCOMPARE(released.syncStatus, QStringLiteral("synced"));
@@ -517,20 +518,30 @@ private Q_SLOTS:
         }
     }
 
-    void otherTargetsChangeNoLocalRow() {
+    // A payment holds no local row: delivered, it changes none. A target no feature registered is
+    // never sent: nothing tells what its delivery means or under which school it goes.
+    void aPaymentChangesNoLocalRowAndAnUnknownTargetWaits() {
         SyncFixture& f = fixture();
         awaitTask(f.database.insert(attendanceRow(QStringLiteral("p-1"), QStringLiteral("pending_insert"))));
+        const qint64 unheard = f.queue(QStringLiteral("Unheard"), QStringLiteral("/x/"), QStringLiteral("{}"),
+                                       QStringLiteral("p-1"));
         f.queue(QStringLiteral("FeePayment"), QStringLiteral("/fees/payments/"), QStringLiteral("{}"),
-                QStringLiteral("p-1"));
-        f.queue(QStringLiteral("Unheard"), QStringLiteral("/x/"), QStringLiteral("{}"),
                 QStringLiteral("p-1"));
         f.backend.on("POST", "/api/v1/fees/payments/", FakeResponse::json(201, R"({"id": 5})"));
         f.backend.on("POST", "/api/v1/x/", FakeResponse::json(200, R"({"id": 6})"));
+        // Logged, so a write that never leaves is not a silent one.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("target no feature registered: \"Unheard\""));
 
         const PushResult result = awaitTask(f.push.processOutbox(true));
 
-        QCOMPARE(result.delivered, 2);
-        QVERIFY(f.outbox().isEmpty());
+        QCOMPARE(result.delivered, 1);
+        QCOMPARE(result.held, 1);
+        QCOMPARE(f.backend.count("POST", "/api/v1/x/"), 0);
+        const auto waiting = f.outboxRow(unheard);
+        QCOMPARE(waiting->status, QStringLiteral("queued"));
+        QCOMPARE(waiting->retryCount, 0);
+        QCOMPARE(*waiting->lastError, OutboxReplay::unknownTargetNote());
+        QCOMPARE(f.outbox().size(), 1);
         QCOMPARE(awaitTask(f.database.getAttendanceById(QStringLiteral("p-1")))->syncStatus,
                  QStringLiteral("pending_insert"));
     }

@@ -4,6 +4,7 @@
 #include "core/sync/OutboxReplay.h"
 #include "core/sync/PullWorker.h"
 #include "core/sync/SyncStatus.h"
+#include "support/FeatureOutboxTargets.h"
 
 #include <QTest>
 
@@ -184,11 +185,15 @@ private Q_SLOTS:
         QCOMPARE(result.lastError, lastError);
     }
 
-    void sensitiveTargets() {
+    // The features register every target the outbox knows, the sensitive ones as such; a name is
+    // matched exactly.
+    void registeredTargets() {
+        const OutboxTargets targets = featureOutboxTargets();
         for (const char* name : {"FeeReceipt", "FeePayment", "Attendance", "AttendanceBulk"})
-            QVERIFY(OutboxReplay::isSensitiveTarget(QString::fromLatin1(name)));
-        for (const char* name : {"ExamMarksBulk", "ExamMarks", "Student", "LibraryCirculation", "feereceipt"})
-            QVERIFY(!OutboxReplay::isSensitiveTarget(QString::fromLatin1(name)));
+            QVERIFY2(targets.find(QString::fromLatin1(name))->sensitive, name);
+        for (const char* name : {"ExamMarksBulk", "ExamMarks", "Student", "LibraryCirculation"})
+            QVERIFY2(!targets.find(QString::fromLatin1(name))->sensitive, name);
+        QCOMPARE(targets.find(QStringLiteral("feereceipt")), nullptr);
     }
 
     void recordTypeChecks_data() {

@@ -1,5 +1,6 @@
 #include "core/storage/database/AppDatabase.h"
 
+#include "core/storage/database/OutboxRecorded.h"
 #include "core/storage/database/OutboxTenants.h"
 #include "core/storage/database/PullProgress.h"
 #include "core/storage/database/PullWatermarks.h"
@@ -94,10 +95,11 @@ void AppDatabase::runSchemaVersionStep(Connection& connection) {
         connection.execute(libraryCirculationTable().createTableStatement());
     }
     // The pull's own watermarks came with version 3, the schools of queued writes with version 4,
-    // the progress of unfinished pulls with version 5.
+    // the progress of unfinished pulls with version 5, the recorded copies of queued writes with 6.
     connection.execute(PullWatermarks::createTableStatement());
     connection.execute(OutboxTenants::createTableStatement());
     connection.execute(PullProgress::createTableStatement());
+    connection.execute(OutboxRecorded::createTableStatement());
     connection.execute(QStringLiteral("PRAGMA user_version = %1;").arg(schemaVersion));
 }
 

@@ -1,6 +1,8 @@
 #include "features/attendance/domain/AttendanceRegister.h"
 
-#include "core/sync/AttendanceOutbox.h"
+#include "features/attendance/data/repositories/AttendanceOutbox.h"
+
+#include <algorithm>
 
 using Json = nlohmann::ordered_json;
 
@@ -41,6 +43,12 @@ Json body(const QString& dateKey, Json records) {
     body["date"] = dateKey.toStdString();
     body["records"] = std::move(records);
     return body;
+}
+
+qint64 keyMoment(qint64 now) {
+    static qint64 last = 0;
+    last = std::max(now, last + 1);
+    return last;
 }
 
 QString offlineKey(const QString& dateKey, qint64 msecsSinceEpoch) {

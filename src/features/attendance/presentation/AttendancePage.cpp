@@ -477,6 +477,14 @@ QCoro::Task<> AttendancePage::save() {
         SnackBar::show(this, QStringLiteral("Successfully recorded %1 online on cloud server.").arg(marks),
                        SnackBar::Kind::Success, 2s);
         break;
+    case RegisterSaveOutcome::recordedOlderCopiesKept:
+        SnackBar::show(
+            this,
+            QStringLiteral("Successfully recorded %1 online on cloud server. Older copies of this "
+                           "register kept on this computer could not be removed; they will not be sent.")
+                .arg(marks),
+            SnackBar::Kind::Warning);
+        break;
     case RegisterSaveOutcome::waiting:
         SnackBar::show(this,
                        QStringLiteral("The server could not be reached. The register of %1 is saved "

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/storage/database/SyncOutboxTable.h"
-#include "core/sync/QueuedRegister.h"
 #include "core/utils/UnsavedWork.h"
+#include "features/attendance/data/models/QueuedRegister.h"
 #include "features/attendance/services/AttendanceRegisterReads.h"
 #include "features/productivity/data/models/PrintingModels.h"
 

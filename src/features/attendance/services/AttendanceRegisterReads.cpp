@@ -89,7 +89,7 @@ QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
             [&selection](const StudentsTableData& row) { return row.tenantId != selection.school; });
     QList<AttendanceTableData> stored;
     if (auto* local = slIfRegistered<AttendanceLocalRepository>())
-        stored = co_await local->getAttendanceForDate(selection.date);
+        stored = co_await local->getAttendanceForDate(selection.date, selection.school);
     QList<StudentRemoteModel> students;
     students.reserve(rows.size());
     for (const StudentsTableData& row : rows)

@@ -44,18 +44,20 @@ QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QStr
 }
 
 // After the server recorded the register, every older copy still waiting here would take the day
-// back to older marks when sent: all go, and the rows kept here take the recorded marks.
-QCoro::Task<> retireOlderCopies(QList<AttendanceRowModel> rows, QDateTime date, QueuedRegister taken) {
+// back to older marks when sent: all are marked older and go, and the rows kept here take the
+// recorded marks. Answers whether they went.
+QCoro::Task<bool> retireOlderCopies(QList<AttendanceRowModel> rows, QDateTime date, QueuedRegister taken) {
     auto* local = slIfRegistered<AttendanceLocalRepository>();
     if (!local)
-        co_return;
+        co_return true;
     try {
         QList<AttendanceTableCompanion> recorded = AttendanceBulk::offlineRows(rows, date, taken.school);
-        co_await local->retireCopies(std::move(taken), std::move(recorded));
+        co_return co_await local->settleRecorded(std::move(taken), std::move(recorded));
     } catch (const std::exception& error) {
-        qCWarning(lcAttendanceSave) << "Older queued copies of a saved register could not be retired:"
-                                    << error.what();
+        qCWarning(lcAttendanceSave)
+            << "Older queued copies of a saved register could not be marked or retired:" << error.what();
     }
+    co_return false;
 }
 } // namespace
 
@@ -64,12 +66,13 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     const QString day = AttendanceBulk::dateKey(date);
     // One key per attempt. A copy queued after the attempt keeps its key, endpoint and body, so a
     // server that applied the attempt recognises the copy as its repeat.
-    const QString key = AttendanceBulk::offlineKey(day, QDateTime::currentMSecsSinceEpoch());
+    const QString key =
+        AttendanceBulk::offlineKey(day, AttendanceBulk::keyMoment(QDateTime::currentMSecsSinceEpoch()));
     RegisterQueueOptions queued;
     queued.taken = taken;
     // An older copy of this register on its way ends first, and none starts until this save has
     // ended: the server takes the two in the order they were saved.
-    QCoro::Task<SendTurns::Turn> waiting = SendTurns::shared().take(taken.reference());
+    QCoro::Task<SendTurns::Turn> waiting = SendTurns::shared().take(taken.sendTurn());
     SendTurns::Turn turn = co_await std::move(waiting);
     auto* remote = slIfRegistered<AttendanceRemoteRepository>();
     if (!remote) {
@@ -83,15 +86,19 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     std::exception_ptr failure;
     try {
         nlohmann::ordered_json records = AttendanceBulk::records(rows);
-        const bool recorded = co_await remote->markBulkAttendance(day, std::move(records), key);
+        std::optional<QString> school;
+        if (!taken.school.isEmpty())
+            school = taken.school;
+        const bool recorded =
+            co_await remote->markBulkAttendance(day, std::move(records), key, std::move(school));
         if (!recorded)
             throw UnusableWriteAnswer();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure) {
-        co_await retireOlderCopies(std::move(rows), std::move(date), std::move(taken));
-        co_return RegisterSaveOutcome::recorded;
+        const bool retired = co_await retireOlderCopies(std::move(rows), std::move(date), std::move(taken));
+        co_return retired ? RegisterSaveOutcome::recorded : RegisterSaveOutcome::recordedOlderCopiesKept;
     }
     const WriteFailure outcome = writeFailureOf(failure);
     if (outcome.result == WriteResult::refused)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/sync/QueuedRegister.h"
+#include "features/attendance/data/models/QueuedRegister.h"
 #include "features/attendance/domain/AttendanceRegister.h"
 
 #include <QCoro/QCoroTask>
@@ -9,14 +9,19 @@
 
 // What became of a save of the whole register.
 enum class RegisterSaveOutcome {
-    recorded,      // the server recorded it
+    recorded, // the server recorded it
+    // the server recorded it, but older copies of the register kept here could not be removed: they
+    // are marked as older and never sent
+    recordedOlderCopiesKept,
     waiting,       // the server could not be reached: stored here and queued, never sent
     inDoubt,       // sent without a usable answer: stored here and queued to replay that very request
     storedLocally, // no server repository: stored here, queued, and a pass started
 };
 
 // Saves the register `taken` (its school, class, section and day) with `rows`, through the server
-// when a server repository is registered. A refusal, or a failure that leaves nothing stored, throws
+// when a server repository is registered, under the register's own school: a school switched while
+// the save waited for its turn keeps the request from leaving, and the register waits here for its
+// school. A refusal, or a failure that leaves nothing stored, throws
 // with a message fit to show; the caller keeps the marks.
 QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QDateTime date,
                                               QueuedRegister taken);

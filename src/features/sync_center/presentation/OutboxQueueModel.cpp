@@ -1,10 +1,12 @@
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 
 #include "core/sync/OutboxSummary.h"
+#include "core/sync/OutboxTargets.h"
 #include "core/utils/DisplayText.h"
 
-OutboxQueueModel::OutboxQueueModel(QObject* parent)
-    : QAbstractListModel(parent) {}
+OutboxQueueModel::OutboxQueueModel(const OutboxTargets* targets, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_targets(targets) {}
 
 void OutboxQueueModel::setRows(QList<SyncOutboxTableData> rows) {
     beginResetModel();
@@ -52,7 +54,7 @@ QVariant OutboxQueueModel::data(const QModelIndex& index, int role) const {
     const SyncOutboxTableData& row = m_rows.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return OutboxSummary::of(row);
+        return m_targets ? OutboxSummary::of(*m_targets, row) : OutboxSummary::of(OutboxTargets(), row);
     case TagRole:
         return row.status.toUpper();
     case SubtitleRole:

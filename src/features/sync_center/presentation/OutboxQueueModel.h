@@ -6,6 +6,8 @@
 #include <QAbstractListModel>
 #include <QList>
 
+class OutboxTargets;
+
 // The outbox rows as the synchronisation centre lists them, oldest first. A row's text says what it
 // holds in the office's words (OutboxSummary); the request it makes comes below.
 class OutboxQueueModel final : public QAbstractListModel {
@@ -22,7 +24,8 @@ public:
         StatusRole,                 // the raw status
     };
 
-    explicit OutboxQueueModel(QObject* parent = nullptr);
+    // `targets` tell what each row holds; without them a row is named by its target and entity.
+    explicit OutboxQueueModel(const OutboxTargets* targets, QObject* parent = nullptr);
 
     void setRows(QList<SyncOutboxTableData> rows);
     const QList<SyncOutboxTableData>& rows() const { return m_rows; }
@@ -40,5 +43,6 @@ public:
     static QString statusIcon(const QString& status);
 
 private:
+    const OutboxTargets* m_targets;
     QList<SyncOutboxTableData> m_rows;
 };

@@ -189,7 +189,7 @@ void SyncCenterPage::build() {
     emptyLayout->addWidget(emptyTitle);
     emptyLayout->addWidget(emptyText);
     emptyLayout->addStretch(1);
-    m_model = new OutboxQueueModel(this);
+    m_model = new OutboxQueueModel(m_engine ? &m_engine->outboxTargets() : nullptr, this);
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("outboxList"));
     m_list->setModel(m_model);
@@ -262,14 +262,14 @@ QCoro::Task<> SyncCenterPage::sendAgain() {
 
 QCoro::Task<> SyncCenterPage::discard() {
     const std::optional<SyncOutboxTableData> row = chosenSetAsideRow();
-    if (!row || m_busy)
+    if (!row || m_busy || !m_engine)
         co_return;
     QPointer<SyncCenterPage> self(this);
     const ConfirmationDialog::Question question{
         .title = QStringLiteral("Discard this write?"),
         .text = QStringLiteral("It may or may not have reached the server. Discarded, it is never sent; "
                                "what it changed stays on this computer. It holds:\n\n") +
-                OutboxVerification::describe(*row),
+                OutboxVerification::describe(m_engine->outboxTargets(), *row),
         .noLabel = QStringLiteral("Keep"),
         .yesLabel = QStringLiteral("Discard"),
         .destructive = true};
@@ -278,7 +278,7 @@ QCoro::Task<> SyncCenterPage::discard() {
         co_return;
     bool discarded = false;
     try {
-        discarded = co_await OutboxVerification::discard(*m_database, row->id);
+        discarded = co_await OutboxVerification::discard(*m_database, m_engine->outboxTargets(), row->id);
     } catch (const std::exception& error) {
         qCWarning(lcSyncEngine) << "A set-aside row could not be discarded:" << error.what();
     }

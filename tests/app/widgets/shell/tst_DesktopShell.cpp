@@ -28,6 +28,7 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/FeatureOutboxTargets.h"
 #include "support/SessionFixture.h"
 #include "support/TestStore.h"
 #include "ui/theme/AppTheme.h"
@@ -64,7 +65,8 @@ struct SyncedShellFixture : ShellFixture {
     TestKeyStore keys;
     std::unique_ptr<AppDatabase> database = makeTestDatabase(keys, dir.path());
     ConflictResolver resolver;
-    PushWorker push{*database, client};
+    const OutboxTargets targets = featureOutboxTargets();
+    PushWorker push{*database, client, targets};
     PullWorker pull{*database, client, resolver};
     ReachableNetwork network;
     DeviceSecurityService device{client, storage, [](int) {}, dir.path() + QStringLiteral("/wipe")};

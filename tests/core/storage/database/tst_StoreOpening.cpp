@@ -29,7 +29,8 @@ const QStringList kAllTables = {"sync_outbox_table",         "students_table",
                                 "attendance_table",          "fee_receipts_table",
                                 "exam_marks_table",          "library_books_table",
                                 "library_circulation_table", "sync_watermarks_table",
-                                "sync_outbox_tenants_table", "sync_pull_progress_table"};
+                                "sync_outbox_tenants_table", "sync_pull_progress_table",
+                                "sync_outbox_recorded_table"};
 
 } // namespace
 
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(keys.writes, 1);
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 5);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 6);
         QCOMPARE(raw.queryText("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                                "'sqlite_autoindex%'"),
                  QString());
@@ -203,7 +204,7 @@ private Q_SLOTS:
 
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 5);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 6);
     }
 
     // A store written with the rollback journal by an earlier client is converted to the write-ahead
@@ -244,12 +245,12 @@ private Q_SLOTS:
             Connection raw = openRawStore(storePath(dir), keys.key);
             QVERIFY(!tableNames(raw).contains(
                 "library_books_table")); // the current version runs no table statement
-            raw.execute("PRAGMA user_version = 6;");
+            raw.execute("PRAGMA user_version = 7;");
         }
         awaitTask(makeTestDatabase(keys)->getAllStudents());
         Connection raw = openRawStore(storePath(dir), keys.key);
         QVERIFY(!tableNames(raw).contains("library_books_table"));
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 6); // a newer client's version is kept
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 7); // a newer client's version is kept
     }
 
     // A store its key cannot read would fail at every start: it is moved aside whole, under a time

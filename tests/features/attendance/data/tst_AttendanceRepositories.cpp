@@ -196,6 +196,15 @@ private Q_SLOTS:
                  std::string(R"({"student":"1","status":"ABSENT","remarks":""})"));
     }
 
+    // Two saves within one millisecond (two schools' registers saved back to back) never share a
+    // key, which the outbox takes only once.
+    void savesWithinOneMillisecondGetTheirOwnKeys() {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 first = AttendanceBulk::keyMoment(now);
+        QVERIFY(first >= now);
+        QCOMPARE(AttendanceBulk::keyMoment(now), first + 1);
+    }
+
     void theSameDayTwiceUpdatesRowsInPlace() {
         SyncFixture& f = fixture();
         AttendanceLocalRepository repository = local();

@@ -1,8 +1,8 @@
 #include "core/network/WriteInFlight.h"
 #include "core/sync/PushWorker.h"
-#include "core/sync/QueuedRegister.h"
 #include "core/utils/UnsavedWork.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/attendance/data/models/QueuedRegister.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/presentation/AttendancePage.h"
@@ -11,6 +11,7 @@
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/FeatureOutboxTargets.h"
 #include "support/JsonCompare.h"
 #include "support/RepaintRecorder.h"
 #include "support/SessionFixture.h"
@@ -876,7 +877,7 @@ private Q_SLOTS:
     }
 
     // Without backend repositories the register reads and writes the local store: the rows carry the
-    // signed-in school, and without one nothing is written.
+    // signed-in school, and without one no school's stored marks are shown and nothing is written.
     void theOfflinePath_data() {
         QTest::addColumn<bool>("signedIn");
         QTest::newRow("signed in") << true;
@@ -897,7 +898,7 @@ private Q_SLOTS:
             QStringLiteral("old"), QStringLiteral("t-42"), QStringLiteral("L2"), QDateTime::currentDateTime(),
             QStringLiteral("late"))));
         auto page = f.open();
-        QCOMPARE(statuses(*page), QStringLiteral("-l"));
+        QCOMPARE(statuses(*page), signedIn ? QStringLiteral("-l") : QStringLiteral("--"));
         QCOMPARE(page->registerModel()->rows()[0].admissionNumber, QStringLiteral("A-L1"));
         page->registerView()->focusRow(0);
         QTest::keyClick(page->registerView(), Qt::Key_P);
@@ -927,6 +928,44 @@ private Q_SLOTS:
             if (row.localId != QLatin1String("old"))
                 QCOMPARE(row.tenantId, QStringLiteral("t-42"));
         }
+    }
+
+    // Two schools whose students share ids: offline, the register shows and saves only the
+    // signed-in school's stored marks of the day, and leaves the other school's alone.
+    void offlineTheRegisterReadsOnlyItsSchoolsMarks() {
+        RegisterFixture f;
+        AppDatabase* database = &f.withStore();
+        for (const char* id : {"L1", "L2"}) {
+            StudentsTableCompanion student = sampleStudent(QString::fromLatin1(id));
+            student.className = QStringLiteral("Grade 10");
+            student.sectionName = QStringLiteral("A");
+            awaitTask(database->insert(student));
+        }
+        const QDateTime today = QDateTime::currentDateTime();
+        // Ours first: read without the school, the other school's later rows would win.
+        for (const auto& [localId, school, student, status] :
+             {std::tuple{"ours-1", "t-42", "L1", "present"}, std::tuple{"ours-2", "t-42", "L2", "late"},
+              std::tuple{"theirs-1", "t-7", "L1", "absent"}, std::tuple{"theirs-2", "t-7", "L2", "leave"}})
+            awaitTask(database->insert(AttendanceTableCompanion::insert(
+                QString::fromLatin1(localId), QString::fromLatin1(school), QString::fromLatin1(student),
+                today, QString::fromLatin1(status))));
+        auto page = f.open();
+        QCOMPARE(statuses(*page), QStringLiteral("pl"));
+
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(!saved.isEmpty() || saved.wait(5000));
+
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Saved 2 attendance marks locally. Queued for cloud sync."));
+        const Json records =
+            Json::parse(outboxOf(*database).constFirst().payloadJson.toStdString())["records"];
+        QCOMPARE(records[0]["status"], Json("PRESENT"));
+        QCOMPARE(records[1]["status"], Json("LATE"));
+        for (const auto& [localId, status] :
+             {std::pair{"theirs-1", "absent"}, std::pair{"theirs-2", "leave"}})
+            QCOMPARE(awaitTask(database->getAttendanceById(QString::fromLatin1(localId)))->status,
+                     QString::fromLatin1(status));
     }
 
     void thePrintRecord() {
@@ -1040,7 +1079,8 @@ private Q_SLOTS:
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         awaitTask(f.storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"),
                                            QStringLiteral("t-42")));
-        PushWorker push(store, f.client);
+        const OutboxTargets targets = featureOutboxTargets();
+        PushWorker push(store, f.client, targets);
         const PushResult pushed = awaitTask(push.processOutbox(false));
         QCOMPARE(pushed.delivered, 1);
         const auto sent = f.backend.requestsTo("POST", kSave); // where the attempt that never left went
@@ -1098,7 +1138,8 @@ private Q_SLOTS:
         f.backend.on("POST", kSave, FakeResponse::json(201, "{}"));
         awaitTask(f.storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"),
                                            QStringLiteral("t-42")));
-        PushWorker push(store, f.client);
+        const OutboxTargets targets = featureOutboxTargets();
+        PushWorker push(store, f.client, targets);
         QCOMPARE(awaitTask(push.processOutbox(true)).delivered, 1);
         const auto sent = f.backend.requestsTo("POST", kSave);
         QCOMPARE(sent.size(), 2);

@@ -3,11 +3,11 @@
 #include "core/sync/SendTurns.h"
 #include "core/sync/SyncRows.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
+#include "features/attendance/data/repositories/AttendanceOutbox.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/services/RegisterSave.h"
 #include "support/SyncFixture.h"
 
-#include <QSignalSpy>
 #include <QTest>
 #include <mutex>
 
@@ -56,18 +56,56 @@ struct RegisterServer {
     }
 };
 
-QList<AttendanceRowModel> registerMarking(const QString& firstStatus) {
-    return {{QStringLiteral("1"), QStringLiteral("ADM-1"), QStringLiteral("Asha Rao"), firstStatus, {}, {}},
-            {QStringLiteral("2"),
-             QStringLiteral("ADM-2"),
-             QStringLiteral("Ravi Das"),
-             AttendanceStatus::present,
-             {},
-             {}}};
+// A register of two students, the first marked `firstStatus`; Grade 9 A holds students 1 and 2.
+QList<AttendanceRowModel> registerMarking(const QString& firstStatus,
+                                          const QStringList& students = {QStringLiteral("1"),
+                                                                         QStringLiteral("2")}) {
+    return {
+        {students[0], QStringLiteral("ADM-") + students[0], QStringLiteral("Asha Rao"), firstStatus, {}, {}},
+        {students[1],
+         QStringLiteral("ADM-") + students[1],
+         QStringLiteral("Ravi Das"),
+         AttendanceStatus::present,
+         {},
+         {}}};
 }
 
 QueuedRegister grade9A(const QString& school = kSchool) {
     return {school, QStringLiteral("Grade 9"), QStringLiteral("A"), QStringLiteral("2026-03-15")};
+}
+
+// Another class of the same school and day, with students 3 and 4: its saves share the turn of
+// Grade 9 A but never retire its copies.
+QueuedRegister grade10B() {
+    return {kSchool, QStringLiteral("Grade 10"), QStringLiteral("B"), QStringLiteral("2026-03-15")};
+}
+const QStringList kGrade10B{QStringLiteral("3"), QStringLiteral("4")};
+
+// The requests whose body carries `status`.
+int requestsCarrying(const FakeBackend& backend, const char* status) {
+    int count = 0;
+    for (const RecordedRequest& request : backend.requests())
+        count += request.body.contains(status) ? 1 : 0;
+    return count;
+}
+
+// The requests sent under the idempotency key `key`.
+int requestsKeyed(const FakeBackend& backend, const QString& key) {
+    int count = 0;
+    for (const RecordedRequest& request : backend.requests())
+        count += request.header(QStringLiteral("Idempotency-Key")) == key ? 1 : 0;
+    return count;
+}
+
+// The schools the server's writes were sent under.
+QSet<QString> schoolsWritten(const FakeBackend& backend) {
+    QSet<QString> schools;
+    for (const RecordedRequest& request : backend.requests()) {
+        if (request.method == QLatin1String("POST"))
+            schools << request.header(QStringLiteral("X-Tenant-ID")) + QLatin1Char('|') +
+                           request.header(QStringLiteral("X-School-ID"));
+    }
+    return schools;
 }
 } // namespace
 
@@ -114,13 +152,33 @@ class RegisterSaveTest : public SyncFixtureTest {
         }
     }
 
+    void signIn(const QString& school) {
+        awaitTask(fixture().storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), school));
+    }
+
+    // Makes every removal of an outbox row fail, as a store that refuses a write would, until
+    // `refuse` is called with false.
+    void refuseOutboxRemovals(bool refuse) {
+        const QString sql =
+            refuse ? QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS keep_outbox_rows BEFORE DELETE ON "
+                                    "sync_outbox_table BEGIN SELECT RAISE(ABORT, 'disk refused "
+                                    "the write'); END;")
+                   : QStringLiteral("DROP TRIGGER IF EXISTS temp.keep_outbox_rows;");
+        awaitTask(fixture().database.transaction(
+            [&sql](DatabaseSession& session) { session.connection().execute(sql); }));
+    }
+
     qint64 pendingRows() {
         return awaitTask(fixture().database.select<AttendanceTableData>(Query{SyncRows::isPending(), {}, {}}))
             .size();
     }
 
 private Q_SLOTS:
-    void cleanup() { ServiceLocator::instance().reset(); }
+    void cleanup() {
+        ServiceLocator::instance().reset();
+        signIn(kSchool);
+        refuseOutboxRemovals(false);
+    }
 
     // A first save in doubt (its answer cut before the server applied it) and a later save the
     // server records: whatever passes follow, the day keeps the later marks and no copy waits.
@@ -171,20 +229,200 @@ private Q_SLOTS:
         const int gate = f.backend.hold([olderKey](const RecordedRequest& request) {
             return request.header(QStringLiteral("Idempotency-Key")) == olderKey;
         });
-        QSignalSpy waits(&SendTurns::shared(), &SendTurns::waiting);
 
         QCoro::Task<PushResult> pass = f.push.processOutbox(true);
         QTRY_COMPARE(f.backend.waitingAt(gate), 1);
         QCoro::Task<RegisterSaveOutcome> later =
             saveRegister(registerMarking(AttendanceStatus::late), kDay, grade9A());
-        // Racing, the later save would be applied while the older copy is held.
-        QTRY_VERIFY(!waits.isEmpty() || m_server->markOf(kSchool, "1") == QStringLiteral("LATE"));
+        // The later save is suspended in its turn, not merely told to wait, and none of its
+        // requests has left while the older copy is held.
+        QTRY_COMPARE(SendTurns::shared().waitingFor(grade9A().sendTurn()), 1);
+        QCOMPARE(f.backend.count("POST", kOnlineSave), 2); // the first attempt and the held copy
         f.backend.release(gate);
 
         QCOMPARE(awaitTask(std::move(pass)).delivered, 1);
         QCOMPARE(awaitTask(std::move(later)), RegisterSaveOutcome::recorded);
         QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        // The server took the older copy's replay before the later save.
+        QStringList keys;
+        for (const RecordedRequest& request : f.backend.requestsTo("POST", kOnlineSave))
+            keys << request.header(QStringLiteral("Idempotency-Key"));
+        QCOMPARE(keys.size(), 3);
+        QCOMPARE(keys[1], olderKey);
+        QVERIFY(keys[2] != olderKey);
         QVERIFY(f.outbox().isEmpty());
+    }
+
+    // A pass that waited for its turn while a save of the same register ran sends nothing that save
+    // retired meanwhile.
+    void aPassSendsNoCopyASaveRetiredWhileItWaited() {
+        SyncFixture& f = fixture();
+        serve(true);
+        m_server->cutBeforeApplying = 1;
+        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
+        const QString olderKey = f.outbox().constFirst().idempotencyKey;
+        const int gate =
+            f.backend.hold([](const RecordedRequest& request) { return request.body.contains("LATE"); });
+        QCoro::Task<RegisterSaveOutcome> later =
+            saveRegister(registerMarking(AttendanceStatus::late), kDay, grade9A());
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        QCoro::Task<PushResult> pass = f.push.processOutbox(true);
+        QTRY_COMPARE(SendTurns::shared().waitingFor(grade9A().sendTurn()), 1);
+        f.backend.release(gate);
+
+        QCOMPARE(awaitTask(std::move(later)), RegisterSaveOutcome::recorded);
+        QCOMPARE(awaitTask(std::move(pass)).delivered, 0);
+        QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        QVERIFY(f.outbox().isEmpty());
+    }
+
+    // A school switch that lands after a queued register's school was checked, while it waits for its
+    // turn, keeps it here: no write leaves under another school, and it goes once its school is
+    // signed in again.
+    void aSwitchWhileAQueuedRegisterWaitsHoldsIt() {
+        SyncFixture& f = fixture();
+        serve(true);
+        f.makeServerUnreachable();
+        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::waiting);
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        const int gate =
+            f.backend.hold([](const RecordedRequest& request) { return request.body.contains("LEAVE"); });
+        QCoro::Task<RegisterSaveOutcome> other =
+            saveRegister(registerMarking(AttendanceStatus::leave, kGrade10B), kDay, grade10B());
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        QCoro::Task<PushResult> pass = f.push.processOutbox(true);
+        QTRY_COMPARE(SendTurns::shared().waitingFor(grade9A().sendTurn()), 1);
+
+        signIn(QStringLiteral("school-1"));
+        f.backend.release(gate);
+
+        QCOMPARE(awaitTask(std::move(other)), RegisterSaveOutcome::recorded); // it left before the switch
+        QCOMPARE(awaitTask(std::move(pass)).held, 1);
+        QCOMPARE(requestsCarrying(f.backend, "ABSENT"), 0);
+        const SyncOutboxTableData held = f.outbox().constFirst();
+        QCOMPARE(held.status, OutboxStatus::queued);
+        QCOMPARE(held.retryCount, 0);
+        QVERIFY2(held.lastError.value_or(QString()).contains("another school"), qPrintable(*held.lastError));
+
+        signIn(kSchool);
+        QCOMPARE(awaitTask(f.push.processOutbox(true)).delivered, 1);
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("ABSENT"));
+        QCOMPARE(schoolsWritten(f.backend), QSet<QString>{QStringLiteral("school-9|school-9")});
+        QVERIFY(f.outbox().isEmpty());
+    }
+
+    // A save that waits for its turn while the school switches is not sent under the new school: it
+    // waits here for its own, and goes once that school is signed in again.
+    void aSwitchWhileASaveWaitsKeepsItForItsSchool() {
+        SyncFixture& f = fixture();
+        serve(true);
+        f.makeServerUnreachable();
+        QCOMPARE(
+            awaitTask(saveRegister(registerMarking(AttendanceStatus::leave, kGrade10B), kDay, grade10B())),
+            RegisterSaveOutcome::waiting);
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        const int gate =
+            f.backend.hold([](const RecordedRequest& request) { return request.body.contains("LEAVE"); });
+        QCoro::Task<PushResult> pass = f.push.processOutbox(true);
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        QCoro::Task<RegisterSaveOutcome> later =
+            saveRegister(registerMarking(AttendanceStatus::late), kDay, grade9A());
+        QTRY_COMPARE(SendTurns::shared().waitingFor(grade9A().sendTurn()), 1);
+
+        signIn(QStringLiteral("school-1"));
+        f.backend.release(gate);
+
+        QCOMPARE(awaitTask(std::move(pass)).delivered, 1); // it left before the switch
+        QCOMPARE(awaitTask(std::move(later)), RegisterSaveOutcome::waiting);
+        QCOMPARE(requestsCarrying(f.backend, "LATE"), 0);
+        QCOMPARE(awaitTask(f.push.processOutbox(true)).held, 1);
+
+        signIn(kSchool);
+        QCOMPARE(awaitTask(f.push.processOutbox(true)).delivered, 1);
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        QCOMPARE(schoolsWritten(f.backend), QSet<QString>{QStringLiteral("school-9|school-9")});
+        QVERIFY(f.outbox().isEmpty());
+    }
+
+    // The server recorded a save, but its older copy cannot be removed here: the save says so, and
+    // the copy is never sent, whatever passes follow; it goes once the store takes the removal.
+    void aCopyThatCannotBeRetiredIsNeverSent_data() {
+        QTest::addColumn<QString>("passes");
+        QTest::newRow("ordinary passes") << "OO";
+        QTest::newRow("reconnection and send again") << "RSO";
+    }
+    void aCopyThatCannotBeRetiredIsNeverSent() {
+        QFETCH(QString, passes);
+        SyncFixture& f = fixture();
+        serve(true);
+        m_server->cutBeforeApplying = 1;
+        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
+        const QString olderKey = f.outbox().constFirst().idempotencyKey;
+        refuseOutboxRemovals(true);
+
+        QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recordedOlderCopiesKept);
+        runPasses(passes);
+
+        QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        QCOMPARE(f.outbox().size(), 1);
+        refuseOutboxRemovals(false);
+        runPasses(QStringLiteral("O"));
+        QCOMPARE(requestsKeyed(f.backend, olderKey), 1);
+        QVERIFY(f.outbox().isEmpty());
+        QCOMPARE(pendingRows(), 0);
+    }
+
+    // A register queued by an earlier release names itself by its key and no school. Saved again and
+    // recorded, the register retires that copy too: the server keeps the later marks, and so do the
+    // rows kept here.
+    void anEarlierReleasesRegisterIsRetired_data() {
+        QTest::addColumn<bool>("laterReachesServer"); // false: queued while unreachable
+        QTest::addColumn<QString>("passes");
+        QTest::newRow("recorded online") << true << "OO";
+        QTest::newRow("queued, delivered on reconnection") << false << "RSO";
+    }
+    void anEarlierReleasesRegisterIsRetired() {
+        QFETCH(bool, laterReachesServer);
+        QFETCH(QString, passes);
+        SyncFixture& f = fixture();
+        serve(true);
+        for (const QString& student : {QStringLiteral("1"), QStringLiteral("2")}) {
+            auto row = AttendanceTableCompanion::insert(AttendanceOutbox::legacyRowId(student, "2026-03-15"),
+                                                        kSchool, student, kDay, AttendanceStatus::absent);
+            row.syncStatus = QStringLiteral("pending_insert");
+            awaitTask(f.database.insert(row));
+        }
+        const QString olderKey = QStringLiteral("att-bulk-2026-03-15-1773561600123");
+        const qint64 older =
+            f.queue(AttendanceOutbox::bulkTarget, QStringLiteral("/attendance/bulk/"),
+                    QStringLiteral(
+                        R"({"date":"2026-03-15","records":[{"student":"1","status":"ABSENT","remarks":""},)"
+                        R"({"student":"2","status":"ABSENT","remarks":""}]})"),
+                    olderKey, olderKey);
+
+        if (laterReachesServer) {
+            QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recorded);
+        } else {
+            // Its attempt went unanswered: a reconnection sets it aside.
+            SyncOutboxTableCompanion sentOnce;
+            sentOnce.retryCount = qint64{1};
+            awaitTask(f.database.updateOutboxRow(older, sentOnce));
+            f.makeServerUnreachable();
+            QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::waiting);
+            f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        }
+        runPasses(passes);
+
+        QCOMPARE(requestsKeyed(f.backend, olderKey), 0);
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        QVERIFY(f.outbox().isEmpty());
+        QCOMPARE(pendingRows(), 0);
+        const AttendanceTableData kept =
+            *awaitTask(f.database.getAttendanceById(AttendanceOutbox::legacyRowId("1", "2026-03-15")));
+        QCOMPARE(kept.status, AttendanceStatus::late);
     }
 
     // Two schools whose students share ids: each school's offline save keeps its own rows, and each

@@ -13,6 +13,7 @@
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/FeatureOutboxTargets.h"
 #include "support/RowTexts.h"
 #include "support/SignedInFixture.h"
 #include "support/StoreRows.h"
@@ -700,7 +701,8 @@ private Q_SLOTS:
         f.backend.on("POST", ExaminationService::bulkEndpoint, FakeResponse::json(201, "{}"));
         ReachableNetwork network;
         ConflictResolver resolver;
-        PushWorker push(*f.database, f.client);
+        const OutboxTargets targets = featureOutboxTargets();
+        PushWorker push(*f.database, f.client, targets);
         PullWorker pull(*f.database, f.client, resolver);
         QTemporaryDir wipe;
         DeviceSecurityService device(

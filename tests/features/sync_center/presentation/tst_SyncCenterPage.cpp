@@ -1,7 +1,7 @@
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
-#include "core/sync/QueuedRegister.h"
 #include "core/sync/SyncEngine.h"
+#include "features/attendance/data/models/QueuedRegister.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
 #include "support/SyncFixture.h"

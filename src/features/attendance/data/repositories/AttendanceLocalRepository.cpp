@@ -2,9 +2,11 @@
 
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
-#include "core/sync/AttendanceOutbox.h"
-#include "core/sync/OutboxLocalRows.h"
+#include "core/sync/OutboxCopies.h"
+#include "core/sync/SyncLogging.h"
 #include "core/sync/SyncRows.h"
+#include "features/attendance/data/repositories/AttendanceOutbox.h"
+#include "features/attendance/data/repositories/AttendanceOutboxTargets.h"
 
 namespace {
 // Queued writes of the register `reference` that were never sent: the only ones a later save may
@@ -12,7 +14,7 @@ namespace {
 // reached the server and stays.
 Query neverSentWritesOf(const QString& reference) {
     Query query;
-    query.where = col::eq(QStringLiteral("entity_name"), AttendanceLocalRepository::bulkTarget) &&
+    query.where = col::eq(QStringLiteral("entity_name"), AttendanceOutbox::bulkTarget) &&
                   col::eq(QStringLiteral("entity_local_id"), reference) &&
                   col::eq(QStringLiteral("status"), OutboxStatus::queued) &&
                   col::eq(QStringLiteral("retry_count"), qint64{0});
@@ -27,14 +29,28 @@ QList<SyncOutboxTableData> remove(DatabaseSession& session, const Query& which) 
     return rows;
 }
 
-// Each row under its school's own local id for the student and day.
-void assignRowIds(DatabaseSession& session, QList<AttendanceTableCompanion>& rows) {
-    for (AttendanceTableCompanion& row : rows) {
-        const QList<OutboxPayloads::RegisterLine> line{
-            {row.studentLocalId.value_or(QString()),
-             row.attendanceDate.value_or(QDateTime()).date().toString(QStringLiteral("yyyy-MM-dd"))}};
-        row.localId =
-            AttendanceOutbox::rowIdsOf(session, row.tenantId.value_or(QString()), line).constFirst();
+// The retirement of a recorded register's older copies, in its own savepoint: when it fails the
+// mark written before it stands.
+bool retireAndKeepRecorded(DatabaseSession& session, const QString& reference,
+                           QList<AttendanceTableCompanion>& recorded, const QDateTime& now) {
+    try {
+        session.transaction([&](DatabaseSession& inner) {
+            OutboxCopies::retireOlder(inner, attendanceRegisterTarget(), reference);
+            AttendanceOutbox::assignRowIds(inner, recorded);
+            for (const AttendanceTableCompanion& row : recorded) {
+                AttendanceTableCompanion change;
+                change.status = row.status;
+                change.remarks = row.remarks;
+                change.syncStatus = SyncRows::syncedStatus;
+                change.lastSyncedAt = std::optional<QDateTime>(now);
+                inner.update(change, col::eq(SyncRows::localIdColumn, *row.localId));
+            }
+        });
+        return true;
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncPush)
+            << "Older copies of a recorded register could not be removed; they are not sent:" << error.what();
+        return false;
     }
 }
 } // namespace
@@ -42,8 +58,16 @@ void assignRowIds(DatabaseSession& session, QList<AttendanceTableCompanion>& row
 AttendanceLocalRepository::AttendanceLocalRepository(AppDatabase& database)
     : m_database(database) {}
 
-QCoro::Task<QList<AttendanceTableData>> AttendanceLocalRepository::getAttendanceForDate(QDateTime date) {
-    return m_database.getAttendanceForDate(std::move(date));
+QCoro::Task<QList<AttendanceTableData>> AttendanceLocalRepository::getAttendanceForDate(QDateTime date,
+                                                                                        QString school) {
+    const QDate day = date.date();
+    const QString column = QStringLiteral("attendance_date");
+    Query query;
+    query.where = col::ge(column, QDateTime(day, QTime(0, 0, 0))) &&
+                  col::le(column, QDateTime(day, QTime(23, 59, 59))) &&
+                  col::eq(QStringLiteral("tenant_id"), school) &&
+                  col::eq(QStringLiteral("is_deleted"), false);
+    return m_database.select<AttendanceTableData>(query);
 }
 
 QCoro::Task<> AttendanceLocalRepository::recordBulkOfflineAttendance(QString idempotencyKey,
@@ -52,48 +76,48 @@ QCoro::Task<> AttendanceLocalRepository::recordBulkOfflineAttendance(QString ide
                                                                      RegisterQueueOptions options) {
     const QString reference = options.taken ? options.taken->reference() : idempotencyKey;
     SyncOutboxTableCompanion outbox = SyncOutboxTableCompanion::insert(
-        options.endpoint, reference, idempotencyKey, payloadJson, bulkTarget);
+        options.endpoint, reference, idempotencyKey, payloadJson, AttendanceOutbox::bulkTarget);
     if (options.doubt) {
         outbox.retryCount = qint64{1};
         outbox.lastError = std::optional<QString>(*options.doubt);
     }
-    const auto write = [&rows, &outbox, &options, &reference](DatabaseSession& session) {
+    // The write goes only to the school it was saved for.
+    QString school = options.taken ? options.taken->school : QString();
+    if (school.isEmpty() && !rows.isEmpty())
+        school = rows.constFirst().tenantId.value_or(QString());
+    const auto write = [&rows, &outbox, &options, &reference, &school](DatabaseSession& session) {
         const QList<SyncOutboxTableData> replaced =
             options.taken ? remove(session, neverSentWritesOf(reference)) : QList<SyncOutboxTableData>();
-        assignRowIds(session, rows);
+        AttendanceOutbox::assignRowIds(session, rows);
         for (const AttendanceTableCompanion& row : rows)
             session.insertOrUpdate(row);
         session.insert(outbox);
-        // A write that names no register still goes only to the school that saved it.
-        if (!options.taken && !rows.isEmpty())
-            OutboxTenants::record(session.connection(), *outbox.idempotencyKey,
-                                  rows.constFirst().tenantId.value_or(QString()));
+        if (!school.isEmpty())
+            OutboxTenants::record(session.connection(), *outbox.idempotencyKey, school);
         // Students the replaced register held and this one does not no longer wait to be sent.
         for (const SyncOutboxTableData& old : replaced) {
-            OutboxLocalRows::release(session, old);
+            AttendanceOutbox::settle(session, old, std::nullopt);
             OutboxTenants::forget(session.connection(), old.idempotencyKey);
         }
     };
     co_await m_database.transaction(write);
 }
 
-QCoro::Task<> AttendanceLocalRepository::retireCopies(QueuedRegister taken,
-                                                      QList<AttendanceTableCompanion> recorded) {
-    const QString reference = taken.reference();
+QCoro::Task<bool> AttendanceLocalRepository::settleRecorded(QueuedRegister taken,
+                                                            QList<AttendanceTableCompanion> recorded) {
     const QDateTime now = QDateTime::currentDateTime();
-    const auto retire = [&reference, &recorded, &now](DatabaseSession& session) {
-        AttendanceOutbox::retireCopiesBefore(session, reference, std::nullopt);
-        assignRowIds(session, recorded);
-        for (const AttendanceTableCompanion& row : recorded) {
-            AttendanceTableCompanion change;
-            change.status = row.status;
-            change.remarks = row.remarks;
-            change.syncStatus = SyncRows::syncedStatus;
-            change.lastSyncedAt = std::optional<QDateTime>(now);
-            session.update(change, col::eq(SyncRows::localIdColumn, *row.localId));
-        }
+    const auto settle = [&taken, &recorded, &now](DatabaseSession& session) {
+        QSet<QString> students;
+        for (const AttendanceTableCompanion& row : recorded)
+            students.insert(row.studentLocalId.value_or(QString()));
+        const QString reference = taken.reference();
+        AttendanceOutbox::adoptEarlierCopies(session, taken, students);
+        // Every copy queued so far is older: the save held the register's turn while it ran.
+        OutboxCopies::markRecorded(session, AttendanceOutbox::bulkTarget, reference,
+                                   OutboxCopies::lastQueuedId(session));
+        return retireAndKeepRecorded(session, reference, recorded, now);
     };
-    co_await m_database.transaction(retire);
+    co_return co_await m_database.transaction(settle);
 }
 
 std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> AttendanceLocalRepository::watchQueuedWrites() {

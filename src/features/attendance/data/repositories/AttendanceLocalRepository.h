@@ -2,7 +2,7 @@
 
 #include "core/storage/database/AttendanceTable.h"
 #include "core/storage/database/SyncOutboxTable.h"
-#include "core/sync/QueuedRegister.h"
+#include "features/attendance/data/models/QueuedRegister.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -31,27 +31,31 @@ struct RegisterQueueOptions {
 class AttendanceLocalRepository final {
 public:
     static inline const QString bulkEndpoint = RegisterQueueOptions().endpoint;
-    static inline const QString bulkTarget = QStringLiteral("AttendanceBulk");
 
     explicit AttendanceLocalRepository(AppDatabase& database);
 
-    // The marks of `date`'s local calendar day that are not deleted; errors of the store reach the
+    // `school`'s marks of `date`'s local calendar day that are not deleted: schools may share student
+    // ids, so another school's marks are never read as this one's. Errors of the store reach the
     // caller.
-    QCoro::Task<QList<AttendanceTableData>> getAttendanceForDate(QDateTime date);
+    QCoro::Task<QList<AttendanceTableData>> getAttendanceForDate(QDateTime date, QString school);
 
     // In one transaction: every row inserted or, where its local id exists, updated, each under the
     // local id of its school, student and day (AttendanceOutbox::rowIdsOf); then one queued
-    // "AttendanceBulk" write under `idempotencyKey` carrying `payloadJson`, in place of any never-sent
-    // write of the same register. Both or nothing: a failure (a key already queued among them)
-    // leaves the store unchanged and reaches the caller.
+    // "AttendanceBulk" write under `idempotencyKey` carrying `payloadJson`, with the school it goes
+    // to (the register's, else the rows'), in place of any never-sent write of the same register.
+    // Both or nothing: a failure (a key already queued among them) leaves the store unchanged and
+    // reaches the caller.
     QCoro::Task<> recordBulkOfflineAttendance(QString idempotencyKey, QList<AttendanceTableCompanion> rows,
                                               QString payloadJson, RegisterQueueOptions options = {});
 
     // After the server recorded a save of `taken`, every write of it still in the outbox is older
-    // and would take the day back to older marks: never sent, in doubt, set aside or refused, each is
-    // removed and its rows stop waiting to be sent. The rows stored here for the register's students
-    // then hold the `recorded` marks as synced; none is added.
-    QCoro::Task<> retireCopies(QueuedRegister taken, QList<AttendanceTableCompanion> recorded);
+    // and would take the day back to older marks, a register queued by an earlier client for the
+    // same school, day and students among them. The recording is marked first, so none of them is
+    // ever sent; then each (never sent, in doubt, set aside or refused) is removed, its rows stop
+    // waiting to be sent, and the rows stored here for the register's students hold the `recorded`
+    // marks as synced (none is added). Answers false when the copies could not be removed (the mark
+    // still keeps them from being sent); throws when not even the mark could be written.
+    QCoro::Task<bool> settleRecorded(QueuedRegister taken, QList<AttendanceTableCompanion> recorded);
 
     // Every queued write, watched: the register page tells from it whether its register waits here,
     // is in doubt or was set aside.

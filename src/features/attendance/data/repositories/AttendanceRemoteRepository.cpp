@@ -33,10 +33,15 @@ AttendanceRemoteRepository::fetchStudentAttendance(QString date) {
 }
 
 QCoro::Task<bool> AttendanceRemoteRepository::markBulkAttendance(QString date, Json records,
-                                                                 QString idempotencyKey) {
-    const std::optional<Json> body(AttendanceBulk::body(date, std::move(records)));
-    const ApiResponse response =
-        co_await m_client.post(bulkPath, body, {}, idempotencyKeyHeader(idempotencyKey));
+                                                                 QString idempotencyKey,
+                                                                 std::optional<QString> school) {
+    RequestOptions request;
+    request.method = QStringLiteral("POST");
+    request.path = bulkPath;
+    request.body = AttendanceBulk::body(date, std::move(records));
+    request.headers = idempotencyKeyHeader(idempotencyKey);
+    request.school = std::move(school);
+    const ApiResponse response = co_await m_client.request(std::move(request));
     if (response.statusCode != 200 && response.statusCode != 201)
         co_return false;
     co_return !ApiResponse::parseWireJson(response.body).is_discarded();

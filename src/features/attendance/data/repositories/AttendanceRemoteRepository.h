@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 class DioClient;
 
@@ -21,11 +22,13 @@ public:
 
     static inline const QString bulkPath = QStringLiteral("/attendance/students/bulk/");
 
-    // Sends {"date", "records"} to `bulkPath` under `idempotencyKey` (none: the client's fresh one);
-    // true for 200 and 201 with a readable (JSON) answer, false for another success status or an
-    // answer that cannot be read. Failures and error statuses reach the caller.
+    // Sends {"date", "records"} to `bulkPath` under `idempotencyKey` (none: the client's fresh one)
+    // and, when `school` is given, under that school, the one the register was saved for (a school
+    // switched meanwhile keeps it from leaving: SchoolMismatch); true for 200 and 201 with a readable
+    // (JSON) answer, false for another success status or an answer that cannot be read. Failures and
+    // error statuses reach the caller.
     QCoro::Task<bool> markBulkAttendance(QString date, nlohmann::ordered_json records,
-                                         QString idempotencyKey = {});
+                                         QString idempotencyKey = {}, std::optional<QString> school = {});
 
 private:
     DioClient& m_client;

@@ -1,4 +1,4 @@
-#include "core/sync/QueuedRegister.h"
+#include "features/attendance/data/models/QueuedRegister.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,4 +37,9 @@ std::optional<QueuedRegister> QueuedRegister::fromReference(const QString& refer
     if (!school || !className || !section || !date)
         return std::nullopt;
     return QueuedRegister{*school, *className, *section, *date};
+}
+
+QString QueuedRegister::sendTurnOf(const QString& school, const QString& date) {
+    // The day has a fixed length, so no school and day make another's turn.
+    return QStringLiteral("register ") + date + QLatin1Char(' ') + school;
 }

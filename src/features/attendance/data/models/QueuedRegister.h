@@ -17,5 +17,11 @@ struct QueuedRegister {
     // None for a reference that names no register (a key, as older clients stored there).
     static std::optional<QueuedRegister> fromReference(const QString& reference);
 
+    // The turn in which a save of the register and the replays of its queued copies are sent, one
+    // at a time: shared by the school's registers of the day, so a copy queued by an earlier client,
+    // which names neither class nor section, takes turns with them too.
+    QString sendTurn() const { return sendTurnOf(school, date); }
+    static QString sendTurnOf(const QString& school, const QString& date);
+
     bool operator==(const QueuedRegister&) const = default;
 };

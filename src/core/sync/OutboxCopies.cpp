@@ -1,0 +1,49 @@
+#include "core/sync/OutboxCopies.h"
+
+#include "core/storage/database/DatabaseSession.h"
+#include "core/storage/database/OutboxRecorded.h"
+#include "core/storage/database/OutboxTenants.h"
+#include "core/storage/database/SyncOutboxTable.h"
+#include "core/sync/OutboxTargets.h"
+
+namespace OutboxCopies {
+
+qint64 lastQueuedId(DatabaseSession& session) {
+    // The outbox's ids are never given twice, so the sequence holds the highest id ever given.
+    return session.connection().queryInt64(QStringLiteral(
+        "SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence WHERE name = 'sync_outbox_table';"));
+}
+
+void markRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through) {
+    OutboxRecorded::record(session.connection(), target, reference, through);
+}
+
+bool isSuperseded(DatabaseSession& session, const SyncOutboxTableData& row) {
+    const std::optional<qint64> through =
+        OutboxRecorded::read(session.connection(), row.targetEntity, row.entityLocalId);
+    return through && row.id <= *through;
+}
+
+int retireOlder(DatabaseSession& session, const OutboxTarget& target, const QString& reference) {
+    const std::optional<qint64> through = OutboxRecorded::read(session.connection(), target.name, reference);
+    if (!through)
+        return 0;
+    Query query;
+    query.where = col::eq(QStringLiteral("entity_name"), target.name) &&
+                  col::eq(QStringLiteral("entity_local_id"), reference) &&
+                  col::le(QStringLiteral("id"), *through);
+    const QList<SyncOutboxTableData> older = session.select<SyncOutboxTableData>(query);
+    for (const SyncOutboxTableData& copy : older)
+        session.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), copy.id));
+    // Released once all are gone, so no retired copy keeps another's rows waiting; the school recorded
+    // beside a copy names its rows until then.
+    for (const SyncOutboxTableData& copy : older) {
+        if (target.settle)
+            target.settle(session, copy, std::nullopt);
+        OutboxTenants::forget(session.connection(), copy.idempotencyKey);
+    }
+    OutboxRecorded::forget(session.connection(), target.name, reference);
+    return static_cast<int>(older.size());
+}
+
+} // namespace OutboxCopies

@@ -1,0 +1,11 @@
+#include "core/sync/OutboxTargets.h"
+
+void OutboxTargets::add(OutboxTarget target) {
+    const QString name = target.name;
+    m_targets.insert(name, std::move(target));
+}
+
+const OutboxTarget* OutboxTargets::find(const QString& name) const {
+    const auto target = m_targets.constFind(name);
+    return target == m_targets.constEnd() ? nullptr : &*target;
+}

@@ -1,0 +1,131 @@
+#include "features/examination/domain/services/ExamMarksOutbox.h"
+
+#include "core/storage/database/DatabaseSession.h"
+#include "core/storage/database/ExamMarksTable.h"
+#include "core/storage/database/SyncOutboxTable.h"
+#include "core/sync/OutboxPayloads.h"
+#include "core/sync/OutboxSummary.h"
+#include "core/sync/SyncRows.h"
+#include "core/utils/IsoDateTime.h"
+#include "core/utils/JsonReader.h"
+#include "features/examination/domain/services/ExaminationService.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+const QString kSingleExamMark = QStringLiteral("ExamMarks");
+
+// Students of `schedule` that a marks sheet other than `settled` still has to send. Saving a
+// sheet again updates its students' rows, so a later sheet may carry newer marks of the same rows.
+QSet<QString> sheetStudentsStillToSend(DatabaseSession& session, qint64 settled, const QString& schedule) {
+    Query query;
+    query.where = SyncRows::isOnItsWay() &&
+                  col::eq(QStringLiteral("entity_name"), ExaminationService::bulkTarget) &&
+                  col::ne(QStringLiteral("id"), settled);
+    QSet<QString> students;
+    for (const SyncOutboxTableData& other : session.select<SyncOutboxTableData>(query)) {
+        const Json payload = OutboxPayloads::parsed(other.payloadJson);
+        if (ExamMarksOutbox::scheduleOf(payload, other.entityLocalId) == schedule)
+            students.unite(ExamMarksOutbox::studentsOf(payload));
+    }
+    return students;
+}
+
+// A marks sheet: the rows of its schedule and students that were written by this save (same
+// updated_at second as the payload's timestamp, when it has one), except those a later queued
+// sheet still carries: marked synced, a pull would take their newer marks for delivered ones.
+void settleMarks(DatabaseSession& session, const SyncOutboxTableData& row,
+                 const std::optional<OutboxDelivery>& delivery) {
+    const Json payload = OutboxPayloads::parsed(row.payloadJson);
+    ExamMarksTableCompanion change;
+    change.syncStatus = SyncRows::syncedStatus;
+    if (delivery)
+        change.lastSyncedAt = std::optional<QDateTime>(delivery->at);
+    const auto marks = payload.is_object() ? payload.find("marks") : payload.end();
+    if (!payload.is_object() || marks == payload.end() || !marks->is_array()) {
+        // A single mark: the entity local id names the row.
+        session.update(change, col::eq(SyncRows::localIdColumn, row.entityLocalId) && SyncRows::isPending());
+        return;
+    }
+    const QString schedule = ExamMarksOutbox::scheduleOf(payload, row.entityLocalId);
+    QSet<QString> students = ExamMarksOutbox::studentsOf(payload);
+    students.subtract(sheetStudentsStillToSend(session, row.id, schedule));
+    if (students.isEmpty())
+        return;
+    Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&
+                 col::isInSet(QStringLiteral("student_local_id"), students) && SyncRows::isPending();
+    if (payload.contains("timestamp") && payload["timestamp"].is_string()) {
+        const QDateTime savedAt = parseIsoDateTime(JsonReader::textForm(payload["timestamp"]));
+        if (savedAt.isValid())
+            where = where && col::eq(QStringLiteral("updated_at"), savedAt);
+    }
+    session.update(change, where);
+}
+
+// A sheet queued by an earlier client without its school goes by the rows of its schedule and
+// students; one naming no student carries no school's records, and with nothing to tell its school
+// it would otherwise wait for ever.
+std::optional<QSet<QString>> sheetSchools(DatabaseSession& session, const SyncOutboxTableData& row) {
+    const Json payload = OutboxPayloads::parsed(row.payloadJson);
+    const QSet<QString> students = ExamMarksOutbox::studentsOf(payload);
+    if (students.isEmpty())
+        return std::nullopt;
+    Query query;
+    query.where = col::eq(QStringLiteral("exam_schedule_id"),
+                          ExamMarksOutbox::scheduleOf(payload, row.entityLocalId)) &&
+                  col::isInSet(QStringLiteral("student_local_id"), students);
+    QSet<QString> tenants;
+    session.selectColumns<ExamMarksTableData>(
+        {QStringLiteral("tenant_id")}, query,
+        [&tenants](const Statement& marks) { tenants.insert(marks.columnText(0)); });
+    return tenants;
+}
+
+// "Exam marks · Schedule sched-1 · 30 students".
+QString sheetSummary(const SyncOutboxTableData& row) {
+    const Json payload = OutboxPayloads::parsed(row.payloadJson);
+    QStringList parts{QStringLiteral("Exam marks")};
+    const QString schedule = ExamMarksOutbox::scheduleOf(payload, row.entityLocalId);
+    if (!schedule.isEmpty())
+        parts << QStringLiteral("Schedule ") + schedule;
+    if (const qsizetype students = ExamMarksOutbox::studentsOf(payload).size())
+        parts << OutboxSummary::studentCount(students);
+    return OutboxSummary::joined(parts);
+}
+} // namespace
+
+namespace ExamMarksOutbox {
+
+QSet<QString> studentsOf(const Json& payload) {
+    QSet<QString> students;
+    const auto marks = payload.is_object() ? payload.find("marks") : payload.end();
+    if (!payload.is_object() || marks == payload.end() || !marks->is_array())
+        return students;
+    for (const Json& mark : *marks) {
+        if (mark.is_object() && mark.contains("student_local_id") && !mark["student_local_id"].is_null())
+            students.insert(JsonReader::textForm(mark["student_local_id"]));
+    }
+    return students;
+}
+
+QString scheduleOf(const Json& payload, const QString& entityLocalId) {
+    if (payload.is_object() && payload.contains("exam_schedule_id") && !payload["exam_schedule_id"].is_null())
+        return JsonReader::textForm(payload["exam_schedule_id"]);
+    return entityLocalId;
+}
+
+} // namespace ExamMarksOutbox
+
+void addExaminationOutboxTargets(OutboxTargets& targets) {
+    OutboxTarget sheet;
+    sheet.name = ExaminationService::bulkTarget;
+    sheet.settle = settleMarks;
+    sheet.schoolsOfRows = sheetSchools;
+    sheet.summary = sheetSummary;
+    targets.add(std::move(sheet));
+
+    OutboxTarget single;
+    single.name = kSingleExamMark;
+    single.settle = settleMarks;
+    targets.add(std::move(single));
+}
