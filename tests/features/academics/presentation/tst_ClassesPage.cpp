@@ -7,8 +7,11 @@
 #include "features/academics/presentation/classes/ApprovalsHubTab.h"
 #include "features/academics/presentation/classes/ClassSyllabusTab.h"
 #include "features/academics/presentation/classes/ClassesSectionsTab.h"
+#include "features/academics/presentation/classes/RosterTableModel.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/SessionFixture.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/ProgressRing.h"
@@ -36,6 +39,7 @@ const QString kYears = kApi + "/academics/academic-years/";
 const QString kPending = kApi + "/academics/approvals/pending/";
 const QString kTeachers = kApi + "/teachers/";
 const QString kTerms = kApi + "/academics/terms/";
+const QString kStudents = kApi + "/students/";
 // The lists only some tabs show.
 const QStringList kTabLists = {kClassSubjects, kSubjects, kTeachers, kPending, kPeriods, kTerms};
 
@@ -58,6 +62,9 @@ struct PageFixture : SessionFixture {
                 [shared] { return std::make_unique<AcademicsRepository>(*shared); });
         locator.registerLazySingleton<BranchRemoteRepository>(
             [shared] { return std::make_unique<BranchRemoteRepository>(*shared); });
+        locator.registerLazySingleton<StudentRemoteRepository>(
+            [shared] { return std::make_unique<StudentRemoteRepository>(*shared); });
+        backend.on("GET", kStudents, FakeResponse::json(200, "[]"));
         backend.on(
             "GET", kApi + "/tenants/branches/",
             FakeResponse::json(200, R"([{"id": 1, "name": "Main Campus"}, {"id": "2", "name": "Harbor"},
@@ -97,7 +104,7 @@ struct PageFixture : SessionFixture {
 
     // Waits until the page's load and campus read have answered.
     void settle(ClassesPage& page) {
-        QTRY_VERIFY_WITH_TIMEOUT(!page.state().isLoading, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.reads().isLoading(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(page.campusBox()->count() > 1 || !page.campusBox()->isVisible(), 5000);
         QTest::qWait(20);
     }
@@ -108,7 +115,9 @@ struct PageFixture : SessionFixture {
     void openEveryTab(ClassesPage& page) {
         for (int tab = 0; tab < ClassesPage::kTabCount; ++tab)
             page.setInitialTab(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(page.state().terms.size() == 1 && page.state().teachers.size() == 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ClassesReader::listOf(page.reads().terms()).size() == 1 &&
+                                     ClassesReader::listOf(page.reads().teachers()).size() == 1,
+                                 5000);
         QTest::qWait(20);
     }
 };
@@ -131,21 +140,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("campusChooser");
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QString>("approvalsTab");
-        QTest::addColumn<bool>("badge");
         QTest::newRow("no user") << false << "" << false << "" << false << "Server Authoritative Structure"
-                                 << "Change Requests" << false;
+                                 << "Change Requests";
         QTest::newRow("teacher") << true << "teacher" << false << "" << false
                                  << "Server Authoritative Structure"
-                                 << "Change Requests" << false;
+                                 << "Change Requests";
         QTest::newRow("PrinCipal") << true << "PrinCipal" << false << "Request New Class" << false
                                    << "Branch Scoped Session"
-                                   << "Change Requests" << false;
+                                   << "Change Requests";
         QTest::newRow("school_admin")
             << true << "school_admin" << false << "Create Class" << true << "Server Authoritative Structure"
-            << "Approvals Hub (3)" << true;
+            << "Approvals Hub (3)";
         QTest::newRow("superuser, branch_admin")
             << true << "branch_admin" << true << "Request New Class" << true << "Branch Scoped Session"
-            << "Approvals Hub (3)" << true;
+            << "Approvals Hub (3)";
     }
     void rolesDecideWhatTheHeaderAndFiltersOffer() {
         QFETCH(bool, signedIn);
@@ -165,7 +173,8 @@ private Q_SLOTS:
         QVERIFY(page->statusChip()->isVisible());
         QVERIFY(!page->loadingIndicator()->isVisible());
         QTEST(page->tabs()->tabText(ClassesPage::ApprovalsTab), "approvalsTab");
-        QTEST(page->approvalsBadge()->isVisible(), "badge");
+        // One count per tab: the label carries it, and no badge repeats it.
+        QCOMPARE(page->tabs()->tabBar()->tabButton(ClassesPage::ApprovalsTab, QTabBar::RightSide), nullptr);
         // Only school administrators read the pending counts.
         QCOMPARE(f.reads(kSummary).size(), campusChooser ? 1 : 0);
         QCOMPARE(page->tabs()->tabText(ClassesPage::TermsTab),
@@ -215,10 +224,12 @@ private Q_SLOTS:
             QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), 5000);
         if (lists.contains(kClassSubjects)) {
             QCOMPARE(f.reads(kClassSubjects).constFirst().queryValue("academic_class"), QStringLiteral("c1"));
-            QTRY_COMPARE_WITH_TIMEOUT(page->state().classSubjectsClassId, QStringLiteral("c1"), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjectsClassId(), QStringLiteral("c1"), 5000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(page->state().periods.size(), tab == ClassesPage::PeriodsTab ? 2 : 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(page->state().terms.size(), tab == ClassesPage::TermsTab ? 1 : 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().periods()).size(),
+                                  tab == ClassesPage::PeriodsTab ? 2 : 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().terms()).size(),
+                                  tab == ClassesPage::TermsTab ? 1 : 0, 5000);
         QCOMPARE(f.reads(kClasses).size(), 1);
 
         page->setInitialTab(ClassesPage::ClassesTab);
@@ -238,7 +249,7 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open(ClassesPage::PeriodsTab);
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(page->state().terms.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().terms()).size(), 1, 5000);
         page->setInitialTab(ClassesPage::PeriodsTab);
         f.backend.clearRequests();
 
@@ -246,13 +257,13 @@ private Q_SLOTS:
             TenantModel(QStringLiteral("t-7"), QStringLiteral("Birch"), QStringLiteral("SCH-7"))};
         awaitTask(f.bloc().handle(schoolSwitch));
         f.settle(*page);
-        QCOMPARE(page->state().periods.size(), 2);
+        QCOMPARE(ClassesReader::listOf(page->reads().periods()).size(), 2);
         QCOMPARE(f.reads(kPeriods).size(), 1);
-        QVERIFY(page->state().terms.isEmpty());
+        QVERIFY(ClassesReader::listOf(page->reads().terms()).isEmpty());
         QVERIFY(f.reads(kTerms).isEmpty());
 
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(page->state().terms.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().terms()).size(), 1, 5000);
         QCOMPARE(f.reads(kTerms).size(), 1);
     }
 
@@ -278,7 +289,7 @@ private Q_SLOTS:
 
         QTest::keyClick(campus, Qt::Key_Home);
         f.settle(*page);
-        QCOMPARE(page->state().selectedBranchId, std::nullopt);
+        QCOMPARE(page->reads().branch(), std::nullopt);
         QCOMPARE(f.reads(kClasses).constLast().rawQuery, QString());
         QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("academic_class=c1"));
     }
@@ -317,33 +328,33 @@ private Q_SLOTS:
     void selectionSettlesAcrossReloads() {
         PageFixture f;
         auto page = f.open(ClassesPage::SyllabusTab);
-        QCOMPARE(page->state().currentClass.id, QStringLiteral("c1"));
-        QCOMPARE(page->state().currentSection.id, QStringLiteral("s1"));
+        QCOMPARE(page->currentClass().id, QStringLiteral("c1"));
+        QCOMPARE(page->currentSection().id, QStringLiteral("s1"));
         page->selectClass("c1", "s2");
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->state().currentSection.id, QStringLiteral("s2"));
+        QCOMPARE(page->currentSection().id, QStringLiteral("s2"));
 
         f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": "c2"}, {"id": "c3"}])"));
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->state().currentClass.id, QStringLiteral("c2"));
-        QVERIFY(ClassesPageState::isPlaceholder(page->state().currentSection));
+        QCOMPARE(page->currentClass().id, QStringLiteral("c2"));
+        QVERIFY(ClassesReader::isNoSection(page->currentSection()));
 
         f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));
         f.backend.clearRequests();
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->state().currentClass.name, QStringLiteral("No Class Selected"));
-        QVERIFY(ClassesPageState::isPlaceholder(page->state().currentSection));
+        QCOMPARE(page->currentClass().name, QStringLiteral("No Class Selected"));
+        QVERIFY(ClassesReader::isNoSection(page->currentSection()));
         // No class: no class-subject request for an empty class id (the one asked was for the class
         // chosen before the load).
         for (const RecordedRequest& read : f.reads(kClassSubjects))
             QCOMPARE(read.queryValue("academic_class"), QStringLiteral("c2"));
-        QVERIFY(page->state().classSubjects.isEmpty());
+        QVERIFY(ClassesReader::listOf(page->reads().classSubjects()).isEmpty());
     }
 
     void choosingAClassFetchesItsSubjectsLatestWins() {
         PageFixture f;
         auto page = f.open(ClassesPage::SyllabusTab);
-        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("c1"));
         f.backend.on("GET", kClassSubjects, [](const RecordedRequest& request) {
             const QString classId = request.queryValue("academic_class");
             FakeResponse response = FakeResponse::json(
@@ -353,15 +364,15 @@ private Q_SLOTS:
                 response.delay = 600ms;
             return response;
         });
-        QSignalSpy arrived(page.get(), &ClassesPage::classSubjectsLoaded);
         page->selectClass("c2");
-        QVERIFY(page->state().classSubjects.isEmpty()); // never the previous class's list under the new name
+        // Never the previous class's list under the new name.
+        QVERIFY(ClassesReader::listOf(page->reads().classSubjects()).isEmpty());
         page->selectClass("c1");
-        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 3000);
-        QTest::qWait(800);
-        QCOMPARE(arrived.size(), 1);
-        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
-        QCOMPARE(page->state().classSubjects.constFirst().id, QStringLiteral("cs-c1"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 3000);
+        QTest::qWait(800); // c2's answer comes meanwhile and lands nowhere
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("c1"));
+        QCOMPARE(ClassesReader::listOf(page->reads().classSubjects()).constFirst().id,
+                 QStringLiteral("cs-c1"));
     }
 
     void aSupersededLoadIsDropped() {
@@ -380,25 +391,29 @@ private Q_SLOTS:
         QVERIFY(page->loadingIndicator()->isVisible());
         page->chooseCampus(2);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 3000);
-        QCOMPARE(page->state().classes.constFirst().id, QStringLiteral("new"));
+        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("new"));
         QTest::qWait(900);
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(page->state().classes.constFirst().id, QStringLiteral("new"));
-        QVERIFY(!page->state().isLoading);
+        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("new"));
+        QVERIFY(!page->reads().isLoading());
     }
 
-    void aFailedReadKeepsItsListAndSaysSo() {
+    // A failed reload keeps its list's rows, marked not current, and says why there, once: no
+    // snack bar repeats it.
+    void aFailedReadKeepsItsListAndSaysSoOnce() {
         PageFixture f;
-        auto page = f.open();
-        f.openEveryTab(*page);
-        QCOMPARE(page->state().periods.size(), 2);
+        auto page = f.open(ClassesPage::PeriodsTab);
+        auto* periods = qobject_cast<AcademicListTab*>(page->tabContent(ClassesPage::PeriodsTab));
+        QTRY_COMPARE_WITH_TIMEOUT(periods->rows().rowCount(), 2, 5000);
         f.backend.on("GET", kPeriods, FakeResponse::json(500, R"({"detail": "down"})"));
-        f.backend.on("GET", kSubjects, FakeResponse::json(200, R"([{"id": "sub1"}, {"id": "sub2"}])"));
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->state().periods.size(), 2);
-        QCOMPARE(page->state().subjects.size(), 2);
-        QVERIFY(snackText(page.get()).startsWith(QStringLiteral("Failed to load periods from the server: ")));
-        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+        ListStateView* state = periods->listState();
+        QCOMPARE(state->state(), ListStateView::State::Failed);
+        QCOMPARE(periods->rows().rowCount(), 2);
+        QCOMPARE(state->shownPage(), state->rowsPage());
+        QVERIFY(state->staleNotice()->isVisible());
+        QVERIFY(!state->failureReason().isEmpty());
+        QCOMPARE(SnackBar::current(page.get()), nullptr);
         QVERIFY(!page->loadingIndicator()->isVisible());
     }
 
@@ -410,7 +425,7 @@ private Q_SLOTS:
         auto page = f.open();
         f.openEveryTab(*page);
         page->setInitialTab(ClassesPage::ClassesTab);
-        QCOMPARE(page->state().currentClass.id, QStringLiteral("c1"));
+        QCOMPARE(page->currentClass().id, QStringLiteral("c1"));
         f.backend.clearRequests();
         const int classesHeld =
             f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
@@ -424,8 +439,8 @@ private Q_SLOTS:
         f.backend.release(classesHeld);
         QVERIFY(finished.wait(5000));
         QCOMPARE(f.reads(kClassSubjects).size(), 1);
-        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
-        QCOMPARE(page->state().periods.size(), 2);
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("c1"));
+        QCOMPARE(ClassesReader::listOf(page->reads().periods()).size(), 2);
 
         f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": "c2", "name": "Grade 2"}])"));
         awaitTask(page->loadBackendData());
@@ -437,24 +452,34 @@ private Q_SLOTS:
                                  asked.at(2).queryValue("academic_class")};
         askedClasses.sort();
         QCOMPARE(askedClasses, (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
-        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c2"));
-        QCOMPARE(page->state().classSubjects.constFirst().id, QStringLiteral("cs-c2"));
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("c2"));
+        QCOMPARE(ClassesReader::listOf(page->reads().classSubjects()).constFirst().id,
+                 QStringLiteral("cs-c2"));
     }
 
-    // The message names what failed in the page's order, not in the order the answers came.
-    void failuresAreNamedInThePagesOrder() {
+    // The year picker and the status chip follow their reads: after a failed read the picker says
+    // it could not load the years and the chip says the structure could not be read; a good read
+    // puts the years and the usual chip back.
+    void pickerAndChipFollowTheirReads() {
         PageFixture f;
-        auto page = f.open(ClassesPage::CatalogTab);
-        FakeResponse slowFailure = FakeResponse::json(500, R"({"detail": "down"})");
-        slowFailure.delay = 300ms;
-        f.backend.on("GET", kSubjects, slowFailure);
         f.backend.on("GET", kYears, FakeResponse::json(500, R"({"detail": "down"})"));
+        f.backend.on("GET", kClasses, FakeResponse::json(500, R"({"detail": "down"})"));
+        auto page = std::make_unique<ClassesPage>(ClassesPage::ClassesTab, f.window.get());
+        page->resize(1024, 680);
+        page->show();
+        auto* years = static_cast<ChoiceBox*>(page->academicYearBox());
+        QTRY_COMPARE_WITH_TIMEOUT(years->shownText(), QStringLiteral("Could not load academic years"), 5000);
+        QVERIFY(!years->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(page->statusChip()->text(), QStringLiteral("Structure could not be read"),
+                                  5000);
+        QVERIFY(page->statusChip()->isVisible());
+        QVERIFY(!page->statusChip()->parentWidget()->toolTip().isEmpty());
+
+        f.backend.on("GET", kYears, FakeResponse::json(200, "[]"));
+        f.backend.on("GET", kClasses, FakeResponse::json(200, kTwoClasses));
         awaitTask(page->loadBackendData());
-        QVERIFY2(snackText(page.get())
-                     .startsWith(QStringLiteral("Failed to load subjects, academic years from the server: ")),
-                 qPrintable(snackText(page.get())));
-        QCOMPARE(page->state().subjects.size(), 1);
-        QCOMPARE(page->state().academicYears.size(), 2);
+        QCOMPARE(years->shownText(), QStringLiteral("No academic years"));
+        QCOMPARE(page->statusChip()->text(), QStringLiteral("Server Authoritative Structure"));
     }
 
     void everySignInLoadsAndTheHeaderLinksTheTimetable() {
@@ -500,38 +525,41 @@ private Q_SLOTS:
         auto page = std::make_unique<ClassesPage>(ClassesPage::ClassesTab, f.window.get());
         page->resize(1024, 680);
         page->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!page->state().isLoading, 5000);
         for (int tab = ClassesPage::kTabCount - 1; tab >= 0; --tab)
             page->setInitialTab(tab);
-        QTRY_COMPARE_WITH_TIMEOUT(page->listStatus(ClassesPage::TermsList).failure.isEmpty() ||
-                                      page->listStatus(ClassesPage::PendingApprovalsList).failure.isEmpty(),
-                                  false, 5000);
+        // Each list is waited for itself: under load the reads end in any order.
+        auto* sections = qobject_cast<ClassesSectionsTab*>(page->tabContent(ClassesPage::ClassesTab));
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classListState()->state(), ListStateView::State::Failed, 5000);
+        auto* hub = qobject_cast<ApprovalsHubTab*>(page->tabContent(ClassesPage::ApprovalsTab));
+        QTRY_COMPARE_WITH_TIMEOUT(hub->listState()->shownPage(), hub->listState()->failedPage(), 5000);
+        for (const int tab : {ClassesPage::CatalogTab, ClassesPage::PeriodsTab, ClassesPage::TermsTab}) {
+            auto* list = qobject_cast<AcademicListTab*>(page->tabContent(tab));
+            QTRY_VERIFY2_WITH_TIMEOUT(list->listState()->shownPage() == list->listState()->failedPage(),
+                                      qPrintable(page->tabLabel(tab)), 5000);
+            QVERIFY(!list->listState()->failedPage()->message().isEmpty());
+        }
+        auto* syllabus = qobject_cast<ClassSyllabusTab*>(page->tabContent(ClassesPage::SyllabusTab));
+        QTRY_COMPARE_WITH_TIMEOUT(syllabus->findChild<ListStateView*>()->state(),
+                                  ListStateView::State::Failed, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->reads().approvalsSummary()->failure().has_value(), 5000);
 
         QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (—)"));
-        QVERIFY(!page->approvalsBadge()->isVisible());
-        auto* sections = qobject_cast<ClassesSectionsTab*>(page->tabContent(ClassesPage::ClassesTab));
         QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("— registered"));
-        QCOMPARE(sections->classListState()->state(), ListStateView::State::Failed);
+        QCOMPARE(page->statusChip()->text(), QStringLiteral("Structure could not be read"));
         QStringList described;
         for (const QLabel* label : sections->summaryCard()->findChildren<QLabel*>()) {
             if (label->isVisibleTo(sections))
                 described << label->text();
         }
         QCOMPARE(described.join(QLatin1Char('|')), QStringLiteral("No Class Selected"));
-
-        auto* hub = qobject_cast<ApprovalsHubTab*>(page->tabContent(ClassesPage::ApprovalsTab));
+        // No class is chosen: no roster is read, so no student of the school is listed for none.
+        QCOMPARE(sections->rosterView(), ClassesSectionsTab::RosterView::Idle);
+        QVERIFY(!sections->rosterState()->loadingPage()->isVisible());
+        QCOMPARE(sections->rosterModel().studentCount(), 0);
+        QVERIFY(f.reads(kStudents).isEmpty());
         QVERIFY(!hub->showsResolved());
-        QCOMPARE(hub->listState()->shownPage(), hub->listState()->failedPage());
         for (const ApprovalFilterChip* chip : hub->chips())
             QCOMPARE(chip->count(), std::nullopt);
-        for (const int tab : {ClassesPage::CatalogTab, ClassesPage::PeriodsTab, ClassesPage::TermsTab}) {
-            auto* list = qobject_cast<AcademicListTab*>(page->tabContent(tab));
-            QVERIFY2(list->listState()->shownPage() == list->listState()->failedPage(),
-                     qPrintable(page->tabLabel(tab)));
-            QVERIFY(!list->listState()->failedPage()->message().isEmpty());
-        }
-        auto* syllabus = qobject_cast<ClassSyllabusTab*>(page->tabContent(ClassesPage::SyllabusTab));
-        QCOMPARE(syllabus->findChild<ListStateView*>()->state(), ListStateView::State::Failed);
 
         // The server answers again: Retry reads, and the counts and rows are the server's.
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
@@ -543,11 +571,14 @@ private Q_SLOTS:
         page->setInitialTab(ClassesPage::ApprovalsTab);
         QTest::mouseClick(hub->listState()->failedPage()->retryButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(hub->rows().rowCount(), 1, 5000);
-        QTRY_VERIFY(!page->state().isLoading);
+        QTRY_VERIFY(!page->reads().isLoading());
         QCOMPARE(hub->listState()->shownPage(), hub->listState()->rowsPage());
         QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (1)"));
         QCOMPARE(hub->chips().at(1)->count(), std::optional<int>(1));
         QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("2 registered"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.reads(kStudents).size(), 1, 5000);
+        QCOMPARE(f.reads(kStudents).constFirst().queryValue("academic_class"), QStringLiteral("c1"));
+        QCOMPARE(f.reads(kStudents).constFirst().queryValue("section"), QStringLiteral("s1"));
 
         fail();
         awaitTask(page->loadBackendData());
@@ -564,8 +595,8 @@ private Q_SLOTS:
         PageFixture f(sessionFor(QStringLiteral("school_admin")), false);
         auto page = f.open();
         QVERIFY(f.reads(kClasses).isEmpty());
-        QVERIFY(!page->state().isLoading);
-        QCOMPARE(page->state().currentClass.name, QStringLiteral("No Class Selected"));
+        QVERIFY(!page->reads().isLoading());
+        QCOMPARE(page->currentClass().name, QStringLiteral("No Class Selected"));
         auto* content = new QLabel(QStringLiteral("syllabus"));
         page->setTabContent(ClassesPage::SyllabusTab, content);
         QCOMPARE(page->tabContent(ClassesPage::SyllabusTab), content);

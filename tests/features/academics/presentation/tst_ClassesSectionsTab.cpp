@@ -7,6 +7,7 @@
 #include "features/academics/presentation/classes/ClassesSectionsTab.h"
 #include "features/academics/presentation/classes/RejectReasonDialog.h"
 #include "features/academics/presentation/classes/RosterTableModel.h"
+#include "features/academics/presentation/classes/RosterTableView.h"
 #include "features/academics/presentation/classes/SectionDialog.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -112,7 +113,7 @@ struct TabFixture : SessionFixture {
         page->resize(1240, 760);
         page->show();
         [[maybe_unused]] const bool settled = QTest::qWaitFor(
-            [&page, this] { return !page->state().isLoading && !page->campusBranches().isEmpty(); }, 5000);
+            [&page, this] { return !page->reads().isLoading() && !page->campusBranches().isEmpty(); }, 5000);
         QTest::qWait(50);
         return page;
     }
@@ -244,7 +245,7 @@ private Q_SLOTS:
         tab->openCreateSectionDialog();
         tab->openChangeRequestDialog(QStringLiteral("c1"));
         tab->approveClass(QStringLiteral("c2"));
-        emit page->createClassRequested();
+        page->openCreateClassDialog();
         QTest::qWait(50);
         QCOMPARE(f.dialog<SectionDialog>() != nullptr, newSection);
         QCOMPARE(f.dialog<ClassChangeRequestDialog>() != nullptr, !onApproved.isEmpty());
@@ -489,7 +490,7 @@ private Q_SLOTS:
         QLineEdit* typed = nullptr;
         switch (kind) {
         case DialogKind::Class: {
-            tab->openCreateClassDialog();
+            page->openCreateClassDialog();
             auto* form = f.dialog<ClassDialog>();
             QVERIFY(form);
             form->codeField()->setText(QStringLiteral("G12"));
@@ -734,7 +735,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("stopped");
         QTest::addColumn<RosterFailure>("when");
         QTest::newRow("500, first read") << false << RosterFailure::FirstRead;
-        QTest::newRow("server stopped, first read") << true << RosterFailure::FirstRead;
+        // A stopped server fails the classes first, and with no section chosen nobody reads a roster
+        // (the classes page test holds that): the stopped server meets the first read of a section
+        // chosen afterwards.
+        QTest::newRow("server stopped, another section") << true << RosterFailure::OtherSection;
         QTest::newRow("500, reload after a good read") << false << RosterFailure::Reload;
         QTest::newRow("server stopped, reload after a good read") << true << RosterFailure::Reload;
         QTest::newRow("500, another section") << false << RosterFailure::OtherSection;

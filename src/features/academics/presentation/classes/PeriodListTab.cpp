@@ -11,7 +11,7 @@ const QColor kInstructionalBlue = QColor::fromRgba(0xFF0F62FE);
 
 PeriodListTab::PeriodListTab(ClassesPage* page)
     : AcademicListTab(
-          page, ClassesPage::PeriodsList,
+          page,
           {QStringLiteral("Daily Bell Schedule & Periods"),
            QStringLiteral("Configure school day instructional periods, assemblies, and break intervals."),
            QStringLiteral("New Period"), QStringLiteral("schedule"), QStringLiteral("No periods defined yet"),
@@ -23,12 +23,13 @@ PeriodListTab::PeriodListTab(ClassesPage* page)
            QStringLiteral("Failed to delete period"), QStringLiteral("Period deleted.")},
           true) {
     setObjectName(QStringLiteral("PeriodListTab"));
+    follow(page->reads().periods());
     refresh();
 }
 
 QList<AcademicRowsModel::Row> PeriodListTab::buildRows() const {
     QList<AcademicRowsModel::Row> rows;
-    for (const PeriodModel& period : page()->state().periods) {
+    for (const PeriodModel& period : ClassesReader::listOf(page()->reads().periods())) {
         AcademicRowsModel::Row row;
         row.id = period.id;
         row.avatarText = QStringLiteral("#") + QString::number(period.sequence);

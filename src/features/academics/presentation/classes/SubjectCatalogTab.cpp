@@ -23,7 +23,7 @@ constexpr int kCompactSearchWidth = 180;
 
 SubjectCatalogTab::SubjectCatalogTab(ClassesPage* page)
     : AcademicListTab(
-          page, ClassesPage::SubjectsList,
+          page,
           {QStringLiteral("Curriculum Subjects Catalog"),
            QStringLiteral("Manage institutional course offerings and subject classifications."),
            QStringLiteral("New Subject"), QStringLiteral("menu_book"),
@@ -55,6 +55,7 @@ SubjectCatalogTab::SubjectCatalogTab(ClassesPage* page)
             [this, page](int index) { page->setSubjectTypeFilter(m_type->itemData(index).toString()); });
     connect(page, &ClassesPage::stateChanged, this, &SubjectCatalogTab::syncFilters);
     syncFilters();
+    follow(page->reads().subjects());
     refresh();
 }
 
@@ -85,7 +86,8 @@ QList<AcademicRowsModel::Row> SubjectCatalogTab::buildRows() const {
     const ClassesPageState& state = page()->state();
     QList<AcademicRowsModel::Row> rows;
     for (const SubjectModel& subject :
-         subjectcatalog::filter(state.subjects, state.subjectSearchQuery, state.subjectTypeFilter)) {
+         subjectcatalog::filter(ClassesReader::listOf(page()->reads().subjects()), state.subjectSearchQuery,
+                                state.subjectTypeFilter)) {
         AcademicRowsModel::Row row;
         row.id = subject.id;
         row.avatarText = subject.code.left(2);

@@ -13,7 +13,7 @@ QString dateOrTbd(const std::optional<QString>& date) {
 
 TermListTab::TermListTab(ClassesPage* page)
     : AcademicListTab(
-          page, ClassesPage::TermsList,
+          page,
           {QStringLiteral("Academic Terms & Semesters"),
            QStringLiteral("Configure grading cycles, term sequences, and active operational terms."),
            QStringLiteral("New Academic Term"), QStringLiteral("event_note"),
@@ -25,12 +25,13 @@ TermListTab::TermListTab(ClassesPage* page)
            QStringLiteral("Failed to delete academic term"), QStringLiteral("Academic term deleted.")},
           true) {
     setObjectName(QStringLiteral("TermsTab"));
+    follow(page->reads().terms());
     refresh();
 }
 
 QList<AcademicRowsModel::Row> TermListTab::buildRows() const {
     QList<AcademicRowsModel::Row> rows;
-    for (const AcademicTermModel& term : page()->state().terms) {
+    for (const AcademicTermModel& term : ClassesReader::listOf(page()->reads().terms())) {
         AcademicRowsModel::Row row;
         row.id = term.id;
         row.avatarText = QStringLiteral("#") + QString::number(term.sequence);
