@@ -1,6 +1,5 @@
 #include "ui/widgets/LiveListDialog.h"
 
-#include "core/network/FailureMessage.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
@@ -50,6 +49,10 @@ LiveListDialog::LiveListDialog(const Texts& texts, QSize size, QAbstractItemMode
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_state = new ListStateView(m_table, m_emptyPage, {texts.failedTitle}, sheet);
+    m_rows = new ReadState<int>(this);
+    m_state->follow(
+        m_rows, [this] { return m_rows->value() ? *m_rows->value() : 0; },
+        [this] { return m_model->rowCount(); });
     m_state->setContentsMargins(kMargin, 8, kMargin, 0);
     connect(m_state, &ListStateView::retryRequested, this, [this] { refresh(); });
     column->addWidget(m_state, 1);
@@ -78,36 +81,34 @@ QWidget* LiveListDialog::loadingPage() const {
 }
 
 QCoro::Task<> LiveListDialog::refresh() {
-    if (m_loading)
+    if (m_rows->isReading())
         co_return;
     QPointer<LiveListDialog> self(this);
-    m_loading = true;
+    const qint64 ticket = m_rows->begin();
     m_header->setBusy(true);
-    m_state->beginRead();
-    std::optional<QString> failure;
+    std::optional<ReadFailure> failure;
     try {
         co_await fetchRows();
     } catch (const std::exception& error) {
         qCWarning(lcPlatformDialogs) << windowTitle() << "could not be loaded:" << error.what();
-        failure = failureMessage(error);
+        failure = ReadFailure::of(error);
     } catch (...) {
         qCWarning(lcPlatformDialogs) << windowTitle() << "could not be loaded";
-        failure = failureMessage(std::current_exception());
+        failure = ReadFailure::of(std::current_exception());
     }
     if (!self)
         co_return;
-    m_loading = false;
     m_header->setBusy(false);
     if (failure)
-        m_state->showFailure(*failure);
+        m_rows->fail(ticket, *failure);
     else
-        m_state->showRows(m_model->rowCount());
+        m_rows->succeed(ticket, m_model->rowCount());
     emit loadFinished();
 }
 
 void LiveListDialog::render() {
     if (m_model->rowCount() > 0)
-        m_state->showRows(m_model->rowCount());
+        m_rows->succeed(m_rows->begin(), m_model->rowCount());
 }
 
 } // namespace dialogchrome

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadState.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
@@ -35,7 +36,7 @@ public:
         QString failedTitle = QStringLiteral("Could not load the list");
     };
 
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_rows->isReading(); }
     QTableView* table() const { return m_table; }
     DialogHeader* header() const { return m_header; }
     QWidget* currentPage() const;
@@ -65,7 +66,8 @@ private:
     ListStateView* m_state = nullptr;
     QWidget* m_emptyPage = nullptr;
     QTableView* m_table = nullptr;
-    bool m_loading = false;
+    // The rows live in the model; the read keeps how many its last good answer gave.
+    ReadState<int>* m_rows = nullptr;
 };
 
 } // namespace dialogchrome

@@ -5,6 +5,8 @@
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/TestStore.h"
+#include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -217,14 +219,15 @@ private Q_SLOTS:
         QVERIFY(!dialog->isLoading());
     }
 
-    void aFailedSearchShowsItsErrorInRed() {
+    void aFailedSearchSaysSoAndCountsNothing() {
         SearchFixture f(false);
         auto dialog = f.open();
         SearchFixture::type(*dialog, QStringLiteral("x"));
         QVERIFY(!dialog->isLoading());
-        QCOMPARE(dialog->currentBody(), dialog->errorLabel());
-        QVERIFY(dialog->errorLabel()->text().startsWith(QStringLiteral("The search failed: ")));
-        QCOMPARE(dialog->errorLabel()->property("role").toString(), QStringLiteral("error"));
+        QCOMPARE(dialog->currentBody(), dialog->listState()->failedPage());
+        QCOMPARE(dialog->listState()->failedPage()->title(), QStringLiteral("The search failed"));
+        QVERIFY(!dialog->listState()->failedPage()->message().isEmpty());
+        QCOMPARE(dialog->countText(), QStringLiteral("— results")); // no count was read
     }
 
     void escCloses() {

@@ -3,7 +3,6 @@
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/navigation/Navigation.h"
-#include "core/network/FailureMessage.h"
 #include "core/utils/Debouncer.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/GlobalSearchHitList.h"
@@ -11,7 +10,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/ListStateView.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -21,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,6 +68,13 @@ QLabel* keyHint(const QString& text, QWidget* parent) {
     label->setProperty("role", "muted");
     return label;
 }
+QCoro::Task<QList<GlobalSearchResult>> searchFor(GlobalSearchCoordinator* coordinator,
+                                                 std::optional<SearchCategory> category, QString text) {
+    if (!coordinator)
+        throw StateError(QStringLiteral("the record search is not available."));
+    co_return co_await coordinator->search(category, text);
+}
+
 } // namespace
 
 QCoro::Task<> GlobalSearchDialog::show(QWidget* context) {
@@ -91,6 +96,7 @@ GlobalSearchDialog::GlobalSearchDialog(QWidget* context, std::chrono::millisecon
     if (locator.isRegistered<GlobalSearchCoordinator>())
         m_coordinator = &locator.get<GlobalSearchCoordinator>();
     m_debouncer = new Debouncer(pause, this);
+    m_search = new ReadState<QList<GlobalSearchResult>>(this);
     panelLayout()->setSpacing(12);
     panelLayout()->addWidget(buildSearchRow());
     panelLayout()->addWidget(buildChips());
@@ -99,10 +105,8 @@ GlobalSearchDialog::GlobalSearchDialog(QWidget* context, std::chrono::millisecon
     setPanelHeight(kPanelHeight);
     setTopAnchor(kTopAnchor);
     auto* school = activeSchoolScope(this);
-    school->track(m_searches);
+    school->track(m_search);
     connect(school, &SchoolScope::cleared, this, [this] {
-        m_loading = false;
-        m_failure.reset();
         m_hits->setHits({});
         render();
     });
@@ -173,21 +177,13 @@ QWidget* GlobalSearchDialog::buildChips() {
 }
 
 QWidget* GlobalSearchDialog::buildBody() {
-    m_body = new QStackedWidget(panel());
-    m_loadingBody = new QWidget(m_body);
-    auto* loading = new QVBoxLayout(m_loadingBody);
-    loading->addWidget(new ProgressRing(32, AppTheme::current().primary, m_loadingBody), 0, Qt::AlignCenter);
-    m_noMatchBody = messageBody(QStringLiteral("search_off"), {QString()}, m_body, &m_noMatch);
+    m_noMatchBody = messageBody(QStringLiteral("search_off"), {QString()}, panel(), &m_noMatch);
     m_help = messageBody(QStringLiteral("search"),
                          {QStringLiteral("Type a student roll #, staff name, class, or invoice ID"),
                           QStringLiteral("Navigate using Arrow Keys and press Enter to open record")},
-                         m_body);
-    m_error = new QLabel(m_body);
-    m_error->setProperty("role", "error");
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
+                         panel());
     m_hits = new GlobalSearchHitModel(this);
-    m_list = new QListView(m_body);
+    m_list = new QListView(panel());
     m_list->setObjectName(QStringLiteral("globalSearchHits"));
     m_list->setModel(m_hits);
     m_list->setItemDelegate(new GlobalSearchHitDelegate(m_list));
@@ -196,9 +192,11 @@ QWidget* GlobalSearchDialog::buildBody() {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex& index) { choose(index.row()); });
-    for (QWidget* body : {m_loadingBody, m_noMatchBody, m_help, static_cast<QWidget*>(m_error),
-                          static_cast<QWidget*>(m_list)})
-        m_body->addWidget(body);
+    // Idle while the text is blank: the help lines.
+    m_body = new ListStateView(m_list, m_noMatchBody, {QStringLiteral("The search failed")}, panel());
+    m_body->setIdlePage(m_help);
+    m_body->follow(m_search, [this] { return m_hits->rowCount(); });
+    connect(m_body, &ListStateView::retryRequested, this, &GlobalSearchDialog::searchNow);
     return m_body;
 }
 
@@ -235,36 +233,22 @@ void GlobalSearchDialog::setFilter(std::optional<SearchCategory> category) {
 
 QCoro::Task<> GlobalSearchDialog::searchNow() {
     QPointer<GlobalSearchDialog> self(this);
-    const qint64 ticket = m_searches.next();
     const QString text = m_field->text();
-    m_failure.reset();
     if (text.trimmed().isEmpty()) {
-        m_loading = false;
+        m_search->forget();
         m_hits->setHits({});
         render();
         emit searchFinished();
         co_return;
     }
-    m_loading = true;
     render();
-    QList<GlobalSearchResult> hits;
-    std::optional<QString> failure;
-    try {
-        if (!m_coordinator)
-            throw StateError(QStringLiteral("the record search is not available."));
-        const std::optional<SearchCategory> category = m_filter;
-        hits = co_await m_coordinator->search(category, text);
-    } catch (const std::exception& error) {
-        failure = failureMessage(error);
-    }
-    if (!self || isFinished() || !m_searches.isLatest(ticket))
+    QCoro::Task<bool> searching = m_search->read([coordinator = m_coordinator, category = m_filter, text] {
+        return searchFor(coordinator, category, text);
+    });
+    const bool landed = co_await std::move(searching);
+    if (!self || isFinished() || !landed)
         co_return;
-    m_loading = false;
-    if (failure) {
-        m_failure = QStringLiteral("The search failed: ") + *failure;
-        hits.clear();
-    }
-    m_hits->setHits(std::move(hits));
+    m_hits->setHits(m_search->isCurrent() ? *m_search->value() : QList<GlobalSearchResult>());
     render();
     emit searchFinished();
 }
@@ -296,7 +280,8 @@ void GlobalSearchDialog::choose(int row) {
 }
 
 QWidget* GlobalSearchDialog::currentBody() const {
-    return m_body->currentWidget();
+    QWidget* shown = m_body->shownPage();
+    return shown == m_body->rowsPage() ? m_list : shown;
 }
 
 QString GlobalSearchDialog::countText() const {
@@ -305,24 +290,15 @@ QString GlobalSearchDialog::countText() const {
 
 void GlobalSearchDialog::render() {
     const QString text = m_field->text();
-    const bool blank = text.trimmed().isEmpty();
     m_clear->setVisible(!text.isEmpty());
     m_escBadge->setVisible(text.isEmpty());
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setChecked(chipList().at(i).category == m_filter);
     m_noMatch->setText(QStringLiteral("No matching records found for \"") + text + QLatin1Char('"'));
-    if (m_loading)
-        m_body->setCurrentWidget(m_loadingBody);
-    else if (m_failure) {
-        m_error->setText(*m_failure);
-        m_body->setCurrentWidget(m_error);
-    } else if (m_hits->rowCount() > 0)
-        m_body->setCurrentWidget(m_list);
-    else if (!blank)
-        m_body->setCurrentWidget(m_noMatchBody);
-    else
-        m_body->setCurrentWidget(m_help);
-    const int count = m_hits->rowCount();
-    m_count->setText(QString::number(count) + QStringLiteral(" result") +
+    m_body->refresh();
+    // A blank field asks nothing, so it has no hits; a search that failed has no count.
+    const std::optional<int> count =
+        m_search->phase() == ReadStatus::Phase::Idle ? std::optional<int>(0) : m_body->knownCount();
+    m_count->setText(ListStateView::countText(count) + QStringLiteral(" result") +
                      (count == 1 ? QString() : QStringLiteral("s")));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
+#include "core/network/ReadState.h"
 #include "features/productivity/services/GlobalSearchCoordinator.h"
 #include "ui/widgets/OverlayDialog.h"
 
@@ -14,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QStackedWidget;
+class ListStateView;
 class QToolButton;
 
 // The keyboard-first search over the school's records: hits of GlobalSearchCoordinator appear as
@@ -39,11 +39,11 @@ public:
     std::optional<SearchCategory> filter() const { return m_filter; }
     GlobalSearchHitModel* hits() const { return m_hits; }
     QListView* hitList() const { return m_list; }
-    bool isLoading() const { return m_loading; }
+    bool isLoading() const { return m_search->isReading(); }
     QWidget* currentBody() const;
     QLabel* noMatchLabel() const { return m_noMatch; }
     QWidget* helpBody() const { return m_help; }
-    QLabel* errorLabel() const { return m_error; }
+    ListStateView* listState() const { return m_body; }
     QString countText() const;
 
     // Runs a search with the field's text now.
@@ -68,21 +68,18 @@ private:
 
     GlobalSearchCoordinator* m_coordinator = nullptr;
     Debouncer* m_debouncer = nullptr;
-    RequestSequenceTracker m_searches;
+    // The hits of the newest search; idle while the field is blank.
+    ReadState<QList<GlobalSearchResult>>* m_search = nullptr;
     std::optional<SearchCategory> m_filter;
-    bool m_loading = false;
-    std::optional<QString> m_failure;
 
     QLineEdit* m_field = nullptr;
     QToolButton* m_clear = nullptr;
     QLabel* m_escBadge = nullptr;
     QList<QPushButton*> m_chips;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_loadingBody = nullptr;
+    ListStateView* m_body = nullptr;
     QLabel* m_noMatch = nullptr;
     QWidget* m_noMatchBody = nullptr;
     QWidget* m_help = nullptr;
-    QLabel* m_error = nullptr;
     GlobalSearchHitModel* m_hits = nullptr;
     QListView* m_list = nullptr;
     QLabel* m_count = nullptr;

@@ -198,6 +198,8 @@ void SyncCenterPage::build() {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_queueState = new ListStateView(m_list, empty, {QStringLiteral("Could not read the outbox queue")});
+    m_queue = new ReadState<QList<SyncOutboxTableData>>(this);
+    m_queueState->follow(m_queue);
     connect(m_queueState, &ListStateView::retryRequested, this, &SyncCenterPage::watchOutbox);
     root->addWidget(m_queueState, 1);
 
@@ -294,10 +296,10 @@ void SyncCenterPage::connectEngine() {
 
 void SyncCenterPage::watchOutbox() {
     // A new watcher reads the queue again at once (Retry after a failed read).
-    m_queueState->beginRead();
+    m_queue->begin();
     m_outboxRows = m_database->watchOutboxRows();
     connect(m_outboxRows.get(), &QueryWatcher::failed, this, [this](const QString& message) {
-        m_queueState->showFailure(message);
+        m_queue->fail(m_queue->begin(), ReadFailure{ReadFailureKind::Local, message});
         refresh();
     });
     connect(m_outboxRows.get(), &QueryWatcher::updated, this, [this] {
@@ -310,7 +312,7 @@ void SyncCenterPage::watchOutbox() {
             if (m_model->rows().at(i).id == *chosen)
                 m_list->setCurrentIndex(m_model->index(static_cast<int>(i)));
         }
-        m_queueState->showRows(m_model->rowCount());
+        m_queue->succeed(m_queue->begin(), m_model->rows());
         refresh();
     });
 }

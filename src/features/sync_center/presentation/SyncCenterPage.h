@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadState.h"
 #include "core/storage/database/SyncOutboxTable.h"
 #include "core/sync/SyncStatus.h"
 
@@ -71,6 +72,8 @@ private:
     QLabel* m_setAsideNote = nullptr;
     SyncStatus m_status = SyncStatus::offline;
     std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> m_outboxRows;
+    // Each run of the watched query is a read of the queue.
+    ReadState<QList<SyncOutboxTableData>>* m_queue = nullptr;
 
     QPushButton* m_syncButton = nullptr;
     ProgressRing* m_ring = nullptr;
