@@ -392,7 +392,7 @@ void ClassesPage::refillCampuses() {
 void ClassesPage::build() {
     setProperty("role", "page");
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 20);
+    column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(14);
     column->addWidget(buildHeader());
     column->addWidget(buildFilters());
@@ -462,6 +462,10 @@ void ClassesPage::buildTabs() {
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
     tabstrip::keepInView(m_tabs->tabBar());
+    // Six titles: where the tabs are narrowed, their sides narrow a little further than two
+    // pages' five, so they stay on one line wherever those do.
+    m_tabs->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar[narrowTabs=\"true\"]::tab { padding-left: 4px; padding-right: 4px; }"));
     for (int tab = 0; tab < kTabCount; ++tab) {
         auto* slot = new QWidget(m_tabs);
         auto* layout = new QVBoxLayout(slot);

@@ -16,6 +16,7 @@
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -44,8 +45,8 @@ const QString kStudents = kApi + "/students/";
 const QStringList kTabLists = {kClassSubjects, kSubjects, kTeachers, kPending, kPeriods, kTerms};
 
 const QByteArray kTwoClasses = R"([
-    {"id": "c1", "name": "Grade 1", "sections": [{"id": "s1", "name": "A"}, {"id": "s2", "name": "B"}]},
-    {"id": "c2", "name": "Grade 2"}])";
+    {"id": 101, "name": "Grade 1", "sections": [{"id": 201, "name": "A"}, {"id": 202, "name": "B"}]},
+    {"id": 102, "name": "Grade 2"}])";
 
 // A signed-in user (or none) with the academic and campus repositories over the fake backend, and
 // every academic list answered.
@@ -74,19 +75,19 @@ struct PageFixture : SessionFixture {
             const QString classId = request.queryValue("academic_class");
             return FakeResponse::json(
                 200, QByteArray::fromStdString(
-                         nlohmann::ordered_json::array({{{"id", "cs-" + classId.toStdString()},
-                                                         {"academic_class", classId.toStdString()}}})
+                         nlohmann::ordered_json::array(
+                             {{{"id", 7000 + classId.toInt()}, {"academic_class", classId.toInt()}}})
                              .dump()));
         });
         backend.on("GET", kSummary, FakeResponse::json(200, R"({"total_pending": 3})"));
         backend.on("GET", kApi + "/academics/approvals/pending/",
                    FakeResponse::json(200, R"({"classes": []})"));
-        backend.on("GET", kSubjects, FakeResponse::json(200, R"([{"id": "sub1"}])"));
-        backend.on("GET", kPeriods, FakeResponse::json(200, R"([{"id": "p1"}, {"id": "p2"}])"));
+        backend.on("GET", kSubjects, FakeResponse::json(200, R"([{"id": 401}])"));
+        backend.on("GET", kPeriods, FakeResponse::json(200, R"([{"id": 501}, {"id": 502}])"));
         backend.on("GET", kYears,
-                   FakeResponse::json(200, R"([{"id": "y1", "name": "2024-2025", "is_active": false},
-                                                              {"id": "y2", "name": "2025-2026", "is_current": true}])"));
-        backend.on("GET", kApi + "/academics/terms/", FakeResponse::json(200, R"([{"id": "t1"}])"));
+                   FakeResponse::json(200, R"([{"id": 2025, "name": "2024-2025", "is_active": false},
+                                                              {"id": 2026, "name": "2025-2026", "is_current": true}])"));
+        backend.on("GET", kApi + "/academics/terms/", FakeResponse::json(200, R"([{"id": 601}])"));
         backend.on("GET", kApi + "/teachers/",
                    FakeResponse::json(200, R"([{"id": 1, "first_name": "Sara"}])"));
         window->resize(1280, 800);
@@ -181,6 +182,43 @@ private Q_SLOTS:
                  QStringLiteral("Terms && Sessions")); // one ampersand shown
     }
 
+    // The six tabs stay on one line wherever the fees page's five do (their page's room at 1280x800
+    // holds them), and break only where those break too; the approvals tab shows its count once.
+    void tabsFitOneLineWhereFiveTabsDo_data() {
+        QTest::addColumn<int>("pageWidth");
+        QTest::newRow("1280x800 window") << 1280 - 244;
+        QTest::newRow("1024x680 window") << 1024 - 244;
+    }
+    void tabsFitOneLineWhereFiveTabsDo() {
+        QFETCH(int, pageWidth);
+        PageFixture f;
+        f.backend.on("GET", kSummary, FakeResponse::json(200, R"({"total_pending": 12})"));
+        f.window->resize(pageWidth, 680);
+        auto page = f.open();
+        page->resize(pageWidth, 680);
+        QTabWidget fees(f.window.get());
+        fees.setDocumentMode(true);
+        tabstrip::keepInView(fees.tabBar());
+        for (const char* title : {"Fee Invoices & Records", "Collect Fee (POS)", "Payment History",
+                                  "Outstanding Dues & Aging", "Financial Reports & Summary"})
+            tabstrip::setTitle(fees.tabBar(), fees.addTab(new QWidget, QString()), QString::fromUtf8(title));
+        fees.resize(pageWidth - 40, 200); // that page's side margins
+        fees.show();
+        const auto oneLine = [](const QTabBar* bar) {
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                if (bar->tabText(tab).contains(QLatin1Char('\n')))
+                    return false;
+            }
+            return true;
+        };
+        QTest::qWait(50); // the tab strips fit themselves once laid out
+        QTRY_COMPARE(page->tabs()->tabBar()->tabToolTip(ClassesPage::ApprovalsTab),
+                     QStringLiteral("Approvals Hub (12)"));
+        if (oneLine(fees.tabBar()))
+            QTRY_VERIFY(oneLine(page->tabs()->tabBar()));
+        QCOMPARE(page->tabs()->tabBar()->tabButton(ClassesPage::ApprovalsTab, QTabBar::RightSide), nullptr);
+    }
+
     void initialTabIsClampedAndRouteChangesMoveIt() {
         PageFixture f;
         auto page = f.open(9);
@@ -223,8 +261,9 @@ private Q_SLOTS:
         for (const QString& path : lists)
             QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), 5000);
         if (lists.contains(kClassSubjects)) {
-            QCOMPARE(f.reads(kClassSubjects).constFirst().queryValue("academic_class"), QStringLiteral("c1"));
-            QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjectsClassId(), QStringLiteral("c1"), 5000);
+            QCOMPARE(f.reads(kClassSubjects).constFirst().queryValue("academic_class"),
+                     QStringLiteral("101"));
+            QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjectsClassId(), QStringLiteral("101"), 5000);
         }
         QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().periods()).size(),
                                   tab == ClassesPage::PeriodsTab ? 2 : 0, 5000);
@@ -285,13 +324,13 @@ private Q_SLOTS:
         f.settle(*page);
         QCOMPARE(page->state().selectedCampus, QStringLiteral("Harbor"));
         QCOMPARE(f.reads(kClasses).constLast().rawQuery, QStringLiteral("branch=2"));
-        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("branch=2&academic_class=c1"));
+        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("branch=2&academic_class=101"));
 
         QTest::keyClick(campus, Qt::Key_Home);
         f.settle(*page);
         QCOMPARE(page->reads().branch(), std::nullopt);
         QCOMPARE(f.reads(kClasses).constLast().rawQuery, QString());
-        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("academic_class=c1"));
+        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("academic_class=101"));
     }
 
     // A campus read that failed says so; the filter offers the whole school and no made-up campus.
@@ -316,11 +355,11 @@ private Q_SLOTS:
         QCOMPARE(years->count(), 2);
         QCOMPARE(years->itemText(0), QStringLiteral("2024-2025 (Archived)"));
         QCOMPARE(years->currentText(), QStringLiteral("2025-2026 (Active)"));
-        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("y2"));
+        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("2026"));
         f.backend.clearRequests();
         years->setFocus();
         QTest::keyClick(years, Qt::Key_Up);
-        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("y1"));
+        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("2025"));
         QTest::qWait(50);
         QVERIFY(f.backend.requests().isEmpty());
     }
@@ -328,15 +367,15 @@ private Q_SLOTS:
     void selectionSettlesAcrossReloads() {
         PageFixture f;
         auto page = f.open(ClassesPage::SyllabusTab);
-        QCOMPARE(page->currentClass().id, QStringLiteral("c1"));
-        QCOMPARE(page->currentSection().id, QStringLiteral("s1"));
-        page->selectClass("c1", "s2");
+        QCOMPARE(page->currentClass().id, QStringLiteral("101"));
+        QCOMPARE(page->currentSection().id, QStringLiteral("201"));
+        page->selectClass("101", "202");
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->currentSection().id, QStringLiteral("s2"));
+        QCOMPARE(page->currentSection().id, QStringLiteral("202"));
 
-        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": "c2"}, {"id": "c3"}])"));
+        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": 102}, {"id": 103}])"));
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->currentClass().id, QStringLiteral("c2"));
+        QCOMPARE(page->currentClass().id, QStringLiteral("102"));
         QVERIFY(ClassesReader::isNoSection(page->currentSection()));
 
         f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));
@@ -347,32 +386,32 @@ private Q_SLOTS:
         // No class: no class-subject request for an empty class id (the one asked was for the class
         // chosen before the load).
         for (const RecordedRequest& read : f.reads(kClassSubjects))
-            QCOMPARE(read.queryValue("academic_class"), QStringLiteral("c2"));
+            QCOMPARE(read.queryValue("academic_class"), QStringLiteral("102"));
         QVERIFY(ClassesReader::listOf(page->reads().classSubjects()).isEmpty());
     }
 
     void choosingAClassFetchesItsSubjectsLatestWins() {
         PageFixture f;
         auto page = f.open(ClassesPage::SyllabusTab);
-        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("c1"));
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
         f.backend.on("GET", kClassSubjects, [](const RecordedRequest& request) {
             const QString classId = request.queryValue("academic_class");
             FakeResponse response = FakeResponse::json(
                 200, QByteArray::fromStdString(
-                         nlohmann::ordered_json::array({{{"id", "cs-" + classId.toStdString()}}}).dump()));
-            if (classId == "c2")
+                         nlohmann::ordered_json::array({{{"id", 7000 + classId.toInt()}}}).dump()));
+            if (classId == "102")
                 response.delay = 600ms;
             return response;
         });
-        page->selectClass("c2");
+        page->selectClass("102");
         // Never the previous class's list under the new name.
         QVERIFY(ClassesReader::listOf(page->reads().classSubjects()).isEmpty());
-        page->selectClass("c1");
+        page->selectClass("101");
         QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 3000);
         QTest::qWait(800); // c2's answer comes meanwhile and lands nowhere
-        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("c1"));
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
         QCOMPARE(ClassesReader::listOf(page->reads().classSubjects()).constFirst().id,
-                 QStringLiteral("cs-c1"));
+                 QStringLiteral("7101"));
     }
 
     void aSupersededLoadIsDropped() {
@@ -380,21 +419,21 @@ private Q_SLOTS:
         auto page = f.open();
         f.backend.on("GET", kClasses, [](const RecordedRequest& request) {
             if (request.queryValue("branch") == "1") {
-                FakeResponse old = FakeResponse::json(200, R"([{"id": "old", "name": "Main only"}])");
+                FakeResponse old = FakeResponse::json(200, R"([{"id": 301, "name": "Main only"}])");
                 old.delay = 700ms;
                 return old;
             }
-            return FakeResponse::json(200, R"([{"id": "new", "name": "Harbor only"}])");
+            return FakeResponse::json(200, R"([{"id": 302, "name": "Harbor only"}])");
         });
         QSignalSpy finished(page.get(), &ClassesPage::loadFinished);
         page->chooseCampus(1);
         QVERIFY(page->loadingIndicator()->isVisible());
         page->chooseCampus(2);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 3000);
-        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("new"));
+        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
         QTest::qWait(900);
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("new"));
+        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
         QVERIFY(!page->reads().isLoading());
     }
 
@@ -425,7 +464,7 @@ private Q_SLOTS:
         auto page = f.open();
         f.openEveryTab(*page);
         page->setInitialTab(ClassesPage::ClassesTab);
-        QCOMPARE(page->currentClass().id, QStringLiteral("c1"));
+        QCOMPARE(page->currentClass().id, QStringLiteral("101"));
         f.backend.clearRequests();
         const int classesHeld =
             f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
@@ -439,10 +478,10 @@ private Q_SLOTS:
         f.backend.release(classesHeld);
         QVERIFY(finished.wait(5000));
         QCOMPARE(f.reads(kClassSubjects).size(), 1);
-        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("c1"));
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
         QCOMPARE(ClassesReader::listOf(page->reads().periods()).size(), 2);
 
-        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": "c2", "name": "Grade 2"}])"));
+        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": 102, "name": "Grade 2"}])"));
         awaitTask(page->loadBackendData());
         const auto asked = f.reads(kClassSubjects);
         QCOMPARE(asked.size(), 3);
@@ -451,10 +490,10 @@ private Q_SLOTS:
         QStringList askedClasses{asked.at(1).queryValue("academic_class"),
                                  asked.at(2).queryValue("academic_class")};
         askedClasses.sort();
-        QCOMPARE(askedClasses, (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
-        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("c2"));
+        QCOMPARE(askedClasses, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("102"));
         QCOMPARE(ClassesReader::listOf(page->reads().classSubjects()).constFirst().id,
-                 QStringLiteral("cs-c2"));
+                 QStringLiteral("7102"));
     }
 
     // The year picker and the status chip follow their reads: after a failed read the picker says
@@ -577,8 +616,8 @@ private Q_SLOTS:
         QCOMPARE(hub->chips().at(1)->count(), std::optional<int>(1));
         QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("2 registered"));
         QTRY_COMPARE_WITH_TIMEOUT(f.reads(kStudents).size(), 1, 5000);
-        QCOMPARE(f.reads(kStudents).constFirst().queryValue("academic_class"), QStringLiteral("c1"));
-        QCOMPARE(f.reads(kStudents).constFirst().queryValue("section"), QStringLiteral("s1"));
+        QCOMPARE(f.reads(kStudents).constFirst().queryValue("academic_class"), QStringLiteral("101"));
+        QCOMPARE(f.reads(kStudents).constFirst().queryValue("section"), QStringLiteral("201"));
 
         fail();
         awaitTask(page->loadBackendData());

@@ -15,6 +15,8 @@
 #include "support/RowTexts.h"
 #include "support/SessionFixture.h"
 #include "support/TextFit.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -25,6 +27,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace std::chrono_literals;
@@ -676,6 +679,55 @@ private Q_SLOTS:
         };
         // Waits out the layouts the resize deferred.
         QTRY_VERIFY2(lost().isEmpty(), qPrintable(lost().join(QStringLiteral("; "))));
+    }
+
+    // One colour per meaning, from the theme: a transferred or suspended student's chip is not the
+    // green of an active one, and in the dark theme no chip keeps a light ground.
+    void chipsTakeTheirMeaningsTone_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void chipsTakeTheirMeaningsTone() {
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        const auto restore = qScopeGuard([] { AppTheme::apply(AppTheme::lightTheme()); });
+        TabFixture f;
+        f.backend.on("GET", kStudents, FakeResponse::json(200, R"([
+            {"id": 1, "full_name": "Ali Khan", "roll_number": "1", "status": "ACTIVE"},
+            {"id": 2, "full_name": "Sara Malik", "roll_number": "2", "status": "TRANSFERRED"},
+            {"id": 3, "full_name": "Omar Abbasi", "roll_number": "3", "status": "SUSPENDED"}])"));
+        auto page = f.open();
+        ClassesSectionsTab* tab = TabFixture::tabOf(*page);
+        QTRY_COMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Table);
+        QTest::qWait(50);
+        const ThemeColors& theme = AppTheme::current();
+        const auto close = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                       std::abs(a.blue() - b.blue()) <=
+                   12;
+        };
+        const QImage shown = tab->rosterTable()->viewport()->grab().toImage();
+        QList<QColor> grounds;
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex cell = tab->rosterModel().index(row, RosterTableModel::StatusColumn);
+            const QRect rect = tab->rosterTable()->visualRect(cell);
+            const QColor ground =
+                shown.pixelColor(QPoint(rect.left() + 12, rect.center().y()) * shown.devicePixelRatio());
+            const QColor expected = statusTone(cell.data().toString(), theme).ground;
+            QVERIFY2(close(ground, expected),
+                     qPrintable(cell.data().toString() + QStringLiteral(": ") + ground.name() +
+                                QStringLiteral(" instead of ") + expected.name()));
+            grounds << ground;
+        }
+        QVERIFY(!close(grounds.at(0), grounds.at(1)));
+        QVERIFY(!close(grounds.at(0), grounds.at(2)));
+
+        // The chosen class's approval chip too.
+        const QImage chip = tab->summaryApproval()->grab().toImage();
+        const QColor approvalGround = chip.pixelColor(QPoint(chip.width() / 2, 2));
+        QVERIFY2(close(approvalGround, statusTone(StatusMeaning::Success, theme).ground),
+                 qPrintable(approvalGround.name()));
     }
 
     void rosterFilterIsLocal() {

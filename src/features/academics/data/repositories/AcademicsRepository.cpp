@@ -5,6 +5,7 @@
 #include "core/network/PagedReader.h"
 #include "core/network/WireId.h"
 #include "core/network/WriteOutcome.h"
+#include "core/utils/DisplayText.h"
 #include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
 
@@ -109,8 +110,12 @@ PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
     } else if (group == QLatin1String("rooms")) {
         item.kind = QStringLiteral("room");
         item.title = namedTitle(QStringLiteral("Room"), object);
+        // A capacity the server did not give counts none; one that is not a number is shown as sent.
+        const std::optional<int> seats =
+            jsontext::find(object, "capacity") ? jsontext::numberOrText(object, "capacity") : 0;
         item.subtitle = QStringLiteral("Capacity: ") +
-                        jsontext::textOr(object, "capacity", QStringLiteral("0")) + QStringLiteral(" seats");
+                        (seats ? display::counted(*seats, u"seat")
+                               : jsontext::textOr(object, "capacity") + QStringLiteral(" seats"));
     } else if (group == QLatin1String("departments")) {
         item.kind = QStringLiteral("department");
         item.title = namedTitle(QStringLiteral("Department"), object);

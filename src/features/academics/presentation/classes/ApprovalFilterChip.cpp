@@ -3,6 +3,7 @@
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ListStateView.h"
 
 #include <QPainter>
@@ -10,8 +11,6 @@
 namespace {
 constexpr int kFilterPadding = 12;
 constexpr int kFilterGap = 8;
-const QColor kLightGrey = QColor::fromRgba(0xFFE0E0E0);
-const QColor kDarkGrey = QColor::fromRgba(0xFF424242);
 } // namespace
 
 ApprovalFilterChip::ApprovalFilterChip(const QString& label, QString value, const QColor& color,
@@ -50,17 +49,19 @@ void ApprovalFilterChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(selected ? m_color : kLightGrey, 1));
+    const ThemeColors& theme = AppTheme::current();
+    const StatusTone neutral = statusTone(StatusMeaning::Neutral);
+    painter.setPen(QPen(selected ? m_color : theme.divider, 1));
     painter.setBrush(selected ? AppTheme::withAlpha(m_color, 38) : QColor(Qt::transparent));
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     const QFont labelFont = rowpainting::scaled(font(), 1.0, selected);
     painter.setFont(labelFont);
-    painter.setPen(readableink::onCard(selected ? m_color : kDarkGrey));
+    painter.setPen(selected ? readableink::onCard(m_color) : theme.text);
     const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text());
     painter.drawText(QRect(kFilterPadding, 0, labelWidth, height()), Qt::AlignVCenter, text());
     rowpainting::chip(&painter, kFilterPadding + labelWidth + kFilterGap, height() / 2, countText(),
-                      selected ? QColor(Qt::white) : kDarkGrey, selected ? m_color : kLightGrey,
-                      rowpainting::scaled(font(), 0.8, true));
+                      selected ? readableink::on(Qt::white, m_color) : neutral.ink,
+                      selected ? m_color : neutral.ground, rowpainting::scaled(font(), 0.8, true));
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::current().inputFocus, 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -1,9 +1,11 @@
 #include "features/academics/presentation/classes/ClassTileDelegate.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/academics/presentation/classes/ClassListModel.h"
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
@@ -30,17 +32,10 @@ constexpr int kActionsHeight = 44;
 using TileKind = ClassListModel::Kind;
 using Approval = ClassListModel::Approval;
 
-// Light background and dark text of an approval badge.
+// The ground and ink of an approval badge, in the tone of the approval's meaning.
 std::pair<QColor, QColor> approvalColors(Approval approval) {
-    switch (approval) {
-    case Approval::Pending:
-        return {QColor::fromRgb(0xFFF3CD), QColor::fromRgb(0x8A5A00)};
-    case Approval::Rejected:
-        return {QColor::fromRgb(0xFDE2E1), QColor::fromRgb(0xB3261E)};
-    case Approval::Approved:
-        break;
-    }
-    return {QColor::fromRgb(0xDFF5E3), QColor::fromRgb(0x1B5E20)};
+    const StatusTone tone = statusTone(ClassListModel::approvalMeaning(approval));
+    return {tone.ground, tone.ink};
 }
 
 int pillHeight(const QFont& font) {
@@ -140,7 +135,7 @@ SectionRow sectionRow(const QFont& base, int width, const QModelIndex& index) {
     SectionRow row;
     row.titleFont = rowpainting::scaled(base, 0.95, true);
     row.smallFont = rowpainting::scaled(base, 0.85);
-    row.seats = index.data(ClassListModel::CapacityRole).toString() + QStringLiteral(" seats");
+    row.seats = display::counted(index.data(ClassListModel::CapacityRole).toLongLong(), u"seat");
     row.chipWidth = pillWidth(row.seats, row.smallFont);
     // The highlight's width, less the icon at its left and the chip at its right.
     const int inner = width - 2 * kTilePadding - kSectionIndent;
@@ -304,7 +299,7 @@ void ClassTileDelegate::paintActions(QPainter* painter, const QStyleOptionViewIt
         !actions.isEmpty() && actions.first() != int(ClassListModel::Action::RequestChanges);
     if (decision) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor::fromRgb(0xFFF8E1));
+        painter->setBrush(statusTone(StatusMeaning::Pending).ground);
         painter->drawRect(option.rect.adjusted(kTilePadding, 2, -kTilePadding, -2));
     }
     const QFont font = rowpainting::scaled(option.font, 0.9, true);

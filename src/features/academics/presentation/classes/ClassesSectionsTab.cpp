@@ -1,5 +1,6 @@
 #include "features/academics/presentation/classes/ClassesSectionsTab.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/ClassChangeRequestDialog.h"
@@ -12,6 +13,7 @@
 #include "features/academics/presentation/classes/WriteFailure.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
@@ -36,18 +38,6 @@ constexpr int kClassCardWidth = 300;
 constexpr int kSideBySideWidth = kClassCardWidth + 16 + 580;
 constexpr int kCompactRosterHeight = 360;
 constexpr int kBadgeTextWidth = 80; // the summary circle grows to a short pill at most
-
-QString approvalStyle(ClassListModel::Approval approval) {
-    switch (approval) {
-    case ClassListModel::Approval::Pending:
-        return QStringLiteral("background: #FFF3CD; color: #8A5A00;");
-    case ClassListModel::Approval::Rejected:
-        return QStringLiteral("background: #FDE2E1; color: #B3261E;");
-    case ClassListModel::Approval::Approved:
-        break;
-    }
-    return QStringLiteral("background: #DFF5E3; color: #1B5E20;");
-}
 
 QString campusNames(const AcademicClassModel& model) {
     QStringList names;
@@ -289,11 +279,10 @@ void ClassesSectionsTab::refresh() {
                                        : current.name);
     const auto approval = ClassListModel::approvalOf(current.approvalStatus);
     m_summaryApproval->setText(ClassListModel::approvalText(approval));
-    m_summaryApproval->setStyleSheet(approvalStyle(approval) +
-                                     QStringLiteral(" border-radius: 9px; padding: 2px 8px;"));
+    m_summaryApproval->setStyleSheet(statusTone(ClassListModel::approvalMeaning(approval)).chipStyleSheet());
     m_teacher->setText(QStringLiteral("Class Teacher: ") + section.classTeacher);
     m_room->setText(section.room);
-    m_capacity->setText(QStringLiteral("Capacity: ") + QString::number(section.capacity));
+    m_capacity->setText(QStringLiteral("Capacity: ") + display::count(section.capacity));
     const bool showSupported = schoolAdmin && !current.branchesDetails.isEmpty();
     m_supported->setVisible(showSupported);
     m_supported->setText(showSupported ? QStringLiteral("Supported: ") + campusNames(current) : QString());

@@ -52,6 +52,8 @@ public:
     const ClassListModel& classModel() const { return *m_classModel; }
     QLabel* classCountLabel() const { return m_classCount; }
     QLabel* summaryTitle() const { return m_summaryTitle; }
+    // The chosen class's approval chip.
+    QLabel* summaryApproval() const { return m_summaryApproval; }
     QPushButton* newSectionButton() const { return m_newSection; }
     QLineEdit* rosterFilter() const { return m_rosterFilter; }
     const RosterTableModel& rosterModel() const { return *m_rosterModel; }

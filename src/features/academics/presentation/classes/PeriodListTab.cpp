@@ -4,6 +4,7 @@
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/PeriodDialog.h"
+#include "ui/theme/StatusTone.h"
 
 namespace {
 const QColor kInstructionalBlue = QColor::fromRgba(0xFF0F62FE);
@@ -38,7 +39,7 @@ QList<AcademicRowsModel::Row> PeriodListTab::buildRows() const {
         row.badge = period.isBreak ? QStringLiteral("Break / Assembly") : QStringLiteral("Instructional");
         row.subtitle = QStringLiteral("Schedule: ") + period.timeRange();
         row.pill = period.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive");
-        row.pillColor = period.isActive ? classespalette::kGreen : classespalette::kGrey;
+        row.pillColor = statusTone(period.isActive ? StatusMeaning::Success : StatusMeaning::Neutral).ink;
         rows.append(row);
     }
     return rows;

@@ -1,8 +1,8 @@
 #include "features/academics/presentation/classes/RosterRowDelegate.h"
 
-#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/RosterTableModel.h"
 #include "features/academics/presentation/classes/RowPainting.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -92,7 +92,7 @@ void RosterRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         const int height = chipHeight(option.font);
         const QRect chip(room.left(), room.top() + (room.height() - height) / 2,
                          std::min(wholeWidth(font, text) + 2 * kChipPadding, room.width()), height);
-        const classespalette::Tone tone = classespalette::statusTone(text);
+        const StatusTone tone = statusTone(text);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setPen(Qt::NoPen);
         painter->setBrush(tone.ground);

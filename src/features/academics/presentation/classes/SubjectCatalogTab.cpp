@@ -7,6 +7,7 @@
 #include "features/academics/presentation/classes/SubjectDialog.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ChoiceBox.h"
 
 #include <QComboBox>
@@ -98,7 +99,7 @@ QList<AcademicRowsModel::Row> SubjectCatalogTab::buildRows() const {
                            ? subject.code
                            : subject.code + QStringLiteral(" · ") + subject.description;
         row.pill = subject.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive");
-        row.pillColor = subject.isActive ? classespalette::kGreen : classespalette::kGrey;
+        row.pillColor = statusTone(subject.isActive ? StatusMeaning::Success : StatusMeaning::Neutral).ink;
         rows.append(row);
     }
     return rows;

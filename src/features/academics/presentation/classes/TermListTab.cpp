@@ -1,13 +1,14 @@
 #include "features/academics/presentation/classes/TermListTab.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
-#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/TermDialog.h"
+#include "ui/theme/StatusTone.h"
 
 namespace {
 QString dateOrTbd(const std::optional<QString>& date) {
-    return date && !date->isEmpty() ? *date : QStringLiteral("TBD");
+    return date && !date->isEmpty() ? display::day(*date) : QStringLiteral("TBD");
 }
 } // namespace
 
@@ -35,7 +36,7 @@ QList<AcademicRowsModel::Row> TermListTab::buildRows() const {
         AcademicRowsModel::Row row;
         row.id = term.id;
         row.avatarText = QStringLiteral("#") + QString::number(term.sequence);
-        row.color = term.isCurrent ? classespalette::kGreen : classespalette::kGrey;
+        row.color = statusTone(term.isCurrent ? StatusMeaning::Success : StatusMeaning::Neutral).ink;
         row.title = term.name;
         row.badge = term.code;
         const QString year = term.yearName.isEmpty() ? QStringLiteral("Current") : term.yearName;
@@ -43,7 +44,7 @@ QList<AcademicRowsModel::Row> TermListTab::buildRows() const {
                            .arg(year, dateOrTbd(term.startDate), dateOrTbd(term.endDate));
         if (term.isCurrent) {
             row.pill = QStringLiteral("Current Active");
-            row.pillColor = classespalette::kGreen;
+            row.pillColor = statusTone(StatusMeaning::Success).ink;
         }
         rows.append(row);
     }
