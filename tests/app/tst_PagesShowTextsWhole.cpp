@@ -2,6 +2,7 @@
 #include "app/SchoolSwitchFixture.h"
 #include "app/widgets/shell/DesktopShell.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
+#include "app/widgets/shell/ShellFixture.h"
 #include "app/widgets/shell/SidebarModel.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "core/navigation/PlatformModeController.h"
@@ -43,6 +44,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -684,11 +686,12 @@ QSize pageArea(QSize window) {
                                                                   DesktopShell::kStatusBarHeight);
 }
 
-// Everything the layout check finds wrong in `root`: a cut text, a picker without its arrow, an
-// '&' shown as a mnemonic, two texts or controls over one another, a control its parent clips.
+// Everything the layout check finds wrong in `root`: a cut text (rows that read alike once cut and
+// a picker's figure included), a picker without its arrow, an '&' shown as a mnemonic, two texts or
+// controls over one another, a control its parent clips, a text that does not read on its ground.
 QStringList layoutFaults(const QWidget& root) {
     return mnemonicTexts(root) + cutTexts(root) + pickersWithoutArrow(root) + overlappingWidgets(root) +
-           clippedWidgets(root);
+           clippedWidgets(root) + faintTexts(root);
 }
 
 // What a page may say only after a read that succeeded: its empty texts and all-clears.
@@ -910,7 +913,10 @@ private Q_SLOTS:
         QSet<QString> figureCardsSeen;
         eachScreen(*shown, [&](const QString& where) {
             picture(*shown, where);
-            const QStringList faults = layoutFaults(*shown);
+            QStringList faults = layoutFaults(*shown);
+            // Each picker of the screen opened: its list drawn whole.
+            if (!where.contains(QStringLiteral("_screen")))
+                faults << openedPickerFaults(*shown);
             QVERIFY2(faults.isEmpty(),
                      qPrintable(where + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
             const QStringList untrue = untrueFigures(*shown, subject, figureCardsSeen);
@@ -923,10 +929,64 @@ private Q_SLOTS:
             QVERIFY2(figureCardsSeen.contains(title),
                      qPrintable(QStringLiteral("no card \"%1\" was seen").arg(title)));
         eachDialog(*shown, f.window, subject, [](QWidget& dialog, const QString& name) {
-            const QStringList faults = layoutFaults(dialog);
+            const QStringList faults = layoutFaults(dialog) + openedPickerFaults(dialog);
             QVERIFY2(faults.isEmpty(),
                      qPrintable(name + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
         });
+    }
+
+    // The shell's header strip for the platform operator, whose role and view it must always show,
+    // with a long school, campus and name, in either view, at the smallest window and at 1280x800,
+    // in both themes: every text whole or shortened with "…" and a tooltip, the role and the view
+    // never shortened, and every text readable on the strip.
+    void theHeaderShowsItsTextsWhole_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("platformView");
+        QTest::addColumn<bool>("dark");
+        for (const QSize window : {FramelessWindow::kMinimumSize, QSize(1280, 800)}) {
+            for (const bool platformView : {true, false}) {
+                for (const bool dark : {false, true})
+                    QTest::addRow("%dx%d %s %s", window.width(), window.height(),
+                                  platformView ? "platform view" : "school view", dark ? "dark" : "light")
+                        << window << platformView << dark;
+            }
+        }
+    }
+    void theHeaderShowsItsTextsWhole() {
+        QFETCH(QSize, window);
+        QFETCH(bool, platformView);
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        AuthSession session = sessionFor(QStringLiteral("super_admin"), true);
+        session.user.firstName = QString::fromStdString(kLongName);
+        session.user.lastName = QStringLiteral("Siddiqui");
+        session.tenant =
+            TenantModel(QStringLiteral("t-42"), QString::fromStdString(kLongClass + " Academy & College"),
+                        QStringLiteral("SCH-1"));
+        ShellFixture f(session);
+        f.serveLiveReads();
+        PlatformModeController::setPlatformMode(platformView);
+        DesktopShell shell;
+        shell.resize(window);
+        shell.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        QWidget* header = shell.headerStrip();
+        QVERIFY(header);
+        QTRY_VERIFY(header->isVisible());
+        QCoreApplication::processEvents();
+        picture(shell, QStringLiteral("header"));
+        const QStringList faults = layoutFaults(*header);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        // The role and the view: shown whole, with no tooltip to stand in for them.
+        for (const char* part : {"platformChipText", "superBadge"}) {
+            const auto* label = header->findChild<QLabel*>(QString::fromLatin1(part));
+            QVERIFY(label && label->isVisible());
+            QVERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 \"%2\" is %3 px of %4")
+                                    .arg(QString::fromLatin1(part), label->text())
+                                    .arg(label->width())
+                                    .arg(label->sizeHint().width())));
+        }
     }
 
     // Every module and the dialogs it opens, with every read answering 500: no screen tells the

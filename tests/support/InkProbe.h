@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QRect>
 #include <cstdlib>
@@ -34,6 +35,30 @@ inline int firstInkColumn(const QImage& image, const QRect& area, const QColor& 
         }
     }
     return -1;
+}
+
+// The ground a text of `ink` is drawn on in `area`: the colour most of the area's pixels have,
+// leaving out those near the ink itself (the letters and their edges).
+inline QColor groundOf(const QImage& image, const QRect& area, const QColor& ink) {
+    QHash<QRgb, int> counts;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (!isInk(pixel, ink))
+                continue;
+            ++counts[pixel.rgb()];
+        }
+    }
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    return most < 0 ? QColor() : QColor::fromRgb(ground);
 }
 
 } // namespace inkprobe

@@ -44,9 +44,11 @@ public:
         const QRectF letters(at.x(), at.y() - metrics.ascent(), metrics.horizontalAdvance(item.text()),
                              metrics.height());
         const QTransform transform = painter()->transform();
-        texts.append(
-            {item.text(), item.font(), transform.mapRect(letters),
-             painter()->hasClipping() ? transform.mapRect(painter()->clipBoundingRect()) : QRectF()});
+        QColor ink = painter()->pen().color();
+        ink.setAlphaF(ink.alphaF() * float(painter()->opacity()));
+        texts.append({item.text(), item.font(), transform.mapRect(letters),
+                      painter()->hasClipping() ? transform.mapRect(painter()->clipBoundingRect()) : QRectF(),
+                      ink});
     }
 };
 

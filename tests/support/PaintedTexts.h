@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QList>
 #include <QRectF>
@@ -16,6 +17,7 @@ struct PaintedText {
     QFont font;
     QRectF span;
     QRectF clip; // empty when the painter did not clip
+    QColor ink;  // the pen it was drawn with, the painter's opacity taken into its alpha
 };
 
 // Records every text item that `paint` draws on a device that measures as `like` does, so fonts

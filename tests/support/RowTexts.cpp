@@ -4,8 +4,11 @@
 #include "ui/widgets/PaintedRowDelegate.h"
 
 #include <QAbstractItemView>
+#include <QMap>
 #include <QPainter>
+#include <QSet>
 #include <QTableView>
+#include <algorithm>
 
 namespace {
 
@@ -92,6 +95,20 @@ void eachDrawnText(const QAbstractItemView& view, const QList<int>& columns, QSt
     }
 }
 
+// The text a row meant to show where it drew `shown`: the whole of a shortened text.
+QString wholeText(const QString& shown, const QModelIndex& index, const QAbstractItemDelegate& delegate,
+                  const QStyleOptionViewItem& option) {
+    if (!shown.contains(kEllipsis))
+        return shown;
+    if (const auto* painted = qobject_cast<const PaintedRowDelegate*>(&delegate)) {
+        for (const PaintedRowDelegate::Shortened& text : painted->shortenedTexts(option, index)) {
+            if (text.shown == shown)
+                return text.text;
+        }
+    }
+    return index.data(Qt::DisplayRole).toString();
+}
+
 bool runsOut(const PaintedText& drawn, const QRectF& room) {
     return drawn.span.left() < room.left() - 1 || drawn.span.right() > room.right() + 1;
 }
@@ -129,4 +146,43 @@ QStringList shortenedRowTexts(const QAbstractItemView& view, const QList<int>& c
                           shortened << where;
                   });
     return shortened;
+}
+
+QStringList indistinctRows(const QAbstractItemView& view) {
+    QMap<int, QStringList> shownByRow;
+    QMap<int, QStringList> wholeByRow;
+    QStringList lost;
+    eachDrawnText(view, {}, lost,
+                  [&](const QString&, const PaintedText& drawn, const QRectF&, const QModelIndex& index,
+                      const QAbstractItemDelegate& delegate, const QStyleOptionViewItem& option) {
+                      shownByRow[index.row()] << drawn.text;
+                      wholeByRow[index.row()] << wholeText(drawn.text, index, delegate, option);
+                  });
+    QStringList alike;
+    QSet<int> reported;
+    for (auto first = shownByRow.cbegin(); first != shownByRow.cend(); ++first) {
+        const bool shortened = std::any_of(first->cbegin(), first->cend(),
+                                           [](const QString& text) { return text.contains(kEllipsis); });
+        if (!shortened || reported.contains(first.key()))
+            continue;
+        QList<int> rows{first.key()};
+        for (auto other = std::next(first); other != shownByRow.cend(); ++other) {
+            if (other.value() == first.value() &&
+                wholeByRow.value(other.key()) != wholeByRow.value(first.key()))
+                rows << other.key();
+        }
+        if (rows.size() < 2)
+            continue;
+        QStringList numbers;
+        for (int row : rows) {
+            reported.insert(row);
+            numbers << QString::number(row);
+        }
+        const QString viewName = view.objectName().isEmpty()
+                                     ? QString::fromLatin1(view.metaObject()->className())
+                                     : view.objectName();
+        alike << QStringLiteral("rows %1 of %2 all read \"%3\"")
+                     .arg(numbers.join(QStringLiteral(", ")), viewName, first->join(QStringLiteral(" | ")));
+    }
+    return alike;
 }

@@ -17,3 +17,7 @@ QStringList cutRowTexts(const QAbstractItemView& view);
 // The texts painted in the rows of `view` now in sight that do not show whole: shortened with "…"
 // (even where a hover would show them) or running out of their room; only in `columns` when given.
 QStringList shortenedRowTexts(const QAbstractItemView& view, const QList<int>& columns = {});
+
+// Rows of `view` now in sight that read alike though their texts differ: every text each paints is
+// the same, one of them shortened with "…", so the cut took what tells them apart.
+QStringList indistinctRows(const QAbstractItemView& view);

@@ -1,8 +1,10 @@
 #include "support/TextFit.h"
 
+#include "support/InkProbe.h"
 #include "support/PaintedTexts.h"
 #include "support/RowTexts.h"
 #include "support/ShownText.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/FigureValue.h"
 
@@ -12,14 +14,17 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -206,6 +211,16 @@ QStringList cutTexts(const QWidget& root) {
                        .arg(where(*box), box->currentText())
                        .arg(box->width())
                        .arg(box->sizeHint().width());
+        // A shortened choice may lose words, never a figure: an amount, a number or an id that
+        // tells the choices apart.
+        const auto* choice = qobject_cast<const ChoiceBox*>(box);
+        if (choice && box->isVisible() && box->currentIndex() >= 0) {
+            static const QRegularExpression notDigit(QStringLiteral("\\D"));
+            const QString shown = choice->shownText();
+            if (QString(shown).remove(notDigit) != box->currentText().remove(notDigit))
+                cut << QStringLiteral("%1 \"%2\" shows \"%3\": a figure is cut")
+                           .arg(where(*box), box->currentText(), shown);
+        }
     }
     for (const QTabBar* bar : root.findChildren<QTabBar*>()) {
         if (bar->isVisible())
@@ -216,7 +231,7 @@ QStringList cutTexts(const QWidget& root) {
             continue;
         if (view->horizontalScrollBar()->isVisible())
             cut << QStringLiteral("%1 scrolls sideways").arg(where(*view));
-        cut << cutRowTexts(*view);
+        cut << cutRowTexts(*view) << indistinctRows(*view);
         for (const QHeaderView* header : view->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly)) {
             if (header->isVisible())
                 checkHeader(*header, cut);
@@ -386,4 +401,99 @@ QStringList clippedWidgets(const QWidget& root) {
         }
     }
     return clipped;
+}
+
+namespace {
+// A translucent ink as it shows over its opaque ground.
+QColor blended(const QColor& ink, const QColor& ground) {
+    const float alpha = ink.alphaF();
+    return QColor::fromRgbF(ink.redF() * alpha + ground.redF() * (1 - alpha),
+                            ink.greenF() * alpha + ground.greenF() * (1 - alpha),
+                            ink.blueF() * alpha + ground.blueF() * (1 - alpha));
+}
+} // namespace
+
+QStringList faintTexts(const QWidget& root) {
+    QWidget& base = const_cast<QWidget&>(root);
+    const QImage picture = base.grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    // Painting a widget may rebuild others (a strip that lays itself out again): each is held weakly.
+    QList<QPointer<QWidget>> widgets{&base};
+    for (QWidget* child : base.findChildren<QWidget*>())
+        widgets << child;
+    QStringList faint;
+    for (const QPointer<QWidget>& widget : std::as_const(widgets)) {
+        // Only what `root`'s own window shows: a menu or a list the page keeps as a child is a window
+        // of its own.
+        if (!widget || !widget->isVisible() || widget->window() != root.window() ||
+            (widget != &root && !root.isAncestorOf(widget)))
+            continue;
+        const QRect shown = widget == &root ? root.rect() : shownRect(*widget, root);
+        if (shown.isEmpty())
+            continue;
+        const QPoint offset = widget->mapTo(&root, QPoint(0, 0));
+        for (const PaintedText& text : paintedTexts(*widget)) {
+            if (text.font.family().contains(QLatin1String("Material")))
+                continue;
+            QRectF span = text.span;
+            if (!text.clip.isEmpty())
+                span &= text.clip;
+            const QRect area = span.translated(offset).toAlignedRect() & shown;
+            if (area.width() < 2 || area.height() < 2)
+                continue;
+            const QRect pixels(QPoint(int(area.left() * scale), int(area.top() * scale)),
+                               QPoint(int(area.right() * scale), int(area.bottom() * scale)));
+            const QColor ground = inkprobe::groundOf(picture, pixels, text.ink);
+            const QColor ink = ground.isValid() ? blended(text.ink, ground) : text.ink;
+            const double ratio = ground.isValid() ? readableink::contrast(ink, ground) : 1.0;
+            const double needed = widget->isEnabled() ? 4.5 : 3.0;
+            if (ratio < needed)
+                faint << QStringLiteral("%1 \"%2\": %3 on %4 is %5:1")
+                             .arg(where(*widget), text.text, ink.name(),
+                                  ground.isValid() ? ground.name() : QStringLiteral("its own colour"))
+                             .arg(ratio, 0, 'f', 2);
+        }
+    }
+    return faint;
+}
+
+QStringList openedPickerFaults(const QWidget& root) {
+    QStringList faults;
+    for (QComboBox* box : root.findChildren<QComboBox*>()) {
+        if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
+            continue;
+        box->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* list = box->view();
+        const QString name = QStringLiteral("%1 \"%2\"").arg(where(*box), box->currentText());
+        int whole = 0;
+        int rowHeight = 0;
+        for (int row = 0; row < box->count(); ++row) {
+            const QRect rect =
+                list->visualRect(box->model()->index(row, box->modelColumn(), box->rootModelIndex()));
+            rowHeight = std::max(rowHeight, rect.height());
+            if (rect.isValid() && list->viewport()->rect().contains(rect))
+                ++whole;
+        }
+        // The room above or below the box, whichever is larger, less the list's frame.
+        const QRect screen = box->screen()->availableGeometry();
+        const QRect at(box->mapToGlobal(QPoint(0, 0)), box->size());
+        const int frame = list->window()->height() - list->viewport()->height();
+        const int room = std::max(screen.bottom() - at.bottom(), at.top() - screen.top()) - frame;
+        const int fits = rowHeight > 0 ? room / rowHeight : box->count();
+        const int wanted = std::min({box->count(), box->maxVisibleItems(), fits});
+        if (whole < wanted)
+            faults << QStringLiteral("%1 opens with %2 of %3 entries whole, room for %4")
+                          .arg(name)
+                          .arg(whole)
+                          .arg(box->count())
+                          .arg(wanted);
+        if (list->horizontalScrollBar()->isVisible())
+            faults << name + QStringLiteral(" opens a list that scrolls sideways");
+        for (const QString& cut : cutRowTexts(*list))
+            faults << name + QStringLiteral(" opens with ") + cut;
+        box->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    return faults;
 }

@@ -97,6 +97,10 @@ QString counted(qint64 value, QStringView singular, QStringView plural) {
     return count(value) + u' ' + noun(value, singular, plural);
 }
 
+QString counted(std::optional<qint64> value, QStringView singular, QStringView plural) {
+    return value ? counted(*value, singular, plural) : kUnknown.toString() + u' ' + noun(0, singular, plural);
+}
+
 QString recordId(QStringView prefix, QStringView id) {
     id = id.trimmed();
     if (id.isEmpty())

@@ -15,6 +15,7 @@
 //   counts       display::count(10040)                           "10,040"
 //                display::counted(1, u"day") + " ago"            "1 day ago"; 2 gives "2 days ago"
 //                display::counted(3, u"Branch", u"Branches")     "3 Branches"
+//                display::counted(std::nullopt, u"Staff Member")  "— Staff Members" (a count not read)
 //                display::noun(n, u"result")                     "result" or "results", no figure
 //   record ids   display::recordId(u"Fine #", u"17")             "Fine #17"
 //                display::recordId(u"Fine #", u"FIN-0004")       "#FIN-0004" (the id names its kind)
@@ -55,6 +56,7 @@ QString timestamp(QStringView serverText);
 QString count(qint64 value);
 QString noun(qint64 value, QStringView singular, QStringView plural = {});
 QString counted(qint64 value, QStringView singular, QStringView plural = {});
+QString counted(std::optional<qint64> value, QStringView singular, QStringView plural = {});
 
 QString recordId(QStringView prefix, QStringView id);
 

@@ -35,7 +35,8 @@ ThemeColors AppTheme::lightColors() {
     ThemeColors c;
     c.dark = false;
     c.seed = seed;
-    c.primary = seed;
+    // A shade under the seed, so that blue text reads on the header strips' grey too.
+    c.primary = QColor::fromRgba(0xFF0F5CF0);
     c.onPrimary = Qt::white;
     c.primaryContainer = tone(seed, 93);
     c.onPrimaryContainer = tone(seed, 20);
@@ -51,15 +52,15 @@ ThemeColors AppTheme::lightColors() {
     c.navSelected = seed;
     c.scrollThumb = QColor::fromRgba(0xFFBDBDBD); // grey 400
     c.text = QColor::fromRgba(0xFF161616);
-    c.textMuted = QColor::fromRgba(0xFF6F6F6F);
+    c.textMuted = QColor::fromRgba(0xFF5C5C5C);
     c.textSecondary = QColor::fromRgba(0xFF525252);
     c.titleText = QColor::fromRgba(0xFF161616);
     c.titleIcon = QColor::fromRgba(0xFF525252);
-    c.error = QColor::fromRgba(0xFFDA1E28);
+    c.error = QColor::fromRgba(0xFFCC1C26);
     c.errorContainer = QColor::fromRgba(0xFFFFF1F1);
-    c.success = QColor::fromRgba(0xFF198038);
+    c.success = QColor::fromRgba(0xFF16783A);
     c.successContainer = QColor::fromRgba(0xFFDEFBE6);
-    c.warning = QColor::fromRgba(0xFFB28600);
+    c.warning = QColor::fromRgba(0xFF7F5F00);
     return c;
 }
 
@@ -68,8 +69,10 @@ ThemeColors AppTheme::darkColors() {
     ThemeColors c;
     c.dark = true;
     c.seed = seed;
-    c.primary = QColor::fromRgba(0xFF4589FF);
-    c.onPrimary = Qt::white;
+    // A shade lighter than the focus blue, so that blue text reads on the alternate rows too.
+    c.primary = QColor::fromRgba(0xFF5C97FF);
+    // A light blue takes dark ink, as the dark scheme's filled controls do: white reads at 3.4:1 on it.
+    c.onPrimary = QColor::fromRgba(0xFF001141);
     c.primaryContainer = tone(seed, 24);
     c.onPrimaryContainer = tone(seed, 90);
     c.surface = QColor::fromRgba(0xFF1E1E1E);
@@ -100,13 +103,13 @@ QPalette AppTheme::paletteFor(const ThemeColors& c) {
     QPalette p;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         const bool disabled = group == QPalette::Disabled;
-        const QColor text = disabled ? withAlpha(c.text, 110) : c.text;
+        const QColor text = disabled ? withAlpha(c.text, 160) : c.text;
         p.setColor(group, QPalette::Window, c.scaffold);
         p.setColor(group, QPalette::WindowText, text);
         p.setColor(group, QPalette::Base, c.inputFill);
         p.setColor(group, QPalette::AlternateBase, c.dark ? c.card.lighter(110) : c.scaffold);
         p.setColor(group, QPalette::Text, text);
-        p.setColor(group, QPalette::PlaceholderText, withAlpha(c.textMuted, disabled ? 110 : 255));
+        p.setColor(group, QPalette::PlaceholderText, withAlpha(c.textMuted, disabled ? 180 : 255));
         p.setColor(group, QPalette::Button, c.card);
         p.setColor(group, QPalette::ButtonText, text);
         p.setColor(group, QPalette::BrightText, c.error);
@@ -131,7 +134,6 @@ QString AppTheme::styleSheetFor(const ThemeColors& c) {
     // %-placeholders keep the sheet readable; every colour comes from the theme.
     QString s = QStringLiteral(R"QSS(
 * { outline: none; }
-QWidget { color: @text; }
 QWidget[role="page"], QScrollArea[role="page"] > QWidget > QWidget { background: @scaffold; }
 QAbstractScrollArea[role="page"] { background: @scaffold; border: none; }
 QLabel { background: transparent; }
@@ -161,11 +163,12 @@ QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleS
 QDateEdit:focus, QComboBox:focus { border: 2px solid @focus; padding: 10px 13px; }
 QLineEdit[invalid="true"] { border: 1px solid @error; }
 QLineEdit:disabled, QComboBox:disabled { color: @muted; }
-QComboBox { padding-right: 10px; }
+QComboBox { padding-right: 10px; combobox-popup: 0; }
 QComboBox:focus { padding-right: 9px; }
 QComboBox::drop-down { subcontrol-origin: content; subcontrol-position: center right; border: none; width: 16px; }
 QComboBox::down-arrow { image: url(@arrowDown); width: 12px; height: 12px; }
 QComboBox QAbstractItemView { background: @surface; border: 1px solid @divider; selection-background-color: @primaryContainer; selection-color: @onPrimaryContainer; }
+QComboBox QAbstractItemView::item { min-height: 28px; padding: 0 10px; }
 
 QPushButton, QToolButton[variant] {
     border-radius: 8px; padding: 9px 18px; font-weight: 600; border: 1px solid @divider; background: @card;
@@ -175,7 +178,7 @@ QPushButton:disabled { color: @muted; }
 QPushButton[variant="filled"], QToolButton[variant="filled"] { background: @primary; color: @onPrimary; border: 1px solid @primary; }
 QPushButton[variant="filled"]:hover, QToolButton[variant="filled"]:hover { background: @primaryHover; border-color: @primaryHover; }
 QPushButton[variant="filled"]:pressed { background: @primaryPressed; }
-QPushButton[variant="filled"]:disabled { background: @primaryDisabled; border-color: @primaryDisabled; color: @onPrimaryDisabled; }
+QPushButton[variant="filled"]:disabled { background: @divider; border-color: @divider; color: @muted; }
 QPushButton[variant="outlined"], QToolButton[variant="outlined"] { background: transparent; color: @primary; border: 1px solid @divider; }
 QPushButton[variant="outlined"]:hover { background: @primaryTint; border-color: @primary; }
 QPushButton[variant="outlined"]:disabled { color: @muted; }
@@ -184,7 +187,7 @@ QPushButton[variant="text"]:hover, QToolButton[variant="text"]:hover { backgroun
 QPushButton[variant="tonal"] { background: @primaryContainer; color: @onPrimaryContainer; border: none; }
 QToolButton[variant="tonal"] { background: @primaryContainer; border: none; padding: 4px; }
 QToolButton[variant="tonal"]:hover { background: @primaryTint; }
-QPushButton[variant="danger"] { background: @error; color: white; border: 1px solid @error; }
+QPushButton[variant="danger"] { background: @error; color: @onError; border: 1px solid @error; }
 
 QToolButton { background: transparent; border: none; border-radius: 6px; padding: 4px; }
 QToolButton:hover { background: @hover; }
@@ -224,8 +227,6 @@ QProgressBar::chunk { background: @primary; border-radius: 3px; }
     const QList<QPair<QString, QColor>> vars = {
         {"@primaryContainer", c.primaryContainer},
         {"@onPrimaryContainer", c.onPrimaryContainer},
-        {"@primaryDisabled", withAlpha(c.primary, 110)},
-        {"@onPrimaryDisabled", withAlpha(c.onPrimary, 200)},
         {"@primaryHover", c.dark ? c.primary.lighter(112) : c.primary.darker(112)},
         {"@primaryPressed", c.dark ? c.primary.lighter(125) : c.primary.darker(125)},
         {"@primaryTint", withAlpha(c.primary, c.dark ? 40 : 22)},
@@ -243,6 +244,7 @@ QProgressBar::chunk { background: @primary; border-radius: 3px; }
         {"@muted", c.textMuted},
         {"@secondary", c.textSecondary},
         {"@errorContainer", c.errorContainer},
+        {"@onError", c.dark ? c.scaffold : QColor(Qt::white)},
         {"@error", c.error},
         {"@success", c.success},
         {"@hover", c.dark ? QColor(255, 255, 255, 18) : QColor(0, 0, 0, 12)},

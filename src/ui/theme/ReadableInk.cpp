@@ -42,6 +42,15 @@ QColor on(const QColor& ink, const QColor& ground) {
     return lighten ? QColor(Qt::white) : QColor(Qt::black);
 }
 
+QColor over(const QColor& top, const QColor& below) {
+    if (!top.isValid())
+        return below;
+    const double alpha = top.alphaF();
+    const auto mix = [alpha](double a, double b) { return a * alpha + b * (1.0 - alpha); };
+    return QColor::fromRgbF(float(mix(top.redF(), below.redF())), float(mix(top.greenF(), below.greenF())),
+                            float(mix(top.blueF(), below.blueF())));
+}
+
 QColor onCard(const QColor& ink) {
     return on(ink, AppTheme::current().card);
 }

@@ -14,6 +14,9 @@ double contrast(const QColor& a, const QColor& b);
 // of its hue that does: lighter on a dark ground, darker on a light one.
 QColor on(const QColor& ink, const QColor& ground);
 
+// What `top`, which may be translucent, looks like painted over the opaque `below`.
+QColor over(const QColor& top, const QColor& below);
+
 // `ink` made readable on the current theme's cards and page.
 QColor onCard(const QColor& ink);
 

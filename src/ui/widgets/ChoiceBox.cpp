@@ -1,6 +1,9 @@
 #include "ui/widgets/ChoiceBox.h"
 
+#include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolTip>
@@ -55,6 +58,39 @@ QSize ChoiceBox::withPlaceholderRoom(QSize hint) const {
     return hint;
 }
 
+void ChoiceBox::showPopup() {
+    // The list may hold every entry; the room on the screen sets the limit below.
+    setMaxVisibleItems(std::max(1, count()));
+    QComboBox::showPopup();
+    QAbstractItemView* list = view();
+    QWidget* popup = list->window();
+    const QModelIndex root = rootModelIndex();
+    int rowHeight = 0;
+    for (int row = 0; row < count(); ++row)
+        rowHeight = std::max(rowHeight, list->sizeHintForRow(row));
+    if (rowHeight <= 0)
+        return;
+    const int frameHeight = popup->height() - list->viewport()->height();
+    const int frameWidth = popup->width() - list->viewport()->width();
+    const QRect screen = this->screen()->availableGeometry();
+    const QRect at(mapToGlobal(QPoint(0, 0)), size());
+    const int below = screen.bottom() - at.bottom();
+    const int above = at.top() - screen.top();
+    const int wanted = count() * rowHeight + frameHeight;
+    const bool down = wanted <= below || below >= above;
+    const int room = down ? below : above;
+    // Where the entries do not all fit, the list shows as many whole rows as fit and scrolls.
+    const int rows = std::clamp((room - frameHeight) / rowHeight, 1, count());
+    const int height = rows * rowHeight + frameHeight;
+    const int scrollBar =
+        rows < count() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0;
+    const int widest = list->sizeHintForColumn(modelColumn());
+    const int width = std::min(std::max(at.width(), widest + frameWidth + scrollBar), screen.width());
+    const int x = std::clamp(at.left(), screen.left(), screen.right() - width + 1);
+    popup->setGeometry(x, down ? at.bottom() + 1 : at.top() - height, width, height);
+    list->scrollTo(model()->index(currentIndex(), modelColumn(), root));
+}
+
 bool ChoiceBox::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         if (currentIndex() >= 0 && shownText() != currentText()) {
@@ -91,8 +127,53 @@ QString ChoiceBox::fitted(const QStyleOptionComboBox& option) const {
     const QRect field =
         style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 6);
+    const QString& text = option.currentText;
     // The box's width is measured on the text's ink, so a choice whose ink fits stays whole.
-    if (fontMetrics().boundingRect(option.currentText).width() <= room)
-        return option.currentText;
-    return fontMetrics().elidedText(option.currentText, Qt::ElideRight, room);
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.boundingRect(text).width() <= room)
+        return text;
+    return keepingFigures(text, room);
+}
+
+QString ChoiceBox::keepingFigures(const QString& text, int room) const {
+    // Words give way before figures: the longest stretch of words between the choice's figures (an
+    // id, a number, an amount) is shortened from its end, so what tells the choices apart stays.
+    static const QRegularExpression figure(QStringLiteral("\\S*\\d\\S*"));
+    qsizetype from = 0;
+    qsizetype to = 0;
+    qsizetype previousEnd = 0;
+    QRegularExpressionMatchIterator figures = figure.globalMatch(text);
+    const auto consider = [&](qsizetype start, qsizetype end) {
+        if (end - start > to - from) {
+            from = start;
+            to = end;
+        }
+    };
+    bool anyFigure = false;
+    while (figures.hasNext()) {
+        const QRegularExpressionMatch match = figures.next();
+        anyFigure = true;
+        consider(previousEnd, match.capturedStart());
+        previousEnd = match.capturedEnd();
+    }
+    consider(previousEnd, text.size());
+    const QFontMetrics metrics = fontMetrics();
+    const QChar ellipsis(0x2026);
+    if (anyFigure && to > from) {
+        // Keep the stretch's trailing blank, so the ellipsis stands apart from the figure after it.
+        const QString after = (text.at(to - 1).isSpace() ? QStringLiteral(" ") : QString()) + text.mid(to);
+        const auto shortened = [&](qsizetype kept) {
+            return QStringView(text).left(from + kept).trimmed().toString() + ellipsis + after;
+        };
+        if (metrics.boundingRect(shortened(0)).width() <= room) {
+            qsizetype fits = 0;
+            qsizetype tooLong = to - from;
+            while (tooLong - fits > 1) {
+                const qsizetype middle = (fits + tooLong) / 2;
+                (metrics.boundingRect(shortened(middle)).width() <= room ? fits : tooLong) = middle;
+            }
+            return shortened(fits);
+        }
+    }
+    return metrics.elidedText(text, Qt::ElideRight, room);
 }

@@ -4,7 +4,11 @@
 
 // The combo box every page uses. It asks for the width of its longest choice, also for choices
 // that arrive after it is shown, yet a tight row may narrow it: the current choice is then shortened
-// with "…" and its tooltip carries it whole, instead of the text being clipped mid-letter.
+// with "…" and its tooltip carries it whole, instead of the text being clipped mid-letter. Words
+// give way before figures: "INV-7 — Sara Kh… (Bal: PKR 1,500.00)" keeps the number and the amount
+// that tell the choices apart, and is cut at its end only where even they do not fit. Its list
+// opens below it (above it where there is more room there) as tall as its entries need, up to the
+// screen's room and then in whole rows, and as wide as its longest entry.
 class ChoiceBox final : public QComboBox {
     Q_OBJECT
 
@@ -21,6 +25,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    void showPopup() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -31,4 +36,6 @@ private:
     void initLabelOption(QStyleOptionComboBox* option) const;
     QSize withPlaceholderRoom(QSize hint) const;
     QString fitted(const QStyleOptionComboBox& option) const;
+    // `text` shortened with "…" to `room`, its words giving way before its figures.
+    QString keepingFigures(const QString& text, int room) const;
 };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 namespace {
@@ -129,6 +130,16 @@ QCalendarWidget* DateRangePicker::addCalendar(const QString& caption, QDate sele
         grid->horizontalHeader()->setMinimumSectionSize(0);
     }
     const ThemeColors& theme = AppTheme::current();
+    // Weekends keep their red, deep or light enough to read on the calendar's ground; the week's
+    // day names take the muted ink.
+    QTextCharFormat weekend;
+    weekend.setForeground(readableink::on(theme.error, theme.card));
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+        calendar->setWeekdayTextFormat(day, weekend);
+    QTextCharFormat dayNames;
+    dayNames.setForeground(theme.textMuted);
+    dayNames.setFontWeight(QFont::DemiBold);
+    calendar->setHeaderTextFormat(dayNames);
     calendar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
                                            "#qt_calendar_navigationbar QToolButton { color: %2; }")
                                 .arg(AppTheme::css(theme.primary),

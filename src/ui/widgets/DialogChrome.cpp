@@ -1,6 +1,9 @@
 #include "ui/widgets/DialogChrome.h"
 
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QDialog>
@@ -43,8 +46,7 @@ QFrame* divider(QWidget* parent) {
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
     QPalette palette = line->palette();
-    palette.setColor(QPalette::Window,
-                     isDark(parent) ? QColor::fromRgba(0xFF393939) : QColor::fromRgba(0xFFE0E0E0));
+    palette.setColor(QPalette::Window, AppTheme::current().divider);
     line->setPalette(palette);
     return line;
 }
@@ -57,12 +59,8 @@ QLabel* textLabel(const QString& text, QWidget* parent, int pointSizeDelta, int 
         font.setPointSizeF(qMax(6.0, font.pointSizeF() + pointSizeDelta));
     font.setWeight(static_cast<QFont::Weight>(weight));
     label->setFont(font);
-    if (muted) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText,
-                         isDark(parent) ? QColor::fromRgba(0xFFBDBDBD) : QColor::fromRgba(0xFF757575));
-        label->setPalette(palette);
-    }
+    if (muted)
+        label->setProperty("role", "muted");
     return label;
 }
 
@@ -143,6 +141,20 @@ QFont chipFont(const QFont& cellFont) {
 }
 constexpr int kChipPadding = 9; // inside the chip, each side
 constexpr int kChipMargin = 6;  // between the cell's edge and the chip
+
+// The chip's colours: its status meaning's tone; a colour pair the model gives keeps its hue with
+// its ink made readable on the chip as it shows on the card; without either, the tone of the word.
+StatusTone chipTone(const QModelIndex& index, const QString& text) {
+    const QVariant meaning = index.data(ChipMeaningRole);
+    if (meaning.isValid())
+        return statusTone(static_cast<StatusMeaning>(meaning.toInt()));
+    const QColor ink = index.data(ChipForegroundRole).value<QColor>();
+    if (!ink.isValid())
+        return statusTone(text);
+    const QColor ground =
+        readableink::over(index.data(ChipBackgroundRole).value<QColor>(), AppTheme::current().card);
+    return {readableink::on(ink, ground), ground};
+}
 } // namespace
 
 void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -166,8 +178,9 @@ void ChipDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(chip, 6, 6);
-    painter->fillPath(path, index.data(ChipBackgroundRole).value<QColor>());
-    painter->setPen(index.data(ChipForegroundRole).value<QColor>());
+    const StatusTone tone = chipTone(index, text);
+    painter->fillPath(path, tone.ground);
+    painter->setPen(tone.ink);
     painter->setFont(font);
     drawFitted(painter, chip.adjusted(kChipPadding, 0, -kChipPadding, 0), Qt::AlignCenter, text,
                Qt::ElideRight, kindOf(index));

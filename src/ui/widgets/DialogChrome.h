@@ -72,10 +72,11 @@ private:
 // A centred progress ring, for the first load of a list.
 QWidget* loadingState(QWidget* parent);
 
-// Item roles the chip delegate reads.
-enum ChipRole { ChipForegroundRole = Qt::UserRole + 100, ChipBackgroundRole };
+// Item roles the chip delegate reads: a StatusMeaning (as an int), or a colour pair.
+enum ChipRole { ChipForegroundRole = Qt::UserRole + 100, ChipBackgroundRole, ChipMeaningRole };
 
-// Paints a cell's text as a rounded, bold chip in the colours the model gives for the two roles.
+// Paints a cell's text as a rounded, bold chip in the status tone (StatusTone.h) of the meaning the
+// model gives, else of the colours it gives (the ink kept readable), else of the cell's status word.
 class ChipDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ChipDelegate)

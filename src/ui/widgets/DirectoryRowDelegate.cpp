@@ -3,6 +3,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -20,8 +21,6 @@ constexpr int kButton = 32;
 constexpr int kBlockGap = 12;
 constexpr int kStackGap = 6; // between a name block and the detail block under it
 constexpr int kPillPadding = 18;
-// Wide enough for any row: a side-by-side need past it is never met.
-constexpr int kWidestRow = 1 << 14;
 
 QFont scaled(QFont font, qreal factor, bool bold = false) {
     font.setPointSizeF(font.pointSizeF() * factor);
@@ -110,61 +109,85 @@ int DirectoryRowDelegate::buttonAt(const QRect& rowRect, const QPoint& point) co
     return -1;
 }
 
-DirectoryRowDelegate::Blocks DirectoryRowDelegate::blocks(int rowWidth, const Needs& needs) const {
-    Blocks b;
-    b.left = kPadding + kAvatar + kBlockGap;
+DirectoryRowDelegate::Layout DirectoryRowDelegate::layoutFor(int rowWidth, const Needs& needs) const {
+    Layout layout;
+    layout.left = kPadding + kAvatar + kBlockGap;
     const int buttonsWidth = static_cast<int>(m_buttons.size()) * kButton;
-    int free = std::max(0, rowWidth - 1 - kPadding - buttonsWidth - kBlockGap - b.left);
+    int free = std::max(0, rowWidth - 1 - kPadding - buttonsWidth - kBlockGap - layout.left);
     const int shares = 3 + (m_hasDetail ? 2 : 0) + (m_hasPill ? 2 : 0);
-    // The pill's block is as wide as a long status needs, the same on every row so the columns
-    // line up, unless the row's own status is longer still; the texts share the rest.
-    const int pillBlock = m_hasPill ? std::max(needs.standardPill, needs.pill) + kBlockGap : 0;
-    const int pillWidth = std::min(pillBlock, free * 2 / shares);
-    free -= pillWidth;
+    // The pill's block is as wide as the list's widest status, the same on every row so the pills
+    // line up; the texts share the rest.
+    layout.pillBlock = m_hasPill && needs.pill > 0 ? std::min(needs.pill + kBlockGap, free * 2 / shares) : 0;
+    free -= layout.pillBlock;
     const int share = free / (3 + (m_hasDetail ? 2 : 0));
-    // The pill is as wide as its own text and ends where the pill block ends, so pills line up on
-    // their right edge; the room a short status leaves goes to the detail beside it.
-    b.pillShown = needs.pill == 0 ? 0 : std::max(0, std::min(pillWidth - kBlockGap, needs.pill));
-    b.pillSpare = std::max(0, pillWidth - kBlockGap - b.pillShown);
-    b.nameWidth = share * 3 - kBlockGap;
-    b.detailWidth = m_hasDetail ? share * 2 - kBlockGap + b.pillSpare : 0;
-    return b;
+    layout.nameWidth = share * 3 - kBlockGap;
+    layout.detailWidth = m_hasDetail ? share * 2 - kBlockGap : 0;
+    if (!m_hasDetail)
+        return layout;
+    if (needs.name + needs.detail > layout.nameWidth + layout.detailWidth) {
+        // Both blocks take the room of both columns, the detail under the name.
+        layout.stacked = true;
+        layout.nameWidth = layout.detailWidth = layout.nameWidth + kBlockGap + layout.detailWidth;
+        return layout;
+    }
+    // The blocks keep their shares unless the longest text of one would be cut while the other has
+    // room to spare: then the border moves, for every row alike, as far as the spare room allows.
+    int shift = 0;
+    if (needs.name > layout.nameWidth)
+        shift = needs.name - layout.nameWidth;
+    else if (needs.detail > layout.detailWidth)
+        shift = -(needs.detail - layout.detailWidth);
+    layout.nameWidth += shift;
+    layout.detailWidth -= shift;
+    return layout;
 }
 
-DirectoryRowDelegate::Needs DirectoryRowDelegate::needsOf(const QStyleOptionViewItem& option,
-                                                          const QModelIndex& index) const {
+int DirectoryRowDelegate::pillWidth(const QStyleOptionViewItem& option, const QString& text) const {
+    return text.isEmpty() ? 0 : wholeWidth(scaled(option.font, 0.85, true), text) + kPillPadding;
+}
+
+const DirectoryRowDelegate::Needs& DirectoryRowDelegate::listNeeds(const QStyleOptionViewItem& option,
+                                                                   const QAbstractItemModel* model) const {
+    if (m_measured != model) {
+        for (const QMetaObject::Connection& connection : std::as_const(m_watch))
+            QObject::disconnect(connection);
+        m_watch.clear();
+        m_measured = model;
+        m_needs.reset();
+        if (model) {
+            auto* self = const_cast<DirectoryRowDelegate*>(this);
+            const auto forget = [self] { self->m_needs.reset(); };
+            // A view lays its rows out again after the other changes, not after a change of texts.
+            const auto remeasure = [self](const QModelIndex& first) {
+                self->m_needs.reset();
+                emit self->sizeHintChanged(first);
+            };
+            m_watch = {connect(model, &QAbstractItemModel::modelReset, self, forget),
+                       connect(model, &QAbstractItemModel::rowsInserted, self, forget),
+                       connect(model, &QAbstractItemModel::rowsRemoved, self, forget),
+                       connect(model, &QAbstractItemModel::dataChanged, self, remeasure),
+                       connect(model, &QAbstractItemModel::layoutChanged, self, forget)};
+        }
+    }
+    if (m_needs && m_measuredFont == option.font)
+        return *m_needs;
     Needs needs;
-    if (m_hasPill) {
-        const QFontMetrics pillMetrics(scaled(option.font, 0.85, true));
-        needs.standardPill = pillMetrics.horizontalAdvance(QStringLiteral("TRANSFERRED")) + kPillPadding;
-        const QString pillText = index.data(PillTextRole).toString();
-        needs.pill = pillText.isEmpty() ? 0 : pillMetrics.horizontalAdvance(pillText) + kPillPadding;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (m_hasPill)
+            needs.pill = std::max(needs.pill, pillWidth(option, index.data(PillTextRole).toString()));
+        if (m_hasDetail) {
+            needs.name = std::max(needs.name, twoLinesWidth(option, index.data(TitleRole).toString(),
+                                                            index.data(SubtitleRole).toString(),
+                                                            index.data(TitleBadgeRole).toString()));
+            needs.detail =
+                std::max(needs.detail, twoLinesWidth(option, index.data(DetailTitleRole).toString(),
+                                                     index.data(DetailSubtitleRole).toString(), {}));
+        }
     }
-    if (m_hasDetail) {
-        needs.name =
-            twoLinesWidth(option, index.data(TitleRole).toString(), index.data(SubtitleRole).toString(),
-                          index.data(TitleBadgeRole).toString());
-        needs.detail = twoLinesWidth(option, index.data(DetailTitleRole).toString(),
-                                     index.data(DetailSubtitleRole).toString(), {});
-    }
-    return needs;
-}
-
-int DirectoryRowDelegate::sideBySideWidth(const Needs& needs) const {
-    const auto fits = [&](int rowWidth) {
-        const Blocks b = blocks(rowWidth, needs);
-        return needs.name + needs.detail <= b.nameWidth + b.detailWidth;
-    };
-    if (!m_hasDetail || fits(0))
-        return 0;
-    // The blocks' room only grows with the row's width.
-    int narrow = 0;
-    int wide = kWidestRow;
-    while (wide - narrow > 1) {
-        const int middle = (narrow + wide) / 2;
-        (fits(middle) ? wide : narrow) = middle;
-    }
-    return wide;
+    m_measuredFont = option.font;
+    m_needs = needs;
+    return *m_needs;
 }
 
 int DirectoryRowDelegate::rowHeight(const QStyleOptionViewItem& option, bool stacked) const {
@@ -175,15 +198,42 @@ int DirectoryRowDelegate::rowHeight(const QStyleOptionViewItem& option, bool sta
 }
 
 QSize DirectoryRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    bool stacked = false;
-    if (m_hasDetail && index.isValid()) {
-        // The view asks once for all its rows; they are as wide as its viewport.
-        const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-        const int width = view ? view->viewport()->width() : option.rect.width();
-        m_sideBySideFrom = std::max(m_sideBySideFrom, sideBySideWidth(needsOf(option, index)));
-        stacked = width < m_sideBySideFrom;
-    }
+    // The view asks once for all its rows; they are as wide as its viewport.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int width = view ? view->viewport()->width() : option.rect.width();
+    const bool stacked =
+        m_hasDetail && index.isValid() && layoutFor(width, listNeeds(option, index.model())).stacked;
     return {option.rect.width(), rowHeight(option, stacked)};
+}
+
+void DirectoryRowDelegate::drawPill(QPainter* painter, const QRect& block, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    const QString text = index.data(PillTextRole).toString();
+    if (text.isEmpty() || block.width() <= 0)
+        return;
+    const QFont font = scaled(option.font, 0.85, true);
+    const QFontMetrics metrics(font);
+    // As wide as its own status and at the block's end, so pills line up on their right edge.
+    const int width = std::min(block.width(), pillWidth(option, text));
+    const QRect pill(block.right() - width + 1, block.top() + (block.height() - metrics.height() - 6) / 2,
+                     width, metrics.height() + 6);
+    StatusTone tone;
+    const QVariant meaning = index.data(PillMeaningRole);
+    const QColor color = index.data(PillColorRole).value<QColor>();
+    if (meaning.isValid()) {
+        tone = statusTone(static_cast<StatusMeaning>(meaning.toInt()));
+    } else if (color.isValid()) {
+        tone.ground = readableink::over(AppTheme::withAlpha(color, 38), AppTheme::current().card);
+        tone.ink = readableink::on(color, tone.ground);
+    } else {
+        tone = statusTone(text);
+    }
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(tone.ground);
+    painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
+    painter->setFont(font);
+    painter->setPen(tone.ink);
+    drawFitted(painter, pill.adjusted(4, 0, -4, 0), Qt::AlignCenter, text);
 }
 
 void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -195,18 +245,20 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
     const QRect content = option.rect.adjusted(kPadding, 0, -kPadding, 0);
 
-    // The circle: a letter or an icon on the row's colour.
+    // The circle: a letter or an icon on the row's colour, deep enough for its ink to read.
     const QRect avatar(content.left(), content.top() + (content.height() - kAvatar) / 2, kAvatar, kAvatar);
+    QColor ink = index.data(AvatarInkRole).value<QColor>();
+    if (!ink.isValid())
+        ink = Qt::white;
     QColor avatarColor = index.data(AvatarColorRole).value<QColor>();
     // Not the view's highlight: a list's style sheet makes that its pale selection colour, on which
     // the white letter cannot be read.
     if (!avatarColor.isValid())
         avatarColor = AppTheme::current().primary;
     painter->setPen(Qt::NoPen);
-    painter->setBrush(avatarColor);
+    painter->setBrush(readableink::on(avatarColor, ink));
     painter->drawEllipse(avatar);
-    const QColor ink = index.data(AvatarInkRole).value<QColor>();
-    painter->setPen(ink.isValid() ? ink : QColor(Qt::white));
+    painter->setPen(ink);
     const QString avatarGlyph = index.data(AvatarGlyphRole).toString();
     if (!avatarGlyph.isEmpty()) {
         const Glyph& icon = glyph(avatarGlyph);
@@ -217,79 +269,33 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawText(avatar, Qt::AlignCenter, index.data(AvatarTextRole).toString());
     }
 
-    const Needs needs = needsOf(option, index);
-    const Blocks b = blocks(option.rect.width(), needs);
-    const int left = option.rect.left() + b.left;
-    int nameWidth = b.nameWidth;
-    int detailWidth = b.detailWidth;
-    bool stacked = false;
-    if (m_hasDetail) {
-        const int sideBySide = sideBySideWidth(needs);
-        const bool tall = option.rect.height() >= rowHeight(option, true);
-        if (sideBySide > m_sideBySideFrom) {
-            m_sideBySideFrom = sideBySide;
-            // The rows were laid out before this one was seen: have the view lay them out again.
-            if (option.rect.width() < sideBySide && !tall)
-                QMetaObject::invokeMethod(
-                    const_cast<DirectoryRowDelegate*>(this),
-                    [self = const_cast<DirectoryRowDelegate*>(this), row = QPersistentModelIndex(index)] {
-                        emit self->sizeHintChanged(row);
-                    },
-                    Qt::QueuedConnection);
-        }
-        stacked = option.rect.width() < m_sideBySideFrom && tall;
-        if (stacked) {
-            // Both blocks take the room of both columns, the detail under the name.
-            nameWidth = detailWidth = b.nameWidth + kBlockGap + b.detailWidth;
-        } else {
-            // The blocks keep their shares, so rows line up, unless one would cut its text while
-            // the other has room to spare: then the border moves just as far as the spare room
-            // allows.
-            int shift = 0;
-            if (needs.name > nameWidth && needs.detail < detailWidth)
-                shift = std::min(needs.name - nameWidth, detailWidth - needs.detail);
-            else if (needs.detail > detailWidth && needs.name < nameWidth)
-                shift = -std::min(needs.detail - detailWidth, nameWidth - needs.name);
-            nameWidth += shift;
-            detailWidth -= shift;
-        }
-    }
+    const Layout layout = layoutFor(option.rect.width(), listNeeds(option, index.model()));
+    const int left = option.rect.left() + layout.left;
     const QString subtitle = index.data(SubtitleRole).toString();
     const QString detailSubtitle = index.data(DetailSubtitleRole).toString();
-    QRect nameRect(left, content.top(), nameWidth, content.height());
-    QRect detailRect(left + nameWidth + kBlockGap, content.top(), detailWidth, content.height());
-    if (stacked) {
+    QRect nameRect(left, content.top(), layout.nameWidth, content.height());
+    QRect detailRect(left + layout.nameWidth + kBlockGap, content.top(), layout.detailWidth,
+                     content.height());
+    if (layout.stacked) {
         const int titleHeight = QFontMetrics(scaled(option.font, 1.0, true)).height();
         const int smallHeight = QFontMetrics(scaled(option.font, 0.88)).height();
         const int nameHeight = titleHeight + (subtitle.isEmpty() ? 0 : 2 + smallHeight);
         const int detailHeight = titleHeight + (detailSubtitle.isEmpty() ? 0 : 2 + smallHeight);
         const int top = content.top() + (content.height() - nameHeight - kStackGap - detailHeight) / 2;
-        nameRect = QRect(left, top, nameWidth, nameHeight);
-        detailRect = QRect(left, top + nameHeight + kStackGap, detailWidth, detailHeight);
+        nameRect = QRect(left, top, layout.nameWidth, nameHeight);
+        detailRect = QRect(left, top + nameHeight + kStackGap, layout.detailWidth, detailHeight);
     }
     drawTwoLines(painter, nameRect, option, index.data(TitleRole).toString(), subtitle,
                  index.data(TitleBadgeRole).toString(), kindOf(index));
     if (m_hasDetail)
         drawTwoLines(painter, detailRect, option, index.data(DetailTitleRole).toString(), detailSubtitle, {},
                      TextKind::Identifying);
-    const QString pillText = index.data(PillTextRole).toString();
-    if (m_hasPill && !pillText.isEmpty()) {
-        const QFont pillFont = scaled(option.font, 0.85, true);
-        const QFontMetrics metrics(pillFont);
-        // The pill block ends where the detail's share would: a short pill's spare room went to it.
-        const int x = left + b.nameWidth + kBlockGap +
-                      (m_hasDetail ? b.detailWidth + kBlockGap - b.pillSpare : 0) + b.pillSpare;
-        const QRect pill(x, content.top() + (content.height() - metrics.height() - 6) / 2, b.pillShown,
-                         metrics.height() + 6);
-        const QColor color = index.data(PillColorRole).value<QColor>();
-        QColor tint = color;
-        tint.setAlpha(38);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(tint);
-        painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
-        painter->setFont(pillFont);
-        painter->setPen(readableink::on(color, option.palette.color(QPalette::Base)));
-        drawFitted(painter, pill.adjusted(4, 0, -4, 0), Qt::AlignCenter, pillText);
+    if (m_hasPill) {
+        const int pillLeft = layout.stacked ? left + layout.nameWidth + kBlockGap
+                                            : left + layout.nameWidth + kBlockGap +
+                                                  (m_hasDetail ? layout.detailWidth + kBlockGap : 0);
+        drawPill(painter, QRect(pillLeft, content.top(), layout.pillBlock - kBlockGap, content.height()),
+                 option, index);
     }
 
     for (int i = 0; i < m_buttons.size(); ++i) {
@@ -297,7 +303,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QColor color = button.color.isValid() ? button.color : palette.color(QPalette::Text);
         const Glyph& icon = glyph(button.glyph);
         painter->setFont(icon.font);
-        painter->setPen(color);
+        painter->setPen(readableink::on(color, AppTheme::current().card));
         painter->drawText(buttonRect(option.rect, i), Qt::AlignCenter, icon.text);
     }
     painter->restore();

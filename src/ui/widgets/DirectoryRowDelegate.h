@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPointer>
+#include <optional>
 
 // The roles a directory row reads from its model. Any of them may be absent.
 namespace directoryrow {
@@ -20,19 +22,22 @@ enum Role {
     DetailSubtitleRole,
     PillTextRole,
     PillColorRole,
-    AvatarInkRole, // the letter or icon colour in the circle; white when absent
+    AvatarInkRole,   // the letter or icon colour in the circle; white when absent
+    PillMeaningRole, // a StatusMeaning, as an int
 };
 } // namespace directoryrow
 
 // Paints one row of a people directory: a circle, a name block (3 shares), an optional detail
-// block (2 shares), an optional status pill (2 shares, and as wide as its text) and trailing icon
-// buttons. Where one block's text needs more than its share and the other leaves room, the border
-// between them moves. Where a row's two blocks cannot stand whole side by side at all, every row
-// of the list puts its detail block under its name block and grows to hold both: once a row
-// needs it, the list keeps that layout below that width, so rows do not change shape as they
-// scroll by. A click on a button emits buttonClicked; a click elsewhere in the row emits
-// rowClicked. A shortened text shows whole on hover. The name block's title is free text where
-// the cell says so (FreeTextRole).
+// block (2 shares), an optional status pill (as wide as the list's widest status) and trailing icon
+// buttons. Every row of a list has one layout at a given width, decided from the whole model: where
+// the list's longest name needs more than its share and the details leave room, the border between
+// the blocks moves for every row alike; where the longest name and the longest detail cannot stand
+// whole side by side, every row puts its detail block under its name block and grows to hold both.
+// The model's texts are measured once for each state of the model and font, never while painting.
+// A click on a button emits buttonClicked; a click elsewhere in the row emits rowClicked. A
+// shortened text shows whole on hover. The name block's title is free text where the cell says so
+// (FreeTextRole). The pill takes the status tone (StatusTone.h) of PillMeaningRole, else of the
+// colour the model gives (PillColorRole, its ink kept readable), else of its own word.
 class DirectoryRowDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DirectoryRowDelegate)
@@ -62,31 +67,32 @@ signals:
     void rowClicked(int row);
 
 private:
-    // Where a row's blocks lie across its width, the border between name and detail as shared.
-    struct Blocks {
-        int left = 0; // of the name block, from the row's left edge
-        int nameWidth = 0;
-        int detailWidth = 0;
-        int pillShown = 0; // the pill's own width
-        int pillSpare = 0; // what a short pill leaves of its block, given to the detail
-    };
-    // What a row needs: its texts whole and its pill, as wide as the shared pill block or its own text.
+    // What the list's rows need at most: their texts whole and their pills.
     struct Needs {
         int name = 0;
         int detail = 0;
-        int standardPill = 0;
         int pill = 0;
     };
-    Blocks blocks(int rowWidth, const Needs& needs) const;
-    Needs needsOf(const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    // The narrowest row on which the name and detail blocks of `needs` fit whole side by side.
-    int sideBySideWidth(const Needs& needs) const;
+    // Where every row's blocks lie across a row of one width.
+    struct Layout {
+        int left = 0; // of the name block, from the row's left edge
+        int nameWidth = 0;
+        int detailWidth = 0;
+        int pillBlock = 0; // from the end of the detail block's share to the buttons
+        bool stacked = false;
+    };
+    Layout layoutFor(int rowWidth, const Needs& needs) const;
+    // The needs of the model's rows, measured once for each state of the model and font.
+    const Needs& listNeeds(const QStyleOptionViewItem& option, const QAbstractItemModel* model) const;
+    int pillWidth(const QStyleOptionViewItem& option, const QString& text) const;
     int rowHeight(const QStyleOptionViewItem& option, bool stacked) const;
 
     int buttonAt(const QRect& rowRect, const QPoint& point) const;
     void drawTwoLines(QPainter* painter, const QRect& rect, const QStyleOptionViewItem& option,
                       const QString& title, const QString& subtitle, const QString& badge,
                       TextKind titleKind) const;
+    void drawPill(QPainter* painter, const QRect& block, const QStyleOptionViewItem& option,
+                  const QModelIndex& index) const;
     // The width the two lines take whole, the badge beside the title included.
     int twoLinesWidth(const QStyleOptionViewItem& option, const QString& title, const QString& subtitle,
                       const QString& badge) const;
@@ -102,6 +108,10 @@ private:
     mutable QHash<QString, Glyph> m_glyphs;
     bool m_hasDetail;
     bool m_hasPill;
-    // Rows narrower than this stack their blocks: the widest side-by-side need of the rows seen.
-    mutable int m_sideBySideFrom = 0;
+    // The measured model, the font it was measured in, and what its rows need; forgotten whenever
+    // the model's rows or texts change.
+    mutable QPointer<const QAbstractItemModel> m_measured;
+    mutable QList<QMetaObject::Connection> m_watch;
+    mutable QFont m_measuredFont;
+    mutable std::optional<Needs> m_needs;
 };

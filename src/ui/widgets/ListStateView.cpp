@@ -1,5 +1,6 @@
 #include "ui/widgets/ListStateView.h"
 
+#include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureValue.h"
@@ -156,7 +157,7 @@ QString ListStateView::failureReason() const {
 }
 
 QString ListStateView::countText(std::optional<int> count) {
-    return count ? QLocale().toString(*count) : FigureValue::kUnknown;
+    return count ? display::count(*count) : FigureValue::kUnknown;
 }
 
 QWidget* ListStateView::shownPage() const {

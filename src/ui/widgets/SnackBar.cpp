@@ -55,15 +55,16 @@ SnackBar::SnackBar(QWidget* window, const QString& message, Kind kind, const QSt
     , m_message(message)
     , m_kind(kind) {
     setObjectName(QStringLiteral("SnackBar"));
+    // Every ground is deep enough for the white text to read at 4.5:1 or better.
     QColor ground = QColor::fromRgba(0xFF262626);
     if (kind == Kind::Success)
         ground = QColor::fromRgba(0xFF198038);
     else if (kind == Kind::Error)
         ground = QColor::fromRgba(0xFFDA1E28);
     else if (kind == Kind::Warning)
-        ground = QColor::fromRgba(0xFFFF832B);
+        ground = QColor::fromRgba(0xFFBA4E00);
     else if (kind == Kind::Reversal)
-        ground = QColor::fromRgba(0xFFEF6C00);
+        ground = QColor::fromRgba(0xFFA63C00);
     setStyleSheet(
         QStringLiteral("#SnackBar { background: %1; border-radius: 8px; }"
                        "#SnackBar QLabel { color: white; font-weight: 500; background: transparent; }")

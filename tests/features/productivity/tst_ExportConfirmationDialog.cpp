@@ -59,7 +59,7 @@ private Q_SLOTS:
         QVERIFY(screen.showsLabel("FEES"));
         QCOMPARE(shownText(screen.child<QPushButton>("exportConfirmButton")->text()),
                  QString("Confirm & Export"));
-        QVERIFY(screen.showsLabel("1000 records"));
+        QVERIFY(screen.showsLabel("1,000 records"));
         QVERIFY(screen.child<QToolButton>("exportFormatTile_csv")->isChecked());
         screen.click("exportConfirmButton");
         const std::optional<ExportRequest> request = awaitTask(std::move(shown));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(screen.askedPicker->firstDate, QDate(2020, 1, 1));
         QCOMPARE(screen.askedPicker->lastDate, QDate(2035, 1, 1));
         QVERIFY(!screen.askedPicker->initial);
-        QCOMPARE(value->text(), QString("2025-01-01 to 2025-01-31"));
+        QCOMPARE(value->text(), QString("01-Jan-2025 to 31-Jan-2025"));
         QCOMPARE(button->text(), QString("Change Date Range"));
         QVERIFY(!clear->isHidden());
         QCOMPARE(clear->toolTip(), QString("Clear Date Filter"));
@@ -134,7 +134,7 @@ private Q_SLOTS:
         screen.pickerAnswer.reset(); // the picker closed without a choice
         screen.click("exportDateRangeButton");
         QCOMPARE(screen.askedPicker->initial->last, QDate(2025, 1, 31));
-        QCOMPARE(value->text(), QString("2025-01-01 to 2025-01-31"));
+        QCOMPARE(value->text(), QString("01-Jan-2025 to 31-Jan-2025"));
 
         screen.click("exportClearDateRange");
         QCOMPARE(value->text(), QString("All Historical Dates"));

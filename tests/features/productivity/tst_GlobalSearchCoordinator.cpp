@@ -85,7 +85,7 @@ private Q_SLOTS:
             << 0
             << QStringList{"Asha Rao | Roll: 12 · Grade 5 (B) | /students",
                            "Asha | ID: E-9 · Staff (Gen) | /staff",
-                           "Invoice #INV-1 | Student: 42 · Bal: PKR 150.00 [UNPAID] | /fees"}
+                           "#INV-1 | Student: 42 · Bal: PKR 150.00 [Unpaid] | /fees"}
             << QStringList{kStudents, kStaff, kInvoices};
         QTest::newRow("absent values are empty, never null")
             << all << "zz"
@@ -98,7 +98,7 @@ private Q_SLOTS:
             << 0
             << QStringList{"Student | Adm: A-7 · Grade 2 () | /students",
                            "Omar Aziz | ID: — · Staff (Gen) | /staff",
-                           "Invoice # | Student:  · Bal: PKR 0.00 [] | /fees"}
+                           "Invoice | Student:  · Bal: — [] | /fees"}
             << QStringList{kStudents, kStaff, kInvoices};
         QTest::newRow("classes alone ask nothing")
             << std::optional(SearchCategory::academicClass) << "grade 1" << none << none << none << 0
@@ -127,27 +127,32 @@ private Q_SLOTS:
         QTest::newRow("staff time-out still shows invoices")
             << all << "grade 9" << QByteArray(R"([{"first_name":"Zara","last_name":"Ali"}])")
             << QByteArray("slow") << QByteArray(R"({"results":[{"invoice_number":"X"}]})") << 0
-            << QStringList{"Zara Ali | Adm:  ·  () | /students",
-                           "Invoice #X | Student:  · Bal: PKR 0.00 [] | /fees",
+            << QStringList{"Zara Ali | Adm:  ·  () | /students", "Invoice #X | Student:  · Bal: — [] | /fees",
                            "Grade 9 | Academic Class Roster & Sections | /classes"}
             << QStringList{kStudents, kStaff, kInvoices};
         QTest::newRow("staff answered 203 with a text body, invoices still read")
             << all << "zz" << QByteArray("[]") << QByteArray("203 Non-Authoritative Information")
             << QByteArray(
                    R"({"results":[{"invoice_number":"INV-4","student":"s","balance":"2.00","status":"DUE"}]})")
-            << 0 << QStringList{"Invoice #INV-4 | Student: s · Bal: PKR 2.00 [DUE] | /fees"}
+            << 0 << QStringList{"#INV-4 | Student: s · Bal: PKR 2.00 [Due] | /fees"}
             << QStringList{kStudents, kStaff, kInvoices};
         QTest::newRow("a failed staff read still shows invoices")
             << all << "zz" << QByteArray("[]") << QByteArray()
             << QByteArray(
                    R"({"results":[{"invoice_number":"INV-5","student":"s","balance":"3.00","status":"DUE"}]})")
-            << 0 << QStringList{"Invoice #INV-5 | Student: s · Bal: PKR 3.00 [DUE] | /fees"}
+            << 0 << QStringList{"#INV-5 | Student: s · Bal: PKR 3.00 [Due] | /fees"}
             << QStringList{kStudents, kStaff, kInvoices};
         QTest::newRow("invoices alone")
             << std::optional(SearchCategory::invoice) << "inv" << none << none
             << QByteArray(
                    R"({"results":[{"invoice_number":"INV-2","student_name":"Ali","balance":0,"status":"PAID"}]})")
-            << 0 << QStringList{"Invoice #INV-2 | Student: Ali · Bal: PKR 0 [PAID] | /fees"}
+            << 0 << QStringList{"#INV-2 | Student: Ali · Bal: PKR 0.00 [Paid] | /fees"}
+            << QStringList{kInvoices};
+        QTest::newRow("a large balance in the one money format")
+            << std::optional(SearchCategory::invoice) << "inv" << none << none
+            << QByteArray(R"({"results":[{"invoice_number":"INV-9","student_name":"Ali","balance":1234567.5,)"
+                          R"("status":"PARTIALLY_PAID"}]})")
+            << 0 << QStringList{"#INV-9 | Student: Ali · Bal: PKR 1,234,567.50 [Partially paid] | /fees"}
             << QStringList{kInvoices};
         QTest::newRow("a staff item that is no object ends the step")
             << std::optional(SearchCategory::staff) << "x" << none
@@ -157,7 +162,7 @@ private Q_SLOTS:
             << all << "zz" << QByteArray("[]") << QByteArray(R"(203 {"results":[{"full_name":"Hidden"}]})")
             << QByteArray(
                    R"({"results":[{"invoice_number":"INV-3","student":"s","balance":"1.00","status":"DUE"}]})")
-            << 0 << QStringList{"Invoice #INV-3 | Student: s · Bal: PKR 1.00 [DUE] | /fees"}
+            << 0 << QStringList{"#INV-3 | Student: s · Bal: PKR 1.00 [Due] | /fees"}
             << QStringList{kStudents, kStaff, kInvoices};
     }
     void edgeCases() {

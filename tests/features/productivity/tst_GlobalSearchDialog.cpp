@@ -5,14 +5,18 @@
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/TestStore.h"
+#include "support/TextFit.h"
+#include "support/ThemeRows.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -96,6 +100,32 @@ private Q_SLOTS:
         QCOMPARE(dialog->currentBody(), dialog->helpBody());
         QCOMPARE(dialog->countText(), QStringLiteral("0 results"));
         QVERIFY(!dialog->clearButton()->isVisible());
+    }
+
+    // In the smallest window and in both themes, the palette with long hits, one highlighted, shows
+    // every text whole and readable, and nothing in it scrolls sideways.
+    void longHitsShowWholeAndRead_data() { addThemeRows(); }
+    void longHitsShowWholeAndRead() {
+        QFETCH(bool, dark);
+        const ThemeScope theme(dark);
+        SearchFixture f;
+        f.window.resize(1024, 680);
+        f.backend.on(
+            "GET", kStudents,
+            FakeResponse::json(200, studentNames({"Muhammad Abdullah Rehman-Siddiqui 1", "Sara Ali"})));
+        f.backend.on("GET", kInvoices,
+                     FakeResponse::json(
+                         200,
+                         R"({"results":[{"invoice_number":"INV-2026-100001",)"
+                         R"("student_name":"Sara Ali","balance":1234567.5,"status":"PARTIALLY_PAID"}]})"));
+        auto dialog = f.open();
+        SearchFixture::type(*dialog, QStringLiteral("sa"));
+        QTest::keyClick(dialog->searchField(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        const QStringList faults = cutTexts(*dialog->panel()) + faintTexts(*dialog->panel());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        for (const QAbstractScrollArea* area : dialog->panel()->findChildren<QAbstractScrollArea*>())
+            QVERIFY(!area->horizontalScrollBar()->isVisible());
     }
 
     void threeQuickLettersMakeOneSearch() {

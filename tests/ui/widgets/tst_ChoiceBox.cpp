@@ -71,8 +71,11 @@ private slots:
         QVERIFY(row.box->geometry().right() < row.window.width());
         if (shortened) {
             QVERIFY(row.box->width() < row.box->sizeHint().width());
-            QVERIFY2(row.box->shownText().endsWith(kEllipsis), qPrintable(row.box->shownText()));
-            QVERIFY(kLong.startsWith(row.box->shownText().chopped(1)));
+            // Its words give way; its figures, which tell the classes apart, stay whole.
+            const QString shown = row.box->shownText();
+            QVERIFY2(shown.contains(kEllipsis) && shown.startsWith(QStringLiteral("Grade 10 ")) &&
+                         shown.endsWith(QStringLiteral(" 1")),
+                     qPrintable(shown));
             QCOMPARE(toolTipShown(*row.box), kLong);
         } else {
             QCOMPARE(row.box->width(), row.box->sizeHint().width());
@@ -102,7 +105,7 @@ private slots:
         QCOMPARE(row.box->shownText(), added);
 
         row.window.resize(360, 80);
-        QTRY_VERIFY(row.box->shownText().endsWith(kEllipsis));
+        QTRY_VERIFY(row.box->shownText().contains(kEllipsis));
         QCOMPARE(toolTipShown(*row.box), added);
         QTest::keyClick(row.box, Qt::Key_Home);
         QCOMPARE(row.box->shownText(), QStringLiteral("Blue"));
@@ -123,7 +126,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         plain->addItem(kit->shownText());
-        QVERIFY(kit->shownText().endsWith(kEllipsis));
+        QVERIFY(kit->shownText().contains(kEllipsis));
         QCOMPARE(kit->grab().toImage(), plain->grab().toImage());
     }
 
@@ -133,6 +136,58 @@ private slots:
         row.box->setToolTip(QStringLiteral("Department"));
         QVERIFY(QTest::qWaitForWindowExposed(&row.window));
         QCOMPARE(toolTipShown(*row.box), QStringLiteral("Department\n") + kLong);
+    }
+
+    // A choice that must be shortened loses words before figures: an invoice keeps its number and
+    // its balance, shortening the student's name between them; a choice with no room even for its
+    // figures is shortened at its end.
+    void aShortenedChoiceKeepsItsFigures_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("room for the figures") << 380 << "INV-2026-100001 — Muh"
+                                              << " (Bal: PKR 1,234,567.00)";
+        QTest::newRow("no room for them") << 130 << "INV-2026" << QString(kEllipsis);
+    }
+    void aShortenedChoiceKeepsItsFigures() {
+        QFETCH(int, width);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QWidget window;
+        auto* box = new ChoiceBox(&window);
+        box->addItem(
+            QStringLiteral("INV-2026-100001 — Muhammad Abdullah Rehman-Siddiqui 1 (Bal: PKR 1,234,567.00)"));
+        box->setFixedWidth(width);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString shown = box->shownText();
+        QVERIFY2(shown.startsWith(start) && shown.endsWith(end) && shown.count(kEllipsis) == 1,
+                 qPrintable(shown));
+    }
+
+    // An opened list shows its entries whole, as many as the screen has room for, at either side
+    // of a box low in its window, as the marks sheet's pickers and the class filter stand.
+    void anOpenedListShowsItsEntriesWhole_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("top");
+        QTest::newRow("a few, room below") << 4 << 40;
+        QTest::newRow("twelve, room below") << 12 << 40;
+        QTest::newRow("a few, low in the window") << 5 << 420;
+        QTest::newRow("more than the screen holds") << 40 << 420;
+    }
+    void anOpenedListShowsItsEntriesWhole() {
+        QFETCH(int, entries);
+        QFETCH(int, top);
+        QWidget window;
+        window.resize(640, 480);
+        auto* box = new ChoiceBox(&window);
+        for (int i = 1; i <= entries; ++i)
+            box->addItem(QStringLiteral("Final Examination 20%1").arg(i + 10));
+        box->move(40, top);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList faults = openedPickerFaults(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // The layout check fails a plain box that clips its choice, even with the choice in its tooltip,
@@ -156,7 +211,7 @@ private slots:
         kit->setFixedWidth(180);
         layout->addWidget(kit);
         kit->show();
-        QVERIFY(kit->shownText().endsWith(kEllipsis));
+        QVERIFY(kit->shownText().contains(kEllipsis));
         QCOMPARE(cutTexts(window), QStringList());
     }
 };

@@ -1,3 +1,4 @@
+#include "support/TextFit.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QPaintEvent>
@@ -26,6 +27,23 @@ class TestSnackBar : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every kind's message reads on its ground.
+    void everyKindReads() {
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const SnackBar::Kind kind :
+             {SnackBar::Kind::Info, SnackBar::Kind::Success, SnackBar::Kind::Error, SnackBar::Kind::Warning,
+              SnackBar::Kind::Reversal}) {
+            SnackBar* bar = SnackBar::show(&window, QStringLiteral("Payment voided."), kind, 10s);
+            QVERIFY(bar);
+            QCoreApplication::processEvents();
+            const QStringList faint = faintTexts(*bar);
+            QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
+        }
+    }
+
     void closingRepaintsTheShadowItCovered() {
         QWidget window;
         window.resize(900, 600);

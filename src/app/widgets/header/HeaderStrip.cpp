@@ -9,6 +9,8 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ReadableInk.h"
+#include "ui/widgets/ElidingLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,9 +23,16 @@ const QColor kHighlightAmber = QColor::fromRgb(0xF5, 0x9E, 0x0B);
 const QColor kAccentBlue = QColor::fromRgba(AppTheme::kSeed);
 constexpr int kMenuOffset = 36;
 
+// The label shows `text` whole up to `maxWidth`, shortened with "…" beyond it or where the row
+// gives it less; its tooltip carries the whole text.
 void setElided(QLabel* label, const QString& text, int maxWidth) {
     label->setMaximumWidth(maxWidth);
-    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, maxWidth));
+    label->setText(text);
+}
+
+// A text the header never shortens: it keeps the room its whole text needs.
+void keepWhole(QLabel* label) {
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 }
 
 } // namespace
@@ -76,7 +85,7 @@ ClickableFrame* HeaderStrip::switcherButton(const QString& name, const QString& 
     icon->setFixedSize(18, 18);
     icon->setProperty("glyph", glyph);
     row->addWidget(icon);
-    auto* label = new QLabel(frame);
+    auto* label = new ElidingLabel(frame);
     label->setObjectName(name + QStringLiteral("Label"));
     label->setStyleSheet(QStringLiteral("font-size: 12.5px; font-weight: 600;"));
     row->addWidget(label);
@@ -108,6 +117,7 @@ void HeaderStrip::build() {
     chipRow->addWidget(shield);
     auto* chipText = new QLabel(QStringLiteral("Platform Admin"), chip);
     chipText->setObjectName(QStringLiteral("platformChipText"));
+    keepWhole(chipText);
     chipRow->addWidget(chipText);
     auto* chipState = new QLabel(chip);
     chipState->setObjectName(QStringLiteral("platformChipState"));
@@ -234,7 +244,7 @@ void HeaderStrip::build() {
     m_parts.insert(QStringLiteral("avatar"), avatar);
     row->addWidget(avatar);
     row->addSpacing(6);
-    auto* userName = new QLabel(this);
+    auto* userName = new ElidingLabel(this);
     userName->setObjectName(QStringLiteral("userName"));
     userName->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
     m_parts.insert(QStringLiteral("userName"), userName);
@@ -245,12 +255,9 @@ void HeaderStrip::build() {
     row->addWidget(badgeGap);
     auto* superBadge = new QLabel(this);
     superBadge->setObjectName(QStringLiteral("superBadge"));
-    superBadge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 5px; padding: 1px 6px; "
-                       "font-size: 10px; font-weight: 700;")
-            .arg(kHighlightAmber.name(), AppTheme::withAlpha(kHighlightAmber, 40).name(QColor::HexArgb)));
     superBadge->setFixedHeight(18);
     superBadge->setAlignment(Qt::AlignCenter);
+    keepWhole(superBadge);
     m_parts.insert(QStringLiteral("superBadge"), superBadge);
     row->addWidget(superBadge, 0, Qt::AlignVCenter);
     row->addSpacing(6);
@@ -270,11 +277,12 @@ void HeaderStrip::refresh() {
     auto* chip = static_cast<ClickableFrame*>(part(QStringLiteral("platformChip")));
     chip->setVisible(superAdmin);
     part(QStringLiteral("platformChipGap"))->setVisible(superAdmin);
-    const QColor chipInk = platformView ? theme.onPrimary : theme.primary;
     QColor chipGround = theme.primary;
     if (!platformView)
         chipGround.setAlpha(28);
     chip->setFill(chipGround, theme.primary, 8);
+    const QColor chipInk = readableink::on(platformView ? theme.onPrimary : theme.primary,
+                                           readableink::over(chipGround, theme.appBar));
     chip->setProperty("highlighted", platformView);
     chip->setToolTip(platformView
                          ? QStringLiteral("Platform Mode Active (Click to switch to School Dashboard)")
@@ -293,12 +301,15 @@ void HeaderStrip::refresh() {
     // Switchers.
     const QString schoolName = m_host.schoolName();
     // Only the platform operator may switch schools; others are told which school is active.
-    part(QStringLiteral("school"))
-        ->setToolTip(QStringLiteral("Active School: ") + schoolName +
-                     (m_host.isSuperAdmin() ? QStringLiteral(" (Click to switch)") : QString()));
+    const QString schoolTip = QStringLiteral("Active School: ") + schoolName +
+                              (m_host.isSuperAdmin() ? QStringLiteral(" (Click to switch)") : QString());
+    part(QStringLiteral("school"))->setToolTip(schoolTip);
+    part(QStringLiteral("schoolLabel"))->setToolTip(schoolTip);
     const QString campusName = m_host.selectedCampusName();
-    part(QStringLiteral("campus"))
-        ->setToolTip(QStringLiteral("Active Campus: ") + campusName + QStringLiteral(" (Click to switch)"));
+    const QString campusTip =
+        QStringLiteral("Active Campus: ") + campusName + QStringLiteral(" (Click to switch)");
+    part(QStringLiteral("campus"))->setToolTip(campusTip);
+    part(QStringLiteral("campusLabel"))->setToolTip(campusTip);
     for (const QString& name : {QStringLiteral("school"), QStringLiteral("campus")}) {
         auto* frame = static_cast<ClickableFrame*>(part(name));
         QColor ground = theme.primary;
@@ -361,6 +372,11 @@ void HeaderStrip::refresh() {
     static_cast<QLabel*>(part(QStringLiteral("avatar")))->setText(m_host.userInitial());
     part(QStringLiteral("userName"))->setToolTip(m_host.userDisplayName());
     part(QStringLiteral("superBadge"))->setVisible(superAdmin);
+    const QColor badgeGround = readableink::over(AppTheme::withAlpha(kHighlightAmber, 40), theme.appBar);
+    part(QStringLiteral("superBadge"))
+        ->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 5px; padding: 1px 6px; "
+                                       "font-size: 10px; font-weight: 700;")
+                            .arg(readableink::on(kHighlightAmber, badgeGround).name(), badgeGround.name()));
     part(QStringLiteral("superBadgeGap"))->setVisible(superAdmin);
 
     applyLayout();
@@ -391,7 +407,8 @@ void HeaderStrip::rebuildQuickActions() {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
-        const QColor ink = action.highlighted ? kHighlightAmber : theme.primary;
+        const QColor ink =
+            readableink::on(action.highlighted ? kHighlightAmber : theme.primary, theme.appBar);
         const QString glyph = action.value == HeaderRules::kAuditValue      ? QStringLiteral("policy")
                               : action.highlighted                          ? QStringLiteral("fact_check")
                               : action.value == QLatin1String("/staff")     ? QStringLiteral("badge")
@@ -550,7 +567,7 @@ SwitcherMenu* HeaderStrip::openQuickActionsMenu() {
         row.title = action.menuText;
         row.height = 36;
         if (action.highlighted) {
-            row.titleColor = kHighlightAmber;
+            row.titleColor = readableink::on(kHighlightAmber, AppTheme::current().surface);
             row.bold = true;
         }
         menu->addRow(row);

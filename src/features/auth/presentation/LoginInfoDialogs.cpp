@@ -3,6 +3,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QAction>
 #include <QFrame>
@@ -42,7 +43,7 @@ QVBoxLayout* scrollingBody(OverlayDialog* dialog) {
 } // namespace
 
 QWidget* LoginInfoDialogs::_buildStatusRow(const QString& status, const QString& description,
-                                           const QColor& color, QWidget* parent) {
+                                           QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
@@ -51,9 +52,12 @@ QWidget* LoginInfoDialogs::_buildStatusRow(const QString& status, const QString&
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setFixedWidth(125);
     chip->setAlignment(Qt::AlignCenter);
-    chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 4px 0; "
-                                       "font-size: 10px; font-weight: 700;")
-                            .arg(AppTheme::css(color), AppTheme::tint(color)));
+    AppThemeController::follow(chip, [chip, status] {
+        const StatusTone tone = statusTone(status);
+        chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 4px 0; "
+                                           "font-size: 10px; font-weight: 700;")
+                                .arg(AppTheme::css(tone.ink), AppTheme::css(tone.ground)));
+    });
     layout->addWidget(chip, 0, Qt::AlignTop);
     auto* text = new QLabel(description, row);
     text->setWordWrap(true);
@@ -90,21 +94,20 @@ OverlayDialog* LoginInfoDialogs::createTrackApplicationDialog(QWidget* anchor) {
     heading->setStyleSheet(QStringLiteral("font-weight: 700;"));
     body->addSpacing(6);
     body->addWidget(heading);
+    // Each status in the colour its meaning has wherever it shows.
     const struct {
         const char* code;
-        QRgb color;
         const char* description;
     } statuses[] = {
-        {"SUBMITTED", 0xFF2196F3, "Application received; queued for Super Admin review."},
-        {"UNDER_REVIEW", 0xFFFFC107, "Document and institutional compliance check in progress."},
-        {"NEEDS_INFORMATION", 0xFFFF9800, "Super admin requested additional documentation or clarification."},
-        {"APPROVED", 0xFF4CAF50, "School verified! Tenant database schema and admin account created."},
-        {"REJECTED", 0xFFF44336, "Application declined due to eligibility or verification issues."},
+        {"SUBMITTED", "Application received; queued for Super Admin review."},
+        {"UNDER_REVIEW", "Document and institutional compliance check in progress."},
+        {"NEEDS_INFORMATION", "Super admin requested additional documentation or clarification."},
+        {"APPROVED", "School verified! Tenant database schema and admin account created."},
+        {"REJECTED", "Application declined due to eligibility or verification issues."},
     };
     for (const auto& status : statuses)
         body->addWidget(_buildStatusRow(QString::fromLatin1(status.code),
-                                        QString::fromUtf8(status.description), QColor::fromRgba(status.color),
-                                        nullptr));
+                                        QString::fromUtf8(status.description), nullptr));
     body->addStretch(1);
 
     auto* foot = new QHBoxLayout;

@@ -16,7 +16,6 @@ public:
     static OverlayDialog* createTrackApplicationDialog(QWidget* anchor);
     static OverlayDialog* createRegistrationInfoDialog(QWidget* anchor);
 
-    // One legend row: a 125 px chip with the status code on a 15 % tint, then the description.
-    static QWidget* _buildStatusRow(const QString& status, const QString& description, const QColor& color,
-                                    QWidget* parent);
+    // One legend row: a 125 px chip with the status code in its status tone, then the description.
+    static QWidget* _buildStatusRow(const QString& status, const QString& description, QWidget* parent);
 };

@@ -1,5 +1,6 @@
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/productivity/presentation/ExportDialogText.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -55,10 +56,6 @@ QString iconName(ExportFormat format) {
         break;
     }
     return QStringLiteral("picture_as_pdf");
-}
-
-QString dayText(QDate day) {
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace
@@ -190,8 +187,7 @@ QWidget* ExportConfirmationDialog::buildSummary(QWidget* parent) {
     addRow(QStringLiteral("Record Category:"), typeCode(m_category));
     if (m_query && !m_query->isEmpty())
         addRow(QStringLiteral("Query Filter:"), *m_query);
-    addRow(QStringLiteral("Max Rows Bound:"),
-           QString::number(ExportRequest::kMaxRows) + QStringLiteral(" records"));
+    addRow(QStringLiteral("Max Rows Bound:"), display::counted(ExportRequest::kMaxRows, u"record"));
     m_rangeValue = addRow(QStringLiteral("Date Range:"), QString());
     m_rangeValue->setObjectName(QStringLiteral("exportDateRangeValue"));
     layout->addLayout(grid);
@@ -256,7 +252,8 @@ void ExportConfirmationDialog::refresh() {
                      selected ? AppTheme::tint(theme.primary) : QStringLiteral("transparent"),
                      AppTheme::css(color), selected ? QStringLiteral("bold") : QStringLiteral("normal")));
     }
-    m_rangeValue->setText(m_range ? dayText(m_range->first) + QStringLiteral(" to ") + dayText(m_range->last)
+    m_rangeValue->setText(m_range ? display::day(m_range->first) + QStringLiteral(" to ") +
+                                        display::day(m_range->last)
                                   : QStringLiteral("All Historical Dates"));
     m_rangeButton->setText(m_range ? QStringLiteral("Change Date Range")
                                    : QStringLiteral("Filter Date Range"));

@@ -4,13 +4,16 @@
 #include "core/errors/StateError.h"
 #include "core/navigation/Navigation.h"
 #include "core/utils/Debouncer.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/GlobalSearchHitList.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
+#include "ui/widgets/RowList.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,7 +22,6 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -147,16 +149,10 @@ QWidget* GlobalSearchDialog::buildSearchRow() {
 }
 
 QWidget* GlobalSearchDialog::buildChips() {
-    auto* scroll = new QScrollArea(panel());
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(40);
-    auto* strip = new QWidget(scroll);
-    auto* row = new QHBoxLayout(strip);
+    // The chips wrap onto a second row in a narrow window rather than scrolling sideways.
+    auto* strip = new QWidget(panel());
+    auto* row = new FlowLayout(strip, 8);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
     for (const Chip& chip : chipList()) {
         auto* button = new QPushButton(chip.label, strip);
         button->setCheckable(true);
@@ -171,9 +167,7 @@ QWidget* GlobalSearchDialog::buildChips() {
         row->addWidget(button);
         m_chips.append(button);
     }
-    row->addStretch(1);
-    scroll->setWidget(strip);
-    return scroll;
+    return strip;
 }
 
 QWidget* GlobalSearchDialog::buildBody() {
@@ -188,6 +182,7 @@ QWidget* GlobalSearchDialog::buildBody() {
     m_list->setModel(m_hits);
     m_list->setItemDelegate(new GlobalSearchHitDelegate(m_list));
     m_list->setUniformItemSizes(true);
+    fitRowsToWidth(m_list);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
@@ -299,6 +294,5 @@ void GlobalSearchDialog::render() {
     // A blank field asks nothing, so it has no hits; a search that failed has no count.
     const std::optional<int> count =
         m_search->phase() == ReadStatus::Phase::Idle ? std::optional<int>(0) : m_body->knownCount();
-    m_count->setText(ListStateView::countText(count) + QStringLiteral(" result") +
-                     (count == 1 ? QString() : QStringLiteral("s")));
+    m_count->setText(display::counted(count ? std::optional<qint64>(*count) : std::nullopt, u"result"));
 }

@@ -2,7 +2,9 @@
 
 #include "core/network/DioClient.h"
 #include "core/storage/database/AppDatabase.h"
+#include "core/utils/DisplayText.h"
 #include "core/utils/JsonText.h"
+#include "core/utils/Money.h"
 #include "features/productivity/services/CaseInsensitiveMatcher.h"
 #include "features/staff/data/models/StaffMember.h"
 
@@ -214,11 +216,17 @@ QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::opti
             const Json items = co_await reading;
             for (const Json& item : items) {
                 requireObject(item);
+                // A balance the answer leaves out is unknown, never nothing owed.
+                const auto balance = item.find("balance");
+                const std::optional<Money> owed =
+                    balance == item.end() ? std::nullopt : Money::fromJson(*balance);
                 const QString subtitle =
                     QStringLiteral("Student: ") + firstTextOf(item, {"student_name", "student"}) +
-                    QStringLiteral(" · Bal: PKR ") + firstTextOf(item, {"balance"}, QStringLiteral("0.00")) +
-                    QStringLiteral(" [") + jsontext::textOr(item, "status") + QLatin1Char(']');
-                hits->append(hit(QStringLiteral("Invoice #") + jsontext::textOr(item, "invoice_number"),
+                    QStringLiteral(" · Bal: ") + display::money(owed) + QStringLiteral(" [") +
+                    display::statusWords(jsontext::textOr(item, "status")) + QLatin1Char(']');
+                const QString number = jsontext::textOr(item, "invoice_number");
+                hits->append(hit(number.isEmpty() ? QStringLiteral("Invoice")
+                                                  : display::recordId(u"Invoice #", number),
                                  subtitle, SearchCategory::invoice));
             }
         }

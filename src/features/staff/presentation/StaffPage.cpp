@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/network/FailureMessage.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/staff/domain/StaffDirectoryModel.h"
@@ -60,8 +61,6 @@ public:
         }
         case PillTextRole:
             return m.isActive ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE");
-        case PillColorRole:
-            return m.isActive ? AppTheme::current().success : QColor(0x8D, 0x8D, 0x8D);
         default:
             return QIdentityProxyModel::data(index, role);
         }
@@ -224,7 +223,8 @@ void StaffPage::render() {
     m_emptyState->setText(m_directory->rowCount() == 0
                               ? QStringLiteral("No staff records found on the server.")
                               : QStringLiteral("No staff members match the selected filters."));
-    m_count->setText(ListStateView::countText(m_state->knownCount()) + QStringLiteral(" Staff Members"));
+    const std::optional<int> count = m_state->knownCount();
+    m_count->setText(display::counted(count ? std::optional<qint64>(*count) : std::nullopt, u"Staff Member"));
 }
 
 QCoro::Task<> StaffPage::reload() {

@@ -60,8 +60,6 @@ QVariant StudentListModel::data(const QModelIndex& index, int role) const {
         return QStringLiteral("Sec: ") + s.sectionName.value_or(QStringLiteral("General Section"));
     case PillTextRole:
         return s.status.toUpper();
-    case PillColorRole:
-        return countsAsActive(s) ? AppTheme::current().success : AppTheme::current().error;
     default:
         return {};
     }
@@ -126,8 +124,6 @@ QVariant EnrollmentListModel::data(const QModelIndex& index, int role) const {
         return e.className.value_or(kDash) + QStringLiteral(" - ") + e.sectionName.value_or(kDash);
     case PillTextRole:
         return e.status.toUpper();
-    case PillColorRole:
-        return AppTheme::current().success;
     default:
         return {};
     }

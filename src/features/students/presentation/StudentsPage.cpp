@@ -13,6 +13,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
@@ -309,9 +310,7 @@ QWidget* StudentsPage::buildHeader() {
                             .arg(AppTheme::tint(AppTheme::current().primary)));
     header->setIcon(icon);
     auto* badge = dialogchrome::textLabel(QStringLiteral("Live Cloud API"), header, -2, 700);
-    badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-            .arg(AppTheme::current().success.name(), AppTheme::tint(AppTheme::current().success)));
+    badge->setStyleSheet(statusTone(StatusMeaning::Success).chipStyleSheet());
     header->addBadge(badge);
     header->setSubtitle(
         QStringLiteral("Real-time student directory, class enrollments, and parent portal management on ") +

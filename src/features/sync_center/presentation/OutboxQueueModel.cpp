@@ -1,6 +1,7 @@
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 
 #include "core/sync/OutboxSummary.h"
+#include "core/utils/DisplayText.h"
 
 OutboxQueueModel::OutboxQueueModel(QObject* parent)
     : QAbstractListModel(parent) {}
@@ -37,14 +38,6 @@ int OutboxQueueModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
-QColor OutboxQueueModel::statusColor(const QString& status) {
-    if (status == OutboxStatus::failed)
-        return QColor(0xDA, 0x1E, 0x28);
-    if (status == OutboxStatus::processing)
-        return QColor(0x0F, 0x62, 0xFE);
-    return QColor(0xFF, 0x83, 0x2B);
-}
-
 QString OutboxQueueModel::statusIcon(const QString& status) {
     if (status == OutboxStatus::failed)
         return QStringLiteral("error_outline");
@@ -68,9 +61,9 @@ QVariant OutboxQueueModel::data(const QModelIndex& index, int role) const {
         return row.lastError && !row.lastError->isEmpty() ? QStringLiteral("Error: ") + *row.lastError
                                                           : QString();
     case CreatedAtRole:
-        return row.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case StatusColorRole:
-        return statusColor(row.status);
+        return display::timestamp(row.createdAt);
+    case StatusMeaningRole:
+        return static_cast<int>(statusMeaning(row.status));
     case IconRole:
         return statusIcon(row.status);
     case StatusRole:

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/storage/database/SyncOutboxTable.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QAbstractListModel>
-#include <QColor>
 #include <QList>
 
 // The outbox rows as the synchronisation centre lists them, oldest first. A row's text says what it
@@ -16,8 +16,8 @@ public:
         TagRole = Qt::UserRole + 1, // the status in capitals
         SubtitleRole,               // "POST /endpoint/ · Retries: n"
         ErrorRole,                  // "Error: …", empty when there is no error
-        CreatedAtRole,              // "yyyy-MM-dd HH:mm:ss" in local time
-        StatusColorRole,            // the badge and tag colour
+        CreatedAtRole,              // when it was queued, as display::timestamp writes it
+        StatusMeaningRole,          // the badge and tag tone: a StatusMeaning, as an int
         IconRole,                   // Material icon name of the badge
         StatusRole,                 // the raw status
     };
@@ -37,7 +37,6 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    static QColor statusColor(const QString& status);
     static QString statusIcon(const QString& status);
 
 private:

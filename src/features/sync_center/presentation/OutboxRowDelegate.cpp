@@ -2,6 +2,9 @@
 
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -35,19 +38,20 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (option.state & QStyle::State_MouseOver)
         painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
 
-    const QColor color = index.data(OutboxQueueModel::StatusColorRole).value<QColor>();
+    const StatusTone tone =
+        statusTone(static_cast<StatusMeaning>(index.data(OutboxQueueModel::StatusMeaningRole).toInt()));
     const QRect content =
         option.rect.adjusted(kOutboxPadding, kOutboxPadding, -kOutboxPadding, -kOutboxPadding);
 
-    // Badge: the status icon in white on a circle of the status colour.
+    // Badge: the status icon in the status tone's ink on its ground.
     const QRect badge(content.left(), content.top() + (content.height() - kOutboxBadge) / 2, kOutboxBadge,
                       kOutboxBadge);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(color);
+    painter->setBrush(tone.ground);
     painter->drawEllipse(badge);
     const QString icon = index.data(OutboxQueueModel::IconRole).toString();
     painter->setFont(AppIcons::iconFont(icon, 20));
-    painter->setPen(Qt::white);
+    painter->setPen(tone.ink);
     painter->drawText(badge, Qt::AlignCenter, AppIcons::glyph(icon));
 
     // Trailing time.
@@ -79,13 +83,11 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect tagRect(left + title.horizontalAdvance(titleText) + 8,
                         y + (title.height() - tagMetrics.height() - 4) / 2, tagWidth,
                         tagMetrics.height() + 4);
-    QColor tint = color;
-    tint.setAlphaF(0.15);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(tint);
+    painter->setBrush(tone.ground);
     painter->drawRoundedRect(tagRect, 4, 4);
     painter->setFont(tagFont);
-    painter->setPen(color);
+    painter->setPen(tone.ink);
     painter->drawText(tagRect, Qt::AlignCenter, tag);
     y += title.height() + kOutboxLineGap;
 
@@ -97,7 +99,7 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QString error = index.data(OutboxQueueModel::ErrorRole).toString();
     if (!error.isEmpty()) {
         y += small.height() + kOutboxLineGap;
-        painter->setPen(QColor(0xDA, 0x1E, 0x28));
+        painter->setPen(readableink::onCard(AppTheme::current().error));
         drawFreeText(painter, QRect(left, y, right - left, small.height()), Qt::AlignLeft | Qt::AlignTop,
                      error);
     }

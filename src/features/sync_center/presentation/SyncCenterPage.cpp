@@ -6,10 +6,12 @@
 #include "core/sync/OutboxVerification.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncLogging.h"
+#include "core/utils/DisplayText.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/OutboxRowDelegate.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
@@ -28,7 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 struct StatusLook {
-    QColor color;
+    StatusMeaning meaning;
     QString icon;
     QString text;
 };
@@ -36,16 +38,15 @@ struct StatusLook {
 StatusLook lookOf(SyncStatus status) {
     switch (status) {
     case SyncStatus::online:
-        return {QColor(0x19, 0x80, 0x38), QStringLiteral("cloud_done"),
-                QStringLiteral("Online · All synced")};
+        return {StatusMeaning::Success, QStringLiteral("cloud_done"), QStringLiteral("Online · All synced")};
     case SyncStatus::syncing:
-        return {QColor(0xF1, 0xC2, 0x1B), QStringLiteral("sync"), QStringLiteral("Syncing data...")};
+        return {StatusMeaning::Pending, QStringLiteral("sync"), QStringLiteral("Syncing data...")};
     case SyncStatus::offline:
-        return {QColor(0xFF, 0x83, 0x2B), QStringLiteral("cloud_off"), QStringLiteral("Offline Mode")};
+        return {StatusMeaning::NeedsAction, QStringLiteral("cloud_off"), QStringLiteral("Offline Mode")};
     case SyncStatus::error:
-        return {QColor(0xDA, 0x1E, 0x28), QStringLiteral("error_outline"), QStringLiteral("Sync Error")};
+        return {StatusMeaning::Refused, QStringLiteral("error_outline"), QStringLiteral("Sync Error")};
     }
-    return {};
+    return {StatusMeaning::Neutral, {}, {}};
 }
 
 QString colorName(const QColor& color) {
@@ -154,7 +155,8 @@ void SyncCenterPage::build() {
     m_setAsideNote->setObjectName(QStringLiteral("setAsideNote"));
     m_setAsideNote->setWordWrap(true);
     m_setAsideNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_setAsideNote->setStyleSheet(QStringLiteral("QLabel { color: #FF832B; }"));
+    m_setAsideNote->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(colorName(statusTone(StatusMeaning::NeedsAction).ink)));
     m_setAsideNote->hide();
     root->addWidget(m_setAsideNote);
 
@@ -174,7 +176,7 @@ void SyncCenterPage::build() {
     auto* empty = new QWidget;
     auto* emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    auto* tick = iconLabel(QStringLiteral("check_circle"), 64, QColor(0x19, 0x80, 0x38));
+    auto* tick = iconLabel(QStringLiteral("check_circle"), 64, statusTone(StatusMeaning::Success).ink);
     tick->setAlignment(Qt::AlignCenter);
     auto* emptyTitle = new QLabel(QStringLiteral("Outbox Queue Empty"));
     emptyTitle->setFont(queueFont);
@@ -380,19 +382,19 @@ void SyncCenterPage::refresh() {
         look.text = QStringLiteral("Online · %1 pending").arg(pending);
     m_statusLabel->setText(QStringLiteral("Cloud Connectivity: ") + look.text);
     m_tag->setText(syncStatusName(m_status).toUpper());
+    const StatusTone tone = statusTone(look.meaning);
     m_tag->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 8px; "
                        "font-weight: bold; font-size: 11px; }")
-            .arg(colorName(look.color), AppTheme::tint(look.color)));
+            .arg(colorName(tone.ink), colorName(tone.ground)));
     m_badge->setFont(AppIcons::iconFont(look.icon, 26));
     m_badge->setText(AppIcons::glyph(look.icon));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: white; background: %1; border-radius: 24px; }")
-                               .arg(colorName(look.color)));
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 24px; }")
+                               .arg(colorName(tone.ink), colorName(tone.ground)));
     const std::optional<QDateTime> last = m_engine->lastSyncTime();
     m_serverLabel->setText(QStringLiteral("Server Endpoint: ") + ApiConstants::baseUrl() +
                            QStringLiteral(" · Last synced: ") +
-                           (last ? last->toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                 : QStringLiteral("Never")));
+                           (last ? display::timestamp(*last) : QStringLiteral("Never")));
 
     const QString setAside = m_database->connection().setAsideStorePath();
     m_setAsideNote->setVisible(!setAside.isEmpty());
@@ -401,23 +403,22 @@ void SyncCenterPage::refresh() {
             "A previous local store could not be opened with the current key and was set aside as ") +
         setAside + QStringLiteral(". Writes still queued in it were not sent; the file is kept."));
 
-    const bool settled = pending == 0 && attention == 0;
-    QColor chipColor = counted ? QColor(0x19, 0x80, 0x38) : AppTheme::current().textMuted;
+    StatusMeaning chipMeaning = counted ? StatusMeaning::Success : StatusMeaning::Neutral;
     if (attention > 0)
-        chipColor = QColor(0xDA, 0x1E, 0x28);
+        chipMeaning = StatusMeaning::NeedsAction;
     else if (pending > 0)
-        chipColor = QColor(0xF1, 0xC2, 0x1B);
+        chipMeaning = StatusMeaning::Pending;
     QString chip = QStringLiteral("%1 Pending")
                        .arg(ListStateView::countText(counted ? std::optional(pending) : std::nullopt));
     if (attention > 0)
         chip += attention == 1 ? QStringLiteral(" · 1 needs attention")
                                : QStringLiteral(" · %1 need attention").arg(attention);
     m_chip->setText(chip);
+    const StatusTone chipTone = statusTone(chipMeaning);
     m_chip->setStyleSheet(
         QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; "
                        "font-weight: bold; }")
-            .arg(colorName(chipColor.darker(settled || attention > 0 ? 100 : 160)),
-                 AppTheme::tint(chipColor)));
+            .arg(colorName(chipTone.ink), colorName(chipTone.ground)));
 }
 
 QCoro::Task<> SyncCenterPage::_handleForceSync() {

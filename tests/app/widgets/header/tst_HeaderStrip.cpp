@@ -4,6 +4,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QLabel>
@@ -163,7 +164,7 @@ void TestHeaderStrip::breakpoints() {
     QCOMPARE(strip.part("schoolLabel")->maximumWidth(), schoolMax);
     QCOMPARE(strip.part("campusLabel")->maximumWidth(), campusMax);
     QCOMPARE(strip.part("userName")->maximumWidth(), userMax);
-    QVERIFY(static_cast<QLabel*>(strip.part("schoolLabel"))->text().endsWith(QChar(0x2026)));
+    QTRY_VERIFY(static_cast<ElidingLabel*>(strip.part("schoolLabel"))->shownText().endsWith(QChar(0x2026)));
     QCOMPARE(strip.part("searchBox")->isVisibleTo(&strip), searchBox);
     QCOMPARE(strip.part("searchIcon")->isVisibleTo(&strip), !searchBox);
     QCOMPARE(strip.part("quickRow")->isVisibleTo(&strip), quickRow);

@@ -90,7 +90,7 @@ private Q_SLOTS:
         auto page = f.open();
         QTest::keyClicks(page->searchField(), QStringLiteral("  emp-1004"));
         QCOMPARE(shownNumbers(*page), QStringList{"EMP-1004"});
-        QCOMPARE(page->countText(), QStringLiteral("1 Staff Members"));
+        QCOMPARE(page->countText(), QStringLiteral("1 Staff Member"));
         QVERIFY(page->clearAction()->isVisible());
         page->clearAction()->trigger();
         QCOMPARE(shownNumbers(*page).size(), 3);

@@ -2,6 +2,7 @@
 
 #include "core/network/FailureMessage.h"
 #include "features/productivity/presentation/printing/PdfPrinter.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QApplication>
@@ -126,6 +127,10 @@ bool PrintPreviewDialog::isDark() const {
     return palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
+QColor PrintPreviewDialog::errorInk() const {
+    return readableink::on(kErrorColor, isDark() ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white));
+}
+
 void PrintPreviewDialog::buildUi(const QString& title) {
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("printPreviewPanel"));
@@ -202,7 +207,7 @@ QWidget* PrintPreviewDialog::buildErrorView() {
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(24, 24, 24, 24);
     column->addStretch(1);
-    column->addWidget(iconLabel(kErrorGlyph, 40, kErrorColor), 0, Qt::AlignHCenter);
+    column->addWidget(iconLabel(kErrorGlyph, 40, errorInk()), 0, Qt::AlignHCenter);
     column->addSpacing(12);
     m_errorLabel = new QLabel(view);
     m_errorLabel->setObjectName(QStringLiteral("printPreviewErrorText"));
@@ -212,7 +217,7 @@ QWidget* PrintPreviewDialog::buildErrorView() {
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(kErrorColor.name()));
+    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(errorInk().name()));
     column->addWidget(m_errorLabel);
     column->addStretch(1);
     return view;
@@ -241,7 +246,7 @@ QWidget* PrintPreviewDialog::buildDocumentView() {
         row->setContentsMargins(20, 10, 20, 12);
         m_actionStatus = new QLabel(actions);
         m_actionStatus->setObjectName(QStringLiteral("printPreviewActionStatus"));
-        m_actionStatus->setStyleSheet(QStringLiteral("color: %1;").arg(kErrorColor.name()));
+        m_actionStatus->setStyleSheet(QStringLiteral("color: %1;").arg(errorInk().name()));
         row->addWidget(m_actionStatus);
         row->addStretch(1);
         if (services.canShare) {

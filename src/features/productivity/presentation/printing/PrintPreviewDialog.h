@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QCoro/QCoroTask>
 #include <QDialog>
 #include <QPointer>
@@ -82,6 +83,8 @@ private:
     void showError(const QString& message);
     void setState(State state);
     bool isDark() const;
+    // The error red, readable on the panel's ground.
+    QColor errorInk() const;
 
     DocumentBuilder m_builder;
     QString m_fileBaseName;
