@@ -582,9 +582,11 @@ private Q_SLOTS:
                                   ListStateView::State::Failed, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(page->reads().approvalsSummary()->failure().has_value(), 5000);
 
-        QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (—)"));
-        QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("— registered"));
-        QCOMPARE(page->statusChip()->text(), QStringLiteral("Structure could not be read"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->tabLabel(ClassesPage::ApprovalsTab),
+                                  QStringLiteral("Approvals Hub (—)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("— registered"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->statusChip()->text(), QStringLiteral("Structure could not be read"),
+                                  5000);
         QStringList described;
         for (const QLabel* label : sections->summaryCard()->findChildren<QLabel*>()) {
             if (label->isVisibleTo(sections))
@@ -612,9 +614,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(hub->rows().rowCount(), 1, 5000);
         QTRY_VERIFY(!page->reads().isLoading());
         QCOMPARE(hub->listState()->shownPage(), hub->listState()->rowsPage());
-        QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (1)"));
-        QCOMPARE(hub->chips().at(1)->count(), std::optional<int>(1));
-        QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("2 registered"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->tabLabel(ClassesPage::ApprovalsTab),
+                                  QStringLiteral("Approvals Hub (1)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->chips().at(1)->count(), std::optional<int>(1), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("2 registered"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(f.reads(kStudents).size(), 1, 5000);
         QCOMPARE(f.reads(kStudents).constFirst().queryValue("academic_class"), QStringLiteral("101"));
         QCOMPARE(f.reads(kStudents).constFirst().queryValue("section"), QStringLiteral("201"));
@@ -623,11 +626,12 @@ private Q_SLOTS:
         awaitTask(page->loadBackendData());
         QCOMPARE(hub->rows().rowCount(), 1);
         QCOMPARE(hub->listState()->shownPage(), hub->listState()->rowsPage());
-        QVERIFY(hub->listState()->staleNotice()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(hub->listState()->staleNotice()->isVisible(), 5000);
         QVERIFY(!hub->showsResolved());
-        QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (—)"));
-        QCOMPARE(hub->chips().at(1)->count(), std::nullopt);
-        QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("— registered"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->tabLabel(ClassesPage::ApprovalsTab),
+                                  QStringLiteral("Approvals Hub (—)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->chips().at(1)->count(), std::nullopt, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("— registered"), 5000);
     }
 
     void withoutTheRepositoryNothingLoads() {

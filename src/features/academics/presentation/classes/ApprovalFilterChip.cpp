@@ -51,17 +51,24 @@ void ApprovalFilterChip::paintEvent(QPaintEvent*) {
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const ThemeColors& theme = AppTheme::current();
     const StatusTone neutral = statusTone(StatusMeaning::Neutral);
+    const QColor tint = AppTheme::withAlpha(m_color, 38);
     painter.setPen(QPen(selected ? m_color : theme.divider, 1));
-    painter.setBrush(selected ? AppTheme::withAlpha(m_color, 38) : QColor(Qt::transparent));
+    painter.setBrush(selected ? tint : QColor(Qt::transparent));
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     const QFont labelFont = rowpainting::scaled(font(), 1.0, selected);
     painter.setFont(labelFont);
-    painter.setPen(selected ? readableink::onCard(m_color) : theme.text);
+    // The tint lies over the page or a card: the label reads on it over either.
+    const QColor selectedInk = readableink::on(readableink::on(m_color, readableink::over(tint, theme.card)),
+                                               readableink::over(tint, theme.scaffold));
+    painter.setPen(selected ? selectedInk : theme.text);
     const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text());
     painter.drawText(QRect(kFilterPadding, 0, labelWidth, height()), Qt::AlignVCenter, text());
+    // The chosen filter's count is white on its colour, darkened where white would not read.
+    const QColor white(Qt::white);
     rowpainting::chip(&painter, kFilterPadding + labelWidth + kFilterGap, height() / 2, countText(),
-                      selected ? readableink::on(Qt::white, m_color) : neutral.ink,
-                      selected ? m_color : neutral.ground, rowpainting::scaled(font(), 0.8, true));
+                      selected ? white : neutral.ink,
+                      selected ? readableink::on(m_color, white) : neutral.ground,
+                      rowpainting::scaled(font(), 0.8, true));
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::current().inputFocus, 1.5));
         painter.setBrush(Qt::NoBrush);

@@ -5,6 +5,7 @@
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/theme/StatusTone.h"
 
 #include <QAbstractItemView>
@@ -223,7 +224,7 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
     painter->setBrush(selected ? theme.primary : theme.divider);
     painter->drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
     painter->setFont(tile.badgeFont);
-    painter->setPen(selected ? QColor(Qt::white) : theme.text);
+    painter->setPen(selected ? theme.onPrimary : theme.text);
     drawFitted(painter, badge, Qt::AlignCenter, index.data(ClassListModel::BadgeRole).toString());
 
     const QRect arrow(rect.right() - kTilePadding - 20, rect.top() + (rect.height() - 20) / 2, 20, 20);
@@ -263,20 +264,24 @@ void ClassTileDelegate::paintSection(QPainter* painter, const QStyleOptionViewIt
     const ThemeColors& theme = AppTheme::current();
     const SectionRow row = sectionRow(option.font, option.rect.width(), index);
     const QRect rect = option.rect.adjusted(kTilePadding + kSectionIndent, 2, -kTilePadding, -2);
-    if (index.data(ClassListModel::SelectedRole).toBool()) {
+    QColor ground = theme.card;
+    if (index.data(ClassListModel::SelectedRole).toBool())
+        ground = theme.primaryContainer;
+    else if (option.state & QStyle::State_MouseOver)
+        ground = readableink::over(AppTheme::withAlpha(theme.primary, 18), theme.card);
+    if (ground != theme.card) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(theme.primaryContainer);
-        painter->drawRoundedRect(rect, 8, 8);
-    } else if (option.state & QStyle::State_MouseOver) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(AppTheme::withAlpha(theme.primary, 18));
+        painter->setBrush(ground);
         painter->drawRoundedRect(rect, 8, 8);
     }
     const QRect icon(rect.left() + 8, rect.top() + (rect.height() - 20) / 2, 20, 20);
     drawGlyph(painter, icon, QStringLiteral("meeting_room"), theme.primary);
 
+    // The seats chip is a tint of the primary colour over the row; its figure takes the primary's hue
+    // at a lightness that reads on that tint.
+    const QColor chipGround = readableink::over(AppTheme::withAlpha(theme.primary, 30), ground);
     drawPill(painter, rect.right() - 8 - row.chipWidth, rect.center().y(), row.seats, row.smallFont,
-             AppTheme::withAlpha(theme.primary, 30), theme.primary);
+             chipGround, readableink::on(theme.primary, chipGround));
 
     const int textLeft = rect.left() + kSectionTextLeft;
     const int titleHeight = QFontMetrics(row.titleFont).height();
