@@ -322,7 +322,7 @@ PageCase classesRoster() {
     };
     subject.refresh = [](QWidget& page) {
         auto& classes = as<ClassesPage>(page);
-        const AcademicClassModel chosen = classes.state().currentClass;
+        const AcademicClassModel chosen = classes.currentClass();
         classes.selectClass(chosen.id, chosen.sections.constLast().id);
     };
     return subject;
@@ -345,7 +345,7 @@ PageCase classesSyllabus() {
     subject.open = [](QWidget* window) { return new ClassesPage(ClassesPage::SyllabusTab, window); };
     subject.refresh = [](QWidget& page) {
         auto& classes = as<ClassesPage>(page);
-        classes.selectClass(classes.state().classes.constLast().id);
+        classes.selectClass(ClassesReader::listOf(classes.reads().classes()).constLast().id);
     };
     return subject;
 }

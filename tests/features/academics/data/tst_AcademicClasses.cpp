@@ -1,4 +1,5 @@
 #include "core/network/DioException.h"
+#include "core/network/ReadFailure.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -51,11 +52,11 @@ private Q_SLOTS:
         QTest::newRow("results") << 200 << QByteArray(R"({"results":[{"id":1},{"id":2}]})") << 2;
         QTest::newRow("data beside an object results")
             << 200 << QByteArray(R"({"results":{},"data":[{"id":1}]})") << 1;
-        QTest::newRow("count only") << 200 << QByteArray(R"({"count":0})") << 0;
         QTest::newRow("bare list with text and null") << 200 << QByteArray(R"(["x",null,{"id":1}])") << 1;
-        // -1: the read fails rather than report no classes.
+        // -1: the read fails as answered with an error, -2 as unreadable, rather than report no classes.
         QTest::newRow("server error") << 500 << QByteArray("{}") << -1;
-        QTest::newRow("not json") << 200 << QByteArray("<html>") << -1;
+        QTest::newRow("not json") << 200 << QByteArray("<html>") << -2;
+        QTest::newRow("count only") << 200 << QByteArray(R"({"count":0})") << -2;
     }
     void fetchClassesShapesAndFailures() {
         QFETCH(int, status);
@@ -63,9 +64,16 @@ private Q_SLOTS:
         QFETCH(int, count);
         RepositoryFixture<AcademicsRepository> f;
         f.backend.on("GET", kClasses, FakeResponse::json(status, body));
-        if (count < 0)
-            QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchClassesOrThrow()));
-        else
+        if (count < 0) {
+            const ReadFailureKind kind =
+                count == -1 ? ReadFailureKind::ErrorAnswer : ReadFailureKind::Unreadable;
+            try {
+                awaitTask(f.repository.fetchClassesOrThrow());
+                QFAIL("the read did not fail");
+            } catch (const std::exception& error) {
+                QCOMPARE(ReadFailure::of(error).kind, kind);
+            }
+        } else
             QCOMPARE(awaitTask(f.repository.fetchClassesOrThrow()).size(), count);
         QCOMPARE(f.backend.requestsTo("GET", kClasses).constFirst().rawQuery, QString());
         f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));

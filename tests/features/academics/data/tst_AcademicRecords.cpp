@@ -152,10 +152,11 @@ private Q_SLOTS:
         const ApprovalsSummaryModel summary = ApprovalsSummaryModel::fromJson(
             parsed(R"({"pending_classes": null, "classes": 3, "pending_rooms": "x", "rooms": 9,
                        "sections": "2", "total_pending": "6"})"));
-        QCOMPARE(summary.pendingClasses, 3);
-        QCOMPARE(summary.pendingRooms, 0);
-        QCOMPARE(summary.pendingSections, 2);
-        QCOMPARE(summary.totalPending, 6);
+        QCOMPARE(summary.pendingClasses, std::optional<int>(3));
+        QCOMPARE(summary.pendingRooms, std::nullopt); // unreadable: unknown, never 0
+        QCOMPARE(summary.pendingSections, std::optional<int>(2));
+        QCOMPARE(summary.pendingBuildings, std::nullopt); // absent: unknown
+        QCOMPARE(summary.totalPending, std::optional<int>(6));
         QCOMPARE(keysOf(summary.toJson()), (QStringList{"classes", "sections", "buildings", "rooms",
                                                         "departments", "change_requests", "total_pending"}));
 

@@ -1,4 +1,5 @@
 #include "core/network/WriteOutcome.h"
+#include "core/utils/JsonReader.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -101,8 +102,15 @@ private Q_SLOTS:
         f.backend.on("GET", periods,
                      FakeResponse::json(200, R"({"data": [{"id": 1}, "x", null, {"id": 2}]})"));
         QCOMPARE(awaitTask(f.repository.fetchPeriodsOrThrow()).size(), 2);
-        f.backend.on("GET", periods, FakeResponse::json(204, ""));
-        QVERIFY(awaitTask(f.repository.fetchPeriodsOrThrow()).isEmpty());
+        // An answer that holds no list is no school without periods: the read fails.
+        for (const auto& [status, body] :
+             {std::pair{204, QByteArray()}, std::pair{200, QByteArray(R"({"count": 0})")},
+              std::pair{200, QByteArray(R"({"results": {}})")}}) {
+            f.backend.on("GET", periods, FakeResponse::json(status, body));
+            QVERIFY_THROWS_EXCEPTION(JsonFormatError, awaitTask(f.repository.fetchPeriodsOrThrow()));
+        }
+        f.backend.on("GET", periods, FakeResponse::json(200, R"({"results": {}, "data": [{"id": 3}]})"));
+        QCOMPARE(awaitTask(f.repository.fetchPeriodsOrThrow()).size(), 1);
 
         // A whole timetable spans pages: the "next" address is followed to the end, keeping its query.
         const QString timetable = kApi + "/academics/timetable/";
@@ -166,7 +174,10 @@ private Q_SLOTS:
         QTest::newRow("only empty names") << 200 << QByteArray(R"([{"id": 2, "last_name": " "}])") << 200
                                           << QStringList{"Sara Khan"} << false;
         QTest::newRow("both fail") << 500 << QByteArray("{}") << 503 << QStringList{} << true;
-        QTest::newRow("empty, then staff fails") << 200 << QByteArray("[]") << 500 << QStringList{} << false;
+        // Whether the school has teachers is then unknown: never an empty list.
+        QTest::newRow("empty, then staff fails") << 200 << QByteArray("[]") << 500 << QStringList{} << true;
+        QTest::newRow("only empty names, then staff fails")
+            << 200 << QByteArray(R"([{"id": 2, "last_name": " "}])") << 500 << QStringList{} << true;
     }
     void teachersFallBackToStaff() {
         QFETCH(int, teachersStatus);
@@ -439,7 +450,12 @@ private Q_SLOTS:
 
         const QString summary = kApi + "/academics/approvals/summary/";
         f.backend.on("GET", summary, FakeResponse::json(200, R"({"classes": 2, "total_pending": 5})"));
-        QCOMPARE(awaitTask(f.repository.fetchApprovalsSummaryOrThrow()).totalPending, 5);
+        QCOMPARE(awaitTask(f.repository.fetchApprovalsSummaryOrThrow()).totalPending, std::optional<int>(5));
+        // A total the answer does not give is unknown, not "nothing pending".
+        f.backend.on("GET", summary, FakeResponse::json(200, R"({"classes": 2, "total_pending": "n/a"})"));
+        const ApprovalsSummaryModel partial = awaitTask(f.repository.fetchApprovalsSummaryOrThrow());
+        QCOMPARE(partial.pendingClasses, std::optional<int>(2));
+        QCOMPARE(partial.totalPending, std::nullopt);
         f.backend.on("GET", summary, FakeResponse::json(202, R"({"classes": 2, "total_pending": 5})"));
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchApprovalsSummaryOrThrow()));
         f.backend.on("GET", summary, FakeResponse::json(200, "[]"));

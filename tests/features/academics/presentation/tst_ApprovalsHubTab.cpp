@@ -126,7 +126,7 @@ private Q_SLOTS:
         const int reads = f.backend.count("GET", kPending);
         QTest::mouseClick(hub->refreshButton(), Qt::LeftButton);
         QTRY_COMPARE(f.backend.count("GET", kPending), reads + 1);
-        QTRY_VERIFY(!page->state().isLoading);
+        QTRY_VERIFY(!page->reads().isLoading());
         QCOMPARE(HubFixture::kinds(hub), QStringList{"department"});
 
         // Four buildings reported, none in the queue: the resolved message shows.

@@ -7,12 +7,16 @@
 #include "features/academics/presentation/classes/ApprovalsHubTab.h"
 #include "features/academics/presentation/classes/ClassSyllabusTab.h"
 #include "features/academics/presentation/classes/ClassesSectionsTab.h"
+#include "features/academics/presentation/classes/RosterTableModel.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/SessionFixture.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TabStrip.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -36,12 +40,13 @@ const QString kYears = kApi + "/academics/academic-years/";
 const QString kPending = kApi + "/academics/approvals/pending/";
 const QString kTeachers = kApi + "/teachers/";
 const QString kTerms = kApi + "/academics/terms/";
+const QString kStudents = kApi + "/students/";
 // The lists only some tabs show.
 const QStringList kTabLists = {kClassSubjects, kSubjects, kTeachers, kPending, kPeriods, kTerms};
 
 const QByteArray kTwoClasses = R"([
-    {"id": "c1", "name": "Grade 1", "sections": [{"id": "s1", "name": "A"}, {"id": "s2", "name": "B"}]},
-    {"id": "c2", "name": "Grade 2"}])";
+    {"id": 101, "name": "Grade 1", "sections": [{"id": 201, "name": "A"}, {"id": 202, "name": "B"}]},
+    {"id": 102, "name": "Grade 2"}])";
 
 // A signed-in user (or none) with the academic and campus repositories over the fake backend, and
 // every academic list answered.
@@ -58,6 +63,9 @@ struct PageFixture : SessionFixture {
                 [shared] { return std::make_unique<AcademicsRepository>(*shared); });
         locator.registerLazySingleton<BranchRemoteRepository>(
             [shared] { return std::make_unique<BranchRemoteRepository>(*shared); });
+        locator.registerLazySingleton<StudentRemoteRepository>(
+            [shared] { return std::make_unique<StudentRemoteRepository>(*shared); });
+        backend.on("GET", kStudents, FakeResponse::json(200, "[]"));
         backend.on(
             "GET", kApi + "/tenants/branches/",
             FakeResponse::json(200, R"([{"id": 1, "name": "Main Campus"}, {"id": "2", "name": "Harbor"},
@@ -67,19 +75,19 @@ struct PageFixture : SessionFixture {
             const QString classId = request.queryValue("academic_class");
             return FakeResponse::json(
                 200, QByteArray::fromStdString(
-                         nlohmann::ordered_json::array({{{"id", "cs-" + classId.toStdString()},
-                                                         {"academic_class", classId.toStdString()}}})
+                         nlohmann::ordered_json::array(
+                             {{{"id", 7000 + classId.toInt()}, {"academic_class", classId.toInt()}}})
                              .dump()));
         });
         backend.on("GET", kSummary, FakeResponse::json(200, R"({"total_pending": 3})"));
         backend.on("GET", kApi + "/academics/approvals/pending/",
                    FakeResponse::json(200, R"({"classes": []})"));
-        backend.on("GET", kSubjects, FakeResponse::json(200, R"([{"id": "sub1"}])"));
-        backend.on("GET", kPeriods, FakeResponse::json(200, R"([{"id": "p1"}, {"id": "p2"}])"));
+        backend.on("GET", kSubjects, FakeResponse::json(200, R"([{"id": 401}])"));
+        backend.on("GET", kPeriods, FakeResponse::json(200, R"([{"id": 501}, {"id": 502}])"));
         backend.on("GET", kYears,
-                   FakeResponse::json(200, R"([{"id": "y1", "name": "2024-2025", "is_active": false},
-                                                              {"id": "y2", "name": "2025-2026", "is_current": true}])"));
-        backend.on("GET", kApi + "/academics/terms/", FakeResponse::json(200, R"([{"id": "t1"}])"));
+                   FakeResponse::json(200, R"([{"id": 2025, "name": "2024-2025", "is_active": false},
+                                                              {"id": 2026, "name": "2025-2026", "is_current": true}])"));
+        backend.on("GET", kApi + "/academics/terms/", FakeResponse::json(200, R"([{"id": 601}])"));
         backend.on("GET", kApi + "/teachers/",
                    FakeResponse::json(200, R"([{"id": 1, "first_name": "Sara"}])"));
         window->resize(1280, 800);
@@ -97,7 +105,7 @@ struct PageFixture : SessionFixture {
 
     // Waits until the page's load and campus read have answered.
     void settle(ClassesPage& page) {
-        QTRY_VERIFY_WITH_TIMEOUT(!page.state().isLoading, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.reads().isLoading(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(page.campusBox()->count() > 1 || !page.campusBox()->isVisible(), 5000);
         QTest::qWait(20);
     }
@@ -108,7 +116,9 @@ struct PageFixture : SessionFixture {
     void openEveryTab(ClassesPage& page) {
         for (int tab = 0; tab < ClassesPage::kTabCount; ++tab)
             page.setInitialTab(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(page.state().terms.size() == 1 && page.state().teachers.size() == 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ClassesReader::listOf(page.reads().terms()).size() == 1 &&
+                                     ClassesReader::listOf(page.reads().teachers()).size() == 1,
+                                 5000);
         QTest::qWait(20);
     }
 };
@@ -131,21 +141,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("campusChooser");
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QString>("approvalsTab");
-        QTest::addColumn<bool>("badge");
         QTest::newRow("no user") << false << "" << false << "" << false << "Server Authoritative Structure"
-                                 << "Change Requests" << false;
+                                 << "Change Requests";
         QTest::newRow("teacher") << true << "teacher" << false << "" << false
                                  << "Server Authoritative Structure"
-                                 << "Change Requests" << false;
+                                 << "Change Requests";
         QTest::newRow("PrinCipal") << true << "PrinCipal" << false << "Request New Class" << false
                                    << "Branch Scoped Session"
-                                   << "Change Requests" << false;
+                                   << "Change Requests";
         QTest::newRow("school_admin")
             << true << "school_admin" << false << "Create Class" << true << "Server Authoritative Structure"
-            << "Approvals Hub (3)" << true;
+            << "Approvals Hub (3)";
         QTest::newRow("superuser, branch_admin")
             << true << "branch_admin" << true << "Request New Class" << true << "Branch Scoped Session"
-            << "Approvals Hub (3)" << true;
+            << "Approvals Hub (3)";
     }
     void rolesDecideWhatTheHeaderAndFiltersOffer() {
         QFETCH(bool, signedIn);
@@ -165,11 +174,49 @@ private Q_SLOTS:
         QVERIFY(page->statusChip()->isVisible());
         QVERIFY(!page->loadingIndicator()->isVisible());
         QTEST(page->tabs()->tabText(ClassesPage::ApprovalsTab), "approvalsTab");
-        QTEST(page->approvalsBadge()->isVisible(), "badge");
+        // One count per tab: the label carries it, and no badge repeats it.
+        QCOMPARE(page->tabs()->tabBar()->tabButton(ClassesPage::ApprovalsTab, QTabBar::RightSide), nullptr);
         // Only school administrators read the pending counts.
         QCOMPARE(f.reads(kSummary).size(), campusChooser ? 1 : 0);
         QCOMPARE(page->tabs()->tabText(ClassesPage::TermsTab),
                  QStringLiteral("Terms && Sessions")); // one ampersand shown
+    }
+
+    // The six tabs stay on one line wherever the fees page's five do (their page's room at 1280x800
+    // holds them), and break only where those break too; the approvals tab shows its count once.
+    void tabsFitOneLineWhereFiveTabsDo_data() {
+        QTest::addColumn<int>("pageWidth");
+        QTest::newRow("1280x800 window") << 1280 - 244;
+        QTest::newRow("1024x680 window") << 1024 - 244;
+    }
+    void tabsFitOneLineWhereFiveTabsDo() {
+        QFETCH(int, pageWidth);
+        PageFixture f;
+        f.backend.on("GET", kSummary, FakeResponse::json(200, R"({"total_pending": 12})"));
+        f.window->resize(pageWidth, 680);
+        auto page = f.open();
+        page->resize(pageWidth, 680);
+        QTabWidget fees(f.window.get());
+        fees.setDocumentMode(true);
+        tabstrip::keepInView(fees.tabBar());
+        for (const char* title : {"Fee Invoices & Records", "Collect Fee (POS)", "Payment History",
+                                  "Outstanding Dues & Aging", "Financial Reports & Summary"})
+            tabstrip::setTitle(fees.tabBar(), fees.addTab(new QWidget, QString()), QString::fromUtf8(title));
+        fees.resize(pageWidth - 40, 200); // that page's side margins
+        fees.show();
+        const auto oneLine = [](const QTabBar* bar) {
+            for (int tab = 0; tab < bar->count(); ++tab) {
+                if (bar->tabText(tab).contains(QLatin1Char('\n')))
+                    return false;
+            }
+            return true;
+        };
+        QTest::qWait(50); // the tab strips fit themselves once laid out
+        QTRY_COMPARE(page->tabs()->tabBar()->tabToolTip(ClassesPage::ApprovalsTab),
+                     QStringLiteral("Approvals Hub (12)"));
+        if (oneLine(fees.tabBar()))
+            QTRY_VERIFY(oneLine(page->tabs()->tabBar()));
+        QCOMPARE(page->tabs()->tabBar()->tabButton(ClassesPage::ApprovalsTab, QTabBar::RightSide), nullptr);
     }
 
     void initialTabIsClampedAndRouteChangesMoveIt() {
@@ -214,11 +261,14 @@ private Q_SLOTS:
         for (const QString& path : lists)
             QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), 5000);
         if (lists.contains(kClassSubjects)) {
-            QCOMPARE(f.reads(kClassSubjects).constFirst().queryValue("academic_class"), QStringLiteral("c1"));
-            QTRY_COMPARE_WITH_TIMEOUT(page->state().classSubjectsClassId, QStringLiteral("c1"), 5000);
+            QCOMPARE(f.reads(kClassSubjects).constFirst().queryValue("academic_class"),
+                     QStringLiteral("101"));
+            QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjectsClassId(), QStringLiteral("101"), 5000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(page->state().periods.size(), tab == ClassesPage::PeriodsTab ? 2 : 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(page->state().terms.size(), tab == ClassesPage::TermsTab ? 1 : 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().periods()).size(),
+                                  tab == ClassesPage::PeriodsTab ? 2 : 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().terms()).size(),
+                                  tab == ClassesPage::TermsTab ? 1 : 0, 5000);
         QCOMPARE(f.reads(kClasses).size(), 1);
 
         page->setInitialTab(ClassesPage::ClassesTab);
@@ -238,7 +288,7 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open(ClassesPage::PeriodsTab);
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(page->state().terms.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().terms()).size(), 1, 5000);
         page->setInitialTab(ClassesPage::PeriodsTab);
         f.backend.clearRequests();
 
@@ -246,13 +296,13 @@ private Q_SLOTS:
             TenantModel(QStringLiteral("t-7"), QStringLiteral("Birch"), QStringLiteral("SCH-7"))};
         awaitTask(f.bloc().handle(schoolSwitch));
         f.settle(*page);
-        QCOMPARE(page->state().periods.size(), 2);
+        QCOMPARE(ClassesReader::listOf(page->reads().periods()).size(), 2);
         QCOMPARE(f.reads(kPeriods).size(), 1);
-        QVERIFY(page->state().terms.isEmpty());
+        QVERIFY(ClassesReader::listOf(page->reads().terms()).isEmpty());
         QVERIFY(f.reads(kTerms).isEmpty());
 
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(page->state().terms.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().terms()).size(), 1, 5000);
         QCOMPARE(f.reads(kTerms).size(), 1);
     }
 
@@ -274,13 +324,13 @@ private Q_SLOTS:
         f.settle(*page);
         QCOMPARE(page->state().selectedCampus, QStringLiteral("Harbor"));
         QCOMPARE(f.reads(kClasses).constLast().rawQuery, QStringLiteral("branch=2"));
-        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("branch=2&academic_class=c1"));
+        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("branch=2&academic_class=101"));
 
         QTest::keyClick(campus, Qt::Key_Home);
         f.settle(*page);
-        QCOMPARE(page->state().selectedBranchId, std::nullopt);
+        QCOMPARE(page->reads().branch(), std::nullopt);
         QCOMPARE(f.reads(kClasses).constLast().rawQuery, QString());
-        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("academic_class=c1"));
+        QCOMPARE(f.reads(kClassSubjects).constLast().rawQuery, QStringLiteral("academic_class=101"));
     }
 
     // A campus read that failed says so; the filter offers the whole school and no made-up campus.
@@ -305,11 +355,11 @@ private Q_SLOTS:
         QCOMPARE(years->count(), 2);
         QCOMPARE(years->itemText(0), QStringLiteral("2024-2025 (Archived)"));
         QCOMPARE(years->currentText(), QStringLiteral("2025-2026 (Active)"));
-        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("y2"));
+        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("2026"));
         f.backend.clearRequests();
         years->setFocus();
         QTest::keyClick(years, Qt::Key_Up);
-        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("y1"));
+        QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("2025"));
         QTest::qWait(50);
         QVERIFY(f.backend.requests().isEmpty());
     }
@@ -317,51 +367,51 @@ private Q_SLOTS:
     void selectionSettlesAcrossReloads() {
         PageFixture f;
         auto page = f.open(ClassesPage::SyllabusTab);
-        QCOMPARE(page->state().currentClass.id, QStringLiteral("c1"));
-        QCOMPARE(page->state().currentSection.id, QStringLiteral("s1"));
-        page->selectClass("c1", "s2");
+        QCOMPARE(page->currentClass().id, QStringLiteral("101"));
+        QCOMPARE(page->currentSection().id, QStringLiteral("201"));
+        page->selectClass("101", "202");
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->state().currentSection.id, QStringLiteral("s2"));
+        QCOMPARE(page->currentSection().id, QStringLiteral("202"));
 
-        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": "c2"}, {"id": "c3"}])"));
+        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": 102}, {"id": 103}])"));
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->state().currentClass.id, QStringLiteral("c2"));
-        QVERIFY(ClassesPageState::isPlaceholder(page->state().currentSection));
+        QCOMPARE(page->currentClass().id, QStringLiteral("102"));
+        QVERIFY(ClassesReader::isNoSection(page->currentSection()));
 
         f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));
         f.backend.clearRequests();
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->state().currentClass.name, QStringLiteral("No Class Selected"));
-        QVERIFY(ClassesPageState::isPlaceholder(page->state().currentSection));
+        QCOMPARE(page->currentClass().name, QStringLiteral("No Class Selected"));
+        QVERIFY(ClassesReader::isNoSection(page->currentSection()));
         // No class: no class-subject request for an empty class id (the one asked was for the class
         // chosen before the load).
         for (const RecordedRequest& read : f.reads(kClassSubjects))
-            QCOMPARE(read.queryValue("academic_class"), QStringLiteral("c2"));
-        QVERIFY(page->state().classSubjects.isEmpty());
+            QCOMPARE(read.queryValue("academic_class"), QStringLiteral("102"));
+        QVERIFY(ClassesReader::listOf(page->reads().classSubjects()).isEmpty());
     }
 
     void choosingAClassFetchesItsSubjectsLatestWins() {
         PageFixture f;
         auto page = f.open(ClassesPage::SyllabusTab);
-        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
         f.backend.on("GET", kClassSubjects, [](const RecordedRequest& request) {
             const QString classId = request.queryValue("academic_class");
             FakeResponse response = FakeResponse::json(
                 200, QByteArray::fromStdString(
-                         nlohmann::ordered_json::array({{{"id", "cs-" + classId.toStdString()}}}).dump()));
-            if (classId == "c2")
+                         nlohmann::ordered_json::array({{{"id", 7000 + classId.toInt()}}}).dump()));
+            if (classId == "102")
                 response.delay = 600ms;
             return response;
         });
-        QSignalSpy arrived(page.get(), &ClassesPage::classSubjectsLoaded);
-        page->selectClass("c2");
-        QVERIFY(page->state().classSubjects.isEmpty()); // never the previous class's list under the new name
-        page->selectClass("c1");
-        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 1, 3000);
-        QTest::qWait(800);
-        QCOMPARE(arrived.size(), 1);
-        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
-        QCOMPARE(page->state().classSubjects.constFirst().id, QStringLiteral("cs-c1"));
+        page->selectClass("102");
+        // Never the previous class's list under the new name.
+        QVERIFY(ClassesReader::listOf(page->reads().classSubjects()).isEmpty());
+        page->selectClass("101");
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 3000);
+        QTest::qWait(800); // c2's answer comes meanwhile and lands nowhere
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
+        QCOMPARE(ClassesReader::listOf(page->reads().classSubjects()).constFirst().id,
+                 QStringLiteral("7101"));
     }
 
     void aSupersededLoadIsDropped() {
@@ -369,36 +419,40 @@ private Q_SLOTS:
         auto page = f.open();
         f.backend.on("GET", kClasses, [](const RecordedRequest& request) {
             if (request.queryValue("branch") == "1") {
-                FakeResponse old = FakeResponse::json(200, R"([{"id": "old", "name": "Main only"}])");
+                FakeResponse old = FakeResponse::json(200, R"([{"id": 301, "name": "Main only"}])");
                 old.delay = 700ms;
                 return old;
             }
-            return FakeResponse::json(200, R"([{"id": "new", "name": "Harbor only"}])");
+            return FakeResponse::json(200, R"([{"id": 302, "name": "Harbor only"}])");
         });
         QSignalSpy finished(page.get(), &ClassesPage::loadFinished);
         page->chooseCampus(1);
         QVERIFY(page->loadingIndicator()->isVisible());
         page->chooseCampus(2);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 3000);
-        QCOMPARE(page->state().classes.constFirst().id, QStringLiteral("new"));
+        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
         QTest::qWait(900);
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(page->state().classes.constFirst().id, QStringLiteral("new"));
-        QVERIFY(!page->state().isLoading);
+        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
+        QVERIFY(!page->reads().isLoading());
     }
 
-    void aFailedReadKeepsItsListAndSaysSo() {
+    // A failed reload keeps its list's rows, marked not current, and says why there, once: no
+    // snack bar repeats it.
+    void aFailedReadKeepsItsListAndSaysSoOnce() {
         PageFixture f;
-        auto page = f.open();
-        f.openEveryTab(*page);
-        QCOMPARE(page->state().periods.size(), 2);
+        auto page = f.open(ClassesPage::PeriodsTab);
+        auto* periods = qobject_cast<AcademicListTab*>(page->tabContent(ClassesPage::PeriodsTab));
+        QTRY_COMPARE_WITH_TIMEOUT(periods->rows().rowCount(), 2, 5000);
         f.backend.on("GET", kPeriods, FakeResponse::json(500, R"({"detail": "down"})"));
-        f.backend.on("GET", kSubjects, FakeResponse::json(200, R"([{"id": "sub1"}, {"id": "sub2"}])"));
         awaitTask(page->loadBackendData());
-        QCOMPARE(page->state().periods.size(), 2);
-        QCOMPARE(page->state().subjects.size(), 2);
-        QVERIFY(snackText(page.get()).startsWith(QStringLiteral("Failed to load periods from the server: ")));
-        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+        ListStateView* state = periods->listState();
+        QCOMPARE(state->state(), ListStateView::State::Failed);
+        QCOMPARE(periods->rows().rowCount(), 2);
+        QCOMPARE(state->shownPage(), state->rowsPage());
+        QVERIFY(state->staleNotice()->isVisible());
+        QVERIFY(!state->failureReason().isEmpty());
+        QCOMPARE(SnackBar::current(page.get()), nullptr);
         QVERIFY(!page->loadingIndicator()->isVisible());
     }
 
@@ -410,7 +464,7 @@ private Q_SLOTS:
         auto page = f.open();
         f.openEveryTab(*page);
         page->setInitialTab(ClassesPage::ClassesTab);
-        QCOMPARE(page->state().currentClass.id, QStringLiteral("c1"));
+        QCOMPARE(page->currentClass().id, QStringLiteral("101"));
         f.backend.clearRequests();
         const int classesHeld =
             f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
@@ -424,10 +478,10 @@ private Q_SLOTS:
         f.backend.release(classesHeld);
         QVERIFY(finished.wait(5000));
         QCOMPARE(f.reads(kClassSubjects).size(), 1);
-        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c1"));
-        QCOMPARE(page->state().periods.size(), 2);
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
+        QCOMPARE(ClassesReader::listOf(page->reads().periods()).size(), 2);
 
-        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": "c2", "name": "Grade 2"}])"));
+        f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": 102, "name": "Grade 2"}])"));
         awaitTask(page->loadBackendData());
         const auto asked = f.reads(kClassSubjects);
         QCOMPARE(asked.size(), 3);
@@ -436,25 +490,35 @@ private Q_SLOTS:
         QStringList askedClasses{asked.at(1).queryValue("academic_class"),
                                  asked.at(2).queryValue("academic_class")};
         askedClasses.sort();
-        QCOMPARE(askedClasses, (QStringList{QStringLiteral("c1"), QStringLiteral("c2")}));
-        QCOMPARE(page->state().classSubjectsClassId, QStringLiteral("c2"));
-        QCOMPARE(page->state().classSubjects.constFirst().id, QStringLiteral("cs-c2"));
+        QCOMPARE(askedClasses, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
+        QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("102"));
+        QCOMPARE(ClassesReader::listOf(page->reads().classSubjects()).constFirst().id,
+                 QStringLiteral("7102"));
     }
 
-    // The message names what failed in the page's order, not in the order the answers came.
-    void failuresAreNamedInThePagesOrder() {
+    // The year picker and the status chip follow their reads: after a failed read the picker says
+    // it could not load the years and the chip says the structure could not be read; a good read
+    // puts the years and the usual chip back.
+    void pickerAndChipFollowTheirReads() {
         PageFixture f;
-        auto page = f.open(ClassesPage::CatalogTab);
-        FakeResponse slowFailure = FakeResponse::json(500, R"({"detail": "down"})");
-        slowFailure.delay = 300ms;
-        f.backend.on("GET", kSubjects, slowFailure);
         f.backend.on("GET", kYears, FakeResponse::json(500, R"({"detail": "down"})"));
+        f.backend.on("GET", kClasses, FakeResponse::json(500, R"({"detail": "down"})"));
+        auto page = std::make_unique<ClassesPage>(ClassesPage::ClassesTab, f.window.get());
+        page->resize(1024, 680);
+        page->show();
+        auto* years = static_cast<ChoiceBox*>(page->academicYearBox());
+        QTRY_COMPARE_WITH_TIMEOUT(years->shownText(), QStringLiteral("Could not load academic years"), 5000);
+        QVERIFY(!years->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(page->statusChip()->text(), QStringLiteral("Structure could not be read"),
+                                  5000);
+        QVERIFY(page->statusChip()->isVisible());
+        QVERIFY(!page->statusChip()->parentWidget()->toolTip().isEmpty());
+
+        f.backend.on("GET", kYears, FakeResponse::json(200, "[]"));
+        f.backend.on("GET", kClasses, FakeResponse::json(200, kTwoClasses));
         awaitTask(page->loadBackendData());
-        QVERIFY2(snackText(page.get())
-                     .startsWith(QStringLiteral("Failed to load subjects, academic years from the server: ")),
-                 qPrintable(snackText(page.get())));
-        QCOMPARE(page->state().subjects.size(), 1);
-        QCOMPARE(page->state().academicYears.size(), 2);
+        QCOMPARE(years->shownText(), QStringLiteral("No academic years"));
+        QCOMPARE(page->statusChip()->text(), QStringLiteral("Server Authoritative Structure"));
     }
 
     void everySignInLoadsAndTheHeaderLinksTheTimetable() {
@@ -500,38 +564,43 @@ private Q_SLOTS:
         auto page = std::make_unique<ClassesPage>(ClassesPage::ClassesTab, f.window.get());
         page->resize(1024, 680);
         page->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!page->state().isLoading, 5000);
         for (int tab = ClassesPage::kTabCount - 1; tab >= 0; --tab)
             page->setInitialTab(tab);
-        QTRY_COMPARE_WITH_TIMEOUT(page->listStatus(ClassesPage::TermsList).failure.isEmpty() ||
-                                      page->listStatus(ClassesPage::PendingApprovalsList).failure.isEmpty(),
-                                  false, 5000);
-
-        QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (—)"));
-        QVERIFY(!page->approvalsBadge()->isVisible());
+        // Each list is waited for itself: under load the reads end in any order.
         auto* sections = qobject_cast<ClassesSectionsTab*>(page->tabContent(ClassesPage::ClassesTab));
-        QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("— registered"));
-        QCOMPARE(sections->classListState()->state(), ListStateView::State::Failed);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classListState()->state(), ListStateView::State::Failed, 5000);
+        auto* hub = qobject_cast<ApprovalsHubTab*>(page->tabContent(ClassesPage::ApprovalsTab));
+        QTRY_COMPARE_WITH_TIMEOUT(hub->listState()->shownPage(), hub->listState()->failedPage(), 5000);
+        for (const int tab : {ClassesPage::CatalogTab, ClassesPage::PeriodsTab, ClassesPage::TermsTab}) {
+            auto* list = qobject_cast<AcademicListTab*>(page->tabContent(tab));
+            QTRY_VERIFY2_WITH_TIMEOUT(list->listState()->shownPage() == list->listState()->failedPage(),
+                                      qPrintable(page->tabLabel(tab)), 5000);
+            QVERIFY(!list->listState()->failedPage()->message().isEmpty());
+        }
+        auto* syllabus = qobject_cast<ClassSyllabusTab*>(page->tabContent(ClassesPage::SyllabusTab));
+        QTRY_COMPARE_WITH_TIMEOUT(syllabus->findChild<ListStateView*>()->state(),
+                                  ListStateView::State::Failed, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->reads().approvalsSummary()->failure().has_value(), 5000);
+
+        QTRY_COMPARE_WITH_TIMEOUT(page->tabLabel(ClassesPage::ApprovalsTab),
+                                  QStringLiteral("Approvals Hub (—)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("— registered"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->statusChip()->text(), QStringLiteral("Structure could not be read"),
+                                  5000);
         QStringList described;
         for (const QLabel* label : sections->summaryCard()->findChildren<QLabel*>()) {
             if (label->isVisibleTo(sections))
                 described << label->text();
         }
         QCOMPARE(described.join(QLatin1Char('|')), QStringLiteral("No Class Selected"));
-
-        auto* hub = qobject_cast<ApprovalsHubTab*>(page->tabContent(ClassesPage::ApprovalsTab));
+        // No class is chosen: no roster is read, so no student of the school is listed for none.
+        QCOMPARE(sections->rosterView(), ClassesSectionsTab::RosterView::Idle);
+        QVERIFY(!sections->rosterState()->loadingPage()->isVisible());
+        QCOMPARE(sections->rosterModel().studentCount(), 0);
+        QVERIFY(f.reads(kStudents).isEmpty());
         QVERIFY(!hub->showsResolved());
-        QCOMPARE(hub->listState()->shownPage(), hub->listState()->failedPage());
         for (const ApprovalFilterChip* chip : hub->chips())
             QCOMPARE(chip->count(), std::nullopt);
-        for (const int tab : {ClassesPage::CatalogTab, ClassesPage::PeriodsTab, ClassesPage::TermsTab}) {
-            auto* list = qobject_cast<AcademicListTab*>(page->tabContent(tab));
-            QVERIFY2(list->listState()->shownPage() == list->listState()->failedPage(),
-                     qPrintable(page->tabLabel(tab)));
-            QVERIFY(!list->listState()->failedPage()->message().isEmpty());
-        }
-        auto* syllabus = qobject_cast<ClassSyllabusTab*>(page->tabContent(ClassesPage::SyllabusTab));
-        QCOMPARE(syllabus->findChild<ListStateView*>()->state(), ListStateView::State::Failed);
 
         // The server answers again: Retry reads, and the counts and rows are the server's.
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
@@ -543,29 +612,34 @@ private Q_SLOTS:
         page->setInitialTab(ClassesPage::ApprovalsTab);
         QTest::mouseClick(hub->listState()->failedPage()->retryButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(hub->rows().rowCount(), 1, 5000);
-        QTRY_VERIFY(!page->state().isLoading);
+        QTRY_VERIFY(!page->reads().isLoading());
         QCOMPARE(hub->listState()->shownPage(), hub->listState()->rowsPage());
-        QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (1)"));
-        QCOMPARE(hub->chips().at(1)->count(), std::optional<int>(1));
-        QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("2 registered"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->tabLabel(ClassesPage::ApprovalsTab),
+                                  QStringLiteral("Approvals Hub (1)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->chips().at(1)->count(), std::optional<int>(1), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("2 registered"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.reads(kStudents).size(), 1, 5000);
+        QCOMPARE(f.reads(kStudents).constFirst().queryValue("academic_class"), QStringLiteral("101"));
+        QCOMPARE(f.reads(kStudents).constFirst().queryValue("section"), QStringLiteral("201"));
 
         fail();
         awaitTask(page->loadBackendData());
         QCOMPARE(hub->rows().rowCount(), 1);
         QCOMPARE(hub->listState()->shownPage(), hub->listState()->rowsPage());
-        QVERIFY(hub->listState()->staleNotice()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(hub->listState()->staleNotice()->isVisible(), 5000);
         QVERIFY(!hub->showsResolved());
-        QCOMPARE(page->tabLabel(ClassesPage::ApprovalsTab), QStringLiteral("Approvals Hub (—)"));
-        QCOMPARE(hub->chips().at(1)->count(), std::nullopt);
-        QCOMPARE(sections->classCountLabel()->text(), QStringLiteral("— registered"));
+        QTRY_COMPARE_WITH_TIMEOUT(page->tabLabel(ClassesPage::ApprovalsTab),
+                                  QStringLiteral("Approvals Hub (—)"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->chips().at(1)->count(), std::nullopt, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("— registered"), 5000);
     }
 
     void withoutTheRepositoryNothingLoads() {
         PageFixture f(sessionFor(QStringLiteral("school_admin")), false);
         auto page = f.open();
         QVERIFY(f.reads(kClasses).isEmpty());
-        QVERIFY(!page->state().isLoading);
-        QCOMPARE(page->state().currentClass.name, QStringLiteral("No Class Selected"));
+        QVERIFY(!page->reads().isLoading());
+        QCOMPARE(page->currentClass().name, QStringLiteral("No Class Selected"));
         auto* content = new QLabel(QStringLiteral("syllabus"));
         page->setTabContent(ClassesPage::SyllabusTab, content);
         QCOMPARE(page->tabContent(ClassesPage::SyllabusTab), content);

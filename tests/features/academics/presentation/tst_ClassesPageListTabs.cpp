@@ -70,7 +70,7 @@ struct TabsFixture : SessionFixture {
         page->show();
         // The first load reads the lists of the tab it opens on.
         [[maybe_unused]] const bool settled =
-            QTest::qWaitFor([&page] { return !page->state().isLoading; }, 5000);
+            QTest::qWaitFor([&page] { return !page->reads().isLoading(); }, 5000);
         QTest::qWait(20);
         return page;
     }
@@ -199,7 +199,7 @@ private Q_SLOTS:
         // The filters live in the page: a reload keeps them.
         page->setSubjectSearchQuery(QStringLiteral("music"));
         page->loadBackendData();
-        QTRY_VERIFY(!page->state().isLoading);
+        QTRY_VERIFY(!page->reads().isLoading());
         QCOMPARE(titles(tab), QStringList{QStringLiteral("Music")});
         QCOMPARE(tab->searchField()->text(), QStringLiteral("music"));
     }

@@ -7,6 +7,7 @@
 #include "features/academics/presentation/classes/ClassesSectionsTab.h"
 #include "features/academics/presentation/classes/RejectReasonDialog.h"
 #include "features/academics/presentation/classes/RosterTableModel.h"
+#include "features/academics/presentation/classes/RosterTableView.h"
 #include "features/academics/presentation/classes/SectionDialog.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -14,6 +15,8 @@
 #include "support/RowTexts.h"
 #include "support/SessionFixture.h"
 #include "support/TextFit.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -24,6 +27,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace std::chrono_literals;
@@ -112,7 +116,7 @@ struct TabFixture : SessionFixture {
         page->resize(1240, 760);
         page->show();
         [[maybe_unused]] const bool settled = QTest::qWaitFor(
-            [&page, this] { return !page->state().isLoading && !page->campusBranches().isEmpty(); }, 5000);
+            [&page, this] { return !page->reads().isLoading() && !page->campusBranches().isEmpty(); }, 5000);
         QTest::qWait(50);
         return page;
     }
@@ -244,7 +248,7 @@ private Q_SLOTS:
         tab->openCreateSectionDialog();
         tab->openChangeRequestDialog(QStringLiteral("c1"));
         tab->approveClass(QStringLiteral("c2"));
-        emit page->createClassRequested();
+        page->openCreateClassDialog();
         QTest::qWait(50);
         QCOMPARE(f.dialog<SectionDialog>() != nullptr, newSection);
         QCOMPARE(f.dialog<ClassChangeRequestDialog>() != nullptr, !onApproved.isEmpty());
@@ -489,7 +493,7 @@ private Q_SLOTS:
         QLineEdit* typed = nullptr;
         switch (kind) {
         case DialogKind::Class: {
-            tab->openCreateClassDialog();
+            page->openCreateClassDialog();
             auto* form = f.dialog<ClassDialog>();
             QVERIFY(form);
             form->codeField()->setText(QStringLiteral("G12"));
@@ -677,6 +681,55 @@ private Q_SLOTS:
         QTRY_VERIFY2(lost().isEmpty(), qPrintable(lost().join(QStringLiteral("; "))));
     }
 
+    // One colour per meaning, from the theme: a transferred or suspended student's chip is not the
+    // green of an active one, and in the dark theme no chip keeps a light ground.
+    void chipsTakeTheirMeaningsTone_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void chipsTakeTheirMeaningsTone() {
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        const auto restore = qScopeGuard([] { AppTheme::apply(AppTheme::lightTheme()); });
+        TabFixture f;
+        f.backend.on("GET", kStudents, FakeResponse::json(200, R"([
+            {"id": 1, "full_name": "Ali Khan", "roll_number": "1", "status": "ACTIVE"},
+            {"id": 2, "full_name": "Sara Malik", "roll_number": "2", "status": "TRANSFERRED"},
+            {"id": 3, "full_name": "Omar Abbasi", "roll_number": "3", "status": "SUSPENDED"}])"));
+        auto page = f.open();
+        ClassesSectionsTab* tab = TabFixture::tabOf(*page);
+        QTRY_COMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Table);
+        QTest::qWait(50);
+        const ThemeColors& theme = AppTheme::current();
+        const auto close = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                       std::abs(a.blue() - b.blue()) <=
+                   12;
+        };
+        const QImage shown = tab->rosterTable()->viewport()->grab().toImage();
+        QList<QColor> grounds;
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex cell = tab->rosterModel().index(row, RosterTableModel::StatusColumn);
+            const QRect rect = tab->rosterTable()->visualRect(cell);
+            const QColor ground =
+                shown.pixelColor(QPoint(rect.left() + 12, rect.center().y()) * shown.devicePixelRatio());
+            const QColor expected = statusTone(cell.data().toString(), theme).ground;
+            QVERIFY2(close(ground, expected),
+                     qPrintable(cell.data().toString() + QStringLiteral(": ") + ground.name() +
+                                QStringLiteral(" instead of ") + expected.name()));
+            grounds << ground;
+        }
+        QVERIFY(!close(grounds.at(0), grounds.at(1)));
+        QVERIFY(!close(grounds.at(0), grounds.at(2)));
+
+        // The chosen class's approval chip too.
+        const QImage chip = tab->summaryApproval()->grab().toImage();
+        const QColor approvalGround = chip.pixelColor(QPoint(chip.width() / 2, 2));
+        QVERIFY2(close(approvalGround, statusTone(StatusMeaning::Success, theme).ground),
+                 qPrintable(approvalGround.name()));
+    }
+
     void rosterFilterIsLocal() {
         TabFixture f;
         auto page = f.open();
@@ -734,7 +787,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("stopped");
         QTest::addColumn<RosterFailure>("when");
         QTest::newRow("500, first read") << false << RosterFailure::FirstRead;
-        QTest::newRow("server stopped, first read") << true << RosterFailure::FirstRead;
+        // A stopped server fails the classes first, and with no section chosen nobody reads a roster
+        // (the classes page test holds that): the stopped server meets the first read of a section
+        // chosen afterwards.
+        QTest::newRow("server stopped, another section") << true << RosterFailure::OtherSection;
         QTest::newRow("500, reload after a good read") << false << RosterFailure::Reload;
         QTest::newRow("server stopped, reload after a good read") << true << RosterFailure::Reload;
         QTest::newRow("500, another section") << false << RosterFailure::OtherSection;

@@ -47,8 +47,8 @@ struct SyllabusFixture : ClassesPageTabFixture {
     std::unique_ptr<ClassesPage> openSyllabus() {
         auto page = open(ClassesPage::SyllabusTab);
         if (page->currentUser()) [[maybe_unused]]
-            const bool listed =
-                QTest::qWaitFor([&page] { return page->state().classSubjects.size() == 2; }, 5000);
+            const bool listed = QTest::qWaitFor(
+                [&page] { return ClassesReader::listOf(page->reads().classSubjects()).size() == 2; }, 5000);
         return page;
     }
 

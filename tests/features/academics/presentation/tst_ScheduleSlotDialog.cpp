@@ -1,6 +1,7 @@
 #include "TimetableFixture.h"
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 #include "support/JsonCompare.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QComboBox>
@@ -14,11 +15,11 @@ namespace {
 ScheduleSlotDialog* openDialog(TimetablePage& page) {
     page.scheduleButton()->click();
     ScheduleSlotDialog* dialog = nullptr;
-    QTest::qWaitFor([&] {
+    const bool opened = QTest::qWaitFor([&] {
         dialog = qobject_cast<ScheduleSlotDialog*>(OverlayDialog::openDialog(&page));
         return dialog != nullptr;
     });
-    return dialog;
+    return opened ? dialog : nullptr;
 }
 
 nlohmann::json sentBody(const TimetableFixture& f) {
@@ -188,6 +189,33 @@ private slots:
         QVERIFY(!dialog->isFinished());
         QTest::qWait(50);
         QCOMPARE(f.backend.count("POST", kTimetable), 0);
+    }
+
+    // A failed read of the class's subjects is told once, by the subject picker itself (its reason
+    // in the tooltip), and a good read of another class's subjects clears it.
+    void aFailedSubjectReadIsToldByThePicker() {
+        TimetableFixture f;
+        f.backend.on("GET", kClassSubjects, [](const RecordedRequest& request) {
+            if (request.queryValue("academic_class") == QLatin1String("c9"))
+                return FakeResponse::json(500, R"({"detail": "Class subjects are unavailable"})");
+            return FakeResponse::json(200, body(Json::array({classSubject("cs2", "Chemistry", "CHM")})));
+        });
+        auto page = f.open();
+        ScheduleSlotDialog* dialog = openDialog(*page);
+        QVERIFY(dialog);
+        auto* subjects = qobject_cast<ChoiceBox*>(dialog->subjectBox());
+        QVERIFY(subjects);
+        QCOMPARE(dialog->subjectsRead()->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(subjects->count(), 0);
+        QCOMPARE(subjects->shownText(), QStringLiteral("Could not load subjects"));
+        QVERIFY(!subjects->toolTip().isEmpty());
+        QCOMPARE(snackText(page.get()), QString());
+
+        QSignalSpy shown(dialog, &ScheduleSlotDialog::classSubjectsShown);
+        dialog->classBox()->setCurrentIndex(dialog->classBox()->findText("Grade 10"));
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(subjects->currentText(), QStringLiteral("Chemistry (CHM)"));
+        QVERIFY(subjects->toolTip().isEmpty() || subjects->toolTip() == subjects->currentText());
     }
 
     void aSupersededClassSubjectAnswerIsDropped() {

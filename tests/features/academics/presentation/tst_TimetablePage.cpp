@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(page->termBox()->count(), 3);
         QVERIFY(page->selectedTeacher());
         QVERIFY(!page->progressBar()->isVisible());
-        QVERIFY(!page->noticeBand()->isVisible());
+        QVERIFY(page->listState()->failureReason().isEmpty());
         QVERIFY(page->refreshButton()->isVisible());
         QCOMPARE(f.entryReads(), 1);
     }
@@ -115,8 +115,10 @@ private slots:
         QVERIFY(!page->selectedSection());
         QCOMPARE(page->sectionBox()->count(), 0);
         QVERIFY(!page->sectionBox()->isEnabled());
-        QVERIFY(page->entries().isEmpty());
-        QCOMPARE(page->shownState(), page->emptyState());
+        // Nobody reads a timetable for no section: the card says why it lists nothing, and no empty
+        // day is claimed.
+        QCOMPARE(page->shownState(), page->listState()->idlePage());
+        QCOMPARE(page->idleText()->text(), QStringLiteral("Grade 10 has no sections yet."));
         QTest::qWait(50);
         QCOMPARE(f.entryReads(), 1);
 
@@ -194,22 +196,31 @@ private slots:
         QCOMPARE(column(*page, directoryrow::TitleRole), QStringList{"New"});
     }
 
-    void aFailedEntryReadKeepsTheRowsAndSaysSo() {
+    // One failure, one message: the kept rows carry the notice that they are not current, and no
+    // snack bar says it again.
+    void aFailedEntryReadKeepsTheRowsAndSaysSoOnce() {
         TimetableFixture f;
         auto page = f.open();
         f.backend.on("GET", kTimetable, FakeResponse::json(503, "{}"));
-        fetchAfter(*page, [&] { page->refreshButton()->click(); });
+        page->refreshButton()->click();
+        QTRY_COMPARE(page->listState()->state(), ListStateView::State::Failed);
         QCOMPARE(page->dayModel()->rowCount(), 3);
-        QVERIFY(snackText(page.get()).startsWith(QStringLiteral("Could not load the timetable: ")));
-        QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
+        QVERIFY(page->listState()->staleNotice()->isVisible());
+        QVERIFY(!page->listState()->failureReason().isEmpty());
+        QCOMPARE(SnackBar::current(page.get()), nullptr);
     }
 
-    void aFailedStartUpShowsTheNoticeBand() {
+    // The choices that failed are told once, where the timetable would be, with Retry; the pickers
+    // say they could not load, and no snack bar or notice repeats the reason.
+    void aFailedStartUpSaysSoOnce() {
         TimetableFixture f;
         f.backend.on("GET", kYears, FakeResponse::json(500, "{}"));
         auto page = f.open();
-        QVERIFY(page->noticeBand()->isVisible());
-        QVERIFY(page->noticeBand()->text().startsWith(QStringLiteral("Notice: ")));
+        QCOMPARE(page->shownState(), page->listState()->failedPage());
+        QCOMPARE(page->listState()->failedPage()->message(), page->listState()->failureReason());
+        QVERIFY(!page->listState()->failureReason().isEmpty());
+        QCOMPARE(SnackBar::current(page.get()), nullptr);
+        QCOMPARE(page->findChildren<QLabel*>(QStringLiteral("noticeBand")).size(), 0);
         QVERIFY(!page->progressBar()->isVisible());
         // Nothing made up: no classes means empty, disabled drop-downs.
         QCOMPARE(page->classBox()->count(), 0);
@@ -243,6 +254,7 @@ private slots:
         FakeResponse teachers = FakeResponse::json(200, "[]");
         teachers.delay = 600ms;
         f.backend.on("GET", kTeachers, teachers);
+        f.backend.on("GET", QStringLiteral("/api/v1/staff/"), FakeResponse::json(200, "[]"));
         QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
         const SwitchTenantRequested toOther{
             TenantModel(QStringLiteral("t-77"), QStringLiteral("Cedar School"), QStringLiteral("CS"))};
@@ -316,10 +328,12 @@ private slots:
         QCOMPARE(page->shownState(), page->list());
         QVERIFY(page->listState()->staleNotice()->isVisible());
         QCOMPARE(page->dayModel()->rowCount(), 3);
-        // Wednesday holds nothing in the entries last read: that is not known to be free now.
+        // Wednesday holds nothing in the entries last read: that is not known to be free now, so
+        // whatever the day shows stays under the notice.
         QTest::mouseClick(page->dayButton(QStringLiteral("Wednesday")), Qt::LeftButton);
         QCOMPARE(page->selectedDay(), QStringLiteral("Wednesday"));
-        QVERIFY(page->shownState() != page->emptyState());
+        QVERIFY(page->listState()->staleNotice()->isVisible());
+        QCOMPARE(page->listState()->knownCount(), std::nullopt);
     }
 
     void periodsLeadsToThePeriodsTab() {

@@ -1,21 +1,23 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 // How many items wait for approval, by kind. The total is the backend's own figure, not a sum.
-// A default-built summary has every count 0.
+// A count the answer lacks or that cannot be read is unknown, never 0: the office would read it as
+// nothing waiting.
 struct ApprovalsSummaryModel {
-    int pendingClasses = 0;
-    int pendingSections = 0;
-    int pendingBuildings = 0;
-    int pendingRooms = 0;
-    int pendingDepartments = 0;
-    int pendingClassChangeRequests = 0;
-    int totalPending = 0;
+    std::optional<int> pendingClasses;
+    std::optional<int> pendingSections;
+    std::optional<int> pendingBuildings;
+    std::optional<int> pendingRooms;
+    std::optional<int> pendingDepartments;
+    std::optional<int> pendingClassChangeRequests;
+    std::optional<int> totalPending;
 
-    // Never fails: each count reads its long key, else its short one, and is 0 when unreadable.
+    // Never fails: each count reads its long key, else its short one.
     static ApprovalsSummaryModel fromJson(const nlohmann::ordered_json& json);
-    // Written under the short keys.
+    // Written under the short keys; an unknown count as null.
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const ApprovalsSummaryModel&) const = default;

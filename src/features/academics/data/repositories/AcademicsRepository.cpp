@@ -5,6 +5,8 @@
 #include "core/network/PagedReader.h"
 #include "core/network/WireId.h"
 #include "core/network/WriteOutcome.h"
+#include "core/utils/DisplayText.h"
+#include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
 
 #include <QLoggingCategory>
@@ -36,6 +38,18 @@ template <typename Model> QList<Model> modelsOf(const QList<Json>& records) {
             models.append(Model::fromJson(record));
     }
     return models;
+}
+
+// A list answer: a bare array, or an object whose "results" (else "data") is one. Any other answer
+// fails the read: taken as no rows, it would show an empty school the server never described.
+void requireList(const Json& body) {
+    if (body.is_array())
+        return;
+    for (const char* key : {"results", "data"}) {
+        if (body.is_object() && body.contains(key) && body[key].is_array())
+            return;
+    }
+    throw JsonFormatError("a list answer must be a list or hold \"results\" or \"data\"");
 }
 
 // `base` followed by one encoded segment per part, e.g. "/academics/classes/" + id + "/approve/".
@@ -96,8 +110,12 @@ PendingApprovalItemModel pendingItem(const QString& group, const Json& object) {
     } else if (group == QLatin1String("rooms")) {
         item.kind = QStringLiteral("room");
         item.title = namedTitle(QStringLiteral("Room"), object);
+        // A capacity the server did not give counts none; one that is not a number is shown as sent.
+        const std::optional<int> seats =
+            jsontext::find(object, "capacity") ? jsontext::numberOrText(object, "capacity") : 0;
         item.subtitle = QStringLiteral("Capacity: ") +
-                        jsontext::textOr(object, "capacity", QStringLiteral("0")) + QStringLiteral(" seats");
+                        (seats ? display::counted(*seats, u"seat")
+                               : jsontext::textOr(object, "capacity") + QStringLiteral(" seats"));
     } else if (group == QLatin1String("departments")) {
         item.kind = QStringLiteral("department");
         item.title = namedTitle(QStringLiteral("Department"), object);
@@ -128,6 +146,7 @@ AcademicsRepository::AcademicsRepository(DioClient& client)
 QCoro::Task<QList<Json>> AcademicsRepository::readList(QString path, QueryParams query) {
     const ApiResponse response = co_await m_client.get(path, query);
     Json body = response.json();
+    requireList(body);
     const std::optional<QString> next = PagedReader::nextAddress(body);
     QList<Json> records = pageRecords(std::move(body));
     if (next) {
@@ -206,22 +225,17 @@ QCoro::Task<QList<TeacherEntry>> AcademicsRepository::readTeachersAt(QString pat
 }
 
 QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachersOrThrow() {
-    bool teachersFailed = false;
     try {
         QList<TeacherEntry> teachers = co_await readTeachersAt(QStringLiteral("/teachers/"));
         if (!teachers.isEmpty())
             co_return teachers;
     } catch (const std::exception& error) {
         qCDebug(lcAcademics) << "The teacher list could not be read, trying the staff list:" << error.what();
-        teachersFailed = true;
     }
-    try {
-        co_return co_await readTeachersAt(QStringLiteral("/staff/"));
-    } catch (...) {
-        if (teachersFailed)
-            throw;
-    }
-    co_return QList<TeacherEntry>();
+    // The staff list decides: when it fails too, whether the school has teachers is unknown, which
+    // no empty list may claim.
+    QCoro::Task<QList<TeacherEntry>> staff = readTeachersAt(QStringLiteral("/staff/"));
+    co_return co_await std::move(staff);
 }
 
 QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummaryOrThrow() {

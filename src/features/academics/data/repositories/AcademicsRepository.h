@@ -26,7 +26,8 @@ class DioClient;
 // Reads let transport failures, time-outs and statuses outside 200..299 through as DioException
 // (PagedReadError when a later page fails), so no caller can show a failed read as an empty school.
 // A list answer is a bare array or the "results", else "data", array of an object; its non-object
-// elements are skipped, and a "next" page is read to the end.
+// elements are skipped, and a "next" page is read to the end. Any other answer throws
+// JsonFormatError.
 //
 // Writes let every failure reach the caller. Ids enter paths as one encoded segment each; an empty,
 // "." or ".." id throws std::invalid_argument before any request. A create answers its record only
@@ -52,12 +53,13 @@ public:
                                                                          QString teacherId = {},
                                                                          QString termId = {});
     QCoro::Task<QList<ClassChangeRequestModel>> fetchChangeRequestsOrThrow();
-    // "/teachers/", and "/staff/" when that fails or lists no named teacher. Throws only when both
-    // requests failed (the second one's error).
+    // "/teachers/", and "/staff/" when that fails or lists no named teacher. Throws when the
+    // "/staff/" request it needed failed (its error).
     QCoro::Task<QList<TeacherEntry>> fetchTeachersOrThrow();
-    // 200 with an object: its counts; any other 2xx: every count 0.
+    // 200 with an object: its counts (a count it lacks or cannot read is unknown); any other answer
+    // throws.
     QCoro::Task<ApprovalsSummaryModel> fetchApprovalsSummaryOrThrow();
-    // 200 with an object: the queue built by pendingApprovalItemsFrom; any other 2xx: empty.
+    // 200 with an object: the queue built by pendingApprovalItemsFrom; any other answer throws.
     QCoro::Task<QList<PendingApprovalItemModel>> fetchPendingApprovalItemsOrThrow();
 
     // The creates answer the record of any success (200 or 201 alike); a success without it raises

@@ -17,11 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-AcademicListTab::AcademicListTab(ClassesPage* page, ClassesPage::List list, Texts texts,
-                                 DeleteTexts deleteTexts, bool hasPill)
+AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts deleteTexts, bool hasPill)
     : QWidget(page)
     , m_page(page)
-    , m_source(list)
     , m_deleteTexts(std::move(deleteTexts)) {
     m_create = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white), texts.createLabel, this);
     m_create->setObjectName(QStringLiteral("createButton"));
@@ -51,7 +49,6 @@ AcademicListTab::AcademicListTab(ClassesPage* page, ClassesPage::List list, Text
     connect(m_writable, &DirectoryRowDelegate::buttonClicked, this, [this](int row, int) { removeRow(row); });
 
     connect(page, &ClassesPage::stateChanged, this, &AcademicListTab::refresh);
-    connect(page, &ClassesPage::loadFinished, this, &AcademicListTab::refresh);
 }
 
 bool AcademicListTab::canWrite() const {
@@ -69,7 +66,7 @@ void AcademicListTab::refresh() {
     if (m_list->itemDelegate() != delegate)
         m_list->setItemDelegate(delegate);
     m_model->setRows(buildRows());
-    listtabframe::follow(m_listState, m_page->listStatus(m_source), m_model->rowCount());
+    m_listState->refresh();
 }
 
 QCoro::Task<> AcademicListTab::removeRow(int row) {

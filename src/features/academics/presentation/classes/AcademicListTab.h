@@ -2,6 +2,7 @@
 
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/AcademicRowsModel.h"
+#include "ui/widgets/ListStateView.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -13,7 +14,6 @@ class DirectoryRowDelegate;
 class QHBoxLayout;
 class QListView;
 class QPushButton;
-class ListStateView;
 
 // The frame the catalogue, periods and terms tabs share: a heading with a create button, an
 // optional tool row, and a list of rows with a delete button, or an empty state.
@@ -44,9 +44,7 @@ public:
         QString success;
     };
 
-    // `list` is the page's list the rows are built from.
-    AcademicListTab(ClassesPage* page, ClassesPage::List list, Texts texts, DeleteTexts deleteTexts,
-                    bool hasPill);
+    AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts deleteTexts, bool hasPill);
 
     ClassesPage* page() const { return m_page; }
     QPushButton* createButton() const { return m_create; }
@@ -63,6 +61,10 @@ public:
     QCoro::Task<> removeRow(int row);
 
 protected:
+    // The list's read, which the rows are built from.
+    template <typename List> void follow(const ReadState<List>* read) {
+        m_listState->follow(read, [this] { return m_model->rowCount(); });
+    }
     QHBoxLayout* toolRow() const { return m_toolRow; }
     virtual QList<AcademicRowsModel::Row> buildRows() const = 0;
     virtual void openCreateDialog() = 0;
@@ -71,7 +73,6 @@ protected:
 
 private:
     ClassesPage* m_page;
-    ClassesPage::List m_source;
     DeleteTexts m_deleteTexts;
     AcademicRowsModel* m_model = nullptr;
     DirectoryRowDelegate* m_writable = nullptr;

@@ -3,6 +3,7 @@
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ListStateView.h"
 
 #include <QPainter>
@@ -10,8 +11,6 @@
 namespace {
 constexpr int kFilterPadding = 12;
 constexpr int kFilterGap = 8;
-const QColor kLightGrey = QColor::fromRgba(0xFFE0E0E0);
-const QColor kDarkGrey = QColor::fromRgba(0xFF424242);
 } // namespace
 
 ApprovalFilterChip::ApprovalFilterChip(const QString& label, QString value, const QColor& color,
@@ -50,16 +49,25 @@ void ApprovalFilterChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(selected ? m_color : kLightGrey, 1));
-    painter.setBrush(selected ? AppTheme::withAlpha(m_color, 38) : QColor(Qt::transparent));
+    const ThemeColors& theme = AppTheme::current();
+    const StatusTone neutral = statusTone(StatusMeaning::Neutral);
+    const QColor tint = AppTheme::withAlpha(m_color, 38);
+    painter.setPen(QPen(selected ? m_color : theme.divider, 1));
+    painter.setBrush(selected ? tint : QColor(Qt::transparent));
     painter.drawRoundedRect(frame, frame.height() / 2, frame.height() / 2);
     const QFont labelFont = rowpainting::scaled(font(), 1.0, selected);
     painter.setFont(labelFont);
-    painter.setPen(readableink::onCard(selected ? m_color : kDarkGrey));
+    // The tint lies over the page or a card: the label reads on it over either.
+    const QColor selectedInk = readableink::on(readableink::on(m_color, readableink::over(tint, theme.card)),
+                                               readableink::over(tint, theme.scaffold));
+    painter.setPen(selected ? selectedInk : theme.text);
     const int labelWidth = QFontMetrics(labelFont).horizontalAdvance(text());
     painter.drawText(QRect(kFilterPadding, 0, labelWidth, height()), Qt::AlignVCenter, text());
+    // The chosen filter's count is white on its colour, darkened where white would not read.
+    const QColor white(Qt::white);
     rowpainting::chip(&painter, kFilterPadding + labelWidth + kFilterGap, height() / 2, countText(),
-                      selected ? QColor(Qt::white) : kDarkGrey, selected ? m_color : kLightGrey,
+                      selected ? white : neutral.ink,
+                      selected ? readableink::on(m_color, white) : neutral.ground,
                       rowpainting::scaled(font(), 0.8, true));
     if (hasFocus()) {
         painter.setPen(QPen(AppTheme::current().inputFocus, 1.5));

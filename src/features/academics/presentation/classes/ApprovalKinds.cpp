@@ -46,7 +46,7 @@ const QList<Filter>& filters() {
     return all;
 }
 
-int count(const ApprovalsSummaryModel& summary, const QString& value) {
+std::optional<int> count(const ApprovalsSummaryModel& summary, const QString& value) {
     if (value == QLatin1String("class"))
         return summary.pendingClasses;
     if (value == QLatin1String("section"))

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <optional>
 
 struct ApprovalsSummaryModel;
 
@@ -31,7 +32,7 @@ struct Filter {
 
 // The seven filters, in the order their chips show.
 const QList<Filter>& filters();
-// The count the summary reports for a filter value.
-int count(const ApprovalsSummaryModel& summary, const QString& value);
+// The count the summary reports for a filter value; none when it is unknown.
+std::optional<int> count(const ApprovalsSummaryModel& summary, const QString& value);
 
 } // namespace approvalkinds

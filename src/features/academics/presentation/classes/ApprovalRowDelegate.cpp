@@ -2,15 +2,14 @@
 
 #include "features/academics/presentation/classes/ApprovalKinds.h"
 #include "features/academics/presentation/classes/ApprovalRowsModel.h"
-#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QPainter>
 
 namespace {
 constexpr int kApprovalBadge = 40;
-const QColor kPendingAmber = QColor::fromRgba(0xFFB26A00);
 const QString kResolveText = QStringLiteral("Resolve & Apply");
 const QString kPendingText = QStringLiteral("Pending Review");
 
@@ -61,7 +60,8 @@ void ApprovalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             painter->setPen(theme.onPrimaryContainer);
             painter->drawText(decide, Qt::AlignCenter, kResolveText);
         } else {
-            rowpainting::glyph(painter, decide, QStringLiteral("check_circle"), classespalette::kGreen, 22);
+            rowpainting::glyph(painter, decide, QStringLiteral("check_circle"),
+                               statusTone(StatusMeaning::Success).ink, 22);
         }
         rowpainting::glyph(painter, actionRect(option.rect, option.font, index, RejectAction),
                            QStringLiteral("cancel"), theme.error, 22);
@@ -69,8 +69,9 @@ void ApprovalRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         right = decide.left() - rowpainting::kGap;
     } else {
         const int width = rowpainting::chipWidth(kPendingText, chipFont);
+        const StatusTone pending = statusTone(StatusMeaning::Pending);
         rowpainting::chip(painter, content.right() - width + 1, content.center().y(), kPendingText,
-                          kPendingAmber, AppTheme::withAlpha(kPendingAmber, 30), chipFont);
+                          pending.ink, pending.ground, chipFont);
         right = content.right() - width - rowpainting::kGap;
     }
 

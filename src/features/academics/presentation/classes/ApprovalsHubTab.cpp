@@ -67,8 +67,8 @@ ApprovalsHubTab::ApprovalsHubTab(ClassesPage* page)
             openRejectDialog(row);
     });
 
+    m_listState->follow(m_page->reads().pendingApprovals(), [this] { return m_model->rowCount(); });
     connect(page, &ClassesPage::stateChanged, this, &ApprovalsHubTab::refresh);
-    connect(page, &ClassesPage::loadFinished, this, &ApprovalsHubTab::refresh);
     refresh();
 }
 
@@ -89,20 +89,18 @@ void ApprovalsHubTab::refresh() {
                                                 "your campus classes."));
     m_chipRow->setVisible(schoolAdmin);
     // Counts the server did not give just now are unknown, not zero.
-    const bool countsKnown = m_page->listStatus(ClassesPage::ApprovalsSummaryList).current;
+    const ReadState<ApprovalsSummaryModel>& summary = *m_page->reads().approvalsSummary();
     for (ApprovalFilterChip* chip : std::as_const(m_chips)) {
-        chip->setCount(countsKnown
-                           ? std::optional<int>(approvalkinds::count(state.approvalsSummary, chip->value()))
-                           : std::nullopt);
+        chip->setCount(summary.isKnown() ? approvalkinds::count(*summary.value(), chip->value())
+                                         : std::nullopt);
         chip->setChecked(chip->value() == state.approvalTypeFilter);
     }
     if (m_delegate->offersActions() != schoolAdmin) {
         m_delegate->setOffersActions(schoolAdmin);
         m_list->viewport()->update();
     }
-    m_model->setItems(state.pendingApprovals, state.approvalTypeFilter);
-    listtabframe::follow(m_listState, m_page->listStatus(ClassesPage::PendingApprovalsList),
-                         m_model->rowCount());
+    m_model->setItems(ClassesReader::listOf(m_page->reads().pendingApprovals()), state.approvalTypeFilter);
+    m_listState->refresh();
 }
 
 QCoro::Task<> ApprovalsHubTab::decide(int row) {

@@ -2,6 +2,7 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/widgets/ChoiceBox.h"
@@ -21,13 +22,16 @@ AssignFacultyDialog::AssignFacultyDialog(ClassesPage* page, ClassSubjectModel cl
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(dialogchrome::textLabel(
-        QStringLiteral("Class / Grade: ") + page->state().currentClass.name, form, 0, 400, true));
-    const QList<TeacherEntry>& teachers = page->state().teachers;
+    column->addWidget(dialogchrome::textLabel(QStringLiteral("Class / Grade: ") + page->currentClass().name,
+                                              form, 0, 400, true));
+    const ReadState<QList<TeacherEntry>>& teachersRead = *page->reads().teachers();
+    const QList<TeacherEntry>& teachers = ClassesReader::listOf(&teachersRead);
     m_teacherId = m_classSubject.teacher.value_or(teachers.isEmpty() ? QString() : teachers.first().id);
     if (teachers.isEmpty()) {
         m_noTeachers = dialogchrome::textLabel(
-            QStringLiteral("No faculty members registered in staff directory."), form);
+            teachersRead.isKnown() ? QStringLiteral("No faculty members registered in staff directory.")
+                                   : readtexts::notKnown(teachersRead, QStringLiteral("The faculty members")),
+            form);
         m_noTeachers->setObjectName(QStringLiteral("noTeachersNote"));
         column->addWidget(m_noTeachers);
     } else {

@@ -4,6 +4,7 @@
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QCheckBox>
@@ -33,9 +34,10 @@ ClassDialog::ClassDialog(ClassesPage* page)
             form);
         notice->setObjectName(QStringLiteral("pendingNotice"));
         notice->setWordWrap(true);
-        notice->setStyleSheet(
-            QStringLiteral("background: #FFF3CD; color: #8A5A00; border: 1px solid #F5C26B; "
-                           "border-radius: 8px; padding: 10px;"));
+        const StatusTone pending = statusTone(StatusMeaning::Pending);
+        notice->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %2; "
+                                             "border-radius: 8px; padding: 10px;")
+                                  .arg(pending.ground.name(), pending.ink.name()));
         column->addWidget(notice);
     }
     m_name = formfields::lineEdit(QStringLiteral("nameField"), {}, QStringLiteral("e.g. Grade 11"), form);

@@ -19,6 +19,18 @@ ClassListModel::Approval ClassListModel::approvalOf(const QString& status) {
     return Approval::Approved;
 }
 
+StatusMeaning ClassListModel::approvalMeaning(Approval approval) {
+    switch (approval) {
+    case Approval::Pending:
+        return StatusMeaning::Pending;
+    case Approval::Rejected:
+        return StatusMeaning::Refused;
+    case Approval::Approved:
+        break;
+    }
+    return StatusMeaning::Success;
+}
+
 QString ClassListModel::approvalText(Approval approval) {
     switch (approval) {
     case Approval::Pending:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/academics/data/models/AcademicClassModel.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -55,6 +56,8 @@ public:
     static QString badgeText(const QString& code);
     static Approval approvalOf(const QString& status);
     static QString approvalText(Approval approval);
+    // What an approval means, for its colours.
+    static StatusMeaning approvalMeaning(Approval approval);
     // Which actions a class offers to the signed-in user.
     static QList<Action> actionsFor(const AcademicClassModel& model, bool schoolAdmin, bool branchAdmin);
 

@@ -1,9 +1,9 @@
 #include "features/academics/presentation/classes/ClassSubjectDelegate.h"
 
 #include "features/academics/presentation/classes/ClassSubjectRowsModel.h"
-#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QPainter>
 
@@ -65,9 +65,10 @@ void ClassSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                 .right();
     const QString compulsory = QStringLiteral("Compulsory");
     if (index.data(ClassSubjectRowsModel::CompulsoryRole).toBool() &&
-        x + 8 + rowpainting::chipWidth(compulsory, chipFont) < right)
-        rowpainting::chip(painter, x + 8, titleMiddle, compulsory, classespalette::kGreen,
-                          AppTheme::withAlpha(classespalette::kGreen, 30), chipFont);
+        x + 8 + rowpainting::chipWidth(compulsory, chipFont) < right) {
+        const StatusTone done = statusTone(StatusMeaning::Success);
+        rowpainting::chip(painter, x + 8, titleMiddle, compulsory, done.ink, done.ground, chipFont);
+    }
 
     // Subtitle: faculty, marks, scope.
     const int subMiddle = frame.secondTop + smallHeight / 2;

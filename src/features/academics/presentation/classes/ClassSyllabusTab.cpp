@@ -11,6 +11,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 
@@ -51,9 +52,11 @@ ClassSyllabusTab::ClassSyllabusTab(ClassesPage* page)
             removeRow(row);
     });
 
+    auto* idle =
+        dialogchrome::textLabel(QStringLiteral("Choose a class to see its syllabus."), this, 0, 400, true);
+    idle->setAlignment(Qt::AlignCenter);
+    m_listState->setIdlePage(idle);
     connect(page, &ClassesPage::stateChanged, this, &ClassSyllabusTab::refresh);
-    connect(page, &ClassesPage::loadFinished, this, &ClassSyllabusTab::refresh);
-    connect(page, &ClassesPage::classSubjectsLoaded, this, &ClassSyllabusTab::refresh);
     refresh();
 }
 
@@ -66,30 +69,39 @@ bool ClassSyllabusTab::rowsWritable() const {
 }
 
 void ClassSyllabusTab::refresh() {
-    const ClassesPageState& state = m_page->state();
+    const ClassesReader& reads = m_page->reads();
+    const AcademicClassModel& current = reads.currentClass();
     const bool writable = canWrite();
-    const QString className = state.currentClass.name;
-    m_title->setText(QStringLiteral("Syllabus & Course Subjects: ") + className);
-    m_empty->setTitle(QStringLiteral("No subjects mapped to ") + className + QStringLiteral(" yet"));
+    m_title->setText(QStringLiteral("Syllabus & Course Subjects: ") + current.name);
+    m_empty->setTitle(QStringLiteral("No subjects mapped to ") + current.name + QStringLiteral(" yet"));
     m_map->setVisible(writable);
-    // The placeholder class has no id: a mapping would name no class.
-    m_map->setEnabled(!state.currentClass.id.isEmpty());
+    // No class chosen: a mapping would name no class.
+    m_map->setEnabled(!current.id.isEmpty());
     if (m_delegate->offersActions() != writable) {
         m_delegate->setOffersActions(writable);
         m_list->viewport()->update();
     }
-    if (m_model->classSubjects() != state.classSubjects)
-        m_model->setClassSubjects(state.classSubjects);
-    // Without a class there is no mapping to read: the tab says what became of the classes' read.
-    if (state.currentClass.id.isEmpty())
-        listtabframe::follow(m_listState, m_page->listStatus(ClassesPage::ClassesList), 0);
-    else
-        listtabframe::follow(m_listState, m_page->listStatus(ClassesPage::ClassSubjectsList),
-                             m_model->rowCount());
+    static const QList<ClassSubjectModel> none;
+    const QList<ClassSubjectModel>& mapped =
+        reads.classSubjectsClassId() == current.id ? ClassesReader::listOf(reads.classSubjects()) : none;
+    if (m_model->classSubjects() != mapped)
+        m_model->setClassSubjects(mapped);
+    // No class is chosen while the classes are not read: the tab says what became of that read.
+    const bool waitsForClasses = current.id.isEmpty() && !reads.classes()->isCurrent();
+    const ReadStatus* source = waitsForClasses ? static_cast<const ReadStatus*>(reads.classes())
+                                               : static_cast<const ReadStatus*>(reads.classSubjects());
+    if (m_listState->read() != source) {
+        if (waitsForClasses)
+            m_listState->follow(
+                source, [] { return 0; }, [] { return 0; });
+        else
+            m_listState->follow(reads.classSubjects(), [this] { return m_model->rowCount(); });
+    }
+    m_listState->refresh();
 }
 
 void ClassSyllabusTab::openMapDialog() {
-    if (!canWrite() || m_page->state().currentClass.id.isEmpty())
+    if (!canWrite() || m_page->currentClass().id.isEmpty())
         return;
     (new MapSubjectDialog(m_page))->open();
 }
@@ -111,8 +123,7 @@ QCoro::Task<> ClassSyllabusTab::removeRow(int row) {
     const ConfirmationDialog::Question question{
         QStringLiteral("Remove Subject Mapping"),
         QStringLiteral("Remove ") + mapped.subjectName + QStringLiteral(" from ") +
-            m_page->state().currentClass.name +
-            QStringLiteral("? Its faculty assignment is removed with it."),
+            m_page->currentClass().name + QStringLiteral("? Its faculty assignment is removed with it."),
         QStringLiteral("Cancel"), QStringLiteral("Remove"), true};
     auto asking = ConfirmationDialog::ask(this, question);
     const bool confirmed = co_await asking;

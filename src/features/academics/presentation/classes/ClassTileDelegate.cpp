@@ -1,9 +1,12 @@
 #include "features/academics/presentation/classes/ClassTileDelegate.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/academics/presentation/classes/ClassListModel.h"
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
 
 #include <QAbstractItemView>
 #include <QMouseEvent>
@@ -30,17 +33,10 @@ constexpr int kActionsHeight = 44;
 using TileKind = ClassListModel::Kind;
 using Approval = ClassListModel::Approval;
 
-// Light background and dark text of an approval badge.
+// The ground and ink of an approval badge, in the tone of the approval's meaning.
 std::pair<QColor, QColor> approvalColors(Approval approval) {
-    switch (approval) {
-    case Approval::Pending:
-        return {QColor::fromRgb(0xFFF3CD), QColor::fromRgb(0x8A5A00)};
-    case Approval::Rejected:
-        return {QColor::fromRgb(0xFDE2E1), QColor::fromRgb(0xB3261E)};
-    case Approval::Approved:
-        break;
-    }
-    return {QColor::fromRgb(0xDFF5E3), QColor::fromRgb(0x1B5E20)};
+    const StatusTone tone = statusTone(ClassListModel::approvalMeaning(approval));
+    return {tone.ground, tone.ink};
 }
 
 int pillHeight(const QFont& font) {
@@ -140,7 +136,7 @@ SectionRow sectionRow(const QFont& base, int width, const QModelIndex& index) {
     SectionRow row;
     row.titleFont = rowpainting::scaled(base, 0.95, true);
     row.smallFont = rowpainting::scaled(base, 0.85);
-    row.seats = index.data(ClassListModel::CapacityRole).toString() + QStringLiteral(" seats");
+    row.seats = display::counted(index.data(ClassListModel::CapacityRole).toLongLong(), u"seat");
     row.chipWidth = pillWidth(row.seats, row.smallFont);
     // The highlight's width, less the icon at its left and the chip at its right.
     const int inner = width - 2 * kTilePadding - kSectionIndent;
@@ -228,7 +224,7 @@ void ClassTileDelegate::paintClass(QPainter* painter, const QStyleOptionViewItem
     painter->setBrush(selected ? theme.primary : theme.divider);
     painter->drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
     painter->setFont(tile.badgeFont);
-    painter->setPen(selected ? QColor(Qt::white) : theme.text);
+    painter->setPen(selected ? theme.onPrimary : theme.text);
     drawFitted(painter, badge, Qt::AlignCenter, index.data(ClassListModel::BadgeRole).toString());
 
     const QRect arrow(rect.right() - kTilePadding - 20, rect.top() + (rect.height() - 20) / 2, 20, 20);
@@ -268,20 +264,24 @@ void ClassTileDelegate::paintSection(QPainter* painter, const QStyleOptionViewIt
     const ThemeColors& theme = AppTheme::current();
     const SectionRow row = sectionRow(option.font, option.rect.width(), index);
     const QRect rect = option.rect.adjusted(kTilePadding + kSectionIndent, 2, -kTilePadding, -2);
-    if (index.data(ClassListModel::SelectedRole).toBool()) {
+    QColor ground = theme.card;
+    if (index.data(ClassListModel::SelectedRole).toBool())
+        ground = theme.primaryContainer;
+    else if (option.state & QStyle::State_MouseOver)
+        ground = readableink::over(AppTheme::withAlpha(theme.primary, 18), theme.card);
+    if (ground != theme.card) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(theme.primaryContainer);
-        painter->drawRoundedRect(rect, 8, 8);
-    } else if (option.state & QStyle::State_MouseOver) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(AppTheme::withAlpha(theme.primary, 18));
+        painter->setBrush(ground);
         painter->drawRoundedRect(rect, 8, 8);
     }
     const QRect icon(rect.left() + 8, rect.top() + (rect.height() - 20) / 2, 20, 20);
     drawGlyph(painter, icon, QStringLiteral("meeting_room"), theme.primary);
 
+    // The seats chip is a tint of the primary colour over the row; its figure takes the primary's hue
+    // at a lightness that reads on that tint.
+    const QColor chipGround = readableink::over(AppTheme::withAlpha(theme.primary, 30), ground);
     drawPill(painter, rect.right() - 8 - row.chipWidth, rect.center().y(), row.seats, row.smallFont,
-             AppTheme::withAlpha(theme.primary, 30), theme.primary);
+             chipGround, readableink::on(theme.primary, chipGround));
 
     const int textLeft = rect.left() + kSectionTextLeft;
     const int titleHeight = QFontMetrics(row.titleFont).height();
@@ -304,7 +304,7 @@ void ClassTileDelegate::paintActions(QPainter* painter, const QStyleOptionViewIt
         !actions.isEmpty() && actions.first() != int(ClassListModel::Action::RequestChanges);
     if (decision) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(QColor::fromRgb(0xFFF8E1));
+        painter->setBrush(statusTone(StatusMeaning::Pending).ground);
         painter->drawRect(option.rect.adjusted(kTilePadding, 2, -kTilePadding, -2));
     }
     const QFont font = rowpainting::scaled(option.font, 0.9, true);

@@ -2,11 +2,11 @@
 
 #include <QColor>
 
-// Status colours the classes page's tabs and rows share.
+// Colours the classes page's tabs and rows share for kinds of things (not statuses: those take the
+// kit's status tones).
 namespace classespalette {
 
-inline const QColor kGreen = QColor::fromRgba(0xFF2E7D32);
-inline const QColor kGrey = QColor::fromRgba(0xFF757575);
+// Breaks between periods and optional subjects.
 inline const QColor kAmber = QColor::fromRgba(0xFFF59E0B);
 
 } // namespace classespalette

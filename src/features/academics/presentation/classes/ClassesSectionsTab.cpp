@@ -1,22 +1,19 @@
 #include "features/academics/presentation/classes/ClassesSectionsTab.h"
 
-#include "core/network/FailureMessage.h"
+#include "core/utils/DisplayText.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/ClassChangeRequestDialog.h"
-#include "features/academics/presentation/classes/ClassDialog.h"
 #include "features/academics/presentation/classes/ClassTileDelegate.h"
 #include "features/academics/presentation/classes/ListTabFrame.h"
 #include "features/academics/presentation/classes/RejectReasonDialog.h"
-#include "features/academics/presentation/classes/RosterStatusDelegate.h"
 #include "features/academics/presentation/classes/RosterTableModel.h"
+#include "features/academics/presentation/classes/RosterTableView.h"
 #include "features/academics/presentation/classes/SectionDialog.h"
 #include "features/academics/presentation/classes/WriteFailure.h"
-#include "features/students/data/repositories/StudentRemoteRepository.h"
-#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/widgets/ColumnShares.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
@@ -26,14 +23,12 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QFrame>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTableView>
 #include <algorithm>
 
 namespace {
@@ -43,18 +38,6 @@ constexpr int kClassCardWidth = 300;
 constexpr int kSideBySideWidth = kClassCardWidth + 16 + 580;
 constexpr int kCompactRosterHeight = 360;
 constexpr int kBadgeTextWidth = 80; // the summary circle grows to a short pill at most
-
-QString approvalStyle(ClassListModel::Approval approval) {
-    switch (approval) {
-    case ClassListModel::Approval::Pending:
-        return QStringLiteral("background: #FFF3CD; color: #8A5A00;");
-    case ClassListModel::Approval::Rejected:
-        return QStringLiteral("background: #FDE2E1; color: #B3261E;");
-    case ClassListModel::Approval::Approved:
-        break;
-    }
-    return QStringLiteral("background: #DFF5E3; color: #1B5E20;");
-}
 
 QString campusNames(const AcademicClassModel& model) {
     QStringList names;
@@ -96,20 +79,22 @@ ClassesSectionsTab::ClassesSectionsTab(ClassesPage* page)
     outer->addWidget(m_scroller);
 
     connect(page, &ClassesPage::stateChanged, this, &ClassesSectionsTab::refresh);
-    connect(page, &ClassesPage::loadFinished, this, [this] {
-        m_loadRunning = false;
-        readRoster();
+    // The model takes the students only when an answer lands, never on a mere redraw.
+    const ReadState<QList<StudentRemoteModel>>* roster = page->reads().roster();
+    connect(&page->reads(), &ClassesReader::rosterLanded, this, [this, roster] {
+        m_rosterModel->setStudents(*roster->value());
+        m_rosterState->refresh();
     });
-    connect(page, &ClassesPage::createClassRequested, this, &ClassesSectionsTab::openCreateClassDialog);
-    page->schoolScope()->track(m_rosterReads);
-    connect(page->schoolScope(), &SchoolScope::cleared, this, &ClassesSectionsTab::forgetRoster);
-    // The page's first load reads the roster when it ends; without the academic repository no load
-    // runs, so the tab reads it now.
-    m_rosterKey = rosterKey();
+    connect(roster, &ReadStatus::changed, this, [this, roster] {
+        if (!roster->hasValue() && m_rosterModel->studentCount() > 0) {
+            m_rosterModel->setStudents({});
+            m_rosterState->refresh();
+        }
+    });
+    if (roster->value())
+        m_rosterModel->setStudents(*roster->value());
     applyLayout();
     refresh();
-    if (!page->repository())
-        readRoster();
 }
 
 QWidget* ClassesSectionsTab::buildClassCard() {
@@ -139,6 +124,7 @@ QWidget* ClassesSectionsTab::buildClassCard() {
     // A read that found no classes shows no tiles: the count above says so.
     m_classState = new ListStateView(m_classList, new QWidget,
                                      {QStringLiteral("The classes could not be loaded")}, m_classCard);
+    m_classState->follow(m_page->reads().classes());
     connect(m_classState, &ListStateView::retryRequested, m_page, &ClassesPage::loadBackendData);
     column->addWidget(m_classState, 1);
     connect(m_classDelegate, &ClassTileDelegate::classClicked, m_classModel, &ClassListModel::toggleExpanded);
@@ -234,37 +220,26 @@ QWidget* ClassesSectionsTab::buildDetails() {
     emptyColumn->addStretch(1);
 
     m_rosterModel = new RosterTableModel(this);
-    m_rosterTable = new QTableView;
+    m_rosterTable = new RosterTableView(m_rosterModel);
     m_rosterTable->setObjectName(QStringLiteral("rosterTable"));
-    m_rosterTable->setModel(m_rosterModel);
-    m_rosterTable->setItemDelegateForColumn(RosterTableModel::StatusColumn,
-                                            new RosterStatusDelegate(m_rosterTable));
-    m_rosterTable->verticalHeader()->hide();
-    // Where the pane cannot hold a long name on one line beside the other columns, the name goes on
-    // to a second line and its row grows to hold it.
-    m_rosterTable->setWordWrap(true);
-    m_rosterTable->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_rosterTable->setSelectionMode(QAbstractItemView::NoSelection);
-    m_rosterTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_rosterTable->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The name takes the room that is left, never less than its title; the number and "Status"
-    // are as wide as their title or widest cell however narrow the window. The name and the number
-    // tell rows apart, so the gender and the phone narrow first when a long name needs the room.
-    m_rosterTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    QList<int> shares(RosterTableModel::ColumnCount, 0);
-    shares[RosterTableModel::NameColumn] = 1;
-    new ColumnShares(m_rosterTable, shares, {RosterTableModel::GenderColumn, RosterTableModel::PhoneColumn});
+    m_idleText = dialogchrome::textLabel(QString(), details, 0, 400, true);
+    m_idleText->setAlignment(Qt::AlignCenter);
+    m_idleText->setWordWrap(true);
 
     m_rosterState = new ListStateView(m_rosterTable, emptyView,
                                       {QStringLiteral("The roster could not be loaded")}, details);
     m_rosterState->setObjectName(QStringLiteral("rosterState"));
-    connect(m_rosterState, &ListStateView::retryRequested, this, [this] { readRoster(); });
+    m_rosterState->setIdlePage(m_idleText);
+    m_rosterState->follow(m_page->reads().roster(), [this] { return m_rosterModel->rowCount(); });
+    connect(m_rosterState, &ListStateView::retryRequested, this, [this] { m_page->reads().readRoster(); });
     column->addWidget(m_rosterState, 1);
     return details;
 }
 
 ClassesSectionsTab::RosterView ClassesSectionsTab::rosterView() const {
     const QWidget* shown = m_rosterState->shownPage();
+    if (shown == m_rosterState->idlePage())
+        return RosterView::Idle;
     if (shown == m_rosterState->loadingPage())
         return RosterView::Loading;
     if (shown == m_rosterState->failedPage())
@@ -277,118 +252,54 @@ ClassesSectionsTab::RosterView ClassesSectionsTab::rosterView() const {
 // --- state ---
 
 void ClassesSectionsTab::refresh() {
-    const ClassesPageState& state = m_page->state();
+    const ClassesReader& reads = m_page->reads();
     const bool schoolAdmin = m_page->isSchoolAdmin();
     const bool branchAdmin = m_page->isBranchAdmin();
-    const AcademicClassModel& current = state.currentClass;
-    const SectionModel& section = state.currentSection;
+    const AcademicClassModel& current = reads.currentClass();
+    const SectionModel& section = reads.currentSection();
 
-    m_classModel->setClasses(state.classes, {current.id, section.id, schoolAdmin, branchAdmin, m_deciding});
-    const ClassesPage::ListStatus& classes = m_page->listStatus(ClassesPage::ClassesList);
-    listtabframe::follow(m_classState, classes, int(state.classes.size()));
-    m_classCount->setText(ListStateView::countText(classes.current
-                                                       ? std::optional<int>(int(state.classes.size()))
-                                                       : std::nullopt) +
+    m_classModel->setClasses(ClassesReader::listOf(reads.classes()),
+                             {current.id, section.id, schoolAdmin, branchAdmin, m_deciding});
+    m_classState->refresh();
+    m_classCount->setText(ListStateView::countText(knownCount(*reads.classes())) +
                           QStringLiteral(" registered"));
-    // No class selected: nothing is known of a section, so none is described.
-    const bool placeholder = current.id.isEmpty();
-    m_summaryBadge->setVisible(!placeholder);
-    m_summaryApproval->setVisible(!placeholder);
-    m_summaryFacts->setVisible(!placeholder);
+    // Nothing is known of a section that is not chosen, so none is described.
+    const bool noClass = current.id.isEmpty();
+    const bool hasSection = reads.hasSection();
+    m_summaryBadge->setVisible(hasSection);
+    m_summaryApproval->setVisible(!noClass);
+    m_summaryFacts->setVisible(hasSection);
 
     // A long section name does not fit the circle: shortened, its tooltip carries it whole.
     const QString badge =
         current.code.isEmpty() ? section.name : current.code + QLatin1Char('-') + section.name;
     m_summaryBadge->setText(m_summaryBadge->fontMetrics().elidedText(badge, Qt::ElideRight, kBadgeTextWidth));
     m_summaryBadge->setToolTip(badge);
-    m_summaryTitle->setText(placeholder ? current.name
-                                        : current.name + QStringLiteral(" — Section ") + section.name);
+    m_summaryTitle->setText(hasSection ? current.name + QStringLiteral(" — Section ") + section.name
+                                       : current.name);
     const auto approval = ClassListModel::approvalOf(current.approvalStatus);
     m_summaryApproval->setText(ClassListModel::approvalText(approval));
-    m_summaryApproval->setStyleSheet(approvalStyle(approval) +
-                                     QStringLiteral(" border-radius: 9px; padding: 2px 8px;"));
+    m_summaryApproval->setStyleSheet(statusTone(ClassListModel::approvalMeaning(approval)).chipStyleSheet());
     m_teacher->setText(QStringLiteral("Class Teacher: ") + section.classTeacher);
     m_room->setText(section.room);
-    m_capacity->setText(QStringLiteral("Capacity: ") + QString::number(section.capacity));
+    m_capacity->setText(QStringLiteral("Capacity: ") + display::count(section.capacity));
     const bool showSupported = schoolAdmin && !current.branchesDetails.isEmpty();
     m_supported->setVisible(showSupported);
     m_supported->setText(showSupported ? QStringLiteral("Supported: ") + campusNames(current) : QString());
     m_newSection->setVisible(schoolAdmin || branchAdmin);
-    m_newSection->setEnabled(!current.id.isEmpty());
+    m_newSection->setEnabled(!noClass);
 
-    if (m_rosterFilter->text().trimmed() != state.rosterSearchQuery) {
+    const QString query = m_page->state().rosterSearchQuery;
+    if (m_rosterFilter->text().trimmed() != query) {
         const QSignalBlocker blocker(m_rosterFilter);
-        m_rosterFilter->setText(state.rosterSearchQuery);
+        m_rosterFilter->setText(query);
     }
-    m_rosterModel->setQuery(state.rosterSearchQuery);
-    m_emptyTitle->setText(placeholder ? QStringLiteral("No students currently enrolled")
-                                      : QStringLiteral("No students currently enrolled in ") + current.name +
-                                            QStringLiteral(" - Section ") + section.name);
-
-    // During a load the selection settles more than once; the load's end reads the roster itself.
-    if (state.isLoading)
-        m_loadRunning = true;
-    if (rosterKey() != m_rosterKey) {
-        // The rows shown are another section's.
-        forgetRoster();
-        if (!m_loadRunning)
-            readRoster();
-    } else if (m_rosterState->isCurrent()) {
-        m_rosterState->showRows(m_rosterModel->rowCount()); // the filter may have changed
-    }
-}
-
-QCoro::Task<> ClassesSectionsTab::readRoster() {
-    const ClassesPageState& state = m_page->state();
-    const QString classId = state.currentClass.id;
-    const QString sectionId = state.currentSection.id;
-    if (rosterKey() != m_rosterKey)
-        forgetRoster();
-    const qint64 ticket = m_rosterReads.next();
-    StudentRemoteRepository* students = m_page->studentRepository();
-    if (!students) {
-        // Nothing to read from: no student is enrolled anywhere.
-        m_rosterModel->setStudents({});
-        m_rosterState->showRows(0);
-        co_return;
-    }
-    StudentQuery query;
-    if (!classId.isEmpty())
-        query.classId = classId;
-    if (!ClassesPageState::isPlaceholder(state.currentSection))
-        query.sectionId = sectionId;
-    m_rosterState->beginRead();
-    const QPointer<ClassesSectionsTab> self(this);
-    std::exception_ptr failure;
-    QList<StudentRemoteModel> answer;
-    try {
-        auto reading = students->readStudents(query);
-        answer = co_await std::move(reading);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !m_rosterReads.isLatest(ticket))
-        co_return;
-    if (failure) {
-        // The rows of the last good read of this section stay, marked as not current.
-        m_rosterState->showFailure(failureMessage(failure));
-        co_return;
-    }
-    m_rosterModel->setStudents(std::move(answer));
-    m_rosterState->showRows(m_rosterModel->rowCount());
-}
-
-// Another school or another section: nothing of the old one's roster stays, and an answer still
-// coming for it is dropped. The new roster is read by the caller, or when the page's load ends.
-void ClassesSectionsTab::forgetRoster() {
-    m_rosterKey = rosterKey();
-    m_rosterReads.next();
-    m_rosterModel->setStudents({});
-    m_rosterState->clear();
-}
-
-QString ClassesSectionsTab::rosterKey() const {
-    return m_page->state().currentClass.id + QLatin1Char('\n') + m_page->state().currentSection.id;
+    m_rosterModel->setQuery(query);
+    m_emptyTitle->setText(QStringLiteral("No students currently enrolled in ") + current.name +
+                          QStringLiteral(" - Section ") + section.name);
+    m_idleText->setText(noClass ? QStringLiteral("Choose a class and section to see its roster.")
+                                : current.name + QStringLiteral(" has no sections yet."));
+    m_rosterState->refresh();
 }
 
 // --- layout ---
@@ -456,20 +367,14 @@ void ClassesSectionsTab::onAction(const QString& classId, int action) {
     }
 }
 
-void ClassesSectionsTab::openCreateClassDialog() {
-    if (!m_page->isSchoolAdmin() && !m_page->isBranchAdmin())
-        return;
-    (new ClassDialog(m_page))->open();
-}
-
 void ClassesSectionsTab::openCreateSectionDialog() {
-    if ((!m_page->isSchoolAdmin() && !m_page->isBranchAdmin()) || m_page->state().currentClass.id.isEmpty())
+    if ((!m_page->isSchoolAdmin() && !m_page->isBranchAdmin()) || m_page->currentClass().id.isEmpty())
         return;
     (new SectionDialog(m_page))->open();
 }
 
 void ClassesSectionsTab::openChangeRequestDialog(const QString& classId) {
-    const auto& classes = m_page->state().classes;
+    const QList<AcademicClassModel>& classes = ClassesReader::listOf(m_page->reads().classes());
     const auto found =
         std::find_if(classes.cbegin(), classes.cend(),
                      [&classId](const AcademicClassModel& model) { return model.id == classId; });

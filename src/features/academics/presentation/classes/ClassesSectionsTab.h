@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
 #include "features/academics/presentation/classes/ClassListModel.h"
 
 #include <QCoro/QCoroTask>
@@ -17,15 +16,14 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QScrollArea;
-class QTableView;
 class RosterTableModel;
+class RosterTableView;
 
 // The classes page's first tab: the class list card (tiles with their sections and, by role, the
 // approval or change-request actions) beside the selected section's details and its roster.
 //
-// The roster is read when the selected class or section changes and after each load of the page,
-// never on a mere redraw; its filter works on the rows already read and sends nothing. Only the
-// answer of the latest roster read is shown, in the kit's list states: a failed read says why and
+// The roster follows the page's roster read (of the chosen class and section; idle while none is
+// chosen); its filter works on the rows already read and sends nothing. A failed read says why and
 // offers a retry, keeping the rows of the section's last good read under a not-current notice.
 //
 // Writes by role: "New Section" for school or branch administrators (disabled while no real class is
@@ -36,12 +34,11 @@ class ClassesSectionsTab final : public QWidget {
     Q_DISABLE_COPY_MOVE(ClassesSectionsTab)
 
 public:
-    enum class RosterView { Loading, Empty, Failed, Table };
+    enum class RosterView { Idle, Loading, Empty, Failed, Table };
 
     explicit ClassesSectionsTab(ClassesPage* page);
 
     // What the controls do.
-    void openCreateClassDialog();
     void openCreateSectionDialog();
     void openChangeRequestDialog(const QString& classId);
     QCoro::Task<> approveClass(QString classId);
@@ -55,14 +52,18 @@ public:
     const ClassListModel& classModel() const { return *m_classModel; }
     QLabel* classCountLabel() const { return m_classCount; }
     QLabel* summaryTitle() const { return m_summaryTitle; }
+    // The chosen class's approval chip.
+    QLabel* summaryApproval() const { return m_summaryApproval; }
     QPushButton* newSectionButton() const { return m_newSection; }
     QLineEdit* rosterFilter() const { return m_rosterFilter; }
     const RosterTableModel& rosterModel() const { return *m_rosterModel; }
-    QTableView* rosterTable() const { return m_rosterTable; }
+    RosterTableView* rosterTable() const { return m_rosterTable; }
     ListStateView* rosterState() const { return m_rosterState; }
     // The page of the roster's state view now shown.
     RosterView rosterView() const;
     QLabel* rosterEmptyTitle() const { return m_emptyTitle; }
+    // What the roster says while no section is chosen.
+    QLabel* rosterIdleText() const { return m_idleText; }
     bool isDeciding(const QString& classId) const { return m_deciding.contains(classId); }
 
 protected:
@@ -76,19 +77,11 @@ private:
     void applyLayout();
     void fitClassList();
     void onAction(const QString& classId, int action);
-    QString rosterKey() const;
-    QCoro::Task<> readRoster();
-    void forgetRoster();
 
     ClassesPage* m_page;
     ClassListModel* m_classModel = nullptr;
     ClassTileDelegate* m_classDelegate = nullptr;
     RosterTableModel* m_rosterModel = nullptr;
-    RequestSequenceTracker m_rosterReads;
-    // The selection whose roster the view holds or reads.
-    QString m_rosterKey;
-    // A load of the page is under way: it reads the roster when it ends.
-    bool m_loadRunning = false;
     QSet<QString> m_deciding;
     bool m_compact = false;
 
@@ -111,5 +104,6 @@ private:
     QLineEdit* m_rosterFilter = nullptr;
     ListStateView* m_rosterState = nullptr;
     QLabel* m_emptyTitle = nullptr;
-    QTableView* m_rosterTable = nullptr;
+    QLabel* m_idleText = nullptr;
+    RosterTableView* m_rosterTable = nullptr;
 };

@@ -46,16 +46,4 @@ Body body(ClassesPage* page, QWidget* tab, QVBoxLayout* column, QAbstractItemMod
     return body;
 }
 
-void follow(ListStateView* view, const ClassesPage::ListStatus& status, int rows) {
-    // Rows of another school, or of another class, are not this list's rows.
-    if (!status.everRead)
-        view->clear();
-    if (status.reading)
-        view->beginRead();
-    else if (!status.failure.isEmpty())
-        view->showFailure(status.failure);
-    else if (status.current)
-        view->showRows(rows);
-}
-
 } // namespace listtabframe

@@ -10,8 +10,8 @@ class QVBoxLayout;
 class QWidget;
 
 // The frame the list tabs of the classes page share: a bold title over a wrapped explanation with
-// the tab's own button at the right, then its rows in the list's state view: the rows, the empty
-// state after a read that found none, a ring while the first read runs, or why it failed.
+// the tab's own button at the right, then its rows in the list's state view, which follows the
+// list's read.
 namespace listtabframe {
 
 struct Header {
@@ -31,8 +31,5 @@ struct Body {
 // the page.
 Body body(ClassesPage* page, QWidget* tab, QVBoxLayout* column, QAbstractItemModel* model, QWidget* empty,
           const QString& failedTitle);
-
-// Shows on `view` where the reads of its list stand; `rows` is how many rows the tab lists now.
-void follow(ListStateView* view, const ClassesPage::ListStatus& status, int rows);
 
 } // namespace listtabframe

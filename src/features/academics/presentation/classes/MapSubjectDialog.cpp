@@ -2,6 +2,7 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "features/academics/presentation/classes/WriteFailure.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
@@ -40,14 +41,16 @@ QCoro::Task<> assignLead(QPointer<ClassesPage> page, QString classId, QString su
     co_await reload;
     if (!page || !page->repository())
         co_return;
-    const ClassesPageState& state = page->state();
-    const auto found = state.classSubjectsClassId != classId
-                           ? state.classSubjects.cend()
-                           : std::find_if(state.classSubjects.cbegin(), state.classSubjects.cend(),
-                                          [&subjectId](const ClassSubjectModel& mapped) {
-                                              return mapped.subject == subjectId;
-                                          });
-    if (found == state.classSubjects.cend()) {
+    const ClassesReader& reads = page->reads();
+    static const QList<ClassSubjectModel> none;
+    const QList<ClassSubjectModel>& mapped =
+        reads.classSubjectsClassId() == classId && reads.classSubjects()->isCurrent()
+            ? ClassesReader::listOf(reads.classSubjects())
+            : none;
+    const auto found =
+        std::find_if(mapped.cbegin(), mapped.cend(),
+                     [&subjectId](const ClassSubjectModel& listed) { return listed.subject == subjectId; });
+    if (found == mapped.cend()) {
         SnackBar::show(page, kAssignAction + QStringLiteral(": the new mapping is not listed yet."),
                        SnackBar::Kind::Error);
         co_return;
@@ -61,19 +64,24 @@ QCoro::Task<> assignLead(QPointer<ClassesPage> page, QString classId, QString su
 } // namespace
 
 MapSubjectDialog::MapSubjectDialog(ClassesPage* page)
-    : FormDialog(page, QStringLiteral("Map Subject to ") + page->state().currentClass.name, new QWidget,
+    : FormDialog(page, QStringLiteral("Map Subject to ") + page->currentClass().name, new QWidget,
                  QStringLiteral("Map Subject"))
     , m_page(page)
-    , m_classId(page->state().currentClass.id) {
+    , m_classId(page->currentClass().id) {
     setObjectName(QStringLiteral("MapSubjectDialog"));
     QWidget* form = content();
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const ClassesPageState& state = page->state();
-    if (state.subjects.isEmpty()) {
+    const ReadState<QList<SubjectModel>>& subjectsRead = *page->reads().subjects();
+    const QList<SubjectModel>& subjects = ClassesReader::listOf(&subjectsRead);
+    const QList<TeacherEntry>& teachers = ClassesReader::listOf(page->reads().teachers());
+    if (subjects.isEmpty()) {
         m_noSubjects = dialogchrome::textLabel(
-            QStringLiteral("No curriculum subjects created yet. Please create a subject first."), form);
+            subjectsRead.isKnown()
+                ? QStringLiteral("No curriculum subjects created yet. Please create a subject first.")
+                : readtexts::notKnown(subjectsRead, QStringLiteral("The curriculum subjects")),
+            form);
         m_noSubjects->setObjectName(QStringLiteral("noSubjectsNote"));
         m_noSubjects->setWordWrap(true);
         m_noSubjects->setStyleSheet(
@@ -83,16 +91,16 @@ MapSubjectDialog::MapSubjectDialog(ClassesPage* page)
     } else {
         m_subjects = new ChoiceBox(form);
         m_subjects->setObjectName(QStringLiteral("subjectBox"));
-        for (const SubjectModel& subject : state.subjects)
+        for (const SubjectModel& subject : subjects)
             m_subjects->addItem(subject.name + QStringLiteral(" (") + subject.code + QLatin1Char(')'),
                                 subject.id);
         column->addWidget(formfields::labelled(QStringLiteral("Curriculum Subject *"), m_subjects, form));
     }
-    if (!state.teachers.isEmpty()) {
+    if (!teachers.isEmpty()) {
         m_teachers = new ChoiceBox(form);
         m_teachers->setObjectName(QStringLiteral("teacherBox"));
         m_teachers->addItem(QStringLiteral("-- Unassigned --"), QString());
-        for (const TeacherEntry& teacher : state.teachers)
+        for (const TeacherEntry& teacher : teachers)
             m_teachers->addItem(teacher.name, teacher.id);
         column->addWidget(formfields::labelled(QStringLiteral("Assigned Lead Faculty"), m_teachers, form));
     }

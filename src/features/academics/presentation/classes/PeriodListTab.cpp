@@ -4,6 +4,7 @@
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/PeriodDialog.h"
+#include "ui/theme/StatusTone.h"
 
 namespace {
 const QColor kInstructionalBlue = QColor::fromRgba(0xFF0F62FE);
@@ -11,7 +12,7 @@ const QColor kInstructionalBlue = QColor::fromRgba(0xFF0F62FE);
 
 PeriodListTab::PeriodListTab(ClassesPage* page)
     : AcademicListTab(
-          page, ClassesPage::PeriodsList,
+          page,
           {QStringLiteral("Daily Bell Schedule & Periods"),
            QStringLiteral("Configure school day instructional periods, assemblies, and break intervals."),
            QStringLiteral("New Period"), QStringLiteral("schedule"), QStringLiteral("No periods defined yet"),
@@ -23,12 +24,13 @@ PeriodListTab::PeriodListTab(ClassesPage* page)
            QStringLiteral("Failed to delete period"), QStringLiteral("Period deleted.")},
           true) {
     setObjectName(QStringLiteral("PeriodListTab"));
+    follow(page->reads().periods());
     refresh();
 }
 
 QList<AcademicRowsModel::Row> PeriodListTab::buildRows() const {
     QList<AcademicRowsModel::Row> rows;
-    for (const PeriodModel& period : page()->state().periods) {
+    for (const PeriodModel& period : ClassesReader::listOf(page()->reads().periods())) {
         AcademicRowsModel::Row row;
         row.id = period.id;
         row.avatarText = QStringLiteral("#") + QString::number(period.sequence);
@@ -37,7 +39,7 @@ QList<AcademicRowsModel::Row> PeriodListTab::buildRows() const {
         row.badge = period.isBreak ? QStringLiteral("Break / Assembly") : QStringLiteral("Instructional");
         row.subtitle = QStringLiteral("Schedule: ") + period.timeRange();
         row.pill = period.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive");
-        row.pillColor = period.isActive ? classespalette::kGreen : classespalette::kGrey;
+        row.pillColor = statusTone(period.isActive ? StatusMeaning::Success : StatusMeaning::Neutral).ink;
         rows.append(row);
     }
     return rows;

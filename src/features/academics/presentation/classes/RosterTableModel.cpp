@@ -19,6 +19,7 @@ void RosterTableModel::setStudents(QList<StudentRemoteModel> students) {
             fields << student.rollNumber->toLower();
         m_searchable.append(fields);
     }
+    emit studentsReplaced();
     refilter();
 }
 
@@ -80,7 +81,11 @@ QVariant RosterTableModel::data(const QModelIndex& index, int role) const {
         return data(index, Qt::DisplayRole);
     if (role != Qt::DisplayRole)
         return {};
-    switch (index.column()) {
+    return cellText(student, index.column());
+}
+
+QString RosterTableModel::cellText(const StudentRemoteModel& student, int column) {
+    switch (column) {
     case RollColumn:
         return ListedNumber::of(student).text;
     case NameColumn:

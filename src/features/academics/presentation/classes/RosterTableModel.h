@@ -21,15 +21,26 @@ public:
     explicit RosterTableModel(QObject* parent = nullptr);
 
     void setStudents(QList<StudentRemoteModel> students);
+    // Every student of the section, the filter aside.
+    const QList<StudentRemoteModel>& students() const { return m_students; }
     // Trimmed by the caller; empty keeps every student.
     void setQuery(const QString& query);
     int studentCount() const { return static_cast<int>(m_students.size()); }
     const StudentRemoteModel& studentAt(int row) const;
+    // The position in students() of the student shown on `row`.
+    int studentIndex(int row) const { return m_visible.at(row); }
+    // What a cell of `column` shows for `student`.
+    static QString cellText(const StudentRemoteModel& student, int column);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    // Another section's students (or the same section read again) replace the students, before
+    // the rows are reset.
+    void studentsReplaced();
 
 private:
     void refilter();

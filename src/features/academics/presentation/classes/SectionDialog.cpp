@@ -19,10 +19,10 @@ int capacityOf(const QString& text) {
 } // namespace
 
 SectionDialog::SectionDialog(ClassesPage* page)
-    : FormDialog(page, QStringLiteral("New Section for ") + page->state().currentClass.name, new QWidget,
+    : FormDialog(page, QStringLiteral("New Section for ") + page->currentClass().name, new QWidget,
                  QStringLiteral("Create Section"))
     , m_page(page)
-    , m_classId(page->state().currentClass.id) {
+    , m_classId(page->currentClass().id) {
     setObjectName(QStringLiteral("SectionDialog"));
     QWidget* form = content();
     auto* column = new QVBoxLayout(form);
@@ -50,7 +50,7 @@ QCoro::Task<bool> SectionDialog::submit() {
     if (!m_page || !m_page->repository() || m_classId.isEmpty())
         co_return false;
     QPointer<ClassesPage> page = m_page;
-    const std::optional<qint64> branch = page->state().selectedBranchId;
+    const std::optional<qint64> branch = page->reads().branch();
     const int capacity = capacityOf(m_capacity->text());
     const QString key =
         intentKey().keyFor({m_classId, m_name->text().trimmed(), m_code->text().trimmed(),

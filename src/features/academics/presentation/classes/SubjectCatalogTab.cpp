@@ -7,6 +7,7 @@
 #include "features/academics/presentation/classes/SubjectDialog.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ChoiceBox.h"
 
 #include <QComboBox>
@@ -23,7 +24,7 @@ constexpr int kCompactSearchWidth = 180;
 
 SubjectCatalogTab::SubjectCatalogTab(ClassesPage* page)
     : AcademicListTab(
-          page, ClassesPage::SubjectsList,
+          page,
           {QStringLiteral("Curriculum Subjects Catalog"),
            QStringLiteral("Manage institutional course offerings and subject classifications."),
            QStringLiteral("New Subject"), QStringLiteral("menu_book"),
@@ -55,6 +56,7 @@ SubjectCatalogTab::SubjectCatalogTab(ClassesPage* page)
             [this, page](int index) { page->setSubjectTypeFilter(m_type->itemData(index).toString()); });
     connect(page, &ClassesPage::stateChanged, this, &SubjectCatalogTab::syncFilters);
     syncFilters();
+    follow(page->reads().subjects());
     refresh();
 }
 
@@ -85,7 +87,8 @@ QList<AcademicRowsModel::Row> SubjectCatalogTab::buildRows() const {
     const ClassesPageState& state = page()->state();
     QList<AcademicRowsModel::Row> rows;
     for (const SubjectModel& subject :
-         subjectcatalog::filter(state.subjects, state.subjectSearchQuery, state.subjectTypeFilter)) {
+         subjectcatalog::filter(ClassesReader::listOf(page()->reads().subjects()), state.subjectSearchQuery,
+                                state.subjectTypeFilter)) {
         AcademicRowsModel::Row row;
         row.id = subject.id;
         row.avatarText = subject.code.left(2);
@@ -96,7 +99,7 @@ QList<AcademicRowsModel::Row> SubjectCatalogTab::buildRows() const {
                            ? subject.code
                            : subject.code + QStringLiteral(" · ") + subject.description;
         row.pill = subject.isActive ? QStringLiteral("Active") : QStringLiteral("Inactive");
-        row.pillColor = subject.isActive ? classespalette::kGreen : classespalette::kGrey;
+        row.pillColor = statusTone(subject.isActive ? StatusMeaning::Success : StatusMeaning::Neutral).ink;
         rows.append(row);
     }
     return rows;

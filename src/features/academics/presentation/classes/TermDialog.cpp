@@ -2,6 +2,7 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "ui/widgets/ChoiceBox.h"
@@ -27,11 +28,14 @@ TermDialog::TermDialog(ClassesPage* page)
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const ClassesPageState& state = page->state();
-    if (state.academicYears.isEmpty()) {
+    const ReadState<QList<AcademicYearModel>>& yearsRead = *page->reads().academicYears();
+    const QList<AcademicYearModel>& years = ClassesReader::listOf(&yearsRead);
+    if (years.isEmpty()) {
         m_noYear = dialogchrome::textLabel(
-            QStringLiteral(
-                "No academic session exists yet. Create an academic year before adding its terms."),
+            yearsRead.isKnown()
+                ? QStringLiteral(
+                      "No academic session exists yet. Create an academic year before adding its terms.")
+                : readtexts::notKnown(yearsRead, QStringLiteral("The academic sessions")),
             form, 0, 600);
         m_noYear->setObjectName(QStringLiteral("noYearNote"));
         m_noYear->setProperty("role", QStringLiteral("error"));
@@ -40,14 +44,15 @@ TermDialog::TermDialog(ClassesPage* page)
     } else {
         m_year = new ChoiceBox(form);
         m_year->setObjectName(QStringLiteral("yearBox"));
-        for (const AcademicYearModel& year : state.academicYears)
+        for (const AcademicYearModel& year : years)
             m_year->addItem(year.name, year.id);
         column->addWidget(formfields::labelled(QStringLiteral("Academic Session *"), m_year, form));
     }
     m_name = formfields::lineEdit(QStringLiteral("nameField"), {}, QStringLiteral("e.g. First Term"), form);
     m_code = formfields::lineEdit(QStringLiteral("codeField"), {}, QStringLiteral("e.g. T1"), form);
-    m_sequence = formfields::lineEdit(QStringLiteral("sequenceField"),
-                                      QString::number(state.terms.size() + 1), {}, form);
+    m_sequence = formfields::lineEdit(
+        QStringLiteral("sequenceField"),
+        QString::number(ClassesReader::listOf(page->reads().terms()).size() + 1), {}, form);
     m_sequence->setInputMethodHints(Qt::ImhDigitsOnly);
     m_start = formfields::lineEdit(QStringLiteral("startField"), {}, QStringLiteral("YYYY-MM-DD"), form);
     m_end = formfields::lineEdit(QStringLiteral("endField"), {}, QStringLiteral("YYYY-MM-DD"), form);

@@ -1,19 +1,20 @@
 #include "features/academics/presentation/classes/TermListTab.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
-#include "features/academics/presentation/classes/ClassesPalette.h"
 #include "features/academics/presentation/classes/TermDialog.h"
+#include "ui/theme/StatusTone.h"
 
 namespace {
 QString dateOrTbd(const std::optional<QString>& date) {
-    return date && !date->isEmpty() ? *date : QStringLiteral("TBD");
+    return date && !date->isEmpty() ? display::day(*date) : QStringLiteral("TBD");
 }
 } // namespace
 
 TermListTab::TermListTab(ClassesPage* page)
     : AcademicListTab(
-          page, ClassesPage::TermsList,
+          page,
           {QStringLiteral("Academic Terms & Semesters"),
            QStringLiteral("Configure grading cycles, term sequences, and active operational terms."),
            QStringLiteral("New Academic Term"), QStringLiteral("event_note"),
@@ -25,16 +26,17 @@ TermListTab::TermListTab(ClassesPage* page)
            QStringLiteral("Failed to delete academic term"), QStringLiteral("Academic term deleted.")},
           true) {
     setObjectName(QStringLiteral("TermsTab"));
+    follow(page->reads().terms());
     refresh();
 }
 
 QList<AcademicRowsModel::Row> TermListTab::buildRows() const {
     QList<AcademicRowsModel::Row> rows;
-    for (const AcademicTermModel& term : page()->state().terms) {
+    for (const AcademicTermModel& term : ClassesReader::listOf(page()->reads().terms())) {
         AcademicRowsModel::Row row;
         row.id = term.id;
         row.avatarText = QStringLiteral("#") + QString::number(term.sequence);
-        row.color = term.isCurrent ? classespalette::kGreen : classespalette::kGrey;
+        row.color = statusTone(term.isCurrent ? StatusMeaning::Success : StatusMeaning::Neutral).ink;
         row.title = term.name;
         row.badge = term.code;
         const QString year = term.yearName.isEmpty() ? QStringLiteral("Current") : term.yearName;
@@ -42,7 +44,7 @@ QList<AcademicRowsModel::Row> TermListTab::buildRows() const {
                            .arg(year, dateOrTbd(term.startDate), dateOrTbd(term.endDate));
         if (term.isCurrent) {
             row.pill = QStringLiteral("Current Active");
-            row.pillColor = classespalette::kGreen;
+            row.pillColor = statusTone(StatusMeaning::Success).ink;
         }
         rows.append(row);
     }

@@ -1,6 +1,7 @@
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
+#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -55,40 +57,31 @@ template <typename Model> std::optional<Model> at(const QList<Model>& list, int 
     return list.at(index);
 }
 
+// Reads `classId`'s class subjects into `read`; true when this answer landed.
+QCoro::Task<bool> readClassSubjects(ScheduleSlotDialog::SubjectsRead& read, AcademicsRepository& repository,
+                                    const QString& classId) {
+    return read.read([source = &repository, classId] { return source->fetchClassSubjectsOrThrow(classId); });
+}
+
 } // namespace
 
 QString ScheduleSlotDialog::unassignedText() {
     return QStringLiteral("-- Unassigned --");
 }
 
-QCoro::Task<ScheduleSlotDialog::ClassSubjectsRead>
-ScheduleSlotDialog::readClassSubjects(AcademicsRepository& repository, QString classId) {
-    ClassSubjectsRead read;
-    try {
-        auto request = repository.fetchClassSubjectsOrThrow(classId);
-        read.subjects = co_await request;
-    } catch (...) {
-        read.failure = timetabletext::failureText(std::current_exception());
-    }
-    co_return read;
-}
-
 QCoro::Task<bool> ScheduleSlotDialog::run(QWidget* anchor, AcademicsRepository& repository,
                                           ScheduleSlotChoices choices) {
     QPointer<QWidget> host(anchor);
+    // The chosen class's subjects are read before the dialog opens, so it opens with them on offer
+    // (or saying they could not be read).
+    auto subjects = std::make_unique<SubjectsRead>(nullptr);
     if (choices.academicClass) {
-        auto reading = readClassSubjects(repository, choices.academicClass->id);
-        const ClassSubjectsRead read = co_await reading;
-        if (!host)
-            co_return false;
-        if (!read.failure.isEmpty())
-            SnackBar::show(host, QStringLiteral("Could not load the class's subjects: ") + read.failure,
-                           SnackBar::Kind::Error);
-        choices.classSubjects = read.subjects;
-        if (!choices.classSubjects.isEmpty())
-            choices.classSubject = choices.classSubjects.first();
+        QCoro::Task<bool> reading = readClassSubjects(*subjects, repository, choices.academicClass->id);
+        co_await std::move(reading);
     }
-    auto* dialog = new ScheduleSlotDialog(host, repository, std::move(choices));
+    if (!host)
+        co_return false;
+    auto* dialog = new ScheduleSlotDialog(host, repository, std::move(choices), subjects.release());
     QPointer<OverlayDialog> handle(dialog);
     dialog->open();
     auto closing = OverlayDialog::waitFor(handle);
@@ -97,12 +90,15 @@ QCoro::Task<bool> ScheduleSlotDialog::run(QWidget* anchor, AcademicsRepository& 
 }
 
 ScheduleSlotDialog::ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository,
-                                       ScheduleSlotChoices choices)
+                                       ScheduleSlotChoices choices, SubjectsRead* subjects)
     : FormDialog(anchor, QStringLiteral("Schedule Class Slot"), new QWidget, QStringLiteral("Schedule Slot"),
                  kWidth)
     , m_repository(repository)
-    , m_choices(std::move(choices)) {
+    , m_choices(std::move(choices))
+    , m_subjects(subjects ? subjects : new SubjectsRead(this)) {
     setObjectName(QStringLiteral("ScheduleSlotDialog"));
+    m_subjects->setParent(this);
+    takeSubjects();
     buildForm();
     fillBoxes();
     setValidator([this] { return validate(); });
@@ -204,6 +200,10 @@ void ScheduleSlotDialog::fillSubjects() {
     for (const ClassSubjectModel& subject : m_choices.classSubjects)
         m_subject->addItem(QStringLiteral("%1 (%2)").arg(subject.subjectName, subject.subjectCode));
     m_subject->setCurrentIndex(indexOf(m_choices.classSubjects, m_choices.classSubject));
+    // A picker left empty by a read that failed says so, with the reason in its tooltip.
+    static_cast<ChoiceBox*>(m_subject)->setPlaceholder(readtexts::pickerPlaceholder(
+        *m_subjects, int(m_choices.classSubjects.size()), QStringLiteral("subjects")));
+    m_subject->setToolTip(m_subjects->failureReason());
 }
 
 QCoro::Task<> ScheduleSlotDialog::chooseClass(int index) {
@@ -211,27 +211,34 @@ QCoro::Task<> ScheduleSlotDialog::chooseClass(int index) {
     m_choices.section.reset();
     if (m_choices.academicClass && !m_choices.academicClass->sections.isEmpty())
         m_choices.section = m_choices.academicClass->sections.first();
+    fillSections();
+    QCoro::Task<> reading = readSubjects();
+    co_await std::move(reading);
+}
+
+QCoro::Task<> ScheduleSlotDialog::readSubjects() {
     // The previous class's subjects never stay on offer beside the new class's sections.
+    m_subjects->forget();
     m_choices.classSubjects.clear();
     m_choices.classSubject.reset();
-    fillSections();
     fillSubjects();
     if (!m_choices.academicClass)
         co_return;
-    const qint64 ticket = m_subjectReads.next();
     QPointer<ScheduleSlotDialog> self(this);
-    auto reading = readClassSubjects(m_repository, m_choices.academicClass->id);
-    const ClassSubjectsRead read = co_await reading;
-    if (!self || !m_subjectReads.isLatest(ticket))
+    QCoro::Task<bool> reading = readClassSubjects(*m_subjects, m_repository, m_choices.academicClass->id);
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
         co_return;
-    if (!read.failure.isEmpty())
-        SnackBar::show(this, QStringLiteral("Could not load the class's subjects: ") + read.failure,
-                       SnackBar::Kind::Error);
-    m_choices.classSubjects = read.subjects;
-    if (!m_choices.classSubjects.isEmpty())
-        m_choices.classSubject = m_choices.classSubjects.first();
+    takeSubjects();
     fillSubjects();
     emit classSubjectsShown();
+}
+
+void ScheduleSlotDialog::takeSubjects() {
+    m_choices.classSubjects = m_subjects->isCurrent() ? *m_subjects->value() : QList<ClassSubjectModel>();
+    m_choices.classSubject.reset();
+    if (!m_choices.classSubjects.isEmpty())
+        m_choices.classSubject = m_choices.classSubjects.first();
 }
 
 bool ScheduleSlotDialog::validate() {

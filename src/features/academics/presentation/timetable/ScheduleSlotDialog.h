@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
+#include "core/network/ReadState.h"
 #include "features/academics/presentation/timetable/ScheduleSlotChoices.h"
 #include "ui/widgets/FormDialog.h"
 
@@ -12,14 +12,16 @@ class QLineEdit;
 
 // "Schedule Class Slot": one class subject taught to a section in one period of one weekday, with an
 // optional teacher and room, for an academic year and the page's term. Choosing a class reads its
-// class subjects again (the newest answer wins). The slot counts as scheduled only when the server
-// answers with the created entry; anything else keeps the dialog open with its choices.
+// class subjects again (the newest answer wins); the subject picker follows that read and says when
+// it failed. The slot counts as scheduled only when the server answers with the created entry;
+// anything else keeps the dialog open with its choices.
 class ScheduleSlotDialog final : public FormDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScheduleSlotDialog)
 
 public:
     static constexpr int kWidth = 500;
+    using SubjectsRead = ReadState<QList<ClassSubjectModel>>;
 
     // Reads the chosen class's subjects, then opens the dialog over `anchor`'s window; completes
     // with true once a slot was scheduled, false when the dialog closed otherwise (or `anchor` went
@@ -27,7 +29,10 @@ public:
     static QCoro::Task<bool> run(QWidget* anchor, AcademicsRepository& repository,
                                  ScheduleSlotChoices choices);
 
-    ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository, ScheduleSlotChoices choices);
+    // Offers the subjects `subjects` read for the chosen class, and takes that read over (a new one
+    // when null).
+    ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository, ScheduleSlotChoices choices,
+                       SubjectsRead* subjects = nullptr);
 
     const ScheduleSlotChoices& choices() const { return m_choices; }
     QComboBox* yearBox() const { return m_year; }
@@ -38,6 +43,8 @@ public:
     QComboBox* periodBox() const { return m_period; }
     QComboBox* teacherBox() const { return m_teacher; }
     QLineEdit* roomField() const { return m_room; }
+    // The chosen class's subjects.
+    const SubjectsRead* subjectsRead() const { return m_subjects; }
 
     // The label of the teacher drop-down's first item, which assigns no teacher.
     static QString unassignedText();
@@ -47,13 +54,10 @@ signals:
     void classSubjectsShown();
 
 private:
-    // The class subjects of `classId`, and the text of a failed read.
-    struct ClassSubjectsRead {
-        QList<ClassSubjectModel> subjects;
-        QString failure;
-    };
-    static QCoro::Task<ClassSubjectsRead> readClassSubjects(AcademicsRepository& repository, QString classId);
-
+    // Reads the chosen class's subjects and offers them.
+    QCoro::Task<> readSubjects();
+    // Offers the subjects of the latest good read (none after a failed one), the first chosen.
+    void takeSubjects();
     void buildForm();
     void fillBoxes();
     void fillSections();
@@ -64,7 +68,7 @@ private:
 
     AcademicsRepository& m_repository;
     ScheduleSlotChoices m_choices;
-    RequestSequenceTracker m_subjectReads;
+    SubjectsRead* m_subjects = nullptr;
     QComboBox* m_year = nullptr;
     QComboBox* m_day = nullptr;
     QComboBox* m_class = nullptr;

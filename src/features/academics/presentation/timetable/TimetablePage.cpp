@@ -2,7 +2,9 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/domain/AcademicRoles.h"
+#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 #include "features/academics/presentation/timetable/TimetableDayModel.h"
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
@@ -80,17 +82,6 @@ template <typename Model> const Model* firstNamed(const QList<Model>& list, cons
     return nullptr;
 }
 
-// The answer of `read`, or an empty one when it failed; the first failure is kept in `failure`.
-template <typename T> QCoro::Task<T> settle(QCoro::Task<T>& read, std::exception_ptr& failure) {
-    try {
-        co_return co_await read;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    co_return T{};
-}
-
 } // namespace
 
 TimetablePage::TimetablePage(QWidget* parent)
@@ -103,32 +94,33 @@ TimetablePage::TimetablePage(QWidget* parent)
     column->addWidget(buildToolbar());
     column->addWidget(buildDayStrip());
     column->addWidget(buildScheduleCard(), 1);
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<AcademicsRepository>())
+        m_repository = &locator.get<AcademicsRepository>();
+    m_reads = new TimetableReader(m_repository, this);
+    connect(m_reads->choices(), &ReadStatus::changed, this, &TimetablePage::renderLoading);
+    connect(m_reads->entries(), &ReadStatus::changed, this, &TimetablePage::renderLoading);
+    followReads();
     refillClassBoxes();
     refillChoiceBoxes();
     renderLoading();
     m_school = activeSchoolScope(this);
-    m_school->track(m_entryFetches);
+    m_school->track(m_reads->choices());
+    m_school->track(m_reads->entries());
     m_school->holdWrites({m_scheduleButton, m_emptyState->actionButton()});
     connect(m_school, &SchoolScope::cleared, this, &TimetablePage::clearSchoolData);
     connect(m_school, &SchoolScope::reloadRequested, this, &TimetablePage::loadServerData);
 }
 
 void TimetablePage::clearSchoolData() {
-    m_academicYears.clear();
     m_selectedYear.reset();
-    m_terms.clear();
     m_selectedTerm.reset();
-    m_classes.clear();
     m_selectedClass.reset();
     m_selectedClassName.clear();
     m_selectedSection.reset();
     m_selectedSectionName.clear();
-    m_periods.clear();
-    m_teachers.clear();
     m_selectedTeacher.reset();
-    m_entries.clear();
-    m_errorText.reset();
-    m_listState->clear();
+    followReads();
     refillClassBoxes();
     refillChoiceBoxes();
     renderEntries();
@@ -228,23 +220,26 @@ QWidget* TimetablePage::buildToolbar() {
     for (QWidget* field : {m_yearField, m_termField, m_teacherField})
         flow->addWidget(field);
     connect(m_yearBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index < 0 || index >= m_academicYears.size())
+        const QList<AcademicYearModel>& years = choices().years;
+        if (index < 0 || index >= years.size())
             return;
-        m_selectedYear = m_academicYears.at(index);
+        m_selectedYear = years.at(index);
         startFetch();
     });
     connect(m_termBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0)
             return;
         // Item 0 is "All Terms".
+        const QList<AcademicTermModel>& terms = choices().terms;
         m_selectedTerm =
-            index == 0 || index > m_terms.size() ? std::nullopt : std::optional(m_terms.at(index - 1));
+            index == 0 || index > terms.size() ? std::nullopt : std::optional(terms.at(index - 1));
         startFetch();
     });
     connect(m_teacherBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index < 0 || index >= m_teachers.size())
+        const QList<TeacherEntry>& teachers = choices().teachers;
+        if (index < 0 || index >= teachers.size())
             return;
-        m_selectedTeacher = m_teachers.at(index);
+        m_selectedTeacher = teachers.at(index);
         startFetch();
     });
 
@@ -289,12 +284,6 @@ QWidget* TimetablePage::buildScheduleCard() {
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(3);
     column->addWidget(m_progress);
-    m_notice = new QLabel(card);
-    m_notice->setObjectName(QStringLiteral("noticeBand"));
-    m_notice->setWordWrap(true);
-    m_notice->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; padding: 10px 16px; }")
-                                .arg(AppTheme::css(kRed), AppTheme::css(QColor::fromRgba(0xFFFFEBEE))));
-    column->addWidget(m_notice);
 
     m_dayModel = new TimetableDayModel(this);
     m_list = new QListView;
@@ -308,6 +297,10 @@ QWidget* TimetablePage::buildScheduleCard() {
                                         QStringLiteral("Schedule Class Slot"));
     m_listState =
         new ListStateView(m_list, m_emptyState, {QStringLiteral("The timetable could not be loaded")}, card);
+    m_idleText = dialogchrome::textLabel(QString(), card, 0, 400, true);
+    m_idleText->setAlignment(Qt::AlignCenter);
+    m_idleText->setWordWrap(true);
+    m_listState->setIdlePage(m_idleText);
     applyRole();
     connect(m_emptyState, &ActionEmptyState::actionRequested, this, &TimetablePage::startScheduleSlotDialog);
     connect(m_listState, &ListStateView::retryRequested, this, &TimetablePage::retryRead);
@@ -334,10 +327,35 @@ QWidget* TimetablePage::loadingState() const {
 
 // The choices are read again when they were what failed; otherwise only the entries.
 void TimetablePage::retryRead() {
-    if (m_errorText)
+    if (!m_reads->choices()->isKnown())
         loadServerData();
     else
         fetchLiveEntries();
+}
+
+bool TimetablePage::isLoading() const {
+    return m_reads->choices()->isReading() || m_reads->entries()->isReading();
+}
+
+const TimetableChoices& TimetablePage::choices() const {
+    static const TimetableChoices none;
+    return m_reads->choices()->value() ? *m_reads->choices()->value() : none;
+}
+
+const QList<TimetableEntryModel>& TimetablePage::entries() const {
+    static const QList<TimetableEntryModel> none;
+    return m_reads->entries()->value() ? *m_reads->entries()->value() : none;
+}
+
+void TimetablePage::followReads() {
+    const ReadState<TimetableChoices>* read = m_reads->choices();
+    const ReadStatus* source = read->isKnown() ? static_cast<const ReadStatus*>(m_reads->entries())
+                                               : static_cast<const ReadStatus*>(read);
+    if (m_listState->read() == source)
+        return;
+    // Until the choices are known, the entries of the last good read stay under their failure.
+    m_listState->follow(
+        source, [this] { return int(entries().size()); }, [this] { return m_dayModel->rowCount(); });
 }
 
 void TimetablePage::showEvent(QShowEvent* event) {
@@ -345,72 +363,46 @@ void TimetablePage::showEvent(QShowEvent* event) {
     if (m_started)
         return;
     m_started = true;
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<AcademicsRepository>())
+    if (!m_repository)
         return;
-    m_repository = &locator.get<AcademicsRepository>();
     m_refreshButton->show();
     loadServerData();
 }
 
 QCoro::Task<> TimetablePage::loadServerData() {
-    if (!m_repository)
+    if (!m_reads->canRead())
         co_return;
-    AcademicsRepository* repository = m_repository;
     QPointer<TimetablePage> self(this);
-    const qint64 school = m_school->generation();
-    m_isLoading = true;
-    m_errorText.reset();
-    m_listState->beginRead();
-    renderLoading();
-    // The five reads run together. Each is awaited to its end, so none outlives the load; the
-    // first failure then stands for all, and the lists keep what they held.
-    auto yearsRead = repository->fetchAcademicYearsOrThrow();
-    auto termsRead = repository->fetchTermsOrThrow();
-    auto classesRead = repository->fetchClassesOrThrow();
-    auto periodsRead = repository->fetchPeriodsOrThrow();
-    auto teachersRead = repository->fetchTeachersOrThrow();
-    std::exception_ptr failure;
-    QList<AcademicYearModel> years = co_await settle(yearsRead, failure);
-    QList<AcademicTermModel> terms = co_await settle(termsRead, failure);
-    QList<AcademicClassModel> classes = co_await settle(classesRead, failure);
-    QList<PeriodModel> periods = co_await settle(periodsRead, failure);
-    QList<TeacherEntry> teachers = co_await settle(teachersRead, failure);
-    if (!self || !m_school->isCurrent(school))
+    QCoro::Task<bool> reading = m_reads->readChoices();
+    const bool landed = co_await std::move(reading);
+    // A school switch forgot this read: the new school's load follows.
+    if (!self || !landed)
         co_return;
     m_school->settle();
-    if (failure) {
-        m_errorText = timetabletext::failureText(failure);
-        m_listState->showFailure(*m_errorText);
-        refillClassBoxes();
-    } else {
-        m_academicYears = std::move(years);
-        m_terms = std::move(terms);
-        m_classes = std::move(classes);
-        m_periods = std::move(periods);
-        m_teachers = std::move(teachers);
+    if (m_reads->choices()->isCurrent()) {
         applyLoadedLists();
         co_await fetchLiveEntries();
+        if (!self)
+            co_return;
+    } else {
+        refillClassBoxes();
     }
-    if (!self || !m_school->isCurrent(school))
-        co_return;
-    m_isLoading = false;
-    renderLoading();
     emit loadFinished();
 }
 
 void TimetablePage::applyLoadedLists() {
-    if (!m_academicYears.isEmpty()) {
-        m_selectedYear = m_academicYears.first();
-        for (const AcademicYearModel& year : m_academicYears) {
+    const TimetableChoices& read = choices();
+    if (!read.years.isEmpty()) {
+        m_selectedYear = read.years.first();
+        for (const AcademicYearModel& year : read.years) {
             if (year.isCurrent) {
                 m_selectedYear = year;
                 break;
             }
         }
     }
-    if (!m_classes.isEmpty()) {
-        m_selectedClass = m_classes.first();
+    if (!read.classes.isEmpty()) {
+        m_selectedClass = read.classes.first();
         m_selectedClassName = m_selectedClass->name;
         m_selectedSection.reset();
         m_selectedSectionName.clear();
@@ -419,8 +411,8 @@ void TimetablePage::applyLoadedLists() {
             m_selectedSectionName = m_selectedSection->name;
         }
     }
-    if (!m_teachers.isEmpty())
-        m_selectedTeacher = m_teachers.first();
+    if (!read.teachers.isEmpty())
+        m_selectedTeacher = read.teachers.first();
     m_selectedTerm.reset();
     refillClassBoxes();
     refillChoiceBoxes();
@@ -428,14 +420,16 @@ void TimetablePage::applyLoadedLists() {
 
 void TimetablePage::refillClassBoxes() {
     {
+        const QList<AcademicClassModel>& classes = choices().classes;
         const QSignalBlocker blocker(m_classBox);
         m_classBox->clear();
-        for (const AcademicClassModel& academicClass : m_classes)
+        for (const AcademicClassModel& academicClass : classes)
             m_classBox->addItem(academicClass.name, academicClass.name);
         m_classBox->setCurrentIndex(m_classBox->findData(m_selectedClassName));
-        m_classBox->setEnabled(!m_classes.isEmpty());
+        m_classBox->setEnabled(!classes.isEmpty());
         // An empty picker after a failed read would look like a school without classes.
-        m_classBox->setPlaceholder(m_errorText ? QStringLiteral("Could not load classes") : QString());
+        m_classBox->setPlaceholder(readtexts::pickerPlaceholder(*m_reads->choices(), int(classes.size()),
+                                                                QStringLiteral("classes")));
     }
     refillSectionBox();
 }
@@ -449,15 +443,17 @@ void TimetablePage::refillSectionBox() {
     }
     m_sectionBox->setCurrentIndex(m_sectionBox->findData(m_selectedSectionName));
     m_sectionBox->setEnabled(m_sectionBox->count() > 0);
-    m_sectionBox->setPlaceholder(m_errorText && !m_selectedClass ? QStringLiteral("Could not load sections")
-                                                                 : QString());
+    m_sectionBox->setPlaceholder(
+        m_selectedClass ? (m_sectionBox->count() > 0 ? QString() : QStringLiteral("No sections"))
+                        : readtexts::pickerPlaceholder(*m_reads->choices(), 0, QStringLiteral("sections")));
 }
 
 void TimetablePage::refillChoiceBoxes() {
+    const TimetableChoices& read = choices();
     {
         const QSignalBlocker blocker(m_yearBox);
         m_yearBox->clear();
-        for (const AcademicYearModel& year : m_academicYears)
+        for (const AcademicYearModel& year : read.years)
             m_yearBox->addItem(year.name, year.id);
         m_yearBox->setCurrentIndex(m_selectedYear ? m_yearBox->findData(m_selectedYear->id) : -1);
     }
@@ -465,25 +461,25 @@ void TimetablePage::refillChoiceBoxes() {
         const QSignalBlocker blocker(m_termBox);
         m_termBox->clear();
         m_termBox->addItem(QStringLiteral("All Terms"), QString());
-        for (const AcademicTermModel& term : m_terms)
+        for (const AcademicTermModel& term : read.terms)
             m_termBox->addItem(term.name, term.id);
         m_termBox->setCurrentIndex(m_selectedTerm ? m_termBox->findData(m_selectedTerm->id) : 0);
     }
     {
         const QSignalBlocker blocker(m_teacherBox);
         m_teacherBox->clear();
-        for (const TeacherEntry& teacher : m_teachers)
+        for (const TeacherEntry& teacher : read.teachers)
             m_teacherBox->addItem(teacher.name, teacher.id);
         m_teacherBox->setCurrentIndex(m_selectedTeacher ? m_teacherBox->findData(m_selectedTeacher->id) : -1);
     }
-    m_yearField->setVisible(!m_academicYears.isEmpty());
-    m_termField->setVisible(!m_terms.isEmpty());
-    m_teacherField->setVisible(m_viewMode == ViewMode::Teacher && !m_teachers.isEmpty());
+    m_yearField->setVisible(!read.years.isEmpty());
+    m_termField->setVisible(!read.terms.isEmpty());
+    m_teacherField->setVisible(m_viewMode == ViewMode::Teacher && !read.teachers.isEmpty());
 }
 
 void TimetablePage::chooseClass(const QString& name) {
     m_selectedClassName = name;
-    if (const AcademicClassModel* chosen = firstNamed(m_classes, name)) {
+    if (const AcademicClassModel* chosen = firstNamed(choices().classes, name)) {
         m_selectedClass = *chosen;
         // A class without sections leaves no section chosen, never the previous class's.
         m_selectedSection.reset();
@@ -526,60 +522,44 @@ void TimetablePage::startFetch() {
 }
 
 QCoro::Task<> TimetablePage::fetchLiveEntries() {
-    if (!m_repository)
+    if (!m_reads->canRead())
         co_return;
-    const qint64 ticket = m_entryFetches.next();
     if (m_viewMode == ViewMode::Section && !m_selectedSection) {
-        // Without a section the section view has nothing to list.
-        m_entries.clear();
-        m_listState->showRows(0);
+        // Without a section the section view has nothing to read: nobody reads the entries.
+        m_reads->entries()->forget();
         renderEntries();
         emit entriesFetched();
         co_return;
     }
-    m_listState->beginRead();
-    const QString year = m_selectedYear ? m_selectedYear->id : QString();
-    const QString term = m_selectedTerm ? m_selectedTerm->id : QString();
-    const QString section =
+    TimetableQuery query;
+    query.yearId = m_selectedYear ? m_selectedYear->id : QString();
+    query.termId = m_selectedTerm ? m_selectedTerm->id : QString();
+    query.sectionId =
         m_viewMode == ViewMode::Section && m_selectedSection ? m_selectedSection->id : QString();
-    const QString teacher =
+    query.teacherId =
         m_viewMode == ViewMode::Teacher && m_selectedTeacher ? m_selectedTeacher->id : QString();
     QPointer<TimetablePage> self(this);
-    try {
-        auto read = m_repository->fetchTimetableEntriesOrThrow(year, section, teacher, term);
-        QList<TimetableEntryModel> entries = co_await read;
-        if (!self || !m_entryFetches.isLatest(ticket))
-            co_return;
-        m_entries = std::move(entries);
-        m_dayModel->show(m_entries, timetabletext::dayToNumber(m_selectedDay));
-        m_listState->showRows(m_dayModel->rowCount());
-        renderEntries();
-    } catch (...) {
-        if (!self || !m_entryFetches.isLatest(ticket))
-            co_return;
-        const QString reason = timetabletext::failureText(std::current_exception());
-        m_listState->showFailure(reason);
-        SnackBar::show(this, QStringLiteral("Could not load the timetable: ") + reason,
-                       SnackBar::Kind::Error);
-    }
+    QCoro::Task<bool> reading = m_reads->readEntries(query);
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed)
+        co_return;
+    renderEntries();
     emit entriesFetched();
 }
 
 void TimetablePage::renderLoading() {
-    m_progress->setVisible(m_isLoading);
-    m_notice->setVisible(m_errorText.has_value());
-    m_notice->setText(m_errorText ? QStringLiteral("Notice: ") + *m_errorText : QString());
+    followReads();
+    m_progress->setVisible(isLoading());
     renderEntries();
 }
 
 void TimetablePage::renderEntries() {
-    m_dayModel->show(m_entries, timetabletext::dayToNumber(m_selectedDay));
+    m_dayModel->show(entries(), timetabletext::dayToNumber(m_selectedDay));
     m_emptyState->setTitle(QStringLiteral("No classes scheduled for ") + m_selectedDay +
                            QStringLiteral(" on live server"));
-    // Another day of the entries last read: its rows, or its empty text, follow that read only when
-    // it succeeded. Until then an empty day is not known to be empty.
-    if (m_listState->isCurrent())
-        m_listState->showRows(m_dayModel->rowCount());
+    m_idleText->setText(m_selectedClass ? m_selectedClass->name + QStringLiteral(" has no sections yet.")
+                                        : QStringLiteral("Choose a class and section to see its timetable."));
+    m_listState->refresh();
 }
 
 QCoro::Task<> TimetablePage::deleteEntry(QString entryId) {
@@ -625,24 +605,25 @@ void TimetablePage::startScheduleSlotDialog() {
 }
 
 ScheduleSlotChoices TimetablePage::scheduleSlotChoices() const {
+    const TimetableChoices& read = this->choices();
     ScheduleSlotChoices choices;
-    choices.years = m_academicYears;
+    choices.years = read.years;
     choices.year = m_selectedYear;
-    if (!choices.year && !m_academicYears.isEmpty())
-        choices.year = m_academicYears.first();
+    if (!choices.year && !read.years.isEmpty())
+        choices.year = read.years.first();
     choices.term = m_selectedTerm;
-    choices.classes = m_classes;
+    choices.classes = read.classes;
     choices.academicClass = m_selectedClass;
-    if (!choices.academicClass && !m_classes.isEmpty())
-        choices.academicClass = m_classes.first();
+    if (!choices.academicClass && !read.classes.isEmpty())
+        choices.academicClass = read.classes.first();
     choices.section = m_selectedSection;
     if (!choices.section && choices.academicClass && !choices.academicClass->sections.isEmpty())
         choices.section = choices.academicClass->sections.first();
-    choices.periods = m_periods;
-    if (!m_periods.isEmpty())
-        choices.period = m_periods.first();
+    choices.periods = read.periods;
+    if (!read.periods.isEmpty())
+        choices.period = read.periods.first();
     choices.day = m_selectedDay;
-    choices.teachers = m_teachers;
+    choices.teachers = read.teachers;
     // Only the teacher view names a teacher; otherwise the slot starts unassigned.
     if (m_viewMode == ViewMode::Teacher)
         choices.teacher = m_selectedTeacher;

@@ -1,14 +1,7 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
-#include "features/academics/data/models/AcademicClassModel.h"
-#include "features/academics/data/models/AcademicTermModel.h"
-#include "features/academics/data/models/AcademicYearModel.h"
-#include "features/academics/data/models/PeriodModel.h"
-#include "features/academics/data/models/TeacherEntry.h"
-#include "features/academics/data/models/TimetableEntryModel.h"
-#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/timetable/ScheduleSlotChoices.h"
+#include "features/academics/services/TimetableReader.h"
 #include "ui/widgets/ChoiceBox.h"
 
 #include <QCoro/QCoroTask>
@@ -17,6 +10,7 @@
 #include <QWidget>
 #include <optional>
 
+class AcademicsRepository;
 class ActionEmptyState;
 class DirectoryRowDelegate;
 class ListStateView;
@@ -32,10 +26,11 @@ class SchoolScope;
 class TimetableDayModel;
 
 // The school's weekly class schedule, one weekday at a time, by class section, by teacher or by
-// room. Loads its choices when first shown and again for each newly chosen school; the entries are
-// read again after every change of filter, on refresh and after a slot is scheduled or removed, and
-// only the newest read is applied. Scheduling and removing slots are offered to school and campus
-// administrators only.
+// room. Reads its choices when first shown and again for each newly chosen school; the entries are
+// read again after every change of filter, on refresh and after a slot is scheduled or removed
+// (reads()). The pickers and the list follow those reads: the list says once why the choices or the
+// entries could not be read, and no entries are read while the section view has no section.
+// Scheduling and removing slots are offered to school and campus administrators only.
 class TimetablePage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TimetablePage)
@@ -47,7 +42,7 @@ public:
 
     // The start-up load: years, terms, classes, periods and teachers together, then the entries.
     QCoro::Task<> loadServerData();
-    // Reads the entries for the current filters; a failure keeps the shown entries.
+    // Reads the entries for the current filters; a failure keeps the shown entries, not current.
     QCoro::Task<> fetchLiveEntries();
     // Asks, then removes one entry and reads the entries again.
     QCoro::Task<> deleteEntry(QString entryId);
@@ -56,15 +51,17 @@ public:
 
     // Read back by tests.
     bool canSchedule() const { return m_canSchedule; }
-    bool isLoading() const { return m_isLoading; }
-    std::optional<QString> errorText() const { return m_errorText; }
+    TimetableReader& reads() const { return *m_reads; }
+    // The choices or the entries are being read.
+    bool isLoading() const;
     ViewMode viewMode() const { return m_viewMode; }
     QString selectedDay() const { return m_selectedDay; }
     QString selectedClassName() const { return m_selectedClassName; }
     QString selectedSectionName() const { return m_selectedSectionName; }
     const std::optional<SectionModel>& selectedSection() const { return m_selectedSection; }
     const std::optional<TeacherEntry>& selectedTeacher() const { return m_selectedTeacher; }
-    const QList<TimetableEntryModel>& entries() const { return m_entries; }
+    // The entries of the last good read.
+    const QList<TimetableEntryModel>& entries() const;
     TimetableDayModel* dayModel() const { return m_dayModel; }
     QComboBox* classBox() const { return m_classBox; }
     QComboBox* sectionBox() const { return m_sectionBox; }
@@ -77,14 +74,15 @@ public:
     QPushButton* scheduleButton() const { return m_scheduleButton; }
     QToolButton* refreshButton() const { return m_refreshButton; }
     QProgressBar* progressBar() const { return m_progress; }
-    QLabel* noticeBand() const { return m_notice; }
     QListView* list() const { return m_list; }
     DirectoryRowDelegate* rowDelegate() const { return m_rowDelegate; }
     ActionEmptyState* emptyState() const { return m_emptyState; }
     QWidget* loadingState() const;
     ListStateView* listState() const { return m_listState; }
-    // What the schedule card shows: the list, the empty state, the loading state or the failed one.
+    // What the schedule card shows: the list, the empty state, the loading state, the failed one or
+    // (no section chosen) the idle one.
     QWidget* shownState() const;
+    QLabel* idleText() const { return m_idleText; }
 
 signals:
     void loadFinished();
@@ -104,6 +102,8 @@ private:
     // What the signed-in user may change: scheduling and removing slots.
     void applyRole();
     void applyLoadedLists();
+    // The list follows the choices' read until they are known, then the entries'.
+    void followReads();
     void chooseClass(const QString& name);
     void chooseSection(const QString& name);
     void chooseMode(ViewMode mode);
@@ -113,34 +113,27 @@ private:
     void refillChoiceBoxes();
     void renderEntries();
     void renderLoading();
+    const TimetableChoices& choices() const;
     void retryRead();
     void startFetch();
     void startScheduleSlotDialog();
     ScheduleSlotChoices scheduleSlotChoices() const;
 
     SchoolScope* m_school = nullptr;
+    TimetableReader* m_reads = nullptr;
     bool m_started = false;
     bool m_canSchedule = false;
     AcademicsRepository* m_repository = nullptr;
-    bool m_isLoading = false;
     bool m_openingDialog = false;
-    std::optional<QString> m_errorText;
     ViewMode m_viewMode = ViewMode::Section;
     QString m_selectedClassName;
     QString m_selectedSectionName;
     QString m_selectedDay = QStringLiteral("Monday");
-    QList<AcademicYearModel> m_academicYears;
     std::optional<AcademicYearModel> m_selectedYear;
-    QList<AcademicTermModel> m_terms;
     std::optional<AcademicTermModel> m_selectedTerm;
-    QList<AcademicClassModel> m_classes;
     std::optional<AcademicClassModel> m_selectedClass;
     std::optional<SectionModel> m_selectedSection;
-    QList<PeriodModel> m_periods;
-    QList<TeacherEntry> m_teachers;
     std::optional<TeacherEntry> m_selectedTeacher;
-    QList<TimetableEntryModel> m_entries;
-    RequestSequenceTracker m_entryFetches;
 
     ChoiceBox* m_classBox = nullptr;
     ChoiceBox* m_sectionBox = nullptr;
@@ -156,7 +149,7 @@ private:
     QComboBox* m_teacherBox = nullptr;
     QToolButton* m_refreshButton = nullptr;
     QProgressBar* m_progress = nullptr;
-    QLabel* m_notice = nullptr;
+    QLabel* m_idleText = nullptr;
     ListStateView* m_listState = nullptr;
     QListView* m_list = nullptr;
     TimetableDayModel* m_dayModel = nullptr;
