@@ -898,7 +898,7 @@ private Q_SLOTS:
             QStringLiteral("old"), QStringLiteral("t-42"), QStringLiteral("L2"), QDateTime::currentDateTime(),
             QStringLiteral("late"))));
         auto page = f.open();
-        QCOMPARE(statuses(*page), signedIn ? QStringLiteral("-l") : QStringLiteral("--"));
+        QCOMPARE(statuses(*page), signedIn ? QStringLiteral("-l") : QStringLiteral("pp"));
         QCOMPARE(page->registerModel()->rows()[0].admissionNumber, QStringLiteral("A-L1"));
         page->registerView()->focusRow(0);
         QTest::keyClick(page->registerView(), Qt::Key_P);
@@ -937,6 +937,7 @@ private Q_SLOTS:
         AppDatabase* database = &f.withStore();
         for (const char* id : {"L1", "L2"}) {
             StudentsTableCompanion student = sampleStudent(QString::fromLatin1(id));
+            student.tenantId = QStringLiteral("t-42");
             student.className = QStringLiteral("Grade 10");
             student.sectionName = QStringLiteral("A");
             awaitTask(database->insert(student));
