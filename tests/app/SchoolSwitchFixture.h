@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@ struct SchoolSwitchFixture : SessionFixture {
     using Answer = std::function<Json(const std::string& school)>;
 
     TestKeyStore keys;
+    std::shared_ptr<std::atomic<bool>> readsFail = std::make_shared<std::atomic<bool>>(false);
     std::unique_ptr<AppDatabase> database; // for pages that keep a local copy
     QWidget window;
 
@@ -46,12 +48,17 @@ struct SchoolSwitchFixture : SessionFixture {
         return request.header(QStringLiteral("X-Tenant-ID")) == QLatin1String("B") ? "Bravo" : "Alpha";
     }
 
-    // GET `path` answers `answer(marker)` for the asking school.
+    // GET `path` answers `answer(marker)` for the asking school, or an error while reads fail.
     void serve(const QString& path, Answer answer) {
-        backend.on("GET", path, [answer](const RecordedRequest& request) {
+        backend.on("GET", path, [answer, failing = readsFail](const RecordedRequest& request) {
+            if (*failing)
+                return FakeResponse::json(500, R"({"detail":"Internal server error."})");
             return FakeResponse::json(200, QByteArray::fromStdString(answer(marker(request)).dump()));
         });
     }
+
+    // From now on every served read answers 500, or answers again.
+    void failReads(bool fail) { *readsFail = fail; }
 
     int holdSchool(const QString& id) {
         return backend.hold([id](const RecordedRequest& request) {

@@ -32,9 +32,12 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "support/StudentClasses.h"
+#include "ui/widgets/FigureCard.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +61,13 @@ struct PageCase {
     std::function<QStringList(QWidget& page)> texts = {};
     QString markerA = QStringLiteral("Alpha");
     QString markerB = QStringLiteral("Bravo");
+    // refresh() reads the same lists again (not another class's, say), so rows it showed are kept
+    // when that read fails.
+    bool refreshReadsTheSame = true;
+    // Texts that would claim what no read gave, were they shown after the page's reads failed.
+    QStringList untrueAfterFailure = {};
+    // A failed reload keeps the rows it read before (figures, unlike rows, go to the dash).
+    bool keepsRowsAfterFailedReload = true;
 };
 
 using Answer = SchoolSwitchFixture::Answer;
@@ -71,7 +81,7 @@ template <typename Page> Page& as(QWidget& page) {
 }
 
 PageCase attendance() {
-    return {
+    PageCase subject{
         [](SchoolSwitchFixture& f) {
             f.provide<AcademicsRepository>();
             f.provide<StudentRemoteRepository>();
@@ -97,6 +107,9 @@ PageCase attendance() {
             return QList<QWidget*>{register_.saveButton(), register_.markAllButton()};
         },
     };
+    subject.untrueAfterFailure = {QStringLiteral("No students registered"),
+                                  QStringLiteral("Total Students: 0")};
+    return subject;
 }
 
 PageCase timetable() {
@@ -228,6 +241,7 @@ PageCase dashboard() {
     };
     subject.markerA = QStringLiteral("7341");
     subject.markerB = QStringLiteral("8462");
+    subject.keepsRowsAfterFailedReload = false;
     return subject;
 }
 
@@ -291,6 +305,8 @@ PageCase classes() {
                     [](const std::string&) { return Json::object(); });
             f.serve("/api/v1/academics/approvals/summary/",
                     [](const std::string&) { return Json::object(); });
+            f.provide<StudentRemoteRepository>();
+            f.serve("/api/v1/students/", [](const std::string&) { return Json::array(); });
         },
         [](QWidget* window) { return new ClassesPage(0, window); },
         [](QWidget& page) { as<ClassesPage>(page).loadBackendData(); },
@@ -305,7 +321,6 @@ PageCase classesRoster() {
     const auto serveLists = subject.serve;
     subject.serve = [serveLists](SchoolSwitchFixture& f) {
         serveLists(f);
-        f.provide<StudentRemoteRepository>();
         f.serve("/api/v1/academics/classes/", list([](const std::string& school) {
                     return Json{{"id", school + "-c1"},
                                 {"name", "Grade 10"},
@@ -325,6 +340,7 @@ PageCase classesRoster() {
         const AcademicClassModel chosen = classes.currentClass();
         classes.selectClass(chosen.id, chosen.sections.constLast().id);
     };
+    subject.refreshReadsTheSame = false;
     return subject;
 }
 
@@ -347,6 +363,7 @@ PageCase classesSyllabus() {
         auto& classes = as<ClassesPage>(page);
         classes.selectClass(ClassesReader::listOf(classes.reads().classes()).constLast().id);
     };
+    subject.refreshReadsTheSame = false;
     return subject;
 }
 
@@ -392,7 +409,7 @@ PageCase fees() {
 }
 
 PageCase exams() {
-    return {
+    PageCase subject{
         [](SchoolSwitchFixture& f) {
             provideMarksEntry(f);
             f.serve("/api/v1/academics/classes/", [](const std::string& school) {
@@ -418,6 +435,8 @@ PageCase exams() {
         },
         [](QWidget& page) { return QList<QWidget*>{as<MarksEntryPage>(page).saveButton()}; },
     };
+    subject.refreshReadsTheSame = false; // another class's students
+    return subject;
 }
 
 // The search dialog stands in for a page: it shows the active school's records as hits.
@@ -481,6 +500,51 @@ bool shows(const PageCase& subject, QWidget& page, const QString& marker) {
     return false;
 }
 
+// What the page's lists and figures say about their reads, asked of the widgets.
+QList<ListStateView*> listsOf(QWidget& page) {
+    return page.findChildren<ListStateView*>();
+}
+
+bool readsRunning(QWidget& page) {
+    for (const ListStateView* list : listsOf(page)) {
+        if (list->state() == ListStateView::State::Loading)
+            return true;
+    }
+    return false;
+}
+
+bool anyListIn(QWidget& page, ListStateView::State state) {
+    for (const ListStateView* list : listsOf(page)) {
+        if (list->state() == state)
+            return true;
+    }
+    return false;
+}
+
+// Visible texts that carry `message`, outside the lists that show it as their own failure.
+int timesShown(QWidget& page, const QString& message) {
+    int times = 0;
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text().contains(message))
+            ++times;
+    }
+    return times;
+}
+
+// The page's reads that failed, lists and figures alike: each may say so once.
+int failedReads(QWidget& page) {
+    int failed = 0;
+    for (const ReadStatus* read : page.findChildren<ReadStatus*>())
+        failed += read->phase() == ReadStatus::Phase::Failed ? 1 : 0;
+    return failed;
+}
+
+// Named for what happened: a server that answered with an error was reached.
+const QStringList kNotReachedWords{QStringLiteral("could not be reached"), QStringLiteral("Unable to reach"),
+                                   QStringLiteral("internet connection"),
+                                   QStringLiteral("network connection")};
+const QString kServerError = QStringLiteral("A server error occurred");
+
 } // namespace
 
 class PagesFollowTheSchoolTest : public QObject {
@@ -541,6 +605,117 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shows(subject, *shown, subject.markerB), 5000);
         QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
         QCOMPARE(f.writesSent(), sentBefore);
+        delete shown;
+    }
+
+    // Each page's lists, figures and counts say what its reads gave, asked of its widgets: after a
+    // first read that failed, nothing reads as read; after a failed reload the rows stay, not
+    // current; after the server is back, Retry makes every list current and the failure goes.
+    void readsDecideWhatEachPageSays_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("run");
+        QStringList names = pageCases().keys();
+        names.sort();
+        for (const QString& name : names) {
+            for (const char* run :
+                 {"first read failing", "reload failing after a good read", "Retry after the server returns"})
+                QTest::newRow(qPrintable(name + QStringLiteral(": ") + QLatin1String(run)))
+                    << name << QString::fromLatin1(run);
+        }
+    }
+
+    void readsDecideWhatEachPageSays() {
+        QFETCH(QString, page);
+        QFETCH(QString, run);
+        const PageCase subject = pageCases().value(page)();
+        SchoolSwitchFixture f;
+        subject.serve(f);
+        const bool failFirst = run != QLatin1String("reload failing after a good read");
+        f.failReads(failFirst);
+        QWidget* shown = subject.open(&f.window);
+        shown->resize(1024, 680);
+        f.window.show();
+        const auto what = [&] { return shownTexts(*shown).join(" | ").toUtf8(); };
+
+        if (failFirst) {
+            QTRY_VERIFY2_WITH_TIMEOUT(!readsRunning(*shown) &&
+                                          anyListIn(*shown, ListStateView::State::Failed),
+                                      what().constData(), 5000);
+            QVERIFY2(!anyListIn(*shown, ListStateView::State::Loaded), what().constData());
+            for (const FigureCard* card : shown->findChildren<FigureCard*>())
+                QVERIFY2(!card->isKnown(), qPrintable(card->title()));
+            for (const ListStateView* list : listsOf(*shown)) {
+                QCOMPARE(list->knownCount(), std::nullopt);
+                for (const QString& words : kNotReachedWords)
+                    QVERIFY2(!list->failureReason().contains(words), qPrintable(list->failureReason()));
+            }
+            for (const QString& untrue : subject.untrueAfterFailure)
+                QVERIFY2(!shownTexts(*shown).join(" | ").contains(untrue), qPrintable(untrue));
+            QVERIFY2(timesShown(*shown, kServerError) <= failedReads(*shown), what().constData());
+            if (run == QLatin1String("first read failing")) {
+                delete shown;
+                return;
+            }
+            // The server is back: Retry wherever a failure offers it (a list, a figures notice); a
+            // page that offers none is read again as its own refresh does (pull to refresh).
+            f.failReads(false);
+            QList<QPointer<QAbstractButton>> retries;
+            for (QAbstractButton* button : shown->findChildren<QAbstractButton*>()) {
+                if (button->isVisible() && button->text() == QLatin1String("Retry"))
+                    retries << button;
+            }
+            for (const QPointer<QAbstractButton>& retry : std::as_const(retries)) {
+                if (retry && retry->isVisible())
+                    QTest::mouseClick(retry, Qt::LeftButton);
+            }
+            // A list on a tab not shown is retried as the user would on opening that tab.
+            for (ListStateView* list : listsOf(*shown)) {
+                if (!list->isVisible() && list->state() == ListStateView::State::Failed) {
+                    list->failedPage()->retryButton()->click();
+                    retries << list->failedPage()->retryButton();
+                }
+            }
+            if (retries.isEmpty())
+                subject.refresh(*shown);
+            QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+            for (const ListStateView* list : listsOf(*shown)) {
+                if (!list->isVisible())
+                    continue;
+                QVERIFY2(list->state() != ListStateView::State::Failed, qPrintable(list->failureReason()));
+                QVERIFY(!list->staleNotice()->isVisible());
+            }
+            QCOMPARE(timesShown(*shown, kServerError), 0);
+            delete shown;
+            return;
+        }
+
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+        QList<ListStateView*> withRows;
+        for (ListStateView* list : listsOf(*shown)) {
+            if (list->state() == ListStateView::State::Loaded && list->shownPage() == list->rowsPage())
+                withRows << list;
+        }
+        f.failReads(true);
+        subject.refresh(*shown);
+        QTRY_VERIFY2_WITH_TIMEOUT(!readsRunning(*shown) && anyListIn(*shown, ListStateView::State::Failed),
+                                  what().constData(), 5000);
+        for (const FigureCard* card : shown->findChildren<FigureCard*>())
+            QVERIFY2(!card->isKnown(), qPrintable(card->title()));
+        for (const ListStateView* list : std::as_const(withRows)) {
+            if (list->state() != ListStateView::State::Failed)
+                continue; // a list the reload did not read again
+            QCOMPARE(list->knownCount(), std::nullopt);
+            if (subject.refreshReadsTheSame) {
+                QCOMPARE(list->shownPage(), list->rowsPage());
+                QVERIFY(list->staleNotice()->isVisibleTo(list));
+            } else {
+                QVERIFY(list->shownPage() != list->rowsPage());
+            }
+        }
+        if (subject.refreshReadsTheSame && subject.keepsRowsAfterFailedReload)
+            QVERIFY2(shows(subject, *shown, subject.markerA), what().constData());
         delete shown;
     }
 

@@ -2,7 +2,6 @@
 
 #include "core/network/ReadState.h"
 #include "core/network/WriteInFlight.h"
-#include "core/utils/RequestSequenceTracker.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QEvent>
@@ -12,10 +11,6 @@ SchoolScope::SchoolScope(QWidget* page)
     , m_page(page) {
     setObjectName(QStringLiteral("schoolScope"));
     connect(&WriteInFlight::notifier(), &WriteEndNotifier::ended, this, &SchoolScope::closeOnceIdle);
-}
-
-void SchoolScope::track(RequestSequenceTracker& requests) {
-    m_trackers.append(&requests);
 }
 
 void SchoolScope::track(ReadStatus* read) {
@@ -39,8 +34,6 @@ void SchoolScope::switchSchool() {
         if (read)
             read->forget();
     }
-    for (RequestSequenceTracker* requests : std::as_const(m_trackers))
-        requests->next();
     closeDialogs();
     if (!m_switching) {
         m_switching = true;

@@ -8,17 +8,16 @@
 
 class OverlayDialog;
 class ReadStatus;
-class RequestSequenceTracker;
 
 // Keeps a page's school data to the active school. On a switch, in this order: every tracked
-// read is forgotten and every tracked request sequence moves on, so an answer asked for under the old school
-// is dropped when it lands; the dialogs opened from the page close (dismissed, as Escape would), except one
-// whose write is still out: it stays to show that write's outcome, and closes once the write has ended; the
-// write controls are held disabled; `cleared` lets the page empty its rows and selections and work out again
-// what the user's role allows; `reloadRequested` starts the new school's reads. The page calls settle() once
-// the new school's first read has answered (rows or an error), before it shows that answer: each held control
-// gets back its state from before the switch (or enabled, if the page enabled it meanwhile), and the page's
-// own rendering of the answer then sets what it manages.
+// read is forgotten, so an answer asked for under the old school is dropped when it lands; the dialogs opened
+// from the page close (dismissed, as Escape would), except one whose write is still out: it stays to show
+// that write's outcome, and closes once the write has ended; the write controls are held disabled; `cleared`
+// lets the page empty its rows and selections and work out again what the user's role allows;
+// `reloadRequested` starts the new school's reads. The page calls settle() once the new school's first read
+// has answered (rows or an error), before it shows that answer: each held control gets back its state from
+// before the switch (or enabled, if the page enabled it meanwhile), and the page's own rendering of the
+// answer then sets what it manages.
 class SchoolScope final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchoolScope)
@@ -26,8 +25,6 @@ class SchoolScope final : public QObject {
 public:
     explicit SchoolScope(QWidget* page);
 
-    // A list's request numbers, kept by the page; each switch moves them on.
-    void track(RequestSequenceTracker& requests);
     // A read of the page's school data: each switch forgets it (its value goes and an answer on its
     // way is dropped). The scope does not keep a read that is deleted before it.
     void track(ReadStatus* read);
@@ -35,8 +32,8 @@ public:
     // sets.
     void holdWrites(const QList<QWidget*>& controls);
 
-    // The school generation: read it before an await and check it after, for reads that no
-    // tracker numbers (a list of choices, a lookup).
+    // The school generation: read it before an await and check it after, for work that no read
+    // state holds (a lookup, a write's follow-up).
     qint64 generation() const { return m_generation; }
     bool isCurrent(qint64 generation) const { return generation == m_generation; }
 
@@ -61,7 +58,6 @@ private:
 
     QWidget* m_page;
 
-    QList<RequestSequenceTracker*> m_trackers;
     QList<QPointer<ReadStatus>> m_reads;
     QList<QPointer<QWidget>> m_controls;
     QList<QPointer<OverlayDialog>> m_closeOnceIdle; // kept open by a write of the old school

@@ -93,37 +93,6 @@ void ListStateView::setIdlePage(QWidget* idle) {
         showPage(m_idle);
 }
 
-ReadState<int>* ListStateView::ownRead() {
-    if (!m_ownRead) {
-        m_ownRead = new ReadState<int>(this);
-        const auto rows = [read = m_ownRead] { return read->value() ? *read->value() : 0; };
-        follow(m_ownRead, rows, rows);
-    }
-    return m_ownRead;
-}
-
-void ListStateView::beginRead() {
-    m_ownTicket = ownRead()->begin();
-}
-
-void ListStateView::showRows(int rowCount) {
-    ReadState<int>* read = ownRead();
-    if (!read->isReading())
-        m_ownTicket = read->begin();
-    read->succeed(m_ownTicket, rowCount);
-}
-
-void ListStateView::showFailure(const QString& reason) {
-    ReadState<int>* read = ownRead();
-    if (!read->isReading())
-        m_ownTicket = read->begin();
-    read->fail(m_ownTicket, ReadFailure{ReadFailureKind::Local, reason});
-}
-
-void ListStateView::clear() {
-    ownRead()->forget();
-}
-
 ListStateView::State ListStateView::state() const {
     if (!m_read)
         return State::Idle;

@@ -59,13 +59,6 @@ public:
     // child; without one an idle list is blank.
     void setIdlePage(QWidget* idle);
 
-    // For a list whose page keeps no read state of its own: the view keeps one, driven by these
-    // calls as each read starts and ends. clear() forgets the rows (a school switch, a sign-out).
-    void beginRead();
-    void showRows(int rowCount);
-    void showFailure(const QString& reason);
-    void clear();
-
     State state() const;
     // The rows shown are the answer of the last read and it succeeded.
     bool isCurrent() const;
@@ -99,11 +92,7 @@ private:
     int rowsShown() const;
     void showPage(QWidget* page);
 
-    ReadState<int>* ownRead();
-
     QPointer<const ReadStatus> m_read;
-    ReadState<int>* m_ownRead = nullptr;
-    qint64 m_ownTicket = 0;
     std::function<int()> m_readRows;
     std::function<int()> m_shownRows;
     QStackedWidget* m_stack = nullptr;

@@ -66,7 +66,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("staff");
         QTest::addColumn<QByteArray>("invoices");
         QTest::addColumn<int>("localStudents");
-        QTest::addColumn<QStringList>("expected"); // a leading "count:N" compares only the number of hits
+        // A leading "count:N" compares only the number of hits; "fails": the search fails.
+        QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QStringList>("requests"); // paths asked, in order
 
         const std::optional<SearchCategory> all;
@@ -142,6 +143,13 @@ private Q_SLOTS:
                    R"({"results":[{"invoice_number":"INV-5","student":"s","balance":"3.00","status":"DUE"}]})")
             << 0 << QStringList{"#INV-5 | Student: s · Bal: PKR 3.00 [Due] | /fees"}
             << QStringList{kStudents, kStaff, kInvoices};
+        // A failed read that leaves nothing found is no "no match".
+        QTest::newRow("every read failed, nothing stored: the search fails")
+            << all << "zz" << QByteArray() << QByteArray() << QByteArray() << 0 << QStringList{"fails"}
+            << QStringList{kStudents, kStaff, kInvoices};
+        QTest::newRow("an unreadable staff answer and no other hit: the search fails")
+            << std::optional(SearchCategory::staff) << "x" << none << QByteArray("[1]") << none << 0
+            << QStringList{"fails"} << QStringList{kStaff};
         QTest::newRow("invoices alone")
             << std::optional(SearchCategory::invoice) << "inv" << none << none
             << QByteArray(
@@ -181,12 +189,21 @@ private Q_SLOTS:
         f.backend.on("GET", kInvoices, answerOf(invoices));
         GlobalSearchCoordinator coordinator(f.database, f.client, kReadTimeout);
 
-        const QList<GlobalSearchResult> hits = awaitTask(coordinator.search(category, text));
-
-        if (!expected.isEmpty() && expected.first().startsWith("count:"))
-            QCOMPARE(hits.size(), expected.first().mid(6).toInt());
-        else
-            QCOMPARE(lines(hits), expected);
+        if (expected == QStringList{QStringLiteral("fails")}) {
+            bool failed = false;
+            try {
+                awaitTask(coordinator.search(category, text));
+            } catch (const std::exception&) {
+                failed = true;
+            }
+            QVERIFY(failed);
+        } else {
+            const QList<GlobalSearchResult> hits = awaitTask(coordinator.search(category, text));
+            if (!expected.isEmpty() && expected.first().startsWith("count:"))
+                QCOMPARE(hits.size(), expected.first().mid(6).toInt());
+            else
+                QCOMPARE(lines(hits), expected);
+        }
         QStringList asked;
         for (const RecordedRequest& request : f.backend.requests()) {
             asked << request.path;
@@ -204,7 +221,13 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         GlobalSearchCoordinator coordinator(f.database, f.client, kReadTimeout);
-        QVERIFY(awaitTask(coordinator.search(SearchCategory::student, QStringLiteral("slow"))).isEmpty());
+        bool failed = false; // a read that timed out and found nothing fails the search
+        try {
+            awaitTask(coordinator.search(SearchCategory::student, QStringLiteral("slow")));
+        } catch (const DioException&) {
+            failed = true;
+        }
+        QVERIFY(failed);
         QVERIFY(clock.elapsed() < 600);
         QCOMPARE(f.client.timeouts().receive.count(), HttpTimeouts::standard.count());
         QCOMPARE(awaitTask(f.client.get(QStringLiteral("/students/"))).statusCode, 200);

@@ -9,17 +9,32 @@
 
 namespace {
 
-// A list page's view: the rows, and the empty text a good read with no rows shows.
+// A list page's view following its read: the rows, and the empty text a good read with no rows shows.
 struct Fixture {
     QWidget window;
     QListView* rows = new QListView;
     QLabel* empty = new QLabel(QStringLiteral("No fee invoices match the active filters."));
     ListStateView* view =
         new ListStateView(rows, empty, {QStringLiteral("Could not load the invoices")}, &window);
+    ReadState<QList<int>> read;
+    qint64 ticket = 0;
 
     Fixture() {
+        view->follow(&read);
         view->resize(1024, 680);
         window.show();
+    }
+
+    void begin() { ticket = read.begin(); }
+    void showRows(int count) {
+        if (!read.isReading())
+            begin();
+        read.succeed(ticket, QList<int>(count, 1));
+    }
+    void fail(const QString& reason) {
+        if (!read.isReading())
+            begin();
+        read.fail(ticket, ReadFailure{ReadFailureKind::ErrorAnswer, reason});
     }
 };
 
@@ -65,19 +80,19 @@ private Q_SLOTS:
         for (const int step : steps) {
             switch (step) {
             case Begin:
-                f.view->beginRead();
+                f.begin();
                 break;
             case Rows3:
-                f.view->showRows(3);
+                f.showRows(3);
                 break;
             case Rows0:
-                f.view->showRows(0);
+                f.showRows(0);
                 break;
             case Fail:
-                f.view->showFailure(reason);
+                f.fail(reason);
                 break;
             case Clear:
-                f.view->clear();
+                f.read.forget();
                 break;
             }
         }
@@ -140,12 +155,12 @@ private Q_SLOTS:
     void retryAsksForAnotherRead() {
         Fixture f;
         QSignalSpy retries(f.view, &ListStateView::retryRequested);
-        f.view->showFailure(QStringLiteral("Server error (500)."));
+        f.fail(QStringLiteral("Server error (500)."));
         QTest::mouseClick(f.view->failedPage()->retryButton(), Qt::LeftButton);
         QCOMPARE(retries.count(), 1);
 
-        f.view->showRows(2);
-        f.view->showFailure(QStringLiteral("Server error (500)."));
+        f.showRows(2);
+        f.fail(QStringLiteral("Server error (500)."));
         QPushButton* noticeRetry = f.view->staleNotice()->findChild<QPushButton*>();
         QVERIFY(noticeRetry && noticeRetry->isVisible());
         QTest::mouseClick(noticeRetry, Qt::LeftButton);

@@ -404,7 +404,11 @@ QCoro::Task<> AttendancePage::retry() {
         co_return;
     // The same register read again would keep marks keyed on lines it leaves as they were.
     m_model->discardChanges();
-    co_await reload();
+    // Classes that could not be read are read again first: the pickers then offer the school's own.
+    if (m_reads->classes()->phase() == ReadStatus::Phase::Failed)
+        co_await start();
+    else
+        co_await reload();
 }
 
 void AttendancePage::showLines() {

@@ -232,9 +232,18 @@ QCoro::Task<> GlobalSearchDialog::searchNow() {
     if (text.trimmed().isEmpty()) {
         m_search->forget();
         m_hits->setHits({});
+        m_lastAsked = {};
         render();
         emit searchFinished();
         co_return;
+    }
+    // Hits of another text or filter are no answer to this one: only the same search keeps its hits
+    // while it runs again, and under "Not current" if that fails.
+    const std::pair<QString, std::optional<SearchCategory>> asked{text.trimmed(), m_filter};
+    if (asked != m_lastAsked) {
+        m_search->forget();
+        m_hits->setHits({});
+        m_lastAsked = asked;
     }
     render();
     QCoro::Task<bool> searching = m_search->read([coordinator = m_coordinator, category = m_filter, text] {
@@ -243,7 +252,7 @@ QCoro::Task<> GlobalSearchDialog::searchNow() {
     const bool landed = co_await std::move(searching);
     if (!self || isFinished() || !landed)
         co_return;
-    m_hits->setHits(m_search->isCurrent() ? *m_search->value() : QList<GlobalSearchResult>());
+    m_hits->setHits(m_search->hasValue() ? *m_search->value() : QList<GlobalSearchResult>());
     render();
     emit searchFinished();
 }

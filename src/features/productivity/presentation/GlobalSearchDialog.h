@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 class Debouncer;
 class GlobalSearchHitModel;
@@ -71,6 +72,7 @@ private:
     // The hits of the newest search; idle while the field is blank.
     ReadState<QList<GlobalSearchResult>>* m_search = nullptr;
     std::optional<SearchCategory> m_filter;
+    std::pair<QString, std::optional<SearchCategory>> m_lastAsked; // the search the hits answer
 
     QLineEdit* m_field = nullptr;
     QToolButton* m_clear = nullptr;

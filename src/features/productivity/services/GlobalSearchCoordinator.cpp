@@ -3,13 +3,14 @@
 #include "core/network/DioClient.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/utils/DisplayText.h"
+#include "core/utils/JsonReader.h"
 #include "core/utils/JsonText.h"
 #include "core/utils/Money.h"
 #include "features/productivity/services/CaseInsensitiveMatcher.h"
 #include "features/staff/data/models/StaffMember.h"
 
 #include <QLoggingCategory>
-#include <stdexcept>
+#include <exception>
 
 namespace {
 Q_LOGGING_CATEGORY(lcSearch, "app.search")
@@ -46,14 +47,14 @@ QString rosterLine(const std::optional<QString>& roll, const QString& admission,
 // The "results" of a staff or invoice answer, none without them; an answer that is no object fails.
 const Json* resultList(const Json& body) {
     if (!body.is_object())
-        throw std::runtime_error("the answer is not a JSON object");
+        throw JsonFormatError("the answer is not a JSON object");
     const auto results = body.find("results");
     return results != body.end() && results->is_array() ? &*results : nullptr;
 }
 
 void requireObject(const Json& item) {
     if (!item.is_object())
-        throw std::runtime_error("an item of the answer is not a JSON object");
+        throw JsonFormatError("an item of the answer is not a JSON object");
 }
 } // namespace
 
@@ -90,14 +91,15 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::search(std::opti
     if (query.isEmpty())
         co_return hits;
 
+    std::exception_ptr failure;
     if (matches(category, SearchCategory::student)) {
-        QList<GlobalSearchResult> students = co_await backendStudents(query);
+        QList<GlobalSearchResult> students = co_await backendStudents(query, &failure);
         if (students.isEmpty())
             students = co_await localStudents(query);
         hits.append(students);
     }
     if (matches(category, SearchCategory::staff) || matches(category, SearchCategory::invoice))
-        co_await staffAndInvoices(query, category, &hits);
+        co_await staffAndInvoices(query, category, &hits, &failure);
     if (matches(category, SearchCategory::academicClass)) {
         for (const QString& name : classNames()) {
             if (name.toLower().contains(query))
@@ -105,10 +107,14 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::search(std::opti
                                 SearchCategory::academicClass));
         }
     }
+    // Nothing found where a read failed is no "no match": the search fails with that read.
+    if (hits.isEmpty() && failure)
+        std::rethrow_exception(failure);
     co_return hits;
 }
 
-QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(QString query) {
+QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(QString query,
+                                                                                std::exception_ptr* failure) {
     QList<GlobalSearchResult> hits;
     try {
         RequestOptions request;
@@ -146,6 +152,7 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(
         }
     } catch (const std::exception& error) {
         qCInfo(lcSearch) << "Student search fell back to the local store:" << error.what();
+        *failure = std::current_exception();
     }
     co_return hits;
 }
@@ -191,7 +198,8 @@ QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString quer
 }
 
 QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::optional<SearchCategory> category,
-                                                        QList<GlobalSearchResult>* hits) {
+                                                        QList<GlobalSearchResult>* hits,
+                                                        std::exception_ptr* failure) {
     // Each read fails on its own: a staff list that could not be read still leaves the invoices.
     try {
         if (matches(category, SearchCategory::staff)) {
@@ -209,6 +217,8 @@ QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::opti
         }
     } catch (const std::exception& error) {
         qCInfo(lcSearch) << "Staff search ended early:" << error.what();
+        if (!*failure)
+            *failure = std::current_exception();
     }
     try {
         if (matches(category, SearchCategory::invoice)) {
@@ -232,5 +242,7 @@ QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::opti
         }
     } catch (const std::exception& error) {
         qCInfo(lcSearch) << "Invoice search ended early:" << error.what();
+        if (!*failure)
+            *failure = std::current_exception();
     }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -41,8 +42,9 @@ public:
     static const QStringList& classNames();
 
     // The hits for `text` (trimmed and lower-cased; blank gives none and sends nothing) in the
-    // groups of `category`, all groups when none. Backend reads run one after another and their
-    // failures only cost their hits; a failure of the local store reaches the caller.
+    // groups of `category`, all groups when none. Backend reads run one after another and a failure
+    // costs only its own hits while others are found; when nothing is found the first failure reaches
+    // the caller, as does a failure of the local store.
     QCoro::Task<QList<GlobalSearchResult>> search(std::optional<SearchCategory> category, QString text);
 
     // The local fallback alone: the first students of the active school in the local store whose name
@@ -50,11 +52,12 @@ public:
     QCoro::Task<QList<GlobalSearchResult>> localStudents(QString query);
 
 private:
-    // Hits from the backend's students; none when the read fails.
-    QCoro::Task<QList<GlobalSearchResult>> backendStudents(QString query);
-    // Staff, then invoices; a failure ends only its own read, keeping the hits made before it.
+    // Hits from the backend's students; none when the read fails, which `failure` then holds.
+    QCoro::Task<QList<GlobalSearchResult>> backendStudents(QString query, std::exception_ptr* failure);
+    // Staff, then invoices; a failure ends only its own read, keeping the hits made before it, and is
+    // kept in `failure` unless an earlier one is.
     QCoro::Task<> staffAndInvoices(QString query, std::optional<SearchCategory> category,
-                                   QList<GlobalSearchResult>* hits);
+                                   QList<GlobalSearchResult>* hits, std::exception_ptr* failure);
     // The listed items of GET `path`?search=`query`: empty unless a 200 answer lists them.
     QCoro::Task<nlohmann::ordered_json> searchList(QString path, QString query);
 
