@@ -92,6 +92,12 @@ public:
     // (`QCoro::Task<bool> reading = state->read(fetch); co_await std::move(reading);`): a callable
     // built inside the co_await expression is a temporary GCC 12 may destroy twice.
     template <typename Fetch> QCoro::Task<bool> read(Fetch fetch) {
+        return read(std::move(fetch), [](const ReadFailure& failure) { return failure.reason; });
+    }
+
+    // The same, with the failure told in the page's own words: `words` gets the failure as
+    // ReadFailure::of names it and returns the reason to show (its kind is kept).
+    template <typename Fetch, typename Words> QCoro::Task<bool> read(Fetch fetch, Words words) {
         QPointer<ReadStatus> self(this);
         const qint64 ticket = begin();
         std::optional<T> answer;
@@ -106,8 +112,10 @@ public:
         }
         if (!self)
             co_return false;
-        if (failure)
-            co_return fail(ticket, std::move(*failure));
+        if (failure) {
+            ReadFailure told{failure->kind, words(*failure)};
+            co_return fail(ticket, std::move(told));
+        }
         co_return succeed(ticket, std::move(*answer));
     }
 

@@ -1,6 +1,5 @@
 #include "features/library/presentation/IssueDeskTab.h"
 
-#include "core/network/WordedRead.h"
 #include "core/network/WriteInFlight.h"
 #include "core/utils/Clock.h"
 #include "core/utils/DisplayText.h"
@@ -158,8 +157,8 @@ QCoro::Task<> IssueDeskTab::runCopyLookup(QString text) {
     if (!library)
         co_return;
     QPointer<IssueDeskTab> self(this);
-    QCoro::Task<bool> reading = readWorded(
-        m_copyLookup, [library, text] { return library->getCopyByBarcode(text); }, libraryFailureReason);
+    QCoro::Task<bool> reading =
+        m_copyLookup->read([library, text] { return library->getCopyByBarcode(text); }, libraryFailureReason);
     if (!co_await std::move(reading) || !self)
         co_return;
     const std::optional<BookCopy> copy = selectedCopy();
@@ -180,8 +179,8 @@ QCoro::Task<> IssueDeskTab::runMemberLookup(QString text) {
     if (!library)
         co_return;
     QPointer<IssueDeskTab> self(this);
-    QCoro::Task<bool> reading = readWorded(
-        m_memberLookup, [library, text] { return library->getMemberByNumber(text); }, libraryFailureReason);
+    QCoro::Task<bool> reading = m_memberLookup->read(
+        [library, text] { return library->getMemberByNumber(text); }, libraryFailureReason);
     if (!co_await std::move(reading) || !self)
         co_return;
     const std::optional<LibraryMember> member = selectedMember();

@@ -1,6 +1,5 @@
 #include "features/library/presentation/ReturnDeskTab.h"
 
-#include "core/network/WordedRead.h"
 #include "core/network/WriteInFlight.h"
 #include "core/utils/DisplayText.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
@@ -140,8 +139,8 @@ QCoro::Task<> ReturnDeskTab::runLookup(QString text) {
     if (!library)
         co_return;
     QPointer<ReturnDeskTab> self(this);
-    QCoro::Task<bool> reading = readWorded(
-        m_loanLookup, [library, text] { return findOpenLoan(library, text); }, libraryFailureReason);
+    QCoro::Task<bool> reading =
+        m_loanLookup->read([library, text] { return findOpenLoan(library, text); }, libraryFailureReason);
     if (!co_await std::move(reading) || !self)
         co_return;
     resetEntries();

@@ -1,6 +1,5 @@
 #include "features/library/services/LibraryDeskReads.h"
 
-#include "core/network/WordedRead.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/services/LibraryReadWords.h"
 
@@ -26,8 +25,8 @@ QCoro::Task<bool> LibraryDeskReads::readMetrics() {
     LibraryRemoteRepository* library = m_repository();
     if (!library)
         co_return false;
-    QCoro::Task<bool> reading = readWorded(
-        m_metrics, [library] { return library->getDashboardMetrics(); }, libraryFailureReason);
+    QCoro::Task<bool> reading =
+        m_metrics->read([library] { return library->getDashboardMetrics(); }, libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
@@ -35,12 +34,10 @@ QCoro::Task<bool> LibraryDeskReads::readLoans() {
     LibraryRemoteRepository* library = m_repository();
     if (!library)
         co_return false;
-    QCoro::Task<bool> reading = readWorded(
-        m_loans,
-        [library, search = m_loanSearch, overdueOnly = m_showOverdueOnly] {
-            return fetchLoans(library, search, overdueOnly);
-        },
-        libraryFailureReason);
+    QCoro::Task<bool> reading =
+        m_loans->read([library, search = m_loanSearch,
+                       overdueOnly = m_showOverdueOnly] { return fetchLoans(library, search, overdueOnly); },
+                      libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
@@ -48,9 +45,8 @@ QCoro::Task<bool> LibraryDeskReads::readCatalog() {
     LibraryRemoteRepository* library = m_repository();
     if (!library)
         co_return false;
-    QCoro::Task<bool> reading = readWorded(
-        m_copies, [library, search = m_catalogSearch] { return library->searchCopies(search); },
-        libraryFailureReason);
+    QCoro::Task<bool> reading = m_copies->read(
+        [library, search = m_catalogSearch] { return library->searchCopies(search); }, libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
@@ -58,8 +54,8 @@ QCoro::Task<bool> LibraryDeskReads::readFines() {
     LibraryRemoteRepository* library = m_repository();
     if (!library)
         co_return false;
-    QCoro::Task<bool> reading = readWorded(
-        m_fines, [library] { return library->getFines(); }, libraryFailureReason);
+    QCoro::Task<bool> reading =
+        m_fines->read([library] { return library->getFines(); }, libraryFailureReason);
     co_return co_await std::move(reading);
 }
 

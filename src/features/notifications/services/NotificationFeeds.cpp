@@ -1,7 +1,6 @@
 #include "features/notifications/services/NotificationFeeds.h"
 
 #include "core/di/ServiceLocator.h"
-#include "core/network/WordedRead.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 
 namespace {
@@ -23,14 +22,12 @@ QCoro::Task<bool> NotificationFeeds::read() {
                                                     ? &locator.get<NotificationsRemoteRepository>()
                                                     : nullptr;
     // Started together, awaited together.
-    QCoro::Task<bool> announcementsRead = readWorded(
-        m_announcements,
+    QCoro::Task<bool> announcementsRead = m_announcements->read(
         [repository] {
             return repository ? repository->fetchAnnouncements() : noRows<SchoolAnnouncementModel>();
         },
         notificationsFailureReason);
-    QCoro::Task<bool> notificationsRead = readWorded(
-        m_notifications,
+    QCoro::Task<bool> notificationsRead = m_notifications->read(
         [repository] {
             return repository ? repository->fetchNotifications() : noRows<InAppNotificationModel>();
         },
