@@ -6,6 +6,7 @@
 #include "app/widgets/shell/SidebarModel.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "core/navigation/PlatformModeController.h"
+#include "core/network/ReadState.h"
 #include "core/platform/QtGlobalKeyHook.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
@@ -128,25 +129,25 @@ Json student(int i) {
 }
 
 PageCase dashboard() {
-    return {
-        [](SchoolSwitchFixture& f) {
-            f.provide<ReportsRemoteRepository>();
-            f.serve("/api/v1/reports/students/",
+    return {[](SchoolSwitchFixture& f) {
+                f.provide<ReportsRemoteRepository>();
+                f.serve(
+                    "/api/v1/reports/students/",
                     fixed({{"total_students", 10040}, {"active_students", 9876}, {"classes_count", 312}}));
-            f.serve("/api/v1/reports/attendance/",
-                    fixed({{"attendance_rate", 93.5}, {"present_count", 9388}, {"absent_count", 652}}));
-            // A report the server cannot give: its card says why, and shows no figure.
-            f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
-        },
-        [](QWidget* window) { return new DashboardPage(window); },
-        QString(),
-        [](QWidget& page) {
-            const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
-            return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading();
-        },
-        {},
-        {QStringLiteral("Fee Collection")},
-        {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
+                f.serve("/api/v1/reports/attendance/",
+                        fixed({{"attendance_rate", 93.5}, {"present_count", 9388}, {"absent_count", 652}}));
+                // A report the server cannot give: its card says why, and shows no figure.
+                f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
+            },
+            [](QWidget* window) { return new DashboardPage(window); },
+            QString(),
+            [](QWidget& page) {
+                const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
+                return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading();
+            },
+            {},
+            {QStringLiteral("Fee Collection")},
+            {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
 }
 
 // Registration applications in every status a server gives them, with long names.
@@ -670,6 +671,16 @@ bool loadingShown(const QWidget& page) {
     return false;
 }
 
+// A read of the page still on its way, shown with a ring or not (a picker's choices are read
+// before the list that shows one).
+bool readsRunning(const QWidget& page) {
+    for (const ReadStatus* read : page.findChildren<ReadStatus*>()) {
+        if (read->isReading())
+            return true;
+    }
+    return loadingShown(page);
+}
+
 // The figures and texts `page` shows that `subject` says the server did not give: any digit on a
 // card whose figures are unknown (its title excepted), and every untrue text shown in a label or a
 // list row. Records the unknown cards seen.
@@ -1032,12 +1043,13 @@ private Q_SLOTS:
         subject.serve(f);
         f.backend.answerEveryRoute(QStringLiteral("GET"),
                                    FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        AppTheme::apply(AppTheme::lightTheme()); // the rows are light ones, whatever ran before
         f.window.resize(pageArea(window));
         std::unique_ptr<QWidget> shown(subject.open(&f.window));
         shown->resize(f.window.size());
         f.window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.backend.requests().isEmpty() && !loadingShown(*shown), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.backend.requests().isEmpty() && !readsRunning(*shown), 5000);
 
         const auto check = [](QWidget& root, const QString& where) {
             const QStringList untrue = untrueAfterFailedReads(root);

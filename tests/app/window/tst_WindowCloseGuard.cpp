@@ -36,7 +36,8 @@ struct GuardedWindow {
         ConfirmationDialog* question = ConfirmationDialog::current(&window);
         QCOMPARE(question->title(), QStringLiteral("Discard unsaved changes?"));
         QCOMPARE(question->text(),
-                 QStringLiteral("Not saved yet: the marks of Grade 10 - Section A. %1 discards them.").arg(action));
+                 QStringLiteral("Not saved yet: the marks of Grade 10 - Section A. %1 discards them.")
+                     .arg(action));
         QTest::mouseClick(discard ? question->yesButton() : question->noButton(), Qt::LeftButton);
     }
 };

@@ -125,8 +125,8 @@ void ShellHeaderHost::openShortcuts() {
 }
 
 void ShellHeaderHost::openAuditStream() {
-    ShellPlatformDialogs::open(&m_shell, ShellCommand::Kind::AuditLogs, m_shell.state().knownPlatformOverview(),
-                               m_shell.state().platformTenants());
+    ShellPlatformDialogs::open(&m_shell, ShellCommand::Kind::AuditLogs,
+                               m_shell.state().knownPlatformOverview(), m_shell.state().platformTenants());
 }
 
 void ShellHeaderHost::openAbout() {

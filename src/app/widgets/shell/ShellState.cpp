@@ -62,7 +62,8 @@ QCoro::Task<int> unreadCount() {
 }
 
 QCoro::Task<QList<CampusBranchModel>> campusesOf(std::optional<QString> schoolId) {
-    co_return co_await ServiceLocator::instance().get<BranchRemoteRepository>().getBranches(std::move(schoolId));
+    co_return co_await ServiceLocator::instance().get<BranchRemoteRepository>().getBranches(
+        std::move(schoolId));
 }
 
 template <typename T> bool registered() {
@@ -150,10 +151,11 @@ QCoro::Task<bool> ShellState::loadLivePlatformOverview() {
     QCoro::Task<bool> tenants = loadPlatformTenants();
     const bool overviewLoaded = co_await std::move(overview);
     const bool tenantsLoaded = co_await std::move(tenants);
-    co_return overviewLoaded && tenantsLoaded;
+    co_return overviewLoaded&& tenantsLoaded;
 }
 
-template <typename T, typename Fetch> QCoro::Task<bool> ShellState::readLive(ReadState<T>* read, Fetch fetch) {
+template <typename T, typename Fetch>
+QCoro::Task<bool> ShellState::readLive(ReadState<T>* read, Fetch fetch) {
     QPointer<ReadStatus> guard(read);
     QCoro::Task<bool> reading = read->read(std::move(fetch));
     const bool landed = co_await std::move(reading);

@@ -11,7 +11,8 @@ namespace {
 // The platform endpoints answer a super administrator only.
 bool readsPlatform() {
     ServiceLocator& locator = ServiceLocator::instance();
-    const AuthSession* session = locator.isRegistered<AuthBloc>() ? locator.get<AuthBloc>().session() : nullptr;
+    const AuthSession* session =
+        locator.isRegistered<AuthBloc>() ? locator.get<AuthBloc>().session() : nullptr;
     return session && session->user.isSuperAdmin();
 }
 

@@ -452,8 +452,9 @@ private Q_SLOTS:
         QTest::mouseClick(signOut, Qt::LeftButton, {}, QPoint(signOut->width() / 2, signOut->height() / 2));
         QTRY_VERIFY(ConfirmationDialog::current(shell.get()));
         ConfirmationDialog* question = ConfirmationDialog::current(shell.get());
-        QCOMPARE(question->text(),
-                 QStringLiteral("Not saved yet: the marks of Grade 10 - Section A. Signing out discards them."));
+        QCOMPARE(
+            question->text(),
+            QStringLiteral("Not saved yet: the marks of Grade 10 - Section A. Signing out discards them."));
         QTest::mouseClick(discard ? question->yesButton() : question->noButton(), Qt::LeftButton);
         if (discard) {
             QTRY_COMPARE(appRouter().location().path, QStringLiteral("/auth"));

@@ -27,15 +27,19 @@ struct ReadsFixture : SessionFixture {
             ServiceLocator::instance().registerLazySingleton<ReportsRemoteRepository>(
                 [this] { return std::make_unique<ReportsRemoteRepository>(client); });
         backend.on("GET", kOverview,
-                   FakeResponse::json(200, R"({"summary":{"schools":{"total":12,"active":10}},"support_tickets":2})"));
+                   FakeResponse::json(
+                       200, R"({"summary":{"schools":{"total":12,"active":10}},"support_tickets":2})"));
         backend.on("GET", kRegistrations,
-                   FakeResponse::json(200, R"({"results":[{"id":301,"school_name":"Cedar Grammar",)"
-                                           R"("application_number":"APP-2026-100301","status":"SUBMITTED"}]})"));
+                   FakeResponse::json(200,
+                                      R"({"results":[{"id":301,"school_name":"Cedar Grammar",)"
+                                      R"("application_number":"APP-2026-100301","status":"SUBMITTED"}]})"));
         backend.on("GET", kAudit,
                    FakeResponse::json(200, R"({"results":[{"id":701,"action":"USER_LOGIN"},{"id":702}]})"));
         backend.on("GET", kStudents,
-                   FakeResponse::json(200, R"({"total_students":10040,"active_students":9876,"classes_count":312})"));
-        backend.on("GET", kAttendance, FakeResponse::json(200, R"({"attendance_rate":93.5,"present_count":9388})"));
+                   FakeResponse::json(
+                       200, R"({"total_students":10040,"active_students":9876,"classes_count":312})"));
+        backend.on("GET", kAttendance,
+                   FakeResponse::json(200, R"({"attendance_rate":93.5,"present_count":9388})"));
         backend.on("GET", kFees,
                    FakeResponse::json(200, R"({"total_collected":4500000.4,"collection_rate":71.2})"));
         reads.setClock([] { return kNineOFive; });
@@ -90,13 +94,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("kind");
-        QTest::newRow("students refused") << kStudents << 403 << QByteArray(R"({"detail":"Not for this role."})")
-                                          << int(ReadFailureKind::ErrorAnswer);
+        QTest::newRow("students refused")
+            << kStudents << 403 << QByteArray(R"({"detail":"Not for this role."})")
+            << int(ReadFailureKind::ErrorAnswer);
         QTest::newRow("attendance server error")
             << kAttendance << 500 << QByteArray("{}") << int(ReadFailureKind::ErrorAnswer);
         QTest::newRow("fees empty") << kFees << 200 << QByteArray() << int(ReadFailureKind::Unreadable);
-        QTest::newRow("students wrong type")
-            << kStudents << 200 << QByteArray(R"({"total_students":"40"})") << int(ReadFailureKind::Unreadable);
+        QTest::newRow("students wrong type") << kStudents << 200 << QByteArray(R"({"total_students":"40"})")
+                                             << int(ReadFailureKind::Unreadable);
         QTest::newRow("applications without their list")
             << kRegistrations << 200 << QByteArray(R"({"results":null})") << int(ReadFailureKind::Unreadable);
         QTest::newRow("audit refused") << kAudit << 502 << QByteArray() << int(ReadFailureKind::ErrorAnswer);
@@ -113,10 +118,12 @@ private slots:
         if (path == kOverview)
             f.backend.on("GET", kOverviewFallback, FakeResponse::json(status, body));
         f.loadOnce();
-        const QMap<QString, const ReadStatus*> reads{
-            {kOverview, &f.reads.overview()},           {kRegistrations, &f.reads.applications()},
-            {kAudit, &f.reads.auditLogs()},             {kStudents, &f.reads.studentReport()},
-            {kAttendance, &f.reads.attendanceReport()}, {kFees, &f.reads.feeReport()}};
+        const QMap<QString, const ReadStatus*> reads{{kOverview, &f.reads.overview()},
+                                                     {kRegistrations, &f.reads.applications()},
+                                                     {kAudit, &f.reads.auditLogs()},
+                                                     {kStudents, &f.reads.studentReport()},
+                                                     {kAttendance, &f.reads.attendanceReport()},
+                                                     {kFees, &f.reads.feeReport()}};
         for (auto it = reads.begin(); it != reads.end(); ++it) {
             const bool failed = it.key() == path;
             QCOMPARE(it.value()->phase(), failed ? ReadStatus::Phase::Failed : ReadStatus::Phase::Read);
