@@ -60,7 +60,7 @@ bool DashboardReads::isLoading() const {
 
 QCoro::Task<> DashboardReads::load() {
     QPointer<DashboardReads> self(this);
-    const qint64 load = ++m_loads;
+    const qint64 load = m_loads.next();
     // Named before they are awaited: all six run at once.
     QCoro::Task<bool> students = m_students->read([] { return reportreads::studentReport(); });
     QCoro::Task<bool> attendance = m_attendance->read([] { return reportreads::attendanceReport(); });
@@ -80,6 +80,6 @@ QCoro::Task<> DashboardReads::load() {
         co_await std::move(*applications);
         co_await std::move(*auditLogs);
     }
-    if (self && load == m_loads)
+    if (self && m_loads.isLatest(load))
         emit loadFinished();
 }

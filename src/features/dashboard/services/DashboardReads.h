@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ReadState.h"
+#include "core/utils/RequestSequenceTracker.h"
 #include "features/reports/data/models/AdminApplicationItem.h"
 #include "features/reports/data/models/PlatformAuditItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
@@ -79,5 +80,5 @@ private:
     ReadState<StudentReportMetricsModel>* m_students;
     ReadState<AttendanceReportMetricsModel>* m_attendance;
     ReadState<FeeReportMetricsModel>* m_fees;
-    qint64 m_loads = 0;
+    RequestSequenceTracker m_loads;
 };
