@@ -17,6 +17,7 @@
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
+#include "ui/widgets/ListStates.h"
 #include "ui/widgets/RowList.h"
 #include "ui/widgets/SnackBar.h"
 
