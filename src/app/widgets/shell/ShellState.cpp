@@ -62,8 +62,9 @@ QCoro::Task<int> unreadCount() {
 }
 
 QCoro::Task<QList<CampusBranchModel>> campusesOf(std::optional<QString> schoolId) {
-    co_return co_await ServiceLocator::instance().get<BranchRemoteRepository>().getBranches(
-        std::move(schoolId));
+    QCoro::Task<QList<CampusBranchModel>> branches =
+        ServiceLocator::instance().get<BranchRemoteRepository>().getBranches(std::move(schoolId));
+    co_return co_await std::move(branches);
 }
 
 template <typename T> bool registered() {
@@ -169,26 +170,32 @@ QCoro::Task<bool> ShellState::readLive(ReadState<T>* read, Fetch fetch) {
 QCoro::Task<bool> ShellState::loadPlatformOverview() {
     if (!registered<ReportsRemoteRepository>() || !isSuperAdmin())
         co_return true;
-    co_return co_await readLive(m_overview, [] { return reportreads::platformOverview(); });
+    auto readLiveTask = readLive(m_overview, [] { return reportreads::platformOverview(); });
+    co_return co_await std::move(readLiveTask);
 }
 
 QCoro::Task<bool> ShellState::loadPlatformTenants() {
     if (!registered<PlatformTenantRepository>() || !isSuperAdmin())
         co_return true;
-    co_return co_await readLive(m_tenants, [] { return tenantreads::platformTenants(); });
+    auto readLiveTask = readLive(m_tenants, [] { return tenantreads::platformTenants(); });
+    co_return co_await std::move(readLiveTask);
 }
 
 QCoro::Task<bool> ShellState::loadUnreadNotificationsCount() {
     if (!registered<NotificationsRemoteRepository>())
         co_return true;
-    co_return co_await readLive(m_unread, [] { return unreadCount(); });
+    auto readLiveTask = readLive(m_unread, [] { return unreadCount(); });
+    co_return co_await std::move(readLiveTask);
 }
 
 QCoro::Task<bool> ShellState::loadLiveBranches(std::optional<QString> schoolId) {
     if (!registered<BranchRemoteRepository>())
         co_return true;
     // An empty answer is this school's: it never leaves another school's campuses in place.
-    co_return co_await readLive(m_campuses, [schoolId] { return campusesOf(schoolId); });
+    // The read is named before it is awaited: GCC 12 destroys a capturing lambda built inside the
+    // co_await expression twice, and with it the school id it holds.
+    QCoro::Task<bool> reading = readLive(m_campuses, [schoolId] { return campusesOf(schoolId); });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<ShellState::RefreshOutcome> ShellState::reloadLiveData() {
