@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/AnswerText.h"
 #include "support/SessionAuthRepository.h"
 #include "support/SessionFixture.h"
 #include "support/TestStore.h"
@@ -69,7 +70,8 @@ struct SchoolSwitchFixture : SessionFixture {
     // As the application's switch does: the tenant is stored, then the session moves to it.
     void switchTo(const QString& id) {
         awaitTask(storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"), id));
-        const SwitchTenantRequested event{TenantModel(id, QStringLiteral("Second School"), id)};
+        const SwitchTenantRequested event{
+            TenantModel(answerText(id), answerText(u"Second School"), answerText(id))};
         awaitTask(bloc().handle(event));
     }
 

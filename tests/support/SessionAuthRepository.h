@@ -2,6 +2,7 @@
 
 #include "core/storage/SecureStorageService.h"
 #include "features/auth/data/repositories/AuthRepository.h"
+#include "support/AnswerText.h"
 
 #include <optional>
 
@@ -31,23 +32,26 @@ public:
     }
     // Stores the session's token and school for the client.
     QCoro::Task<> keep() {
-        if (storage && session)
-            co_await storage->saveAuthTokens(session->access, session->refresh, session->tenant.id);
+        if (!storage || !session)
+            co_return;
+        auto saveAuthTokensTask =
+            storage->saveAuthTokens(session->access, session->refresh, session->tenant.id);
+        co_await std::move(saveAuthTokensTask);
     }
     QCoro::Task<bool> hasOfflineCredentials() override { co_return false; }
     QCoro::Task<std::optional<QString>> getCachedOfflineUsername() override { co_return std::nullopt; }
 };
 
-// A signed-in session of one user at one school.
+// A signed-in session of one user at one school, its texts made at run time as a read answer's are.
 inline AuthSession sessionAt(const QString& tenantId, const QString& schoolName, const QString& role,
                              bool superuser = false) {
     AuthSession session;
-    session.user.id = QStringLiteral("u1");
-    session.user.email = QStringLiteral("amina@aspen.test");
-    session.user.firstName = QStringLiteral("Amina");
-    session.user.role = role;
+    session.user.id = answerText(u"u1");
+    session.user.email = answerText(u"amina@aspen.test");
+    session.user.firstName = answerText(u"Amina");
+    session.user.role = answerText(role);
     session.user.isSuperuser = superuser;
-    session.tenant = TenantModel(tenantId, schoolName, QStringLiteral("SCH-1"));
-    session.access = QStringLiteral("token");
+    session.tenant = TenantModel(answerText(tenantId), answerText(schoolName), answerText(u"SCH-1"));
+    session.access = answerText(u"token");
     return session;
 }

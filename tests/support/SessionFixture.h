@@ -4,6 +4,7 @@
 #include "core/di/ServiceLocator.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
+#include "support/AnswerText.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/SessionAuthRepository.h"
@@ -12,15 +13,15 @@
 
 inline AuthSession sessionFor(const QString& role, bool superuser = false) {
     AuthSession session;
-    session.user.id = QStringLiteral("u1");
-    session.user.email = QStringLiteral("amina@aspen.test");
-    session.user.firstName = QStringLiteral("Amina");
-    session.user.lastName = QStringLiteral("Raza");
-    session.user.role = role;
+    session.user.id = answerText(u"u1");
+    session.user.email = answerText(u"amina@aspen.test");
+    session.user.firstName = answerText(u"Amina");
+    session.user.lastName = answerText(u"Raza");
+    session.user.role = answerText(role);
     session.user.isSuperuser = superuser;
     session.tenant =
-        TenantModel(QStringLiteral("t-42"), QStringLiteral("Aspen School System"), QStringLiteral("SCH-1"));
-    session.access = QStringLiteral("token");
+        TenantModel(answerText(u"t-42"), answerText(u"Aspen School System"), answerText(u"SCH-1"));
+    session.access = answerText(u"token");
     return session;
 }
 

@@ -4,6 +4,7 @@
 #include "core/di/ServiceLocator.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
+#include "support/AnswerText.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/SessionAuthRepository.h"
@@ -21,12 +22,11 @@ struct SignedInFixture : BackendClient {
 
     SignedInFixture() {
         AuthSession session;
-        session.user.id = QStringLiteral("u1");
-        session.user.username = QStringLiteral("admin");
-        session.user.role = QStringLiteral("school_admin");
-        session.tenant =
-            TenantModel(QStringLiteral("s1"), QStringLiteral("North School"), QStringLiteral("NS"));
-        session.access = QStringLiteral("token");
+        session.user.id = answerText(u"u1");
+        session.user.username = answerText(u"admin");
+        session.user.role = answerText(u"school_admin");
+        session.tenant = TenantModel(answerText(u"s1"), answerText(u"North School"), answerText(u"NS"));
+        session.access = answerText(u"token");
         sessions.session = session;
         sessions.storage = &storage;
         awaitTask(sessions.keep());
@@ -55,7 +55,8 @@ struct SignedInFixture : BackendClient {
 
     // A switch to another school, as the header's school switcher posts it.
     void switchSchool(const QString& id) {
-        const SwitchTenantRequested event{TenantModel(id, QStringLiteral("School ") + id, id)};
+        const SwitchTenantRequested event{
+            TenantModel(answerText(id), answerText(QStringLiteral("School %1").arg(id)), answerText(id))};
         awaitTask(bloc().handle(event));
     }
 };
