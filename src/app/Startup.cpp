@@ -36,8 +36,10 @@ void startUpdater() {
 // The tray icon and its menu are no part of the first frame; they come once it is drawn.
 QCoro::Task<> startTray() {
     ServiceLocator& locator = ServiceLocator::instance();
-    if (locator.isRegistered<SystemTrayController>())
-        co_await locator.get<SystemTrayController>().initializeTray();
+    if (locator.isRegistered<SystemTrayController>()) {
+        auto getTask = locator.get<SystemTrayController>().initializeTray();
+        co_await std::move(getTask);
+    }
 }
 } // namespace
 
@@ -54,7 +56,8 @@ QCoro::Task<> applyStoredServerAddress(ServiceLocator& locator) {
             stored->contains(QLatin1String("127.0.0.1")) || stored->contains(QLatin1String("localhost"));
         const QString address =
             loopback ? ApiConstants::cloudApiRoot() : ApiConstants::sanitizeBaseUrl(*stored);
-        co_await storage.saveServerUrl(address);
+        auto saveServerUrlTask = storage.saveServerUrl(address);
+        co_await std::move(saveServerUrlTask);
         locator.get<DioClient>().updateBaseUrl(address);
     } catch (const KeyringUnavailableException& e) {
         // The login page says the same to the user and reads the address again at the sign-in.
@@ -85,9 +88,12 @@ QCoro::Task<> runStartSequence() {
     // Theme first, so the very first frame is drawn in the stored mode.
     AppThemeController::capturePlatformBrightness();
     co_await AppThemeController::loadSavedThemeMode();
-    if (AppThemeController::themeMode() == ThemeMode::System)
-        co_await AppThemeController::awaitDesktopColorScheme(kDesktopSchemeWait);
-    co_await applyStoredServerAddress(locator);
+    if (AppThemeController::themeMode() == ThemeMode::System) {
+        auto awaitDesktopColorSchemeTask = AppThemeController::awaitDesktopColorScheme(kDesktopSchemeWait);
+        co_await std::move(awaitDesktopColorSchemeTask);
+    }
+    auto applyStoredServerAddressTask = applyStoredServerAddress(locator);
+    co_await std::move(applyStoredServerAddressTask);
     // The session check runs beside the remaining steps; pages follow the state it ends in.
     if (locator.isRegistered<AuthBloc>())
         locator.get<AuthBloc>().add(CheckAuthStatusRequested{});

@@ -110,7 +110,8 @@ QCoro::Task<> SystemTrayController::defaultSyncNow() {
         co_return;
     }
     // The first choice creates the engine; its status reports the outcome, the tray shows nothing.
-    co_await sl<SyncEngine>().syncNow();
+    auto slTask = sl<SyncEngine>().syncNow();
+    co_await std::move(slTask);
 }
 
 QCoro::Task<> SystemTrayController::exitApplication() {
@@ -121,7 +122,8 @@ QCoro::Task<> SystemTrayController::exitApplication() {
     const auto* widgets = dynamic_cast<WidgetWindowManager*>(wm);
     if (WindowCloseGuard* guard = widgets ? WindowCloseGuard::of(widgets->window()) : nullptr) {
         QPointer<SystemTrayController> self(this);
-        const bool discard = co_await guard->mayClose(QStringLiteral("Exiting the application"));
+        auto mayCloseTask = guard->mayClose(QStringLiteral("Exiting the application"));
+        const bool discard = co_await std::move(mayCloseTask);
         if (!self || !discard)
             co_return;
     }

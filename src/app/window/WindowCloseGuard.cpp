@@ -30,7 +30,8 @@ QCoro::Task<bool> WindowCloseGuard::mayClose(QString action) {
         m_window->activateWindow();
     }
     m_asking = true;
-    const bool discard = co_await unsavedwork::mayDiscardAll(m_window, std::move(action));
+    auto mayDiscardAllTask = unsavedwork::mayDiscardAll(m_window, std::move(action));
+    const bool discard = co_await std::move(mayDiscardAllTask);
     if (!self)
         co_return discard;
     m_asking = false;
@@ -51,7 +52,8 @@ bool WindowCloseGuard::eventFilter(QObject* watched, QEvent* event) {
 
 QCoro::Task<> WindowCloseGuard::askThenClose() {
     QPointer<WindowCloseGuard> self(this);
-    const bool discard = co_await mayClose(QStringLiteral("Closing the window"));
+    auto mayCloseTask = mayClose(QStringLiteral("Closing the window"));
+    const bool discard = co_await std::move(mayCloseTask);
     if (self && discard && m_window)
         m_window->close();
 }

@@ -148,12 +148,14 @@ QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) 
 }
 
 QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<DownloadTarget> download) {
-    Prepared prepared = co_await requestStep(std::move(options));
+    auto requestStepTask = requestStep(std::move(options));
+    Prepared prepared = co_await std::move(requestStepTask);
     const DownloadTarget* target = download ? &*download : nullptr;
 
     std::optional<DioException> failure;
     try {
-        co_return co_await m_http->perform(prepared.request, target);
+        auto performTask = m_http->perform(prepared.request, target);
+        co_return co_await std::move(performTask);
     } catch (const DioException& error) {
         failure = error;
     }
@@ -196,7 +198,8 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     // The repeat bypasses the error step: its own failure is the caller's answer.
     std::optional<DioException> repeatFailure;
     try {
-        co_return co_await m_http->perform(prepared.request, target);
+        auto performTask2 = m_http->perform(prepared.request, target);
+        co_return co_await std::move(performTask2);
     } catch (const DioException& error) {
         repeatFailure = error;
     } catch (...) {
@@ -230,7 +233,8 @@ QCoro::Task<bool> DioClient::refreshToken() {
         options.method = QStringLiteral("POST");
         options.path = QStringLiteral("/auth/refresh/");
         options.body = nlohmann::ordered_json{{"refresh", refresh->toStdString()}};
-        const ApiResponse response = co_await client->send(std::move(options));
+        auto sendTask = client->send(std::move(options));
+        const ApiResponse response = co_await std::move(sendTask);
         if (response.statusCode != 200)
             co_return false;
         const nlohmann::ordered_json json = response.json();
@@ -241,7 +245,8 @@ QCoro::Task<bool> DioClient::refreshToken() {
             co_return false;
         const std::optional<QString> tenant = co_await m_storage.getTenantId();
         const QString tenantId = tenant.value_or(QString());
-        co_await m_storage.saveAuthTokens(access, *refresh, tenantId);
+        auto saveAuthTokensTask = m_storage.saveAuthTokens(access, *refresh, tenantId);
+        co_await std::move(saveAuthTokensTask);
         co_return true;
     } catch (const std::exception& error) {
         qCInfo(lcNetwork) << "Token refresh failed:" << error.what();
@@ -251,7 +256,8 @@ QCoro::Task<bool> DioClient::refreshToken() {
 
 QCoro::Task<ApiResponse> DioClient::request(RequestOptions options) {
     std::optional<DownloadTarget> noDownload;
-    co_return co_await run(std::move(options), std::move(noDownload));
+    auto runTask = run(std::move(options), std::move(noDownload));
+    co_return co_await std::move(runTask);
 }
 
 QCoro::Task<ApiResponse> DioClient::send(QString method, QString path,
@@ -264,7 +270,8 @@ QCoro::Task<ApiResponse> DioClient::send(QString method, QString path,
     options.query = std::move(query);
     options.headers = std::move(headers);
     std::optional<DownloadTarget> noDownload;
-    co_return co_await run(std::move(options), std::move(noDownload));
+    auto runTask = run(std::move(options), std::move(noDownload));
+    co_return co_await std::move(runTask);
 }
 
 QCoro::Task<ApiResponse> DioClient::get(QString path, QueryParams query, HttpHeaders headers) {
@@ -303,5 +310,6 @@ QCoro::Task<> DioClient::download(QString path, QString filePath, QueryParams qu
     options.query = std::move(query);
     options.cancelToken = std::move(cancelToken);
     std::optional<DownloadTarget> target = DownloadTarget{std::move(filePath), std::move(onProgress)};
-    co_await run(std::move(options), std::move(target));
+    auto runTask = run(std::move(options), std::move(target));
+    co_await std::move(runTask);
 }

@@ -340,7 +340,8 @@ PreparedRequest HttpClient::prepare(RequestOptions options) const {
 
 QCoro::Task<ApiResponse> HttpClient::send(RequestOptions options) {
     PreparedRequest prepared = prepare(std::move(options));
-    co_return co_await perform(std::move(prepared));
+    auto performTask = perform(std::move(prepared));
+    co_return co_await std::move(performTask);
 }
 
 QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const DownloadTarget* download) {
@@ -409,7 +410,8 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
     // What arrived last is taken in slices too, the event loop running between them; a client
     // closed meanwhile has taken the reply with it.
     while (watch->drain()) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        auto sleepForTask = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(sleepForTask);
         if (!replyAlive) {
             reply.release(); // already deleted
             throw DioException(DioExceptionType::connectionError,

@@ -90,7 +90,8 @@ QCoro::Task<std::optional<ApiResponse>> NetworkInfoImpl::probe(QString url,
     try {
         RequestOptions options;
         options.path = std::move(url);
-        co_return co_await m_probe.send(std::move(options));
+        auto sendTask = m_probe.send(std::move(options));
+        co_return co_await std::move(sendTask);
     } catch (const DioException& error) {
         *failure = error;
     } catch (const std::exception& error) {
@@ -107,7 +108,8 @@ QCoro::Task<bool> NetworkInfoImpl::checkServerReachability() {
     const QPointer<NetworkInfoImpl> self(this);
     const QString base = ApiConstants::baseUrl();
     std::optional<DioException> failure;
-    std::optional<ApiResponse> answer = co_await probe(base + QStringLiteral("/health/"), &failure);
+    auto probeTask = probe(base + QStringLiteral("/health/"), &failure);
+    std::optional<ApiResponse> answer = co_await std::move(probeTask);
     if (!self)
         co_return false;
 
@@ -118,7 +120,8 @@ QCoro::Task<bool> NetworkInfoImpl::checkServerReachability() {
             parsed
                 .adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
                 .toString();
-        answer = co_await probe(root + QStringLiteral("/health/"), &failure);
+        auto probeTask2 = probe(root + QStringLiteral("/health/"), &failure);
+        answer = co_await std::move(probeTask2);
         if (!self)
             co_return false;
     }

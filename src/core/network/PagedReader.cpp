@@ -48,7 +48,8 @@ PagedReader::PagedReader(DioClient& client, int pageSize)
     , m_pageSize(pageSize) {}
 
 QCoro::Task<std::optional<QList<Json>>> PagedReader::readAll(QString path, QueryParams query) {
-    std::optional<std::vector<WirePage>> pages = co_await readAllPages(std::move(path), std::move(query));
+    auto readAllPagesTask = readAllPages(std::move(path), std::move(query));
+    std::optional<std::vector<WirePage>> pages = co_await std::move(readAllPagesTask);
     if (!pages)
         co_return std::nullopt;
     // A directory of thousands would hold the UI thread for the whole copy.
@@ -102,7 +103,8 @@ QCoro::Task<std::optional<WirePage>> PageCursor::next() {
                              " pages");
     std::optional<ApiResponse> response;
     try {
-        response = co_await m_client.get(m_path, m_position.query);
+        auto getTask = m_client.get(m_path, m_position.query);
+        response = co_await std::move(getTask);
     } catch (const DioException& error) {
         // Numbered pages past the last one answer 404 on common servers: the list has ended.
         if (number > 1 && error.statusCode() == 404 && m_seenNext.isEmpty()) {
@@ -164,7 +166,8 @@ QCoro::Task<QList<Json>> PagedReader::readFollowingPages(QString path, QString n
             throw PagedReadError("the list did not end after " + std::to_string(maxPages) + " pages");
         seen.insert(*address);
         const QueryParams query = queryOf(QUrl(*address));
-        const ApiResponse response = co_await m_client.get(path, query);
+        auto getTask = m_client.get(path, query);
+        const ApiResponse response = co_await std::move(getTask);
         if (response.statusCode != 200 || response.body.isEmpty())
             throw PagedReadError("page " + std::to_string(page) + " of the list gave no records");
         Json body = response.json();

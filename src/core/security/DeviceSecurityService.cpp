@@ -8,9 +8,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
-
 #include <cstdlib>
-
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDeviceSecurity, "app.security.device")
@@ -40,8 +38,10 @@ QString deviceStatusName(DeviceStatus status) {
 
 DeviceSecurityService::DeviceSecurityService(DioClient& client, SecureStorageService& storage,
                                              ExitRoutine exitProcess, QString storeDirectory)
-    : m_client(client), m_storage(storage), m_exitProcess(std::move(exitProcess)),
-      m_storeDirectory(std::move(storeDirectory)) {
+    : m_client(client)
+    , m_storage(storage)
+    , m_exitProcess(std::move(exitProcess))
+    , m_storeDirectory(std::move(storeDirectory)) {
     if (!m_exitProcess) {
         // Nothing may run after a wipe: no destructors, no pending work of the event loop.
         m_exitProcess = [](int code) { std::_Exit(code); };
@@ -50,7 +50,8 @@ DeviceSecurityService::DeviceSecurityService(DioClient& client, SecureStorageSer
 
 QCoro::Task<DeviceStatus> DeviceSecurityService::checkDeviceStatus() {
     try {
-        const ApiResponse response = co_await m_client.get(QStringLiteral("/desktop/device-status/"));
+        auto getTask = m_client.get(QStringLiteral("/desktop/device-status/"));
+        const ApiResponse response = co_await std::move(getTask);
         if (response.statusCode != 200 || response.body.isEmpty())
             co_return DeviceStatus::unknown;
         if (!isRevoked(response.json()))

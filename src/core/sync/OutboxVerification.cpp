@@ -24,7 +24,8 @@ QCoro::Task<bool> sendAgain(AppDatabase& database, qint64 id) {
             std::optional<QString>(QStringLiteral("Sent again after verification, with its stored key."));
         return session.update(change, setAsideRow(id)) > 0;
     };
-    co_return co_await database.transaction(requeue);
+    auto transactionTask = database.transaction(requeue);
+    co_return co_await std::move(transactionTask);
 }
 
 QCoro::Task<bool> discard(AppDatabase& database, const OutboxTargets& targets, qint64 id) {
@@ -38,7 +39,8 @@ QCoro::Task<bool> discard(AppDatabase& database, const OutboxTargets& targets, q
         OutboxTenants::forget(session.connection(), row->idempotencyKey);
         return true;
     };
-    co_return co_await database.transaction(remove);
+    auto transactionTask = database.transaction(remove);
+    co_return co_await std::move(transactionTask);
 }
 
 QString describe(const OutboxTargets& targets, const SyncOutboxTableData& row) {

@@ -275,8 +275,10 @@ QCoro::Task<int> PullWorker::pullTable(QString path, FromServer fromServer, Sett
     const auto readProgress = [&table](DatabaseSession& session) {
         return PullProgress::read(session.connection(), table);
     };
-    const std::optional<PullProgress::Entry> progress = co_await m_database.transaction(readProgress);
-    std::optional<QDateTime> watermark = co_await m_database.getPullWatermark(table);
+    auto transactionTask = m_database.transaction(readProgress);
+    const std::optional<PullProgress::Entry> progress = co_await std::move(transactionTask);
+    auto getPullWatermarkTask = m_database.getPullWatermark(table);
+    std::optional<QDateTime> watermark = co_await std::move(getPullWatermarkTask);
     // Records of the watermark's own second (and any written a moment out of order) come again;
     // the conflict rules make a second read harmless.
     if (watermark)
@@ -356,7 +358,8 @@ QCoro::Task<int> PullWorker::pullTable(QString path, FromServer fromServer, Sett
             };
             if (!stop && (!batch.empty() || ended)) {
                 try {
-                    written += co_await m_database.transaction(writeBatch);
+                    auto transactionTask2 = m_database.transaction(writeBatch);
+                    written += co_await std::move(transactionTask2);
                 } catch (...) {
                     stop = std::current_exception();
                 }

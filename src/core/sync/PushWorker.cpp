@@ -72,15 +72,18 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             qCWarning(lcSyncPush) << "Outbox row" << row.id
                                   << "is of a target no feature registered:" << row.targetEntity
                                   << "- left queued";
-            co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, OutboxReplay::unknownTargetNote());
+            auto setStatusTask =
+                setStatus(row.id, OutboxStatus::queued, std::nullopt, OutboxReplay::unknownTargetNote());
+            co_await std::move(setStatusTask);
             ++result.held;
             continue;
         }
         // Only a row sent before may have landed already; one never attempted is what the outbox
         // holds for the network's return, and goes now with its stored key.
         if (!allowSensitiveReplay && target->sensitive && row.retryCount > 0) {
-            co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
-                               OutboxReplay::quarantineNote());
+            auto setStatusTask2 =
+                setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt, OutboxReplay::quarantineNote());
+            co_await std::move(setStatusTask2);
             ++result.setAside;
             continue;
         }
@@ -88,15 +91,18 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
         if (const std::optional<QString> note =
                 OutboxReplay::unsendableNote(row.endpoint, row.idempotencyKey, m_client.baseUrl())) {
             qCWarning(lcSyncPush) << "Outbox row" << row.id << "cannot be sent:" << *note;
-            co_await setStatus(row.id, OutboxStatus::failed, std::nullopt, *note);
+            auto setStatusTask3 = setStatus(row.id, OutboxStatus::failed, std::nullopt, *note);
+            co_await std::move(setStatusTask3);
             ++result.refused;
             continue;
         }
-        const Route route = co_await routeOf(*target, row);
+        auto routeOfTask = routeOf(*target, row);
+        const Route route = co_await std::move(routeOfTask);
         if (route.hold) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id << row.targetEntity
                                << "held back: it is not the signed-in school's";
-            co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, *route.hold);
+            auto setStatusTask4 = setStatus(row.id, OutboxStatus::queued, std::nullopt, *route.hold);
+            co_await std::move(setStatusTask4);
             ++result.held;
             continue;
         }
@@ -107,19 +113,23 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
         }
         // While the pass waited, a later save of the same entity may have retired the row, or the
         // server may have recorded one while the row could not be retired.
-        const Claim claimed = co_await claim(*target, row.id);
+        auto claimTask = claim(*target, row.id);
+        const Claim claimed = co_await std::move(claimTask);
         if (claimed == Claim::superseded) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id
                                << "is older than a save the server recorded; not sent";
-            co_await retireOlderCopies(row);
+            auto retireOlderCopiesTask = retireOlderCopies(row);
+            co_await std::move(retireOlderCopiesTask);
             continue;
         }
         if (claimed == Claim::gone) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id << "was settled while the pass ran; not sent";
             continue;
         }
-        const PushOutcome outcome = co_await replay(*target, row, route.school);
-        co_await record(row, outcome);
+        auto replayTask = replay(*target, row, route.school);
+        const PushOutcome outcome = co_await std::move(replayTask);
+        auto recordTask = record(row, outcome);
+        co_await std::move(recordTask);
         turn.release();
         switch (outcome.kind) {
         case PushOutcome::Kind::delivered:
@@ -160,21 +170,23 @@ QCoro::Task<PushWorker::Route> PushWorker::routeOf(const OutboxTarget& target,
 }
 
 QCoro::Task<int> PushWorker::recoverInterruptedRows() {
-    const QList<SyncOutboxTableData> interrupted =
-        co_await m_database.select<SyncOutboxTableData>(interruptedRows());
+    auto selectTask = m_database.select<SyncOutboxTableData>(interruptedRows());
+    const QList<SyncOutboxTableData> interrupted = co_await std::move(selectTask);
     int setAside = 0;
     for (const SyncOutboxTableData& row : interrupted) {
         const OutboxTarget* target = m_targets.find(row.targetEntity);
         if (target && target->sensitive) {
             qCWarning(lcSyncPush) << "Outbox row" << row.id
                                   << "was interrupted mid-send; set aside for verification";
-            co_await setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
-                               OutboxReplay::interruptedSensitiveNote());
+            auto setStatusTask = setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
+                                           OutboxReplay::interruptedSensitiveNote());
+            co_await std::move(setStatusTask);
             ++setAside;
         } else {
             qCInfo(lcSyncPush) << "Outbox row" << row.id << "was interrupted mid-send; queued again";
-            co_await setStatus(row.id, OutboxStatus::queued, row.retryCount + 1,
-                               OutboxReplay::interruptedNote());
+            auto setStatusTask2 =
+                setStatus(row.id, OutboxStatus::queued, row.retryCount + 1, OutboxReplay::interruptedNote());
+            co_await std::move(setStatusTask2);
         }
     }
     co_return setAside;
@@ -191,10 +203,14 @@ QCoro::Task<PushOutcome> PushWorker::replay(const OutboxTarget& target, const Sy
         setBody(request, row.payloadJson);
         request.headers = {{QByteArrayLiteral("Idempotency-Key"), row.idempotencyKey.toUtf8()}};
         request.school = school;
-        const ApiResponse response = co_await m_client.request(std::move(request));
+        auto requestTask = m_client.request(std::move(request));
+        const ApiResponse response = co_await std::move(requestTask);
         outcome = OutboxReplay::outcomeOfAnswer(response.statusCode);
-        if (outcome.kind == PushOutcome::Kind::delivered)
-            co_await completeDelivery(target, row, OutboxReplay::remoteIdFrom(answerJson(response.body)));
+        if (outcome.kind == PushOutcome::Kind::delivered) {
+            auto completeDeliveryTask =
+                completeDelivery(target, row, OutboxReplay::remoteIdFrom(answerJson(response.body)));
+            co_await std::move(completeDeliveryTask);
+        }
     } catch (const SchoolMismatch&) {
         schoolChanged = true;
     } catch (const DioException& error) {
@@ -228,7 +244,8 @@ QCoro::Task<> PushWorker::completeDelivery(const OutboxTarget& target, const Syn
         session.deleteWhere<SyncOutboxTableData>(outboxRow(row.id));
         OutboxTenants::forget(session.connection(), row.idempotencyKey);
     };
-    co_await m_database.transaction(deliver);
+    auto transactionTask = m_database.transaction(deliver);
+    co_await std::move(transactionTask);
 }
 
 QCoro::Task<> PushWorker::retireOlderCopies(const SyncOutboxTableData& row) {
@@ -243,7 +260,8 @@ QCoro::Task<> PushWorker::retireOlderCopies(const SyncOutboxTableData& row) {
             OutboxCopies::retireOlder(session, *target, current->entityLocalId);
     };
     try {
-        co_await m_database.transaction(retire);
+        auto transactionTask = m_database.transaction(retire);
+        co_await std::move(transactionTask);
     } catch (const std::exception& error) {
         qCWarning(lcSyncPush) << "Outbox row" << id
                               << "could not be retired; it is not sent:" << error.what();
@@ -255,18 +273,24 @@ QCoro::Task<> PushWorker::record(const SyncOutboxTableData& row, const PushOutco
     case PushOutcome::Kind::delivered:
         qCInfo(lcSyncPush) << "Delivered outbox row" << row.id << row.targetEntity;
         co_return;
-    case PushOutcome::Kind::refused:
+    case PushOutcome::Kind::refused: {
         qCWarning(lcSyncPush) << "Server refused outbox row" << row.id << row.targetEntity;
-        co_await setStatus(row.id, OutboxStatus::failed, row.retryCount + 1, outcome.lastError);
+        auto setStatusTask = setStatus(row.id, OutboxStatus::failed, row.retryCount + 1, outcome.lastError);
+        co_await std::move(setStatusTask);
         co_return;
-    case PushOutcome::Kind::requeued:
+    }
+    case PushOutcome::Kind::requeued: {
         qCInfo(lcSyncPush) << "Outbox row" << row.id << "stays queued:" << outcome.lastError;
-        co_await setStatus(row.id, OutboxStatus::queued, row.retryCount + 1, outcome.lastError);
+        auto setStatusTask = setStatus(row.id, OutboxStatus::queued, row.retryCount + 1, outcome.lastError);
+        co_await std::move(setStatusTask);
         co_return;
-    case PushOutcome::Kind::held:
+    }
+    case PushOutcome::Kind::held: {
         qCInfo(lcSyncPush) << "Outbox row" << row.id << "was not sent: its school is no longer signed in";
-        co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, outcome.lastError);
+        auto setStatusTask = setStatus(row.id, OutboxStatus::queued, std::nullopt, outcome.lastError);
+        co_await std::move(setStatusTask);
         co_return;
+    }
     }
 }
 
@@ -286,7 +310,8 @@ QCoro::Task<PushWorker::Claim> PushWorker::claim(const OutboxTarget& target, qin
         change.status = OutboxStatus::processing;
         return session.update(change, waiting) > 0 ? Claim::claimed : Claim::gone;
     };
-    co_return co_await m_database.transaction(markProcessing);
+    auto transactionTask = m_database.transaction(markProcessing);
+    co_return co_await std::move(transactionTask);
 }
 
 QCoro::Task<> PushWorker::setStatus(qint64 id, QString status, std::optional<qint64> retryCount,
@@ -296,5 +321,6 @@ QCoro::Task<> PushWorker::setStatus(qint64 id, QString status, std::optional<qin
     change.retryCount = retryCount;
     if (lastError)
         change.lastError = std::optional<QString>(*lastError);
-    co_await m_database.updateOutboxRow(id, change);
+    auto updateOutboxRowTask = m_database.updateOutboxRow(id, change);
+    co_await std::move(updateOutboxRowTask);
 }

@@ -62,7 +62,8 @@ private:
 QCoro::Task<SendTurns::Turn> SendTurns::take(QString reference) {
     while (m_held.contains(reference)) {
         const SuspendedTake counted(m_waiting, reference);
-        co_await qCoro(this, &SendTurns::released);
+        auto qCoroTask = qCoro(this, &SendTurns::released);
+        co_await std::move(qCoroTask);
     }
     m_held.insert(reference);
     co_return Turn(this, std::move(reference));

@@ -49,15 +49,18 @@ QCoro::Task<bool> SyncEngine::syncNow(bool isReconnectionSync) {
     if (m_isSyncing)
         co_return false;
     m_isSyncing = true;
-    const bool completed = co_await runPass(isReconnectionSync);
+    auto runPassTask = runPass(isReconnectionSync);
+    const bool completed = co_await std::move(runPassTask);
     m_isSyncing = false;
     emit passEnded();
     co_return completed;
 }
 
 QCoro::Task<bool> SyncEngine::syncAfterWrite() {
-    while (m_isSyncing)
-        co_await qCoro(this, &SyncEngine::passEnded);
+    while (m_isSyncing) {
+        auto qCoroTask = qCoro(this, &SyncEngine::passEnded);
+        co_await std::move(qCoroTask);
+    }
     co_return co_await syncNow();
 }
 
@@ -72,7 +75,8 @@ QCoro::Task<bool> SyncEngine::runPass(bool isReconnectionSync) {
         // The wipe ends the process; nothing more is published.
         if (co_await m_deviceSecurity.checkDeviceStatus() == DeviceStatus::revoked)
             co_return false;
-        m_lastPushResult = co_await m_pushWorker.processOutbox(!isReconnectionSync);
+        auto processOutboxTask = m_pushWorker.processOutbox(!isReconnectionSync);
+        m_lastPushResult = co_await std::move(processOutboxTask);
         if (m_lastPushResult.stoppedOnError) {
             qCInfo(lcSyncEngine) << "Synchronisation stopped: the push met a transient failure";
             _updateStatus(SyncStatus::error);

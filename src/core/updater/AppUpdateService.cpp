@@ -14,12 +14,14 @@ Q_LOGGING_CATEGORY(lcAppUpdate, "app.updater.check")
 namespace {
 
 AppUpdateInfo noUpdate() {
-    return AppUpdateInfo{false, AppVersion::current(), AppVersion::current(), {}, UpdateLinks::downloadsPage(), false};
+    return AppUpdateInfo{false, AppVersion::current(),        AppVersion::current(),
+                         {},    UpdateLinks::downloadsPage(), false};
 }
 
 } // namespace
 
-AppUpdateService::AppUpdateService(DioClient& client) : m_client(client) {}
+AppUpdateService::AppUpdateService(DioClient& client)
+    : m_client(client) {}
 
 QStringList AppUpdateService::fallbackReleaseNotes() {
     return {QStringLiteral("Real-time cloud database synchronization"),
@@ -33,7 +35,8 @@ QCoro::Task<AppUpdateInfo> AppUpdateService::checkForUpdate() {
     query.append({QString::fromLatin1("current_version"), AppVersion::current()});
     query.append({QString::fromLatin1("platform"), QString::fromLatin1("desktop_windows")});
     try {
-        const ApiResponse response = co_await m_client.get(QString::fromLatin1("/desktop/update-check/"), query);
+        auto getTask = m_client.get(QString::fromLatin1("/desktop/update-check/"), query);
+        const ApiResponse response = co_await std::move(getTask);
         if (!response.body.isEmpty()) {
             AppUpdateInfo info = AppUpdateInfo::fromJson(response.json());
             // The server's flag alone could offer the running release or an older one.
@@ -51,7 +54,8 @@ QCoro::Task<AppUpdateInfo> AppUpdateService::checkForUpdate() {
 
 QCoro::Task<AppUpdateInfo> AppUpdateService::checkThroughHealth() {
     try {
-        const ApiResponse response = co_await m_client.get(QStringLiteral("/health/"));
+        auto getTask = m_client.get(QStringLiteral("/health/"));
+        const ApiResponse response = co_await std::move(getTask);
         const nlohmann::ordered_json health = response.json();
         const auto* version = jsontext::find(health, "version");
         const std::optional<QString> latest =

@@ -53,7 +53,8 @@ QCoro::Task<> storeMode(QString name) {
     try {
         if (!ServiceLocator::instance().isRegistered<SecureStorageService>())
             co_return;
-        co_await sl<SecureStorageService>().saveThemeMode(name);
+        auto slTask = sl<SecureStorageService>().saveThemeMode(name);
+        co_await std::move(slTask);
     } catch (const std::exception& e) {
         qCDebug(lcTheme) << "Storing the theme mode failed:" << e.what();
     } catch (...) {
@@ -114,7 +115,8 @@ QCoro::Task<> AppThemeController::loadSavedThemeMode() {
     try {
         if (!ServiceLocator::instance().isRegistered<SecureStorageService>())
             co_return;
-        const std::optional<QString> stored = co_await sl<SecureStorageService>().getThemeMode();
+        auto slTask = sl<SecureStorageService>().getThemeMode();
+        const std::optional<QString> stored = co_await std::move(slTask);
         if (!stored || stored->isEmpty())
             co_return;
         const ThemeMode previous = g_mode;
@@ -211,7 +213,8 @@ DesktopColorScheme* AppThemeController::desktopColorScheme() {
 QCoro::Task<> AppThemeController::awaitDesktopColorScheme(std::chrono::milliseconds timeout) {
     if (!g_source || g_source->isSettled())
         co_return;
-    co_await qCoro(g_source.get(), &DesktopColorScheme::settled, timeout);
+    auto qCoroTask = qCoro(g_source.get(), &DesktopColorScheme::settled, timeout);
+    co_await std::move(qCoroTask);
 }
 
 void AppThemeController::platformBrightnessChanged() {

@@ -14,7 +14,8 @@ QCoro::Task<bool> ConfirmationDialog::ask(QWidget* anchor, Question question) {
     auto* dialog = new ConfirmationDialog(anchor, question);
     dialog->open();
     const QPointer<OverlayDialog> pending = dialog;
-    const int answer = co_await OverlayDialog::waitFor(pending);
+    auto waitForTask = OverlayDialog::waitFor(pending);
+    const int answer = co_await std::move(waitForTask);
     co_return answer == 1;
 }
 

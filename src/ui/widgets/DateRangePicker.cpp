@@ -35,7 +35,8 @@ QCoro::Task<std::optional<DateRange>> DateRangePicker::pickRange(QWidget* contex
                                                                  QDate lastDate,
                                                                  std::optional<DateRange> initial) {
     Options options{firstDate, lastDate, initial, false};
-    co_return co_await pick(context, std::move(options));
+    auto pickTask = pick(context, std::move(options));
+    co_return co_await std::move(pickTask);
 }
 
 QCoro::Task<std::optional<QDate>> DateRangePicker::pickDay(QWidget* context, QDate firstDate, QDate lastDate,
@@ -43,7 +44,8 @@ QCoro::Task<std::optional<QDate>> DateRangePicker::pickDay(QWidget* context, QDa
     Options options{firstDate, lastDate, std::nullopt, true};
     if (initial)
         options.initial = DateRange{*initial, *initial};
-    const std::optional<DateRange> answer = co_await pick(context, std::move(options));
+    auto pickTask = pick(context, std::move(options));
+    const std::optional<DateRange> answer = co_await std::move(pickTask);
     if (!answer)
         co_return std::nullopt;
     co_return answer->first;
@@ -55,7 +57,8 @@ QCoro::Task<std::optional<DateRange>> DateRangePicker::pick(QWidget* context, Op
     auto answer = std::make_shared<std::optional<DateRange>>();
     DateRangePicker* picker = create(context, options, answer);
     const auto notifier = std::make_unique<DialogClosedNotifier>(picker);
-    co_await qCoro(notifier.get(), &DialogClosedNotifier::closed);
+    auto qCoroTask = qCoro(notifier.get(), &DialogClosedNotifier::closed);
+    co_await std::move(qCoroTask);
     co_return *answer;
 }
 

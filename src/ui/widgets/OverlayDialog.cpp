@@ -112,7 +112,8 @@ QCoro::Task<int> OverlayDialog::waitFor(QPointer<OverlayDialog> dialog) {
     if (!dialog || dialog->isFinished())
         co_return 0;
     const auto relay = std::make_unique<OverlayResultRelay>(dialog.data());
-    const auto result = co_await qCoro(relay.get(), &OverlayResultRelay::resulted);
+    auto qCoroTask = qCoro(relay.get(), &OverlayResultRelay::resulted);
+    const auto result = co_await std::move(qCoroTask);
     co_return result;
 }
 

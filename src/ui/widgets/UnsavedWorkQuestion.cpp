@@ -16,13 +16,15 @@ QCoro::Task<bool> mayDiscard(QWidget* anchor, QStringList edits, QString action)
                                                 .noLabel = QStringLiteral("Keep editing"),
                                                 .yesLabel = QStringLiteral("Discard changes"),
                                                 .destructive = true};
-    const bool discard = co_await ConfirmationDialog::ask(anchor, question);
+    auto askTask = ConfirmationDialog::ask(anchor, question);
+    const bool discard = co_await std::move(askTask);
     co_return discard;
 }
 
 QCoro::Task<bool> mayDiscardAll(QWidget* anchor, QString action) {
     QStringList edits = UnsavedWork::heldUnder(anchor ? anchor->window() : nullptr);
-    const bool discard = co_await mayDiscard(anchor, std::move(edits), std::move(action));
+    auto mayDiscardTask = mayDiscard(anchor, std::move(edits), std::move(action));
+    const bool discard = co_await std::move(mayDiscardTask);
     co_return discard;
 }
 

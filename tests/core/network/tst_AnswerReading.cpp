@@ -32,7 +32,8 @@ Seen readName(simdjson::dom::element root) {
 
 // Resumes where its caller runs, as a page's load does after the read.
 QCoro::Task<QThread*> threadAfterRead(QByteArray body) {
-    co_await readAnswerOffUiThread(answer(body), readName);
+    auto readAnswerOffUiThreadTask = readAnswerOffUiThread(answer(body), readName);
+    co_await std::move(readAnswerOffUiThreadTask);
     co_return QThread::currentThread();
 }
 

@@ -11,13 +11,15 @@ namespace {
 
 // A read as the repositories make it: the answer must be JSON.
 QCoro::Task<nlohmann::ordered_json> readJson(DioClient* client, QString path) {
-    const ApiResponse response = co_await client->get(path);
+    auto getTask = client->get(path);
+    const ApiResponse response = co_await std::move(getTask);
     co_return response.json();
 }
 
 QCoro::Task<ApiResponse> saveStudent(DioClient* client) {
     const nlohmann::ordered_json body{{"first_name", "Ayesha"}, {"date_of_birth", "2031-02-30"}};
-    co_return co_await client->post(QStringLiteral("/students/"), body);
+    auto postTask = client->post(QStringLiteral("/students/"), body);
+    co_return co_await std::move(postTask);
 }
 
 std::exception_ptr failureOf(QCoro::Task<nlohmann::ordered_json> task) {

@@ -12,7 +12,8 @@ namespace {
 
 // A read of the fake backend's "/api/v1/items/" that needs an object with a "count" number.
 QCoro::Task<int> readCount(DioClient* client) {
-    const ApiResponse response = co_await client->get(QStringLiteral("/items/"));
+    auto getTask = client->get(QStringLiteral("/items/"));
+    const ApiResponse response = co_await std::move(getTask);
     const nlohmann::ordered_json json = response.json();
     if (!json.is_object() || !json.contains("count") || !json["count"].is_number_integer())
         throw JsonFormatError("the answer holds no count");

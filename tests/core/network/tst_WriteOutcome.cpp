@@ -39,8 +39,8 @@ QCoro::Task<Sent> create(DioClient* client, QString name, QString key) {
     Sent sent;
     try {
         const nlohmann::ordered_json body{{"name", name.toStdString()}};
-        const ApiResponse response =
-            co_await client->post(QStringLiteral("/things/"), body, {}, idempotencyKeyHeader(key));
+        auto postTask = client->post(QStringLiteral("/things/"), body, {}, idempotencyKeyHeader(key));
+        const ApiResponse response = co_await std::move(postTask);
         recordOfWriteAnswer(response, [](const nlohmann::ordered_json& r) { return hasText(r, "name"); });
         sent.result = WriteResult::recorded;
         sent.replayed = isReplayedAnswer(response);

@@ -30,10 +30,13 @@ QCoro::Task<ExportResult> heldTask(ExportProgressCallback onProgress, std::share
                                    TaskProbe* probe) {
     probe->onProgress = onProgress;
     probe->token = token;
-    if (probe->untilCancelled)
-        co_await qCoro(token.get(), &CancelToken::cancelled);
-    else
-        co_await qCoro(probe, &TaskProbe::released);
+    if (probe->untilCancelled) {
+        auto qCoroTask = qCoro(token.get(), &CancelToken::cancelled);
+        co_await std::move(qCoroTask);
+    } else {
+        auto qCoroTask2 = qCoro(probe, &TaskProbe::released);
+        co_await std::move(qCoroTask2);
+    }
     if (probe->fail)
         throw std::runtime_error("the report service went away");
     co_return ExportResult::failure(token->isCancelled() ? "Export operation was cancelled by user."

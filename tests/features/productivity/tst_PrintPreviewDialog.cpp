@@ -227,8 +227,9 @@ private Q_SLOTS:
     void showCompletesWhenTheDialogCloses() {
         bool finished = false;
         auto task = [](QWidget* host, bool* done) -> QCoro::Task<> {
-            co_await PrintPreviewDialog::show(host, &buildSummary, QStringLiteral("Doc"),
-                                              QStringLiteral("Title"));
+            auto showTask =
+                PrintPreviewDialog::show(host, &buildSummary, QStringLiteral("Doc"), QStringLiteral("Title"));
+            co_await std::move(showTask);
             *done = true;
         }(m_host, &finished);
         auto* dialog = m_host->findChild<PrintPreviewDialog*>();

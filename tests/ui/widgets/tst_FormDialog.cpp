@@ -22,7 +22,8 @@ namespace {
 enum Outcome { Confirmed = 1, Refused = 0, Thrown = -1 };
 
 QCoro::Task<bool> submitThrough(QPointer<Gate> gate) {
-    const int outcome = co_await qCoro(gate.data(), &Gate::answered);
+    auto qCoroTask = qCoro(gate.data(), &Gate::answered);
+    const int outcome = co_await std::move(qCoroTask);
     if (outcome == Thrown)
         throw std::runtime_error("Connection refused");
     co_return outcome == Confirmed;

@@ -601,8 +601,9 @@ QCoro::Task<> HeaderStrip::chooseSchool(QString value) {
     QPointer<HeaderStrip> self(this);
     // The campus context changes only once the session has the new school; a failed switch keeps
     // the previous school's campuses.
-    const bool switched = co_await PlatformSwitchDialogs::switchSchool(m_host.context(), school->code,
-                                                                       school->id, school->name);
+    auto switchSchoolTask =
+        PlatformSwitchDialogs::switchSchool(m_host.context(), school->code, school->id, school->name);
+    const bool switched = co_await std::move(switchSchoolTask);
     if (!self || !switched)
         co_return;
     m_host.setSelectedCampus(HeaderRules::kAllCampuses, std::nullopt);
@@ -620,8 +621,8 @@ QCoro::Task<> HeaderStrip::chooseCampus(QString value) {
     if (!campus)
         co_return;
     QPointer<HeaderStrip> self(this);
-    const bool switched =
-        co_await PlatformSwitchDialogs::switchCampus(m_host.context(), campus->id, campus->name);
+    auto switchCampusTask = PlatformSwitchDialogs::switchCampus(m_host.context(), campus->id, campus->name);
+    const bool switched = co_await std::move(switchCampusTask);
     if (!self || !switched)
         co_return;
     m_host.setSelectedCampus(campus->name, campus->id);

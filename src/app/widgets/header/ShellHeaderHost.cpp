@@ -108,8 +108,10 @@ QCoro::Task<> ShellHeaderHost::pushNotifications() {
     AppRouter& router = appRouter();
     QPointer<AppRouter> guard(&router);
     router.go(kNotifications);
-    while (guard && router.location().path == kNotifications)
-        co_await qCoro(&router, &AppRouter::navigated);
+    while (guard && router.location().path == kNotifications) {
+        auto qCoroTask = qCoro(&router, &AppRouter::navigated);
+        co_await std::move(qCoroTask);
+    }
 }
 
 void ShellHeaderHost::reloadUnreadCount() {

@@ -196,7 +196,8 @@ QCoro::Task<> AppSettingsDialog::show(QWidget* context) {
         co_return;
     QPointer<OverlayDialog> dialog = new AppSettingsDialog(context);
     dialog->open();
-    co_await OverlayDialog::waitFor(dialog);
+    auto waitForTask = OverlayDialog::waitFor(dialog);
+    co_await std::move(waitForTask);
 }
 
 QWidget* AppSettingsDialog::buildAppearancePage() {
@@ -451,7 +452,8 @@ QCoro::Task<> AppSettingsDialog::loadSavedServerUrl() {
         co_return;
     QPointer<AppSettingsDialog> self(this);
     try {
-        const std::optional<QString> stored = co_await locator.get<SecureStorageService>().getServerUrl();
+        auto getTask = locator.get<SecureStorageService>().getServerUrl();
+        const std::optional<QString> stored = co_await std::move(getTask);
         if (!self || isFinished() || !stored || stored->isEmpty())
             co_return;
         m_selectedServerUrl = *stored;
@@ -468,8 +470,10 @@ QCoro::Task<> AppSettingsDialog::applyServerUrl(QString url) {
     try {
         if (locator.isRegistered<DioClient>())
             locator.get<DioClient>().updateBaseUrl(address);
-        if (locator.isRegistered<SecureStorageService>())
-            co_await locator.get<SecureStorageService>().saveServerUrl(address);
+        if (locator.isRegistered<SecureStorageService>()) {
+            auto getTask = locator.get<SecureStorageService>().saveServerUrl(address);
+            co_await std::move(getTask);
+        }
     } catch (const std::exception& error) {
         // The shared client keeps the new address for this run; the stored one and the selection stay.
         qCWarning(lcSettings) << "Storing the server address failed:" << error.what();

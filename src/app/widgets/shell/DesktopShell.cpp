@@ -566,7 +566,8 @@ void DesktopShell::navigate(const QString& location) {
 
 QCoro::Task<> DesktopShell::signOut() {
     QPointer<DesktopShell> self(this);
-    const bool discard = co_await unsavedwork::mayDiscardAll(this, QStringLiteral("Signing out"));
+    auto mayDiscardAllTask = unsavedwork::mayDiscardAll(this, QStringLiteral("Signing out"));
+    const bool discard = co_await std::move(mayDiscardAllTask);
     if (!self || !discard)
         co_return;
     m_state.signOut();

@@ -20,6 +20,7 @@ QCoro::Task<QString> obtainStoreKey(StoreKeyAccess access, std::function<void()>
     if (beforeNewKey)
         beforeNewKey();
     QString key = generateStoreKey();
-    co_await access.write(key);
+    auto writeTask = access.write(key);
+    co_await std::move(writeTask);
     co_return key;
 }

@@ -24,11 +24,16 @@ QCoro::Task<TimetableChoices> fetchTimetableChoices(AcademicsRepository* reposit
     auto teachersRead = repository->fetchTeachersOrThrow();
     std::exception_ptr failure;
     TimetableChoices choices;
-    choices.years = co_await settleChoice(yearsRead, failure);
-    choices.terms = co_await settleChoice(termsRead, failure);
-    choices.classes = co_await settleChoice(classesRead, failure);
-    choices.periods = co_await settleChoice(periodsRead, failure);
-    choices.teachers = co_await settleChoice(teachersRead, failure);
+    auto settleChoiceTask = settleChoice(yearsRead, failure);
+    choices.years = co_await std::move(settleChoiceTask);
+    auto settleChoiceTask2 = settleChoice(termsRead, failure);
+    choices.terms = co_await std::move(settleChoiceTask2);
+    auto settleChoiceTask3 = settleChoice(classesRead, failure);
+    choices.classes = co_await std::move(settleChoiceTask3);
+    auto settleChoiceTask4 = settleChoice(periodsRead, failure);
+    choices.periods = co_await std::move(settleChoiceTask4);
+    auto settleChoiceTask5 = settleChoice(teachersRead, failure);
+    choices.teachers = co_await std::move(settleChoiceTask5);
     if (failure)
         std::rethrow_exception(failure);
     co_return choices;

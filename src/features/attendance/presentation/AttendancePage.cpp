@@ -347,13 +347,15 @@ QCoro::Task<bool> AttendancePage::mayDropMarks(QString action) {
     if (!isModified())
         co_return true;
     QStringList edits{unsavedEdits()};
-    const bool discard = co_await unsavedwork::mayDiscard(this, std::move(edits), std::move(action));
+    auto mayDiscardTask = unsavedwork::mayDiscard(this, std::move(edits), std::move(action));
+    const bool discard = co_await std::move(mayDiscardTask);
     co_return discard;
 }
 
 QCoro::Task<> AttendancePage::chooseClass() {
     QPointer<AttendancePage> self(this);
-    const bool discard = co_await mayDropMarks(QStringLiteral("Changing the class"));
+    auto mayDropMarksTask = mayDropMarks(QStringLiteral("Changing the class"));
+    const bool discard = co_await std::move(mayDropMarksTask);
     if (!self)
         co_return;
     if (!discard) {
@@ -366,7 +368,8 @@ QCoro::Task<> AttendancePage::chooseClass() {
 
 QCoro::Task<> AttendancePage::chooseSection() {
     QPointer<AttendancePage> self(this);
-    const bool discard = co_await mayDropMarks(QStringLiteral("Changing the section"));
+    auto mayDropMarksTask = mayDropMarks(QStringLiteral("Changing the section"));
+    const bool discard = co_await std::move(mayDropMarksTask);
     if (!self)
         co_return;
     if (!discard) {
@@ -399,7 +402,8 @@ QCoro::Task<> AttendancePage::reload() {
 QCoro::Task<> AttendancePage::retry() {
     QPointer<AttendancePage> self(this);
     // Marks keyed on lines kept from the last good read go when the register is read again.
-    const bool discard = co_await mayDropMarks(QStringLiteral("Reading the register again"));
+    auto mayDropMarksTask = mayDropMarks(QStringLiteral("Reading the register again"));
+    const bool discard = co_await std::move(mayDropMarksTask);
     if (!self || !discard)
         co_return;
     // The same register read again would keep marks keyed on lines it leaves as they were.
@@ -459,7 +463,8 @@ QCoro::Task<> AttendancePage::save() {
     RegisterSaveOutcome outcome = RegisterSaveOutcome::recorded;
     try {
         QueuedRegister taken = queuedRegisterOf(shown);
-        outcome = co_await saveRegister(marked, shown.date, std::move(taken));
+        auto saveRegisterTask = saveRegister(marked, shown.date, std::move(taken));
+        outcome = co_await std::move(saveRegisterTask);
     } catch (const std::exception& error) {
         failure = failureMessage(error);
     }
@@ -588,7 +593,8 @@ QCoro::Task<> AttendancePage::printRegister() {
     };
     const QString fileBaseName = printFileBaseName();
     const QString title = printTitle();
-    co_await printing::showPreview(this, std::move(builder), fileBaseName, title);
+    auto showPreviewTask = printing::showPreview(this, std::move(builder), fileBaseName, title);
+    co_await std::move(showPreviewTask);
 }
 
 QDate AttendancePage::lastPickableDay(const QDate& today) {
@@ -599,11 +605,12 @@ QCoro::Task<> AttendancePage::pickDate() {
     QPointer<AttendancePage> self(this);
     const QDate last = lastPickableDay(QDate::currentDate());
     const std::optional<QDate> initial = m_date.date();
-    const std::optional<QDate> picked =
-        co_await DateRangePicker::pickDay(this, firstPickableDate, last, initial);
+    auto pickDayTask = DateRangePicker::pickDay(this, firstPickableDate, last, initial);
+    const std::optional<QDate> picked = co_await std::move(pickDayTask);
     if (!self || !picked)
         co_return;
-    const bool discard = co_await mayDropMarks(QStringLiteral("Changing the date"));
+    auto mayDropMarksTask = mayDropMarks(QStringLiteral("Changing the date"));
+    const bool discard = co_await std::move(mayDropMarksTask);
     if (!self || !discard)
         co_return;
     m_date = QDateTime(*picked, QTime(0, 0));

@@ -88,8 +88,10 @@ QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
         rows.removeIf(
             [&selection](const StudentsTableData& row) { return row.tenantId != selection.school; });
     QList<AttendanceTableData> stored;
-    if (auto* local = slIfRegistered<AttendanceLocalRepository>())
-        stored = co_await local->getAttendanceForDate(selection.date, selection.school);
+    if (auto* local = slIfRegistered<AttendanceLocalRepository>()) {
+        auto getAttendanceForDateTask = local->getAttendanceForDate(selection.date, selection.school);
+        stored = co_await std::move(getAttendanceForDateTask);
+    }
     QList<StudentRemoteModel> students;
     students.reserve(rows.size());
     for (const StudentsTableData& row : rows)

@@ -39,8 +39,9 @@ QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QStr
     const QString payload = QString::fromStdString(
         AttendanceBulk::body(AttendanceBulk::dateKey(date), AttendanceBulk::records(rows)).dump());
     QList<AttendanceTableCompanion> stored = AttendanceBulk::offlineRows(rows, date, school);
-    co_await local->recordBulkOfflineAttendance(std::move(key), std::move(stored), payload,
-                                                std::move(options));
+    auto recordBulkOfflineAttendanceTask =
+        local->recordBulkOfflineAttendance(std::move(key), std::move(stored), payload, std::move(options));
+    co_await std::move(recordBulkOfflineAttendanceTask);
 }
 
 // After the server recorded the register, every older copy still waiting here would take the day
@@ -52,7 +53,8 @@ QCoro::Task<bool> retireOlderCopies(QList<AttendanceRowModel> rows, QDateTime da
         co_return true;
     try {
         QList<AttendanceTableCompanion> recorded = AttendanceBulk::offlineRows(rows, date, taken.school);
-        co_return co_await local->settleRecorded(std::move(taken), std::move(recorded));
+        auto settleRecordedTask = local->settleRecorded(std::move(taken), std::move(recorded));
+        co_return co_await std::move(settleRecordedTask);
     } catch (const std::exception& error) {
         qCWarning(lcAttendanceSave)
             << "Older queued copies of a saved register could not be marked or retired:" << error.what();
@@ -76,7 +78,8 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     SendTurns::Turn turn = co_await std::move(waiting);
     auto* remote = slIfRegistered<AttendanceRemoteRepository>();
     if (!remote) {
-        co_await queueRegister(std::move(rows), std::move(date), key, std::move(queued));
+        auto queueRegisterTask = queueRegister(std::move(rows), std::move(date), key, std::move(queued));
+        co_await std::move(queueRegisterTask);
         turn.release(); // the pass below sends this very copy
         if (auto* engine = slIfRegistered<SyncEngine>())
             co_await engine->syncNow();
@@ -89,15 +92,17 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
         std::optional<QString> school;
         if (!taken.school.isEmpty())
             school = taken.school;
-        const bool recorded =
-            co_await remote->markBulkAttendance(day, std::move(records), key, std::move(school));
+        auto markBulkAttendanceTask =
+            remote->markBulkAttendance(day, std::move(records), key, std::move(school));
+        const bool recorded = co_await std::move(markBulkAttendanceTask);
         if (!recorded)
             throw UnusableWriteAnswer();
     } catch (...) {
         failure = std::current_exception();
     }
     if (!failure) {
-        const bool retired = co_await retireOlderCopies(std::move(rows), std::move(date), std::move(taken));
+        auto retireOlderCopiesTask = retireOlderCopies(std::move(rows), std::move(date), std::move(taken));
+        const bool retired = co_await std::move(retireOlderCopiesTask);
         co_return retired ? RegisterSaveOutcome::recorded : RegisterSaveOutcome::recordedOlderCopiesKept;
     }
     const WriteFailure outcome = writeFailureOf(failure);
@@ -113,6 +118,7 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     queued.endpoint = AttendanceRemoteRepository::bulkPath;
     if (!unsent)
         queued.doubt = outcome.failure.message;
-    co_await queueRegister(std::move(rows), std::move(date), key, std::move(queued));
+    auto queueRegisterTask2 = queueRegister(std::move(rows), std::move(date), key, std::move(queued));
+    co_await std::move(queueRegisterTask2);
     co_return unsent ? RegisterSaveOutcome::waiting : RegisterSaveOutcome::inDoubt;
 }

@@ -63,7 +63,8 @@ QCoro::Task<ConnectionTestResult> ConnectionTest::run(QString url, std::chrono::
     request.method = QStringLiteral("GET");
     request.path = healthAddress(url);
     try {
-        const ApiResponse response = co_await client.send(request);
+        auto sendTask = client.send(request);
+        const ApiResponse response = co_await std::move(sendTask);
         const qint64 elapsed = stopwatch.elapsed();
         if (response.statusCode == 200)
             co_return ConnectionTestResult{true, QStringLiteral("Connected • Latency: %1ms").arg(elapsed)};

@@ -77,11 +77,13 @@ void AuthBloc::add(AuthEvent event) {
 QCoro::Task<> AuthBloc::handle(AuthEvent event) {
     if (std::holds_alternative<CheckAuthStatusRequested>(event))
         co_await onCheckAuthStatus();
-    else if (const auto* login = std::get_if<LoginSubmitted>(&event))
-        co_await onLogin(*login);
-    else if (const auto* switchTenant = std::get_if<SwitchTenantRequested>(&event))
-        co_await onSwitchTenant(*switchTenant);
-    else
+    else if (const auto* login = std::get_if<LoginSubmitted>(&event)) {
+        auto onLoginTask = onLogin(*login);
+        co_await std::move(onLoginTask);
+    } else if (const auto* switchTenant = std::get_if<SwitchTenantRequested>(&event)) {
+        auto onSwitchTenantTask = onSwitchTenant(*switchTenant);
+        co_await std::move(onSwitchTenantTask);
+    } else
         co_await onLogout();
 }
 
@@ -171,7 +173,8 @@ QCoro::Task<> AuthBloc::onLogin(LoginSubmitted event) {
     emitState(AuthLoading{QStringLiteral("Authenticating with server...")});
     AuthState next;
     try {
-        AuthSession session = co_await m_repository.login(event.username, event.password);
+        auto loginTask = m_repository.login(event.username, event.password);
+        AuthSession session = co_await std::move(loginTask);
         next = AuthAuthenticated{std::move(session)};
     } catch (const NetworkException& error) {
         next = AuthFailureState{error.detail(), true};
@@ -189,7 +192,8 @@ QCoro::Task<> AuthBloc::onSwitchTenant(SwitchTenantRequested event) {
     std::optional<AuthSession> switched;
     QString failure;
     try {
-        switched = co_await m_repository.switchTenant(event.tenant);
+        auto switchTenantTask = m_repository.switchTenant(event.tenant);
+        switched = co_await std::move(switchTenantTask);
     } catch (const std::exception& error) {
         failure = describe(error);
     }

@@ -61,7 +61,8 @@ QCoro::Task<> ConnectionTestRow::run(QString address, std::chrono::milliseconds 
     m_message.reset();
     m_success.reset();
     refresh();
-    const ConnectionTestResult result = co_await ConnectionTest::run(address, timeout);
+    auto runTask = ConnectionTest::run(address, timeout);
+    const ConnectionTestResult result = co_await std::move(runTask);
     if (!self)
         co_return;
     m_isTesting = false;

@@ -237,11 +237,13 @@ OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
 QCoro::Task<> LoginInfoDialogs::showTrackApplicationDialog(QWidget* anchor) {
     QPointer<OverlayDialog> dialog = createTrackApplicationDialog(anchor);
     dialog->open();
-    co_await OverlayDialog::waitFor(dialog);
+    auto waitForTask = OverlayDialog::waitFor(dialog);
+    co_await std::move(waitForTask);
 }
 
 QCoro::Task<> LoginInfoDialogs::showRegistrationInfoDialog(QWidget* anchor) {
     QPointer<OverlayDialog> dialog = createRegistrationInfoDialog(anchor);
     dialog->open();
-    co_await OverlayDialog::waitFor(dialog);
+    auto waitForTask = OverlayDialog::waitFor(dialog);
+    co_await std::move(waitForTask);
 }

@@ -475,7 +475,8 @@ QCoro::Task<> LoginPage::showServerSettingsDialog() {
                        SnackBar::Kind::Success, std::chrono::milliseconds(3000));
     });
     dialog->open();
-    co_await OverlayDialog::waitFor(QPointer<OverlayDialog>(dialog));
+    auto waitForTask = OverlayDialog::waitFor(QPointer<OverlayDialog>(dialog));
+    co_await std::move(waitForTask);
     // The dialog hands the address to the client before storing it; closed before the store ended
     // (or after it failed), it announced nothing, yet the client already uses the new address.
     if (self && ServiceLocator::instance().isRegistered<DioClient>() &&
@@ -489,7 +490,8 @@ QCoro::Task<> LoginPage::loadSavedServerUrl() {
     try {
         if (!ServiceLocator::instance().isRegistered<SecureStorageService>())
             co_return;
-        stored = co_await sl<SecureStorageService>().getServerUrl();
+        auto slTask = sl<SecureStorageService>().getServerUrl();
+        stored = co_await std::move(slTask);
     } catch (const KeyringUnavailableException& e) {
         qCWarning(lcLogin).noquote() << "The stored server address cannot be read yet:" << e.message();
         if (self) {

@@ -101,8 +101,10 @@ QCoro::Task<> ServerSettingsDialog::applyAndConnect() {
     try {
         if (locator.isRegistered<DioClient>())
             sl<DioClient>().updateBaseUrl(address);
-        if (locator.isRegistered<SecureStorageService>())
-            co_await sl<SecureStorageService>().saveServerUrl(address);
+        if (locator.isRegistered<SecureStorageService>()) {
+            auto slTask = sl<SecureStorageService>().saveServerUrl(address);
+            co_await std::move(slTask);
+        }
     } catch (const std::exception& e) {
         // The client keeps the new address for this run; the stored one stays as it was.
         qCWarning(lcServerDialog) << "Storing the server address failed:" << e.what();

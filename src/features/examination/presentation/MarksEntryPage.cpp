@@ -427,7 +427,8 @@ QCoro::Task<bool> MarksEntryPage::mayDropMarks(QString action) {
     if (!isModified())
         co_return true;
     QStringList edits{unsavedEdits()};
-    const bool discard = co_await unsavedwork::mayDiscard(this, std::move(edits), std::move(action));
+    auto mayDiscardTask = unsavedwork::mayDiscard(this, std::move(edits), std::move(action));
+    const bool discard = co_await std::move(mayDiscardTask);
     co_return discard;
 }
 
@@ -440,7 +441,8 @@ QCoro::Task<> MarksEntryPage::retry() {
         co_await readSubjects();
     } else {
         // Marks typed on lines kept from the last good read go when the sheet is read again.
-        const bool discard = co_await mayDropMarks(QStringLiteral("Reading the sheet again"));
+        auto mayDropMarksTask = mayDropMarks(QStringLiteral("Reading the sheet again"));
+        const bool discard = co_await std::move(mayDropMarksTask);
         if (self && discard)
             co_await readSheet();
     }
@@ -452,7 +454,8 @@ QCoro::Task<> MarksEntryPage::choose(QComboBox* picker) {
                            : picker == m_class   ? QStringLiteral("Changing the class")
                            : picker == m_section ? QStringLiteral("Changing the section")
                                                  : QStringLiteral("Changing the subject");
-    const bool discard = co_await mayDropMarks(action);
+    auto mayDropMarksTask = mayDropMarks(action);
+    const bool discard = co_await std::move(mayDropMarksTask);
     if (!self)
         co_return;
     if (!discard) {

@@ -46,7 +46,8 @@ QLabel* paymentFieldLabel(const QString& text, QWidget* parent) {
 }
 
 QCoro::Task<FeeInvoiceModel> fetchInvoice(FeeRemoteRepository* fees, QString id) {
-    co_return co_await fees->getInvoice(std::move(id));
+    auto getInvoiceTask = fees->getInvoice(std::move(id));
+    co_return co_await std::move(getInvoiceTask);
 }
 
 // What the form chooses when nothing was preselected: the first unpaid invoice, else the first one.
@@ -406,7 +407,8 @@ QCoro::Task<> CollectFeeDialog::submit() {
         .noLabel = QStringLiteral("Go Back"),
         .yesLabel = QStringLiteral("Yes, Record Payment"),
     };
-    const bool confirmed = co_await ConfirmationDialog::ask(this, question);
+    auto askTask = ConfirmationDialog::ask(this, question);
+    const bool confirmed = co_await std::move(askTask);
     if (!self)
         co_return;
     if (!confirmed) {

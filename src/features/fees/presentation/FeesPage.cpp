@@ -246,7 +246,8 @@ QCoro::Task<> FeesPage::voidPayment(FeePaymentModel payment, QPointer<OverlayDia
         .yesLabel = QStringLiteral("Confirm Void"),
         .destructive = true,
     };
-    const bool confirmed = co_await ConfirmationDialog::ask(this, question);
+    auto askTask = ConfirmationDialog::ask(this, question);
+    const bool confirmed = co_await std::move(askTask);
     if (!self || !confirmed)
         co_return;
     if (details)

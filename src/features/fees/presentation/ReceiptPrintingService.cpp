@@ -35,8 +35,8 @@ QCoro::Task<bool> ReceiptPrintingService::print(QWidget* anchor, Builder build, 
     QString failure;
     try {
         QByteArray document = build(values);
-        const printing::Outcome outcome =
-            co_await printing::printPdf(std::move(document), jobName, owner.data());
+        auto printPdfTask = printing::printPdf(std::move(document), jobName, owner.data());
+        const printing::Outcome outcome = co_await std::move(printPdfTask);
         if (outcome == printing::Outcome::Printed)
             co_return true;
         if (outcome == printing::Outcome::Cancelled)

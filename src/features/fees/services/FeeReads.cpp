@@ -9,11 +9,13 @@
 namespace {
 
 QCoro::Task<QList<FeeInvoiceModel>> fetchInvoices(FeeRemoteRepository* fees, QString search, QString status) {
-    co_return co_await fees->getInvoices(std::move(search), std::move(status));
+    auto getInvoicesTask = fees->getInvoices(std::move(search), std::move(status));
+    co_return co_await std::move(getInvoicesTask);
 }
 
 QCoro::Task<QList<FeePaymentModel>> fetchPayments(FeeRemoteRepository* fees, QString method, QString search) {
-    co_return co_await fees->getPayments(std::move(method), std::move(search));
+    auto getPaymentsTask = fees->getPayments(std::move(method), std::move(search));
+    co_return co_await std::move(getPaymentsTask);
 }
 
 QCoro::Task<OutstandingReceivablesModel> fetchReceivables(FeeRemoteRepository* fees) {

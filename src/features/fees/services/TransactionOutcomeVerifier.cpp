@@ -86,7 +86,8 @@ QCoro::Task<std::optional<QStringList>> TransactionOutcomeVerifier::readBaseline
     DioClient& client = m_client;
     try {
         QueryParams query = paymentsOf(invoiceId);
-        const ApiResponse response = co_await client.get(kPaymentListPath, std::move(query));
+        auto getTask = client.get(kPaymentListPath, std::move(query));
+        const ApiResponse response = co_await std::move(getTask);
         const std::optional<nlohmann::ordered_json> entries =
             paymentsOfAnswer(ApiResponse::parseWireJson(response.body));
         if (response.statusCode != 200 || !entries)
@@ -133,7 +134,8 @@ TransactionOutcomeVerifier::verify(QString invoiceId, QString referenceNumber, M
     // Built before anything is sent, so an id that is no single path segment sends nothing.
     const QString invoicePath = apiPath({QStringLiteral("fees"), QStringLiteral("invoices"), invoiceId});
     QueryParams query = paymentsOf(invoiceId);
-    const ApiResponse payments = co_await client.get(kPaymentListPath, std::move(query));
+    auto getTask = client.get(kPaymentListPath, std::move(query));
+    const ApiResponse payments = co_await std::move(getTask);
     const std::optional<nlohmann::ordered_json> entries =
         paymentsOfAnswer(ApiResponse::parseWireJson(payments.body));
     if (payments.statusCode != 200 || !entries)
@@ -166,7 +168,8 @@ TransactionOutcomeVerifier::verify(QString invoiceId, QString referenceNumber, M
     if (indistinct)
         co_return unverified(
             QStringLiteral("a payment of the same amount is on the invoice and may be an earlier one."));
-    const ApiResponse invoiceAnswer = co_await client.get(invoicePath);
+    auto getTask2 = client.get(invoicePath);
+    const ApiResponse invoiceAnswer = co_await std::move(getTask2);
     const nlohmann::ordered_json invoiceBody = ApiResponse::parseWireJson(invoiceAnswer.body);
     const std::optional<Money> balance = invoiceBody.is_object() && invoiceBody.contains("balance")
                                              ? Money::fromJson(invoiceBody["balance"])

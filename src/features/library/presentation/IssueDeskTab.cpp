@@ -229,7 +229,8 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     std::optional<BookIssue> issued;
     std::exception_ptr failure;
     try {
-        issued = co_await library->issueBook(copy.id, member.id, due, notes, key);
+        auto issueBookTask = library->issueBook(copy.id, member.id, due, notes, key);
+        issued = co_await std::move(issueBookTask);
     } catch (...) {
         failure = std::current_exception();
     }

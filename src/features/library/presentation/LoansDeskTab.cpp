@@ -138,7 +138,8 @@ QCoro::Task<> LoansDeskTab::runExport() {
     QPointer<LoansDeskTab> self(this);
     QString failure;
     try {
-        co_await activeloans::save(std::move(loans), today);
+        auto saveTask = activeloans::save(std::move(loans), today);
+        co_await std::move(saveTask);
     } catch (const std::exception& error) {
         failure = failureMessage(error);
     }

@@ -185,7 +185,8 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     QPointer<ReturnDeskTab> self(this);
     std::exception_ptr failure;
     try {
-        co_await library->returnBook(loan.id, condition, remarks, key);
+        auto returnBookTask = library->returnBook(loan.id, condition, remarks, key);
+        co_await std::move(returnBookTask);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -234,7 +235,8 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     QList<BookIssue> open;
     std::exception_ptr failure;
     try {
-        open = co_await library->getActiveIssues(code);
+        auto getActiveIssuesTask = library->getActiveIssues(code);
+        open = co_await std::move(getActiveIssuesTask);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -23,7 +23,8 @@ QCoro::Task<QFileInfo> save(QList<BookIssue> loans, QDate day) {
     const UniversalExportService exporter;
     QString text = UniversalExportService::buildCsv(csvTable(loans));
     QString name = fileName(day);
-    co_return co_await exporter.saveCsvToFile(std::move(text), std::move(name));
+    auto saveCsvToFileTask = exporter.saveCsvToFile(std::move(text), std::move(name));
+    co_return co_await std::move(saveCsvToFileTask);
 }
 
 } // namespace activeloans

@@ -7,7 +7,8 @@ namespace {
 
 QCoro::Task<LibraryDeskReads::Loans> fetchLoans(LibraryRemoteRepository* library, QString search,
                                                 bool overdueOnly) {
-    QList<BookIssue> loans = co_await library->getActiveIssues(search, overdueOnly);
+    auto getActiveIssuesTask = library->getActiveIssues(search, overdueOnly);
+    QList<BookIssue> loans = co_await std::move(getActiveIssuesTask);
     co_return LibraryDeskReads::Loans{std::move(loans), overdueOnly};
 }
 

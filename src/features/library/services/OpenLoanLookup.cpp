@@ -25,12 +25,14 @@ std::optional<BookIssue> loanOfCopy(const QList<BookIssue>& loans, const QString
 
 QCoro::Task<std::optional<BookIssue>> findOpenLoan(LibraryRemoteRepository* library, QString code) {
     const QString trimmed = code.trimmed();
-    const QList<BookIssue> loans = co_await library->getActiveIssues(trimmed);
+    auto getActiveIssuesTask = library->getActiveIssues(trimmed);
+    const QList<BookIssue> loans = co_await std::move(getActiveIssuesTask);
     if (std::optional<BookIssue> match = loanOfCode(loans, trimmed))
         co_return match;
     // A barcode is known only to the copy: resolve it there and take that copy's loan.
     if (loans.isEmpty())
         co_return std::nullopt;
-    const std::optional<BookCopy> copy = co_await library->getCopyByBarcode(trimmed);
+    auto getCopyByBarcodeTask = library->getCopyByBarcode(trimmed);
+    const std::optional<BookCopy> copy = co_await std::move(getCopyByBarcodeTask);
     co_return copy ? loanOfCopy(loans, copy->id) : std::nullopt;
 }

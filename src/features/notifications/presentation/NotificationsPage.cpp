@@ -251,7 +251,8 @@ QCoro::Task<> NotificationsPage::sendMarkAll() {
     bool confirmed = locator.isRegistered<NotificationsRemoteRepository>();
     if (confirmed) {
         try {
-            co_await locator.get<NotificationsRemoteRepository>().sendAllNotificationsRead();
+            auto getTask = locator.get<NotificationsRemoteRepository>().sendAllNotificationsRead();
+            co_await std::move(getTask);
         } catch (...) {
             confirmed = false;
         }
@@ -278,7 +279,8 @@ QCoro::Task<> NotificationsPage::showCreateAnnouncementDialog() {
     std::optional<SchoolAnnouncementModel> published;
     connect(created, &OverlayDialog::finished, this,
             [created, &published](int) { published = created->published(); });
-    const int result = co_await OverlayDialog::waitFor(dialog);
+    auto waitForTask = OverlayDialog::waitFor(dialog);
+    const int result = co_await std::move(waitForTask);
     if (!self || result != 1)
         co_return;
     // Shown at once; the read that follows brings the board as the server now lists it.

@@ -60,7 +60,8 @@ const QList<AdminApplicationItem>& ApplicationsDialog::applications() const {
 
 QCoro::Task<> ApplicationsDialog::fetchRows() {
     QPointer<ApplicationsDialog> self(this);
-    QList<AdminApplicationItem> rows = co_await reportreads::recentApplications(kFetchLimit);
+    auto recentApplicationsTask = reportreads::recentApplications(kFetchLimit);
+    QList<AdminApplicationItem> rows = co_await std::move(recentApplicationsTask);
     if (!self)
         co_return;
     m_model->setApplications(std::move(rows));

@@ -52,7 +52,8 @@ const QList<PlatformAuditItem>& AuditLogsDialog::logs() const {
 
 QCoro::Task<> AuditLogsDialog::fetchRows() {
     QPointer<AuditLogsDialog> self(this);
-    QList<PlatformAuditItem> rows = co_await reportreads::recentAuditLogs(kFetchLimit);
+    auto recentAuditLogsTask = reportreads::recentAuditLogs(kFetchLimit);
+    QList<PlatformAuditItem> rows = co_await std::move(recentAuditLogsTask);
     if (!self)
         co_return;
     m_model->setLogs(std::move(rows));

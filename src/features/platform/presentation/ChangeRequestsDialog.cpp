@@ -48,8 +48,8 @@ QCoro::Task<> ChangeRequestsDialog::fetchRows() {
     if (!locator.isRegistered<AcademicsRepository>())
         throw StateError(QStringLiteral("The academic records service is not available on this computer."));
     QPointer<ChangeRequestsDialog> self(this);
-    QList<ClassChangeRequestModel> rows =
-        co_await locator.get<AcademicsRepository>().fetchChangeRequestsOrThrow();
+    auto getTask = locator.get<AcademicsRepository>().fetchChangeRequestsOrThrow();
+    QList<ClassChangeRequestModel> rows = co_await std::move(getTask);
     if (!self)
         co_return;
     m_model->setRequests(std::move(rows));

@@ -305,7 +305,8 @@ QCoro::Task<> PlatformDialogs::run(OverlayDialog* dialog, bool closesOnOutsideCl
     dialog->setDismissOnOutsideClick(closesOnOutsideClick);
     const QPointer<OverlayDialog> open(dialog);
     dialog->open();
-    co_await OverlayDialog::waitFor(open);
+    auto waitForTask = OverlayDialog::waitFor(open);
+    co_await std::move(waitForTask);
 }
 
 QCoro::Task<> PlatformDialogs::showApplicationsDialog(QWidget* parent,

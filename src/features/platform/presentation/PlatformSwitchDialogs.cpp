@@ -68,7 +68,8 @@ QCoro::Task<SwitchOutcome> runSwitch(AuthBloc* bloc, TenantModel tenant) {
     });
     // A named event: a temporary built inside the co_await expression is not kept safely here.
     AuthEvent event = SwitchTenantRequested{tenant};
-    co_await bloc->handle(std::move(event));
+    auto handleTask = bloc->handle(std::move(event));
+    co_await std::move(handleTask);
     if (!guard) {
         outcome.failure = QStringLiteral("the session ended");
         co_return outcome;
@@ -113,8 +114,9 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString 
             outcome.failure = writesHoldingTheSchool();
             if (outcome.failure.isEmpty()) {
                 // Edits saved nowhere yet go with the old school's rows.
-                const bool discard =
-                    co_await unsavedwork::mayDiscardAll(host, QStringLiteral("Switching to ") + tenantName);
+                auto mayDiscardAllTask =
+                    unsavedwork::mayDiscardAll(host, QStringLiteral("Switching to ") + tenantName);
+                const bool discard = co_await std::move(mayDiscardAllTask);
                 if (!discard)
                     co_return false; // the user keeps editing under the school they are in
                 // A save may have been started while the question was open.
@@ -122,7 +124,8 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString 
             }
             AuthBloc* bloc = registeredBloc();
             if (outcome.failure.isEmpty() && bloc) {
-                outcome = co_await runSwitch(bloc, tenant);
+                auto runSwitchTask = runSwitch(bloc, tenant);
+                outcome = co_await std::move(runSwitchTask);
             } else {
                 outcome.switched = false;
                 if (outcome.failure.isEmpty())
@@ -166,7 +169,8 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchCampus(QWidget* context, std::opt
         if (const AuthSession* session = bloc ? bloc->session() : nullptr) {
             const Tenant& current = session->tenant;
             const TenantModel tenant(current.id, current.name, current.code, branchId, branchName);
-            outcome = co_await runSwitch(bloc, tenant);
+            auto runSwitchTask = runSwitch(bloc, tenant);
+            outcome = co_await std::move(runSwitchTask);
         }
         if (!host)
             co_return outcome.switched;
@@ -211,7 +215,8 @@ QCoro::Task<> PlatformSwitchDialogs::showCampusPickerDialog(QWidget* context) {
         auto& locator = ServiceLocator::instance();
         if (locator.isRegistered<BranchRemoteRepository>()) {
             try {
-                values.branches = co_await locator.get<BranchRemoteRepository>().getBranches(schoolId);
+                auto getTask = locator.get<BranchRemoteRepository>().getBranches(schoolId);
+                values.branches = co_await std::move(getTask);
             } catch (const std::exception& error) {
                 qCInfo(lcSwitch) << "Campuses not read for the picker:" << error.what();
                 values.branches.clear();
@@ -226,7 +231,8 @@ QCoro::Task<> PlatformSwitchDialogs::showCampusPickerDialog(QWidget* context) {
             co_return;
         QPointer<OverlayDialog> dialog = new CampusPickerDialog(caller, std::move(values));
         dialog->open();
-        co_await OverlayDialog::waitFor(dialog);
+        auto waitForTask = OverlayDialog::waitFor(dialog);
+        co_await std::move(waitForTask);
     } catch (const std::exception& error) {
         qCWarning(lcSwitch) << "Campus picker failed:" << error.what();
     }
@@ -238,5 +244,6 @@ QCoro::Task<> PlatformSwitchDialogs::showTenantsDirectoryDialog(QWidget* context
         co_return;
     QPointer<OverlayDialog> dialog = new TenantsDirectoryDialog(context, std::move(initialTenants));
     dialog->open();
-    co_await OverlayDialog::waitFor(dialog);
+    auto waitForTask = OverlayDialog::waitFor(dialog);
+    co_await std::move(waitForTask);
 }

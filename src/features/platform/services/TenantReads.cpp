@@ -10,7 +10,8 @@ QCoro::Task<QList<PlatformTenantItem>> platformTenants(QString query) {
     ServiceLocator& locator = ServiceLocator::instance();
     if (!locator.isRegistered<PlatformTenantRepository>())
         throw StateError(QStringLiteral("The school list is not available on this computer."));
-    co_return co_await locator.get<PlatformTenantRepository>().fetchPlatformTenants(std::move(query));
+    auto getTask = locator.get<PlatformTenantRepository>().fetchPlatformTenants(std::move(query));
+    co_return co_await std::move(getTask);
 }
 
 } // namespace tenantreads

@@ -65,7 +65,8 @@ ExportConfirmationDialog::show(QWidget* context, ExportCategory category, std::o
     auto answer = std::make_shared<std::optional<ExportRequest>>();
     ExportConfirmationDialog* dialog = create(context, category, std::move(query), answer);
     const auto notifier = std::make_unique<DialogClosedNotifier>(dialog);
-    co_await qCoro(notifier.get(), &DialogClosedNotifier::closed);
+    auto qCoroTask = qCoro(notifier.get(), &DialogClosedNotifier::closed);
+    co_await std::move(qCoroTask);
     co_return *answer;
 }
 

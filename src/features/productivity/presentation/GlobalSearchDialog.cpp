@@ -74,14 +74,16 @@ QCoro::Task<QList<GlobalSearchResult>> searchFor(GlobalSearchCoordinator* coordi
                                                  std::optional<SearchCategory> category, QString text) {
     if (!coordinator)
         throw StateError(QStringLiteral("the record search is not available."));
-    co_return co_await coordinator->search(category, text);
+    auto searchTask = coordinator->search(category, text);
+    co_return co_await std::move(searchTask);
 }
 
 } // namespace
 
 QCoro::Task<> GlobalSearchDialog::show(QWidget* context) {
     QPointer<OverlayDialog> dialog = open(context);
-    co_await OverlayDialog::waitFor(dialog);
+    auto waitForTask = OverlayDialog::waitFor(dialog);
+    co_await std::move(waitForTask);
 }
 
 GlobalSearchDialog* GlobalSearchDialog::open(QWidget* context, std::chrono::milliseconds pause) {

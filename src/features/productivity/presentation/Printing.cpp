@@ -59,7 +59,9 @@ QString describe(Outcome outcome) {
 
 QCoro::Task<> showPreview(QWidget* context, DocumentBuilder builder, QString fileBaseName, QString title) {
     if (const EntryPoints* library = printLibrary()) {
-        co_await library->showPreview(context, std::move(builder), std::move(fileBaseName), std::move(title));
+        auto showPreviewTask =
+            library->showPreview(context, std::move(builder), std::move(fileBaseName), std::move(title));
+        co_await std::move(showPreviewTask);
         co_return;
     }
     if (context)
@@ -69,8 +71,10 @@ QCoro::Task<> showPreview(QWidget* context, DocumentBuilder builder, QString fil
 }
 
 QCoro::Task<Outcome> printPdf(QByteArray document, QString jobName, QWidget* parent) {
-    if (const EntryPoints* library = printLibrary())
-        co_return co_await library->printPdf(std::move(document), std::move(jobName), parent);
+    if (const EntryPoints* library = printLibrary()) {
+        auto printPdfTask = library->printPdf(std::move(document), std::move(jobName), parent);
+        co_return co_await std::move(printPdfTask);
+    }
     co_return Outcome::Unavailable;
 }
 

@@ -93,13 +93,18 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::search(std::opti
 
     std::exception_ptr failure;
     if (matches(category, SearchCategory::student)) {
-        QList<GlobalSearchResult> students = co_await backendStudents(query, &failure);
-        if (students.isEmpty())
-            students = co_await localStudents(query);
+        auto backendStudentsTask = backendStudents(query, &failure);
+        QList<GlobalSearchResult> students = co_await std::move(backendStudentsTask);
+        if (students.isEmpty()) {
+            auto localStudentsTask = localStudents(query);
+            students = co_await std::move(localStudentsTask);
+        }
         hits.append(students);
     }
-    if (matches(category, SearchCategory::staff) || matches(category, SearchCategory::invoice))
-        co_await staffAndInvoices(query, category, &hits, &failure);
+    if (matches(category, SearchCategory::staff) || matches(category, SearchCategory::invoice)) {
+        auto staffAndInvoicesTask = staffAndInvoices(query, category, &hits, &failure);
+        co_await std::move(staffAndInvoicesTask);
+    }
     if (matches(category, SearchCategory::academicClass)) {
         for (const QString& name : classNames()) {
             if (name.toLower().contains(query))
@@ -121,7 +126,8 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(
         request.path = QStringLiteral("/students/");
         request.query = {{QStringLiteral("search"), query}};
         request.receiveTimeout = m_readTimeout;
-        const ApiResponse response = co_await m_client.request(std::move(request));
+        auto requestTask = m_client.request(std::move(request));
+        const ApiResponse response = co_await std::move(requestTask);
         const Json body = response.json();
         const Json* list = nullptr;
         if (body.is_array())
@@ -188,7 +194,8 @@ QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString quer
     request.path = std::move(path);
     request.query = {{QStringLiteral("search"), query}};
     request.receiveTimeout = m_readTimeout;
-    const ApiResponse response = co_await m_client.request(std::move(request));
+    auto requestTask = m_client.request(std::move(request));
+    const ApiResponse response = co_await std::move(requestTask);
     // Another success status lists nothing, whatever its body holds.
     if (response.statusCode != 200 || response.body.isEmpty())
         co_return Json::array();

@@ -58,7 +58,8 @@ QCoro::Task<Rows> readFrom(StudentRemoteRepository* repository,
                            std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> fetch) {
     if (!repository)
         throw StateError(QStringLiteral("the student directory is not available"));
-    co_return co_await fetch(*repository);
+    auto fetchTask = fetch(*repository);
+    co_return co_await std::move(fetchTask);
 }
 
 QCoro::Task<QList<StudentClassChoice>> readClasses(StudentClassSource* source) {

@@ -145,7 +145,8 @@ QCoro::Task<> StudentsPage::downloadRoster() {
         if (csv.isEmpty())
             throw StateError(QStringLiteral("the server sent an empty roster"));
         const QString fileName = rosterFileName(QDate::currentDate());
-        const QString written = co_await saveRosterFile(csv, fileName);
+        auto saveRosterFileTask = saveRosterFile(csv, fileName);
+        const QString written = co_await std::move(saveRosterFileTask);
         message = QStringLiteral("Downloaded ") + QString::number(csv.size()) +
                   QStringLiteral(" bytes class roster successfully. Saved to ") + written;
         saved = true;
@@ -179,10 +180,13 @@ QCoro::Task<> StudentsPage::runWrite(QPointer<StudentFormDialog> dialog, std::op
     try {
         if (!m_studentRepo)
             throw StateError(QStringLiteral("The student directory is not available."));
-        if (studentId)
-            co_await m_studentRepo->updateStudent(*studentId, std::move(body), key);
-        else
-            co_await m_studentRepo->createStudent(std::move(body), key);
+        if (studentId) {
+            auto updateStudentTask = m_studentRepo->updateStudent(*studentId, std::move(body), key);
+            co_await std::move(updateStudentTask);
+        } else {
+            auto createStudentTask = m_studentRepo->createStudent(std::move(body), key);
+            co_await std::move(createStudentTask);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -268,7 +272,8 @@ QCoro::Task<> StudentsPage::confirmDeleteStudent(int row) {
     connect(remove, &QPushButton::clicked, confirm, &OverlayDialog::accept);
     confirm->open();
     const QPointer<OverlayDialog> pending = confirm;
-    const int answer = co_await OverlayDialog::waitFor(pending);
+    auto waitForTask = OverlayDialog::waitFor(pending);
+    const int answer = co_await std::move(waitForTask);
     if (!self || answer != 1)
         co_return;
     m_deleting.insert(student.id);
@@ -277,7 +282,8 @@ QCoro::Task<> StudentsPage::confirmDeleteStudent(int row) {
     try {
         if (!m_studentRepo)
             throw StateError(QStringLiteral("the student directory is not available"));
-        deleted = co_await m_studentRepo->deleteStudent(student.id);
+        auto deleteStudentTask = m_studentRepo->deleteStudent(student.id);
+        deleted = co_await std::move(deleteStudentTask);
     } catch (const std::exception& error) {
         failure = failureMessage(error);
     }
@@ -299,13 +305,17 @@ QCoro::Task<> StudentsPage::confirmDeleteStudent(int row) {
 }
 
 QCoro::Task<> StudentsPage::sendStudentCredentials(int row) {
-    if (row >= 0 && row < m_studentModel->rowCount())
-        co_await dispatchCredentials(false, m_studentModel->students().at(row).id);
+    if (row >= 0 && row < m_studentModel->rowCount()) {
+        auto dispatchCredentialsTask = dispatchCredentials(false, m_studentModel->students().at(row).id);
+        co_await std::move(dispatchCredentialsTask);
+    }
 }
 
 QCoro::Task<> StudentsPage::sendParentCredentials(int row) {
-    if (row >= 0 && row < m_parentModel->rowCount())
-        co_await dispatchCredentials(true, m_parentModel->parents().at(row).id);
+    if (row >= 0 && row < m_parentModel->rowCount()) {
+        auto dispatchCredentialsTask = dispatchCredentials(true, m_parentModel->parents().at(row).id);
+        co_await std::move(dispatchCredentialsTask);
+    }
 }
 
 QCoro::Task<> StudentsPage::dispatchCredentials(bool toParent, QString id) {

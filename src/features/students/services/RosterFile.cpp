@@ -12,6 +12,7 @@ QString rosterFileName(const QDate& day) {
 
 QCoro::Task<QString> saveRosterFile(QByteArray csv, QString fileName) {
     const UniversalExportService exporter;
-    const QFileInfo saved = co_await exporter.saveCsvBytesToFile(std::move(csv), std::move(fileName));
+    auto saveCsvBytesToFileTask = exporter.saveCsvBytesToFile(std::move(csv), std::move(fileName));
+    const QFileInfo saved = co_await std::move(saveCsvBytesToFileTask);
     co_return QDir::toNativeSeparators(saved.absoluteFilePath());
 }

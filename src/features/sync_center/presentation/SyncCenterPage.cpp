@@ -246,7 +246,8 @@ QCoro::Task<> SyncCenterPage::sendAgain() {
     QPointer<SyncCenterPage> self(this);
     bool requeued = false;
     try {
-        requeued = co_await OutboxVerification::sendAgain(*m_database, row->id);
+        auto sendAgainTask = OutboxVerification::sendAgain(*m_database, row->id);
+        requeued = co_await std::move(sendAgainTask);
     } catch (const std::exception& error) {
         qCWarning(lcSyncEngine) << "A set-aside row could not be queued again:" << error.what();
     }
@@ -273,12 +274,14 @@ QCoro::Task<> SyncCenterPage::discard() {
         .noLabel = QStringLiteral("Keep"),
         .yesLabel = QStringLiteral("Discard"),
         .destructive = true};
-    const bool confirmed = co_await ConfirmationDialog::ask(this, question);
+    auto askTask = ConfirmationDialog::ask(this, question);
+    const bool confirmed = co_await std::move(askTask);
     if (!self || !confirmed)
         co_return;
     bool discarded = false;
     try {
-        discarded = co_await OutboxVerification::discard(*m_database, m_engine->outboxTargets(), row->id);
+        auto discardTask = OutboxVerification::discard(*m_database, m_engine->outboxTargets(), row->id);
+        discarded = co_await std::move(discardTask);
     } catch (const std::exception& error) {
         qCWarning(lcSyncEngine) << "A set-aside row could not be discarded:" << error.what();
     }

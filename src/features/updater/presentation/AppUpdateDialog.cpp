@@ -128,6 +128,7 @@ QCoro::Task<AppUpdateChoice> AppUpdateDialog::show(QWidget* parent, AppUpdateInf
     });
     const auto notifier = std::make_unique<DialogClosedNotifier>(dialog);
     dialog->open();
-    co_await qCoro(notifier.get(), &DialogClosedNotifier::closed);
+    auto qCoroTask = qCoro(notifier.get(), &DialogClosedNotifier::closed);
+    co_await std::move(qCoroTask);
     co_return *choice;
 }

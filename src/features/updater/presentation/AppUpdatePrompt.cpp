@@ -68,7 +68,8 @@ QCoro::Task<> promptUpdateIfAvailable(AppUpdateService& service, QWidget* contex
         if (!isManualCheck && service.postponedVersion() == info.latestVersion)
             co_return;
 
-        const AppUpdateChoice choice = co_await AppUpdateDialog::show(page, info);
+        auto showTask = AppUpdateDialog::show(page, info);
+        const AppUpdateChoice choice = co_await std::move(showTask);
         if (choice == AppUpdateChoice::later) {
             service.postpone(info.latestVersion);
             if (isManualCheck)

@@ -77,7 +77,8 @@ public:
     QCoro::Task<std::optional<AuthSession>> getCurrentSession() override { co_return session; }
     QCoro::Task<AuthSession> switchTenant(TenantModel tenant) override {
         ++switchCalls;
-        co_await QCoro::sleepFor(refused.contains(tenant.id) ? 40ms : 120ms);
+        auto sleepForTask = QCoro::sleepFor(refused.contains(tenant.id) ? 40ms : 120ms);
+        co_await std::move(sleepForTask);
         if (refused.contains(tenant.id))
             throw std::runtime_error("school refused");
         session.tenant = std::move(tenant);

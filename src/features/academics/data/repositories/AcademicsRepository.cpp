@@ -144,14 +144,16 @@ AcademicsRepository::AcademicsRepository(DioClient& client)
     : m_client(client) {}
 
 QCoro::Task<QList<Json>> AcademicsRepository::readList(QString path, QueryParams query) {
-    const ApiResponse response = co_await m_client.get(path, query);
+    auto getTask = m_client.get(path, query);
+    const ApiResponse response = co_await std::move(getTask);
     Json body = response.json();
     requireList(body);
     const std::optional<QString> next = PagedReader::nextAddress(body);
     QList<Json> records = pageRecords(std::move(body));
     if (next) {
         PagedReader reader(m_client, static_cast<int>(records.size()));
-        QList<Json> following = co_await reader.readFollowingPages(path, *next);
+        auto readFollowingPagesTask = reader.readFollowingPages(path, *next);
+        QList<Json> following = co_await std::move(readFollowingPagesTask);
         records.append(std::move(following));
     }
     co_return records;
@@ -160,19 +162,23 @@ QCoro::Task<QList<Json>> AcademicsRepository::readList(QString path, QueryParams
 // --- reads ---
 
 QCoro::Task<QList<AcademicYearModel>> AcademicsRepository::fetchAcademicYearsOrThrow() {
-    co_return modelsOf<AcademicYearModel>(co_await readList(kYears, {}));
+    auto readListTask = readList(kYears, {});
+    co_return modelsOf<AcademicYearModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<AcademicTermModel>> AcademicsRepository::fetchTermsOrThrow() {
-    co_return modelsOf<AcademicTermModel>(co_await readList(kTerms, {}));
+    auto readListTask = readList(kTerms, {});
+    co_return modelsOf<AcademicTermModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<PeriodModel>> AcademicsRepository::fetchPeriodsOrThrow() {
-    co_return modelsOf<PeriodModel>(co_await readList(kPeriods, {}));
+    auto readListTask = readList(kPeriods, {});
+    co_return modelsOf<PeriodModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<SubjectModel>> AcademicsRepository::fetchSubjectsOrThrow() {
-    co_return modelsOf<SubjectModel>(co_await readList(kSubjects, {}));
+    auto readListTask = readList(kSubjects, {});
+    co_return modelsOf<SubjectModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<AcademicClassModel>>
@@ -180,7 +186,8 @@ AcademicsRepository::fetchClassesOrThrow(std::optional<qint64> branchId) {
     QueryParams query;
     if (branchId)
         query.append({QStringLiteral("branch"), QString::number(*branchId)});
-    co_return modelsOf<AcademicClassModel>(co_await readList(kClasses, query));
+    auto readListTask = readList(kClasses, query);
+    co_return modelsOf<AcademicClassModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<ClassSubjectModel>>
@@ -189,7 +196,8 @@ AcademicsRepository::fetchClassSubjectsOrThrow(QString classId, std::optional<qi
     if (branchId)
         query.append({QStringLiteral("branch"), QString::number(*branchId)});
     query.append({QStringLiteral("academic_class"), classId});
-    co_return modelsOf<ClassSubjectModel>(co_await readList(kClassSubjects, query));
+    auto readListTask = readList(kClassSubjects, query);
+    co_return modelsOf<ClassSubjectModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<TimetableEntryModel>>
@@ -204,15 +212,18 @@ AcademicsRepository::fetchTimetableEntriesOrThrow(QString academicYearId, QStrin
         if (!value.isEmpty())
             query.append({name, value});
     }
-    co_return modelsOf<TimetableEntryModel>(co_await readList(kTimetable, query));
+    auto readListTask = readList(kTimetable, query);
+    co_return modelsOf<TimetableEntryModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<ClassChangeRequestModel>> AcademicsRepository::fetchChangeRequestsOrThrow() {
-    co_return modelsOf<ClassChangeRequestModel>(co_await readList(kChangeRequests, {}));
+    auto readListTask = readList(kChangeRequests, {});
+    co_return modelsOf<ClassChangeRequestModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<TeacherEntry>> AcademicsRepository::readTeachersAt(QString path) {
-    const QList<Json> records = co_await readList(path, {});
+    auto readListTask = readList(path, {});
+    const QList<Json> records = co_await std::move(readListTask);
     QList<TeacherEntry> teachers;
     for (const Json& record : records) {
         if (!record.is_object())
@@ -226,7 +237,8 @@ QCoro::Task<QList<TeacherEntry>> AcademicsRepository::readTeachersAt(QString pat
 
 QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachersOrThrow() {
     try {
-        QList<TeacherEntry> teachers = co_await readTeachersAt(QStringLiteral("/teachers/"));
+        auto readTeachersAtTask = readTeachersAt(QStringLiteral("/teachers/"));
+        QList<TeacherEntry> teachers = co_await std::move(readTeachersAtTask);
         if (!teachers.isEmpty())
             co_return teachers;
     } catch (const std::exception& error) {
@@ -239,12 +251,14 @@ QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachersOrThrow() {
 }
 
 QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummaryOrThrow() {
-    const ApiResponse response = co_await m_client.get(kSummary);
+    auto getTask = m_client.get(kSummary);
+    const ApiResponse response = co_await std::move(getTask);
     co_return ApprovalsSummaryModel::fromJson(approvalsAnswer(response));
 }
 
 QCoro::Task<QList<PendingApprovalItemModel>> AcademicsRepository::fetchPendingApprovalItemsOrThrow() {
-    const ApiResponse response = co_await m_client.get(kPending);
+    auto getTask = m_client.get(kPending);
+    const ApiResponse response = co_await std::move(getTask);
     co_return pendingApprovalItemsFrom(approvalsAnswer(response));
 }
 
@@ -276,14 +290,15 @@ QCoro::Task<std::optional<AcademicClassModel>> AcademicsRepository::createClass(
         for (const qint64 id : branchIds)
             body["branches"].push_back(id);
     }
-    const ApiResponse response =
-        co_await m_client.post(kClasses, body, {}, idempotencyKeyHeader(idempotencyKey));
+    auto postTask = m_client.post(kClasses, body, {}, idempotencyKeyHeader(idempotencyKey));
+    const ApiResponse response = co_await std::move(postTask);
     co_return createdRecord<AcademicClassModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::approveClass(QString classId) {
     const QString path = below(kClasses, {classId, QStringLiteral("approve")});
-    const ApiResponse response = co_await m_client.post(path);
+    auto postTask = m_client.post(path);
+    const ApiResponse response = co_await std::move(postTask);
     co_return hasStatus(response, {200});
 }
 
@@ -300,7 +315,8 @@ AcademicsRepository::requestClassChange(QString classId, QString message, std::o
         body["proposed_code"] = proposedCode->toStdString();
     if (proposedSequence)
         body["proposed_sequence"] = *proposedSequence;
-    const ApiResponse response = co_await m_client.post(path, body);
+    auto postTask = m_client.post(path, body);
+    const ApiResponse response = co_await std::move(postTask);
     co_return createdRecord<ClassChangeRequestModel>(response);
 }
 
@@ -319,8 +335,8 @@ AcademicsRepository::createSection(QString classId, QString name, QString code, 
         body["room"] = room.toStdString();
     if (!classTeacher.isEmpty())
         body["class_teacher"] = classTeacher.toStdString();
-    const ApiResponse response =
-        co_await m_client.post(kSections, body, {}, idempotencyKeyHeader(idempotencyKey));
+    auto postTask = m_client.post(kSections, body, {}, idempotencyKeyHeader(idempotencyKey));
+    const ApiResponse response = co_await std::move(postTask);
     co_return createdRecord<SectionModel>(response);
 }
 
@@ -335,14 +351,15 @@ QCoro::Task<std::optional<SubjectModel>> AcademicsRepository::createSubject(QStr
     body["code"] = code.toStdString();
     body["subject_type"] = subjectType.toStdString();
     body["description"] = description.toStdString();
-    const ApiResponse response =
-        co_await m_client.post(kSubjects, body, {}, idempotencyKeyHeader(idempotencyKey));
+    auto postTask = m_client.post(kSubjects, body, {}, idempotencyKeyHeader(idempotencyKey));
+    const ApiResponse response = co_await std::move(postTask);
     co_return createdRecord<SubjectModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::deleteSubject(QString subjectId) {
     const QString path = below(kSubjects, {subjectId});
-    const ApiResponse response = co_await m_client.del(path);
+    auto delTask = m_client.del(path);
+    const ApiResponse response = co_await std::move(delTask);
     co_return hasStatus(response, {204, 200});
 }
 
@@ -353,7 +370,8 @@ QCoro::Task<bool> AcademicsRepository::mapClassSubject(QString classId, QString 
     body["subject"] = subjectId.toStdString();
     body["is_school_wide"] = isSchoolWide;
     body["apply_to_all_classes"] = applyToAllClasses;
-    const ApiResponse response = co_await m_client.post(kClassSubjects, body);
+    auto postTask = m_client.post(kClassSubjects, body);
+    const ApiResponse response = co_await std::move(postTask);
     co_return hasStatus(response, {201});
 }
 
@@ -362,13 +380,15 @@ QCoro::Task<bool> AcademicsRepository::assignTeacherToClassSubject(QString class
     const QString path = below(kClassSubjects, {classSubjectId});
     Json body = Json::object();
     body["teacher"] = teacherId.toStdString();
-    const ApiResponse response = co_await m_client.patch(path, body);
+    auto patchTask = m_client.patch(path, body);
+    const ApiResponse response = co_await std::move(patchTask);
     co_return hasStatus(response, {200});
 }
 
 QCoro::Task<bool> AcademicsRepository::deleteClassSubject(QString classSubjectId) {
     const QString path = below(kClassSubjects, {classSubjectId});
-    const ApiResponse response = co_await m_client.del(path);
+    auto delTask = m_client.del(path);
+    const ApiResponse response = co_await std::move(delTask);
     co_return hasStatus(response, {204, 200});
 }
 
@@ -384,14 +404,15 @@ QCoro::Task<std::optional<PeriodModel>> AcademicsRepository::createPeriod(QStrin
     body["end_time"] = endTime.toStdString();
     body["sequence"] = sequence;
     body["is_break"] = isBreak;
-    const ApiResponse response =
-        co_await m_client.post(kPeriods, body, {}, idempotencyKeyHeader(idempotencyKey));
+    auto postTask = m_client.post(kPeriods, body, {}, idempotencyKeyHeader(idempotencyKey));
+    const ApiResponse response = co_await std::move(postTask);
     co_return createdRecord<PeriodModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::deletePeriod(QString periodId) {
     const QString path = below(kPeriods, {periodId});
-    const ApiResponse response = co_await m_client.del(path);
+    auto delTask = m_client.del(path);
+    const ApiResponse response = co_await std::move(delTask);
     co_return hasStatus(response, {204, 200});
 }
 
@@ -408,14 +429,15 @@ AcademicsRepository::createTerm(QString academicYearId, QString name, QString co
     if (!endDate.isEmpty())
         body["end_date"] = endDate.toStdString();
     body["is_current"] = isCurrent;
-    const ApiResponse response =
-        co_await m_client.post(kTerms, body, {}, idempotencyKeyHeader(idempotencyKey));
+    auto postTask = m_client.post(kTerms, body, {}, idempotencyKeyHeader(idempotencyKey));
+    const ApiResponse response = co_await std::move(postTask);
     co_return createdRecord<AcademicTermModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::deleteTerm(QString termId) {
     const QString path = below(kTerms, {termId});
-    const ApiResponse response = co_await m_client.del(path);
+    auto delTask = m_client.del(path);
+    const ApiResponse response = co_await std::move(delTask);
     co_return hasStatus(response, {204, 200});
 }
 
@@ -435,13 +457,15 @@ AcademicsRepository::createTimetableEntry(QString academicYearId, QString termId
         body["room"] = room.toStdString();
     body["day_of_week"] = dayOfWeek;
     body["period"] = periodId.toStdString();
-    const ApiResponse response = co_await m_client.post(kTimetable, body);
+    auto postTask = m_client.post(kTimetable, body);
+    const ApiResponse response = co_await std::move(postTask);
     co_return createdRecord<TimetableEntryModel>(response);
 }
 
 QCoro::Task<bool> AcademicsRepository::deleteTimetableEntry(QString entryId) {
     const QString path = below(kTimetable, {entryId});
-    const ApiResponse response = co_await m_client.del(path);
+    auto delTask = m_client.del(path);
+    const ApiResponse response = co_await std::move(delTask);
     co_return hasStatus(response, {204, 200});
 }
 
@@ -466,7 +490,8 @@ QCoro::Task<bool> AcademicsRepository::approveResource(QString kind, QString id)
     if (!base)
         co_return false;
     const QString path = below(*base, {id, QStringLiteral("approve")});
-    const ApiResponse response = co_await m_client.post(path);
+    auto postTask = m_client.post(path);
+    const ApiResponse response = co_await std::move(postTask);
     co_return hasStatus(response, {200});
 }
 
@@ -477,7 +502,8 @@ QCoro::Task<bool> AcademicsRepository::rejectResource(QString kind, QString id, 
     const QString path = below(*base, {id, QStringLiteral("reject")});
     Json body = Json::object();
     body["reason"] = reason.toStdString();
-    const ApiResponse response = co_await m_client.post(path, body);
+    auto postTask = m_client.post(path, body);
+    const ApiResponse response = co_await std::move(postTask);
     co_return hasStatus(response, {200});
 }
 
@@ -485,7 +511,8 @@ QCoro::Task<bool> AcademicsRepository::rejectChangeRequest(QString changeRequest
     const QString path = below(kChangeRequests, {changeRequestId, QStringLiteral("reject")});
     Json body = Json::object();
     body["review_notes"] = reviewNotes.toStdString();
-    const ApiResponse response = co_await m_client.post(path, body);
+    auto postTask = m_client.post(path, body);
+    const ApiResponse response = co_await std::move(postTask);
     co_return hasStatus(response, {200});
 }
 
@@ -494,6 +521,7 @@ QCoro::Task<bool> AcademicsRepository::resolveChangeRequest(QString changeReques
     Json body = Json::object();
     body["apply_changes"] = true;
     body["review_notes"] = "";
-    const ApiResponse response = co_await m_client.post(path, body);
+    auto postTask = m_client.post(path, body);
+    const ApiResponse response = co_await std::move(postTask);
     co_return hasStatus(response, {200});
 }

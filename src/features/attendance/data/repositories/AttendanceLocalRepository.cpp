@@ -100,7 +100,8 @@ QCoro::Task<> AttendanceLocalRepository::recordBulkOfflineAttendance(QString ide
             OutboxTenants::forget(session.connection(), old.idempotencyKey);
         }
     };
-    co_await m_database.transaction(write);
+    auto transactionTask = m_database.transaction(write);
+    co_await std::move(transactionTask);
 }
 
 QCoro::Task<bool> AttendanceLocalRepository::settleRecorded(QueuedRegister taken,
@@ -117,7 +118,8 @@ QCoro::Task<bool> AttendanceLocalRepository::settleRecorded(QueuedRegister taken
                                    OutboxCopies::lastQueuedId(session));
         return retireAndKeepRecorded(session, reference, recorded, now);
     };
-    co_return co_await m_database.transaction(settle);
+    auto transactionTask = m_database.transaction(settle);
+    co_return co_await std::move(transactionTask);
 }
 
 std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> AttendanceLocalRepository::watchQueuedWrites() {

@@ -13,7 +13,8 @@ QCoro::Task<QList<StudentAttendanceItemModel>>
 AttendanceRemoteRepository::fetchStudentAttendance(QString date) {
     const QString path = QStringLiteral("/attendance/students/");
     const QueryParams query{{QStringLiteral("date"), date}};
-    const ApiResponse response = co_await m_client.get(path, query);
+    auto getTask = m_client.get(path, query);
+    const ApiResponse response = co_await std::move(getTask);
     const Json body = response.json();
     const Json* list = nullptr;
     if (body.is_array())
@@ -41,7 +42,8 @@ QCoro::Task<bool> AttendanceRemoteRepository::markBulkAttendance(QString date, J
     request.body = AttendanceBulk::body(date, std::move(records));
     request.headers = idempotencyKeyHeader(idempotencyKey);
     request.school = std::move(school);
-    const ApiResponse response = co_await m_client.request(std::move(request));
+    auto requestTask = m_client.request(std::move(request));
+    const ApiResponse response = co_await std::move(requestTask);
     if (response.statusCode != 200 && response.statusCode != 201)
         co_return false;
     co_return !ApiResponse::parseWireJson(response.body).is_discarded();

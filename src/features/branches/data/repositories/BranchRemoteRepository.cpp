@@ -40,7 +40,8 @@ QCoro::Task<QList<CampusBranchModel>> BranchRemoteRepository::getBranches(std::o
     std::exception_ptr lastFailure;
     for (const QString& path : sourcePaths()) {
         try {
-            std::optional<QList<CampusBranchModel>> branches = co_await activeBranchesAt(path, schoolId);
+            auto activeBranchesAtTask = activeBranchesAt(path, schoolId);
+            std::optional<QList<CampusBranchModel>> branches = co_await std::move(activeBranchesAtTask);
             if (!branches)
                 continue;
             anyListRead = true;
@@ -71,7 +72,8 @@ BranchRemoteRepository::activeBranchesAt(QString path, std::optional<QString> sc
         const QByteArray value = schoolId->toUtf8();
         headers = {{QByteArrayLiteral("X-School-ID"), value}, {QByteArrayLiteral("X-Tenant-ID"), value}};
     }
-    const ApiResponse response = co_await m_client.get(path, {}, headers);
+    auto getTask = m_client.get(path, {}, headers);
+    const ApiResponse response = co_await std::move(getTask);
     if (response.statusCode != 200)
         co_return std::nullopt;
     const Json body = response.json();

@@ -106,7 +106,8 @@ FeeRemoteRepository::FeeRemoteRepository(DioClient& client)
 
 QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::getInvoices(QString search, QString statusCode) {
     QueryParams query = listQuery(search, QStringLiteral("status"), statusCode);
-    ApiResponse response = co_await m_client.get(kInvoicesPath, std::move(query));
+    auto getTask = m_client.get(kInvoicesPath, std::move(query));
+    ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<FeeInvoiceModel>> reading = invoicesOfAnswer(std::move(response));
     co_return co_await std::move(reading);
 }
@@ -118,7 +119,8 @@ QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::invoicesOfAnswer(ApiRes
 QCoro::Task<FeeInvoiceModel> FeeRemoteRepository::getInvoice(QString invoiceId) {
     // Throws before anything is sent when the id is no single path segment.
     QString path = apiPath({QStringLiteral("fees"), QStringLiteral("invoices"), invoiceId});
-    ApiResponse response = co_await m_client.get(std::move(path));
+    auto getTask = m_client.get(std::move(path));
+    ApiResponse response = co_await std::move(getTask);
     QCoro::Task<FeeInvoiceModel> reading = readAnswerOffUiThread(std::move(response), invoiceOfAnswer);
     co_return co_await std::move(reading);
 }
@@ -126,7 +128,8 @@ QCoro::Task<FeeInvoiceModel> FeeRemoteRepository::getInvoice(QString invoiceId) 
 QCoro::Task<QList<FeePaymentModel>> FeeRemoteRepository::getPayments(QString paymentMethodCode,
                                                                      QString search) {
     QueryParams query = listQuery(search, QStringLiteral("payment_method"), paymentMethodCode);
-    ApiResponse response = co_await m_client.get(kPaymentsPath, std::move(query));
+    auto getTask = m_client.get(kPaymentsPath, std::move(query));
+    ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<FeePaymentModel>> reading =
         readAnswerOffUiThread(std::move(response), modelsOfAnswer<FeePaymentModel>);
     co_return co_await std::move(reading);
@@ -135,8 +138,8 @@ QCoro::Task<QList<FeePaymentModel>> FeeRemoteRepository::getPayments(QString pay
 QCoro::Task<RecordedPayment> FeeRemoteRepository::recordPayment(CreatePaymentRequest request,
                                                                 QString idempotencyKey) {
     const nlohmann::ordered_json body = request.toJson();
-    const ApiResponse response =
-        co_await m_client.post(kPaymentsPath, body, {}, idempotencyKeyHeader(idempotencyKey));
+    auto postTask = m_client.post(kPaymentsPath, body, {}, idempotencyKeyHeader(idempotencyKey));
+    const ApiResponse response = co_await std::move(postTask);
     const nlohmann::ordered_json record = recordOfWriteAnswer(response, [](const nlohmann::ordered_json& r) {
         const std::optional<Money> amount =
             r.contains("amount") ? Money::fromJson(r["amount"]) : std::nullopt;
@@ -155,14 +158,16 @@ QCoro::Task<> FeeRemoteRepository::voidPayment(QString paymentId) {
         throw PaymentVoidError(QStringLiteral("Failed to void payment: the payment has no valid id."));
     }
     try {
-        co_await m_client.post(path);
+        auto postTask = m_client.post(path);
+        co_await std::move(postTask);
     } catch (const DioException& error) {
         throw PaymentVoidError(QStringLiteral("Failed to void payment: ") + voidFailureMessage(error));
     }
 }
 
 template <typename Model> QCoro::Task<Model> FeeRemoteRepository::getReport(QString path, QueryParams query) {
-    ApiResponse response = co_await m_client.get(std::move(path), std::move(query));
+    auto getTask = m_client.get(std::move(path), std::move(query));
+    ApiResponse response = co_await std::move(getTask);
     QCoro::Task<Model> reading = readAnswerOffUiThread(std::move(response), reportOfAnswer<Model>);
     co_return co_await std::move(reading);
 }

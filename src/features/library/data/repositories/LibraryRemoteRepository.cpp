@@ -31,7 +31,8 @@ LibraryRemoteRepository::LibraryRemoteRepository(DioClient& client)
     : m_client(client) {}
 
 QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::getDashboardMetrics() {
-    const ApiResponse response = co_await m_client.get(QStringLiteral("/library/reports/dashboard/"));
+    auto getTask = m_client.get(QStringLiteral("/library/reports/dashboard/"));
+    const ApiResponse response = co_await std::move(getTask);
     const Json body = response.json();
     // Anything but the figures' object is no figures at all, not figures of zero or unknown.
     if (!body.is_object())
@@ -41,14 +42,16 @@ QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::getDashboardMetric
 
 QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::searchCopies(QString text) {
     QueryParams query{{QStringLiteral("search"), text.trimmed()}};
-    const ApiResponse response = co_await m_client.get(QStringLiteral("/library/copies/"), std::move(query));
+    auto getTask = m_client.get(QStringLiteral("/library/copies/"), std::move(query));
+    const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<BookCopy>> reading = readJsonAnswerOffUiThread(response, extractList<BookCopy>);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::searchMembers(QString text) {
     QueryParams query{{QStringLiteral("search"), text.trimmed()}};
-    const ApiResponse response = co_await m_client.get(QStringLiteral("/library/members/"), std::move(query));
+    auto getTask = m_client.get(QStringLiteral("/library/members/"), std::move(query));
+    const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<LibraryMember>> reading =
         readJsonAnswerOffUiThread(response, extractList<LibraryMember>);
     co_return co_await std::move(reading);
@@ -59,7 +62,8 @@ QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::getCopyByBarcode(Q
     if (code.isEmpty())
         co_return std::nullopt;
     const QString wanted = code.toUpper();
-    const QList<BookCopy> copies = co_await searchCopies(code);
+    auto searchCopiesTask = searchCopies(code);
+    const QList<BookCopy> copies = co_await std::move(searchCopiesTask);
     for (const BookCopy& copy : copies) {
         if (copy.barcode.toUpper() == wanted || copy.accessionNumber.toUpper() == wanted)
             co_return copy;
@@ -72,7 +76,8 @@ QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::getMemberByNu
     if (number.isEmpty())
         co_return std::nullopt;
     const QString wanted = number.toUpper();
-    const QList<LibraryMember> members = co_await searchMembers(number);
+    auto searchMembersTask = searchMembers(number);
+    const QList<LibraryMember> members = co_await std::move(searchMembersTask);
     for (const LibraryMember& member : members) {
         if (member.memberNumber.toUpper() == wanted)
             co_return member;
@@ -89,13 +94,15 @@ QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::getActiveIssues(QString t
         query.append({QStringLiteral("search"), search});
     const QString path =
         overdueOnly ? QStringLiteral("/library/issues/overdue/") : QStringLiteral("/library/issues/");
-    const ApiResponse response = co_await m_client.get(path, std::move(query));
+    auto getTask = m_client.get(path, std::move(query));
+    const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<BookIssue>> reading = readJsonAnswerOffUiThread(response, extractList<BookIssue>);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::getFines() {
-    const ApiResponse response = co_await m_client.get(QStringLiteral("/library/fines/"));
+    auto getTask = m_client.get(QStringLiteral("/library/fines/"));
+    const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<LibraryFine>> reading = readJsonAnswerOffUiThread(response, extractList<LibraryFine>);
     co_return co_await std::move(reading);
 }
@@ -108,8 +115,9 @@ QCoro::Task<BookIssue> LibraryRemoteRepository::issueBook(QString copyId, QStrin
     body["notes"] = notes.toStdString();
     body["due_date"] = dueDate.date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
-    const ApiResponse response =
-        co_await m_client.post(QStringLiteral("/library/issues/"), std::move(body), {}, std::move(headers));
+    auto postTask =
+        m_client.post(QStringLiteral("/library/issues/"), std::move(body), {}, std::move(headers));
+    const ApiResponse response = co_await std::move(postTask);
     co_return BookIssue::fromJson(
         recordOfWriteAnswer(response, [](const Json& record) { return hasText(record, "issue_number"); }));
 }
@@ -122,8 +130,8 @@ QCoro::Task<> LibraryRemoteRepository::returnBook(QString issueId, QString condi
     body["remarks"] = remarks.toStdString();
     if (!condition.isEmpty())
         body["condition_on_return"] = condition.toStdString();
-    const ApiResponse response =
-        co_await m_client.post(std::move(path), std::move(body), {}, idempotencyKeyHeader(idempotencyKey));
+    auto postTask = m_client.post(std::move(path), std::move(body), {}, idempotencyKeyHeader(idempotencyKey));
+    const ApiResponse response = co_await std::move(postTask);
     // The desk shows nothing of a return's answer, but one it cannot read may not be what it asked for.
     if (!response.body.trimmed().isEmpty() && ApiResponse::parseWireJson(response.body).is_discarded())
         throw UnusableWriteAnswer();
@@ -139,8 +147,8 @@ QCoro::Task<LibraryFine> LibraryRemoteRepository::payFine(QString fineId, Money 
     body["reference_number"] = reference.toStdString();
     body["notes"] = "";
     HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
-    const ApiResponse response =
-        co_await m_client.post(std::move(path), std::move(body), {}, std::move(headers));
+    auto postTask = m_client.post(std::move(path), std::move(body), {}, std::move(headers));
+    const ApiResponse response = co_await std::move(postTask);
     co_return LibraryFine::fromJson(recordOfWriteAnswer(response));
 }
 
@@ -152,7 +160,7 @@ QCoro::Task<LibraryFine> LibraryRemoteRepository::waiveFine(QString fineId, Mone
     body["waived_amount"] = amount.toAmountString().toStdString();
     body["reason"] = reason.toStdString();
     HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
-    const ApiResponse response =
-        co_await m_client.post(std::move(path), std::move(body), {}, std::move(headers));
+    auto postTask = m_client.post(std::move(path), std::move(body), {}, std::move(headers));
+    const ApiResponse response = co_await std::move(postTask);
     co_return LibraryFine::fromJson(recordOfWriteAnswer(response));
 }

@@ -56,21 +56,24 @@ NotificationsRemoteRepository::NotificationsRemoteRepository(DioClient& client)
     : m_client(client) {}
 
 QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::fetchNotifications() {
-    const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/"));
+    auto getTask = m_client.get(QStringLiteral("/notifications/"));
+    const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<InAppNotificationModel>> reading =
         readJsonAnswerOffUiThread(response, parseList<InAppNotificationModel>);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::fetchAnnouncements() {
-    const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/announcements/"));
+    auto getTask = m_client.get(QStringLiteral("/notifications/announcements/"));
+    const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<SchoolAnnouncementModel>> reading =
         readJsonAnswerOffUiThread(response, parseList<SchoolAnnouncementModel>);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<int> NotificationsRemoteRepository::fetchUnreadCount() {
-    const ApiResponse response = co_await m_client.get(QStringLiteral("/notifications/unread-count/"));
+    auto getTask = m_client.get(QStringLiteral("/notifications/unread-count/"));
+    const ApiResponse response = co_await std::move(getTask);
     co_return readUnreadCount(response.json());
 }
 
@@ -85,18 +88,20 @@ NotificationsRemoteRepository::sendAnnouncement(QString title, QString message, 
     body["is_published"] = true;
     body["is_active"] = true;
     body["send_in_app"] = true;
-    const ApiResponse response =
-        co_await m_client.post(QStringLiteral("/notifications/announcements/"), std::move(body), {},
-                               idempotencyKeyHeader(idempotencyKey));
+    auto postTask = m_client.post(QStringLiteral("/notifications/announcements/"), std::move(body), {},
+                                  idempotencyKeyHeader(idempotencyKey));
+    const ApiResponse response = co_await std::move(postTask);
     co_return SchoolAnnouncementModel::fromJson(recordOfWriteAnswer(response));
 }
 
 QCoro::Task<int> NotificationsRemoteRepository::sendNotificationRead(QString id) {
-    const ApiResponse response = co_await m_client.post(ApiConstants::notificationMarkReadEndpoint(id));
+    auto postTask = m_client.post(ApiConstants::notificationMarkReadEndpoint(id));
+    const ApiResponse response = co_await std::move(postTask);
     co_return response.statusCode;
 }
 
 QCoro::Task<int> NotificationsRemoteRepository::sendAllNotificationsRead() {
-    const ApiResponse response = co_await m_client.post(QStringLiteral("/notifications/read-all/"));
+    auto postTask = m_client.post(QStringLiteral("/notifications/read-all/"));
+    const ApiResponse response = co_await std::move(postTask);
     co_return readUpdatedCount(response.json());
 }

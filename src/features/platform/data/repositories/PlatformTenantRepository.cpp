@@ -10,8 +10,8 @@ QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::fetchPlatformTe
     QueryParams params;
     if (!query.isEmpty())
         params.append({QStringLiteral("q"), query});
-    const ApiResponse response =
-        co_await m_client.get(QStringLiteral("/subscriptions/platform/tenants/"), std::move(params));
+    auto getTask = m_client.get(QStringLiteral("/subscriptions/platform/tenants/"), std::move(params));
+    const ApiResponse response = co_await std::move(getTask);
     const nlohmann::ordered_json body = response.json();
     const JsonReader reader(body); // a bare list fails here
     // An answer without its list (none, null or another value) is not an empty service.

@@ -41,8 +41,10 @@ QCoro::Task<PdfPrinter::Outcome> PdfPrinter::print(QByteArray document, QString 
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument pdf;
     pdf.load(&buffer);
-    if (pdf.status() == QPdfDocument::Status::Loading)
-        co_await qCoro(&pdf, &QPdfDocument::statusChanged);
+    if (pdf.status() == QPdfDocument::Status::Loading) {
+        auto qCoroTask = qCoro(&pdf, &QPdfDocument::statusChanged);
+        co_await std::move(qCoroTask);
+    }
     if (pdf.status() != QPdfDocument::Status::Ready || pdf.pageCount() <= 0)
         co_return Outcome::Unreadable;
 

@@ -85,7 +85,8 @@ QCoro::Task<> PrintPreviewDialog::show(QWidget* context, DocumentBuilder builder
     // the queued resumption arrives. The watch lives in this frame instead.
     DialogClosedWatch watch;
     QObject::connect(dialog, &QObject::destroyed, &watch, &DialogClosedWatch::closed);
-    co_await qCoro(&watch, &DialogClosedWatch::closed);
+    auto qCoroTask = qCoro(&watch, &DialogClosedWatch::closed);
+    co_await std::move(qCoroTask);
 }
 
 PrintPreviewDialog* PrintPreviewDialog::create(QWidget* context, DocumentBuilder builder,
@@ -382,7 +383,8 @@ QCoro::Task<> PrintPreviewDialog::print() {
     std::optional<QByteArray> bytes = co_await runBuilder();
     if (!self || !bytes)
         co_return;
-    const PdfPrinter::Outcome outcome = co_await PdfPrinter::print(std::move(*bytes), fileName(), this);
+    auto printTask = PdfPrinter::print(std::move(*bytes), fileName(), this);
+    const PdfPrinter::Outcome outcome = co_await std::move(printTask);
     if (!self)
         co_return;
     switch (outcome) {

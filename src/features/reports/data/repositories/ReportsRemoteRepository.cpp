@@ -103,7 +103,8 @@ QCoro::Task<QList<PlatformAuditItem>> ReportsRemoteRepository::getRecentPlatform
 template <typename Model>
 QCoro::Task<Model> ReportsRemoteRepository::readAnswer(QString path, QueryParams query,
                                                        AnswerRead<Model> read) {
-    ApiResponse response = co_await m_client.get(path, std::move(query));
+    auto getTask = m_client.get(path, std::move(query));
+    ApiResponse response = co_await std::move(getTask);
     const int status = response.statusCode;
     QCoro::Task<Model> reading = readJsonAnswerOffUiThread(
         std::move(response),

@@ -9,7 +9,8 @@ QCoro::Task<QList<StaffMember>> StaffRemoteRepository::fetchStaff() {
     PagedReader reader(m_client, pageSize);
     const QString path = QStringLiteral("/staff/");
     const QueryParams noQuery;
-    const std::optional<QList<nlohmann::ordered_json>> records = co_await reader.readAll(path, noQuery);
+    auto readAllTask = reader.readAll(path, noQuery);
+    const std::optional<QList<nlohmann::ordered_json>> records = co_await std::move(readAllTask);
     QList<StaffMember> staff;
     if (!records)
         co_return staff;

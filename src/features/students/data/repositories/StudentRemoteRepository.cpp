@@ -67,7 +67,8 @@ QueryParams StudentRemoteRepository::queryParams(const StudentQuery& query) {
 QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readStudents(StudentQuery query) {
     const QueryParams params = queryParams(query);
     const QString path = QStringLiteral("/students/");
-    ApiResponse response = co_await m_client.get(path, params);
+    auto getTask = m_client.get(path, params);
+    ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<StudentRemoteModel>> reading =
         readAnswerOffUiThread(std::move(response), modelsOf<StudentRemoteModel>);
     co_return co_await std::move(reading);
@@ -77,7 +78,8 @@ QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readAllStudents(
     PagedReader reader(m_client, pageSize);
     const QString path = QStringLiteral("/students/");
     const QueryParams params = queryParams(query);
-    const std::optional<std::vector<WirePage>> pages = co_await reader.readAllPages(path, params);
+    auto readAllPagesTask = reader.readAllPages(path, params);
+    const std::optional<std::vector<WirePage>> pages = co_await std::move(readAllPagesTask);
     if (!pages)
         throw std::runtime_error("the server answered the students read without a list");
     QList<StudentRemoteModel> students;
@@ -106,7 +108,8 @@ QCoro::Task<QList<ParentRemoteModel>> StudentRemoteRepository::fetchParents(QStr
     if (const QString trimmed = search.trimmed(); !trimmed.isEmpty())
         params.append({QStringLiteral("search"), trimmed});
     const QString path = QStringLiteral("/parents/");
-    ApiResponse response = co_await m_client.get(path, params);
+    auto getTask = m_client.get(path, params);
+    ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<ParentRemoteModel>> reading =
         readAnswerOffUiThread(std::move(response), modelsOf<ParentRemoteModel>);
     co_return co_await std::move(reading);
@@ -118,7 +121,8 @@ StudentRemoteRepository::fetchEnrollments(std::optional<QString> classId) {
     if (hasText(classId))
         params.append({QStringLiteral("academic_class"), *classId});
     const QString path = QStringLiteral("/students/enrollments/");
-    ApiResponse response = co_await m_client.get(path, params);
+    auto getTask = m_client.get(path, params);
+    ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<EnrollmentRemoteModel>> reading =
         readAnswerOffUiThread(std::move(response), modelsOf<EnrollmentRemoteModel>);
     co_return co_await std::move(reading);
@@ -129,7 +133,8 @@ QCoro::Task<StudentRemoteModel> StudentRemoteRepository::createStudent(Json fiel
     const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const std::optional<Json> payload(std::move(fields));
     const QueryParams noQuery;
-    const ApiResponse response = co_await m_client.post(path, payload, noQuery, headers);
+    auto postTask = m_client.post(path, payload, noQuery, headers);
+    const ApiResponse response = co_await std::move(postTask);
     co_return StudentRemoteModel::fromJson(recordOfWriteAnswer(response));
 }
 
@@ -139,14 +144,16 @@ QCoro::Task<StudentRemoteModel> StudentRemoteRepository::updateStudent(QString i
     const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     const std::optional<Json> payload(std::move(fields));
     const QueryParams noQuery;
-    const ApiResponse response = co_await m_client.patch(path, payload, noQuery, headers);
+    auto patchTask = m_client.patch(path, payload, noQuery, headers);
+    const ApiResponse response = co_await std::move(patchTask);
     co_return StudentRemoteModel::fromJson(recordOfWriteAnswer(response));
 }
 
 QCoro::Task<bool> StudentRemoteRepository::deleteStudent(QString id) {
     try {
         const QString path = apiPath({QStringLiteral("students"), id});
-        const ApiResponse response = co_await m_client.del(path);
+        auto delTask = m_client.del(path);
+        const ApiResponse response = co_await std::move(delTask);
         co_return response.statusCode == 200 || response.statusCode == 204;
     } catch (const std::exception& error) {
         qCWarning(lcStudents) << "The student could not be deleted:" << error.what();
@@ -165,7 +172,8 @@ QCoro::Task<bool> StudentRemoteRepository::sendParentCredentials(QString id) {
 QCoro::Task<bool> StudentRemoteRepository::sendCredentials(QString resource, QString id) {
     try {
         const QString path = apiPath({resource, id, QStringLiteral("send-credentials")});
-        const ApiResponse response = co_await m_client.post(path);
+        auto postTask = m_client.post(path);
+        const ApiResponse response = co_await std::move(postTask);
         co_return response.statusCode == 200;
     } catch (const std::exception& error) {
         qCWarning(lcStudents) << "The credentials could not be sent:" << error.what();
@@ -175,6 +183,7 @@ QCoro::Task<bool> StudentRemoteRepository::sendCredentials(QString resource, QSt
 
 QCoro::Task<QByteArray> StudentRemoteRepository::exportStudentsCsv() {
     const QString path = QStringLiteral("/students/export-csv/");
-    const ApiResponse response = co_await m_client.get(path);
+    auto getTask = m_client.get(path);
+    const ApiResponse response = co_await std::move(getTask);
     co_return response.body;
 }
