@@ -4,6 +4,8 @@
 #include "features/auth/data/models/AuthSessionModel.h"
 #include "support/JsonCompare.h"
 
+#include <QRegularExpression>
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -42,6 +44,7 @@ private slots:
     void failedSwitchKeepsPreviousTenant();
     void logoutRevokesWhenOnline();
     void logoutOfflineOnlyClearsTokens();
+    void logoutWithARefusedHeaderStillEndsTheSession();
 };
 
 void TestAuthRepository::loginStoresSessionAndOfflineRecord() {
@@ -319,6 +322,27 @@ void TestAuthRepository::logoutOfflineOnlyClearsTokens() {
     awaitTask(f.repository->logout());
     QCOMPARE(f.backend.count("POST", "/api/v1/auth/logout/"), 0);
     QVERIFY(!f.read("orvo_access_token"));
+    QVERIFY(awaitTask(f.repository->hasOfflineCredentials()));
+    QCOMPARE(awaitTask(f.repository->getCachedOfflineUsername()), std::optional<QString>("asha"));
+}
+
+// A school id the client will not put in a header (a control character) is its own fault, not the
+// network's: nothing is sent, the session still ends here, the log says the server was not told, and
+// the offline sign-in record stays.
+void TestAuthRepository::logoutWithARefusedHeaderStillEndsTheSession() {
+    AuthFixture f;
+    f.setOnline(true);
+    f.signedInWith(cachedProfile(), QStringLiteral("s1\x01"));
+    f.backend.on("POST", "/api/v1/auth/logout/", FakeResponse::json(205, "{}"));
+
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression("Signed out on this computer; the server was not told.*"
+                           "X-(Tenant|School)-ID holds a control character; the request was not sent"));
+    awaitTask(f.repository->logout());
+
+    QCOMPARE(f.backend.count("POST", "/api/v1/auth/logout/"), 0);
+    QVERIFY(!f.read("orvo_access_token") && !f.read("orvo_refresh_token") && !f.read("orvo_tenant_id"));
     QVERIFY(awaitTask(f.repository->hasOfflineCredentials()));
     QCOMPARE(awaitTask(f.repository->getCachedOfflineUsername()), std::optional<QString>("asha"));
 }

@@ -106,7 +106,8 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::login(QString username, QString pas
                         {"username_or_email", trimmed.toStdString()},
                         {"password", password.toStdString()},
                         {"client_type", "desktop_windows"}};
-        const ApiResponse response = co_await m_client.post(QString::fromLatin1("/auth/login/"), body);
+        auto postTask = m_client.post(QString::fromLatin1("/auth/login/"), body);
+        const ApiResponse response = co_await std::move(postTask);
         if (response.statusCode != 200 || response.body.isEmpty())
             throw AuthException(QString::fromLatin1("Invalid email or password."));
 
@@ -116,13 +117,16 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::login(QString username, QString pas
             qCWarning(lcAuth) << "Sign-in answer without usable tokens or user; nothing stored";
             throw AuthException(QString::fromLatin1("Invalid email or password."));
         }
-        co_await m_storage.saveAuthTokens(session.access, session.refresh, session.tenant.id);
+        auto saveAuthTokensTask =
+            m_storage.saveAuthTokens(session.access, session.refresh, session.tenant.id);
+        co_await std::move(saveAuthTokensTask);
         QString pinHash;
         if (!password.isEmpty()) {
             const QByteArray salt = co_await installationSalt();
             pinHash = CryptoUtils::hashPin(password, salt);
         }
-        co_await saveOfflineRecord(session, pinHash, trimmed);
+        auto saveOfflineRecordTask = saveOfflineRecord(session, pinHash, trimmed);
+        co_await std::move(saveOfflineRecordTask);
         co_return session;
     } catch (const DioException& error) {
         throwLoginFailure(error);
@@ -153,7 +157,8 @@ QCoro::Task<std::optional<AuthSession>> AuthRepositoryImpl::getCurrentSession() 
     bool refused = false;
     try {
         if (co_await m_networkInfo.isConnected()) {
-            const ApiResponse response = co_await m_client.get(QString::fromLatin1("/auth/me/"));
+            auto getTask = m_client.get(QString::fromLatin1("/auth/me/"));
+            const ApiResponse response = co_await std::move(getTask);
             if (response.statusCode == 200 && !response.body.isEmpty()) {
                 const Json body = response.json();
                 AuthSession session;
@@ -161,7 +166,8 @@ QCoro::Task<std::optional<AuthSession>> AuthRepositoryImpl::getCurrentSession() 
                 session.tenant = cached ? cached->tenant : tenantFromProfile(body);
                 session.access = access;
                 session.refresh = orEmpty(co_await m_storage.getRefreshToken());
-                co_await saveOfflineRecord(session, std::nullopt, session.user.email);
+                auto saveOfflineRecordTask = saveOfflineRecord(session, std::nullopt, session.user.email);
+                co_await std::move(saveOfflineRecordTask);
                 co_return session;
             }
         }
@@ -201,7 +207,8 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::switchTenant(TenantModel tenant) {
 
     if (!user && !access.isEmpty()) {
         try {
-            const ApiResponse response = co_await m_client.get(QString::fromLatin1("/auth/me/"));
+            auto getTask = m_client.get(QString::fromLatin1("/auth/me/"));
+            const ApiResponse response = co_await std::move(getTask);
             if (response.statusCode == 200 && !response.body.isEmpty())
                 user = userFromProfile(response.json());
         } catch (const std::exception& error) {
@@ -213,20 +220,24 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::switchTenant(TenantModel tenant) {
 
     AuthSession session{*user, tenant, access, refresh, current ? current->isOffline : false};
     const std::optional<QString> previousTenantId = co_await m_storage.getTenantId();
-    co_await m_storage.saveAuthTokens(access, refresh, tenant.id);
+    auto saveAuthTokensTask = m_storage.saveAuthTokens(access, refresh, tenant.id);
+    co_await std::move(saveAuthTokensTask);
 
     // The tenant headers and the stored profile must name the same school: undo the header change
     // when the profile cannot be written.
     std::exception_ptr failure;
     try {
         const std::optional<QString> offlineUsername = co_await m_storage.getOfflineUsername();
-        co_await saveOfflineRecord(session, std::nullopt, offlineUsername.value_or(session.user.email));
+        auto saveOfflineRecordTask =
+            saveOfflineRecord(session, std::nullopt, offlineUsername.value_or(session.user.email));
+        co_await std::move(saveOfflineRecordTask);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         try {
-            co_await m_storage.saveAuthTokens(access, refresh, orEmpty(previousTenantId));
+            auto saveAuthTokensTask2 = m_storage.saveAuthTokens(access, refresh, orEmpty(previousTenantId));
+            co_await std::move(saveAuthTokensTask2);
         } catch (const std::exception& error) {
             qCWarning(lcAuth) << "Could not restore the previous school after a failed switch:"
                               << error.what();
@@ -245,10 +256,24 @@ QCoro::Task<> AuthRepositoryImpl::logout() {
         if (online) {
             Json body = Json::object();
             body["refresh"] = refresh.toStdString();
-            co_await m_client.post(QString::fromLatin1("/auth/logout/"), body);
+            QCoro::Task<ApiResponse> revoking = m_client.post(QString::fromLatin1("/auth/logout/"), body);
+            co_await std::move(revoking);
         }
+    } catch (const DioException& error) {
+        // Neither a lost link, nor a refusal, nor a request this client would not send (a header it
+        // refuses) keeps the user signed in here: the session ends on this computer all the same.
+        if (error.response())
+            qCWarning(lcAuth).noquote()
+                << "Signed out on this computer; the server did not confirm it (HTTP" << error.statusCode()
+                << "), so its session may stay open until it expires";
+        else
+            qCWarning(lcAuth).noquote()
+                << "Signed out on this computer; the server was not told, so its session "
+                   "stays open until it expires:"
+                << error.message().value_or(dioExceptionTypeName(error.type()));
     } catch (const std::exception& error) {
-        qCInfo(lcAuth) << "Refresh token not revoked at sign-out:" << error.what();
+        qCWarning(lcAuth).noquote() << "Signed out on this computer; the server was not told:"
+                                    << error.what();
     }
     co_await m_storage.clearAuthTokens();
 }
@@ -264,11 +289,13 @@ QCoro::Task<std::optional<QString>> AuthRepositoryImpl::getCachedOfflineUsername
 }
 
 QCoro::Task<QByteArray> AuthRepositoryImpl::installationSalt() {
-    const QByteArray stored = QByteArray::fromHex(orEmpty(co_await m_storage.read(pinSaltKey)).toLatin1());
+    auto readTask = m_storage.read(pinSaltKey);
+    const QByteArray stored = QByteArray::fromHex(orEmpty(co_await std::move(readTask)).toLatin1());
     if (stored.size() == CryptoUtils::saltLength)
         co_return stored;
     const QByteArray salt = CryptoUtils::newSalt();
-    co_await m_storage.write(pinSaltKey, QString::fromLatin1(salt.toHex()));
+    auto writeTask = m_storage.write(pinSaltKey, QString::fromLatin1(salt.toHex()));
+    co_await std::move(writeTask);
     co_return salt;
 }
 
@@ -280,6 +307,7 @@ QCoro::Task<> AuthRepositoryImpl::saveOfflineRecord(AuthSession session, std::op
     profile.refresh.clear();
     if (!pinHash)
         pinHash = orEmpty(co_await m_storage.getOfflinePinHash());
-    co_await m_storage.saveOfflineCredentials(*pinHash, QString::fromStdString(profile.toJson().dump()),
-                                              username);
+    auto saveOfflineCredentialsTask =
+        m_storage.saveOfflineCredentials(*pinHash, QString::fromStdString(profile.toJson().dump()), username);
+    co_await std::move(saveOfflineCredentialsTask);
 }
