@@ -114,6 +114,13 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             co_await retireOlderCopies(row);
             continue;
         }
+        if (claimed == Claim::waitsForNewer) {
+            qCInfo(lcSyncPush) << "Outbox row" << row.id
+                               << "has a newer copy on its way or in doubt; not sent";
+            co_await setStatus(row.id, OutboxStatus::queued, std::nullopt, OutboxReplay::newerCopyNote());
+            ++result.held;
+            continue;
+        }
         if (claimed == Claim::gone) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id << "was settled while the pass ran; not sent";
             continue;
@@ -281,6 +288,8 @@ QCoro::Task<PushWorker::Claim> PushWorker::claim(const OutboxTarget& target, qin
                 return Claim::gone;
             if (OutboxCopies::isSuperseded(session, *current))
                 return Claim::superseded;
+            if (OutboxCopies::newerCopyOf(session, *current))
+                return Claim::waitsForNewer;
         }
         SyncOutboxTableCompanion change;
         change.status = OutboxStatus::processing;

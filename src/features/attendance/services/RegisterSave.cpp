@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/network/DioException.h"
+#include "core/network/SchoolMismatch.h"
 #include "core/network/WriteOutcome.h"
 #include "core/sync/SendTurns.h"
 #include "core/sync/SyncEngine.h"
@@ -16,11 +17,11 @@
 Q_LOGGING_CATEGORY(lcAttendanceSave, "app.attendance.save")
 
 namespace {
-bool neverLeft(std::exception_ptr error) {
+bool isSchoolMismatch(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const DioException& dio) {
-        return dio.requestNeverLeft();
+    } catch (const SchoolMismatch&) {
+        return true;
     } catch (...) {
         return false;
     }
@@ -45,19 +46,29 @@ QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QStr
 
 // After the server recorded the register, every older copy still waiting here would take the day
 // back to older marks when sent: all are marked older and go, and the rows kept here take the
-// recorded marks. Answers whether they went.
-QCoro::Task<bool> retireOlderCopies(QList<AttendanceRowModel> rows, QDateTime date, QueuedRegister taken) {
+// recorded marks.
+QCoro::Task<RegisterSaveOutcome> retireOlderCopies(QList<AttendanceRowModel> rows, QDateTime date,
+                                                   QueuedRegister taken) {
     auto* local = slIfRegistered<AttendanceLocalRepository>();
     if (!local)
-        co_return true;
+        co_return RegisterSaveOutcome::recorded;
+    RecordedCopies copies = RecordedCopies::keptUnmarked;
     try {
         QList<AttendanceTableCompanion> recorded = AttendanceBulk::offlineRows(rows, date, taken.school);
-        co_return co_await local->settleRecorded(std::move(taken), std::move(recorded));
+        copies = co_await local->settleRecorded(std::move(taken), std::move(recorded));
     } catch (const std::exception& error) {
-        qCWarning(lcAttendanceSave)
-            << "Older queued copies of a saved register could not be marked or retired:" << error.what();
+        qCWarning(lcAttendanceSave) << "Older queued copies of a saved register could not be settled:"
+                                    << error.what();
     }
-    co_return false;
+    switch (copies) {
+    case RecordedCopies::retired:
+        co_return RegisterSaveOutcome::recorded;
+    case RecordedCopies::keptMarked:
+        co_return RegisterSaveOutcome::recordedOlderCopiesKept;
+    case RecordedCopies::keptUnmarked:
+        break;
+    }
+    co_return RegisterSaveOutcome::recordedOlderCopiesUnmarked;
 }
 } // namespace
 
@@ -96,14 +107,12 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) {
-        const bool retired = co_await retireOlderCopies(std::move(rows), std::move(date), std::move(taken));
-        co_return retired ? RegisterSaveOutcome::recorded : RegisterSaveOutcome::recordedOlderCopiesKept;
-    }
+    if (!failure)
+        co_return co_await retireOlderCopies(std::move(rows), std::move(date), std::move(taken));
     const WriteFailure outcome = writeFailureOf(failure);
     if (outcome.result == WriteResult::refused)
         std::rethrow_exception(failure);
-    const bool unsent = neverLeft(failure);
+    const bool unsent = outcome.result == WriteResult::notSent;
     if (!slIfRegistered<AttendanceLocalRepository>()) {
         if (unsent)
             std::rethrow_exception(failure);
@@ -114,5 +123,8 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     if (!unsent)
         queued.doubt = outcome.failure.message;
     co_await queueRegister(std::move(rows), std::move(date), key, std::move(queued));
-    co_return unsent ? RegisterSaveOutcome::waiting : RegisterSaveOutcome::inDoubt;
+    if (!unsent)
+        co_return RegisterSaveOutcome::inDoubt;
+    co_return isSchoolMismatch(failure) ? RegisterSaveOutcome::waitingForSchool
+                                        : RegisterSaveOutcome::waiting;
 }

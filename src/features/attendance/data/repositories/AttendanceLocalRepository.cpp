@@ -29,28 +29,17 @@ QList<SyncOutboxTableData> remove(DatabaseSession& session, const Query& which) 
     return rows;
 }
 
-// The retirement of a recorded register's older copies, in its own savepoint: when it fails the
-// mark written before it stands.
-bool retireAndKeepRecorded(DatabaseSession& session, const QString& reference,
-                           QList<AttendanceTableCompanion>& recorded, const QDateTime& now) {
-    try {
-        session.transaction([&](DatabaseSession& inner) {
-            OutboxCopies::retireOlder(inner, attendanceRegisterTarget(), reference);
-            AttendanceOutbox::assignRowIds(inner, recorded);
-            for (const AttendanceTableCompanion& row : recorded) {
-                AttendanceTableCompanion change;
-                change.status = row.status;
-                change.remarks = row.remarks;
-                change.syncStatus = SyncRows::syncedStatus;
-                change.lastSyncedAt = std::optional<QDateTime>(now);
-                inner.update(change, col::eq(SyncRows::localIdColumn, *row.localId));
-            }
-        });
-        return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcSyncPush)
-            << "Older copies of a recorded register could not be removed; they are not sent:" << error.what();
-        return false;
+// The rows stored here for a recorded register's students take its marks as synced (none is added).
+void keepRecordedMarks(DatabaseSession& session, QList<AttendanceTableCompanion>& recorded,
+                       const QDateTime& now) {
+    AttendanceOutbox::assignRowIds(session, recorded);
+    for (const AttendanceTableCompanion& row : recorded) {
+        AttendanceTableCompanion change;
+        change.status = row.status;
+        change.remarks = row.remarks;
+        change.syncStatus = SyncRows::syncedStatus;
+        change.lastSyncedAt = std::optional<QDateTime>(now);
+        session.update(change, col::eq(SyncRows::localIdColumn, *row.localId));
     }
 }
 } // namespace
@@ -103,21 +92,47 @@ QCoro::Task<> AttendanceLocalRepository::recordBulkOfflineAttendance(QString ide
     co_await m_database.transaction(write);
 }
 
-QCoro::Task<bool> AttendanceLocalRepository::settleRecorded(QueuedRegister taken,
-                                                            QList<AttendanceTableCompanion> recorded) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto settle = [&taken, &recorded, &now](DatabaseSession& session) {
-        QSet<QString> students;
-        for (const AttendanceTableCompanion& row : recorded)
-            students.insert(row.studentLocalId.value_or(QString()));
-        const QString reference = taken.reference();
-        AttendanceOutbox::adoptEarlierCopies(session, taken, students);
-        // Every copy queued so far is older: the save held the register's turn while it ran.
-        OutboxCopies::markRecorded(session, AttendanceOutbox::bulkTarget, reference,
-                                   OutboxCopies::lastQueuedId(session));
-        return retireAndKeepRecorded(session, reference, recorded, now);
+QCoro::Task<RecordedCopies>
+AttendanceLocalRepository::settleRecorded(QueuedRegister taken, QList<AttendanceTableCompanion> recorded) {
+    const QString reference = taken.reference();
+    QSet<QString> students;
+    for (const AttendanceTableCompanion& row : recorded)
+        students.insert(row.studentLocalId.value_or(QString()));
+    // Every copy queued so far is older: the save held the register's turn while it ran.
+    DatabaseSession* session = co_await m_database.session();
+    const qint64 through = OutboxCopies::lastQueuedId(*session);
+    const auto mark = [&taken, &students, &reference, through](DatabaseSession& inner) {
+        AttendanceOutbox::adoptEarlierCopies(inner, taken, students);
+        OutboxCopies::markRecorded(inner, AttendanceOutbox::bulkTarget, reference, through);
     };
-    co_return co_await m_database.transaction(settle);
+    bool marked = true;
+    try {
+        co_await m_database.transaction(mark);
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncPush)
+            << "The recording of a register could not be marked; held while this program runs:"
+            << error.what();
+        OutboxCopies::holdRecorded(*session, AttendanceOutbox::bulkTarget, reference, through);
+        marked = false;
+    }
+    // Apart from the retirement, so the rows follow the server even while the copies stay.
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto keep = [&recorded, &now](DatabaseSession& inner) { keepRecordedMarks(inner, recorded, now); };
+    try {
+        co_await m_database.transaction(keep);
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncPush) << "The rows of a recorded register could not take its marks:" << error.what();
+    }
+    const auto retire = [&reference](DatabaseSession& inner) {
+        OutboxCopies::retireOlder(inner, attendanceRegisterTarget(), reference);
+    };
+    try {
+        co_await m_database.transaction(retire);
+        co_return RecordedCopies::retired;
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncPush) << "Older copies of a recorded register could not be removed:" << error.what();
+    }
+    co_return marked ? RecordedCopies::keptMarked : RecordedCopies::keptUnmarked;
 }
 
 std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> AttendanceLocalRepository::watchQueuedWrites() {
