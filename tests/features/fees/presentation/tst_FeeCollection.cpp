@@ -553,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(shownText(dialog->confirmButton()->text()), QStringLiteral("Confirm & Collect Fee"));
         QCOMPARE(dialog->referenceField()->text(), QStringLiteral(" TXN-5 "));
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("400"));
-        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), status < 0 ? 0 : 1);
     }
 
     void oneConfirmationSendsOnePost() {
