@@ -1,6 +1,7 @@
 #include "app/router/AppRouter.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lcRouter, "app.router")
@@ -51,7 +52,34 @@ void AppRouter::go(const QString& location) {
         target = RouteLocation::parse(*next);
         route = routeFor(target.path);
     }
-    m_location = target;
+    ++m_requests;
+    QStringList edits = m_leaveGuard.dropped ? m_leaveGuard.dropped(target, route) : QStringList();
+    if (edits.isEmpty() || !m_leaveGuard.ask) {
+        show(std::move(target), route);
+        return;
+    }
+    showOnceAllowed(std::move(edits), std::move(target), route);
+}
+
+QCoro::Task<> AppRouter::showOnceAllowed(QStringList edits, RouteLocation target,
+                                         const RouteDefinition* route) {
+    QPointer<AppRouter> self(this);
+    const quint64 request = m_requests;
+    const QString action = route && !route->title.isEmpty() ? QStringLiteral("Opening ") + route->title
+                                                            : QStringLiteral("Leaving this page");
+    bool allowed = false;
+    try {
+        QCoro::Task<bool> asking = m_leaveGuard.ask(std::move(edits), action);
+        allowed = co_await std::move(asking);
+    } catch (const std::exception& error) {
+        qCWarning(lcRouter) << "The question before leaving a page failed:" << error.what();
+    }
+    if (self && allowed && request == m_requests)
+        show(std::move(target), route);
+}
+
+void AppRouter::show(RouteLocation target, const RouteDefinition* route) {
+    m_location = std::move(target);
     m_current = route;
     emit navigated(m_location, m_current);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrlQuery>
 #include <functional>
 #include <optional>
@@ -41,8 +43,18 @@ struct RouteDefinition {
     bool keptBetweenVisits = false;
 };
 
+// Asked before the page shown is left: what going to `target` would drop, and whether it may be.
+struct LeaveGuard {
+    // The unsaved edits that going to `target` would drop; none lets the router go at once.
+    std::function<QStringList(const RouteLocation& target, const RouteDefinition* route)> dropped;
+    // Asks whether `edits` may be dropped to do `action` ("Opening Students").
+    std::function<QCoro::Task<bool>(QStringList edits, QString action)> ask;
+};
+
 // Maps paths to pages. go() resolves redirects and announces the page to show; the view that hosts
 // the pages (RouterView) listens. Paths match exactly; the query is handed to the page factory.
+// With a leave guard, a route change that would drop unsaved edits goes only once the user lets them
+// go, whatever asked for it (the sidebar, a shortcut, a page); a later go() meanwhile overrides it.
 class AppRouter final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppRouter)
@@ -51,6 +63,7 @@ public:
     AppRouter(QList<RouteDefinition> routes, QString initialLocation, QObject* parent = nullptr);
 
     void go(const QString& location);
+    void setLeaveGuard(LeaveGuard guard) { m_leaveGuard = std::move(guard); }
     // The location shown now (after redirects).
     const RouteLocation& location() const { return m_location; }
     const RouteDefinition* currentRoute() const { return m_current; }
@@ -63,7 +76,12 @@ signals:
     void navigated(const RouteLocation& location, const RouteDefinition* route);
 
 private:
+    void show(RouteLocation target, const RouteDefinition* route);
+    QCoro::Task<> showOnceAllowed(QStringList edits, RouteLocation target, const RouteDefinition* route);
+
     QList<RouteDefinition> m_routes;
+    LeaveGuard m_leaveGuard;
+    quint64 m_requests = 0; // go() calls so far: a question answered after a newer go() is moot
     QString m_initial;
     RouteLocation m_location;
     const RouteDefinition* m_current = nullptr;

@@ -3,6 +3,8 @@
 #include "app/router/RouteNotFoundPage.h"
 #include "core/network/WireDocument.h"
 #include "core/utils/FreedMemory.h"
+#include "core/utils/UnsavedWork.h"
+#include "ui/widgets/UnsavedWorkQuestion.h"
 
 #include <QStackedLayout>
 
@@ -15,7 +17,29 @@ RouterView::RouterView(AppRouter& router, ShellFactory shellFactory, QWidget* pa
     m_keeper = new QWidget(this);
     m_keeper->hide();
     connect(&m_router, &AppRouter::navigated, this, &RouterView::show);
+    LeaveGuard guard;
+    guard.dropped = [this](const RouteLocation& target, const RouteDefinition* route) {
+        return editsDroppedBy(target, route);
+    };
+    guard.ask = [this](QStringList edits, QString action) {
+        return unsavedwork::mayDiscard(this, std::move(edits), std::move(action));
+    };
+    m_router.setLeaveGuard(std::move(guard));
     show(m_router.location(), m_router.currentRoute());
+}
+
+RouterView::~RouterView() {
+    m_router.setLeaveGuard({});
+}
+
+QStringList RouterView::editsDroppedBy(const RouteLocation& target, const RouteDefinition* route) const {
+    if (!m_currentPage || (route && !route->insideShell))
+        return {};
+    if (m_keptPages.value(m_currentPath) == m_currentPage)
+        return {};
+    if (route && route->update && target.path == m_currentPath)
+        return {};
+    return UnsavedWork::heldUnder(m_currentPage);
 }
 
 void RouterView::clearTopPage() {

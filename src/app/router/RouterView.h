@@ -16,6 +16,7 @@ class RouterView final : public QWidget {
 
 public:
     RouterView(AppRouter& router, ShellFactory shellFactory, QWidget* parent = nullptr);
+    ~RouterView() override;
 
     QWidget* topLevelPage() const { return m_topPage; }
     ShellFrame* shell() const { return m_shell; }
@@ -30,6 +31,10 @@ private:
     // Takes the shown page back from the shell when its route keeps it, before the shell shows another.
     void keepShownPage(QWidget* next);
     void dropKeptPages();
+    // The unsaved edits of the page shown that going to `target` would drop: none when the page
+    // stays (a new query on its path, a route that keeps its page) or the shell itself goes (signing
+    // out asks on its own, and a session the server ended cannot be kept).
+    QStringList editsDroppedBy(const RouteLocation& target, const RouteDefinition* route) const;
 
     AppRouter& m_router;
     ShellFactory m_shellFactory;

@@ -3,6 +3,7 @@
 #include "core/network/NetworkLogging.h"
 #include "core/network/NoAnswer.h"
 #include "core/network/SchoolMismatch.h"
+#include "core/network/SchoolSwitchHold.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/DeleteLater.h"
 
@@ -44,10 +45,14 @@ QByteArray bearer(const QString& token) {
     return QByteArrayLiteral("Bearer ") + token.toUtf8();
 }
 
-// A request bound to a school leaves only while that school is signed in.
+// A request bound to a school leaves only while that school is signed in, and no write leaves while
+// the school is being switched.
 void checkSchool(const RequestOptions& options, const std::optional<QString>& signedIn) {
     if (options.school && (!signedIn || signedIn->isEmpty() || *signedIn != *options.school))
         throw SchoolMismatch(options);
+    // Signing in and refreshing the session carry no school's records.
+    if (isWrite(options.method) && !isSessionPath(options.path) && SchoolSwitchHold::active())
+        throw SchoolMismatch(options, SchoolMismatch::Reason::switching);
 }
 
 } // namespace
@@ -191,7 +196,7 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     if (token && !token->isEmpty())
         setHeader(prepared.request.options.headers, "Authorization", bearer(*token));
     // The school may have changed while the session was refreshed.
-    if (prepared.request.options.school) {
+    if (prepared.request.options.school || isWrite(prepared.request.options.method)) {
         const std::optional<QString> signedIn = co_await m_storage.getTenantId();
         checkSchool(prepared.request.options, signedIn);
     }

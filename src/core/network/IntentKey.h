@@ -12,9 +12,10 @@
 class IntentKey final {
 public:
     QString keyFor(const QStringList& entries);
-    // Keeps the key only while the outcome is in doubt.
+    // Keeps the key while the outcome is in doubt, and after an attempt that never left, which
+    // leaves the intent as it was (an earlier attempt may still be in doubt).
     void settle(WriteResult result) {
-        if (result != WriteResult::inDoubt)
+        if (result == WriteResult::recorded || result == WriteResult::refused)
             renew();
     }
     // The next intent, even an equal one, is a new write.

@@ -3,8 +3,14 @@
 #include "core/network/DioException.h"
 
 // A request bound to one school (RequestOptions::school) met another signed-in school, or none,
-// just before it would have been sent: it never left this computer.
+// just before it would have been sent, or a write met a school switch under way (SchoolSwitchHold):
+// it never left this computer.
 class SchoolMismatch final : public DioException {
 public:
-    explicit SchoolMismatch(RequestOptions request);
+    enum class Reason { otherSchool, switching };
+    explicit SchoolMismatch(RequestOptions request, Reason reason = Reason::otherSchool);
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };

@@ -4,6 +4,7 @@
 #include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/NetworkErrorHandler.h"
+#include "core/network/SchoolMismatch.h"
 #include "core/network/WireId.h"
 
 namespace {
@@ -15,6 +16,17 @@ const QString kUnusableAnswer = QStringLiteral(
 const QString kServerErrorAfterSending = QStringLiteral(
     "The server reported an error (HTTP %1) after receiving the request. It may have been recorded: "
     "verify before trying again.");
+
+const QString kSchoolChanged = QStringLiteral(
+    "The active school changed before the request was sent, so nothing was sent to the server.");
+
+const QString kSchoolSwitching = QStringLiteral(
+    "The active school was being switched, so nothing was sent to the server. Try again once the switch "
+    "has finished.");
+
+const QString kNeverLeft = QStringLiteral(
+    "The server could not be reached, so nothing was sent and nothing was recorded. Try again when it "
+    "is reachable.");
 
 const QString kUnconfirmed = QStringLiteral(
     "The outcome of the request could not be confirmed. It may have been recorded: verify before trying "
@@ -46,11 +58,16 @@ WriteFailure writeFailureOf(std::exception_ptr error) {
     const NetworkFailure told = userFailureOf(error);
     outcome.failure = NetworkErrorHandler().handle(error);
     std::optional<QString> doubt;
+    std::optional<QString> unsent;
     try {
         std::rethrow_exception(error);
+    } catch (const SchoolMismatch& mismatch) {
+        unsent = mismatch.reason() == SchoolMismatch::Reason::switching ? kSchoolSwitching : kSchoolChanged;
     } catch (const DioException& dio) {
         const int status = dio.statusCode();
-        if (status >= 400 && status < 500)
+        if (dio.requestNeverLeft()) {
+            unsent = kNeverLeft;
+        } else if (status >= 400 && status < 500)
             outcome.result = WriteResult::refused;
         else if (status >= 500)
             doubt = kServerErrorAfterSending.arg(status);
@@ -64,6 +81,12 @@ WriteFailure writeFailureOf(std::exception_ptr error) {
         // A request that could not be built was never sent.
         outcome.result = WriteResult::refused;
     } catch (...) {
+    }
+    if (unsent) {
+        outcome.result = WriteResult::notSent;
+        outcome.failure.message = *unsent;
+        outcome.failure.isSafeToRetry = true;
+        return outcome;
     }
     if (outcome.result == WriteResult::refused) {
         outcome.failure.message = told.message;

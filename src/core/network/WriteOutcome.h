@@ -10,10 +10,12 @@
 #include <stdexcept>
 
 // What became of a write the client sent. Recorded: a readable answer carried the record. Refused:
-// the server said no (4xx), or nothing left this computer. In doubt: everything else (no answer, a
-// time-out, a connection dropped after sending, a 5xx, a success that cannot be read or lacks the
-// record); the server may have carried it out.
-enum class WriteResult { recorded, refused, inDoubt };
+// the server said no (4xx), or the request could not be built. Not sent: nothing left this computer
+// (the school check held it back, or the server refused the connection); the intent stands as it was
+// before this attempt. In doubt: everything else (no answer, a time-out, a connection dropped after
+// sending, a 5xx, a success that cannot be read or lacks the record); the server may have carried it
+// out.
+enum class WriteResult { recorded, refused, notSent, inDoubt };
 
 // A write answered with success whose answer is not the record it should carry: the server may
 // well have carried it out.
@@ -43,6 +45,7 @@ struct WriteFailure {
     NetworkFailure failure; // failure.message is fit to show
 };
 
-// The one rule: a 4xx answer is a refusal, and so is an error raised before anything was sent;
-// every other failure leaves the outcome in doubt.
+// The one rule: a 4xx answer is a refusal, and so is a request that could not be built; a request
+// the school check held back or whose connection the server refused was not sent; every other
+// failure leaves the outcome in doubt. Each is told for what happened.
 WriteFailure writeFailureOf(std::exception_ptr error);

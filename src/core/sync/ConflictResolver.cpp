@@ -1,5 +1,7 @@
 #include "core/sync/ConflictResolver.h"
 
+#include "core/sync/SyncRows.h"
+
 namespace {
 const QString kNoteStart = QStringLiteral("[Conflict: Server has ");
 const QString kNoteEnd = QStringLiteral("] ");
@@ -28,7 +30,8 @@ ConflictResolver::resolveAttendanceConflict(const std::optional<LocalAttendanceM
         return AttendanceMergeAction::applyServer;
     if (local->status.compare(serverStatus, Qt::CaseInsensitive) == 0)
         return AttendanceMergeAction::applyServer;
-    if (local->syncStatus == QLatin1String("synced"))
+    // Only a change the server has not seen is kept; a synced or stale row follows the server.
+    if (!SyncRows::isPendingStatus(local->syncStatus))
         return AttendanceMergeAction::applyServer;
     return AttendanceMergeAction::keepLocalWithConflict;
 }

@@ -6,6 +6,36 @@
 #include "core/storage/database/SyncOutboxTable.h"
 #include "core/sync/OutboxTargets.h"
 
+#include <QHash>
+#include <algorithm>
+
+namespace {
+// Marks the store refused, by store file, target and entity reference.
+QHash<QString, qint64>& heldMarks() {
+    static QHash<QString, qint64> marks;
+    return marks;
+}
+
+QString heldKey(DatabaseSession& session, const QString& target, const QString& reference) {
+    return session.connection().path() + QChar(0x1f) + target + QChar(0x1f) + reference;
+}
+
+std::optional<qint64> heldMark(DatabaseSession& session, const QString& target, const QString& reference) {
+    const auto held = heldMarks().constFind(heldKey(session, target, reference));
+    return held == heldMarks().cend() ? std::nullopt : std::optional<qint64>(*held);
+}
+
+// The newest outbox id the server's recording of the entity covers: the store's mark or a held one.
+std::optional<qint64> recordedThrough(DatabaseSession& session, const QString& target,
+                                      const QString& reference) {
+    const std::optional<qint64> stored = OutboxRecorded::read(session.connection(), target, reference);
+    const std::optional<qint64> held = heldMark(session, target, reference);
+    if (!stored || (held && *held > *stored))
+        return held;
+    return stored;
+}
+} // namespace
+
 namespace OutboxCopies {
 
 qint64 lastQueuedId(DatabaseSession& session) {
@@ -18,16 +48,34 @@ void markRecorded(DatabaseSession& session, const QString& target, const QString
     OutboxRecorded::record(session.connection(), target, reference, through);
 }
 
+void holdRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through) {
+    qint64& held = heldMarks()[heldKey(session, target, reference)];
+    held = std::max(held, through);
+}
+
 bool isSuperseded(DatabaseSession& session, const SyncOutboxTableData& row) {
-    const std::optional<qint64> through =
-        OutboxRecorded::read(session.connection(), row.targetEntity, row.entityLocalId);
+    const std::optional<qint64> through = recordedThrough(session, row.targetEntity, row.entityLocalId);
     return through && row.id <= *through;
 }
 
+std::optional<SyncOutboxTableData> newerCopyOf(DatabaseSession& session, const SyncOutboxTableData& row) {
+    Query query;
+    query.where = col::eq(QStringLiteral("entity_name"), row.targetEntity) &&
+                  col::eq(QStringLiteral("entity_local_id"), row.entityLocalId) &&
+                  col::gt(QStringLiteral("id"), row.id) &&
+                  col::isIn(QStringLiteral("status"),
+                            {OutboxStatus::queued, OutboxStatus::processing, OutboxStatus::outcomeUnknown});
+    query.orderBy = {OrderBy{QStringLiteral("id"), true}};
+    query.limit = 1;
+    return session.selectSingleOrNone<SyncOutboxTableData>(query);
+}
+
 int retireOlder(DatabaseSession& session, const OutboxTarget& target, const QString& reference) {
-    const std::optional<qint64> through = OutboxRecorded::read(session.connection(), target.name, reference);
+    const std::optional<qint64> through = recordedThrough(session, target.name, reference);
     if (!through)
         return 0;
+    // A held mark reaches the store first: should the removal fail, the copies stay marked.
+    OutboxRecorded::record(session.connection(), target.name, reference, *through);
     Query query;
     query.where = col::eq(QStringLiteral("entity_name"), target.name) &&
                   col::eq(QStringLiteral("entity_local_id"), reference) &&
@@ -38,7 +86,9 @@ int retireOlder(DatabaseSession& session, const OutboxTarget& target, const QStr
     // Released once all are gone, so no retired copy keeps another's rows waiting; the school recorded
     // beside a copy names its rows until then.
     for (const SyncOutboxTableData& copy : older) {
-        if (target.settle)
+        if (target.retired)
+            target.retired(session, copy);
+        else if (target.settle)
             target.settle(session, copy, std::nullopt);
         OutboxTenants::forget(session.connection(), copy.idempotencyKey);
     }

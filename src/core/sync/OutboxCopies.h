@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class DatabaseSession;
 struct OutboxTarget;
@@ -19,12 +20,23 @@ qint64 lastQueuedId(DatabaseSession& session);
 // up to `through`.
 void markRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through);
 
+// The server has recorded such a save, but the store refused its mark (a full disk): the mark is
+// held by this process, so no copy it makes older is sent while the process runs, and is written into
+// the store by the next retirement of those copies.
+void holdRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through);
+
 // Whether the server has recorded a save of `row`'s entity newer than `row`.
 bool isSuperseded(DatabaseSession& session, const SyncOutboxTableData& row);
 
+// The newest copy of `row`'s entity queued after it that may still reach the server or already did:
+// waiting, being sent, or set aside in doubt. While there is one, `row` is never sent: it would reach
+// the server after newer values, and a replay of the newer copy that the server recognises by its key
+// would not put them back. A copy the server refused carries nothing the server holds.
+std::optional<SyncOutboxTableData> newerCopyOf(DatabaseSession& session, const SyncOutboxTableData& row);
+
 // Removes every copy of `reference` (of `target`) that a marked recording made older, whatever
 // became of it (never sent, in doubt, set aside, refused); the rows they held stop waiting, and the
-// mark goes with the last of them. Answers how many were removed.
+// mark goes with the last of them (a held mark is written first). Answers how many were removed.
 int retireOlder(DatabaseSession& session, const OutboxTarget& target, const QString& reference);
 
 } // namespace OutboxCopies

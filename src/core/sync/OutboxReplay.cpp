@@ -12,6 +12,12 @@ QString quarantineNote() {
                           "Phase 13 policy. Manual verification required.");
 }
 
+QString newerCopyNote() {
+    return QStringLiteral(
+        "Not sent: a newer copy of it is waiting or in doubt, and goes instead. This copy is "
+        "removed once the server has recorded the newer one.");
+}
+
 QString interruptedSensitiveNote() {
     return QStringLiteral("Interrupted while sending: the server may already have applied this operation. "
                           "Manual verification required.");

@@ -16,6 +16,8 @@ QString interruptedSensitiveNote();
 QString interruptedNote();
 // last_error of a row whose target no feature registered: it stays queued, never sent.
 QString unknownTargetNote();
+// last_error of a copy held back while a newer copy of the same entity waits or is in doubt.
+QString newerCopyNote();
 
 // The address to send a stored endpoint to. Endpoints are relative to the API root ("/attendance/bulk/"),
 // but some writers store the full server path ("/api/v1/examinations/marks/bulk/"); joined to the API

@@ -32,6 +32,11 @@ struct OutboxTarget {
     // same entity_local_id) are sent one at a time, never beside a save of the same entity, under
     // the turn this names; and once the server has recorded one, no copy queued before it is sent.
     Turn turn;
+    // The local rows of a copy retired unsent because the server recorded a newer save of its
+    // entity: they stop waiting for it, but hold older values than the server's, so they never
+    // become synced (SyncRows::staleStatus). Unset: they are released as by `settle`.
+    using Retired = std::function<void(DatabaseSession&, const SyncOutboxTableData& retired)>;
+    Retired retired;
     // Names copies of the entity that `recorded` carries which were queued before the entity
     // reference existed (by an earlier release) with its reference, so they retire with it.
     Gather gatherOlderCopies;

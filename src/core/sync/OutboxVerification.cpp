@@ -2,8 +2,10 @@
 
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
+#include "core/sync/OutboxCopies.h"
 #include "core/sync/OutboxLocalRows.h"
 #include "core/sync/OutboxSummary.h"
+#include "core/sync/OutboxTargets.h"
 
 namespace {
 constexpr qsizetype kShownPayload = 600;
@@ -16,13 +18,23 @@ Expr setAsideRow(qint64 id) {
 
 namespace OutboxVerification {
 
-QCoro::Task<bool> sendAgain(AppDatabase& database, qint64 id) {
-    const auto requeue = [id](DatabaseSession& session) {
+QCoro::Task<SendAgain> sendAgain(AppDatabase& database, const OutboxTargets& targets, qint64 id) {
+    const auto requeue = [&targets, id](DatabaseSession& session) {
+        const std::optional<SyncOutboxTableData> row =
+            session.selectSingleOrNone<SyncOutboxTableData>(Query{setAsideRow(id), {}, {}});
+        if (!row)
+            return SendAgain::notSetAside;
+        const OutboxTarget* target = targets.find(row->targetEntity);
+        std::optional<SyncOutboxTableData> newer;
+        if (target && target->turn)
+            newer = OutboxCopies::newerCopyOf(session, *row);
+        const qint64 sent = newer ? newer->id : id;
         SyncOutboxTableCompanion change;
         change.status = OutboxStatus::queued;
         change.lastError =
             std::optional<QString>(QStringLiteral("Sent again after verification, with its stored key."));
-        return session.update(change, setAsideRow(id)) > 0;
+        session.update(change, setAsideRow(sent));
+        return newer ? SendAgain::newerCopy : SendAgain::queued;
     };
     auto transactionTask = database.transaction(requeue);
     co_return co_await std::move(transactionTask);

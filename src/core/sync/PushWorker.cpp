@@ -122,6 +122,14 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             co_await std::move(retireOlderCopiesTask);
             continue;
         }
+        if (claimed == Claim::waitsForNewer) {
+            qCInfo(lcSyncPush) << "Outbox row" << row.id
+                               << "has a newer copy on its way or in doubt; not sent";
+            auto holdTask = setStatus(row.id, OutboxStatus::queued, std::nullopt, OutboxReplay::newerCopyNote());
+            co_await std::move(holdTask);
+            ++result.held;
+            continue;
+        }
         if (claimed == Claim::gone) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id << "was settled while the pass ran; not sent";
             continue;
@@ -305,6 +313,8 @@ QCoro::Task<PushWorker::Claim> PushWorker::claim(const OutboxTarget& target, qin
                 return Claim::gone;
             if (OutboxCopies::isSuperseded(session, *current))
                 return Claim::superseded;
+            if (OutboxCopies::newerCopyOf(session, *current))
+                return Claim::waitsForNewer;
         }
         SyncOutboxTableCompanion change;
         change.status = OutboxStatus::processing;

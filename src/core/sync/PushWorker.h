@@ -37,8 +37,9 @@ public:
     // "failed" and never sent; a row of a target no feature registered stays queued with a note. A
     // row that carries one school's records goes only under that school, while it is signed in
     // (checked again just before the request leaves); otherwise it stays queued with a note. Copies
-    // of one entity take turns with each other and with a save of it, and a copy older than a save
-    // the server recorded is retired, never sent.
+    // of one entity take turns with each other and with a save of it; a copy older than a save the
+    // server recorded is retired, never sent, and one with a newer copy waiting or in doubt waits
+    // for that copy.
     // Failures of the outbox selection or of an outbox update reach the caller.
     QCoro::Task<PushResult> processOutbox(bool allowSensitiveReplay);
 
@@ -51,7 +52,7 @@ private:
         std::optional<QString> hold;
         std::optional<QString> turn;
     };
-    enum class Claim { claimed, gone, superseded };
+    enum class Claim { claimed, gone, superseded, waitsForNewer };
 
     // Rows left in "processing" by a process that ended mid-send.
     QCoro::Task<int> recoverInterruptedRows();
@@ -59,8 +60,8 @@ private:
     QCoro::Task<OutboxReplay::PushOutcome> replay(const OutboxTarget& target, const SyncOutboxTableData& row,
                                                   std::optional<QString> school);
     QCoro::Task<> record(const SyncOutboxTableData& row, const OutboxReplay::PushOutcome& outcome);
-    // Marks a row that is still queued, and not older than a recorded save of its entity, as being
-    // sent.
+    // Marks a row that is still queued, not older than a recorded save of its entity and with no
+    // newer copy of it on its way or in doubt, as being sent.
     QCoro::Task<Claim> claim(const OutboxTarget& target, qint64 id);
     // Removes the copies of `row`'s entity that a recorded save made older; a failure is logged,
     // and the mark keeps them from being sent.

@@ -1,16 +1,44 @@
 #include "ui/school/SchoolScope.h"
 
 #include "core/network/ReadState.h"
+#include "core/network/SchoolSwitchHold.h"
 #include "core/network/WriteInFlight.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QEvent>
+#include <utility>
 
 SchoolScope::SchoolScope(QWidget* page)
     : QObject(page)
     , m_page(page) {
     setObjectName(QStringLiteral("schoolScope"));
     connect(&WriteInFlight::notifier(), &WriteEndNotifier::ended, this, &SchoolScope::closeOnceIdle);
+    connect(&SchoolSwitchHold::notifier(), &SchoolSwitchNotifier::began, this, &SchoolScope::holdForSwitch);
+    connect(&SchoolSwitchHold::notifier(), &SchoolSwitchNotifier::ended, this, &SchoolScope::endSwitchHold);
+}
+
+void SchoolScope::holdForSwitch() {
+    m_heldForSwitch = !m_switching;
+    m_generationAtHold = m_generation;
+    holdControls();
+}
+
+void SchoolScope::endSwitchHold() {
+    const bool heldHere = std::exchange(m_heldForSwitch, false);
+    const bool settled = std::exchange(m_settledDuringHold, false);
+    // A switch that failed or kept the school brings no reload whose answer would settle the controls.
+    if (settled || (heldHere && m_generation == m_generationAtHold))
+        settle();
+}
+
+void SchoolScope::holdControls() {
+    if (m_switching)
+        return;
+    m_switching = true;
+    for (const QPointer<QWidget>& control : std::as_const(m_controls)) {
+        if (control)
+            hold(control);
+    }
 }
 
 void SchoolScope::track(ReadStatus* read) {
@@ -35,13 +63,7 @@ void SchoolScope::switchSchool() {
             read->forget();
     }
     closeDialogs();
-    if (!m_switching) {
-        m_switching = true;
-        for (const QPointer<QWidget>& control : std::as_const(m_controls)) {
-            if (control)
-                hold(control);
-        }
-    }
+    holdControls();
     emit cleared();
     emit reloadRequested();
 }
@@ -80,6 +102,10 @@ void SchoolScope::closeOnceIdle(const QObject* dialog) {
 void SchoolScope::settle() {
     if (!m_switching)
         return;
+    if (SchoolSwitchHold::active()) {
+        m_settledDuringHold = true;
+        return;
+    }
     m_switching = false;
     for (const QPointer<QWidget>& control : std::as_const(m_controls)) {
         if (control)

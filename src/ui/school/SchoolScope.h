@@ -17,7 +17,8 @@ class ReadStatus;
 // `reloadRequested` starts the new school's reads. The page calls settle() once the new school's first read
 // has answered (rows or an error), before it shows that answer: each held control gets back its state from
 // before the switch (or enabled, if the page enabled it meanwhile), and the page's own rendering of the
-// answer then sets what it manages.
+// answer then sets what it manages. A switch under way holds the controls from its check on
+// (SchoolSwitchHold), and lets them go at its end when it brought no new school.
 class SchoolScope final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SchoolScope)
@@ -52,6 +53,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A school switch holds writes from its check until the session holds its school.
+    void holdForSwitch();
+    void endSwitchHold();
+    void holdControls();
     void hold(QWidget* control);
     void closeDialogs();
     void closeOnceIdle(const QObject* dialog);
@@ -64,4 +69,7 @@ private:
     QHash<QWidget*, bool> m_wanted;                 // the state each held control gets back on settle()
     qint64 m_generation = 0;
     bool m_switching = false;
+    bool m_heldForSwitch = false;     // the controls were held by a switch under way, not by a reload
+    qint64 m_generationAtHold = 0;    // unchanged at its end: the switch brought no new school
+    bool m_settledDuringHold = false; // the page settled while a switch held writes: done at its end
 };

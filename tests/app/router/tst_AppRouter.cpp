@@ -2,6 +2,7 @@
 #include "app/router/RouteNotFoundPage.h"
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
+#include "core/utils/UnsavedWork.h"
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/timetable/TimetablePage.h"
 #include "features/auth/presentation/LoginPage.h"
@@ -11,6 +12,7 @@
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "support/PlaceholderShell.h"
+#include "ui/widgets/ConfirmationDialog.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +26,16 @@ ShellFrame* countingShell(QWidget* parent) {
     ++g_shellsMade;
     return new PlaceholderShell(parent);
 }
+
+// A page holding an unsaved edit while `modified` is set.
+class EditingPage final : public QWidget, public UnsavedWork {
+public:
+    explicit EditingPage(QWidget* parent)
+        : QWidget(parent) {}
+    bool isModified() const override { return modified; }
+    QString unsavedEdits() const override { return QStringLiteral("the typed marks"); }
+    bool modified = true;
+};
 
 GuardedUser teacher() {
     return GuardedUser{false, false, QStringLiteral("teacher"), {}};
@@ -200,6 +212,50 @@ private Q_SLOTS:
         QCOMPARE(parents.at(0), &view);
         QCOMPARE(parents.at(1), view.shell()->pageParent());
         QCOMPARE(view.currentPage()->parentWidget(), parents.at(1));
+    }
+
+    // Any route change that would drop a page's unsaved edits asks first: kept editing, the page
+    // stays; discarded, the router goes. A new query on the same page, or signing out, does not ask.
+    void leavingAPageWithEditsAsksFirst() {
+        const auto editing = [](const RouteLocation&, QWidget* parent) -> QWidget* {
+            return new EditingPage(parent);
+        };
+        const auto plain = [](const RouteLocation&, QWidget* parent) { return new QWidget(parent); };
+        const auto sameQuery = [](QWidget*, const RouteLocation&) { return true; };
+        AppRouter router({{QStringLiteral("/auth"), false, {}, plain, QStringLiteral("Sign In")},
+                          {QStringLiteral("/exams"), true, {}, editing, QStringLiteral("Exams"), sameQuery},
+                          {QStringLiteral("/"), true, {}, plain, QStringLiteral("Dashboard")}},
+                         "/exams");
+        RouterView view(router, &countingShell);
+        view.resize(900, 600);
+        view.QWidget::show();
+        QPointer<QWidget> page = view.currentPage();
+
+        router.go("/exams?term=2");
+        QCOMPARE(view.currentPage(), page.data());
+        QVERIFY(!ConfirmationDialog::current(&view));
+
+        router.go("/");
+        ConfirmationDialog* question = ConfirmationDialog::current(&view);
+        QVERIFY(question);
+        QVERIFY2(question->text().contains("the typed marks"), qPrintable(question->text()));
+        QVERIFY2(question->text().contains("Opening Dashboard"), qPrintable(question->text()));
+        QTest::mouseClick(question->noButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ConfirmationDialog::current(&view));
+        QCOMPARE(view.currentPage(), page.data());
+        QCOMPARE(router.location().path, QStringLiteral("/exams"));
+
+        router.go("/");
+        question = ConfirmationDialog::current(&view);
+        QVERIFY(question);
+        QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+        QTRY_COMPARE(router.location().path, QStringLiteral("/"));
+        QVERIFY(view.currentPage() != page.data());
+
+        router.go("/exams");
+        router.go("/auth");
+        QVERIFY(!ConfirmationDialog::current(&view));
+        QCOMPARE(router.location().path, QStringLiteral("/auth"));
     }
 
     void unknownPathShowsNotFoundWithAWayHome() {

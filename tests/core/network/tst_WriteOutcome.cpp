@@ -1,5 +1,6 @@
 #include "core/network/DioClient.h"
 #include "core/network/IntentKey.h"
+#include "core/network/SchoolMismatch.h"
 #include "core/network/WriteOutcome.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -18,6 +19,8 @@ char* toString(WriteResult result) {
         return qstrdup("recorded");
     case WriteResult::refused:
         return qstrdup("refused");
+    case WriteResult::notSent:
+        return qstrdup("notSent");
     case WriteResult::inDoubt:
         break;
     }
@@ -140,6 +143,27 @@ private slots:
         // In doubt: the same key, and the server's replay is marked as one. Otherwise a new intent.
         QCOMPARE(secondKey == firstKey, first == WriteResult::inDoubt);
         QCOMPARE(again.replayed, first == WriteResult::inDoubt);
+    }
+
+    // A write that never left is told so, never as one that may have been recorded: to an address
+    // where nothing listens, or held back by the school check before its request left.
+    void aWriteThatNeverLeftIsToldSo() {
+        Fixture f;
+        f.makeServerUnreachable();
+        const Sent sent = f.send(QStringLiteral("Alpha"));
+        QCOMPARE(sent.result, WriteResult::notSent);
+        QVERIFY2(sent.message.contains("nothing was sent"), qPrintable(sent.message));
+        QVERIFY2(!sent.message.contains("may have been"), qPrintable(sent.message));
+
+        const WriteFailure held = writeFailureOf(std::make_exception_ptr(SchoolMismatch(RequestOptions{})));
+        QCOMPARE(held.result, WriteResult::notSent);
+        QVERIFY2(held.failure.message.contains("active school changed"), qPrintable(held.failure.message));
+
+        // Nothing left, so the intent stands: sent again once reachable, it keeps its key.
+        const QString firstKey = f.intent.keyFor({QStringLiteral("Alpha")});
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        QCOMPARE(f.send(QStringLiteral("Alpha")).result, WriteResult::recorded);
+        QCOMPARE(f.backend.requestsTo("POST", kPath).last().header("X-Idempotency-Key"), firstKey);
     }
 
     // A refused entry corrected in the same form is a new intent with a new key, and is created.

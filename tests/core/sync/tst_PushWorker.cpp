@@ -330,10 +330,12 @@ private Q_SLOTS:
         f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
                 QStringLiteral(
                     R"({"date":"2026-03-15","records":[{"student":"57","status":"PRESENT","remarks":""},)"
-                    R"({"student":58,"status":"ABSENT","remarks":""}]})"));
+                    R"({"student":58,"status":"ABSENT","remarks":""}]})"),
+                QStringLiteral("att-bulk-2026-03-15-1"));
         const qint64 second =
             f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
-                    QStringLiteral(R"({"date":"2026-03-16","records":[{"student":"57"}]})"));
+                    QStringLiteral(R"({"date":"2026-03-16","records":[{"student":"57"}]})"),
+                    QStringLiteral("att-bulk-2026-03-16-2"));
         const QDateTime savedAt(QDate(2026, 3, 2), QTime(10, 15, 30));
         awaitTask(f.database.insert(marksRow("m-1", "sched-1", "s1", savedAt)));
         awaitTask(f.database.insert(marksRow("m-2", "sched-1", "s1", savedAt.addSecs(60)))); // a later save
@@ -379,9 +381,11 @@ private Q_SLOTS:
             attendanceRow(QStringLiteral("att-58-2026-03-15"), QStringLiteral("pending_insert"))));
         f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
                 QStringLiteral(R"({"date":"2026-03-15","records":[{"student":57,"status":"PRESENT"},)"
-                               R"({"student":58,"status":"PRESENT"}]})"));
+                               R"({"student":58,"status":"PRESENT"}]})"),
+                QStringLiteral("att-bulk-2026-03-15-1"));
         f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
-                QStringLiteral(R"({"date":"2026-03-15","records":[{"student":57,"status":"ABSENT"}]})"));
+                QStringLiteral(R"({"date":"2026-03-15","records":[{"student":57,"status":"ABSENT"}]})"),
+                QStringLiteral("att-bulk-2026-03-15-2"));
         f.backend.on("POST", "/api/v1/attendance/bulk/", FakeResponse::json(201, "{}"));
         f.backend.on("POST", "/api/v1/attendance/second/", FakeResponse::json(500, "{}"));
         auto row = [&f](const char* id) {

@@ -89,6 +89,11 @@ int Connection::changes() const {
     return sqlite3_changes(m_db);
 }
 
+QString Connection::path() const {
+    const char* file = m_db ? sqlite3_db_filename(m_db, "main") : nullptr;
+    return file ? QString::fromUtf8(file) : QString();
+}
+
 qint64 Connection::lastInsertRowId() const {
     return sqlite3_last_insert_rowid(m_db);
 }

@@ -33,6 +33,8 @@ public:
 
     int changes() const;
     qint64 lastInsertRowId() const;
+    // The file of the main database; empty for a store in memory.
+    QString path() const;
     bool inTransaction() const;
 
     sqlite3* handle() const { return m_db; }

@@ -1,5 +1,6 @@
 #include "features/attendance/domain/AttendanceRegister.h"
 
+#include "core/utils/UniqueMoments.h"
 #include "features/attendance/data/repositories/AttendanceOutbox.h"
 
 #include <algorithm>
@@ -46,9 +47,7 @@ Json body(const QString& dateKey, Json records) {
 }
 
 qint64 keyMoment(qint64 now) {
-    static qint64 last = 0;
-    last = std::max(now, last + 1);
-    return last;
+    return UniqueMoments::next(now);
 }
 
 QString offlineKey(const QString& dateKey, qint64 msecsSinceEpoch) {

@@ -494,6 +494,24 @@ QCoro::Task<> AttendancePage::save() {
                 .arg(marks),
             SnackBar::Kind::Warning);
         break;
+    case RegisterSaveOutcome::recordedOlderCopiesUnmarked:
+        SnackBar::show(
+            this,
+            QStringLiteral("Successfully recorded %1 online on cloud server, but this computer could not "
+                           "note it. Older copies of this register kept here are held back while the "
+                           "application stays open; closed first, they may still be sent and replace these "
+                           "marks.")
+                .arg(marks),
+            SnackBar::Kind::Warning);
+        break;
+    case RegisterSaveOutcome::waitingForSchool:
+        SnackBar::show(this,
+                       QStringLiteral("The active school changed before the register of %1 was sent, so "
+                                      "nothing was sent. It is saved on this computer and will be sent when "
+                                      "its school is signed in again.")
+                           .arg(students),
+                       SnackBar::Kind::Warning);
+        break;
     case RegisterSaveOutcome::waiting:
         SnackBar::show(this,
                        QStringLiteral("The server could not be reached. The register of %1 is saved "

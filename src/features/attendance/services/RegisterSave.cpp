@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/errors/StateError.h"
 #include "core/network/DioException.h"
+#include "core/network/SchoolMismatch.h"
 #include "core/network/WriteOutcome.h"
 #include "core/sync/SendTurns.h"
 #include "core/sync/SyncEngine.h"
@@ -16,11 +17,11 @@
 Q_LOGGING_CATEGORY(lcAttendanceSave, "app.attendance.save")
 
 namespace {
-bool neverLeft(std::exception_ptr error) {
+bool isSchoolMismatch(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const DioException& dio) {
-        return dio.requestNeverLeft();
+    } catch (const SchoolMismatch&) {
+        return true;
     } catch (...) {
         return false;
     }
@@ -46,20 +47,30 @@ QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QStr
 
 // After the server recorded the register, every older copy still waiting here would take the day
 // back to older marks when sent: all are marked older and go, and the rows kept here take the
-// recorded marks. Answers whether they went.
-QCoro::Task<bool> retireOlderCopies(QList<AttendanceRowModel> rows, QDateTime date, QueuedRegister taken) {
+// recorded marks.
+QCoro::Task<RegisterSaveOutcome> retireOlderCopies(QList<AttendanceRowModel> rows, QDateTime date,
+                                                   QueuedRegister taken) {
     auto* local = slIfRegistered<AttendanceLocalRepository>();
     if (!local)
-        co_return true;
+        co_return RegisterSaveOutcome::recorded;
+    RecordedCopies copies = RecordedCopies::keptUnmarked;
     try {
         QList<AttendanceTableCompanion> recorded = AttendanceBulk::offlineRows(rows, date, taken.school);
         auto settleRecordedTask = local->settleRecorded(std::move(taken), std::move(recorded));
-        co_return co_await std::move(settleRecordedTask);
+        copies = co_await std::move(settleRecordedTask);
     } catch (const std::exception& error) {
-        qCWarning(lcAttendanceSave)
-            << "Older queued copies of a saved register could not be marked or retired:" << error.what();
+        qCWarning(lcAttendanceSave) << "Older queued copies of a saved register could not be settled:"
+                                    << error.what();
     }
-    co_return false;
+    switch (copies) {
+    case RecordedCopies::retired:
+        co_return RegisterSaveOutcome::recorded;
+    case RecordedCopies::keptMarked:
+        co_return RegisterSaveOutcome::recordedOlderCopiesKept;
+    case RecordedCopies::keptUnmarked:
+        break;
+    }
+    co_return RegisterSaveOutcome::recordedOlderCopiesUnmarked;
 }
 } // namespace
 
@@ -102,13 +113,12 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     }
     if (!failure) {
         auto retireOlderCopiesTask = retireOlderCopies(std::move(rows), std::move(date), std::move(taken));
-        const bool retired = co_await std::move(retireOlderCopiesTask);
-        co_return retired ? RegisterSaveOutcome::recorded : RegisterSaveOutcome::recordedOlderCopiesKept;
+        co_return co_await std::move(retireOlderCopiesTask);
     }
     const WriteFailure outcome = writeFailureOf(failure);
     if (outcome.result == WriteResult::refused)
         std::rethrow_exception(failure);
-    const bool unsent = neverLeft(failure);
+    const bool unsent = outcome.result == WriteResult::notSent;
     if (!slIfRegistered<AttendanceLocalRepository>()) {
         if (unsent)
             std::rethrow_exception(failure);
@@ -120,5 +130,8 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
         queued.doubt = outcome.failure.message;
     auto queueRegisterTask2 = queueRegister(std::move(rows), std::move(date), key, std::move(queued));
     co_await std::move(queueRegisterTask2);
-    co_return unsent ? RegisterSaveOutcome::waiting : RegisterSaveOutcome::inDoubt;
+    if (!unsent)
+        co_return RegisterSaveOutcome::inDoubt;
+    co_return isSchoolMismatch(failure) ? RegisterSaveOutcome::waitingForSchool
+                                        : RegisterSaveOutcome::waiting;
 }

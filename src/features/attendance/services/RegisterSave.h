@@ -13,9 +13,13 @@ enum class RegisterSaveOutcome {
     // the server recorded it, but older copies of the register kept here could not be removed: they
     // are marked as older and never sent
     recordedOlderCopiesKept,
-    waiting,       // the server could not be reached: stored here and queued, never sent
-    inDoubt,       // sent without a usable answer: stored here and queued to replay that very request
-    storedLocally, // no server repository: stored here, queued, and a pass started
+    // the server recorded it, but this computer could not note that: older copies of the register
+    // kept here are held back only while this program runs, and may be sent after it restarts
+    recordedOlderCopiesUnmarked,
+    waiting,          // the server could not be reached: stored here and queued, never sent
+    waitingForSchool, // the school changed before it left: stored here and queued for its school, never sent
+    inDoubt,          // sent without a usable answer: stored here and queued to replay that very request
+    storedLocally,    // no server repository: stored here, queued, and a pass started
 };
 
 // Saves the register `taken` (its school, class, section and day) with `rows`, through the server

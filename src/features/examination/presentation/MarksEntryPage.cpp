@@ -34,10 +34,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcMarksEntry, "app.examination.marks")
 
 using namespace std::chrono_literals;
 
@@ -639,6 +642,7 @@ QCoro::Task<> MarksEntryPage::runSave() {
         failure = failureMessage(error);
     }
     std::optional<SyncOutboxTableData> waiting;
+    bool unchecked = false; // the queue could not be read back
     if (failure.isEmpty()) {
         // The sheet goes at once when the server is reachable. A pass already running may have read
         // the outbox before this save, so the page waits for one that starts after it, and tells
@@ -650,9 +654,9 @@ QCoro::Task<> MarksEntryPage::runSave() {
         try {
             QCoro::Task<std::optional<SyncOutboxTableData>> reading = m_service->queuedWrite(batch);
             waiting = co_await std::move(reading);
-        } catch (const std::exception&) {
-            // The sheet is saved and queued; unread, its write counts as still waiting.
-            waiting = SyncOutboxTableData{};
+        } catch (const std::exception& error) {
+            qCWarning(lcMarksEntry) << "The queue could not be read after a save:" << error.what();
+            unchecked = true;
         }
     }
     if (!self)
@@ -664,7 +668,9 @@ QCoro::Task<> MarksEntryPage::runSave() {
         if (m_reads->sheet()->value() && m_reads->sheet()->value()->query.sheet == sheet)
             m_sheet->keepAsSaved();
         const SavedSheet saved{static_cast<int>(rows.size()), marksIn(rows)};
-        if (!waiting)
+        if (unchecked)
+            SnackBar::show(this, saved.uncheckedText(), SnackBar::Kind::Warning);
+        else if (!waiting)
             SnackBar::show(this, saved.sentText(), SnackBar::Kind::Success, 3s);
         else if (waiting->status == OutboxStatus::failed)
             SnackBar::show(this, saved.refusedText(waiting->lastError.value_or(QString())),

@@ -28,6 +28,15 @@ QString SavedSheet::waitingText() const {
         .arg(studentCount(marked));
 }
 
+QString SavedSheet::uncheckedText() const {
+    const QString what =
+        marked == 0 ? QStringLiteral("The sheet of %1 is saved on this computer without marks")
+                          .arg(studentCount(students))
+                    : QStringLiteral("Exam marks of %1 are saved on this computer").arg(studentCount(marked));
+    return what + QStringLiteral(", but whether they were sent could not be read here. The Sync & Offline "
+                                 "Center shows what became of them.");
+}
+
 QString SavedSheet::refusedText(const QString& reason) const {
     if (marked == 0)
         return QStringLiteral(

@@ -15,6 +15,9 @@ struct SavedSheet {
     QString sentText() const;
     // The sheet waits in the outbox until the server can be reached.
     QString waitingText() const;
+    // The sheet is saved and queued here, but the queue could not be read back after the save, so
+    // nothing is known of its sending.
+    QString uncheckedText() const;
     // The server refused the sheet for `reason`; it stays on this computer.
     QString refusedText(const QString& reason) const;
 };

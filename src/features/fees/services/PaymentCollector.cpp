@@ -99,18 +99,18 @@ QCoro::Task<CollectionResult> PaymentCollector::collectWith(FeeRemoteRepository&
             co_return result;
         }
     }
-    QCoro::Task<CollectionResult> send = resendWith(fees, intents, std::move(request), result.intent);
+    QCoro::Task<CollectionResult> send = resendWith(fees, intents, std::move(request), result.intent, false);
     co_return co_await std::move(send);
 }
 
 QCoro::Task<CollectionResult> PaymentCollector::resend(CreatePaymentRequest request, PaymentIntent intent) {
-    return resendWith(m_fees, m_intents, std::move(request), std::move(intent));
+    return resendWith(m_fees, m_intents, std::move(request), std::move(intent), true);
 }
 
 QCoro::Task<CollectionResult> PaymentCollector::resendWith(FeeRemoteRepository& fees,
                                                            PaymentIntentRegistry& intents,
                                                            CreatePaymentRequest request,
-                                                           PaymentIntent intent) {
+                                                           PaymentIntent intent, bool afterDoubt) {
     CollectionResult result;
     result.intent = intent;
     std::exception_ptr failure;
@@ -134,10 +134,14 @@ QCoro::Task<CollectionResult> PaymentCollector::resendWith(FeeRemoteRepository& 
     if (failure) {
         const WriteFailure written = writeFailureOf(failure);
         result.message = written.failure.message;
-        result.kind = written.result == WriteResult::refused ? CollectionResult::Kind::refused
-                                                             : CollectionResult::Kind::inDoubt;
-        // In doubt, the key stays for verification and a retry of the same body.
-        if (result.kind == CollectionResult::Kind::inDoubt)
+        const bool notSent = written.result == WriteResult::notSent;
+        result.kind = written.result == WriteResult::refused || (notSent && !afterDoubt)
+                          ? CollectionResult::Kind::refused
+                          : CollectionResult::Kind::inDoubt;
+        if (notSent && afterDoubt)
+            result.message += QStringLiteral(" The earlier attempt is still not confirmed.");
+        // In doubt, or not sent, the key stays for verification and a retry of the same body.
+        if (result.kind == CollectionResult::Kind::inDoubt || notSent)
             co_return result;
     }
     QCoro::Task<> drop = forget(intents, intent.key);

@@ -57,8 +57,11 @@ private:
                                                      PaymentIntentRegistry& intents,
                                                      TransactionOutcomeVerifier& verifier, QString tenantId,
                                                      CreatePaymentRequest request);
+    // `afterDoubt`: an earlier attempt of the intent is not settled, so an attempt that never left
+    // leaves the payment in doubt.
     static QCoro::Task<CollectionResult> resendWith(FeeRemoteRepository& fees, PaymentIntentRegistry& intents,
-                                                    CreatePaymentRequest request, PaymentIntent intent);
+                                                    CreatePaymentRequest request, PaymentIntent intent,
+                                                    bool afterDoubt);
 
     FeeRemoteRepository& m_fees;
     PaymentIntentRegistry& m_intents;

@@ -1,6 +1,7 @@
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 
 #include "core/di/ServiceLocator.h"
+#include "core/network/SchoolSwitchHold.h"
 #include "core/network/WriteInFlight.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
@@ -124,6 +125,8 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchSchool(QWidget* context, QString 
             }
             AuthBloc* bloc = registeredBloc();
             if (outcome.failure.isEmpty() && bloc) {
+                // From the check above until the session holds the new school, no write leaves.
+                const SchoolSwitchHold holding;
                 auto runSwitchTask = runSwitch(bloc, tenant);
                 outcome = co_await std::move(runSwitchTask);
             } else {

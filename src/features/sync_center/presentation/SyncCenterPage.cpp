@@ -244,21 +244,27 @@ QCoro::Task<> SyncCenterPage::sendAgain() {
     if (!row || m_busy || !m_engine)
         co_return;
     QPointer<SyncCenterPage> self(this);
-    bool requeued = false;
+    auto requeued = OutboxVerification::SendAgain::notSetAside;
     try {
-        auto sendAgainTask = OutboxVerification::sendAgain(*m_database, row->id);
+        auto sendAgainTask = OutboxVerification::sendAgain(*m_database, m_engine->outboxTargets(), row->id);
         requeued = co_await std::move(sendAgainTask);
     } catch (const std::exception& error) {
         qCWarning(lcSyncEngine) << "A set-aside row could not be queued again:" << error.what();
     }
     if (!self)
         co_return;
-    if (!requeued) {
+    if (requeued == OutboxVerification::SendAgain::notSetAside) {
         SnackBar::show(this, QStringLiteral("The write could not be queued again."), SnackBar::Kind::Error,
                        3s);
         co_return;
     }
     co_await _handleForceSync();
+    // Said after the pass, whose own outcome would cover it.
+    if (self && requeued == OutboxVerification::SendAgain::newerCopy)
+        SnackBar::show(this,
+                       QStringLiteral("A newer copy of this write was sent instead; this older copy is "
+                                      "removed once the server has recorded the newer one."),
+                       SnackBar::Kind::Info, 4s);
 }
 
 QCoro::Task<> SyncCenterPage::discard() {

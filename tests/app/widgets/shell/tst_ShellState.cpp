@@ -142,8 +142,10 @@ private Q_SLOTS:
         f.backend.on("GET", "/api/v1/reports/super-admin/", [&overviewReads](const RecordedRequest&) {
             const bool first = overviewReads++ == 0;
             FakeResponse answer = FakeResponse::json(
-                200, first ? R"({"summary":{"applications":{"pending":4}},"support_tickets":2})"
-                           : R"({"summary":{"applications":{"pending":1}},"support_tickets":0})");
+                200,
+                first
+                    ? R"({"summary":{"schools":{"total":12},"applications":{"pending":4}},"support_tickets":2})"
+                    : R"({"summary":{"schools":{"total":3},"applications":{"pending":1}},"support_tickets":0})");
             answer.delay = first ? 0ms : 300ms;
             return answer;
         });

@@ -1,8 +1,11 @@
+#include "core/utils/UniqueMoments.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/domain/AttendanceRegister.h"
 #include "support/JsonCompare.h"
 #include "support/SyncFixture.h"
+
+#include <QTemporaryDir>
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
@@ -203,6 +206,18 @@ private Q_SLOTS:
         const qint64 first = AttendanceBulk::keyMoment(now);
         QVERIFY(first >= now);
         QCOMPARE(AttendanceBulk::keyMoment(now), first + 1);
+    }
+
+    // The moments are kept in the data folder, not in the process: a process sharing the folder
+    // continues after the moments another handed out, and one with another folder does not.
+    void keyMomentsAreSharedThroughTheDataFolder() {
+        QTemporaryDir one;
+        QTemporaryDir other;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QCOMPARE(UniqueMoments::next(now, one.path()), now);
+        QCOMPARE(UniqueMoments::next(now, other.path()), now);
+        QCOMPARE(UniqueMoments::next(now, one.path()), now + 1);
+        QCOMPARE(UniqueMoments::next(now - 10, other.path()), now + 1);
     }
 
     void theSameDayTwiceUpdatesRowsInPlace() {

@@ -28,6 +28,7 @@ struct RegisterServer {
     QMap<QString, QMap<QString, QString>> marks; // school → student → status
     QSet<QString> keys;
     int cutBeforeApplying = 0;
+    int cutAfterApplying = 0;
 
     FakeResponse handle(const RecordedRequest& request) {
         const std::lock_guard lock(mutex);
@@ -47,6 +48,10 @@ struct RegisterServer {
             marks[request.header(QStringLiteral("X-Tenant-ID"))]
                  [QString::fromStdString(record["student"].get<std::string>())] =
                      QString::fromStdString(record["status"].get<std::string>());
+        if (cutAfterApplying > 0) {
+            --cutAfterApplying;
+            return FakeResponse::dropped();
+        }
         return FakeResponse::json(201, answer);
     }
 
@@ -139,14 +144,24 @@ class RegisterSaveTest : public SyncFixtureTest {
     }
 
     // Synchronisation passes in turn: "O" ordinary, "R" after the network came back, "S" every
-    // set-aside write sent again from the synchronisation centre and an ordinary pass.
+    // set-aside write sent again from the synchronisation centre and an ordinary pass, "A" the
+    // oldest set-aside write alone sent again and an ordinary pass.
     void runPasses(const QString& passes) {
         SyncFixture& f = fixture();
         for (const QChar pass : passes) {
-            if (pass == QLatin1Char('S')) {
-                for (const SyncOutboxTableData& row : f.outbox())
-                    if (row.status == OutboxStatus::outcomeUnknown)
-                        QVERIFY(awaitTask(OutboxVerification::sendAgain(f.database, row.id)));
+            if (pass == QLatin1Char('S') || pass == QLatin1Char('A')) {
+                // Sending a copy again may have queued a newer one in its place.
+                bool first = true;
+                for (const SyncOutboxTableData& row : f.outbox()) {
+                    if (row.status != OutboxStatus::outcomeUnknown)
+                        continue;
+                    const OutboxVerification::SendAgain sent =
+                        awaitTask(OutboxVerification::sendAgain(f.database, f.targets, row.id));
+                    QVERIFY(!first || sent != OutboxVerification::SendAgain::notSetAside);
+                    first = false;
+                    if (pass == QLatin1Char('A'))
+                        break;
+                }
             }
             awaitTask(f.push.processOutbox(pass != QLatin1Char('R')));
         }
@@ -156,16 +171,29 @@ class RegisterSaveTest : public SyncFixtureTest {
         awaitTask(fixture().storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), school));
     }
 
-    // Makes every removal of an outbox row fail, as a store that refuses a write would, until
-    // `refuse` is called with false.
-    void refuseOutboxRemovals(bool refuse) {
+    // Makes every `event` ("DELETE", "INSERT", "UPDATE") on `table` fail, as a store that refuses
+    // a write would, until `refuse` is called with false.
+    void refuseWrites(const QString& table, const QString& event, bool refuse) {
+        const QString trigger = QStringLiteral("refuse_%1_%2").arg(table, event.toLower());
         const QString sql =
-            refuse ? QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS keep_outbox_rows BEFORE DELETE ON "
-                                    "sync_outbox_table BEGIN SELECT RAISE(ABORT, 'disk refused "
-                                    "the write'); END;")
-                   : QStringLiteral("DROP TRIGGER IF EXISTS temp.keep_outbox_rows;");
+            refuse ? QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3 BEGIN SELECT "
+                                    "RAISE(ABORT, 'disk refused the write'); END;")
+                         .arg(trigger, event, table)
+                   : QStringLiteral("DROP TRIGGER IF EXISTS temp.%1;").arg(trigger);
         awaitTask(fixture().database.transaction(
             [&sql](DatabaseSession& session) { session.connection().execute(sql); }));
+    }
+    void refuseOutboxRemovals(bool refuse) {
+        refuseWrites(QStringLiteral("sync_outbox_table"), "DELETE", refuse);
+    }
+    // The marks that a recorded save makes older copies.
+    void refuseRecordedMarks(bool refuse) {
+        refuseWrites(QStringLiteral("sync_outbox_recorded_table"), "INSERT", refuse);
+    }
+
+    AttendanceTableData storedMarkOf(const QString& student) {
+        return *awaitTask(fixture().database.getAttendanceById(
+            AttendanceOutbox::rowId(kSchool, student, QStringLiteral("2026-03-15"))));
     }
 
     qint64 pendingRows() {
@@ -178,6 +206,8 @@ private Q_SLOTS:
         ServiceLocator::instance().reset();
         signIn(kSchool);
         refuseOutboxRemovals(false);
+        refuseRecordedMarks(false);
+        refuseWrites(QStringLiteral("attendance_table"), "UPDATE", false);
     }
 
     // A first save in doubt (its answer cut before the server applied it) and a later save the
@@ -335,7 +365,7 @@ private Q_SLOTS:
         f.backend.release(gate);
 
         QCOMPARE(awaitTask(std::move(pass)).delivered, 1); // it left before the switch
-        QCOMPARE(awaitTask(std::move(later)), RegisterSaveOutcome::waiting);
+        QCOMPARE(awaitTask(std::move(later)), RegisterSaveOutcome::waitingForSchool);
         QCOMPARE(requestsCarrying(f.backend, "LATE"), 0);
         QCOMPARE(awaitTask(f.push.processOutbox(true)).held, 1);
 
@@ -363,6 +393,9 @@ private Q_SLOTS:
         refuseOutboxRemovals(true);
 
         QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recordedOlderCopiesKept);
+        // The rows kept here hold what the server recorded, although the copy stays.
+        QCOMPARE(storedMarkOf("1").status, AttendanceStatus::late);
+        QCOMPARE(storedMarkOf("1").syncStatus, SyncRows::syncedStatus);
         runPasses(passes);
 
         QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
@@ -373,6 +406,112 @@ private Q_SLOTS:
         QCOMPARE(requestsKeyed(f.backend, olderKey), 1);
         QVERIFY(f.outbox().isEmpty());
         QCOMPARE(pendingRows(), 0);
+    }
+
+    // The server recorded a save, but the store refuses the mark that makes the older copy older (a
+    // full disk): the save says so, and the copy is still never sent while this program runs; once
+    // the store writes again, the copy is retired unsent.
+    void aRecordingTheStoreCannotMarkStillHoldsOlderCopies_data() {
+        QTest::addColumn<QString>("passes");
+        QTest::newRow("ordinary passes") << "OO";
+        QTest::newRow("reconnection and send again") << "RSO";
+    }
+    void aRecordingTheStoreCannotMarkStillHoldsOlderCopies() {
+        QFETCH(QString, passes);
+        SyncFixture& f = fixture();
+        serve(true);
+        m_server->cutBeforeApplying = 1;
+        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
+        const QString olderKey = f.outbox().constFirst().idempotencyKey;
+        refuseRecordedMarks(true);
+        refuseOutboxRemovals(true);
+
+        QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recordedOlderCopiesUnmarked);
+        runPasses(passes);
+        QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+
+        refuseRecordedMarks(false);
+        refuseOutboxRemovals(false);
+        runPasses(QStringLiteral("O"));
+        QCOMPARE(requestsKeyed(f.backend, olderKey), 1);
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        QVERIFY(f.outbox().isEmpty());
+        QCOMPARE(storedMarkOf("1").status, AttendanceStatus::late);
+    }
+
+    // An older copy in doubt that the server never applied, and a newer copy it applied whose answer
+    // was lost: whatever passes and "Send again" follow, the older never goes before the newer, so
+    // the server keeps the newer marks, and so does this computer. Also when the store refuses the
+    // mark while the newer copy's delivery is written.
+    void anOlderCopyNeverGoesBeforeANewerOne_data() {
+        QTest::addColumn<QString>("passes");
+        QTest::addColumn<bool>("refuseMarkOnce");
+        QTest::newRow("ordinary passes") << "OO" << false;
+        QTest::newRow("reconnection, send again the older") << "RAO" << false;
+        QTest::newRow("reconnection, send again both") << "RSO" << false;
+        QTest::newRow("delivery's mark refused once") << "OO" << true;
+    }
+    void anOlderCopyNeverGoesBeforeANewerOne() {
+        QFETCH(QString, passes);
+        QFETCH(bool, refuseMarkOnce);
+        SyncFixture& f = fixture();
+        serve(true);
+        m_server->cutBeforeApplying = 1;
+        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
+        const QString olderKey = f.outbox().constFirst().idempotencyKey;
+        m_server->cutAfterApplying = 1;
+        QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::inDoubt);
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        QCOMPARE(f.outbox().size(), 2);
+
+        if (refuseMarkOnce) {
+            refuseRecordedMarks(true);
+            runPasses(QStringLiteral("O"));
+            QCOMPARE(f.outbox().size(), 2);
+            refuseRecordedMarks(false);
+        }
+        runPasses(passes);
+
+        QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        QVERIFY(f.outbox().isEmpty());
+        QCOMPARE(pendingRows(), 0);
+        QCOMPARE(storedMarkOf("1").status, AttendanceStatus::late);
+    }
+
+    // Older copies retired unsent while the rows kept here still hold their marks (the store refused
+    // to give the rows the recorded ones): those rows are stale, never synced with marks the server
+    // does not hold.
+    void rowsOfARetiredCopyAreNeverSynced() {
+        SyncFixture& f = fixture();
+        serve(true);
+        f.makeServerUnreachable();
+        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::waiting);
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        refuseOutboxRemovals(true);
+        refuseWrites(QStringLiteral("attendance_table"), "UPDATE", true);
+        QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recordedOlderCopiesKept);
+        refuseOutboxRemovals(false);
+        refuseWrites(QStringLiteral("attendance_table"), "UPDATE", false);
+
+        runPasses(QStringLiteral("O"));
+        QCOMPARE(f.backend.count("POST", kQueuedSave), 0);
+        QVERIFY(f.outbox().isEmpty());
+        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        QCOMPARE(storedMarkOf("1").status, AttendanceStatus::absent);
+        QCOMPARE(storedMarkOf("1").syncStatus, SyncRows::staleStatus);
+    }
+
+    // A register save held back because the school changed says so, not that the server could not
+    // be reached.
+    void aSaveHeldForItsSchoolSaysSo() {
+        SyncFixture& f = fixture();
+        serve(true);
+        signIn(QStringLiteral("school-1"));
+        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::waitingForSchool);
+        QCOMPARE(f.backend.count("POST", kOnlineSave), 0);
+        QCOMPARE(f.outbox().size(), 1);
     }
 
     // A register queued by an earlier release names itself by its key and no school. Saved again and

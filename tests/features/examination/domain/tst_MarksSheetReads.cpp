@@ -138,6 +138,20 @@ private Q_SLOTS:
         QVERIFY(!f.reads.sheet()->isKnown());
     }
 
+    // The server answers no classes and the students stored here cannot be read: the read fails,
+    // never saying the school has no classes.
+    void noClassesAnsweredAndAnUnreadableStoreFailTheRead() {
+        ReadsFixture f;
+        f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));
+        awaitTask(f.database->transaction([](DatabaseSession& session) {
+            session.connection().execute(
+                QStringLiteral("ALTER TABLE students_table RENAME TO moved_students;"));
+        }));
+        QVERIFY(awaitTask(f.reads.readClasses(kSchool)));
+        QCOMPARE(f.reads.classes()->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(f.reads.classes()->failure()->kind, ReadFailureKind::Local);
+    }
+
     // Another sheet's read forgets what the last one gave at once; another class's subjects forget
     // the sheet too.
     void anotherSheetForgetsTheLast() {

@@ -489,7 +489,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("uncertain");
         QTest::addColumn<QString>("message");
         QTest::newRow("time-out") << 0 << QByteArray() << true << kTimeoutText;
-        QTest::newRow("dropped connection") << -1 << QByteArray() << true << kDroppedText;
+        // Nothing listens where it was sent: it never left, so it is not in doubt.
+        QTest::newRow("nothing listening")
+            << -1 << QByteArray() << false
+            << "The server could not be reached, so nothing was sent and nothing was recorded. Try again when "
+               "it is reachable.";
         QTest::newRow("400 with detail") << 400 << QByteArray(R"({"detail":"Invoice already settled."})")
                                          << false << "Invoice already settled.";
         QTest::newRow("422 without a message")
@@ -549,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(shownText(dialog->confirmButton()->text()), QStringLiteral("Confirm & Collect Fee"));
         QCOMPARE(dialog->referenceField()->text(), QStringLiteral(" TXN-5 "));
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("400"));
-        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), status < 0 ? 0 : 1);
     }
 
     void oneConfirmationSendsOnePost() {

@@ -1,14 +1,22 @@
 #include "core/cache/ScopedReadCacheImpl.h"
 #include "core/di/ServiceLocator.h"
+#include "core/network/SchoolMismatch.h"
+#include "core/network/WriteOutcome.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/auth/AuthTestFixture.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/platform/presentation/CampusPickerDialog.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/MemorySecureStore.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -122,6 +130,7 @@ private slots:
     void schoolSwitchConfirmsAfterTheSessionHasTheSchool();
     void failedSchoolSwitchKeepsPreviousSchool();
     void campusSwitchKeepsTheSchool();
+    void writesStartedDuringASwitchNeverLeave();
     void withoutStateMachineOnlyConfirms();
     void quickSwitchesEachGetTheirOwnOutcome();
     void directoryShowsInitialRowsThenLiveList();
@@ -181,6 +190,90 @@ void TestPlatformSwitchDialogs::campusSwitchKeepsTheSchool() {
     QVERIFY(!awaitTask(PlatformSwitchDialogs::switchCampus(&f.window, QStringLiteral("b9"), "West Campus")));
     QCOMPARE(f.tenant().branchId, std::nullopt);
     QCOMPARE(SnackBar::current(&f.window)->kind(), SnackBar::Kind::Error);
+}
+
+namespace {
+// The repositories of every kind of online write, over one client.
+struct Writers {
+    explicit Writers(DioClient& client)
+        : client(client)
+        , fees(client)
+        , library(client)
+        , notices(client)
+        , students(client)
+        , registers(client) {}
+    DioClient& client;
+    FeeRemoteRepository fees;
+    LibraryRemoteRepository library;
+    NotificationsRemoteRepository notices;
+    StudentRemoteRepository students;
+    AttendanceRemoteRepository registers;
+
+    // A marks sheet, as the outbox sends one.
+    QCoro::Task<ApiResponse> marks() {
+        RequestOptions request;
+        request.method = QStringLiteral("POST");
+        request.path = QStringLiteral("/examinations/marks/bulk/");
+        request.body = nlohmann::ordered_json{{"marks", nlohmann::ordered_json::array()}};
+        return client.request(std::move(request));
+    }
+};
+
+// The write was held back by the switch, and is told so.
+void heldBySwitch(const SchoolMismatch& refused) {
+    QCOMPARE(refused.reason(), SchoolMismatch::Reason::switching);
+    const WriteFailure told = writeFailureOf(std::make_exception_ptr(refused));
+    QCOMPARE(told.result, WriteResult::notSent);
+    QVERIFY2(told.failure.message.contains("being switched"), qPrintable(told.failure.message));
+}
+} // namespace
+
+// From the switch's check until the session holds the new school (here a profile read the server
+// is slow to answer), no write of any kind leaves: each is refused in words, nothing reaches the
+// server, and pages hold their write controls disabled. Once the switch has ended, writes go again.
+void TestPlatformSwitchDialogs::writesStartedDuringASwitchNeverLeave() {
+    SwitchFixture f;
+    QWidget page(&f.window);
+    SchoolScope scope(&page);
+    QPushButton save(QStringLiteral("Save"), &page);
+    scope.holdWrites({&save});
+    f.backend.clearRequests();
+    const int gate =
+        f.backend.hold([](const RecordedRequest& request) { return request.path.endsWith("/auth/me/"); });
+    QCoro::Task<bool> switching = PlatformSwitchDialogs::switchSchool(&f.window, "SS", "t2", "South School");
+    QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+    QVERIFY(!save.isEnabled());
+
+    Writers w(f.client);
+    const CreatePaymentRequest payment{
+        QStringLiteral("41"), Money::fromMinor(150000), PaymentMethod::cash, {}, {}};
+    heldBySwitch(awaitFailure<SchoolMismatch>(w.fees.recordPayment(payment, QStringLiteral("pay-1"))));
+    heldBySwitch(awaitFailure<SchoolMismatch>(w.library.issueBook(QStringLiteral("7"), QStringLiteral("12"),
+                                                                  QDateTime::currentDateTime().addDays(14),
+                                                                  {}, QStringLiteral("loan-1"))));
+    heldBySwitch(awaitFailure<SchoolMismatch>(
+        w.library.returnBook(QStringLiteral("88"), QStringLiteral("GOOD"), {}, QStringLiteral("ret-1"))));
+    heldBySwitch(awaitFailure<SchoolMismatch>(w.notices.sendAnnouncement(
+        QStringLiteral("Sports day"), QStringLiteral("Friday"), QStringLiteral("normal"),
+        QStringLiteral("all"), QStringLiteral("ann-1"))));
+    heldBySwitch(awaitFailure<SchoolMismatch>(
+        w.students.createStudent(nlohmann::ordered_json{{"first_name", "Sara"}}, QStringLiteral("stu-1"))));
+    heldBySwitch(awaitFailure<SchoolMismatch>(w.marks()));
+    heldBySwitch(awaitFailure<SchoolMismatch>(
+        w.registers.markBulkAttendance(QStringLiteral("2026-03-16"), nlohmann::ordered_json::array(),
+                                       QStringLiteral("att-1"), QStringLiteral("s1"))));
+    for (const RecordedRequest& request : f.backend.requests())
+        QVERIFY2(request.method == QLatin1String("GET"), qPrintable(request.method + ' ' + request.path));
+
+    f.backend.release(gate);
+    QVERIFY(awaitTask(std::move(switching)));
+    QCOMPARE(f.tenant().id, QStringLiteral("t2"));
+    QVERIFY(save.isEnabled()); // no page reload here to settle it: the switch's end lets it go
+    f.backend.on("POST", "/api/v1/examinations/marks/bulk/", FakeResponse::json(201, R"({"saved":0})"));
+    RequestOptions after;
+    after.method = QStringLiteral("POST");
+    after.path = QStringLiteral("/examinations/marks/bulk/");
+    QCOMPARE(awaitTask(f.client.request(std::move(after))).statusCode, 201);
 }
 
 void TestPlatformSwitchDialogs::withoutStateMachineOnlyConfirms() {

@@ -56,6 +56,13 @@ private slots:
             << 500 << QByteArray() << 200 << QByteArray(R"({"schools":[1]})") << qint64(0) << 1 << true;
         QTest::newRow("fallback refused: fails")
             << 500 << QByteArray() << 404 << QByteArray() << qint64(0) << 1 << true;
+        // An object without the schools' counters would read as every figure 0.
+        QTest::newRow("no counters: fallback")
+            << 200 << QByteArray(R"({"support_tickets":4})") << 200 << QByteArray(R"({"total_schools":5})")
+            << qint64(5) << 1 << false;
+        QTest::newRow("neither holds counters: fails")
+            << 200 << QByteArray("{}") << 200 << QByteArray(R"({"summary":{"applications":{"total":2}}})")
+            << qint64(0) << 1 << true;
         QTest::newRow("not JSON: fallback")
             << 200 << QByteArray("<html>") << 200 << QByteArray(R"({"total_schools":2})") << qint64(2) << 1
             << false;

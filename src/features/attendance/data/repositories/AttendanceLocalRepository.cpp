@@ -29,28 +29,17 @@ QList<SyncOutboxTableData> remove(DatabaseSession& session, const Query& which) 
     return rows;
 }
 
-// The retirement of a recorded register's older copies, in its own savepoint: when it fails the
-// mark written before it stands.
-bool retireAndKeepRecorded(DatabaseSession& session, const QString& reference,
-                           QList<AttendanceTableCompanion>& recorded, const QDateTime& now) {
-    try {
-        session.transaction([&](DatabaseSession& inner) {
-            OutboxCopies::retireOlder(inner, attendanceRegisterTarget(), reference);
-            AttendanceOutbox::assignRowIds(inner, recorded);
-            for (const AttendanceTableCompanion& row : recorded) {
-                AttendanceTableCompanion change;
-                change.status = row.status;
-                change.remarks = row.remarks;
-                change.syncStatus = SyncRows::syncedStatus;
-                change.lastSyncedAt = std::optional<QDateTime>(now);
-                inner.update(change, col::eq(SyncRows::localIdColumn, *row.localId));
-            }
-        });
-        return true;
-    } catch (const std::exception& error) {
-        qCWarning(lcSyncPush)
-            << "Older copies of a recorded register could not be removed; they are not sent:" << error.what();
-        return false;
+// The rows stored here for a recorded register's students take its marks as synced (none is added).
+void keepRecordedMarks(DatabaseSession& session, QList<AttendanceTableCompanion>& recorded,
+                       const QDateTime& now) {
+    AttendanceOutbox::assignRowIds(session, recorded);
+    for (const AttendanceTableCompanion& row : recorded) {
+        AttendanceTableCompanion change;
+        change.status = row.status;
+        change.remarks = row.remarks;
+        change.syncStatus = SyncRows::syncedStatus;
+        change.lastSyncedAt = std::optional<QDateTime>(now);
+        session.update(change, col::eq(SyncRows::localIdColumn, *row.localId));
     }
 }
 } // namespace
@@ -104,22 +93,51 @@ QCoro::Task<> AttendanceLocalRepository::recordBulkOfflineAttendance(QString ide
     co_await std::move(transactionTask);
 }
 
-QCoro::Task<bool> AttendanceLocalRepository::settleRecorded(QueuedRegister taken,
-                                                            QList<AttendanceTableCompanion> recorded) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto settle = [&taken, &recorded, &now](DatabaseSession& session) {
-        QSet<QString> students;
-        for (const AttendanceTableCompanion& row : recorded)
-            students.insert(row.studentLocalId.value_or(QString()));
-        const QString reference = taken.reference();
-        AttendanceOutbox::adoptEarlierCopies(session, taken, students);
-        // Every copy queued so far is older: the save held the register's turn while it ran.
-        OutboxCopies::markRecorded(session, AttendanceOutbox::bulkTarget, reference,
-                                   OutboxCopies::lastQueuedId(session));
-        return retireAndKeepRecorded(session, reference, recorded, now);
+QCoro::Task<RecordedCopies>
+AttendanceLocalRepository::settleRecorded(QueuedRegister taken, QList<AttendanceTableCompanion> recorded) {
+    const QString reference = taken.reference();
+    QSet<QString> students;
+    for (const AttendanceTableCompanion& row : recorded)
+        students.insert(row.studentLocalId.value_or(QString()));
+    // Every copy queued so far is older: the save held the register's turn while it ran.
+    auto sessionTask = m_database.session();
+    DatabaseSession* session = co_await std::move(sessionTask);
+    const qint64 through = OutboxCopies::lastQueuedId(*session);
+    const auto mark = [&taken, &students, &reference, through](DatabaseSession& inner) {
+        AttendanceOutbox::adoptEarlierCopies(inner, taken, students);
+        OutboxCopies::markRecorded(inner, AttendanceOutbox::bulkTarget, reference, through);
     };
-    auto transactionTask = m_database.transaction(settle);
-    co_return co_await std::move(transactionTask);
+    bool marked = true;
+    try {
+        auto markTask = m_database.transaction(mark);
+        co_await std::move(markTask);
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncPush)
+            << "The recording of a register could not be marked; held while this program runs:"
+            << error.what();
+        OutboxCopies::holdRecorded(*session, AttendanceOutbox::bulkTarget, reference, through);
+        marked = false;
+    }
+    // Apart from the retirement, so the rows follow the server even while the copies stay.
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto keep = [&recorded, &now](DatabaseSession& inner) { keepRecordedMarks(inner, recorded, now); };
+    try {
+        auto keepTask = m_database.transaction(keep);
+        co_await std::move(keepTask);
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncPush) << "The rows of a recorded register could not take its marks:" << error.what();
+    }
+    const auto retire = [&reference](DatabaseSession& inner) {
+        OutboxCopies::retireOlder(inner, attendanceRegisterTarget(), reference);
+    };
+    try {
+        auto retireTask = m_database.transaction(retire);
+        co_await std::move(retireTask);
+        co_return RecordedCopies::retired;
+    } catch (const std::exception& error) {
+        qCWarning(lcSyncPush) << "Older copies of a recorded register could not be removed:" << error.what();
+    }
+    co_return marked ? RecordedCopies::keptMarked : RecordedCopies::keptUnmarked;
 }
 
 std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> AttendanceLocalRepository::watchQueuedWrites() {

@@ -27,6 +27,13 @@ struct RegisterQueueOptions {
     std::optional<QString> doubt;
 };
 
+// What became of the older copies of a register once the server recorded a save of it.
+enum class RecordedCopies {
+    retired,      // removed
+    keptMarked,   // still here, marked older in the store: never sent
+    keptUnmarked, // still here and the store refused the mark: held back only while this program runs
+};
+
 // Attendance in the local store, for a register taken without the backend.
 class AttendanceLocalRepository final {
 public:
@@ -51,11 +58,11 @@ public:
     // After the server recorded a save of `taken`, every write of it still in the outbox is older
     // and would take the day back to older marks, a register queued by an earlier client for the
     // same school, day and students among them. The recording is marked first, so none of them is
-    // ever sent; then each (never sent, in doubt, set aside or refused) is removed, its rows stop
-    // waiting to be sent, and the rows stored here for the register's students hold the `recorded`
-    // marks as synced (none is added). Answers false when the copies could not be removed (the mark
-    // still keeps them from being sent); throws when not even the mark could be written.
-    QCoro::Task<bool> settleRecorded(QueuedRegister taken, QList<AttendanceTableCompanion> recorded);
+    // ever sent (held by this program while the store refuses the mark); the rows stored here for
+    // the register's students take the `recorded` marks as synced (none is added); then each copy
+    // (never sent, in doubt, set aside or refused) is removed.
+    QCoro::Task<RecordedCopies> settleRecorded(QueuedRegister taken,
+                                               QList<AttendanceTableCompanion> recorded);
 
     // Every queued write, watched: the register page tells from it whether its register waits here,
     // is in doubt or was set aside.

@@ -140,16 +140,35 @@ QSet<QString> registerRowsStillToSend(DatabaseSession& session, qint64 excluded)
 }
 } // namespace
 
-int markNoLongerPending(DatabaseSession& session, QSet<QString> ids, qint64 row,
-                        const std::optional<QDateTime>& syncedAt) {
-    ids.subtract(registerRowsStillToSend(session, row));
+} // namespace AttendanceOutbox
+
+namespace {
+// Rows `ids`, carried by the outbox row `row`, that still wait and that no other queued attendance
+// write carries, take `change`.
+int changeRowsNoLongerWaiting(DatabaseSession& session, QSet<QString> ids, qint64 row,
+                              const AttendanceTableCompanion& change) {
+    ids.subtract(AttendanceOutbox::registerRowsStillToSend(session, row));
     if (ids.isEmpty())
         return 0;
+    return session.update(change, col::isInSet(SyncRows::localIdColumn, ids) && SyncRows::isPending());
+}
+} // namespace
+
+namespace AttendanceOutbox {
+
+int markNoLongerPending(DatabaseSession& session, QSet<QString> ids, qint64 row,
+                        const std::optional<QDateTime>& syncedAt) {
     AttendanceTableCompanion change;
     change.syncStatus = SyncRows::syncedStatus;
     if (syncedAt)
         change.lastSyncedAt = std::optional<QDateTime>(*syncedAt);
-    return session.update(change, col::isInSet(SyncRows::localIdColumn, ids) && SyncRows::isPending());
+    return changeRowsNoLongerWaiting(session, std::move(ids), row, change);
+}
+
+void retire(DatabaseSession& session, const SyncOutboxTableData& row) {
+    AttendanceTableCompanion change;
+    change.syncStatus = SyncRows::staleStatus;
+    changeRowsNoLongerWaiting(session, carriedBy(session, row), row.id, change);
 }
 
 void settle(DatabaseSession& session, const SyncOutboxTableData& row,

@@ -60,6 +60,10 @@ QSet<QString> carriedBy(DatabaseSession& session, const SyncOutboxTableData& row
 int markNoLongerPending(DatabaseSession& session, QSet<QString> ids, qint64 row,
                         const std::optional<QDateTime>& syncedAt);
 
+// A register copy retired unsent after a newer save was recorded (OutboxTarget::retired): the rows it
+// carried that still wait for it become stale, never synced.
+void retire(DatabaseSession& session, const SyncOutboxTableData& row);
+
 // The settling of an attendance write (OutboxLocalRows::settle).
 void settle(DatabaseSession& session, const SyncOutboxTableData& row,
             const std::optional<OutboxDelivery>& delivery);

@@ -42,6 +42,7 @@ OutboxTarget attendanceRegisterTarget() {
     OutboxTarget bulk;
     bulk.name = AttendanceOutbox::bulkTarget;
     bulk.settle = AttendanceOutbox::settle;
+    bulk.retired = AttendanceOutbox::retire;
     bulk.schoolsOfRows = [](DatabaseSession& session, const SyncOutboxTableData& row) {
         return std::optional<QSet<QString>>(AttendanceOutbox::schoolsOfRows(session, row));
     };

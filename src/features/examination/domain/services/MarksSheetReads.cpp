@@ -30,6 +30,7 @@ bool land(ReadState<T>& state, qint64 ticket, std::optional<T> value, std::excep
 QCoro::Task<MarksSheetClasses> fetchClasses(ExaminationService* service, QString tenantId) {
     MarksSheetClasses read;
     std::exception_ptr unanswered;
+    std::exception_ptr unreadable; // the students stored here
     if (AcademicsRepository* academics = slIfRegistered<AcademicsRepository>()) {
         try {
             QCoro::Task<QList<AcademicClassModel>> reading = academics->fetchClassesOrThrow();
@@ -47,11 +48,12 @@ QCoro::Task<MarksSheetClasses> fetchClasses(ExaminationService* service, QString
             const QList<StudentsTableData> local = co_await std::move(reading);
             read.classes = MarksSheetChoices::fromLocalStudents(local);
         } catch (const std::exception&) {
-            // The sheet's own read reports a store that cannot be read.
+            unreadable = std::current_exception();
         }
     }
-    if (unanswered && read.classes.isEmpty())
-        std::rethrow_exception(unanswered);
+    // No class read anywhere is "no classes" only when every source was read.
+    if (read.classes.isEmpty() && (unanswered || unreadable))
+        std::rethrow_exception(unanswered ? unanswered : unreadable);
     read.offline = static_cast<bool>(unanswered);
     co_return read;
 }

@@ -24,3 +24,13 @@ PlatformOverviewModel PlatformOverviewModel::fromJson(const nlohmann::ordered_js
     model.pendingApplications = applications.integer("pending");
     return model;
 }
+
+bool PlatformOverviewModel::carriesSchoolCounters(const nlohmann::ordered_json& json) {
+    if (!json.is_object())
+        return false;
+    const auto summary = json.find("summary");
+    const nlohmann::ordered_json& counters = summary != json.end() && summary->is_object() ? *summary : json;
+    const auto schools = counters.find("schools");
+    return (schools != counters.end() && schools->is_object() && schools->contains("total")) ||
+           counters.contains("total_schools");
+}

@@ -16,6 +16,9 @@ struct PlatformOverviewModel {
 
     // Throws JsonFormatError on a value of the wrong type.
     static PlatformOverviewModel fromJson(const nlohmann::ordered_json& json);
+    // Whether an answer holds the schools' counters (the schools' "total", or "total_schools"),
+    // without which every figure it gives would be a 0 the server never said.
+    static bool carriesSchoolCounters(const nlohmann::ordered_json& json);
 
     bool operator==(const PlatformOverviewModel& other) const {
         return totalSchools == other.totalSchools && activeSchools == other.activeSchools;

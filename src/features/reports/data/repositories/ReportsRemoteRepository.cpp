@@ -25,6 +25,8 @@ PlatformOverviewModel overviewOfAnswer(int status, const nlohmann::ordered_json&
     requireAnswer(status, body, "platform overview");
     if (!body.is_object())
         throw JsonFormatError("platform overview: the answer must be a JSON object");
+    if (!PlatformOverviewModel::carriesSchoolCounters(body))
+        throw JsonFormatError("platform overview: the answer holds no school counters");
     return PlatformOverviewModel::fromJson(body);
 }
 
