@@ -153,7 +153,10 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
 
     std::optional<DioException> failure;
     try {
-        co_return co_await m_http->perform(prepared.request, target);
+        ApiResponse response = co_await m_http->perform(prepared.request, target);
+        if (prepared.toApiOrigin)
+            emit requestAnswered();
+        co_return response;
     } catch (const DioException& error) {
         failure = error;
     }
@@ -196,7 +199,9 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     // The repeat bypasses the error step: its own failure is the caller's answer.
     std::optional<DioException> repeatFailure;
     try {
-        co_return co_await m_http->perform(prepared.request, target);
+        ApiResponse response = co_await m_http->perform(prepared.request, target);
+        emit requestAnswered();
+        co_return response;
     } catch (const DioException& error) {
         repeatFailure = error;
     } catch (...) {

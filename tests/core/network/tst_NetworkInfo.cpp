@@ -65,6 +65,25 @@ private Q_SLOTS:
         QCOMPARE(info.status(), NetworkStatus::offline);
     }
 
+    // A request answered with success proves the server usable at once: an unreachable or failing
+    // status gives way without waiting for the next probe.
+    void aGoodAnswerMakesTheStatusOnlineAtOnce() {
+        FakeBackend backend;
+        backend.on("GET", "/api/v1/health/", FakeResponse::json(503, "{}"));
+        ApiConstants::setBaseUrl(backend.url("/api/v1"));
+        FakeLinkMonitor links;
+        NetworkInfoImpl info(links, quick());
+        QVERIFY(!awaitTask(info.checkServerReachability()));
+        QCOMPARE(info.status(), NetworkStatus::serviceUnavailable);
+        info.reportAnswered();
+        QCOMPARE(info.status(), NetworkStatus::online);
+
+        info.reportUnanswered();
+        QCOMPARE(info.status(), NetworkStatus::connectionLimited);
+        info.reportAnswered();
+        QCOMPARE(info.status(), NetworkStatus::online);
+    }
+
     void probeOutcomeSetsTheStatus_data() {
         QTest::addColumn<int>("apiStatus");
         QTest::addColumn<int>("rootStatus");
