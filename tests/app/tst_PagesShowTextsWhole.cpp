@@ -947,6 +947,33 @@ void serveShellChrome(ShellFixture& f) {
                  FakeResponse::json(200, QByteArray::fromStdString(campuses.dump())));
 }
 
+// Shows `shell` at 1280x800 and answers once its reads are in: the unread count, the campuses and,
+// for the platform operator, the counters and the schools.
+bool frameShown(DesktopShell& shell) {
+    shell.resize(1280, 800);
+    shell.show();
+    if (!QTest::qWaitForWindowExposed(&shell))
+        return false;
+    const ShellState& state = shell.state();
+    const bool platform = state.isSuperAdmin();
+    const bool landed = QTest::qWaitFor(
+        [&state, platform] {
+            return state.unreadNotificationsCount().has_value() && !state.campusesRead().isReading() &&
+                   (!platform ||
+                    (state.knownPlatformOverview().has_value() && !state.platformTenants().isEmpty()));
+        },
+        5000);
+    QCoreApplication::processEvents();
+    return landed;
+}
+
+// Opens the settings dialog over `shell` and answers it once it shows.
+QPointer<OverlayDialog> openedSettings(DesktopShell& shell) {
+    AppSettingsDialog::show(&shell);
+    QTest::qWaitFor([&shell] { return OverlayDialog::openDialog(&shell) != nullptr; }, 5000);
+    return OverlayDialog::openDialog(&shell);
+}
+
 // The names a header menu shortened although it had room for them: each row's name shows whole
 // unless the room to the right of the menu is used up.
 QStringList cutMenuNames(const SwitcherMenu& menu) {
@@ -1126,23 +1153,13 @@ private Q_SLOTS:
         serveShellChrome(f);
         PlatformModeController::setPlatformMode(platformView);
         DesktopShell shell;
-        shell.resize(1280, 800);
-        shell.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shell));
-        QTRY_VERIFY(shell.state().unreadNotificationsCount().has_value());
-        QTRY_VERIFY(!shell.state().campusesRead().isReading());
-        if (platformView) {
-            QTRY_VERIFY(shell.state().knownPlatformOverview().has_value());
-            QTRY_VERIFY(!shell.state().platformTenants().isEmpty());
-        }
-        QCoreApplication::processEvents();
+        QVERIFY(frameShown(shell));
         picture(shell, QStringLiteral("frame"));
         QStringList faults = faintTexts(shell);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 
-        AppSettingsDialog::show(&shell);
-        QTRY_VERIFY(OverlayDialog::openDialog(&shell));
-        QPointer<OverlayDialog> settings = OverlayDialog::openDialog(&shell);
+        QPointer<OverlayDialog> settings = openedSettings(shell);
+        QVERIFY(settings);
         auto* tabs = settings->findChild<QTabBar*>(QStringLiteral("settingsTabs"));
         for (int tab = 0; tab < tabs->count(); ++tab) {
             tabs->setCurrentIndex(tab);
@@ -1190,13 +1207,9 @@ private Q_SLOTS:
         serveShellChrome(f);
         PlatformModeController::setPlatformMode(true);
         DesktopShell shell;
-        shell.resize(1280, 800);
-        shell.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shell));
-        QTRY_VERIFY(shell.state().knownPlatformOverview().has_value());
-        AppSettingsDialog::show(&shell);
-        QTRY_VERIFY(OverlayDialog::openDialog(&shell));
-        QPointer<OverlayDialog> settings = OverlayDialog::openDialog(&shell);
+        QVERIFY(frameShown(shell));
+        QPointer<OverlayDialog> settings = openedSettings(shell);
+        QVERIFY(settings);
 
         AppThemeController::setThemeMode(ThemeMode::Dark);
         QVERIFY(AppTheme::current().dark);
