@@ -86,6 +86,9 @@ Registration networkInfoRegistration() {
         // A request that got no answer says at once that the server is out of reach.
         QObject::connect(&sl<DioClient>(), &DioClient::requestUnanswered, info.get(),
                          &NetworkInfoImpl::reportUnanswered);
+        // A good answer says just as soon that it is back.
+        QObject::connect(&sl<DioClient>(), &DioClient::requestAnswered, info.get(),
+                         &NetworkInfoImpl::reportAnswered);
         return info;
     });
 }

@@ -1,5 +1,8 @@
 #include "app/PageServices.h"
 #include "app/SchoolSwitchFixture.h"
+#include "app/widgets/header/HeaderStrip.h"
+#include "app/widgets/header/SwitcherMenu.h"
+#include "app/widgets/settings/AppSettingsDialog.h"
 #include "app/widgets/shell/DesktopShell.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
 #include "app/widgets/shell/ShellFixture.h"
@@ -29,6 +32,7 @@
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/NotificationsPage.h"
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
@@ -40,11 +44,14 @@
 #include "support/StudentClasses.h"
 #include "support/TextFit.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemeTransition.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/FramelessWindow.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/SidebarParts.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -204,9 +211,28 @@ Json changeRequest(int i) {
             {"academic_class_name", kLongClass + " " + n(i)},
             {"branch", 2},
             {"branch_name", "North Campus & Junior Wing"},
+            {"school_name", kLongClass + " Academy & College"},
             {"requested_by_name", kLongName},
             {"message", "Rename the section and move it to the science block & lab wing"},
             {"status", statuses[i % statuses.size()]}};
+}
+
+// Tenant schools as the service lists them: long names, in every state a school can be in.
+Json tenant(int i) {
+    static const std::array<std::string, 4> states = {"ACTIVE", "DORMANT", "SUSPENDED", "INACTIVE"};
+    return {{"id", 40 + i},
+            {"name", kLongClass + " Academy & College " + n(i)},
+            {"tenant_code", "SCH-" + n(100000 + i)},
+            {"status", states[i % states.size()]},
+            {"quotas", {{"students", {{"current", 10040 + i}}}}},
+            {"storage_stats", {{"display_storage", "1,234.5 MB"}}}};
+}
+
+Json tenantsAnswer() {
+    Json list = Json::array();
+    for (int i = 1; i <= 8; ++i)
+        list.push_back(tenant(i));
+    return {{"results", list}};
 }
 
 // Clicks the link of the platform view's activity card titled `title`.
@@ -241,6 +267,8 @@ PageCase platform() {
             return Json{{"results", rows(8, auditEntry)(school)}};
         });
         f.serve("/api/v1/academics/change-requests/", rows(8, changeRequest));
+        f.provide<PlatformTenantRepository>();
+        f.serve("/api/v1/subscriptions/platform/tenants/", fixed(tenantsAnswer()));
         f.serve("/api/v1/reports/students/", fixed({{"total_students", 10040}}));
         f.serve("/api/v1/reports/attendance/", fixed({{"attendance_rate", 93.5}}));
         f.serve("/api/v1/reports/fees/", fixed({{"collection_rate", 71.2}}));
@@ -262,6 +290,8 @@ PageCase platform() {
          [](QWidget& page) { openActivity(page, QStringLiteral("Recent Platform Actions (Audit)")); }},
         {QStringLiteral("change_requests"),
          [](QWidget& page) { PlatformDialogs::showChangeRequestsDialog(&page); }},
+        {QStringLiteral("tenants"),
+         [](QWidget& page) { PlatformDialogs::showTenantsDirectoryDialog(&page); }},
         {QStringLiteral("support"),
          [](QWidget& page) { openActivity(page, QStringLiteral("Recent Support Tickets")); }},
         {QStringLiteral("inquiries"),
@@ -895,6 +925,73 @@ void eachDialog(QWidget& page, QWidget& window, const PageCase& subject,
     }
 }
 
+// The frame's reads for a school with long names: unread notifications, the platform counters with
+// a badge on every entry that takes one, tenants in every state and campuses.
+void serveShellChrome(ShellFixture& f) {
+    f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                 FakeResponse::json(200, R"({"unread_count":3})"));
+    f.backend.on("GET", "/api/v1/reports/super-admin/",
+                 FakeResponse::json(200, R"({"summary":{"schools":{"total":12,"active":9,"dormant":1,)"
+                                         R"("suspended":1,"inactive":1},"applications":{"pending":4}},)"
+                                         R"("support_tickets":2,"contact_inquiries":3})"));
+    f.backend.on("GET", "/api/v1/subscriptions/platform/tenants/",
+                 FakeResponse::json(200, QByteArray::fromStdString(tenantsAnswer().dump())));
+    Json campuses = Json::array();
+    for (int i = 1; i <= 3; ++i)
+        campuses.push_back({{"id", 70 + i},
+                            {"name", "Gulshan-e-Iqbal Girls Campus & Junior Section " + n(i)},
+                            {"code", "GIGC-" + n(i)},
+                            {"city", "Karachi"},
+                            {"branch_type", "DAY"}});
+    f.backend.on("GET", "/api/v1/tenants/branches/",
+                 FakeResponse::json(200, QByteArray::fromStdString(campuses.dump())));
+}
+
+// Shows `shell` at 1280x800 and answers once its reads are in: the unread count, the campuses and,
+// for the platform operator, the counters and the schools.
+bool frameShown(DesktopShell& shell) {
+    shell.resize(1280, 800);
+    shell.show();
+    if (!QTest::qWaitForWindowExposed(&shell))
+        return false;
+    const ShellState& state = shell.state();
+    const bool platform = state.isSuperAdmin();
+    const bool landed = QTest::qWaitFor(
+        [&state, platform] {
+            return state.unreadNotificationsCount().has_value() && !state.campusesRead().isReading() &&
+                   (!platform ||
+                    (state.knownPlatformOverview().has_value() && !state.platformTenants().isEmpty()));
+        },
+        5000);
+    QCoreApplication::processEvents();
+    return landed;
+}
+
+// Opens the settings dialog over `shell` and answers it once it shows.
+QPointer<OverlayDialog> openedSettings(DesktopShell& shell) {
+    AppSettingsDialog::show(&shell);
+    QTest::qWaitFor([&shell] { return OverlayDialog::openDialog(&shell) != nullptr; }, 5000);
+    return OverlayDialog::openDialog(&shell);
+}
+
+// The names a header menu shortened although it had room for them: each row's name shows whole
+// unless the room to the right of the menu is used up.
+QStringList cutMenuNames(const SwitcherMenu& menu) {
+    QStringList cut;
+    const QList<QWidget*> titles = menu.findChildren<QWidget*>(QStringLiteral("menuRowTitle"));
+    if (titles.size() != menu.rows().size())
+        cut << QStringLiteral("%1 names for %2 rows").arg(titles.size()).arg(menu.rows().size());
+    for (int i = 0; i < std::min(titles.size(), menu.rows().size()); ++i) {
+        const QString name = menu.rows().at(i).title;
+        const auto* label = qobject_cast<const QLabel*>(titles.at(i));
+        const bool whole =
+            label ? label->text() == name : titles.at(i)->width() >= titles.at(i)->sizeHint().width();
+        if (!whole && menu.width() < menu.maximumWidth())
+            cut << QStringLiteral("\"%1\" is cut in a menu %2 px wide").arg(name).arg(menu.width());
+    }
+    return cut;
+}
+
 void addRows(const QList<QSize>& windows, const QList<bool>& themes) {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QSize>("window");
@@ -1026,6 +1123,105 @@ private Q_SLOTS:
                                     .arg(label->width())
                                     .arg(label->sizeHint().width())));
         }
+    }
+
+    // The frame around the pages, for a school user (whose locked modules show) and for the platform
+    // operator (whose entries carry badges and whose role shows), in both themes at 1280x800: every
+    // text it draws reads on its ground (entries, badges, pills, status bar), and so do the settings
+    // dialog's tabs with their tags, the header's school and campus menus, which show long names
+    // whole, and the tenants directory with its schools' states.
+    void theFrameReadsInEitherTheme_data() {
+        QTest::addColumn<bool>("platformView");
+        QTest::addColumn<bool>("dark");
+        for (const bool platformView : {false, true}) {
+            for (const bool dark : {false, true})
+                QTest::addRow("%s %s", platformView ? "platform view" : "school view",
+                              dark ? "dark" : "light")
+                    << platformView << dark;
+        }
+    }
+    void theFrameReadsInEitherTheme() {
+        QFETCH(bool, platformView);
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        AuthSession session = platformView ? sessionFor(QStringLiteral("super_admin"), true)
+                                           : sessionFor(QStringLiteral("teacher"));
+        session.tenant =
+            TenantModel(QStringLiteral("t-42"), QString::fromStdString(kLongClass + " Academy & College"),
+                        QStringLiteral("SCH-1"));
+        ShellFixture f(session);
+        serveShellChrome(f);
+        PlatformModeController::setPlatformMode(platformView);
+        DesktopShell shell;
+        QVERIFY(frameShown(shell));
+        picture(shell, QStringLiteral("frame"));
+        QStringList faults = faintTexts(shell);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+        QPointer<OverlayDialog> settings = openedSettings(shell);
+        QVERIFY(settings);
+        auto* tabs = settings->findChild<QTabBar*>(QStringLiteral("settingsTabs"));
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            picture(shell, QStringLiteral("settings%1").arg(tab));
+            for (const QString& fault : faintTexts(*settings))
+                faults << QStringLiteral("settings tab %1: %2").arg(tab).arg(fault);
+        }
+        settings->reject();
+        QTRY_VERIFY(!OverlayDialog::openDialog(&shell));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+        auto* strip = qobject_cast<HeaderStrip*>(shell.headerStrip());
+        for (SwitcherMenu* menu : {strip->openSchoolMenu(), strip->openCampusMenu()}) {
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QPointer<SwitcherMenu> open(menu);
+            faults << cutMenuNames(*menu) << faintTexts(*menu);
+            menu->close();
+            QTRY_VERIFY(!open);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+
+        if (!platformView)
+            return;
+        shell.execute(ShellCommand::of(ShellCommand::Kind::TenantsDirectory));
+        QTRY_VERIFY(OverlayDialog::openDialog(&shell));
+        QPointer<OverlayDialog> directory = OverlayDialog::openDialog(&shell);
+        QTRY_VERIFY(!loadingShown(*directory));
+        QCoreApplication::processEvents();
+        picture(shell, QStringLiteral("tenants"));
+        faults << layoutFaults(*directory);
+        directory->reject();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A change to the dark theme reaches every text of the frame and of a dialog open over it:
+    // none keeps a ground of the light theme it was built in, and every one reads.
+    void aThemeChangeReachesEveryText() {
+        AppThemeController::resetForTests();
+        AppThemeController::setPlatformBrightnessProbe([] { return false; });
+        ThemeTransition::setDuration(std::chrono::milliseconds(0));
+        AppThemeController::bindToApplication();
+        AppTheme::apply(AppTheme::lightTheme());
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        serveShellChrome(f);
+        PlatformModeController::setPlatformMode(true);
+        DesktopShell shell;
+        QVERIFY(frameShown(shell));
+        QPointer<OverlayDialog> settings = openedSettings(shell);
+        QVERIFY(settings);
+
+        AppThemeController::setThemeMode(ThemeMode::Dark);
+        QVERIFY(AppTheme::current().dark);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        picture(shell, QStringLiteral("after_theme_change"));
+        const QStringList faults = textsOnLightGround(shell) + textsOnLightGround(*settings) +
+                                   faintTexts(shell) + faintTexts(*settings);
+        settings->reject();
+        AppThemeController::resetForTests();
+        ThemeTransition::setDuration(ThemeTransition::kDuration);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // Every module and the dialogs it opens, with every read answering 500: no screen tells the

@@ -411,9 +411,18 @@ QColor blended(const QColor& ink, const QColor& ground) {
                             ink.greenF() * alpha + ground.greenF() * (1 - alpha),
                             ink.blueF() * alpha + ground.blueF() * (1 - alpha));
 }
-} // namespace
 
-QStringList faintTexts(const QWidget& root) {
+// One text as `root` shows it: the widget that draws it, its letters, its ink as it shows and the
+// ground read from `root`'s picture around it (invalid where none could be read).
+struct DrawnText {
+    const QWidget* widget;
+    QString text;
+    QColor ink;
+    QColor ground;
+};
+
+// Every text `root` draws where its own window shows it, icon glyphs left out.
+QList<DrawnText> drawnTexts(const QWidget& root) {
     QWidget& base = const_cast<QWidget&>(root);
     const QImage picture = base.grab().toImage();
     const qreal scale = picture.devicePixelRatio();
@@ -421,7 +430,7 @@ QStringList faintTexts(const QWidget& root) {
     QList<QPointer<QWidget>> widgets{&base};
     for (QWidget* child : base.findChildren<QWidget*>())
         widgets << child;
-    QStringList faint;
+    QList<DrawnText> drawn;
     for (const QPointer<QWidget>& widget : std::as_const(widgets)) {
         // Only what `root`'s own window shows: a menu or a list the page keeps as a child is a window
         // of its own.
@@ -444,17 +453,42 @@ QStringList faintTexts(const QWidget& root) {
             const QRect pixels(QPoint(int(area.left() * scale), int(area.top() * scale)),
                                QPoint(int(area.right() * scale), int(area.bottom() * scale)));
             const QColor ground = inkprobe::groundOf(picture, pixels, text.ink);
-            const QColor ink = ground.isValid() ? blended(text.ink, ground) : text.ink;
-            const double ratio = ground.isValid() ? readableink::contrast(ink, ground) : 1.0;
-            const double needed = widget->isEnabled() ? 4.5 : 3.0;
-            if (ratio < needed)
-                faint << QStringLiteral("%1 \"%2\": %3 on %4 is %5:1")
-                             .arg(where(*widget), text.text, ink.name(),
-                                  ground.isValid() ? ground.name() : QStringLiteral("its own colour"))
-                             .arg(ratio, 0, 'f', 2);
+            drawn.append(
+                {widget, text.text, ground.isValid() ? blended(text.ink, ground) : text.ink, ground});
         }
     }
+    return drawn;
+}
+} // namespace
+
+QStringList faintTexts(const QWidget& root) {
+    QStringList faint;
+    for (const DrawnText& text : drawnTexts(root)) {
+        const double ratio = text.ground.isValid() ? readableink::contrast(text.ink, text.ground) : 1.0;
+        const double needed = text.widget->isEnabled() ? 4.5 : 3.0;
+        if (ratio < needed)
+            faint << QStringLiteral("%1 \"%2\": %3 on %4 is %5:1")
+                         .arg(where(*text.widget), text.text, text.ink.name(),
+                              text.ground.isValid() ? text.ground.name() : QStringLiteral("its own colour"))
+                         .arg(ratio, 0, 'f', 2);
+    }
     return faint;
+}
+
+QStringList textsOnLightGround(const QWidget& root) {
+    // The dark theme's lightest ground (a chosen row, a tinted chip) stays well below this.
+    constexpr double kLightGround = 0.45;
+    const auto luminance = [](const QColor& colour) {
+        // Relative luminance, as contrast is measured with.
+        return (readableink::contrast(colour, Qt::black) - 1.0) * 0.05;
+    };
+    QStringList light;
+    for (const DrawnText& text : drawnTexts(root)) {
+        if (text.ground.isValid() && luminance(text.ground) > kLightGround)
+            light << QStringLiteral("%1 \"%2\" stands on %3")
+                         .arg(where(*text.widget), text.text, text.ground.name());
+    }
+    return light;
 }
 
 QStringList openedPickerFaults(const QWidget& root) {

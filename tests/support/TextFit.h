@@ -42,6 +42,10 @@ QStringList pickersWithoutArrow(const QWidget& root);
 // around the text. Icon glyphs are pictures, not text, and are left out.
 QStringList faintTexts(const QWidget& root);
 
+// Every text `root` draws on a light ground: in the dark theme, a part that kept a colour of the
+// light one (a chip, a tag, a panel built before the theme changed, or given a fixed light colour).
+QStringList textsOnLightGround(const QWidget& root);
+
 // Opens every picker `root` shows, one at a time, and answers what is wrong with its list: fewer
 // entries whole than the list holds where the screen has room for them, an entry whose text is cut,
 // a list that scrolls sideways. Each list is closed again.

@@ -160,7 +160,10 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     std::optional<DioException> failure;
     try {
         auto performTask = m_http->perform(prepared.request, target);
-        co_return co_await std::move(performTask);
+        ApiResponse response = co_await std::move(performTask);
+        if (prepared.toApiOrigin)
+            emit requestAnswered();
+        co_return response;
     } catch (const DioException& error) {
         failure = error;
     }
@@ -204,7 +207,9 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     std::optional<DioException> repeatFailure;
     try {
         auto performTask2 = m_http->perform(prepared.request, target);
-        co_return co_await std::move(performTask2);
+        ApiResponse response = co_await std::move(performTask2);
+        emit requestAnswered();
+        co_return response;
     } catch (const DioException& error) {
         repeatFailure = error;
     } catch (...) {

@@ -65,6 +65,8 @@ Q_SIGNALS:
     void sessionEnded();
     // A request ended without any answer from the server (refused, unreachable, timed out, dropped).
     void requestUnanswered();
+    // The API answered a request with success: the server is reachable now, whatever a probe said.
+    void requestAnswered();
 
 private:
     QCoro::Task<bool> hasRefreshToken();

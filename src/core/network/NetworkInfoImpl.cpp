@@ -68,6 +68,10 @@ void NetworkInfoImpl::reportUnanswered() {
     m_settle.start();
 }
 
+void NetworkInfoImpl::reportAnswered() {
+    setStatus(NetworkStatus::online);
+}
+
 QCoro::Task<> NetworkInfoImpl::probeInBackground() {
     try {
         co_await checkServerReachability();

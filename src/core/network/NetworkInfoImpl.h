@@ -29,6 +29,9 @@ public:
     // A request of the application got no answer: the server is not usable now, whatever the last
     // probe said. A probe after the settle period finds out whether it is back.
     void reportUnanswered();
+    // A request of the application was answered with success: the server is usable now, so a status
+    // that said otherwise gives way at once instead of at the next probe.
+    void reportAnswered();
 
 private:
     void onLinksChanged(const QList<LinkKind>& links);

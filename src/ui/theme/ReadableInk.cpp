@@ -55,4 +55,14 @@ QColor onCard(const QColor& ink) {
     return on(ink, AppTheme::current().card);
 }
 
+Tinted tinted(const QColor& colour, const QColor& below, int alpha) {
+    const QColor ground = over(AppTheme::withAlpha(colour, alpha), below);
+    return {on(colour, ground), ground};
+}
+
+QColor groundUnderWhite(const QColor& colour) {
+    // Contrast is symmetric: a ground white reads on is a colour that reads on white.
+    return on(colour, Qt::white);
+}
+
 } // namespace readableink

@@ -20,4 +20,15 @@ QColor over(const QColor& top, const QColor& below);
 // `ink` made readable on the current theme's cards and page.
 QColor onCard(const QColor& ink);
 
+// A tag, chip or pill in `colour` on its own pale tint (`alpha` of 255) laid over `below`: the tint
+// as the opaque colour it shows, and the colour made readable on it.
+struct Tinted {
+    QColor ink;
+    QColor ground;
+};
+Tinted tinted(const QColor& colour, const QColor& below, int alpha = 38);
+
+// A solid pill of `colour` under white text: the colour, darkened where white would not read on it.
+QColor groundUnderWhite(const QColor& colour);
+
 } // namespace readableink

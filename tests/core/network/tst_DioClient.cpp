@@ -334,6 +334,22 @@ private Q_SLOTS:
         QVERIFY(f.backend.requests().isEmpty());
     }
 
+    // Only the API's own success tells that the server is back: an error status or another host's
+    // answer says nothing about it.
+    void aGoodAnswerOfTheApiIsAnnounced() {
+        FakeBackend elsewhere;
+        Fixture f;
+        QSignalSpy answered(&f.client, &DioClient::requestAnswered);
+        f.backend.on("GET", "/api/v1/students/", FakeResponse::json(200, R"([{"id":7}])"));
+        f.backend.on("GET", "/api/v1/broken/", FakeResponse::json(500, "{}"));
+        elsewhere.on("GET", "/file/", FakeResponse::json(200, "{}"));
+        awaitFailure<DioException>(f.client.get("broken/"));
+        awaitTask(f.client.get(elsewhere.url("/file/")));
+        QCOMPARE(answered.size(), 0);
+        awaitTask(f.client.get("students/"));
+        QCOMPARE(answered.size(), 1);
+    }
+
     void errorStatusCarriesTheResponse() {
         Fixture f;
         f.backend.on("GET", "/api/v1/missing/",

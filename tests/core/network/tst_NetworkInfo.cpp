@@ -45,8 +45,9 @@ private Q_SLOTS:
     void cleanup() { ApiConstants::resetToDefaults(); }
 
     // A request that got no answer makes the status limited at once, whatever the last probe said;
-    // a probe soon after finds the server again.
-    void anUnansweredRequestLimitsTheStatusAtOnce() {
+    // a probe soon after finds the server again. A request answered with success makes it online at
+    // once, without waiting for the next probe.
+    void theApplicationsRequestsTellTheStatusAtOnce() {
         FakeBackend backend;
         backend.on("GET", "/api/v1/health/", FakeResponse::json(200, "{}"));
         ApiConstants::setBaseUrl(backend.url("/api/v1"));
@@ -59,6 +60,12 @@ private Q_SLOTS:
         QTRY_COMPARE(info.status(), NetworkStatus::online);
         QCOMPARE(statusesOf(changes),
                  (QList<NetworkStatus>{NetworkStatus::connectionLimited, NetworkStatus::online}));
+
+        backend.on("GET", "/api/v1/health/", FakeResponse::json(503, "{}"));
+        QVERIFY(!awaitTask(info.checkServerReachability()));
+        QCOMPARE(info.status(), NetworkStatus::serviceUnavailable);
+        info.reportAnswered();
+        QCOMPARE(info.status(), NetworkStatus::online);
 
         links.links.clear();
         info.reportUnanswered();

@@ -40,7 +40,7 @@ QByteArray studentsAnswer(int count) {
 QStringList lines(const QList<GlobalSearchResult>& hits) {
     QStringList described;
     for (const GlobalSearchResult& hit : hits)
-        described << hit.title + QStringLiteral(" | ") + hit.subtitle + QStringLiteral(" | ") + hit.route;
+        described << hit.title + QStringLiteral(" | ") + hit.secondLine() + QStringLiteral(" | ") + hit.route;
     return described;
 }
 } // namespace

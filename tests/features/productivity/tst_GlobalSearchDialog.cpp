@@ -103,7 +103,8 @@ private Q_SLOTS:
     }
 
     // In the smallest window and in both themes, the palette with long hits, one highlighted, shows
-    // every text whole and readable, and nothing in it scrolls sideways.
+    // every text whole and readable (a long student name gives way to the invoice's balance, which
+    // shows whole), and nothing in it scrolls sideways.
     void longHitsShowWholeAndRead_data() { addThemeRows(); }
     void longHitsShowWholeAndRead() {
         QFETCH(bool, dark);
@@ -113,11 +114,11 @@ private Q_SLOTS:
         f.backend.on(
             "GET", kStudents,
             FakeResponse::json(200, studentNames({"Muhammad Abdullah Rehman-Siddiqui 1", "Sara Ali"})));
-        f.backend.on("GET", kInvoices,
-                     FakeResponse::json(
-                         200,
-                         R"({"results":[{"invoice_number":"INV-2026-100001",)"
-                         R"("student_name":"Sara Ali","balance":1234567.5,"status":"PARTIALLY_PAID"}]})"));
+        f.backend.on(
+            "GET", kInvoices,
+            FakeResponse::json(200, R"({"results":[{"invoice_number":"INV-2026-100001",)"
+                                    R"("student_name":"Muhammad Abdullah Rehman-Siddiqui Khan-Durrani 12",)"
+                                    R"("balance":1234567.5,"status":"PARTIALLY_PAID"}]})"));
         auto dialog = f.open();
         SearchFixture::type(*dialog, QStringLiteral("sa"));
         QTest::keyClick(dialog->searchField(), Qt::Key_Down);

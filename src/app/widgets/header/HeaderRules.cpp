@@ -1,5 +1,6 @@
 #include "app/widgets/header/HeaderRules.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/auth/data/models/User.h"
 
 namespace HeaderRules {
@@ -47,6 +48,9 @@ QList<SwitcherEntry> schoolEntries(const QList<PlatformTenantItem>& tenants, con
         entry.value = row.id.isEmpty() ? row.tenantCode : row.id;
         entry.title = row.name;
         entry.subtitle = row.tenantCode;
+        entry.usable = row.isUsable();
+        if (!entry.usable)
+            entry.subtitle += QStringLiteral(" · ") + display::statusWords(row.status);
         entry.current =
             school == row.name.trimmed().toLower() ||
             (sessionTenant && (sessionTenant->id == row.id || sessionTenant->code == row.tenantCode));
@@ -57,7 +61,7 @@ QList<SwitcherEntry> schoolEntries(const QList<PlatformTenantItem>& tenants, con
 
 std::optional<SchoolChoice> resolveSchool(const QString& value, const QList<PlatformTenantItem>& tenants) {
     for (const PlatformTenantItem& row : tenants) {
-        if (row.id == value || row.tenantCode == value)
+        if ((row.id == value || row.tenantCode == value) && row.isUsable())
             return SchoolChoice{row.id, row.name, row.tenantCode};
     }
     return std::nullopt;

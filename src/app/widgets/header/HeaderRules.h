@@ -41,6 +41,7 @@ struct SwitcherEntry {
     QString subtitle; // tenant code, or the campus line
     QString glyph;    // campus entries only
     bool current = false;
+    bool usable = true; // false: a school the service holds, listed with its state and not chosen
 
     bool operator==(const SwitcherEntry&) const = default;
 };

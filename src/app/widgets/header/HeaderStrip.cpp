@@ -3,6 +3,7 @@
 #include "app/widgets/header/HeaderStripHost.h"
 #include "app/widgets/header/SwitcherMenu.h"
 #include "app/widgets/settings/AppSettingsDialog.h"
+#include "app/widgets/shell/BellBadge.h"
 #include "app/widgets/shell/SidebarWidgets.h"
 #include "core/navigation/PlatformModeController.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
@@ -208,9 +209,6 @@ void HeaderStrip::build() {
     badge->setObjectName(QStringLiteral("badge"));
     badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(
-        QStringLiteral("background: #DC2626; color: white; border-radius: 7px; font-size: 9px; "
-                       "font-weight: 700; padding: 0 3px;"));
     badge->setMinimumSize(14, 14);
     m_parts.insert(QStringLiteral("badge"), badge);
     connect(bell, &QToolButton::clicked, this, [this] { openNotifications(); });
@@ -353,12 +351,9 @@ void HeaderStrip::refresh() {
     }
 
     // Notifications.
-    const std::optional<int> unread = m_host.unreadNotificationsCount();
     auto* badge = static_cast<QLabel*>(part(QStringLiteral("badge")));
-    badge->setText(unread ? QString::number(*unread) : QString());
-    badge->adjustSize();
+    bellbadge::show(*badge, m_host.unreadNotificationsCount(), m_host.unreadCountUnknown());
     badge->move(32 - badge->width(), 0);
-    badge->setVisible(unread && *unread > 0);
 
     for (const QString& name :
          {QStringLiteral("bell"), QStringLiteral("help"), QStringLiteral("settings"), QStringLiteral("about"),
@@ -372,11 +367,11 @@ void HeaderStrip::refresh() {
     static_cast<QLabel*>(part(QStringLiteral("avatar")))->setText(m_host.userInitial());
     part(QStringLiteral("userName"))->setToolTip(m_host.userDisplayName());
     part(QStringLiteral("superBadge"))->setVisible(superAdmin);
-    const QColor badgeGround = readableink::over(AppTheme::withAlpha(kHighlightAmber, 40), theme.appBar);
+    const readableink::Tinted role = readableink::tinted(kHighlightAmber, theme.appBar, 40);
     part(QStringLiteral("superBadge"))
         ->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 5px; padding: 1px 6px; "
                                        "font-size: 10px; font-weight: 700;")
-                            .arg(readableink::on(kHighlightAmber, badgeGround).name(), badgeGround.name()));
+                            .arg(role.ink.name(), role.ground.name()));
     part(QStringLiteral("superBadgeGap"))->setVisible(superAdmin);
 
     applyLayout();
@@ -497,6 +492,7 @@ void HeaderStrip::addSchoolSwitchRows(SwitcherMenu& menu) const {
         row.initial = entry.title.isEmpty() ? QStringLiteral("S") : entry.title.left(1).toUpper();
         row.height = 44;
         row.current = entry.current;
+        row.selectable = entry.usable;
         menu.addRow(row);
     }
     if (tenants.isEmpty() && m_host.platformTenantsFailed())

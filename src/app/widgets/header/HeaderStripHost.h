@@ -30,8 +30,10 @@ public:
     virtual bool isPlatformView() const = 0;
     virtual QString selectedCampusName() const = 0;
     virtual std::optional<QString> selectedCampusId() const = 0;
-    // None while the count is not known: the bell then shows no badge.
+    // None while the count is not known.
     virtual std::optional<int> unreadNotificationsCount() const = 0;
+    // The count was asked for and is not known: the bell says so rather than show none.
+    virtual bool unreadCountUnknown() const = 0;
     virtual QList<PlatformTenantItem> platformTenants() const = 0;
     // The last read of the tenant list failed (the list keeps what an earlier read gave).
     virtual bool platformTenantsFailed() const = 0;

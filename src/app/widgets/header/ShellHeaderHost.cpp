@@ -69,6 +69,10 @@ std::optional<int> ShellHeaderHost::unreadNotificationsCount() const {
     return m_shell.state().unreadNotificationsCount();
 }
 
+bool ShellHeaderHost::unreadCountUnknown() const {
+    return m_shell.state().unreadCountUnknown();
+}
+
 QList<PlatformTenantItem> ShellHeaderHost::platformTenants() const {
     return m_shell.state().platformTenants();
 }

@@ -27,6 +27,7 @@ public:
     QString selectedCampusName() const override;
     std::optional<QString> selectedCampusId() const override;
     std::optional<int> unreadNotificationsCount() const override;
+    bool unreadCountUnknown() const override;
     QList<PlatformTenantItem> platformTenants() const override;
     bool platformTenantsFailed() const override;
     QList<CampusBranchModel> liveBranches() const override;

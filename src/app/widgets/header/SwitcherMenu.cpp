@@ -3,9 +3,17 @@
 #include "app/widgets/shell/SidebarWidgets.h"
 #include "ui/theme/AppTheme.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+// Kept free between a menu and the edge of the room it opens in.
+constexpr int kEdgeGap = 8;
+} // namespace
 
 SwitcherMenu::SwitcherMenu(QWidget* parent)
     : QFrame(parent, Qt::Popup) {
@@ -57,11 +65,12 @@ void SwitcherMenu::addRow(const Row& row) {
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     const QColor titleColor = row.current ? accent : (row.titleColor.isValid() ? row.titleColor : theme.text);
-    auto* title = SidebarParts::textLabel(
+    // As wide as the name needs, up to the room the menu has where it opens; only beyond that is it
+    // shortened, with the whole name in its tooltip.
+    auto* title = SidebarParts::elidedLabel(
         row.title, 13, row.current || row.bold ? QFont::Bold : QFont::Normal, titleColor, frame);
     title->setObjectName(QStringLiteral("menuRowTitle"));
-    title->setMaximumWidth(280);
-    title->setText(title->fontMetrics().elidedText(row.title, Qt::ElideRight, 280));
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     texts->addWidget(title);
     if (!row.subtitle.isEmpty())
         texts->addWidget(SidebarParts::textLabel(row.subtitle, 11, QFont::Normal, theme.textMuted, frame));
@@ -81,6 +90,15 @@ void SwitcherMenu::addRow(const Row& row) {
 }
 
 void SwitcherMenu::popupAt(const QPoint& globalPos) {
+    // The room to the right of where it opens, on the screen or in the window it opens from,
+    // whichever is wider.
+    int room = 0;
+    if (const QScreen* screen = QGuiApplication::screenAt(globalPos))
+        room = screen->availableGeometry().right() - globalPos.x();
+    if (const QWidget* owner = parentWidget())
+        room = std::max(room,
+                        owner->window()->mapToGlobal(owner->window()->rect().topRight()).x() - globalPos.x());
+    setMaximumWidth(std::max(minimumWidth(), room - kEdgeGap));
     adjustSize();
     move(globalPos);
     show();

@@ -11,6 +11,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QEvent>
@@ -148,7 +149,8 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
             QStringLiteral("QTabBar::tab { color: %1; padding: 10px 16px; border: none; "
                            "border-bottom: 2.5px solid transparent; background: transparent; }"
                            "QTabBar::tab:selected { color: %2; border-bottom: 2.5px solid %2; }")
-                .arg(AppTheme::css(theme.textMuted), AppTheme::css(kBrandBlue)));
+                .arg(AppTheme::css(theme.textMuted),
+                     AppTheme::css(readableink::on(kBrandBlue, theme.surface))));
     });
     auto* tabRow = new QHBoxLayout;
     tabRow->setContentsMargins(16, 0, 16, 0);
@@ -233,12 +235,10 @@ QWidget* AppSettingsDialog::buildAppearancePage() {
         auto* title = new QLabel(spec.title, tile);
         title->setObjectName(QStringLiteral("tileTitle"));
         titleRow->addWidget(title);
-        titleRow->addWidget(
-            label(spec.badge,
-                  QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 2px 8px; "
-                                 "font-size: 10px; font-weight: 700;")
-                      .arg(AppTheme::css(spec.badgeColour), AppTheme::tint(spec.badgeColour)),
-                  tile));
+        // Coloured by refreshTheme(), on the ground of the tile as it stands.
+        auto* tag = new QLabel(spec.badge, tile);
+        tag->setObjectName(QStringLiteral("tileTag"));
+        titleRow->addWidget(tag);
         titleRow->addStretch(1);
         texts->addLayout(titleRow);
         texts->addWidget(muted(spec.description, tile));
@@ -336,11 +336,17 @@ QWidget* AppSettingsDialog::buildSystemPage() {
         auto* name = label(info.label, QStringLiteral("font-size: 11px;"), page);
         name->setProperty("role", "muted");
         texts->addWidget(name);
-        // Without a colour of its own the value takes the theme's text colour.
-        const QString ink =
-            info.colour.isValid() ? QStringLiteral("color: %1; ").arg(AppTheme::css(info.colour)) : QString();
-        auto* value = label(info.value, ink + QStringLiteral("font-weight: 600;"), page);
+        // Without a colour of its own the value takes the theme's text colour; a colour of its own is
+        // taken as far as the sheet of the theme shown needs to read.
+        auto* value = label(info.value, QStringLiteral("font-weight: 600;"), page);
         value->setObjectName(QStringLiteral("infoValue"));
+        if (info.colour.isValid()) {
+            AppThemeController::follow(value, [value, colour = info.colour] {
+                value->setStyleSheet(
+                    QStringLiteral("color: %1; font-weight: 600; background: transparent; border: none;")
+                        .arg(AppTheme::css(readableink::on(colour, AppTheme::current().surface))));
+            });
+        }
         texts->addWidget(value);
         row->addLayout(texts, 1);
         column->addLayout(row);
@@ -404,6 +410,14 @@ void AppSettingsDialog::refreshTheme() {
                               : QStringLiteral("transparent"),
                      selected ? QStringLiteral("1.8px") : QStringLiteral("1px"),
                      selected ? AppTheme::css(blue) : AppTheme::css(theme.divider)));
+        const QColor tileGround =
+            selected ? readableink::over(AppTheme::withAlpha(blue, theme.dark ? 36 : 14), theme.surface)
+                     : theme.surface;
+        const readableink::Tinted tag = readableink::tinted(tiles.at(i).badgeColour, tileGround);
+        tile->findChild<QLabel*>(QStringLiteral("tileTag"))
+            ->setStyleSheet(QStringLiteral("color: %1; background: %2; border: none; border-radius: 6px; "
+                                           "padding: 2px 8px; font-size: 10px; font-weight: 700;")
+                                .arg(tag.ink.name(), tag.ground.name()));
         const QColor ink = selected ? blue : theme.textMuted;
         auto* icon = tile->findChild<QLabel*>(QStringLiteral("tileIcon"));
         icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; border: none;")
@@ -413,7 +427,7 @@ void AppSettingsDialog::refreshTheme() {
         tile->findChild<QLabel*>(QStringLiteral("tileTitle"))
             ->setStyleSheet(
                 QStringLiteral("color: %1; font-weight: 600; background: transparent; border: none;")
-                    .arg(AppTheme::css(selected ? blue : theme.text)));
+                    .arg(AppTheme::css(selected ? readableink::on(blue, tileGround) : theme.text)));
         tile->findChild<QLabel*>(QStringLiteral("tileRadio"))
             ->setPixmap(AppIcons::pixmap(selected ? QStringLiteral("radio_button_checked")
                                                   : QStringLiteral("radio_button_unchecked"),

@@ -4,6 +4,7 @@
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/header/ShellHeaderHost.h"
 #include "app/widgets/settings/AppSettingsDialog.h"
+#include "app/widgets/shell/BellBadge.h"
 #include "app/widgets/shell/CloudStatusText.h"
 #include "app/widgets/shell/QuickFindDialog.h"
 #include "app/widgets/shell/SchoolErpSidebar.h"
@@ -26,7 +27,9 @@
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/UnsavedWorkQuestion.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -61,8 +64,6 @@ public:
         : QLabel(parent) {
         setAlignment(Qt::AlignCenter);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setStyleSheet(QStringLiteral("background: #E11D48; color: white; border-radius: 8px; font-size: 10px;"
-                                     " font-weight: 700; padding: 0 4px;"));
         setFixedHeight(16);
         setMinimumWidth(16);
         hide();
@@ -422,10 +423,7 @@ void DesktopShell::updateAppBar() {
         title->setProperty("fullText", text);
     }
     if (auto* badge = qobject_cast<QLabel*>(m_appBarParts.value(QStringLiteral("badge")).data())) {
-        const std::optional<int> unread = m_state.unreadNotificationsCount();
-        badge->setText(unread ? QString::number(*unread) : QString());
-        badge->adjustSize();
-        badge->setVisible(unread && *unread > 0);
+        bellbadge::show(*badge, m_state.unreadNotificationsCount(), m_state.unreadCountUnknown());
     }
 }
 
@@ -513,8 +511,7 @@ void DesktopShell::handleIntent(ShellIntent intent, int tabIndex) {
         refreshOnlineData();
         break;
     case ShellIntent::Save:
-        SnackBar::show(this, QStringLiteral("Ctrl + S: Changes are updated directly on the live server."),
-                       SnackBar::Kind::Info, 2s);
+        saveCurrentPage();
         break;
     case ShellIntent::GlobalSearch:
         GlobalSearchDialog::show(this);
@@ -532,6 +529,24 @@ void DesktopShell::handleIntent(ShellIntent intent, int tabIndex) {
         execute(ShellNavigation::destinationFor(tabIndex, m_state.user(), m_state.isPlatformView()));
         break;
     }
+}
+
+void DesktopShell::saveCurrentPage() {
+    // A page that saves with Ctrl+S claims the key as Qt offers it to a focused widget: it gets the
+    // key however the focus sits in the frame, and says itself what became of the save.
+    if (m_page) {
+        QKeyEvent claim(QEvent::ShortcutOverride, Qt::Key_S, Qt::ControlModifier);
+        claim.ignore();
+        QCoreApplication::sendEvent(m_page, &claim);
+        if (claim.isAccepted()) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+            QCoreApplication::sendEvent(m_page, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier);
+            QCoreApplication::sendEvent(m_page, &release);
+            return;
+        }
+    }
+    SnackBar::show(this, QStringLiteral("Nothing to save on this page."), SnackBar::Kind::Info, 2s);
 }
 
 QCoro::Task<> DesktopShell::refreshOnlineData() {

@@ -55,6 +55,8 @@ public:
     // ---- actions
     void execute(const ShellCommand& command);
     void handleIntent(ShellIntent intent, int tabIndex = -1);
+    // Ctrl+S: the page saves when it saves with that key; any other page says it has nothing to save.
+    void saveCurrentPage();
     // F5 / Ctrl+R: reloads the overview, tenants and unread count and says how it went, then runs
     // one synchronisation pass.
     QCoro::Task<> refreshOnlineData();

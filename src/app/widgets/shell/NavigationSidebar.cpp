@@ -150,7 +150,7 @@ QWidget* NavigationSidebar::tenantPanel(const QString& title, qreal titleSize, c
     link->setStyleSheet(
         QStringLiteral("QToolButton { color: %1; font-size: 10.5px; font-weight: 700; padding: 0;"
                        " margin: 0; border: none; background: transparent; }")
-            .arg(c.accent.name()));
+            .arg(c.accentInk.name()));
     connect(link, &QToolButton::clicked, this,
             [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::TenantsDirectory)); });
     remember(QStringLiteral("switchSchool"), link);

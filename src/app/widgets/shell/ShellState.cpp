@@ -285,6 +285,10 @@ std::optional<int> ShellState::unreadNotificationsCount() const {
     return m_unread->isKnown() ? std::optional<int>(*m_unread->value()) : std::nullopt;
 }
 
+bool ShellState::unreadCountUnknown() const {
+    return !m_unread->isKnown() && m_unread->phase() != ReadStatus::Phase::Idle;
+}
+
 QList<PlatformTenantItem> ShellState::platformTenants() const {
     return m_tenants->value() ? *m_tenants->value() : QList<PlatformTenantItem>();
 }

@@ -53,6 +53,8 @@ public:
     // a good read or once a later read failed.
     std::optional<PlatformOverviewModel> knownPlatformOverview() const;
     std::optional<int> unreadNotificationsCount() const;
+    // The unread count was asked for and is not known: its read failed, or the first is on its way.
+    bool unreadCountUnknown() const;
     // The lists of the last good reads (empty before one): the switchers offer them.
     QList<PlatformTenantItem> platformTenants() const;
     bool platformTenantsFailed() const { return m_tenants->phase() == ReadStatus::Phase::Failed; }

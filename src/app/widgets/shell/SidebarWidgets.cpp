@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -14,7 +15,7 @@
 #include <QToolTip>
 
 namespace {
-// Grey 600 on dark, grey 400 on light.
+// Grey 600 on dark, grey 400 on light, each taken as far as the sidebar's ground needs to read.
 const QColor kGrey600 = QColor::fromRgba(0xFF757575);
 const QColor kGrey400 = QColor::fromRgba(0xFFBDBDBD);
 } // namespace
@@ -26,13 +27,18 @@ SidebarColors SidebarColors::forAccent(const QColor& accent) {
     c.background = theme.dark ? QColor::fromRgba(0xFF1A1D23) : QColor::fromRgba(0xFFFFFFFF);
     c.border = theme.divider;
     c.text = theme.dark ? QColor::fromRgba(0xFFE2E8F0) : QColor::fromRgba(0xFF334155);
-    c.muted = theme.dark ? QColor::fromRgba(0xFF94A3B8) : QColor::fromRgba(0xFF64748B);
+    c.panel = theme.dark ? QColor(255, 255, 255, 10) : QColor::fromRgba(0xFFF5F7FB);
+    // Texts stand on the column and on its tinted panels; each is taken as far as the panel needs.
+    const QColor panelGround = readableink::over(c.panel, c.background);
+    c.muted = readableink::on(theme.dark ? QColor::fromRgba(0xFF94A3B8) : QColor::fromRgba(0xFF64748B),
+                              panelGround);
     c.accent = accent;
     c.activeTint = AppTheme::withAlpha(accent, theme.dark ? 46 : 22);
     c.activeBorder = AppTheme::withAlpha(accent, theme.dark ? 110 : 70);
+    c.accentInk =
+        readableink::on(readableink::on(accent, readableink::over(c.activeTint, c.background)), panelGround);
     c.hover = theme.dark ? QColor(255, 255, 255, 14) : QColor(15, 23, 42, 10);
-    c.locked = theme.dark ? kGrey600 : kGrey400;
-    c.panel = theme.dark ? QColor(255, 255, 255, 10) : QColor::fromRgba(0xFFF5F7FB);
+    c.locked = readableink::on(theme.dark ? kGrey600 : kGrey400, c.background);
     return c;
 }
 
@@ -137,7 +143,7 @@ void SidebarEntryButton::paintEvent(QPaintEvent*) {
         p.drawRoundedRect(box, 8, 8);
     }
 
-    const QColor ink = m_locked ? m_colors.locked : (m_active ? m_colors.accent : m_colors.text);
+    const QColor ink = m_locked ? m_colors.locked : (m_active ? m_colors.accentInk : m_colors.text);
     const QString glyphName = m_locked ? QStringLiteral("lock") : m_glyph;
     const AppIcons::Style style = m_active ? AppIcons::Style::Filled : AppIcons::Style::Outlined;
     const int glyphSize = m_collapsed ? 19 : 17;
@@ -167,7 +173,7 @@ void SidebarEntryButton::paintEvent(QPaintEvent*) {
         const qreal width = qMax<qreal>(18, QFontMetricsF(badgeFont).horizontalAdvance(badge) + 12);
         const QRectF pill(right - width, box.center().y() - 8, width, 16);
         p.setPen(Qt::NoPen);
-        p.setBrush(m_badgeColor);
+        p.setBrush(readableink::groundUnderWhite(m_badgeColor));
         p.drawRoundedRect(pill, 8, 8);
         p.setPen(Qt::white);
         p.setFont(badgeFont);

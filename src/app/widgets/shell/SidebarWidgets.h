@@ -18,7 +18,8 @@ struct SidebarColors {
     QColor border;
     QColor text;
     QColor muted;
-    QColor accent;
+    QColor accent;    // fills, borders and tints
+    QColor accentInk; // the accent as text: readable on the active entry's tint and on the panels
     QColor activeTint;
     QColor activeBorder;
     QColor hover;

@@ -1,6 +1,7 @@
 #include "app/widgets/shell/SuperAdminSidebar.h"
 
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -123,10 +124,11 @@ QWidget* SuperAdminSidebar::buildEntries() {
 
     // The way back to the school view.
     auto* back = new ClickableFrame(list);
-    back->setFill(AppTheme::withAlpha(kSuperAdminGreen, 26), AppTheme::withAlpha(kSuperAdminGreen, 80), 8);
+    const readableink::Tinted schoolView = readableink::tinted(kSuperAdminGreen, c.background, 26);
+    back->setFill(schoolView.ground, AppTheme::withAlpha(kSuperAdminGreen, 80), 8);
     back->setFixedHeight(collapsed ? 38 : 36);
     auto* backRow = new QHBoxLayout(back);
-    const QColor green = c.dark ? kSuperAdminGreen.lighter(150) : kSuperAdminGreen;
+    const QColor green = schoolView.ink;
     if (collapsed) {
         backRow->setContentsMargins(0, 0, 0, 0);
         backRow->addWidget(glyphLabel(QStringLiteral("domain"), 18, green, back), 0, Qt::AlignCenter);
@@ -200,8 +202,9 @@ QWidget* SuperAdminSidebar::buildFooter() {
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
+    const readableink::Tinted initials = readableink::tinted(accent(), c.background, 36);
     auto* avatar = new InitialsTile(SchoolSidebarModel::userInitials(m_inputs.user), 32, 11, true,
-                                    AppTheme::withAlpha(accent(), 36), accent(), footer);
+                                    initials.ground, initials.ink, footer);
     remember(QStringLiteral("userInitials"), avatar);
     row->addWidget(avatar);
     auto* text = new QVBoxLayout;
@@ -210,10 +213,12 @@ QWidget* SuperAdminSidebar::buildFooter() {
         elidedLabel(PlatformSidebarModel::userName(m_inputs.user), 12, QFont::DemiBold, c.text, footer);
     remember(QStringLiteral("userName"), name);
     text->addWidget(name);
-    auto* pill = textLabel(QStringLiteral("Super Admin"), 9, QFont::Bold, accent(), footer);
-    pill->setStyleSheet(pill->styleSheet() +
-                        QStringLiteral("background: %1; border-radius: 6px; padding: 1px 6px;")
-                            .arg(AppTheme::withAlpha(accent(), 30).name(QColor::HexArgb)));
+    const readableink::Tinted role = readableink::tinted(accent(), c.background, 30);
+    auto* pill = textLabel(QStringLiteral("Super Admin"), 9, QFont::Bold, role.ink, footer);
+    pill->setObjectName(QStringLiteral("rolePill"));
+    pill->setStyleSheet(
+        pill->styleSheet() +
+        QStringLiteral("background: %1; border-radius: 6px; padding: 1px 6px;").arg(role.ground.name()));
     text->addWidget(pill, 0, Qt::AlignLeft);
     row->addLayout(text, 1);
     row->addWidget(settings);

@@ -3,6 +3,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ReadableInk.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -93,10 +94,14 @@ void ServerPresetList::refresh() {
         m_radios.at(i)->setPixmap(AppIcons::pixmap(
             selected ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
             selected ? blue : c.textMuted, 20, AppIcons::Style::Filled, devicePixelRatioF()));
-        const QColor badge = m_presets.at(i).isRecommended() ? c.success : c.primary;
+        // The tag reads on its tint over the card as the card stands, chosen or not.
+        const QColor cardGround =
+            selected ? readableink::over(AppTheme::withAlpha(blue, c.dark ? 36 : 16), c.surface) : c.surface;
+        const readableink::Tinted badge =
+            readableink::tinted(m_presets.at(i).isRecommended() ? c.success : c.primary, cardGround, 34);
         m_badges.at(i)->setStyleSheet(
             QStringLiteral("color: %1; background: %2; border: none; border-radius: 6px; "
                            "padding: 2px 8px; font-size: 11px; font-weight: 700;")
-                .arg(AppTheme::css(badge), AppTheme::css(AppTheme::withAlpha(badge, 34))));
+                .arg(badge.ink.name(), badge.ground.name()));
     }
 }

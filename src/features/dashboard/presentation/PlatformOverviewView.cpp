@@ -108,10 +108,9 @@ QWidget* PlatformOverviewView::buildHeader() {
     header->setOverline(QStringLiteral("PLATFORM"));
     QLabel* badge = dialogchrome::textLabel(QStringLiteral("SaaS Multi-Tenant Mode"), header, -2, 700);
     // The badge's ink darkened (or lightened) as far as its tinted ground needs to read.
-    const QColor ground = readableink::over(AppTheme::withAlpha(colors.primary, 38), colors.scaffold);
-    badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-            .arg(AppTheme::css(readableink::on(colors.primary, ground)), AppTheme::css(ground)));
+    const readableink::Tinted tag = readableink::tinted(colors.primary, colors.scaffold);
+    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
+                             .arg(AppTheme::css(tag.ink), AppTheme::css(tag.ground)));
     header->addBadge(badge);
 
     m_refreshRing = new ProgressRing(16, colors.primary, header);
@@ -298,8 +297,11 @@ void PlatformOverviewView::showOverview() {
             .arg(AppTheme::tint(tone)));
 
     if (overview) {
+        // Every state a tenant can be in is named, so the figures account for the total.
         m_schoolsCard->setFigures(display::count(overview->totalSchools),
-                                  display::count(overview->activeSchools) + QStringLiteral(" active"),
+                                  display::count(overview->activeSchools) + QStringLiteral(" active · ") +
+                                      display::count(overview->suspendedSchools) +
+                                      QStringLiteral(" suspended"),
                                   QStringLiteral("Dormant: ") + display::count(overview->dormantSchools),
                                   QStringLiteral("Inactive: ") + display::count(overview->inactiveSchools));
         // The server reports no bug or resolution counts: they stay unknown.

@@ -5,6 +5,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QFont>
 
@@ -36,10 +37,16 @@ QVariant AdminApplicationsTableModel::data(const QModelIndex& index, int role) c
     const AdminApplicationItem& item = m_applications.at(index.row());
     switch (index.column()) {
     case SchoolColumn:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        // The school over its application, as one entry: the name takes the row's width.
+        if (role == Qt::DisplayRole)
             return item.schoolName;
-        // The application number beside it tells the row apart; the name gives way.
-        if (role == PaintedRowDelegate::FreeTextRole)
+        if (role == TwoLineCellDelegate::SubtitleRole)
+            return referenceText(item);
+        if (role == Qt::ToolTipRole)
+            return item.schoolName + QLatin1Char('\n') + referenceText(item);
+        // The application number under it tells the row apart; the name gives way where it must, and
+        // the line under it is shortened at its end, so the number leading it stays.
+        if (role == PaintedRowDelegate::FreeTextRole || role == TwoLineCellDelegate::SubtitleFreeTextRole)
             return true;
         if (role == Qt::DecorationRole)
             return item.hasBoarding ? AppIcons::icon(QStringLiteral("hotel"), QColor::fromRgba(0xFF009688))
@@ -58,13 +65,6 @@ QVariant AdminApplicationsTableModel::data(const QModelIndex& index, int role) c
             return AppTheme::current().primary;
         if (role == dialogchrome::ChipBackgroundRole)
             return AppTheme::withAlpha(AppTheme::current().primary, 31);
-        break;
-    case ReferenceColumn:
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-            return referenceText(item);
-        // Shortened at its end: the application number leads and stays.
-        if (role == PaintedRowDelegate::FreeTextRole)
-            return true;
         break;
     case StatusColumn:
         if (role == Qt::DisplayRole)
@@ -89,8 +89,6 @@ QVariant AdminApplicationsTableModel::headerData(int section, Qt::Orientation or
         return QStringLiteral("School");
     case TypeColumn:
         return QStringLiteral("Type");
-    case ReferenceColumn:
-        return QStringLiteral("Application");
     case StatusColumn:
         return QStringLiteral("Status");
     default:

@@ -12,7 +12,7 @@ class AdminApplicationsTableModel final : public QAbstractTableModel {
     Q_DISABLE_COPY_MOVE(AdminApplicationsTableModel)
 
 public:
-    enum Column { SchoolColumn, TypeColumn, ReferenceColumn, StatusColumn, ReviewColumn, ColumnCount };
+    enum Column { SchoolColumn, TypeColumn, StatusColumn, ReviewColumn, ColumnCount };
 
     explicit AdminApplicationsTableModel(QObject* parent = nullptr);
 

@@ -166,10 +166,16 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     buttonFlow->addWidget(m_approve);
     footerRow->addWidget(buttons, 1);
     footerColumn->addLayout(footerRow);
-    auto* notice =
-        textLabel(QStringLiteral("Application decisions are not available from this client: these actions "
+    // A decided application is not decided again: its actions give way to what became of it.
+    const bool decided = isDecided(a);
+    for (QPushButton* action : {m_reject, m_requestInfo, m_approve})
+        action->setVisible(!decided);
+    auto* notice = textLabel(
+        decided ? QStringLiteral("This application is %1: no decision is left to make on it.")
+                      .arg(display::statusWords(a.status).toLower())
+                : QStringLiteral("Application decisions are not available from this client: these actions "
                                  "send nothing to the server."),
-                  footer, -2, 400, true);
+        footer, -2, 400, true);
     notice->setObjectName(QStringLiteral("notAvailableNotice"));
     notice->setAlignment(Qt::AlignRight);
     footerColumn->addWidget(notice);
@@ -218,6 +224,11 @@ QString ApplicationReviewDialog::boardingLine(const AdminApplicationItem& item) 
 QString ApplicationReviewDialog::submittedLine(const AdminApplicationItem& item) {
     // The day of the submission, written as every day is.
     return QStringLiteral("Submitted: ") + display::day(item.submittedAt);
+}
+
+bool ApplicationReviewDialog::isDecided(const AdminApplicationItem& item) {
+    const QString status = item.status.trimmed().toUpper();
+    return status == QLatin1String("APPROVED") || status == QLatin1String("REJECTED");
 }
 
 void ApplicationReviewDialog::approve() {

@@ -27,6 +27,8 @@ public:
     static QString campusScale(const AdminApplicationItem& item);
     static QString boardingLine(const AdminApplicationItem& item);
     static QString submittedLine(const AdminApplicationItem& item);
+    // An approved or rejected application: no decision is left to make on it.
+    static bool isDecided(const AdminApplicationItem& item);
 
 private:
     void approve();

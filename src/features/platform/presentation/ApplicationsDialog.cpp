@@ -4,6 +4,7 @@
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "features/reports/services/ReportReads.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,13 +32,13 @@ ApplicationsDialog::ApplicationsDialog(QList<AdminApplicationItem> applications,
     view->setIconSize(QSize(22, 22));
     view->setCursor(Qt::PointingHandCursor);
     view->verticalHeader()->setDefaultSectionSize(48);
+    view->setItemDelegateForColumn(AdminApplicationsTableModel::SchoolColumn, new TwoLineCellDelegate(view));
     auto* chips = new ChipDelegate(view);
     view->setItemDelegateForColumn(AdminApplicationsTableModel::TypeColumn, chips);
     view->setItemDelegateForColumn(AdminApplicationsTableModel::StatusColumn, chips);
     auto* head = view->horizontalHeader();
     head->setSectionResizeMode(AdminApplicationsTableModel::SchoolColumn, QHeaderView::Stretch);
     head->setSectionResizeMode(AdminApplicationsTableModel::TypeColumn, QHeaderView::ResizeToContents);
-    head->setSectionResizeMode(AdminApplicationsTableModel::ReferenceColumn, QHeaderView::Stretch);
     head->setSectionResizeMode(AdminApplicationsTableModel::StatusColumn, QHeaderView::ResizeToContents);
     // As wide as its button asks, whatever the font: a fixed width clipped "Review" on both sides.
     head->setSectionResizeMode(AdminApplicationsTableModel::ReviewColumn, QHeaderView::ResizeToContents);

@@ -30,7 +30,7 @@ ChangeRequestsDialog::ChangeRequestsDialog(QWidget* parent)
     view->setMouseTracking(true);
     view->verticalHeader()->setDefaultSectionSize(64);
     view->setItemDelegateForColumn(ChangeRequestsTableModel::RequestColumn,
-                                   new DirectoryRowDelegate({}, false, false, view));
+                                   new DirectoryRowDelegate({}, true, false, view));
     view->setItemDelegateForColumn(ChangeRequestsTableModel::StatusColumn, new ChipDelegate(view));
     auto* head = view->horizontalHeader();
     head->setSectionResizeMode(ChangeRequestsTableModel::RequestColumn, QHeaderView::Stretch);

@@ -21,8 +21,8 @@ QString ChangeRequestsTableModel::title(const ClassChangeRequestModel& request) 
 }
 
 QString ChangeRequestsTableModel::subtitle(const ClassChangeRequestModel& request) {
-    return QStringLiteral("Requested by: ") + request.requestedByName + QStringLiteral(" · Status: ") +
-           display::statusWords(request.status);
+    // The status has its own chip beside the row.
+    return QStringLiteral("Requested by: ") + request.requestedByName;
 }
 
 StatusMeaning ChangeRequestsTableModel::meaningOf(const QString& status) {
@@ -55,12 +55,18 @@ QVariant ChangeRequestsTableModel::data(const QModelIndex& index, int role) cons
         case directoryrow::TitleRole:
             return title(request);
         case Qt::ToolTipRole:
-            return title(request) + QLatin1Char('\n') + subtitle(request);
+            return title(request) + QLatin1Char('\n') + subtitle(request) + QLatin1Char('\n') +
+                   request.schoolName + QLatin1Char('\n') + request.branchName;
         case PaintedRowDelegate::FreeTextRole:
             // The class and the request's message give way; who asked and the status stay whole.
             return true;
         case directoryrow::SubtitleRole:
             return subtitle(request);
+        // The school the request comes from, over its campus.
+        case directoryrow::DetailTitleRole:
+            return request.schoolName;
+        case directoryrow::DetailSubtitleRole:
+            return request.branchName;
         case directoryrow::AvatarGlyphRole:
             return QStringLiteral("school");
         case directoryrow::AvatarColorRole:

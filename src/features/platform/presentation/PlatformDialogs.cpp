@@ -428,8 +428,9 @@ QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
 }
 
 QString PlatformDialogs::inquiriesCountText(qint64 inquiries) {
-    // The overview carries no count of new inquiries.
-    return QStringLiteral("%1 received (0 new).").arg(display::counted(inquiries, u"inquiry", u"inquiries"));
+    // The overview carries no count of new inquiries: the text names the count it has, the one the
+    // sidebar's badge shows, and claims none new.
+    return QStringLiteral("%1 received.").arg(display::counted(inquiries, u"inquiry", u"inquiries"));
 }
 
 QString PlatformDialogs::supportTicketsCountText(qint64 tickets) {
@@ -480,18 +481,24 @@ QCoro::Task<> PlatformDialogs::showSchoolsLifecycleDialog(QWidget* parent,
     // The sentence says what the figures beneath it say, not that every tenant is operational.
     const QString summary = overview ? lifecycleSummary(*overview) : kOverviewNotRead;
     alert.content->addWidget(bodyText(summary, alert.dialog, QStringLiteral("summary")));
+    // The row holds the tenants' states, which add up to the tenants; the applications waiting to
+    // become tenants are no tenants yet and stand apart beneath it.
     auto* stats = new QHBoxLayout;
     stats->setSpacing(kGap);
     const QList<std::tuple<QString, qint64 PlatformOverviewModel::*, QColor>> items{
         {QStringLiteral("Active"), &PlatformOverviewModel::activeSchools, toneInk(StatusMeaning::Success)},
-        {QStringLiteral("Pending"), &PlatformOverviewModel::pendingApplications,
-         toneInk(StatusMeaning::Pending)},
         {QStringLiteral("Suspended"), &PlatformOverviewModel::suspendedSchools,
          toneInk(StatusMeaning::Refused)},
-        {QStringLiteral("Dormant"), &PlatformOverviewModel::dormantSchools, toneInk(StatusMeaning::Neutral)}};
+        {QStringLiteral("Dormant"), &PlatformOverviewModel::dormantSchools, toneInk(StatusMeaning::Neutral)},
+        {QStringLiteral("Inactive"), &PlatformOverviewModel::inactiveSchools,
+         toneInk(StatusMeaning::Neutral)}};
     for (const auto& [label, field, color] : items)
         stats->addWidget(lifecycleStatItem(label, overviewFigure(overview, field), color, alert.dialog), 1);
     alert.content->addLayout(stats);
+    alert.content->addWidget(coloredLabel(
+        QStringLiteral("Applications pending review: ") +
+            overviewFigure(overview, &PlatformOverviewModel::pendingApplications),
+        alert.dialog, toneInk(StatusMeaning::Pending), true, QStringLiteral("pendingApplications")));
     alert.addClosingButton(QStringLiteral("Done"));
     return run(alert.dialog);
 }

@@ -42,11 +42,10 @@ QString initialOf(const QString& name) {
     return name.isEmpty() ? QStringLiteral("S") : name.left(1).toUpper();
 }
 
-// The session's school is marked in the colour every status of its meaning takes.
-QLabel* activePill(const QString& text, QWidget* parent) {
+// A pill in the colour every status of its meaning takes.
+QLabel* statusPill(const QString& text, StatusMeaning meaning, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(statusTone(StatusMeaning::Success).chipStyleSheet() +
-                         QStringLiteral("font-size: 10px;"));
+    label->setStyleSheet(statusTone(meaning).chipStyleSheet() + QStringLiteral("font-size: 10px;"));
     return label;
 }
 
@@ -207,7 +206,7 @@ bool TenantsDirectoryDialog::isActive(const PlatformTenantItem& row) const {
 }
 
 void TenantsDirectoryDialog::switchTo(const PlatformTenantItem& row) {
-    if (isFinished() || isActive(row))
+    if (isFinished() || isActive(row) || !row.isUsable())
         return;
     QWidget* context = m_context ? m_context.data() : parentWidget();
     PlatformSwitchDialogs::switchSchool(context, row.tenantCode, row.id, row.name);
@@ -272,8 +271,13 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     name->setToolTip(row.name);
     titleRow->addWidget(name, 1);
-    if (active)
-        titleRow->addWidget(activePill(QStringLiteral("ACTIVE"), frame));
+    // The school's state in the words every status takes: always for the session's school, and for
+    // any other wherever it is not plainly active.
+    if (active || statusMeaning(row.status) != StatusMeaning::Success) {
+        auto* state = statusPill(display::statusWords(row.status), statusMeaning(row.status), frame);
+        state->setObjectName(QStringLiteral("tenantStatus"));
+        titleRow->addWidget(state);
+    }
     texts->addLayout(titleRow);
     // One arg() call: a "%2" inside the tenant code must stay text.
     auto* detail = SidebarParts::textLabel(
@@ -284,9 +288,14 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
     if (active) {
-        auto* badge = activePill(QStringLiteral("Active School"), frame);
+        auto* badge = statusPill(QStringLiteral("Active School"), StatusMeaning::Success, frame);
         badge->setObjectName(QStringLiteral("activeBadge"));
         layout->addWidget(badge);
+    } else if (!row.isUsable()) {
+        // No way into a school the service holds: it says why instead.
+        frame->setCursor(Qt::ArrowCursor);
+        frame->setToolTip(QStringLiteral("%1 is %2 and cannot be used until the service reactivates it.")
+                              .arg(row.name, display::statusWords(row.status).toLower()));
     } else {
         auto* button = new QPushButton(QStringLiteral("Switch School"), frame);
         button->setObjectName(QStringLiteral("switchButton"));

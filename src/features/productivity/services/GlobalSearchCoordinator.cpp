@@ -237,14 +237,14 @@ QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::opti
                 const auto balance = item.find("balance");
                 const std::optional<Money> owed =
                     balance == item.end() ? std::nullopt : Money::fromJson(*balance);
-                const QString subtitle =
-                    QStringLiteral("Student: ") + firstTextOf(item, {"student_name", "student"}) +
-                    QStringLiteral(" · Bal: ") + display::money(owed) + QStringLiteral(" [") +
-                    display::statusWords(jsontext::textOr(item, "status")) + QLatin1Char(']');
                 const QString number = jsontext::textOr(item, "invoice_number");
-                hits->append(hit(number.isEmpty() ? QStringLiteral("Invoice")
-                                                  : display::recordId(u"Invoice #", number),
-                                 subtitle, SearchCategory::invoice));
+                GlobalSearchResult found = hit(
+                    number.isEmpty() ? QStringLiteral("Invoice") : display::recordId(u"Invoice #", number),
+                    QStringLiteral("Student: ") + firstTextOf(item, {"student_name", "student"}),
+                    SearchCategory::invoice);
+                found.figures = QStringLiteral("Bal: ") + display::money(owed) + QStringLiteral(" [") +
+                                display::statusWords(jsontext::textOr(item, "status")) + QLatin1Char(']');
+                hits->append(std::move(found));
             }
         }
     } catch (const std::exception& error) {

@@ -15,12 +15,20 @@ class DioClient;
 // The groups of hits, in the order the dialog lists its filters after "All".
 enum class SearchCategory { student, staff, academicClass, invoice };
 
-// One hit: two display lines and the route of the module that shows such records.
+// One hit: two display lines and the route of the module that shows such records. The second line
+// is the subtitle followed by the figures (an amount, a status), which show whole where the
+// subtitle's words give way.
 struct GlobalSearchResult {
     QString title;
     QString subtitle;
     SearchCategory category = SearchCategory::student;
     QString route;
+    QString figures;
+
+    // The second line as one text.
+    QString secondLine() const {
+        return figures.isEmpty() ? subtitle : subtitle + QStringLiteral(" · ") + figures;
+    }
 
     bool operator==(const GlobalSearchResult&) const = default;
 };

@@ -25,6 +25,7 @@ public:
     bool superAdmin = false;
     bool platformView = false;
     std::optional<int> unread;
+    bool unknownUnread = false;
     QList<PlatformTenantItem> tenants;
     bool tenantsFailed = false;
     QList<CampusBranchModel> branches;
@@ -46,6 +47,7 @@ public:
     QString selectedCampusName() const override { return campusName; }
     std::optional<QString> selectedCampusId() const override { return campusId; }
     std::optional<int> unreadNotificationsCount() const override { return unread; }
+    bool unreadCountUnknown() const override { return unknownUnread; }
     QList<PlatformTenantItem> platformTenants() const override { return tenants; }
     bool platformTenantsFailed() const override { return tenantsFailed; }
     QList<CampusBranchModel> liveBranches() const override { return branches; }
@@ -279,8 +281,16 @@ void TestHeaderStrip::bellBadgeAndActions() {
     strip.refresh();
     QVERIFY(strip.part("badge")->isVisibleTo(&strip));
     QCOMPARE(static_cast<QLabel*>(strip.part("badge"))->text(), QStringLiteral("12"));
-    // A count no longer known (another school, a failed read) shows no badge, not the last one.
+    // A count no longer known (another school, a failed read) shows neither the last one nor none:
+    // it shows that it is not known.
     host.unread.reset();
+    host.unknownUnread = true;
+    strip.refresh();
+    QVERIFY(strip.part("badge")->isVisibleTo(&strip));
+    QCOMPARE(static_cast<QLabel*>(strip.part("badge"))->text(), QStringLiteral("\u2014"));
+    // Known to be none: no badge.
+    host.unread = 0;
+    host.unknownUnread = false;
     strip.refresh();
     QVERIFY(!strip.part("badge")->isVisibleTo(&strip));
 
@@ -363,6 +373,19 @@ void TestHeaderStrip::schoolMenuListsExactlyTheServerTenants() {
     QVERIFY(menu->rows().at(2).current);
     QCOMPARE(menu->rows().at(2).subtitle, QStringLiteral("S-2"));
     menu->close();
+
+    // A school the service holds is listed with its state and cannot be chosen.
+    host.tenants.last().status = QStringLiteral("SUSPENDED");
+    host.tenant.reset();
+    host.school.clear();
+    menu = strip.openSchoolMenu();
+    QCOMPARE(menu->rows().at(2).subtitle, QStringLiteral("S-2 · Suspended"));
+    QVERIFY(!menu->rows().at(2).selectable);
+    QVERIFY(menu->rows().at(1).selectable);
+    menu->close();
+    host.calls.clear();
+    strip.chooseSchool(QStringLiteral("t2"));
+    QVERIFY(host.calls.isEmpty());
 }
 
 void TestHeaderStrip::schoolChoiceSwitchesThenResetsCampuses() {

@@ -39,6 +39,7 @@
 #include "ui/widgets/SnackBar.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +53,26 @@ using SessionRepository = SessionAuthRepository;
 
 // A network that is reachable but has not yet reported itself online, so the engine starts no pass
 // of its own when it is created.
+// A page that saves on Ctrl+S, as the register and the marks sheet do: it claims the key from the
+// shortcuts and saves on its press.
+class SavingPage final : public QWidget {
+public:
+    int saves = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool save = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
+                          key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier;
+        if (!save)
+            return QWidget::event(event);
+        if (event->type() == QEvent::KeyPress)
+            ++saves;
+        event->accept();
+        return true;
+    }
+};
+
 class ReachableNetwork final : public NetworkInfo {
 public:
     NetworkStatus status() const override { return NetworkStatus::offline; }
@@ -502,8 +523,8 @@ private Q_SLOTS:
             << "teacher" << false << false
             << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_R) << "/"
             << "";
-        QTest::newRow("Ctrl+S only explains") << "teacher" << false << false << ctrl(Qt::Key_S) << "/"
-                                              << "Ctrl + S: Changes are updated directly on the live server.";
+        QTest::newRow("Ctrl+S where nothing saves") << "teacher" << false << false << ctrl(Qt::Key_S) << "/"
+                                                    << "Nothing to save on this page.";
         QTest::newRow("platform Ctrl+1 goes home") << "super_admin" << true << true << ctrl(Qt::Key_1) << "/"
                                                    << "";
         QTest::newRow("platform Ctrl+4 has no entry")
@@ -521,6 +542,21 @@ private Q_SLOTS:
         QTest::keyClick(shell.get(), keys.key(), keys.keyboardModifiers());
         QTEST(appRouter().location().location, "location");
         QTEST(snackText(shell.get()), "snack");
+    }
+
+    // A page that saves with Ctrl+S gets the key wherever the focus is in the frame (here on the
+    // sidebar, where the shell's own shortcut takes it), once per press, and the shell adds no word
+    // of its own about a save it did not make.
+    void ctrlSReachesThePageThatSaves() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        auto shell = showShell();
+        auto* page = new SavingPage;
+        shell->setPage(page, RouteLocation::parse(QStringLiteral("/exams")));
+        auto* entry = shell->schoolSidebar()->findChild<SidebarEntryButton*>();
+        entry->setFocus();
+        QTest::keyClick(entry, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(page->saves, 1);
+        QCOMPARE(snackText(shell.get()), QString());
     }
 
     void searchKeysOpenTheRecordSearch_data() {
@@ -767,7 +803,8 @@ private Q_SLOTS:
     }
 
     // The sidebars' badges and the bell show counts only while they are known: a refresh that
-    // fails takes them away, and the support desk then says its figures are unknown.
+    // fails takes the sidebars' away and marks the bell's as unknown, and the support desk then says
+    // its figures are unknown.
     void badgesFollowTheirReads() {
         ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
         f.backend.on("GET", "/api/v1/reports/super-admin/",
@@ -794,7 +831,10 @@ private Q_SLOTS:
         sidebar = shell->platformSidebar();
         QCOMPARE(sidebar->entryButton(QStringLiteral("applications"))->badgeText(), QString());
         QCOMPARE(sidebar->entryButton(QStringLiteral("tickets"))->badgeText(), QString());
-        QVERIFY(!strip->part(QStringLiteral("badge"))->isVisibleTo(strip));
+        // The bell's count is not known now, which is not none.
+        QVERIFY(strip->part(QStringLiteral("badge"))->isVisibleTo(strip));
+        QCOMPARE(static_cast<QLabel*>(strip->part(QStringLiteral("badge")))->text(),
+                 QStringLiteral("\u2014"));
         QTest::mouseClick(sidebar->entryButton(QStringLiteral("tickets")), Qt::LeftButton);
         QTRY_COMPARE(openDialogName(shell.get()), QStringLiteral("SupportTicketsDialog"));
         for (const QLabel* label : OverlayDialog::openDialog(shell.get())->findChildren<QLabel*>())
@@ -810,6 +850,7 @@ private Q_SLOTS:
         auto shell = showShell(480, 700);
         QWidget* badge = shell->appBarPart(QStringLiteral("badge"));
         QVERIFY(badge);
+        QTRY_COMPARE(shell->state().unreadNotificationsCount(), std::optional<int>(0));
         QVERIFY(!badge->isVisible());
         f.backend.on("GET", "/api/v1/notifications/unread-count/",
                      FakeResponse::json(200, R"({"unread_count":3})"));

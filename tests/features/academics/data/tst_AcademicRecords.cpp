@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(ClassChangeRequestModel::fromJson(written), request);
         QCOMPARE(keysOf(written),
                  (QStringList{"id", "academic_class", "academic_class_name", "branch", "branch_name",
-                              "requested_by_name", "message", "proposed_name", "proposed_code",
+                              "school_name", "requested_by_name", "message", "proposed_name", "proposed_code",
                               "proposed_sequence", "status", "reviewed_by_name", "reviewed_at",
                               "review_notes", "created_at"}));
 

@@ -387,10 +387,10 @@ private slots:
             view->statusText()->text(),
             QStringLiteral("All platform services are operational. Connected to 12 institutional tenants "
                            "with real-time audit streaming."));
-        QCOMPARE(view->schoolsCard()->besideValue(), QStringLiteral("9 active"));
+        QCOMPARE(view->schoolsCard()->besideValue(), QStringLiteral("9 active · 0 suspended"));
         // The server reports no bug count: unknown, not 0.
         QCOMPARE(view->supportCard()->firstFooter(), QStringLiteral("Open Bugs: —"));
-        QCOMPARE(view->inquiriesText()->text(), QStringLiteral("3 inquiries received (0 new)."));
+        QCOMPARE(view->inquiriesText()->text(), QStringLiteral("3 inquiries received."));
         QCOMPARE(view->supportTicketsText()->text(),
                  QStringLiteral("4 total support tickets logged in the system."));
 

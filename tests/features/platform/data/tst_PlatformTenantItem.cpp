@@ -39,6 +39,32 @@ private slots:
         QCOMPARE(item.pendingChangeRequests, 2);
     }
 
+    // A school is worked in unless the service holds it: dormant is usable, suspended or inactive
+    // (said either way) is not.
+    void stateDecidesWhetherTheSchoolIsUsable_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("no state") << R"({})"
+                                  << "ACTIVE" << true;
+        QTest::newRow("dormant") << R"({"status":"DORMANT"})"
+                                 << "DORMANT" << true;
+        QTest::newRow("suspended") << R"({"status":"suspended"})"
+                                   << "suspended" << false;
+        QTest::newRow("inactive") << R"({"status":"INACTIVE"})"
+                                  << "INACTIVE" << false;
+        QTest::newRow("not active") << R"({"is_active":false})"
+                                    << "INACTIVE" << false;
+        QTest::newRow("state wins") << R"({"is_active":false,"status":"SUSPENDED"})"
+                                    << "SUSPENDED" << false;
+    }
+    void stateDecidesWhetherTheSchoolIsUsable() {
+        QFETCH(QString, body);
+        const auto item = PlatformTenantItem::fromJson(Json::parse(body.toStdString()));
+        QTEST(item.status, "status");
+        QTEST(item.isUsable(), "usable");
+    }
+
     void wrongTypesFail_data() {
         QTest::addColumn<QString>("body");
         QTest::newRow("user_stats a list") << R"({"user_stats":[]})";

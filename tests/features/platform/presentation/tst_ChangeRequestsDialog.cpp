@@ -30,6 +30,8 @@ QByteArray requestsBody() {
                     {"academic_class_name", "Grade 5"},
                     {"message", "Rename to Grade Five"},
                     {"requested_by_name", "Bilal Aslam"},
+                    {"school_name", "Hill School"},
+                    {"branch_name", "North Campus"},
                     {"status", "APPLIED"}});
     rows.push_back({{"id", 902}, {"message", "Merge sections"}, {"requested_by_name", "Hina Shah"}});
     rows.push_back({{"id", 903}, {"message", "Split Grade 6"}, {"status", "RESOLVED"}});
@@ -101,14 +103,19 @@ private slots:
         using Model = ChangeRequestsTableModel;
         QCOMPARE(cell(dialog, 0, Model::RequestColumn, directoryrow::TitleRole).toString(),
                  QStringLiteral("Grade 5 · Rename to Grade Five"));
+        // Who asked, from which school and campus; the status only once, in its chip.
         QCOMPARE(cell(dialog, 0, Model::RequestColumn, directoryrow::SubtitleRole).toString(),
-                 QStringLiteral("Requested by: Bilal Aslam · Status: Applied"));
+                 QStringLiteral("Requested by: Bilal Aslam"));
+        QCOMPARE(cell(dialog, 0, Model::RequestColumn, directoryrow::DetailTitleRole).toString(),
+                 QStringLiteral("Hill School"));
+        QCOMPARE(cell(dialog, 0, Model::RequestColumn, directoryrow::DetailSubtitleRole).toString(),
+                 QStringLiteral("North Campus"));
         QCOMPARE(cell(dialog, 0, Model::StatusColumn, Qt::DisplayRole).toString(), QStringLiteral("Applied"));
-        // Without a class name and a status: "Class Change" and "PENDING", in the subtitle and the chip.
+        // Without a class name or a status: "Class Change", and "PENDING" in the chip only.
         QCOMPARE(cell(dialog, 1, Model::RequestColumn, directoryrow::TitleRole).toString(),
                  QStringLiteral("Class Change · Merge sections"));
         QCOMPARE(cell(dialog, 1, Model::RequestColumn, directoryrow::SubtitleRole).toString(),
-                 QStringLiteral("Requested by: Hina Shah · Status: Pending"));
+                 QStringLiteral("Requested by: Hina Shah"));
         QCOMPARE(cell(dialog, 1, Model::StatusColumn, Qt::DisplayRole).toString(), QStringLiteral("Pending"));
         // Each status takes the colour of its meaning: a settled request reads apart from a pending
         // one, and a rejection apart from both.

@@ -15,6 +15,7 @@
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -211,7 +212,7 @@ private slots:
         PlatformDialogs::showInquiriesDialog(m_window.get(), figures);
         auto* inquiries = openDialog<OverlayDialog>("InquiriesDialog");
         QVERIFY(inquiries);
-        QCOMPARE(labelText(inquiries, "summary"), QStringLiteral("5 inquiries received (0 new)."));
+        QCOMPARE(labelText(inquiries, "summary"), QStringLiteral("5 inquiries received."));
         inquiries->close();
 
         PlatformDialogs::showSupportTicketsDialog(m_window.get(), figures);
@@ -237,6 +238,14 @@ private slots:
         QCOMPARE(labelText(lifecycle, "summary"),
                  QStringLiteral("Multi-tenant fleet lifecycle management: 12 tenants, 10 active."));
         QCOMPARE(labelText(lifecycle->findChild<QWidget*>("stat:Active"), "value"), QStringLiteral("10"));
+        // The row adds up to the tenants; the applications are told apart from them.
+        qint64 inRow = 0;
+        for (const char* state : {"stat:Active", "stat:Suspended", "stat:Dormant", "stat:Inactive"})
+            inRow += labelText(lifecycle->findChild<QWidget*>(state), "value").toLongLong();
+        QCOMPARE(inRow, 12);
+        QVERIFY(!lifecycle->findChild<QWidget*>("stat:Pending"));
+        QCOMPARE(labelText(lifecycle, "pendingApplications"),
+                 QStringLiteral("Applications pending review: 4"));
         lifecycle->close();
         figures.totalSchools = 1;
         figures.activeSchools = 1;
@@ -289,9 +298,11 @@ private slots:
         QVERIFY(!dialog->isLoading());
         QCOMPARE(dialog->currentPage(), dialog->table());
         QCOMPARE(dialog->table()->model()->rowCount(), 2);
-        const QModelIndex reference =
-            dialog->table()->model()->index(0, AdminApplicationsTableModel::ReferenceColumn);
-        QCOMPARE(reference.data().toString(),
+        // The school over its application, one entry taking the row's width.
+        const QModelIndex school =
+            dialog->table()->model()->index(0, AdminApplicationsTableModel::SchoolColumn);
+        QCOMPARE(school.data().toString(), QStringLiteral("Hill School"));
+        QCOMPARE(school.data(TwoLineCellDelegate::SubtitleRole).toString(),
                  QStringLiteral("VA-REG-2026-000011 · Amna Tariq (amna@hill.edu)"));
     }
 
@@ -395,6 +406,36 @@ private slots:
         QVERIFY(review->approveButton()->y() > review->rejectButton()->y());
         const QRect approve(review->approveButton()->mapTo(sheet, QPoint()), review->approveButton()->size());
         QVERIFY(sheet->rect().contains(approve));
+    }
+
+    // Only an application still waiting on a decision offers one: a rejected or an approved one says
+    // what became of it instead of offering Reject, Request Info or Approve.
+    void reviewOffersDecisionsOnlyWhileUndecided_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("decisions");
+        QTest::addColumn<QString>("notice");
+        const QString notSent = QStringLiteral(
+            "Application decisions are not available from this client: these actions send nothing to the "
+            "server.");
+        QTest::newRow("submitted") << "SUBMITTED" << true << notSent;
+        QTest::newRow("needs information") << "NEEDS_INFORMATION" << true << notSent;
+        QTest::newRow("rejected") << "REJECTED" << false
+                                  << "This application is rejected: no decision is left to make on it.";
+        QTest::newRow("approved, lower case")
+            << "approved" << false << "This application is approved: no decision is left to make on it.";
+    }
+    void reviewOffersDecisionsOnlyWhileUndecided() {
+        QFETCH(QString, status);
+        QFETCH(bool, decisions);
+        PlatformDialogs::showApplicationReviewDetailDialog(m_window.get(),
+                                                           application("Hill School", status));
+        auto* review = openDialog<ApplicationReviewDialog>();
+        QVERIFY(review);
+        for (QPushButton* action :
+             {review->rejectButton(), review->requestInfoButton(), review->approveButton()})
+            QCOMPARE(action->isVisibleTo(review), decisions);
+        QTEST(labelText(review, "notAvailableNotice"), "notice");
+        review->close();
     }
 
     void reviewOpensFromListRow() {

@@ -137,6 +137,7 @@ private slots:
     void directoryFiltersLocallyAndQueriesServerOnEnter();
     void directoryKeepsRowsWhenReadFails();
     void directoryMarksActiveSchoolAndSwitches();
+    void directoryChipsSchoolStatesAndSwitchesOnlyIntoUsableOnes();
     void campusPickerListsCampusesAndSwitches();
     void campusPickerSaysTheCampusesWereNotRead();
 };
@@ -478,6 +479,47 @@ void TestPlatformSwitchDialogs::directoryMarksActiveSchoolAndSwitches() {
     QTRY_COMPARE(f.tenant().id, QStringLiteral("t2"));
     QTRY_COMPARE(SnackBar::current(&f.window)->message(),
                  QStringLiteral("Active school switched to South School (SS)"));
+}
+
+// A suspended or inactive school is chipped and offers no way in, by button or by row; a dormant one
+// is chipped and can still be entered; a plainly active one carries no chip.
+void TestPlatformSwitchDialogs::directoryChipsSchoolStatesAndSwitchesOnlyIntoUsableOnes() {
+    SwitchFixture f;
+    const auto withState = [](const QString& id, const QString& name, const QString& state) {
+        QString row = tenantRow(id, name, id.toUpper());
+        return row.replace(QLatin1String("\"display_storage\""),
+                           QStringLiteral("\"status\": \"%1\", \"display_storage\"").arg(state));
+    };
+    auto* dialog = new TenantsDirectoryDialog(
+        &f.window,
+        rows({withState("a1", "Active School Row", "ACTIVE"), withState("d1", "Dormant Row", "DORMANT"),
+              withState("s2", "Suspended Row", "SUSPENDED"), withState("i1", "Inactive Row", "INACTIVE")}));
+    dialog->open();
+    QPointer<TenantsDirectoryDialog> guard(dialog);
+    const QList<QWidget*> widgets = dialog->rowWidgets();
+    QCOMPARE(widgets.size(), 4);
+    const auto chip = [&widgets](int row) {
+        const auto* label = widgets.at(row)->findChild<QLabel*>(QStringLiteral("tenantStatus"));
+        return label ? label->text() : QString();
+    };
+    const auto canSwitch = [&widgets](int row) {
+        return widgets.at(row)->findChild<QPushButton*>(QStringLiteral("switchButton")) != nullptr;
+    };
+    QCOMPARE(chip(0), QString());
+    QVERIFY(canSwitch(0));
+    QCOMPARE(chip(1), QStringLiteral("Dormant"));
+    QVERIFY(canSwitch(1));
+    QCOMPARE(chip(2), QStringLiteral("Suspended"));
+    QVERIFY(!canSwitch(2));
+    QCOMPARE(chip(3), QStringLiteral("Inactive"));
+    QVERIFY(!canSwitch(3));
+
+    QTest::mouseClick(widgets.at(2), Qt::LeftButton);
+    QVERIFY(guard && !dialog->isFinished());
+    QCOMPARE(f.tenant().id, QStringLiteral("s1"));
+    QTest::mouseClick(widgets.at(1)->findChild<QPushButton*>(QStringLiteral("switchButton")), Qt::LeftButton);
+    QTRY_VERIFY(!guard);
+    QTRY_COMPARE(f.tenant().id, QStringLiteral("d1"));
 }
 
 void TestPlatformSwitchDialogs::campusPickerListsCampusesAndSwitches() {

@@ -15,6 +15,8 @@ ClassChangeRequestModel ClassChangeRequestModel::fromJson(const Json& json) {
     model.academicClassName = jsontext::text(json, "academic_class_name").value_or(model.academicClassName);
     model.branch = jsontext::integer(json, "branch");
     model.branchName = jsontext::text(json, "branch_name").value_or(model.branchName);
+    model.schoolName = jsontext::text(json, "school_name")
+                           .value_or(jsontext::text(json, "tenant_name").value_or(model.schoolName));
     model.requestedByName = jsontext::text(json, "requested_by_name").value_or(model.requestedByName);
     model.message = jsontext::text(json, "message").value_or(model.message);
     model.proposedName = jsontext::text(json, "proposed_name");
@@ -35,6 +37,7 @@ Json ClassChangeRequestModel::toJson() const {
     json["academic_class_name"] = academicClassName.toStdString();
     json["branch"] = optionalJson(branch);
     json["branch_name"] = branchName.toStdString();
+    json["school_name"] = schoolName.toStdString();
     json["requested_by_name"] = requestedByName.toStdString();
     json["message"] = message.toStdString();
     json["proposed_name"] = optionalJson(proposedName);
@@ -50,7 +53,7 @@ Json ClassChangeRequestModel::toJson() const {
 
 size_t qHash(const ClassChangeRequestModel& model, size_t seed) {
     return qHashMulti(seed, model.id, model.academicClass, model.academicClassName, model.branch.value_or(-1),
-                      model.branchName, model.requestedByName, model.message,
+                      model.branchName, model.schoolName, model.requestedByName, model.message,
                       model.proposedName.value_or(QString()), model.proposedCode.value_or(QString()),
                       model.proposedSequence.value_or(-1), model.status,
                       model.reviewedByName.value_or(QString()), model.reviewedAt.value_or(QDateTime()),

@@ -12,6 +12,7 @@ struct ClassChangeRequestModel {
     QString academicClassName;
     std::optional<qint64> branch;
     QString branchName;
+    QString schoolName; // the tenant school the request comes from, as the platform's list names it
     QString requestedByName;
     QString message;
     std::optional<QString> proposedName;

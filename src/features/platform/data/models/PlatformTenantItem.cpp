@@ -30,5 +30,12 @@ PlatformTenantItem PlatformTenantItem::fromJson(const nlohmann::ordered_json& js
     item.studentsInUse = quotas.object("students").integer("current");
     item.branchesInUse = quotas.object("branches").integer("current");
     item.usersInUse = quotas.object("users").integer("current");
+    const bool active = r.optionalBoolean("is_active").value_or(true);
+    item.status = r.text("status", active ? item.status : QStringLiteral("INACTIVE"));
     return item;
+}
+
+bool PlatformTenantItem::isUsable() const {
+    const QString state = status.trimmed().toUpper();
+    return state != QLatin1String("SUSPENDED") && state != QLatin1String("INACTIVE");
 }

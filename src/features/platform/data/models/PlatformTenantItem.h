@@ -24,6 +24,13 @@ struct PlatformTenantItem {
     qint64 studentsInUse = 0;
     qint64 branchesInUse = 0;
     qint64 usersInUse = 0;
+    // The school's state on the service as the server writes it ("ACTIVE", "DORMANT", "SUSPENDED",
+    // "INACTIVE"); a row that only says it is not active reads "INACTIVE".
+    QString status = QStringLiteral("ACTIVE");
+
+    // Whether the school can be worked in: a dormant one can, a suspended or an inactive one cannot
+    // until the service takes it back.
+    bool isUsable() const;
 
     // Throws JsonFormatError on a value of the wrong type, nested objects included.
     static PlatformTenantItem fromJson(const nlohmann::ordered_json& json);
