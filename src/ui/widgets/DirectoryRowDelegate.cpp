@@ -61,8 +61,8 @@ void DirectoryRowDelegate::drawTwoLines(QPainter* painter, const QRect& rect,
     int top = rect.top() + (rect.height() - height) / 2;
     painter->setFont(titleFont);
     painter->setPen(option.palette.color(QPalette::Text));
-    const QString elided = drawFitted(painter, QRect(rect.left(), top, rect.width(), titleMetrics.height()),
-                                      Qt::AlignVCenter, title, Qt::ElideRight, titleKind);
+    const QString elided = drawMeasured(painter, QRect(rect.left(), top, rect.width(), titleMetrics.height()),
+                                        Qt::AlignVCenter, m_titleWidths, titleFont, title, titleKind);
     if (!badge.isEmpty()) {
         const int x = rect.left() + titleMetrics.horizontalAdvance(elided) + 8;
         const QRect pill(x, top + 1, smallMetrics.horizontalAdvance(badge) + 12, titleMetrics.height() - 2);
@@ -80,8 +80,18 @@ void DirectoryRowDelegate::drawTwoLines(QPainter* painter, const QRect& rect,
     top += titleMetrics.height() + 2;
     painter->setFont(smallFont);
     painter->setPen(muted(option.palette));
-    drawFitted(painter, QRect(rect.left(), top, rect.width(), smallMetrics.height()), Qt::AlignVCenter,
-               subtitle, Qt::ElideRight, subtitleKind);
+    drawMeasured(painter, QRect(rect.left(), top, rect.width(), smallMetrics.height()), Qt::AlignVCenter,
+                 m_smallWidths, smallFont, subtitle, subtitleKind);
+}
+
+QString DirectoryRowDelegate::drawMeasured(QPainter* painter, const QRect& rect, int flags, WidthCache& cache,
+                                           const QFont& font, const QString& text, TextKind kind) const {
+    // A text known to fit is drawn without being laid out a second time to shorten it.
+    if (textWidth(cache, font, text) <= rect.width()) {
+        painter->drawText(rect, flags, text);
+        return text;
+    }
+    return drawFitted(painter, rect, flags, text, Qt::ElideRight, kind);
 }
 
 int DirectoryRowDelegate::textWidth(WidthCache& cache, const QFont& font, const QString& text) const {
@@ -291,7 +301,8 @@ void DirectoryRowDelegate::drawPill(QPainter* painter, const QRect& block, const
     painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
     painter->setFont(font);
     painter->setPen(tone.ink);
-    drawFitted(painter, pill.adjusted(4, 0, -4, 0), Qt::AlignCenter, text);
+    drawMeasured(painter, pill.adjusted(4, 0, -4, 0), Qt::AlignCenter, m_pillWidths, font, text,
+                 TextKind::Identifying);
 }
 
 void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

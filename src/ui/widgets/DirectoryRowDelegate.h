@@ -115,6 +115,9 @@ private:
     };
     // The width `text` takes whole in `font`, measured once while the font stays.
     int textWidth(WidthCache& cache, const QFont& font, const QString& text) const;
+    // Draws `text` in `font` (the painter's) in `rect`, shortened where it does not fit.
+    QString drawMeasured(QPainter* painter, const QRect& rect, int flags, WidthCache& cache,
+                         const QFont& font, const QString& text, TextKind kind) const;
     // The width the two lines take whole, the badge beside the title included.
     int twoLinesWidth(const QStyleOptionViewItem& option, const QString& title, const QString& subtitle,
                       const QString& badge) const;
