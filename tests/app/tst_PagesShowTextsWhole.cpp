@@ -40,6 +40,7 @@
 #include "features/staff/presentation/StaffPage.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "support/StudentClasses.h"
 #include "support/TextFit.h"
@@ -57,6 +58,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -395,6 +397,24 @@ PageCase students() {
             QString::fromStdString(kLongName),
             {},
             [](QWidget& page) { static_cast<StudentsPage&>(page).enrollButton()->click(); }};
+}
+
+// One pupil among a school's ordinary ones whose class, section or name runs long.
+struct LongValue {
+    std::string field; // "current_class", "section_name" or "first_name"
+    std::string value;
+};
+
+Json ordinaryStudent(int i) {
+    return {{"id", 2000 + i},
+            {"admission_number", "ADM-2026-" + n(20000 + i)},
+            {"full_name", "Ayesha Siddiqui " + n(i)},
+            {"first_name", "Ayesha"},
+            {"last_name", "Siddiqui " + n(i)},
+            {"roll_number", n(i)},
+            {"current_class", "Grade " + n(i % 9 + 1) + " B"},
+            {"section_name", "Blue"},
+            {"status", i % 7 == 0 ? "transferred" : "active"}};
 }
 
 // The classes as a large school's office sees them: long codes, the campuses of each, one class
@@ -870,8 +890,9 @@ void picture(QWidget& widget, const QString& where) {
 void eachScreen(QWidget& page, const std::function<void(const QString&)>& check) {
     const auto look = [&](const QString& where) {
         QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 5000);
+        // The rows' first paint, and the layouts it defers.
+        list->viewport()->repaint();
         QCoreApplication::processEvents();
-        QTest::qWait(50); // deferred layouts and the rows' first paint
         check(where);
         int screen = 0;
         for (QScrollArea* area : page.findChildren<QScrollArea*>()) {
@@ -1222,6 +1243,74 @@ private Q_SLOTS:
         AppThemeController::resetForTests();
         ThemeTransition::setDuration(ThemeTransition::kDuration);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // A students directory of ordinary rows and one whose class, section or name runs long, at the
+    // smallest window and at 1280x800, in both themes: the long value gives way (a name moves the
+    // border, a class or section is shortened with "…" and shows whole on hover), every figure stays
+    // whole, and the rows keep the height they have without the long value.
+    void oneLongValueAmongShortOnes_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        const QList<std::pair<QString, QString>> longValues{
+            {QStringLiteral("current_class"),
+             QString::fromStdString(kLongClass) + QStringLiteral(" with Computer Studies (Evening Shift)")},
+            {QStringLiteral("section_name"), QStringLiteral("Section A & B (Pre-Engineering, Morning)")},
+            {QStringLiteral("first_name"), QString::fromStdString(kLongName)}};
+        for (const QSize window : {FramelessWindow::kMinimumSize, QSize(1280, 800)}) {
+            for (const bool dark : {false, true}) {
+                for (const auto& [field, value] : longValues)
+                    QTest::addRow("%s %dx%d %s", qPrintable(field), window.width(), window.height(),
+                                  dark ? "dark" : "light")
+                        << window << dark << field << value;
+            }
+        }
+    }
+    void oneLongValueAmongShortOnes() {
+        QFETCH(QSize, window);
+        QFETCH(bool, dark);
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        SchoolSwitchFixture f;
+        f.provide<StudentRemoteRepository>();
+        f.provide<AcademicsRepository>();
+        provideStudentClasses();
+        f.serve("/api/v1/academics/classes/", fixed(longClasses()));
+        const std::string longField = field.toStdString();
+        const std::string longValue = value.toStdString();
+        f.serve("/api/v1/students/", rows(40, [longField, longValue](int i) {
+                    Json row = ordinaryStudent(i);
+                    if (i == 3)
+                        row[longField] = longValue;
+                    if (i == 3 && longField == "first_name")
+                        row["full_name"] = longValue + " 3";
+                    return row;
+                }));
+        f.window.resize(pageArea(window));
+        StudentsPage page(0, &f.window);
+        page.resize(f.window.size());
+        f.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QListView* list = page.list(StudentsPage::DirectoryTab);
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->model()->rowCount() == 40, 5000);
+        // The rows' first paint, and the layouts it defers.
+        list->viewport()->repaint();
+        QCoreApplication::processEvents();
+        picture(f.window, QStringLiteral("long_") + field);
+        const QStringList faults = layoutFaults(page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        const int withLongValue = list->visualRect(list->model()->index(2, 0)).height(); // pupil 3
+        QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), withLongValue);
+
+        // The same rows without the long value: the height every row keeps.
+        QList<StudentRemoteModel> ordinary = page.studentModel()->students();
+        ordinary[2] = StudentRemoteModel::fromJson(ordinaryStudent(3));
+        page.studentModel()->setStudents(ordinary);
+        QTRY_VERIFY(list->visualRect(list->model()->index(2, 0)).isValid());
+        QCOMPARE(withLongValue, list->visualRect(list->model()->index(2, 0)).height());
     }
 
     // Every module and the dialogs it opens, with every read answering 500: no screen tells the

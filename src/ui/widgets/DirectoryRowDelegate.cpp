@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
-#include <cmath>
+#include <algorithm>
 
 using namespace directoryrow;
 
@@ -21,11 +21,26 @@ constexpr int kButton = 32;
 constexpr int kBlockGap = 12;
 constexpr int kStackGap = 6; // between a name block and the detail block under it
 constexpr int kPillPadding = 18;
+// Rows measured to lay out a list, spread evenly over it: enough to see what most rows hold, few
+// enough that a list of any length costs the same.
+constexpr int kSampleRows = 48;
+// Texts whose widths are kept for the next measuring, per font: a list read again, or the same
+// classes and statuses on many rows, is not shaped a second time.
+constexpr qsizetype kCachedWidths = 4096;
 
 QFont scaled(QFont font, qreal factor, bool bold = false) {
     font.setPointSizeF(font.pointSizeF() * factor);
     font.setBold(bold);
     return font;
+}
+
+// What covers most of `widths`: all but the widest quarter of them.
+int mostRowsNeed(QList<int> widths) {
+    if (widths.isEmpty())
+        return 0;
+    const qsizetype at = (widths.size() * 3 + 3) / 4 - 1;
+    std::nth_element(widths.begin(), widths.begin() + at, widths.end());
+    return widths.at(at);
 }
 
 QColor muted(const QPalette& palette) {
@@ -36,8 +51,8 @@ QColor muted(const QPalette& palette) {
 
 void DirectoryRowDelegate::drawTwoLines(QPainter* painter, const QRect& rect,
                                         const QStyleOptionViewItem& option, const QString& title,
-                                        const QString& subtitle, const QString& badge,
-                                        TextKind titleKind) const {
+                                        const QString& subtitle, const QString& badge, TextKind titleKind,
+                                        TextKind subtitleKind) const {
     const QFont titleFont = scaled(option.font, 1.0, true);
     const QFont smallFont = scaled(option.font, 0.88);
     const QFontMetrics titleMetrics(titleFont);
@@ -46,8 +61,8 @@ void DirectoryRowDelegate::drawTwoLines(QPainter* painter, const QRect& rect,
     int top = rect.top() + (rect.height() - height) / 2;
     painter->setFont(titleFont);
     painter->setPen(option.palette.color(QPalette::Text));
-    const QString elided = drawFitted(painter, QRect(rect.left(), top, rect.width(), titleMetrics.height()),
-                                      Qt::AlignVCenter, title, Qt::ElideRight, titleKind);
+    const QString elided = drawMeasured(painter, QRect(rect.left(), top, rect.width(), titleMetrics.height()),
+                                        Qt::AlignVCenter, m_titleWidths, titleFont, title, titleKind);
     if (!badge.isEmpty()) {
         const int x = rect.left() + titleMetrics.horizontalAdvance(elided) + 8;
         const QRect pill(x, top + 1, smallMetrics.horizontalAdvance(badge) + 12, titleMetrics.height() - 2);
@@ -65,20 +80,43 @@ void DirectoryRowDelegate::drawTwoLines(QPainter* painter, const QRect& rect,
     top += titleMetrics.height() + 2;
     painter->setFont(smallFont);
     painter->setPen(muted(option.palette));
-    drawFitted(painter, QRect(rect.left(), top, rect.width(), smallMetrics.height()), Qt::AlignVCenter,
-               subtitle);
+    drawMeasured(painter, QRect(rect.left(), top, rect.width(), smallMetrics.height()), Qt::AlignVCenter,
+                 m_smallWidths, smallFont, subtitle, subtitleKind);
+}
+
+QString DirectoryRowDelegate::drawMeasured(QPainter* painter, const QRect& rect, int flags, WidthCache& cache,
+                                           const QFont& font, const QString& text, TextKind kind) const {
+    // A text known to fit is drawn without being laid out a second time to shorten it.
+    if (textWidth(cache, font, text) <= rect.width()) {
+        painter->drawText(rect, flags, text);
+        return text;
+    }
+    return drawFitted(painter, rect, flags, text, Qt::ElideRight, kind);
+}
+
+int DirectoryRowDelegate::textWidth(WidthCache& cache, const QFont& font, const QString& text) const {
+    if (text.isEmpty())
+        return 0;
+    if (cache.font != font) {
+        cache.font = font;
+        cache.widths.clear();
+    }
+    if (const auto known = cache.widths.constFind(text); known != cache.widths.cend())
+        return *known;
+    if (cache.widths.size() >= kCachedWidths)
+        cache.widths.clear();
+    const int width = wholeWidth(font, text);
+    cache.widths.insert(text, width);
+    return width;
 }
 
 int DirectoryRowDelegate::twoLinesWidth(const QStyleOptionViewItem& option, const QString& title,
                                         const QString& subtitle, const QString& badge) const {
-    // Rounded up: a text is shortened as soon as its fractional width passes its room.
-    const QFontMetricsF titleMetrics(scaled(option.font, 1.0, true));
     const QFont smallFont = scaled(option.font, 0.88);
-    const QFontMetricsF smallMetrics(smallFont);
-    int line = static_cast<int>(std::ceil(titleMetrics.horizontalAdvance(title)));
+    int line = textWidth(m_titleWidths, scaled(option.font, 1.0, true), title);
     if (!badge.isEmpty())
-        line += 8 + QFontMetrics(smallFont).horizontalAdvance(badge) + 12 + 1;
-    return std::max(line, static_cast<int>(std::ceil(smallMetrics.horizontalAdvance(subtitle))));
+        line += 8 + textWidth(m_smallWidths, smallFont, badge) + 12 + 1;
+    return std::max(line, textWidth(m_smallWidths, smallFont, subtitle));
 }
 
 DirectoryRowDelegate::DirectoryRowDelegate(QList<Button> buttons, bool hasDetail, bool hasPill,
@@ -124,26 +162,41 @@ DirectoryRowDelegate::Layout DirectoryRowDelegate::layoutFor(int rowWidth, const
     layout.detailWidth = m_hasDetail ? share * 2 - kBlockGap : 0;
     if (!m_hasDetail)
         return layout;
-    if (needs.name + needs.detail > layout.nameWidth + layout.detailWidth) {
+    if (needs.typicalName + needs.typicalDetail > layout.nameWidth + layout.detailWidth) {
         // Both blocks take the room of both columns, the detail under the name.
         layout.stacked = true;
         layout.nameWidth = layout.detailWidth = layout.nameWidth + kBlockGap + layout.detailWidth;
         return layout;
     }
-    // The blocks keep their shares unless the longest text of one would be cut while the other has
-    // room to spare: then the border moves, for every row alike, as far as the spare room allows.
-    int shift = 0;
+    // The blocks keep their shares unless a text would be cut while the other block has room to
+    // spare: then the border moves, for every row alike. The name block's texts take what the
+    // details most rows hold leave; the details take what the widest name block leaves.
+    const int both = layout.nameWidth + layout.detailWidth;
     if (needs.name > layout.nameWidth)
-        shift = needs.name - layout.nameWidth;
+        layout.nameWidth = std::min(needs.name, both - needs.typicalDetail);
     else if (needs.detail > layout.detailWidth)
-        shift = -(needs.detail - layout.detailWidth);
-    layout.nameWidth += shift;
-    layout.detailWidth -= shift;
+        layout.nameWidth = std::max(needs.name, both - needs.detail);
+    layout.detailWidth = both - layout.nameWidth;
     return layout;
 }
 
 int DirectoryRowDelegate::pillWidth(const QStyleOptionViewItem& option, const QString& text) const {
-    return text.isEmpty() ? 0 : wholeWidth(scaled(option.font, 0.85, true), text) + kPillPadding;
+    return text.isEmpty() ? 0 : textWidth(m_pillWidths, scaled(option.font, 0.85, true), text) + kPillPadding;
+}
+
+DirectoryRowDelegate::RowNeeds DirectoryRowDelegate::rowNeeds(const QStyleOptionViewItem& option,
+                                                              const QModelIndex& index) const {
+    RowNeeds needs;
+    if (m_hasPill)
+        needs.pill = pillWidth(option, index.data(PillTextRole).toString());
+    if (m_hasDetail) {
+        needs.name =
+            twoLinesWidth(option, index.data(TitleRole).toString(), index.data(SubtitleRole).toString(),
+                          index.data(TitleBadgeRole).toString());
+        needs.detail = twoLinesWidth(option, index.data(DetailTitleRole).toString(),
+                                     index.data(DetailSubtitleRole).toString(), {});
+    }
+    return needs;
 }
 
 const DirectoryRowDelegate::Needs& DirectoryRowDelegate::listNeeds(const QStyleOptionViewItem& option,
@@ -172,22 +225,37 @@ const DirectoryRowDelegate::Needs& DirectoryRowDelegate::listNeeds(const QStyleO
     if (m_needs && m_measuredFont == option.font)
         return *m_needs;
     Needs needs;
-    for (int row = 0; model && row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (m_hasPill)
-            needs.pill = std::max(needs.pill, pillWidth(option, index.data(PillTextRole).toString()));
-        if (m_hasDetail) {
-            needs.name = std::max(needs.name, twoLinesWidth(option, index.data(TitleRole).toString(),
-                                                            index.data(SubtitleRole).toString(),
-                                                            index.data(TitleBadgeRole).toString()));
-            needs.detail =
-                std::max(needs.detail, twoLinesWidth(option, index.data(DetailTitleRole).toString(),
-                                                     index.data(DetailSubtitleRole).toString(), {}));
-        }
+    QList<int> names;
+    QList<int> details;
+    const int rows = model ? model->rowCount() : 0;
+    const int sampled = std::min(rows, kSampleRows);
+    for (int i = 0; i < sampled; ++i) {
+        const RowNeeds row = rowNeeds(option, model->index(int(qint64(i) * rows / sampled), 0));
+        needs.pill = std::max(needs.pill, row.pill);
+        needs.name = std::max(needs.name, row.name);
+        needs.detail = std::max(needs.detail, row.detail);
+        names.append(row.name);
+        details.append(row.detail);
     }
+    needs.typicalName = mostRowsNeed(names);
+    needs.typicalDetail = mostRowsNeed(details);
     m_measuredFont = option.font;
     m_needs = needs;
     return *m_needs;
+}
+
+void DirectoryRowDelegate::widenFor(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (!m_needs || m_measuredFont != option.font)
+        return;
+    const RowNeeds row = rowNeeds(option, index);
+    if (row.name <= m_needs->name && row.detail <= m_needs->detail && row.pill <= m_needs->pill)
+        return;
+    m_needs->name = std::max(m_needs->name, row.name);
+    m_needs->detail = std::max(m_needs->detail, row.detail);
+    m_needs->pill = std::max(m_needs->pill, row.pill);
+    // The rows already painted took the narrower layout.
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+        view->viewport()->update();
 }
 
 int DirectoryRowDelegate::rowHeight(const QStyleOptionViewItem& option, bool stacked) const {
@@ -233,7 +301,8 @@ void DirectoryRowDelegate::drawPill(QPainter* painter, const QRect& block, const
     painter->drawRoundedRect(pill, pill.height() / 2.0, pill.height() / 2.0);
     painter->setFont(font);
     painter->setPen(tone.ink);
-    drawFitted(painter, pill.adjusted(4, 0, -4, 0), Qt::AlignCenter, text);
+    drawMeasured(painter, pill.adjusted(4, 0, -4, 0), Qt::AlignCenter, m_pillWidths, font, text,
+                 TextKind::Identifying);
 }
 
 void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -269,7 +338,9 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawText(avatar, Qt::AlignCenter, index.data(AvatarTextRole).toString());
     }
 
-    const Layout layout = layoutFor(option.rect.width(), listNeeds(option, index.model()));
+    const Needs& needs = listNeeds(option, index.model());
+    widenFor(option, index);
+    const Layout layout = layoutFor(option.rect.width(), needs);
     const int left = option.rect.left() + layout.left;
     const QString subtitle = index.data(SubtitleRole).toString();
     const QString detailSubtitle = index.data(DetailSubtitleRole).toString();
@@ -285,11 +356,13 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         nameRect = QRect(left, top, layout.nameWidth, nameHeight);
         detailRect = QRect(left, top + nameHeight + kStackGap, layout.detailWidth, detailHeight);
     }
+    // The figures under the name (a number, a roll, a phone) stay whole.
     drawTwoLines(painter, nameRect, option, index.data(TitleRole).toString(), subtitle,
-                 index.data(TitleBadgeRole).toString(), kindOf(index));
+                 index.data(TitleBadgeRole).toString(), kindOf(index), TextKind::Identifying);
+    // A class, a section or an occupation: one longer than most rows hold gives way.
     if (m_hasDetail)
         drawTwoLines(painter, detailRect, option, index.data(DetailTitleRole).toString(), detailSubtitle, {},
-                     TextKind::Identifying);
+                     TextKind::Free, TextKind::Free);
     if (m_hasPill) {
         const int pillLeft = layout.stacked ? left + layout.nameWidth + kBlockGap
                                             : left + layout.nameWidth + kBlockGap +

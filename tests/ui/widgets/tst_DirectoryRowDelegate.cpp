@@ -18,7 +18,16 @@ const QString kLongClass = QStringLiteral("Grade 10 Sciences & Mathematics");
 struct Person {
     QString name;
     QString className;
+    QString status = QStringLiteral("Active");
 };
+
+// `count` pupils with short names in short classes.
+QList<Person> shortPeople(int count) {
+    QList<Person> people;
+    for (int i = 0; i < count; ++i)
+        people.append({QStringLiteral("Sara Ali %1").arg(i), QStringLiteral("Grade %1").arg(i % 9 + 1)});
+    return people;
+}
 
 // A students directory as the page lays it out: a name over a number, a class over a section, a
 // status pill and four buttons, in a list as wide as a page at the given size.
@@ -49,7 +58,7 @@ struct Directory {
             item->setData(QStringLiteral("Adm: ADM-2026-11501 • Roll: 117"), SubtitleRole);
             item->setData(person.className, DetailTitleRole);
             item->setData(QStringLiteral("Sec: Section A & B"), DetailSubtitleRole);
-            item->setData(QStringLiteral("ACTIVE"), PillTextRole);
+            item->setData(person.status, PillTextRole);
             model.appendRow(item);
         }
         QCoreApplication::processEvents();
@@ -71,6 +80,16 @@ struct Directory {
     }
 
     int rowHeight(int row) const { return view.visualRect(model.index(row, 0)).height(); }
+
+    // The texts row `row` shortened, as the delegate reports them.
+    QList<PaintedRowDelegate::Shortened> shortened(int row) const {
+        const QModelIndex index = model.index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = view.font();
+        option.rect = view.visualRect(index);
+        return delegate->shortenedTexts(option, index);
+    }
 };
 
 } // namespace
@@ -80,8 +99,9 @@ class TestDirectoryRowDelegate : public QObject {
 
 private slots:
     // The rows of one list share one layout: a long name moves the border between the blocks for
-    // every row alike, or moves every row's class under its name; no row's class stands apart.
-    // The page widths of the smallest window and of 1280x800.
+    // every row alike, so it shows whole; a long class among short ones gives way with "…" rather
+    // than move every row's class under its name; no row's class stands apart. The page widths of
+    // the smallest window and of 1280x800.
     void rowsOfAListShareOneLayout_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("1024x680") << 780;
@@ -89,21 +109,53 @@ private slots:
     }
     void rowsOfAListShareOneLayout() {
         QFETCH(int, width);
+        Directory shortOnly(width);
+        shortOnly.setPeople(shortPeople(4));
+        QTRY_VERIFY(shortOnly.view.visualRect(shortOnly.model.index(3, 0)).isValid());
+
         Directory list(width);
-        list.setPeople({{QStringLiteral("Sara Ali"), QStringLiteral("Grade 9")},
-                        {kLongName, QStringLiteral("Grade 9")},
-                        {QStringLiteral("Omar Aziz"), kLongClass},
-                        {QStringLiteral("Zara Khan"), QStringLiteral("Grade 9")}});
-        QTRY_VERIFY(list.view.visualRect(list.model.index(3, 0)).isValid());
-        QVERIFY2(shortenedRowTexts(list.view).isEmpty(),
-                 qPrintable(shortenedRowTexts(list.view).join(QStringLiteral("; "))));
-        const QRectF first = list.whereDrawn(0, QStringLiteral("Grade 9"));
+        QList<Person> people = shortPeople(8);
+        people[1].name = kLongName;
+        people[5].className = kLongClass + QStringLiteral(" with Computer Studies (Evening)");
+        list.setPeople(people);
+        QTRY_VERIFY(list.view.visualRect(list.model.index(7, 0)).isValid());
+        QVERIFY2(cutRowTexts(list.view).isEmpty(),
+                 qPrintable(cutRowTexts(list.view).join(QStringLiteral("; "))));
+        QVERIFY(list.shortened(1).isEmpty());
+        const QList<PaintedRowDelegate::Shortened> cut = list.shortened(5);
+        QCOMPARE(cut.size(), 1);
+        QCOMPARE(cut.first().text, people[5].className);
+        QCOMPARE(cut.first().kind, PaintedRowDelegate::TextKind::Free);
+        const QRectF first = list.whereDrawn(0, people[0].className);
         QVERIFY(!first.isEmpty());
-        for (int row = 1; row < 4; ++row) {
-            const QString className = row == 2 ? kLongClass : QStringLiteral("Grade 9");
-            QCOMPARE(list.whereDrawn(row, className).left(), first.left());
-            QCOMPARE(list.rowHeight(row), list.rowHeight(0));
+        for (int row = 1; row < people.size(); ++row) {
+            QCOMPARE(list.rowHeight(row), shortOnly.rowHeight(0));
+            if (row == 5)
+                continue; // its class is the one shortened
+            // Side by side in every row, the classes in one column.
+            QCOMPARE(list.whereDrawn(row, people[row].className).top(),
+                     list.whereDrawn(row, people[row].name).top());
+            QCOMPARE(list.whereDrawn(row, people[row].className).left(), first.left());
         }
+    }
+
+    // A list laid out from a sample of its rows still shows every status and figure whole: a row
+    // the sample missed widens its pill for every row once it is painted, and the rows keep their
+    // height.
+    void aRowTheSampleMissedShowsItsStatusWhole() {
+        Directory list(780);
+        QList<Person> people = shortPeople(500);
+        people[337].status = QStringLiteral("Transferred");
+        list.setPeople(people);
+        QTRY_VERIFY(list.view.visualRect(list.model.index(0, 0)).isValid());
+        const int height = list.rowHeight(0);
+        list.view.scrollTo(list.model.index(337, 0));
+        QTRY_VERIFY(list.view.visualRect(list.model.index(337, 0)).intersects(list.view.viewport()->rect()));
+        QTRY_VERIFY2(cutRowTexts(list.view).isEmpty(),
+                     qPrintable(cutRowTexts(list.view).join(QStringLiteral("; "))));
+        QCOMPARE(list.rowHeight(337), height);
+        QCOMPARE(list.whereDrawn(337, people[337].className).left(),
+                 list.whereDrawn(336, people[336].className).left());
     }
 
     // The layout follows the rows a list holds now: after a list whose long name moved every class

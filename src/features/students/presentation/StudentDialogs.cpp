@@ -1,5 +1,6 @@
 #include "features/students/presentation/StudentDialogs.h"
 
+#include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
@@ -31,6 +32,21 @@ const QList<QPair<QString, QString>>& studentStatusChoices() {
         {QStringLiteral("TRANSFERRED"), QStringLiteral("Transferred")},
         {QStringLiteral("EXPELLED"), QStringLiteral("Expelled")}};
     return choices;
+}
+
+const QList<QPair<QString, QString>>& studentGenderChoices() {
+    static const QList<QPair<QString, QString>> choices{{QStringLiteral("M"), QStringLiteral("Male")},
+                                                        {QStringLiteral("F"), QStringLiteral("Female")},
+                                                        {QStringLiteral("O"), QStringLiteral("Other")}};
+    return choices;
+}
+
+QString studentGenderWord(const QString& gender) {
+    for (const auto& [code, label] : studentGenderChoices()) {
+        if (gender.compare(code, Qt::CaseInsensitive) == 0 || gender.compare(label, Qt::CaseInsensitive) == 0)
+            return label;
+    }
+    return gender;
 }
 
 StudentFormDialog::StudentFormDialog(const QString& glyph, const QString& title, QWidget* anchor)
@@ -148,9 +164,8 @@ EnrollStudentDialog::EnrollStudentDialog(const QList<StudentClassChoice>& classe
              admissionNumberFor(QDateTime::currentMSecsSinceEpoch()));
     addField(grid, 1, 1, QStringLiteral("Roll Number"), false);
     QComboBox* gender = addChoice(grid, 2, 0, QStringLiteral("Gender"));
-    gender->addItem(QStringLiteral("Male"), QStringLiteral("M"));
-    gender->addItem(QStringLiteral("Female"), QStringLiteral("F"));
-    gender->addItem(QStringLiteral("Other"), QStringLiteral("O"));
+    for (const auto& [code, label] : studentGenderChoices())
+        gender->addItem(label, code);
     addField(grid, 2, 1, QStringLiteral("Date of Birth (YYYY-MM-DD)"), false, QStringLiteral("2015-01-01"));
     QComboBox* academicClass = addChoice(grid, 3, 0, QStringLiteral("Academic Class"));
     for (const StudentClassChoice& item : classes)
@@ -220,11 +235,11 @@ StudentDetailsDialog::StudentDetailsDialog(const StudentRemoteModel& student, QW
         {QStringLiteral("Roll Number"), student.rollNumber.value_or(dash)},
         {QStringLiteral("Class"), student.className.value_or(dash)},
         {QStringLiteral("Section"), student.sectionName.value_or(dash)},
-        {QStringLiteral("Gender"), student.gender.value_or(dash)},
-        {QStringLiteral("Date of Birth"), student.dateOfBirth.value_or(dash)},
+        {QStringLiteral("Gender"), student.gender ? studentGenderWord(*student.gender) : dash},
+        {QStringLiteral("Date of Birth"), student.dateOfBirth ? display::day(*student.dateOfBirth) : dash},
         {QStringLiteral("Blood Group"), student.bloodGroup.value_or(dash)},
         {QStringLiteral("Emergency Contact"), student.emergencyContactNumber.value_or(dash)},
-        {QStringLiteral("Status"), student.status}};
+        {QStringLiteral("Status"), display::statusWords(student.status)}};
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(8);

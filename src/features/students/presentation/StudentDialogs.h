@@ -109,3 +109,9 @@ public:
 
 // The student status codes and their labels, in the order the filters and the edit sheet offer them.
 const QList<QPair<QString, QString>>& studentStatusChoices();
+
+// The gender codes and their words, in the order the enrol sheet offers them.
+const QList<QPair<QString, QString>>& studentGenderChoices();
+// The word for a gender code or word in any case ("M" or "male" gives "Male"); any other text as
+// it came.
+QString studentGenderWord(const QString& gender);

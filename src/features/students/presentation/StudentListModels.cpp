@@ -1,5 +1,6 @@
 #include "features/students/presentation/StudentListModels.h"
 
+#include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 
@@ -59,7 +60,7 @@ QVariant StudentListModel::data(const QModelIndex& index, int role) const {
     case DetailSubtitleRole:
         return QStringLiteral("Sec: ") + s.sectionName.value_or(QStringLiteral("General Section"));
     case PillTextRole:
-        return s.status.toUpper();
+        return display::statusWords(s.status);
     default:
         return {};
     }
@@ -119,11 +120,11 @@ QVariant EnrollmentListModel::data(const QModelIndex& index, int role) const {
         return AppTheme::current().success;
     case SubtitleRole:
         return QStringLiteral("Roll: ") + orDash(e.rollNumber) + kDot + QStringLiteral("Enrolled: ") +
-               e.enrollmentDate.value_or(kDash);
+               (e.enrollmentDate ? display::day(*e.enrollmentDate) : kDash);
     case DetailTitleRole:
         return e.className.value_or(kDash) + QStringLiteral(" - ") + e.sectionName.value_or(kDash);
     case PillTextRole:
-        return e.status.toUpper();
+        return display::statusWords(e.status);
     default:
         return {};
     }

@@ -11,9 +11,8 @@
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPageParts.h"
 #include "ui/school/SchoolScope.h"
-#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/theme/StatusTone.h"
+#include "ui/theme/AppThemeController.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
@@ -42,12 +41,9 @@ using namespace studentspage;
 Q_LOGGING_CATEGORY(lcStudentsPage, "app.students.page")
 
 namespace {
-QPushButton* headerButton(const QString& glyph, const QString& text, const char* variant, QWidget* parent) {
+QPushButton* headerButton(const QString& text, const char* variant, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setProperty("variant", QString::fromLatin1(variant));
-    button->setIcon(AppIcons::icon(glyph, QString::fromLatin1(variant) == QLatin1String("filled")
-                                              ? AppTheme::current().onPrimary
-                                              : AppTheme::current().primary));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -281,43 +277,40 @@ void StudentsPage::build() {
     column->addWidget(buildHeader());
     m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
-    m_tabs->addTab(buildDirectoryTab(), AppIcons::icon(QStringLiteral("groups"), AppTheme::current().primary),
-                   QString());
-    m_tabs->addTab(buildEnrollmentsTab(),
-                   AppIcons::icon(QStringLiteral("assignment"), AppTheme::current().primary), QString());
-    m_tabs->addTab(buildParentsTab(),
-                   AppIcons::icon(QStringLiteral("family_restroom"), AppTheme::current().primary), QString());
+    m_tabs->addTab(buildDirectoryTab(), QString());
+    m_tabs->addTab(buildEnrollmentsTab(), QString());
+    m_tabs->addTab(buildParentsTab(), QString());
     const QStringList titles{QStringLiteral("Students Directory"), QStringLiteral("Enrollments & Roster"),
                              QStringLiteral("Parents & Guardians")};
     tabstrip::keepInView(m_tabs->tabBar());
     for (int tab = 0; tab < 3; ++tab) {
         tabstrip::setTitle(m_tabs->tabBar(), tab, titles.at(tab));
         auto* count = dialogchrome::textLabel(QString(), m_tabs->tabBar(), -2, 700);
-        count->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 1px 7px;")
-                                 .arg(AppTheme::tint(AppTheme::current().primary)));
         count->hide();
         m_tabCounts.append(count);
     }
     column->addWidget(m_tabs, 1);
     refillClassChoices();
+    AppThemeController::follow(this, [this] { applyTheme(); });
+    for (ReadStatus* read : m_reads)
+        connect(read, &ReadStatus::changed, this, &StudentsPage::showReadInBadge);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &StudentsPage::showReadInBadge);
     render();
 }
 
 QWidget* StudentsPage::buildHeader() {
     auto* header = new PageHeading(QStringLiteral("Students & Parents Hub"), this);
-    auto* icon = dialogchrome::iconLabel(QStringLiteral("people"), AppTheme::current().primary, 28, header);
-    icon->setFixedSize(48, 48);
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;")
-                            .arg(AppTheme::tint(AppTheme::current().primary)));
-    header->setIcon(icon);
-    auto* badge = dialogchrome::textLabel(QStringLiteral("Live Cloud API"), header, -2, 700);
-    badge->setStyleSheet(statusTone(StatusMeaning::Success).chipStyleSheet());
-    header->addBadge(badge);
+    m_headerIcon = dialogchrome::iconLabel(QStringLiteral("people"), AppTheme::current().primary, 28, header);
+    m_headerIcon->setFixedSize(48, 48);
+    header->setIcon(m_headerIcon);
+    m_liveBadge = dialogchrome::textLabel(QStringLiteral("Live Cloud API"), header, -2, 700);
+    m_liveBadge->setObjectName(QStringLiteral("liveBadge"));
+    header->addBadge(m_liveBadge);
     header->setSubtitle(
         QStringLiteral("Real-time student directory, class enrollments, and parent portal management on ") +
         kCloudName);
-    m_refresh = headerButton(QStringLiteral("refresh"), QStringLiteral("Refresh"), "outlined", header);
-    m_enroll = headerButton(QStringLiteral("person_add"), QStringLiteral("Enroll Student"), "filled", header);
+    m_refresh = headerButton(QStringLiteral("Refresh"), "outlined", header);
+    m_enroll = headerButton(QStringLiteral("Enroll Student"), "filled", header);
     header->addAction(m_refresh);
     header->addAction(m_enroll);
     connect(m_refresh, &QPushButton::clicked, this, &StudentsPage::refresh);
@@ -355,10 +348,8 @@ QWidget* StudentsPage::buildDirectoryTab() {
     m_studentSearch = new QLineEdit(content);
     m_studentSearch->setPlaceholderText(
         QStringLiteral("Search by student name, admission number, roll no, or email..."));
-    m_studentSearch->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
-                               QLineEdit::LeadingPosition);
-    m_studentClear = m_studentSearch->addAction(
-        AppIcons::icon(QStringLiteral("clear"), AppTheme::current().text), QLineEdit::TrailingPosition);
+    m_studentSearchIcon = m_studentSearch->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_studentClear = m_studentSearch->addAction(QIcon(), QLineEdit::TrailingPosition);
     bar->addWidget(m_studentSearch, 1);
     m_classFilter = new ChoiceBox(content);
     m_classFilter->setPlaceholderText(QStringLiteral("All Classes"));

@@ -86,6 +86,8 @@ public:
     QListView* list(int tab) const;
     DirectoryRowDelegate* rowDelegate(int tab) const;
     QString figure(const QString& label) const;
+    // "Live Cloud API": green while the open tab's list is as the server gave it, not after a failed read.
+    QLabel* liveBadge() const { return m_liveBadge; }
     QPushButton* refreshButton() const { return m_refresh; }
     QPushButton* enrollButton() const { return m_enroll; }
     QLineEdit* studentSearch() const { return m_studentSearch; }
@@ -131,6 +133,9 @@ private:
                            std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> fetch,
                            std::function<void(Rows)> show, void (StudentsPage::*loaded)());
     void render();
+    // Icons, chips and tints take the colours of the theme now in effect.
+    void applyTheme();
+    void showReadInBadge();
     void fetchTab(int tab);
     void refillClassChoices();
     void onTabChanged(int index);
@@ -170,18 +175,23 @@ private:
 
     QTabWidget* m_tabs = nullptr;
     QList<QLabel*> m_tabCounts;
+    QLabel* m_headerIcon = nullptr;
+    QLabel* m_liveBadge = nullptr;
     QPushButton* m_refresh = nullptr;
     QPushButton* m_enroll = nullptr;
     TabStates m_states[3];
     QList<QPair<QString, QLabel*>> m_figures;
     QLineEdit* m_studentSearch = nullptr;
+    QAction* m_studentSearchIcon = nullptr;
     QAction* m_studentClear = nullptr;
     QToolButton* m_studentGo = nullptr;
     QComboBox* m_classFilter = nullptr;
     QComboBox* m_statusFilter = nullptr;
     QComboBox* m_enrollmentClassFilter = nullptr;
+    QLabel* m_enrollmentFilterIcon = nullptr;
     QPushButton* m_roster = nullptr;
     QLineEdit* m_parentSearch = nullptr;
+    QAction* m_parentSearchIcon = nullptr;
     QAction* m_parentClear = nullptr;
     QToolButton* m_parentGo = nullptr;
 };

@@ -7,7 +7,6 @@
 #include "features/students/presentation/StudentsPage.h"
 #include "features/students/presentation/StudentsPageParts.h"
 #include "features/students/services/RosterFile.h"
-#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
@@ -47,8 +46,9 @@ QWidget* StudentsPage::buildEnrollmentsTab() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
-    row->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("filter_list"), AppTheme::current().primary, 20, bar));
+    m_enrollmentFilterIcon =
+        dialogchrome::iconLabel(QStringLiteral("filter_list"), AppTheme::current().primary, 20, bar);
+    row->addWidget(m_enrollmentFilterIcon);
     row->addWidget(dialogchrome::textLabel(QStringLiteral("Filter Roster by Class: "), bar, 0, 700));
     m_enrollmentClassFilter = new ChoiceBox(bar);
     m_enrollmentClassFilter->setPlaceholderText(QStringLiteral("All Enrolled Classes"));
@@ -57,7 +57,6 @@ QWidget* StudentsPage::buildEnrollmentsTab() {
     row->addStretch(1);
     m_roster = new QPushButton(QStringLiteral("Export Roster (CSV)"), bar);
     m_roster->setProperty("variant", "outlined");
-    m_roster->setIcon(AppIcons::icon(QStringLiteral("download"), AppTheme::current().primary));
     row->addWidget(m_roster);
     column->addWidget(bar);
 
@@ -96,16 +95,12 @@ QWidget* StudentsPage::buildParentsTab() {
     m_parentSearch = new QLineEdit(bar);
     m_parentSearch->setPlaceholderText(
         QStringLiteral("Search parents by full name, phone number, CNIC, or email..."));
-    m_parentSearch->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
-                              QLineEdit::LeadingPosition);
-    m_parentClear = m_parentSearch->addAction(
-        AppIcons::icon(QStringLiteral("clear"), AppTheme::current().text), QLineEdit::TrailingPosition);
+    m_parentSearchIcon = m_parentSearch->addAction(QIcon(), QLineEdit::LeadingPosition);
+    m_parentClear = m_parentSearch->addAction(QIcon(), QLineEdit::TrailingPosition);
     row->addWidget(m_parentSearch, 1);
     m_parentGo =
         dialogchrome::iconButton(QStringLiteral("arrow_forward"), QStringLiteral("Search Live Parents"), bar);
     m_parentGo->setProperty("variant", "tonal");
-    m_parentGo->setIcon(
-        AppIcons::icon(QStringLiteral("arrow_forward"), AppTheme::current().onPrimaryContainer));
     row->addWidget(m_parentGo);
     column->addWidget(bar);
 

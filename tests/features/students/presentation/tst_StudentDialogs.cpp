@@ -265,7 +265,47 @@ private Q_SLOTS:
         QVERIFY(details);
         QCOMPARE(details->valueOf("Roll Number"), QStringLiteral("—"));
         QCOMPARE(details->valueOf("Blood Group"), QStringLiteral("—"));
-        QCOMPARE(details->valueOf("Status"), QStringLiteral("alumni"));
+        QCOMPARE(details->valueOf("Gender"), QStringLiteral("—"));
+        QCOMPARE(details->valueOf("Date of Birth"), QStringLiteral("—"));
+    }
+
+    // The profile speaks as the rest of the application does: a gender's word for its code, the
+    // day as every page writes it, a status in the words the directory's pill uses. A value that is
+    // none of these is shown as it came.
+    void detailsShowWordsAndDays_data() {
+        QTest::addColumn<QByteArray>("gender");
+        QTest::addColumn<QByteArray>("born");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QStringList>("shown"); // gender, date of birth, status
+        QTest::newRow("codes") << QByteArray("M") << QByteArray("2015-01-01") << QByteArray("alumni")
+                               << QStringList{"Male", "01-Jan-2015", "Alumni"};
+        QTest::newRow("words in any case")
+            << QByteArray("female") << QByteArray("2014-12-31") << QByteArray("ACTIVE")
+            << QStringList{"Female", "31-Dec-2014", "Active"};
+        QTest::newRow("other code, two-word status")
+            << QByteArray("O") << QByteArray("2016-02-29") << QByteArray("PENDING_REVIEW")
+            << QStringList{"Other", "29-Feb-2016", "Pending review"};
+        QTest::newRow("unknown values as they came")
+            << QByteArray("X") << QByteArray("sometime in 2015") << QByteArray("")
+            << QStringList{"X", "sometime in 2015", ""};
+    }
+    void detailsShowWordsAndDays() {
+        QFETCH(QByteArray, gender);
+        QFETCH(QByteArray, born);
+        QFETCH(QByteArray, status);
+        QFETCH(QStringList, shown);
+        DialogFixture f(R"([{"id":11,"name":"Grade 10"}])",
+                        R"([{"id":301,"first_name":"Amna","last_name":"Khan","admission_number":"A-1",)"
+                        R"("gender":")" +
+                            gender + R"(","date_of_birth":")" + born + R"(","status":")" + status + R"("}])");
+        f.clickRowButton(0, 0);
+        auto* details = qobject_cast<StudentDetailsDialog*>(OverlayDialog::openDialog(f.page.get()));
+        QVERIFY(details);
+        QCOMPARE((QStringList{details->valueOf("Gender"), details->valueOf("Date of Birth"),
+                              details->valueOf("Status")}),
+                 shown);
+        QCOMPARE(f.page->studentModel()->index(0, 0).data(directoryrow::PillTextRole).toString(),
+                 shown.last());
     }
 
     void rosterFailuresAreReportedAsSuch_data() {

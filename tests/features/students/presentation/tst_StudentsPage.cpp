@@ -11,6 +11,10 @@
 #include "support/StudentClasses.h"
 #include "support/SwitchableNetwork.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
+#include "ui/theme/ReadableInk.h"
+#include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemeTransition.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -18,6 +22,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -91,6 +96,19 @@ QList<RouteDefinition> studentsAndElsewhere() {
     routes.append({QStringLiteral("/elsewhere"), true, {}, plainPage, QStringLiteral("Elsewhere")});
     routes.append({QStringLiteral("/auth"), false, {}, plainPage, QStringLiteral("Sign In")});
     return routes;
+}
+
+// The contrast of an icon button's glyph on its ground: its most distant pixel against the colour
+// most of the button shows.
+double iconContrast(QWidget& button) {
+    const QImage shot = button.grab().toImage();
+    const QColor ground = shot.pixelColor(1, shot.height() / 2);
+    double best = 1.0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            best = std::max(best, readableink::contrast(shot.pixelColor(x, y), ground));
+    }
+    return best;
 }
 
 QString rowText(QAbstractItemModel* model, int row, int role) {
@@ -206,6 +224,58 @@ private Q_SLOTS:
         const QRect middle(shot.width() / 4, shot.height() / 4, shot.width() / 2, shot.height() / 2);
         const QColor ground = shot.pixelColor(shot.width() / 2, 1);
         QVERIFY2(inkprobe::inkCount(shot, middle, ground) >= 10, "no arrow is drawn in the button");
+    }
+
+    // "Live Cloud API" follows the open tab's read: green only while its list is what the server
+    // gave, not after a failed read, and green again once a read succeeds.
+    void theLiveBadgeFollowsTheRead() {
+        PageFixture f;
+        f.backend.on("GET", kStudents, FakeResponse::json(500, R"({"detail":"down"})"));
+        auto page = f.open();
+        const QString green = statusTone(StatusMeaning::Success).chipStyleSheet();
+        QCOMPARE(page->liveBadge()->text(), QStringLiteral("Live Cloud API"));
+        QCOMPARE(page->liveBadge()->styleSheet(), statusTone(StatusMeaning::NeedsAction).chipStyleSheet());
+
+        page->tabs()->setCurrentIndex(2); // the parents read well
+        PageFixture::settle(*page);
+        QCOMPARE(page->liveBadge()->styleSheet(), green);
+        page->tabs()->setCurrentIndex(0);
+        QVERIFY(page->liveBadge()->styleSheet() != green);
+
+        f.backend.on("GET", kStudents, FakeResponse::json(200, kStudentRows));
+        QTest::mouseClick(page->errorState(0)->retryButton(), Qt::LeftButton);
+        PageFixture::settle(*page);
+        QCOMPARE(page->liveBadge()->styleSheet(), green);
+    }
+
+    // A page built in the light theme takes the dark one when the theme changes under it: the
+    // search arrows read on their grounds (4.5:1, as text must; the kit's text check leaves icons
+    // out) and the badge takes the dark theme's chip.
+    void aThemeChangeRedrawsTheArrowsAndTheBadge() {
+        AppThemeController::resetForTests();
+        AppThemeController::setPlatformBrightnessProbe([] { return false; });
+        ThemeTransition::setDuration(0ms);
+        AppThemeController::bindToApplication();
+        const auto restore = qScopeGuard([] {
+            AppThemeController::resetForTests();
+            ThemeTransition::setDuration(ThemeTransition::kDuration);
+            AppTheme::apply(AppTheme::lightTheme());
+        });
+        PageFixture f;
+        auto page = f.open(2);
+        AppThemeController::setThemeMode(ThemeMode::Dark);
+        QCoreApplication::processEvents();
+        for (QToolButton* arrow : {page->studentSearchButton(), page->parentSearchButton()}) {
+            page->tabs()->setCurrentIndex(arrow == page->parentSearchButton() ? 2 : 0);
+            PageFixture::settle(*page);
+            QVERIFY(arrow->isVisible());
+            const double contrast = iconContrast(*arrow);
+            QVERIFY2(contrast >= 4.5,
+                     qPrintable(
+                         QStringLiteral("%1 reads at %2:1").arg(arrow->toolTip()).arg(contrast, 0, 'f', 2)));
+        }
+        QCOMPARE(page->liveBadge()->styleSheet(),
+                 statusTone(StatusMeaning::Success, AppTheme::darkColors()).chipStyleSheet());
     }
 
     // A failed reload keeps the last good rows under the not-current notice, their counts become
@@ -342,8 +412,8 @@ private Q_SLOTS:
         QCOMPARE(page->figure("Active Guardians"), QStringLiteral("—")); // the parents are not read yet
         QAbstractItemModel* rows = page->studentModel();
         const QList<QStringList> expected{
-            {"A", "amna Khan", "Adm: A-1 • Roll: 7", "Grade 10", "Sec: A", "ACTIVE"},
-            {"S", "Raza", "Adm: A-2", "Unassigned Class", "Sec: General Section", "SUSPENDED"}};
+            {"A", "amna Khan", "Adm: A-1 • Roll: 7", "Grade 10", "Sec: A", "Active"},
+            {"S", "Raza", "Adm: A-2", "Unassigned Class", "Sec: General Section", "Suspended"}};
         for (int row = 0; row < 2; ++row) {
             QStringList shown;
             for (int role :
@@ -355,9 +425,9 @@ private Q_SLOTS:
         page->tabs()->setCurrentIndex(1);
         PageFixture::settle(*page);
         QCOMPARE(rowText(page->enrollmentModel(), 0, SubtitleRole),
-                 QStringLiteral("Roll: 12 • Enrolled: 2024-04-01"));
+                 QStringLiteral("Roll: 12 • Enrolled: 01-Apr-2024"));
         QCOMPARE(rowText(page->enrollmentModel(), 0, DetailTitleRole), QStringLiteral("Grade 10 - —"));
-        QCOMPARE(rowText(page->enrollmentModel(), 0, PillTextRole), QStringLiteral("WITHDRAWN"));
+        QCOMPARE(rowText(page->enrollmentModel(), 0, PillTextRole), QStringLiteral("Withdrawn"));
         page->tabs()->setCurrentIndex(2);
         PageFixture::settle(*page);
         QCOMPARE(rowText(page->parentModel(), 0, SubtitleRole), QStringLiteral("Phone: — • Email: —"));
