@@ -1,5 +1,6 @@
 #include "features/students/presentation/StudentListModels.h"
 
+#include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 
@@ -119,7 +120,7 @@ QVariant EnrollmentListModel::data(const QModelIndex& index, int role) const {
         return AppTheme::current().success;
     case SubtitleRole:
         return QStringLiteral("Roll: ") + orDash(e.rollNumber) + kDot + QStringLiteral("Enrolled: ") +
-               e.enrollmentDate.value_or(kDash);
+               (e.enrollmentDate ? display::day(QStringView(*e.enrollmentDate)) : kDash);
     case DetailTitleRole:
         return e.className.value_or(kDash) + QStringLiteral(" - ") + e.sectionName.value_or(kDash);
     case PillTextRole:

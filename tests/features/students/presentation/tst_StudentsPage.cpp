@@ -355,7 +355,7 @@ private Q_SLOTS:
         page->tabs()->setCurrentIndex(1);
         PageFixture::settle(*page);
         QCOMPARE(rowText(page->enrollmentModel(), 0, SubtitleRole),
-                 QStringLiteral("Roll: 12 • Enrolled: 2024-04-01"));
+                 QStringLiteral("Roll: 12 • Enrolled: 01-Apr-2024"));
         QCOMPARE(rowText(page->enrollmentModel(), 0, DetailTitleRole), QStringLiteral("Grade 10 - —"));
         QCOMPARE(rowText(page->enrollmentModel(), 0, PillTextRole), QStringLiteral("WITHDRAWN"));
         page->tabs()->setCurrentIndex(2);
