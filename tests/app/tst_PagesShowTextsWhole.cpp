@@ -756,6 +756,16 @@ QSize pageArea(QSize window) {
                                                                   DesktopShell::kStatusBarHeight);
 }
 
+// Serves `subject` from `f` and opens it in `f`'s window, sized as a window of `window` leaves it.
+std::unique_ptr<QWidget> openCase(SchoolSwitchFixture& f, const PageCase& subject, QSize window) {
+    subject.serve(f);
+    f.window.resize(pageArea(window));
+    std::unique_ptr<QWidget> shown(subject.open(&f.window));
+    shown->resize(f.window.size());
+    f.window.show();
+    return shown;
+}
+
 // Everything the layout check finds wrong in `root`: a cut text (rows that read alike once cut and
 // a picker's figure included), a picker without its arrow, an '&' shown as a mnemonic, two texts or
 // controls over one another, a control its parent clips, a text that does not read on its ground.
@@ -972,11 +982,7 @@ private Q_SLOTS:
         AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
-        subject.serve(f);
-        f.window.resize(pageArea(window));
-        std::unique_ptr<QWidget> shown(subject.open(&f.window));
-        shown->resize(f.window.size());
-        f.window.show();
+        std::unique_ptr<QWidget> shown = openCase(f, subject, window);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
 
@@ -1111,13 +1117,8 @@ private Q_SLOTS:
     }
     void rosterFiguresShowWhole() {
         QFETCH(QSize, window);
-        const PageCase subject = classes();
         SchoolSwitchFixture f;
-        subject.serve(f);
-        f.window.resize(pageArea(window));
-        std::unique_ptr<QWidget> shown(subject.open(&f.window));
-        shown->resize(f.window.size());
-        f.window.show();
+        std::unique_ptr<QWidget> shown = openCase(f, classes(), window);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         auto* roster = shown->findChild<QTableView*>(QStringLiteral("rosterTable"));
         QVERIFY(roster);
@@ -1144,11 +1145,7 @@ private Q_SLOTS:
         QFETCH(QString, page);
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
-        subject.serve(f);
-        f.window.resize(pageArea(QSize(1280, 800)));
-        std::unique_ptr<QWidget> shown(subject.open(&f.window));
-        shown->resize(f.window.size());
-        f.window.show();
+        std::unique_ptr<QWidget> shown = openCase(f, subject, QSize(1280, 800));
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded) && !readsRunning(*shown), 5000);
         int offering = 0;
