@@ -292,9 +292,8 @@ QWidget* TimetablePage::buildScheduleCard() {
     column->addWidget(m_progress);
     m_listNoticeBand = new QFrame(card);
     m_listNoticeBand->setObjectName(QStringLiteral("listNoticeBand"));
+    // On the card's own ground, where the red words and the Retry button both read.
     const StatusTone tone = statusTone(StatusMeaning::Refused);
-    m_listNoticeBand->setStyleSheet(
-        QStringLiteral("#listNoticeBand { background: %1; }").arg(AppTheme::css(tone.ground)));
     auto* band = new QHBoxLayout(m_listNoticeBand);
     band->setContentsMargins(16, 8, 16, 8);
     m_listNotice = dialogchrome::textLabel(QString(), m_listNoticeBand, 0, 600);
