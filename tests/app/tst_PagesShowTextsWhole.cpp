@@ -13,6 +13,7 @@
 #include "core/platform/QtGlobalKeyHook.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/RosterTableModel.h"
 #include "features/academics/presentation/timetable/TimetablePage.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
@@ -42,6 +43,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/RowTexts.h"
 #include "support/StudentClasses.h"
 #include "support/TextFit.h"
 #include "ui/theme/AppTheme.h"
@@ -54,6 +56,7 @@
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SidebarParts.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
@@ -431,22 +434,49 @@ Json classesWithCampuses() {
     return classes;
 }
 
+// A school day's periods, a break among them.
+Json bellSchedule() {
+    Json periods = Json::array();
+    for (int i = 1; i <= 6; ++i)
+        periods.push_back({{"id", 70 + i},
+                           {"name", i == 4 ? "Lunch Break & Assembly" : "Period " + n(i)},
+                           {"start_time", "0" + n(7 + i) + ":00"},
+                           {"end_time", "0" + n(7 + i) + ":45"},
+                           {"sequence", i},
+                           {"is_break", i == 4},
+                           {"is_active", i != 6}});
+    return periods;
+}
+
+// Two sessions, each with its own "Term 3".
+Json twoSessionsTerms() {
+    Json terms = Json::array();
+    for (int year = 1; year <= 2; ++year) {
+        for (int term = 1; term <= 3; ++term)
+            terms.push_back({{"id", 10 * year + term}, {"name", "Term " + n(term)}, {"academic_year", year}});
+    }
+    return terms;
+}
+
 PageCase classes() {
     return {[](SchoolSwitchFixture& f) {
                 f.provide<AcademicsRepository>();
                 f.provide<StudentRemoteRepository>();
                 f.serve("/api/v1/academics/classes/", fixed(classesWithCampuses()));
-                // Some students listed by roll number, the others by admission number.
+                // Some students listed by roll number, the others by admission number; parents'
+                // phones as a school records them.
                 f.serve("/api/v1/students/", rows(12, [](int i) {
                             Json listed = student(i);
                             if (i % 2 == 0)
                                 listed["roll_number"] = "2026-" + n(100 + i);
+                            listed["emergency_contact_number"] = "+92-300-100" + n(4560 + i);
                             return listed;
                         }));
+                f.serve("/api/v1/academics/periods/", fixed(bellSchedule()));
                 for (const char* path :
                      {"/api/v1/academics/class-subjects/", "/api/v1/academics/subjects/", "/api/v1/teachers/",
-                      "/api/v1/academics/periods/", "/api/v1/academics/academic-years/",
-                      "/api/v1/academics/terms/", "/api/v1/tenants/branches/", "/api/v1/staff/"})
+                      "/api/v1/academics/academic-years/", "/api/v1/academics/terms/",
+                      "/api/v1/tenants/branches/", "/api/v1/staff/"})
                     f.serve(path, fixed(Json::array()));
                 f.serve("/api/v1/academics/approvals/pending/", fixed(Json::object()));
                 f.serve("/api/v1/academics/approvals/summary/", fixed({{"total_pending", 12}}));
@@ -464,12 +494,13 @@ PageCase timetable() {
     return {[](SchoolSwitchFixture& f) {
                 f.provide<AcademicsRepository>();
                 f.serve("/api/v1/academics/academic-years/",
-                        fixed(Json::array({{{"id", "y1"},
+                        fixed(Json::array({{{"id", 1}, {"name", "2025-2026 Academic Session"}},
+                                           {{"id", 2},
                                             {"name", "2026-2027 Academic Session & Summer School"},
                                             {"is_current", true}}})));
-                f.serve("/api/v1/academics/terms/", fixed({{"results", Json::array()}}));
+                f.serve("/api/v1/academics/terms/", fixed({{"results", twoSessionsTerms()}}));
                 f.serve("/api/v1/academics/classes/", fixed(longClasses()));
-                f.serve("/api/v1/academics/periods/", fixed(Json::array()));
+                f.serve("/api/v1/academics/periods/", fixed(bellSchedule()));
                 f.serve("/api/v1/teachers/", rows(3, [](int i) {
                             return Json{{"id", i}, {"first_name", kLongName}, {"last_name", n(i)}};
                         }));
@@ -775,6 +806,16 @@ QSize pageArea(QSize window) {
                                                                   DesktopShell::kStatusBarHeight);
 }
 
+// Serves `subject` from `f` and opens it in `f`'s window, sized as a window of `window` leaves it.
+std::unique_ptr<QWidget> openCase(SchoolSwitchFixture& f, const PageCase& subject, QSize window) {
+    subject.serve(f);
+    f.window.resize(pageArea(window));
+    std::unique_ptr<QWidget> shown(subject.open(&f.window));
+    shown->resize(f.window.size());
+    f.window.show();
+    return shown;
+}
+
 // Everything the layout check finds wrong in `root`: a cut text (rows that read alike once cut and
 // a picker's figure included), a picker without its arrow, an '&' shown as a mnemonic, two texts or
 // controls over one another, a control its parent clips, a text that does not read on its ground.
@@ -1059,11 +1100,7 @@ private Q_SLOTS:
         AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
-        subject.serve(f);
-        f.window.resize(pageArea(window));
-        std::unique_ptr<QWidget> shown(subject.open(&f.window));
-        shown->resize(f.window.size());
-        f.window.show();
+        std::unique_ptr<QWidget> shown = openCase(f, subject, window);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
 
@@ -1353,6 +1390,63 @@ private Q_SLOTS:
         PageCase dialogsOnly = subject;
         dialogsOnly.openDialog = {}; // a write dialog needs the rows that could not be read
         eachDialog(*shown, f.window, dialogsOnly, check);
+    }
+
+    // A section's roster with long names and parents' phones, under a class with a long code: the
+    // phones and the code tell rows and classes apart and show whole, however little room; only the
+    // names give way, by wrapping.
+    void rosterFiguresShowWhole_data() {
+        QTest::addColumn<QSize>("window");
+        for (const QSize window : {FramelessWindow::kMinimumSize, QSize(1280, 800)})
+            QTest::addRow("%dx%d", window.width(), window.height()) << window;
+    }
+    void rosterFiguresShowWhole() {
+        QFETCH(QSize, window);
+        SchoolSwitchFixture f;
+        std::unique_ptr<QWidget> shown = openCase(f, classes(), window);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        auto* roster = shown->findChild<QTableView*>(QStringLiteral("rosterTable"));
+        QVERIFY(roster);
+        QTRY_VERIFY_WITH_TIMEOUT(roster->isVisible() && roster->model()->rowCount() > 0, 5000);
+        QCoreApplication::processEvents();
+        QTest::qWait(50); // deferred layouts
+        picture(*shown, QStringLiteral("roster"));
+        const QStringList phones = shortenedRowTexts(*roster, {RosterTableModel::PhoneColumn});
+        QVERIFY2(phones.isEmpty(), qPrintable(phones.join(QStringLiteral("; "))));
+        const auto* badge = shown->findChild<QLabel*>(QStringLiteral("summaryBadge"));
+        QVERIFY(badge && badge->isVisible());
+        QCOMPARE(badge->text(), QStringLiteral("G10-SCI-MATH-1-Section A & B"));
+        const QStringList cut = cutTexts(*badge->parentWidget()).filter(QStringLiteral("summaryBadge"));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // No picker offers two choices that read alike: a session's terms are not listed beside
+    // another session's terms of the same name.
+    void pickersNameEachChoiceOnce_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("timetable") << QStringLiteral("timetable");
+    }
+    void pickersNameEachChoiceOnce() {
+        QFETCH(QString, page);
+        const PageCase subject = pageCases().value(page)();
+        SchoolSwitchFixture f;
+        std::unique_ptr<QWidget> shown = openCase(f, subject, QSize(1280, 800));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded) && !readsRunning(*shown), 5000);
+        int offering = 0;
+        for (const QComboBox* box : shown->findChildren<QComboBox*>()) {
+            if (!box->isVisible())
+                continue;
+            QSet<QString> seen;
+            for (int item = 0; item < box->count(); ++item) {
+                QVERIFY2(!seen.contains(box->itemText(item)),
+                         qPrintable(QStringLiteral("%1 offers \"%2\" twice")
+                                        .arg(box->objectName(), box->itemText(item))));
+                seen.insert(box->itemText(item));
+            }
+            offering += box->count() > 1 ? 1 : 0;
+        }
+        QVERIFY(offering > 0);
     }
 };
 

@@ -2,10 +2,10 @@
 
 #include "core/storage/database/SyncOutboxTable.h"
 #include "core/sync/OutboxTargets.h"
+#include "core/utils/DisplayText.h"
 #include "core/utils/JsonReader.h"
 
 #include <QDate>
-#include <QLocale>
 #include <QStringList>
 
 using Json = nlohmann::ordered_json;
@@ -32,8 +32,7 @@ QString sectionLabel(const QString& section) {
 
 QString dayText(const QString& isoDate) {
     const QDate day = QDate::fromString(isoDate, Qt::ISODate);
-    return day.isValid() ? QLocale(QLocale::English).toString(day, QStringLiteral("ddd, MMM d, yyyy"))
-                         : isoDate;
+    return day.isValid() ? display::dayWithWeekday(day) : isoDate;
 }
 
 QString studentCount(qsizetype count) {

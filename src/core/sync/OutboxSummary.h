@@ -20,7 +20,7 @@ QString joined(const QStringList& parts);
 
 // "Section A" for a section named "A"; a name that already says "Section" is kept as it is.
 QString sectionLabel(const QString& section);
-// "Sun, Mar 15, 2026" for "2026-03-15"; a text that is no date stays as it is.
+// "Sun, 15-Mar-2026" for "2026-03-15"; a text that is no date stays as it is.
 QString dayText(const QString& isoDate);
 // "1 student", "30 students".
 QString studentCount(qsizetype count);

@@ -67,11 +67,16 @@ QString day(QStringView serverText) {
 }
 
 QString dayWithWeekday(const QDate& date) {
-    return english().toString(date, QStringLiteral("ddd, MMM d, yyyy"));
+    // The day as day() writes it, so a screen that names the weekday reads its dates one way.
+    return english().toString(date, QStringLiteral("ddd, ")) + day(date);
 }
 
 QString dayWithWeekday(const QDateTime& moment) {
     return dayWithWeekday(moment.toLocalTime().date());
+}
+
+QString timeRange(QStringView start, QStringView end) {
+    return start.toString() + QStringLiteral(" - ") + end.toString();
 }
 
 QString timestamp(const QDateTime& moment) {

@@ -8,8 +8,9 @@
 //                display::wholeMoney(Money::fromMinor(1234560))  "PKR 12,346"  (cards that show rupees)
 //                display::money(std::nullopt)                    "—"           (a figure not read)
 //   a day        display::day(QDate(2026, 12, 16))               "16-Dec-2026"
-//   with weekday display::dayWithWeekday(QDate(2026, 12, 16))    "Wed, Dec 16, 2026"
+//   with weekday display::dayWithWeekday(QDate(2026, 12, 16))    "Wed, 16-Dec-2026"
 //   a timestamp  display::timestamp(dateTime)                    "16-Dec-2026 14:05" (local, 24-hour)
+//   times        display::timeRange(u"08:00", u"08:45")           "08:00 - 08:45"
 //   server text  display::day(u"2026-12-16T20:00:00Z")           the local day of it; an unreadable
 //                                                                text is shown as it came
 //   counts       display::count(10040)                           "10,040"
@@ -52,6 +53,7 @@ QString dayWithWeekday(const QDate& date);
 QString dayWithWeekday(const QDateTime& moment);
 QString timestamp(const QDateTime& moment);
 QString timestamp(QStringView serverText);
+QString timeRange(QStringView start, QStringView end);
 
 QString count(qint64 value);
 QString noun(qint64 value, QStringView singular, QStringView plural = {});

@@ -336,8 +336,8 @@ private Q_SLOTS:
 
     void attendanceFiguresAndColours() {
         const PdfProbe probe(awaitTask(DocumentPrintingService().generateAttendanceSummaryPdf(attendance({
-            student(QStringLiteral("Full"), 1, 1),
             student(QStringLiteral("Late"), 1, 0, 1),
+            student(QStringLiteral("Absent"), 1, 0),
             student(QStringLiteral("Three"), 4, 3),
             student(QStringLiteral("Almost"), 1000, 749),
             student(QStringLiteral("Unknown"), 0, 0),
@@ -346,16 +346,22 @@ private Q_SLOTS:
         const QString text = probe.allText();
         for (const char* expected :
              {"Green Valley High School", "Attendance Analytics & Summary Report", "Class: Grade 7 (B)",
-              "Period: 01-Mar-2026 to 31-Mar-2026", "Working Days", "22", "Total Students", "5",
-              "Average Attendance", "Roll #", "Admission #", "Student Name", "Lev", "Att. %",
-              "Vantora School ERP", "Page 1 of 1"})
+              "Period: 01-Mar-2026 to 31-Mar-2026", "Working Days", "22", "Total Students",
+              "Average Attendance", "Roll #", "Admission #", "Student Name", "Present", "Absent", "Late",
+              "Leave", "Attendance %", "Vantora School ERP", "Page 1 of 1"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
+        QVERIFY(!probe.draws("Lev"));
+        // A late day is a day attended: the late student is at 100%, in green.
+        QCOMPARE(probe.count(QStringLiteral("100.0%")), 1);
         QCOMPARE(probe.colorOf("100.0%"), kGreen);
         QCOMPARE(probe.colorOf("0.0%"), kRed);
         QCOMPARE(probe.colorOf("75.0%"), kGreen);
         QCOMPARE(probe.colorOf("74.9%"), kRed);
-        // The mean of the rows that have days: (100 + 0 + 75 + 74.9) / 4.
+        // The mean of the rows that have days: (100 + 0 + 75 + 74.9) / 4; the row without days is
+        // neither averaged nor counted among the students.
         QVERIFY(text.contains(QStringLiteral("62.5%")));
+        QVERIFY(probe.draws("4"));
+        QVERIFY(!probe.draws("5"));
         QVERIFY(probe.draws("-"));
     }
 

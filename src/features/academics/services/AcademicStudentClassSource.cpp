@@ -10,6 +10,6 @@ QCoro::Task<QList<StudentClassChoice>> AcademicStudentClassSource::fetchClasses(
     QList<StudentClassChoice> choices;
     choices.reserve(classes.size());
     for (const AcademicClassModel& item : classes)
-        choices.append({item.id, item.name, item.isApproved()});
+        choices.append({item.id, item.name, item.isRegistered()});
     co_return choices;
 }

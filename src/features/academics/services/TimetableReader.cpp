@@ -2,41 +2,17 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 
-#include <exception>
-
 namespace {
-// The answer of `read`, or an empty one when it failed; the first failure is kept in `failure`.
-template <typename T> QCoro::Task<T> settleChoice(QCoro::Task<T>& read, std::exception_ptr& failure) {
-    try {
-        co_return co_await read;
-    } catch (...) {
-        if (!failure)
-            failure = std::current_exception();
-    }
-    co_return T{};
+// Reads `fetch` into `state`, its failure told with the list it names ("teachers").
+template <typename List, typename Fetch>
+QCoro::Task<bool> readNamed(ReadState<List>* state, Fetch fetch, const QString& what) {
+    return state->read(std::move(fetch), [what](const ReadFailure& failure) {
+        return QStringLiteral("The %1 could not be loaded: %2").arg(what, failure.reason);
+    });
 }
 
-QCoro::Task<TimetableChoices> fetchTimetableChoices(AcademicsRepository* repository) {
-    auto yearsRead = repository->fetchAcademicYearsOrThrow();
-    auto termsRead = repository->fetchTermsOrThrow();
-    auto classesRead = repository->fetchClassesOrThrow();
-    auto periodsRead = repository->fetchPeriodsOrThrow();
-    auto teachersRead = repository->fetchTeachersOrThrow();
-    std::exception_ptr failure;
-    TimetableChoices choices;
-    auto settleChoiceTask = settleChoice(yearsRead, failure);
-    choices.years = co_await std::move(settleChoiceTask);
-    auto settleChoiceTask2 = settleChoice(termsRead, failure);
-    choices.terms = co_await std::move(settleChoiceTask2);
-    auto settleChoiceTask3 = settleChoice(classesRead, failure);
-    choices.classes = co_await std::move(settleChoiceTask3);
-    auto settleChoiceTask4 = settleChoice(periodsRead, failure);
-    choices.periods = co_await std::move(settleChoiceTask4);
-    auto settleChoiceTask5 = settleChoice(teachersRead, failure);
-    choices.teachers = co_await std::move(settleChoiceTask5);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return choices;
+template <typename List> List valueOf(const ReadState<List>* state) {
+    return state->value() ? *state->value() : List();
 }
 
 QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntries(AcademicsRepository* repository,
@@ -50,15 +26,47 @@ QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntries(AcademicsRepositor
 TimetableReader::TimetableReader(AcademicsRepository* repository, QObject* parent)
     : QObject(parent)
     , m_repository(repository)
-    , m_choices(new ReadState<TimetableChoices>(this))
+    , m_years(new ReadState<QList<AcademicYearModel>>(this))
+    , m_terms(new ReadState<QList<AcademicTermModel>>(this))
+    , m_classes(new ReadState<QList<AcademicClassModel>>(this))
+    , m_periods(new ReadState<QList<PeriodModel>>(this))
+    , m_teachers(new ReadState<QList<TeacherEntry>>(this))
     , m_entries(new ReadState<QList<TimetableEntryModel>>(this)) {}
+
+QList<ReadStatus*> TimetableReader::choiceReads() const {
+    return {m_years, m_terms, m_classes, m_periods, m_teachers};
+}
+
+TimetableChoices TimetableReader::choices() const {
+    return {valueOf(m_years), valueOf(m_terms), valueOf(m_classes), valueOf(m_periods), valueOf(m_teachers)};
+}
 
 QCoro::Task<bool> TimetableReader::readChoices() {
     if (!m_repository)
         co_return false;
     AcademicsRepository* repository = m_repository;
-    QCoro::Task<bool> reading = m_choices->read([repository] { return fetchTimetableChoices(repository); });
-    co_return co_await std::move(reading);
+    // The lists do not depend on each other: all are asked for at once.
+    QCoro::Task<bool> reads[] = {
+        readNamed(
+            m_years, [repository] { return repository->fetchAcademicYearsOrThrow(); },
+            QStringLiteral("academic sessions")),
+        readNamed(
+            m_terms, [repository] { return repository->fetchTermsOrThrow(); }, QStringLiteral("terms")),
+        readNamed(
+            m_classes, [repository] { return repository->fetchClassesOrThrow(); }, QStringLiteral("classes")),
+        readNamed(
+            m_periods, [repository] { return repository->fetchPeriodsOrThrow(); }, QStringLiteral("periods")),
+        readNamed(
+            m_teachers, [repository] { return repository->fetchTeachersOrThrow(); },
+            QStringLiteral("teachers")),
+    };
+    bool landed = true;
+    // Every read is awaited to its end, so none outlives the load.
+    for (QCoro::Task<bool>& read : reads) {
+        const bool readLanded = co_await std::move(read);
+        landed = landed && readLanded;
+    }
+    co_return landed;
 }
 
 QCoro::Task<bool> TimetableReader::readEntries(TimetableQuery query) {

@@ -15,7 +15,7 @@
 
 class AcademicsRepository;
 
-// What the timetable's pickers offer: read together, so one failure stands for all of them.
+// What the timetable's pickers offer: the lists of their last good reads, each empty until read.
 struct TimetableChoices {
     QList<AcademicYearModel> years;
     QList<AcademicTermModel> terms;
@@ -32,8 +32,9 @@ struct TimetableQuery {
     QString termId;
 };
 
-// The timetable page's reads, without widgets: its pickers' choices and the entries of the chosen
-// filters, each in one read state. Only the newest read of each lands.
+// The timetable page's reads, without widgets: each of its pickers' lists and the entries of the
+// chosen filters, each in its own read state, so one list that fails keeps the others and is named
+// in its failure ("The teachers could not be loaded: ..."). Only the newest read of each lands.
 class TimetableReader final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TimetableReader)
@@ -42,18 +43,29 @@ public:
     // Without a repository nothing is read.
     explicit TimetableReader(AcademicsRepository* repository, QObject* parent = nullptr);
 
-    ReadState<TimetableChoices>* choices() const { return m_choices; }
+    ReadState<QList<AcademicYearModel>>* years() const { return m_years; }
+    ReadState<QList<AcademicTermModel>>* terms() const { return m_terms; }
+    ReadState<QList<AcademicClassModel>>* classes() const { return m_classes; }
+    ReadState<QList<PeriodModel>>* periods() const { return m_periods; }
+    ReadState<QList<TeacherEntry>>* teachers() const { return m_teachers; }
     ReadState<QList<TimetableEntryModel>>* entries() const { return m_entries; }
+    // The pickers' reads, in the order the page asks for them.
+    QList<ReadStatus*> choiceReads() const;
+    TimetableChoices choices() const;
     bool canRead() const { return m_repository != nullptr; }
 
     // The years, terms, classes, periods and teachers, asked for together and each awaited to its
-    // end; the first failure fails the read. True when its answer landed.
+    // end; each lands on its own state. True when every answer landed.
     QCoro::Task<bool> readChoices();
     // The entries of `query`. True when its answer landed.
     QCoro::Task<bool> readEntries(TimetableQuery query);
 
 private:
     AcademicsRepository* m_repository;
-    ReadState<TimetableChoices>* m_choices;
+    ReadState<QList<AcademicYearModel>>* m_years;
+    ReadState<QList<AcademicTermModel>>* m_terms;
+    ReadState<QList<AcademicClassModel>>* m_classes;
+    ReadState<QList<PeriodModel>>* m_periods;
+    ReadState<QList<TeacherEntry>>* m_teachers;
     ReadState<QList<TimetableEntryModel>>* m_entries;
 };

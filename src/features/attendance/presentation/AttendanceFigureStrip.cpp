@@ -69,7 +69,7 @@ QLabel* AttendanceFigureStrip::addBadge(const QString& key, const QString& label
 }
 
 void AttendanceFigureStrip::update(bool whole, const QStringList& statuses) {
-    const int total = m_model.rowCount();
+    const int total = m_model.markedCount();
     const bool counted = whole && (total == 0 || m_model.isTaken() || m_model.isMarkedHere());
     m_values.value(kTotal)->setFigure(whole ? display::count(total) : FigureValue::kUnknown);
     for (const QString& status : statuses) {

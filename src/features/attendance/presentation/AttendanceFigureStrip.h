@@ -9,9 +9,10 @@ class FigureLabel;
 class QLabel;
 
 // The register's five figures: "Total Students", "Present (p%)", "Absent", "Late" and "Leave", each a
-// badge with its status colour. A register not read whole shows every figure as unknown, and a day
-// never taken shows only its total until the teacher marks it: its default marks are no record of
-// the day.
+// badge with its status colour. They count the students the register marks, so the percentage is of
+// those; a listed student the taken day holds no mark for is not among them. A register not read whole shows
+// every figure as unknown, and a day never taken shows only its total until the teacher marks it: its default
+// marks are no record of the day.
 class AttendanceFigureStrip final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceFigureStrip)

@@ -592,7 +592,9 @@ AttendanceSummaryPrintData AttendancePage::printData() const {
         row.studentName = rows[i].studentName;
         row.rollNumber = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
         row.admissionNumber = rows[i].admissionNumber;
-        row.totalDays = 1;
+        // A line the register holds no mark for (a student the taken day has no record of) has
+        // no day to count: it prints no percentage and stays out of the figures.
+        row.totalDays = status.isEmpty() ? 0 : 1;
         row.present = status == AttendanceStatus::present ? 1 : 0;
         row.absent = status == AttendanceStatus::absent ? 1 : 0;
         row.late = status == AttendanceStatus::late ? 1 : 0;

@@ -36,6 +36,9 @@ public:
 
     // Lines holding exactly `status`.
     int count(const QString& status) const { return m_counts.value(status); }
+    // Lines holding a mark: the students the register counts. A student the taken day has no
+    // record of (one transferred out, say) is listed but not counted until marked.
+    int markedCount() const { return rowCount() - count(AttendanceStatus::none); }
 
     // The day held marks for these lines when they were read, or they have been saved since; until
     // then every line shows the register's default, which is no record of the day.

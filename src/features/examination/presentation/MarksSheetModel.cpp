@@ -180,8 +180,9 @@ QModelIndex MarksSheetModel::marksIndexOfLine(int line) const {
 }
 
 int MarksSheetModel::recordedCount() const {
-    return static_cast<int>(
-        std::count_if(m_lines.cbegin(), m_lines.cend(), [](const Line& l) { return l.row.marksObtained; }));
+    return static_cast<int>(std::count_if(m_lines.cbegin(), m_lines.cend(), [](const Line& l) {
+        return l.row.marksObtained && l.row.hasValidMark();
+    }));
 }
 
 QString MarksSheetModel::classAverageText() const {

@@ -61,6 +61,7 @@ public:
     int rowOfLine(int line) const { return m_listed.indexOf(line); }
     QModelIndex marksIndexOfLine(int line) const;
 
+    // Lines holding a mark in range: a mark out of range is not recorded until corrected.
     int recordedCount() const;
     // "-" without a mark in range, else the marks in range over (their lines × maximum), one decimal:
     // a mark out of range stays out until corrected.

@@ -272,12 +272,13 @@ ElementPtr resultCardBody(const ExamResultCardPrintData& d) {
 
 // ---- Attendance summary ----
 
-// A row whose student has no counted days has no percentage: it prints "-" and stays out of
-// the average, rather than dividing by zero.
+// A late student came to school: a late day counts as attended, as a present one does. A row whose
+// student has no counted days (a line the register holds no mark for) has no percentage: it prints
+// "-" and stays out of the average and the student count, rather than dividing by zero.
 std::optional<double> attendancePercent(const AttendanceSummaryStudentRow& row) {
     if (row.totalDays <= 0)
         return std::nullopt;
-    return static_cast<double>(row.present) / static_cast<double>(row.totalDays) * 100;
+    return static_cast<double>(row.present + row.late) / static_cast<double>(row.totalDays) * 100;
 }
 
 ElementPtr kpiBox(const QString& label, const QString& value, Color color) {
@@ -310,7 +311,7 @@ ElementPtr attendanceBody(const AttendanceSummaryPrintData& d) {
 
     const ElementPtr figures =
         row({kpiBox(QStringLiteral("Working Days"), QString::number(d.workingDays), colors::kSlate),
-             kpiBox(QStringLiteral("Total Students"), QString::number(d.rows.size()), colors::kTeal),
+             kpiBox(QStringLiteral("Total Students"), QString::number(counted), colors::kTeal),
              kpiBox(QStringLiteral("Average Attendance"), average, colors::kGreen)},
             MainAlign::SpaceBetween);
     const ElementPtr students =
@@ -323,8 +324,9 @@ ElementPtr attendanceBody(const AttendanceSummaryPrintData& d) {
                {35.0, Align::Center},
                {55.0, Align::Right}},
               std::vector<TableCell>{QStringLiteral("Roll #"), QStringLiteral("Admission #"),
-                                     QStringLiteral("Student Name"), QStringLiteral("P"), QStringLiteral("A"),
-                                     QStringLiteral("L"), QStringLiteral("Lev"), QStringLiteral("Att. %")},
+                                     QStringLiteral("Student Name"), QStringLiteral("Present"),
+                                     QStringLiteral("Absent"), QStringLiteral("Late"),
+                                     QStringLiteral("Leave"), QStringLiteral("Attendance %")},
               std::move(rows));
     return column({figures, vgap(12), students});
 }

@@ -120,7 +120,7 @@ QVariant EnrollmentListModel::data(const QModelIndex& index, int role) const {
         return AppTheme::current().success;
     case SubtitleRole:
         return QStringLiteral("Roll: ") + orDash(e.rollNumber) + kDot + QStringLiteral("Enrolled: ") +
-               (e.enrollmentDate ? display::day(*e.enrollmentDate) : kDash);
+               (e.enrollmentDate ? display::day(QStringView(*e.enrollmentDate)) : kDash);
     case DetailTitleRole:
         return e.className.value_or(kDash) + QStringLiteral(" - ") + e.sectionName.value_or(kDash);
     case PillTextRole:

@@ -334,6 +334,18 @@ private Q_SLOTS:
         QTRY_COMPARE(snackText(page.get()), QStringLiteral("Academic term created."));
     }
 
+    // The server lists last year's session first: the dialog still opens on the one under way.
+    void termDialogOpensOnTheCurrentSession() {
+        TabsFixture f(
+            sessionFor(QStringLiteral("school_admin")),
+            R"([{"id": "y1", "name": "2025-2026"}, {"id": "y2", "name": "2026-2027", "is_current": true},
+                          {"id": "y3", "name": "2027-2028"}])");
+        auto page = f.open(ClassesPage::TermsTab);
+        QPointer<TermDialog> dialog = f.openDialog<TermDialog>(*page, ClassesPage::TermsTab);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->yearBox()->currentData().toString(), QStringLiteral("y2"));
+    }
+
     void termNeedsAnAcademicYear() {
         TabsFixture f(sessionFor(QStringLiteral("school_admin")), "[]");
         auto page = f.open(ClassesPage::TermsTab);

@@ -262,7 +262,8 @@ private Q_SLOTS:
         auto page = f.open();
         ClassesSectionsTab* tab = TabFixture::tabOf(*page);
         const ClassListModel& model = tab->classModel();
-        QCOMPARE(tab->classCountLabel()->text(), QStringLiteral("2 registered"));
+        // The pending class is listed but is not registered until approved.
+        QCOMPARE(tab->classCountLabel()->text(), QStringLiteral("1 registered"));
         const QModelIndex c1 = model.index(rowOf(model, ClassListModel::Kind::Class, "c1"));
         const QModelIndex c2 = model.index(rowOf(model, ClassListModel::Kind::Class, "c2"));
         QCOMPARE(c1.data(ClassListModel::BadgeRole).toString(), QStringLiteral("10"));

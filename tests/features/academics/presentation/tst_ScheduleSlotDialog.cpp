@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(dialog->classBox()->currentText(), QStringLiteral("Grade 9"));
         QCOMPARE(dialog->sectionBox()->currentText(), QStringLiteral("A"));
         QCOMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Mathematics (MTH)"));
-        QCOMPARE(dialog->periodBox()->currentText(), QStringLiteral("Period 1 (08:00-08:45)"));
+        QCOMPARE(dialog->periodBox()->currentText(), QStringLiteral("Period 1 (08:00 - 08:45)"));
         QCOMPARE(dialog->roomField()->text(), QStringLiteral("Lab 2"));
         QCOMPARE(dialog->teacherBox()->itemText(0), ScheduleSlotDialog::unassignedText());
         QCOMPARE(dialog->teacherBox()->currentIndex(), 0);

@@ -210,23 +210,84 @@ private slots:
         QCOMPARE(SnackBar::current(page.get()), nullptr);
     }
 
-    // The choices that failed are told once, where the timetable would be, with Retry; the pickers
-    // say they could not load, and no snack bar or notice repeats the reason.
-    void aFailedStartUpSaysSoOnce() {
+    // Sessions that could not be read are told once, where the timetable would be, named, with
+    // Retry; no entries of every session are read in their place, and no snack bar or notice repeats
+    // the reason. The lists that were read are offered.
+    void failedSessionsAreToldOnce() {
         TimetableFixture f;
         f.backend.on("GET", kYears, FakeResponse::json(500, "{}"));
         auto page = f.open();
         QCOMPARE(page->shownState(), page->listState()->failedPage());
         QCOMPARE(page->listState()->failedPage()->message(), page->listState()->failureReason());
-        QVERIFY(!page->listState()->failureReason().isEmpty());
+        QVERIFY(page->listState()->failureReason().startsWith(
+            QStringLiteral("The academic sessions could not be loaded: ")));
         QCOMPARE(SnackBar::current(page.get()), nullptr);
-        QCOMPARE(page->findChildren<QLabel*>(QStringLiteral("noticeBand")).size(), 0);
+        QVERIFY(!page->listNotice()->isVisible());
         QVERIFY(!page->progressBar()->isVisible());
-        // Nothing made up: no classes means empty, disabled drop-downs.
-        QCOMPARE(page->classBox()->count(), 0);
-        QVERIFY(!page->classBox()->isEnabled());
-        QVERIFY(!page->sectionBox()->isEnabled());
+        QCOMPARE(f.entryReads(), 0);
         QVERIFY(!page->yearBox()->isVisible());
+        QCOMPARE(page->classBox()->currentText(), QStringLiteral("Grade 9"));
+        QCOMPARE(page->sectionBox()->currentText(), QStringLiteral("Section A"));
+    }
+
+    // Only the teachers fail: the section view reads and shows its timetable, the classes are
+    // offered, and the notice names the teachers; the teacher view, which needs them, says so where
+    // its timetable would be. Retry reads them again.
+    void failedTeachersAreNamedAndTheRestKept() {
+        TimetableFixture f;
+        f.backend.on("GET", kTeachers, FakeResponse::json(500, R"({"detail":"Teachers are unavailable"})"));
+        auto page = f.open();
+        QCOMPARE(page->shownState(), page->list());
+        QCOMPARE(page->dayModel()->rowCount(), 3);
+        QCOMPARE(page->classBox()->currentText(), QStringLiteral("Grade 9"));
+        QCOMPARE(static_cast<ChoiceBox*>(page->classBox())->shownText(), QStringLiteral("Grade 9"));
+        QVERIFY(page->listNotice()->isVisible());
+        QVERIFY2(page->listNotice()->text().startsWith(
+                     QStringLiteral("Notice: The teachers could not be loaded: ")),
+                 qPrintable(page->listNotice()->text()));
+        QCOMPARE(page->listNotice()->text().count(QStringLiteral("could not be loaded")), 1);
+
+        page->modeButton(Mode::Teacher)->click();
+        QTRY_COMPARE(page->shownState(), page->listState()->failedPage());
+        QVERIFY(page->listState()->failureReason().startsWith(
+            QStringLiteral("The teachers could not be loaded")));
+        QVERIFY(!page->listNotice()->isVisible());
+        QCOMPARE(static_cast<ChoiceBox*>(page->teacherBox())->shownText(),
+                 QStringLiteral("Could not load teachers"));
+
+        f.answer();
+        QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
+        QTest::mouseClick(page->listState()->failedPage()->retryButton(), Qt::LeftButton);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(page->shownState(), page->list());
+        QCOMPARE(f.lastEntryQuery(), (Query{{"academic_year", "y2"}, {"teacher", "7"}}));
+    }
+
+    // Each session has its own "Term 3": the picker offers the chosen session's terms only, and a
+    // term chosen under one session is dropped when another is chosen.
+    void theTermPickerOffersTheChosenSessionsTerms() {
+        TimetableFixture f;
+        f.backend.on(
+            "GET", kTerms,
+            FakeResponse::json(
+                200, body(Json::array({{{"id", 31}, {"name", "Term 3"}, {"academic_year", "y1"}},
+                                       {{"id", 21}, {"name", "Term 1"}, {"academic_year", "y2"}},
+                                       {{"id", 23}, {"name", "Term 3"}, {"academic_year", "y2"}}}))));
+        auto page = f.open();
+        const auto offered = [&page] {
+            QStringList names;
+            for (int i = 0; i < page->termBox()->count(); ++i)
+                names << page->termBox()->itemText(i);
+            return names;
+        };
+        QCOMPARE(offered(), (QStringList{"All Terms", "Term 1", "Term 3"}));
+        fetchAfter(*page, [&] { page->termBox()->setCurrentIndex(2); });
+        QVERIFY(f.lastEntryQuery().contains({QStringLiteral("term"), QStringLiteral("23")}));
+
+        fetchAfter(*page, [&] { page->yearBox()->setCurrentIndex(page->yearBox()->findData("y1")); });
+        QCOMPARE(offered(), (QStringList{"All Terms", "Term 3"}));
+        QCOMPARE(page->termBox()->currentText(), QStringLiteral("All Terms"));
+        QCOMPARE(f.lastEntryQuery(), (Query{{"academic_year", "y1"}, {"section", "s9a"}}));
     }
 
     void theProgressBarShowsWhileLoading() {

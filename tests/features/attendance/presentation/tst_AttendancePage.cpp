@@ -162,13 +162,13 @@ private Q_SLOTS:
         f.online(studentsOf(5), R"({"results":[{"student":"s2","status":"ABSENT","remarks":"ill"},
                                               {"student":"s4","status":"late"}]})");
         auto page = f.open();
-        // The three students the day holds no record of are neither marked nor counted as present.
+        // The three students the day holds no record of are neither marked nor counted.
         QCOMPARE(statuses(*page), QStringLiteral("-a-l-"));
         QCOMPARE(page->registerModel()->rows()[1].remarks, QStringLiteral("ill"));
         QCOMPARE(page->currentArea(), page->registerView()->parentWidget());
         QTRY_COMPARE(page->registerView()->focusedRow(), 0);
         QCOMPARE(page->figures(),
-                 (QStringList{"Total Students: 5", "Present (0%): 0", "Absent: 1", "Late: 1", "Leave: 0"}));
+                 (QStringList{"Total Students: 2", "Present (0%): 0", "Absent: 1", "Late: 1", "Leave: 0"}));
         QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
         const auto read = f.backend.requestsTo("GET", kMarks);
         QCOMPARE(read.size(), 1);
@@ -399,7 +399,7 @@ private Q_SLOTS:
         f.backend.release(held);
         RegisterFixture::settle(*page);
         QCOMPARE(statuses(*page), QStringLiteral("--a"));
-        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 1"));
         QVERIFY(page->saveButton()->isEnabled());
         QCOMPARE(f.backend.count("GET", kMarks), 1);
     }
@@ -697,16 +697,17 @@ private Q_SLOTS:
         QCOMPARE(f.shellShortcuts, 0);
     }
 
-    // On a taken day a student the server holds no record of is not marked and not counted as present;
-    // a save sends the marks there are, and a mark the teacher then keys counts.
-    void aStudentWithoutARecordIsNotCountedAsPresent() {
+    // On a taken day a student the server holds no record of (one transferred out) is not marked and
+    // not counted, in the total or the percentage; a save sends the marks there are, and a mark the
+    // teacher then keys counts.
+    void aStudentWithoutARecordIsNotCounted() {
         RegisterFixture f;
         f.online(studentsOf(4), R"([{"student":"s1","status":"PRESENT"},{"student":"s2","status":"PRESENT"},
                                     {"student":"s3","status":"ABSENT"}])");
         auto page = f.open();
         QCOMPARE(statuses(*page), QStringLiteral("ppa-"));
         QCOMPARE(page->figures(),
-                 (QStringList{"Total Students: 4", "Present (50%): 2", "Absent: 1", "Late: 0", "Leave: 0"}));
+                 (QStringList{"Total Students: 3", "Present (67%): 2", "Absent: 1", "Late: 0", "Leave: 0"}));
         QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
@@ -716,7 +717,8 @@ private Q_SLOTS:
         QCOMPARE(body["records"][2], Json::parse(R"({"student":"s3","status":"ABSENT","remarks":""})"));
         page->registerView()->focusRow(3);
         QTest::keyClick(page->registerView(), Qt::Key_L);
-        QCOMPARE(page->figures().at(3), QStringLiteral("Late: 1"));
+        QCOMPARE(page->figures(),
+                 (QStringList{"Total Students: 4", "Present (50%): 2", "Absent: 1", "Late: 1", "Leave: 0"}));
         QVERIFY(page->isModified());
     }
 
@@ -730,7 +732,7 @@ private Q_SLOTS:
             FakeResponse::json(200, R"([{"id":7,"name":"Grade 10","sections":[{"id":71,"name":"A"}]}])"));
         f.online(studentsOf(3), R"([{"student":"s1","status":"ABSENT"}])");
         auto page = f.open();
-        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 1"));
 
         const int classesRead =
             f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
@@ -746,7 +748,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.count("GET", kMarks), 2);
         RegisterFixture::settle(*page);
         QCOMPARE(page->selectedClass(), QStringLiteral("Grade 10"));
-        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 1"));
     }
 
     void ctrlSSavesFromTheSelectionBar() {
@@ -988,7 +990,10 @@ private Q_SLOTS:
         QCOMPARE(data.rows.last().rollNumber, QStringLiteral("12"));
         QCOMPARE(data.rows[1].absent, 1);
         QCOMPARE(data.rows[1].present, 0);
+        QCOMPARE(data.rows[1].totalDays, 1);
         QCOMPARE(data.rows[2].present + data.rows[2].absent + data.rows[2].late + data.rows[2].leave, 0);
+        // A student the taken day holds no mark for has no day to count, so no percentage.
+        QCOMPARE(data.rows[0].totalDays, 0);
         QCOMPARE(page->printTitle(), QStringLiteral("Attendance Register — Grade 8 (C)"));
         QCOMPARE(page->printFileBaseName(),
                  QStringLiteral("Attendance_Grade 8_C_") + page->selectedDate().toString("yyyyMMdd"));
@@ -999,7 +1004,7 @@ private Q_SLOTS:
         f.online(studentsOf(1));
         auto page = f.open();
         QCOMPARE(page->dateChip()->text(),
-                 QLocale(QLocale::English).toString(QDate::currentDate(), "ddd, MMM d, yyyy"));
+                 QLocale(QLocale::English).toString(QDate::currentDate(), "ddd, dd-MMM-yyyy"));
         std::optional<DateRangePicker::Options> asked;
         DateRangePicker::setAnswerSeam([&asked](const DateRangePicker::Options& options) {
             asked = options;
@@ -1010,7 +1015,7 @@ private Q_SLOTS:
         RegisterFixture::settle(*page);
         QCOMPARE(asked->firstDate, QDate(2020, 1, 1));
         QCOMPARE(asked->lastDate, AttendancePage::lastPickableDay(QDate::currentDate()));
-        QCOMPARE(page->dateChip()->text(), QStringLiteral("Sun, Mar 15, 2026"));
+        QCOMPARE(page->dateChip()->text(), QStringLiteral("Sun, 15-Mar-2026"));
         QCOMPARE(page->selectedDate(), QDateTime(QDate(2026, 3, 15), QTime(0, 0)));
         QCOMPARE(f.backend.requestsTo("GET", kMarks).constLast().queryValue("date"),
                  QStringLiteral("2026-03-15"));

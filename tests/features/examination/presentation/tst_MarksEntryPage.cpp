@@ -268,6 +268,11 @@ private Q_SLOTS:
         typeMark(*page, 1, QStringLiteral("100"));
         QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("2 / 3"));
         QCOMPARE(page->figure("Class Average"), QStringLiteral("75.0%"));
+        // A mark out of range is neither recorded nor averaged until corrected.
+        typeMark(*page, 2, QStringLiteral("150"));
+        QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("2 / 3"));
+        QCOMPARE(page->figure("Class Average"), QStringLiteral("75.0%"));
+        typeMark(*page, 2, QString());
 
         QTest::keyClicks(page->searchField(), QStringLiteral("nobody"));
         QCOMPARE(page->bodyMessage(), QStringLiteral("No students found for this class & section."));

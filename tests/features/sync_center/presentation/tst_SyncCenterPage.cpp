@@ -238,17 +238,16 @@ private Q_SLOTS:
             << "AttendanceBulk" << QueuedRegister{"school-9", "Grade 10", "A", "2026-12-16"}.reference()
             << R"({"date":"2026-12-16","records":[{"student":"101","status":"PRESENT","remarks":""},
                   {"student":"102","status":"ABSENT","remarks":""},{"student":"103","status":"LATE","remarks":""}]})"
-            << "Attendance register · Grade 10, Section A · Wed, Dec 16, 2026 · 3 students";
+            << "Attendance register · Grade 10, Section A · Wed, 16-Dec-2026 · 3 students";
         QTest::newRow("register named with its section")
             << "AttendanceBulk"
             << QueuedRegister{"school-9", "Grade 9", "Section A & B", "2026-03-15"}.reference()
             << R"({"date":"2026-03-15","records":[{"student":"7","status":"PRESENT","remarks":""}]})"
-            << "Attendance register · Grade 9, Section A & B · Sun, Mar 15, 2026 · 1 student";
-        QTest::newRow("register of an older client")
-            << "AttendanceBulk"
-            << "att-bulk-2026-03-15-1773561600123"
-            << R"({"date":"2026-03-15","records":[]})"
-            << "Attendance register · Sun, Mar 15, 2026 · 0 students";
+            << "Attendance register · Grade 9, Section A & B · Sun, 15-Mar-2026 · 1 student";
+        QTest::newRow("register of an older client") << "AttendanceBulk"
+                                                     << "att-bulk-2026-03-15-1773561600123"
+                                                     << R"({"date":"2026-03-15","records":[]})"
+                                                     << "Attendance register · Sun, 15-Mar-2026 · 0 students";
         QTest::newRow("payment") << "FeePayment"
                                  << "pay-1"
                                  << R"({"invoice_id":9037,"student_name":"Sara Khan","amount":"49382680.00",

@@ -31,6 +31,9 @@ struct AcademicClassModel {
 
     bool isApproved() const;
     bool isPending() const;
+    // A class is the school's once approved: a requested (pending) or rejected one is listed but not
+    // registered. Every count of "registered classes" uses this, as the server's report does.
+    bool isRegistered() const { return isApproved(); }
 
     bool operator==(const AcademicClassModel&) const = default;
 };

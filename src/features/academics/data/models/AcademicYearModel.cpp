@@ -32,6 +32,14 @@ Json AcademicYearModel::toJson() const {
     return json;
 }
 
+const AcademicYearModel* AcademicYearModel::currentOf(const QList<AcademicYearModel>& years) {
+    for (const AcademicYearModel& year : years) {
+        if (year.isCurrent)
+            return &year;
+    }
+    return years.isEmpty() ? nullptr : &years.first();
+}
+
 size_t qHash(const AcademicYearModel& model, size_t seed) {
     return qHashMulti(seed, model.id, model.name, model.code, model.startDate.value_or(QString()),
                       model.endDate.value_or(QString()), model.isCurrent, model.isActive);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -17,6 +18,9 @@ struct AcademicYearModel {
     // Never fails: a missing, null or ill-typed key takes its default.
     static AcademicYearModel fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
+
+    // The session a page opens on: the first current one, else the first; null without years.
+    static const AcademicYearModel* currentOf(const QList<AcademicYearModel>& years);
 
     bool operator==(const AcademicYearModel&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "features/academics/data/models/PeriodModel.h"
 
 #include "core/network/WireId.h"
+#include "core/utils/DisplayText.h"
 #include "core/utils/JsonText.h"
 
 #include <QHash>
@@ -32,7 +33,7 @@ Json PeriodModel::toJson() const {
 }
 
 QString PeriodModel::timeRange() const {
-    return startTime + QStringLiteral(" - ") + endTime;
+    return display::timeRange(startTime, endTime);
 }
 
 size_t qHash(const PeriodModel& model, size_t seed) {

@@ -1,6 +1,17 @@
 #include "features/academics/presentation/classes/AcademicRowsModel.h"
 
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
+
+namespace {
+// A badge's ground: a faint tint of its colour over the card the list is drawn on, opaque so its
+// ink can be measured against it.
+QColor badgeGround(QColor colour) {
+    colour.setAlpha(40);
+    return readableink::over(colour, AppTheme::current().card);
+}
+} // namespace
 
 AcademicRowsModel::AcademicRowsModel(QObject* parent)
     : QAbstractListModel(parent) {}
@@ -25,13 +36,12 @@ QVariant AcademicRowsModel::data(const QModelIndex& index, int role) const {
         return row.title;
     case directoryrow::AvatarTextRole:
         return row.avatarText;
-    case directoryrow::AvatarColorRole: {
-        QColor tint = row.color;
-        tint.setAlpha(40);
-        return tint;
-    }
+    case directoryrow::AvatarColorRole:
+        return badgeGround(row.color);
     case directoryrow::AvatarInkRole:
-        return row.color;
+        // The kind's colour on its own pale tint fades on the dark theme's card: kept in hue, moved
+        // in lightness until it reads there.
+        return readableink::on(row.color, badgeGround(row.color));
     case directoryrow::TitleBadgeRole:
         return row.badge.isEmpty() ? QVariant() : QVariant(row.badge);
     case directoryrow::SubtitleRole:

@@ -38,7 +38,9 @@ constexpr int kClassCardWidth = 300;
 // roster's columns, so the list goes above the details instead.
 constexpr int kSideBySideWidth = kClassCardWidth + 16 + 580;
 constexpr int kCompactRosterHeight = 360;
-constexpr int kBadgeTextWidth = 80; // the summary circle grows to a short pill at most
+constexpr int kBadgeNarrowest = 52; // the summary circle
+constexpr int kBadgeWidest = 200;   // it grows to a pill this wide before its words wrap
+constexpr int kBadgePadding = 20;   // beside its text, inside the pill
 
 QString campusNames(const AcademicClassModel& model) {
     QStringList names;
@@ -153,11 +155,15 @@ QWidget* ClassesSectionsTab::buildDetails() {
     summaryRow->setContentsMargins(16, 14, 16, 14);
     summaryRow->setSpacing(14);
     m_summaryBadge = dialogchrome::textLabel(QString(), summary, 0, 700);
+    m_summaryBadge->setObjectName(QStringLiteral("summaryBadge"));
     m_summaryBadge->setAlignment(Qt::AlignCenter);
-    m_summaryBadge->setMinimumSize(52, 52);
+    m_summaryBadge->setMinimumSize(kBadgeNarrowest, kBadgeNarrowest);
+    // A long section name wraps between its words; the code before it stays on one line.
+    m_summaryBadge->setWordWrap(true);
     m_summaryBadge->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 26px; padding: 0 8px;")
-            .arg(AppTheme::css(theme.primary), AppTheme::css(theme.onPrimary)));
+        QStringLiteral("background: %1; color: %2; border-radius: 26px; padding: 0 %3px;")
+            .arg(AppTheme::css(theme.primary), AppTheme::css(theme.onPrimary))
+            .arg(kBadgePadding / 2));
     summaryRow->addWidget(m_summaryBadge, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
@@ -262,8 +268,11 @@ void ClassesSectionsTab::refresh() {
     m_classModel->setClasses(ClassesReader::listOf(reads.classes()),
                              {current.id, section.id, schoolAdmin, branchAdmin, m_deciding});
     m_classState->refresh();
-    m_classCount->setText(ListStateView::countText(knownCount(*reads.classes())) +
-                          QStringLiteral(" registered"));
+    std::optional<int> registered;
+    if (reads.classes()->isKnown())
+        registered = static_cast<int>(
+            std::ranges::count_if(*reads.classes()->value(), &AcademicClassModel::isRegistered));
+    m_classCount->setText(ListStateView::countText(registered) + QStringLiteral(" registered"));
     // Nothing is known of a section that is not chosen, so none is described.
     const bool noClass = current.id.isEmpty();
     const bool hasSection = reads.hasSection();
@@ -271,11 +280,18 @@ void ClassesSectionsTab::refresh() {
     m_summaryApproval->setVisible(!noClass);
     m_summaryFacts->setVisible(hasSection);
 
-    // A long section name does not fit the circle: shortened, its tooltip carries it whole.
+    // The class code and section tell the class apart: a long one widens the circle into a pill,
+    // and the title beside it wraps instead.
     const QString badge =
         current.code.isEmpty() ? section.name : current.code + QLatin1Char('-') + section.name;
-    m_summaryBadge->setText(m_summaryBadge->fontMetrics().elidedText(badge, Qt::ElideRight, kBadgeTextWidth));
-    m_summaryBadge->setToolTip(badge);
+    m_summaryBadge->setText(badge);
+    // Wide enough for its longest word, so the code is never broken.
+    int longestWord = 0;
+    for (const QString& word : badge.split(QLatin1Char(' ')))
+        longestWord = std::max(longestWord, m_summaryBadge->fontMetrics().horizontalAdvance(word));
+    const int wanted = longestWord + kBadgePadding;
+    m_summaryBadge->setMinimumWidth(std::max(kBadgeNarrowest, wanted));
+    m_summaryBadge->setMaximumWidth(std::max(kBadgeWidest, wanted));
     m_summaryTitle->setText(hasSection ? current.name + QStringLiteral(" — Section ") + section.name
                                        : current.name);
     const auto approval = ClassListModel::approvalOf(current.approvalStatus);

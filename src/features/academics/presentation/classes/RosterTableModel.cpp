@@ -75,9 +75,8 @@ QVariant RosterTableModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
     }
-    // The gender and phone columns may be shortened (the name wraps instead): tooltips carry them whole.
-    if (role == Qt::ToolTipRole &&
-        (index.column() == NameColumn || index.column() == GenderColumn || index.column() == PhoneColumn))
+    // The gender may be shortened (the name wraps instead): its tooltip carries it whole.
+    if (role == Qt::ToolTipRole && (index.column() == NameColumn || index.column() == GenderColumn))
         return data(index, Qt::DisplayRole);
     if (role != Qt::DisplayRole)
         return {};

@@ -21,11 +21,13 @@ RosterTableView::RosterTableView(RosterTableModel* model, QWidget* parent)
     rows->hide();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(1);
-    // The number and the status are as wide as their title or widest cell however narrow the window.
+    // The number, the phone and the status are as wide as their title or widest cell however narrow
+    // the window.
     horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     QList<int> shares(RosterTableModel::ColumnCount, 0);
     shares[RosterTableModel::NameColumn] = 1;
-    new ColumnShares(this, shares, {RosterTableModel::GenderColumn, RosterTableModel::PhoneColumn});
+    // The parent's phone is a figure and stays whole; the gender may give way before the name wraps.
+    new ColumnShares(this, shares, {RosterTableModel::GenderColumn});
 
     connect(model, &RosterTableModel::studentsReplaced, this, [this] { m_widths.reset(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {

@@ -46,6 +46,8 @@ TermDialog::TermDialog(ClassesPage* page)
         m_year->setObjectName(QStringLiteral("yearBox"));
         for (const AcademicYearModel& year : years)
             m_year->addItem(year.name, year.id);
+        // A new term is most often one of the session under way, wherever the server lists it.
+        m_year->setCurrentIndex(m_year->findData(AcademicYearModel::currentOf(years)->id));
         column->addWidget(formfields::labelled(QStringLiteral("Academic Session *"), m_year, form));
     }
     m_name = formfields::lineEdit(QStringLiteral("nameField"), {}, QStringLiteral("e.g. First Term"), form);

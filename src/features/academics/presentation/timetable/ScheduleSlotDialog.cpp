@@ -173,7 +173,7 @@ void ScheduleSlotDialog::fillBoxes() {
         m_class->addItem(academicClass.name);
     m_class->setCurrentIndex(indexOf(m_choices.classes, m_choices.academicClass));
     for (const PeriodModel& period : m_choices.periods)
-        m_period->addItem(QStringLiteral("%1 (%2-%3)").arg(period.name, period.startTime, period.endTime));
+        m_period->addItem(QStringLiteral("%1 (%2)").arg(period.name, period.timeRange()));
     m_period->setCurrentIndex(indexOf(m_choices.periods, m_choices.period));
     m_teacher->addItem(unassignedText());
     for (const TeacherEntry& teacher : m_choices.teachers)

@@ -12,6 +12,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/StatusTone.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
@@ -35,6 +36,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
@@ -98,15 +100,15 @@ TimetablePage::TimetablePage(QWidget* parent)
     if (locator.isRegistered<AcademicsRepository>())
         m_repository = &locator.get<AcademicsRepository>();
     m_reads = new TimetableReader(m_repository, this);
-    connect(m_reads->choices(), &ReadStatus::changed, this, &TimetablePage::renderLoading);
-    connect(m_reads->entries(), &ReadStatus::changed, this, &TimetablePage::renderLoading);
+    m_school = activeSchoolScope(this);
+    for (ReadStatus* read : m_reads->choiceReads() + QList<ReadStatus*>{m_reads->entries()}) {
+        connect(read, &ReadStatus::changed, this, &TimetablePage::renderLoading);
+        m_school->track(read);
+    }
     followReads();
     refillClassBoxes();
     refillChoiceBoxes();
     renderLoading();
-    m_school = activeSchoolScope(this);
-    m_school->track(m_reads->choices());
-    m_school->track(m_reads->entries());
     m_school->holdWrites({m_scheduleButton, m_emptyState->actionButton()});
     connect(m_school, &SchoolScope::cleared, this, &TimetablePage::clearSchoolData);
     connect(m_school, &SchoolScope::reloadRequested, this, &TimetablePage::loadServerData);
@@ -220,23 +222,27 @@ QWidget* TimetablePage::buildToolbar() {
     for (QWidget* field : {m_yearField, m_termField, m_teacherField})
         flow->addWidget(field);
     connect(m_yearBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const QList<AcademicYearModel>& years = choices().years;
+        const QList<AcademicYearModel> years = choices().years;
         if (index < 0 || index >= years.size())
             return;
         m_selectedYear = years.at(index);
+        // A term of another session is no filter of this one.
+        if (m_selectedTerm && !termsOfSession().contains(*m_selectedTerm))
+            m_selectedTerm.reset();
+        refillChoiceBoxes();
         startFetch();
     });
     connect(m_termBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index < 0)
             return;
         // Item 0 is "All Terms".
-        const QList<AcademicTermModel>& terms = choices().terms;
+        const QList<AcademicTermModel> terms = termsOfSession();
         m_selectedTerm =
             index == 0 || index > terms.size() ? std::nullopt : std::optional(terms.at(index - 1));
         startFetch();
     });
     connect(m_teacherBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        const QList<TeacherEntry>& teachers = choices().teachers;
+        const QList<TeacherEntry> teachers = choices().teachers;
         if (index < 0 || index >= teachers.size())
             return;
         m_selectedTeacher = teachers.at(index);
@@ -284,6 +290,23 @@ QWidget* TimetablePage::buildScheduleCard() {
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(3);
     column->addWidget(m_progress);
+    m_listNoticeBand = new QFrame(card);
+    m_listNoticeBand->setObjectName(QStringLiteral("listNoticeBand"));
+    // On the card's own ground, where the red words and the Retry button both read.
+    const StatusTone tone = statusTone(StatusMeaning::Refused);
+    auto* band = new QHBoxLayout(m_listNoticeBand);
+    band->setContentsMargins(16, 8, 16, 8);
+    m_listNotice = dialogchrome::textLabel(QString(), m_listNoticeBand, 0, 600);
+    m_listNotice->setObjectName(QStringLiteral("listNotice"));
+    m_listNotice->setWordWrap(true);
+    m_listNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(tone.ink)));
+    band->addWidget(m_listNotice, 1);
+    auto* retry = new QPushButton(QStringLiteral("Retry"), m_listNoticeBand);
+    retry->setProperty("variant", QStringLiteral("outlined"));
+    connect(retry, &QPushButton::clicked, this, &TimetablePage::loadServerData);
+    band->addWidget(retry, 0, Qt::AlignTop);
+    m_listNoticeBand->hide();
+    column->addWidget(m_listNoticeBand);
 
     m_dayModel = new TimetableDayModel(this);
     m_list = new QListView;
@@ -325,21 +348,35 @@ QWidget* TimetablePage::loadingState() const {
     return m_listState->loadingPage();
 }
 
-// The choices are read again when they were what failed; otherwise only the entries.
+// The lists are read again when one of them failed; otherwise only the entries.
 void TimetablePage::retryRead() {
-    if (!m_reads->choices()->isKnown())
+    const QList<ReadStatus*> lists = m_reads->choiceReads();
+    if (std::any_of(lists.cbegin(), lists.cend(), [](const ReadStatus* read) { return !read->isKnown(); }))
         loadServerData();
     else
         fetchLiveEntries();
 }
 
 bool TimetablePage::isLoading() const {
-    return m_reads->choices()->isReading() || m_reads->entries()->isReading();
+    const QList<ReadStatus*> lists = m_reads->choiceReads();
+    return m_reads->entries()->isReading() ||
+           std::any_of(lists.cbegin(), lists.cend(),
+                       [](const ReadStatus* read) { return read->isReading(); });
 }
 
-const TimetableChoices& TimetablePage::choices() const {
-    static const TimetableChoices none;
-    return m_reads->choices()->value() ? *m_reads->choices()->value() : none;
+TimetableChoices TimetablePage::choices() const {
+    return m_reads->choices();
+}
+
+QList<AcademicTermModel> TimetablePage::termsOfSession() const {
+    QList<AcademicTermModel> terms = choices().terms;
+    // Two sessions each have a "Term 3": only the chosen session's are offered. A term that names no
+    // session is offered under every one.
+    if (m_selectedYear)
+        terms.removeIf([this](const AcademicTermModel& term) {
+            return !term.academicYear.isEmpty() && term.academicYear != m_selectedYear->id;
+        });
+    return terms;
 }
 
 const QList<TimetableEntryModel>& TimetablePage::entries() const {
@@ -347,15 +384,36 @@ const QList<TimetableEntryModel>& TimetablePage::entries() const {
     return m_reads->entries()->value() ? *m_reads->entries()->value() : none;
 }
 
+const ReadStatus* TimetablePage::missingList() const {
+    QList<const ReadStatus*> needed{m_reads->years()};
+    if (m_viewMode == ViewMode::Section)
+        needed.append(m_reads->classes());
+    else if (m_viewMode == ViewMode::Teacher)
+        needed.append(m_reads->teachers());
+    for (const ReadStatus* read : needed) {
+        if (!read->isKnown())
+            return read;
+    }
+    return nullptr;
+}
+
 void TimetablePage::followReads() {
-    const ReadState<TimetableChoices>* read = m_reads->choices();
-    const ReadStatus* source = read->isKnown() ? static_cast<const ReadStatus*>(m_reads->entries())
-                                               : static_cast<const ReadStatus*>(read);
-    if (m_listState->read() == source)
-        return;
-    // Until the choices are known, the entries of the last good read stay under their failure.
-    m_listState->follow(
-        source, [this] { return int(entries().size()); }, [this] { return m_dayModel->rowCount(); });
+    const ReadStatus* missing = missingList();
+    const ReadStatus* source = missing ? missing : m_reads->entries();
+    if (m_listState->read() != source) {
+        // Until the lists the view needs are known, the entries of the last good read stay under
+        // their failure.
+        m_listState->follow(
+            source, [this] { return int(entries().size()); }, [this] { return m_dayModel->rowCount(); });
+    }
+    // A list that failed and that the card does not already tell is named once, above it.
+    QStringList failures;
+    for (const ReadStatus* read : m_reads->choiceReads()) {
+        if (read != source && read->failure())
+            failures << read->failureReason();
+    }
+    m_listNotice->setText(QStringLiteral("Notice: ") + failures.join(QLatin1Char('\n')));
+    m_listNoticeBand->setVisible(!failures.isEmpty());
 }
 
 void TimetablePage::showEvent(QShowEvent* event) {
@@ -379,28 +437,18 @@ QCoro::Task<> TimetablePage::loadServerData() {
     if (!self || !landed)
         co_return;
     m_school->settle();
-    if (m_reads->choices()->isCurrent()) {
-        applyLoadedLists();
-        co_await fetchLiveEntries();
-        if (!self)
-            co_return;
-    } else {
-        refillClassBoxes();
-    }
+    // What was read is offered even where another list failed.
+    applyLoadedLists();
+    co_await fetchLiveEntries();
+    if (!self)
+        co_return;
     emit loadFinished();
 }
 
 void TimetablePage::applyLoadedLists() {
-    const TimetableChoices& read = choices();
-    if (!read.years.isEmpty()) {
-        m_selectedYear = read.years.first();
-        for (const AcademicYearModel& year : read.years) {
-            if (year.isCurrent) {
-                m_selectedYear = year;
-                break;
-            }
-        }
-    }
+    const TimetableChoices read = choices();
+    if (const AcademicYearModel* year = AcademicYearModel::currentOf(read.years))
+        m_selectedYear = *year;
     if (!read.classes.isEmpty()) {
         m_selectedClass = read.classes.first();
         m_selectedClassName = m_selectedClass->name;
@@ -420,7 +468,7 @@ void TimetablePage::applyLoadedLists() {
 
 void TimetablePage::refillClassBoxes() {
     {
-        const QList<AcademicClassModel>& classes = choices().classes;
+        const QList<AcademicClassModel> classes = choices().classes;
         const QSignalBlocker blocker(m_classBox);
         m_classBox->clear();
         for (const AcademicClassModel& academicClass : classes)
@@ -428,7 +476,7 @@ void TimetablePage::refillClassBoxes() {
         m_classBox->setCurrentIndex(m_classBox->findData(m_selectedClassName));
         m_classBox->setEnabled(!classes.isEmpty());
         // An empty picker after a failed read would look like a school without classes.
-        m_classBox->setPlaceholder(readtexts::pickerPlaceholder(*m_reads->choices(), int(classes.size()),
+        m_classBox->setPlaceholder(readtexts::pickerPlaceholder(*m_reads->classes(), int(classes.size()),
                                                                 QStringLiteral("classes")));
     }
     refillSectionBox();
@@ -445,11 +493,11 @@ void TimetablePage::refillSectionBox() {
     m_sectionBox->setEnabled(m_sectionBox->count() > 0);
     m_sectionBox->setPlaceholder(
         m_selectedClass ? (m_sectionBox->count() > 0 ? QString() : QStringLiteral("No sections"))
-                        : readtexts::pickerPlaceholder(*m_reads->choices(), 0, QStringLiteral("sections")));
+                        : readtexts::pickerPlaceholder(*m_reads->classes(), 0, QStringLiteral("sections")));
 }
 
 void TimetablePage::refillChoiceBoxes() {
-    const TimetableChoices& read = choices();
+    const TimetableChoices read = choices();
     {
         const QSignalBlocker blocker(m_yearBox);
         m_yearBox->clear();
@@ -461,7 +509,7 @@ void TimetablePage::refillChoiceBoxes() {
         const QSignalBlocker blocker(m_termBox);
         m_termBox->clear();
         m_termBox->addItem(QStringLiteral("All Terms"), QString());
-        for (const AcademicTermModel& term : read.terms)
+        for (const AcademicTermModel& term : termsOfSession())
             m_termBox->addItem(term.name, term.id);
         m_termBox->setCurrentIndex(m_selectedTerm ? m_termBox->findData(m_selectedTerm->id) : 0);
     }
@@ -471,15 +519,20 @@ void TimetablePage::refillChoiceBoxes() {
         for (const TeacherEntry& teacher : read.teachers)
             m_teacherBox->addItem(teacher.name, teacher.id);
         m_teacherBox->setCurrentIndex(m_selectedTeacher ? m_teacherBox->findData(m_selectedTeacher->id) : -1);
+        m_teacherBox->setEnabled(!read.teachers.isEmpty());
+        m_teacherBox->setPlaceholder(readtexts::pickerPlaceholder(
+            *m_reads->teachers(), int(read.teachers.size()), QStringLiteral("teachers")));
     }
     m_yearField->setVisible(!read.years.isEmpty());
     m_termField->setVisible(!read.terms.isEmpty());
-    m_teacherField->setVisible(m_viewMode == ViewMode::Teacher && !read.teachers.isEmpty());
+    m_teacherField->setVisible(m_viewMode == ViewMode::Teacher &&
+                               (!read.teachers.isEmpty() || m_reads->teachers()->failure()));
 }
 
 void TimetablePage::chooseClass(const QString& name) {
     m_selectedClassName = name;
-    if (const AcademicClassModel* chosen = firstNamed(choices().classes, name)) {
+    const QList<AcademicClassModel> classes = choices().classes;
+    if (const AcademicClassModel* chosen = firstNamed(classes, name)) {
         m_selectedClass = *chosen;
         // A class without sections leaves no section chosen, never the previous class's.
         m_selectedSection.reset();
@@ -524,6 +577,13 @@ void TimetablePage::startFetch() {
 QCoro::Task<> TimetablePage::fetchLiveEntries() {
     if (!m_reads->canRead())
         co_return;
+    // Without the session (or the view's classes or teachers) the entries read would not be the
+    // chosen ones: the card says which list is missing instead.
+    if (missingList()) {
+        followReads();
+        emit entriesFetched();
+        co_return;
+    }
     if (m_viewMode == ViewMode::Section && !m_selectedSection) {
         // Without a section the section view has nothing to read: nobody reads the entries.
         m_reads->entries()->forget();
@@ -605,7 +665,7 @@ void TimetablePage::startScheduleSlotDialog() {
 }
 
 ScheduleSlotChoices TimetablePage::scheduleSlotChoices() const {
-    const TimetableChoices& read = this->choices();
+    const TimetableChoices read = this->choices();
     ScheduleSlotChoices choices;
     choices.years = read.years;
     choices.year = m_selectedYear;

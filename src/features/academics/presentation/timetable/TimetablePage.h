@@ -83,6 +83,8 @@ public:
     // (no section chosen) the idle one.
     QWidget* shownState() const;
     QLabel* idleText() const { return m_idleText; }
+    // Names a list that could not be read where the card itself does not.
+    QLabel* listNotice() const { return m_listNotice; }
 
 signals:
     void loadFinished();
@@ -113,7 +115,12 @@ private:
     void refillChoiceBoxes();
     void renderEntries();
     void renderLoading();
-    const TimetableChoices& choices() const;
+    TimetableChoices choices() const;
+    // The terms of the chosen session, which the term picker offers.
+    QList<AcademicTermModel> termsOfSession() const;
+    // The first list the current view needs that is not known (the sessions, then the classes of
+    // the section view or the teachers of the teacher view); none when all are.
+    const ReadStatus* missingList() const;
     void retryRead();
     void startFetch();
     void startScheduleSlotDialog();
@@ -142,13 +149,15 @@ private:
     QPushButton* m_periodsButton = nullptr;
     QPushButton* m_scheduleButton = nullptr;
     QWidget* m_yearField = nullptr;
-    QComboBox* m_yearBox = nullptr;
+    ChoiceBox* m_yearBox = nullptr;
     QWidget* m_termField = nullptr;
-    QComboBox* m_termBox = nullptr;
+    ChoiceBox* m_termBox = nullptr;
     QWidget* m_teacherField = nullptr;
-    QComboBox* m_teacherBox = nullptr;
+    ChoiceBox* m_teacherBox = nullptr;
     QToolButton* m_refreshButton = nullptr;
     QProgressBar* m_progress = nullptr;
+    QWidget* m_listNoticeBand = nullptr;
+    QLabel* m_listNotice = nullptr;
     QLabel* m_idleText = nullptr;
     ListStateView* m_listState = nullptr;
     QListView* m_list = nullptr;

@@ -1,6 +1,7 @@
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
 
 #include "core/network/FailureMessage.h"
+#include "core/utils/DisplayText.h"
 
 namespace timetabletext {
 
@@ -25,7 +26,7 @@ QString periodBadge(const TimetableEntryModel& entry, int position) {
 
 QString timeLabel(const TimetableEntryModel& entry) {
     if (!entry.startTime.isEmpty() && !entry.endTime.isEmpty())
-        return entry.startTime + QStringLiteral(" - ") + entry.endTime;
+        return display::timeRange(entry.startTime, entry.endTime);
     return entry.periodName;
 }
 

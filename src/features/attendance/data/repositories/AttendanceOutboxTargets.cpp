@@ -8,7 +8,7 @@
 using Json = nlohmann::ordered_json;
 
 namespace {
-// "Attendance register · Grade 10, Section A · Wed, Dec 16, 2026 · 3 students".
+// "Attendance register · Grade 10, Section A · Wed, 16-Dec-2026 · 3 students".
 QString registerSummary(const SyncOutboxTableData& row) {
     const Json payload = OutboxPayloads::parsed(row.payloadJson);
     QStringList parts{QStringLiteral("Attendance register")};
