@@ -904,6 +904,16 @@ void eachDialog(QWidget& page, QWidget& window, const PageCase& subject,
     }
 }
 
+// `subject`'s page served by `f` and shown in a window of the smallest size.
+std::unique_ptr<QWidget> openAtSmallestWindow(SchoolSwitchFixture& f, const PageCase& subject) {
+    subject.serve(f);
+    f.window.resize(pageArea(FramelessWindow::kMinimumSize));
+    std::unique_ptr<QWidget> shown(subject.open(&f.window));
+    shown->resize(f.window.size());
+    f.window.show();
+    return shown;
+}
+
 void addRows(const QList<QSize>& windows, const QList<bool>& themes) {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QSize>("window");
@@ -1000,13 +1010,8 @@ private Q_SLOTS:
         const QDateTime here(QDate::currentDate(), QTime(23, 30));
         const QDateTime east = here.toOffsetFromUtc(here.offsetFromUtc() + 2 * 3600);
         Clock::setSource([east] { return east; });
-        const PageCase subject = library();
         SchoolSwitchFixture f;
-        subject.serve(f);
-        f.window.resize(pageArea(FramelessWindow::kMinimumSize));
-        std::unique_ptr<QWidget> shown(subject.open(&f.window));
-        shown->resize(f.window.size());
-        f.window.show();
+        std::unique_ptr<QWidget> shown = openAtSmallestWindow(f, library());
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QPushButton* due = static_cast<LibraryCirculationPage&>(*shown).issueTab()->dueButton();
         const QDate fieldDay = QDate::fromString(due->text(), QStringLiteral("dd-MMM-yyyy"));
@@ -1042,15 +1047,10 @@ private Q_SLOTS:
     // beside them: the free text keeps a readable share of the row, at least a quarter of it,
     // while the figures show whole (everyTextShowsWhole).
     void theLoansKeepTheirTitlesReadable() {
-        const PageCase subject = library();
         SchoolSwitchFixture f;
-        subject.serve(f);
-        f.window.resize(pageArea(FramelessWindow::kMinimumSize));
-        std::unique_ptr<QWidget> shown(subject.open(&f.window));
-        shown->resize(f.window.size());
-        f.window.show();
+        std::unique_ptr<QWidget> shown = openAtSmallestWindow(f, library());
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, library().loaded), 5000);
         auto& page = static_cast<LibraryCirculationPage&>(*shown);
         page.tabs()->setCurrentWidget(page.loansTab());
         QTableView* table = page.loansTab()->table();
