@@ -1,6 +1,4 @@
 #include "DeskFixture.h"
-#include "app/router/AppRoutes.h"
-#include "app/router/RouterView.h"
 #include "core/utils/Clock.h"
 #include "features/library/presentation/CatalogueDeskTab.h"
 #include "features/library/presentation/CopyListModel.h"
@@ -14,8 +12,8 @@
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/presentation/SummaryCard.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
-#include "support/PlaceholderShell.h"
 #include "support/RepaintRecorder.h"
+#include "support/RouteAndElsewhere.h"
 #include "support/ShownText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
@@ -446,29 +444,18 @@ private slots:
         DeskFixture f;
         f.backend.on("GET", kIssues, FakeResponse::json(200, R"([{"id":4101,"issue_number":"ISS-41",
             "book_title":"Dune","accession_number":"ACC-1","member_number":"MEM-1"}])"));
-        QList<RouteDefinition> routes;
-        for (RouteDefinition route : AppRoutes::table()) {
-            if (route.path == QLatin1String("/library")) {
-                route.redirect = {};
-                routes.append(route);
-            }
-        }
-        const auto plainPage = [](const RouteLocation&, QWidget* parent) { return new QWidget(parent); };
-        routes.append({QStringLiteral("/elsewhere"), true, {}, plainPage, QStringLiteral("Elsewhere")});
-        AppRouter router(routes, QStringLiteral("/library"));
-        RouterView view(router, [](QWidget* parent) -> ShellFrame* { return new PlaceholderShell(parent); });
-        view.resize(1280, 800);
-        view.setVisible(true);
-        QPointer<LibraryCirculationPage> page = qobject_cast<LibraryCirculationPage*>(view.currentPage());
+        RouteAndElsewhere visit(QStringLiteral("/library"));
+        QPointer<LibraryCirculationPage> page =
+            qobject_cast<LibraryCirculationPage*>(visit.view.currentPage());
         QVERIFY(page);
         DeskFixture::settle(*page);
         QCOMPARE(page->loansTab()->model()->rowCount(), 1);
 
-        router.go(QStringLiteral("/elsewhere"));
+        visit.goElsewhere();
         QVERIFY(page && !page->isVisible());
         f.makeServerUnreachable();
-        router.go(QStringLiteral("/library"));
-        QCOMPARE(view.currentPage(), page.data());
+        visit.comeBack();
+        QCOMPARE(visit.view.currentPage(), page.data());
         QTRY_COMPARE(page->reads()->loans()->phase(), ReadStatus::Phase::Failed);
         QCOMPARE(page->loansTab()->model()->rowCount(), 1);
         QVERIFY(!page->loansTab()->listState()->isCurrent());

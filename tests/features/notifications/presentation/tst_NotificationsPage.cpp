@@ -1,5 +1,3 @@
-#include "app/router/AppRoutes.h"
-#include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
 #include "core/utils/Clock.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
@@ -11,7 +9,7 @@
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/notifications/services/NotificationFeeds.h"
 #include "support/BackendClient.h"
-#include "support/PlaceholderShell.h"
+#include "support/RouteAndElsewhere.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -93,27 +91,17 @@ private slots:
     // with the server away meanwhile, both feeds keep their rows, marked as not current.
     void aVisitWhileTheServerIsAwayKeepsTheRows() {
         PageFixture f;
-        QList<RouteDefinition> routes;
-        for (const RouteDefinition& route : AppRoutes::table()) {
-            if (route.path == QLatin1String("/notifications"))
-                routes.append(route);
-        }
-        const auto plainPage = [](const RouteLocation&, QWidget* parent) { return new QWidget(parent); };
-        routes.append({QStringLiteral("/elsewhere"), true, {}, plainPage, QStringLiteral("Elsewhere")});
-        AppRouter router(routes, QStringLiteral("/notifications"));
-        RouterView view(router, [](QWidget* parent) -> ShellFrame* { return new PlaceholderShell(parent); });
-        view.resize(1280, 800);
-        view.setVisible(true);
-        QPointer<NotificationsPage> page = qobject_cast<NotificationsPage*>(view.currentPage());
+        RouteAndElsewhere visit(QStringLiteral("/notifications"));
+        QPointer<NotificationsPage> page = qobject_cast<NotificationsPage*>(visit.view.currentPage());
         QVERIFY(page);
         QTRY_VERIFY(page->feeds()->notifications()->isCurrent() &&
                     page->feeds()->announcements()->isCurrent());
 
-        router.go(QStringLiteral("/elsewhere"));
+        visit.goElsewhere();
         QVERIFY(page && !page->isVisible());
         f.makeServerUnreachable();
-        router.go(QStringLiteral("/notifications"));
-        QCOMPARE(view.currentPage(), page.data());
+        visit.comeBack();
+        QCOMPARE(visit.view.currentPage(), page.data());
         QTRY_COMPARE(page->feeds()->notifications()->phase(), ReadStatus::Phase::Failed);
         QTRY_COMPARE(page->feeds()->announcements()->phase(), ReadStatus::Phase::Failed);
         QCOMPARE(page->notifications()->rowCount(), 4);
