@@ -11,6 +11,7 @@
 #include "core/navigation/PlatformModeController.h"
 #include "core/network/ReadState.h"
 #include "core/platform/QtGlobalKeyHook.h"
+#include "core/utils/Clock.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/classes/RosterTableModel.h"
@@ -30,7 +31,9 @@
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/library/presentation/LoansDeskTab.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
@@ -50,13 +53,16 @@
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemeTransition.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
+#include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/FramelessWindow.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/PaintedRowDelegate.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SidebarParts.h"
 
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
@@ -551,6 +557,7 @@ Json loan(int i) {
             {"book_title", titles[i % titles.size()] + " " + n(i)},
             {"accession_number", "ACC-2026-" + n(10000 + i)},
             {"member_number", "MEM-2026-" + n(10000 + i)},
+            {"member_name", i % 3 ? kLongName + " " + n(i) : "Ali"},
             {"issue_date", daysFromNow(dueIn[i % dueIn.size()] - 14)},
             {"due_date", daysFromNow(dueIn[i % dueIn.size()])},
             {"status", "ISSUED"}};
@@ -577,9 +584,10 @@ PageCase library() {
                         return Json{{"id", 6000 + i},
                                     {"fine_number", "FIN-2026-" + n(100000 + i)},
                                     {"member_number", "MEM-2026-" + n(10000 + i)},
-                                    {"fine_type", i % 2 ? "OVERDUE" : "DAMAGE"},
+                                    {"member_name", kLongName + " " + n(i)},
+                                    {"fine_type", i % 2 ? "OVERDUE" : "LOST_DAMAGE"},
                                     {"payable_amount", 123456.5 * i},
-                                    {"status", i % 3 ? "PENDING" : "PAID"},
+                                    {"status", i % 3 ? (i % 2 ? "PENDING" : "PARTIALLY_PAID") : "PAID"},
                                     {"reason", "Returned 123 days late with the cover torn & pages marked"}};
                     }));
         },
@@ -850,6 +858,7 @@ const QStringList& emptyAndAllClearTexts() {
         QStringLiteral("No fines recorded."),
         QStringLiteral("No guardian records currently linked on server."),
         QStringLiteral("No notifications in your inbox"),
+        QStringLiteral("No outstanding fines."),
         QStringLiteral("No overdue loans found."),
         QStringLiteral("No overdue or outstanding invoices reported by backend."),
         QStringLiteral("No pending applications"),
@@ -1054,6 +1063,16 @@ QStringList cutMenuNames(const SwitcherMenu& menu) {
     return cut;
 }
 
+// `subject`'s page served by `f` and shown in a window of the smallest size.
+std::unique_ptr<QWidget> openAtSmallestWindow(SchoolSwitchFixture& f, const PageCase& subject) {
+    subject.serve(f);
+    f.window.resize(pageArea(FramelessWindow::kMinimumSize));
+    std::unique_ptr<QWidget> shown(subject.open(&f.window));
+    shown->resize(f.window.size());
+    f.window.show();
+    return shown;
+}
+
 void addRows(const QList<QSize>& windows, const QList<bool>& themes) {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QSize>("window");
@@ -1079,6 +1098,7 @@ class PagesShowTextsWholeTest : public QObject {
 
 private Q_SLOTS:
     void cleanup() {
+        Clock::setSource({});
         AppTheme::apply(AppTheme::lightTheme());
         PlatformModeController::setPlatformMode(false);
     }
@@ -1127,6 +1147,79 @@ private Q_SLOTS:
             QVERIFY2(faults.isEmpty(),
                      qPrintable(name + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
         });
+    }
+
+    // The library's due date, picked on the kit's calendar in both themes: the calendar opens on the
+    // day the field shows, also while the clock's own zone has reached the next day, reads like every
+    // calendar of the application (weeks from Sunday, no week numbers), shows its six weeks whole
+    // and its weekend days readable.
+    void theDueDatePickerOpensOnTheShownDay_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theDueDatePickerOpensOnTheShownDay() {
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        // Half past eleven here is already tomorrow two hours further east.
+        const QDateTime here(QDate::currentDate(), QTime(23, 30));
+        const QDateTime east = here.toOffsetFromUtc(here.offsetFromUtc() + 2 * 3600);
+        Clock::setSource([east] { return east; });
+        SchoolSwitchFixture f;
+        std::unique_ptr<QWidget> shown = openAtSmallestWindow(f, library());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QPushButton* due = static_cast<LibraryCirculationPage&>(*shown).issueTab()->dueButton();
+        const QDate fieldDay = QDate::fromString(due->text(), QStringLiteral("dd-MMM-yyyy"));
+        QVERIFY2(fieldDay.isValid(), qPrintable(due->text()));
+        due->click();
+        QTRY_VERIFY(OverlayDialog::openDialog(shown.get()));
+        auto* picker = qobject_cast<DateRangePicker*>(OverlayDialog::openDialog(shown.get()));
+        QVERIFY2(picker, "the due date is not picked on the kit's calendar");
+        QCalendarWidget* calendar = picker->firstCalendar();
+        QTRY_VERIFY(calendar->isVisible());
+        QCoreApplication::processEvents();
+        picture(f.window, QStringLiteral("due_date_picker"));
+        QCOMPARE(calendar->selectedDate(), fieldDay);
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        QCOMPARE(calendar->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+        auto* grid = calendar->findChild<QAbstractItemView*>();
+        QVERIFY(grid);
+        QCOMPARE(grid->model()->rowCount(), 7); // the day names and six weeks
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+            QVERIFY2(grid->viewport()->rect().contains(cell),
+                     qPrintable(QStringLiteral("week row %1 is cut at %2 of %3 px")
+                                    .arg(row)
+                                    .arg(cell.bottom())
+                                    .arg(grid->viewport()->height())));
+        }
+        const QStringList faint = faintTexts(*calendar);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
+        picker->reject();
+    }
+
+    // The loans at the smallest window, where the borrower and the title give way to the figures
+    // beside them: the free text keeps a readable share of the row, at least a quarter of it,
+    // while the figures show whole (everyTextShowsWhole).
+    void theLoansKeepTheirTitlesReadable() {
+        SchoolSwitchFixture f;
+        std::unique_ptr<QWidget> shown = openAtSmallestWindow(f, library());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, library().loaded), 5000);
+        auto& page = static_cast<LibraryCirculationPage&>(*shown);
+        page.tabs()->setCurrentWidget(page.loansTab());
+        QTableView* table = page.loansTab()->table();
+        QTRY_VERIFY(table->isVisible() && table->model()->rowCount() > 0);
+        QCoreApplication::processEvents();
+        int widestFree = 0;
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            if (table->model()->index(0, column).data(PaintedRowDelegate::FreeTextRole).toBool())
+                widestFree = std::max(widestFree, table->columnWidth(column));
+        }
+        QVERIFY2(widestFree * 4 >= table->viewport()->width(),
+                 qPrintable(QStringLiteral("the titles have %1 of %2 px")
+                                .arg(widestFree)
+                                .arg(table->viewport()->width())));
     }
 
     // The shell's header strip for the platform operator, whose role and view it must always show,

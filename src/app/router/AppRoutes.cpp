@@ -57,6 +57,18 @@ PageUpdater classesUpdate() {
     };
 }
 
+// A kept page is read again at each visit: its last good rows stay on screen meanwhile, and stay
+// marked as not current when the server cannot be reached.
+template <typename Page> PageUpdater readAgainOnVisit(void (Page::*read)()) {
+    return [read](QWidget* page, const RouteLocation&) {
+        auto* shown = qobject_cast<Page*>(page);
+        if (!shown)
+            return false;
+        (shown->*read)();
+        return true;
+    };
+}
+
 } // namespace
 
 QList<RouteDefinition> AppRoutes::table() {
@@ -106,16 +118,19 @@ QList<RouteDefinition> AppRoutes::table() {
             "/exams", true, guarded("/exams"),
             [](const RouteLocation&, QWidget* parent) -> QWidget* { return new MarksEntryPage(parent); },
             "Examinations"),
-        route(
-            "/library", true, guarded("/library"),
-            [](const RouteLocation&, QWidget* parent) -> QWidget* {
-                return new LibraryCirculationPage(nullptr, parent);
-            },
-            "Library"),
-        route(
-            "/notifications", true, {},
+        RouteDefinition{"/library", true, guarded("/library"),
+                        [](const RouteLocation&, QWidget* parent) -> QWidget* {
+                            return new LibraryCirculationPage(nullptr, parent);
+                        },
+                        "Library", readAgainOnVisit(&LibraryCirculationPage::loadInitialData), true},
+        RouteDefinition{
+            "/notifications",
+            true,
+            {},
             [](const RouteLocation&, QWidget* parent) -> QWidget* { return new NotificationsPage(parent); },
-            "Notifications"),
+            "Notifications",
+            readAgainOnVisit(&NotificationsPage::reload),
+            true},
         route(
             "/sync_center", true, {},
             [](const RouteLocation&, QWidget* parent) -> QWidget* { return new SyncCenterPage(parent); },

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QTextCharFormat>
@@ -119,6 +120,11 @@ QCalendarWidget* DateRangePicker::addCalendar(const QString& caption, QDate sele
         column->addWidget(label);
     }
     auto* calendar = new QCalendarWidget(row);
+    // Every calendar of the application reads alike, whatever the system's language: the weeks
+    // start on Sunday, as the application's dates and names are English (United States).
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    calendar->setLocale(english);
+    calendar->setFirstDayOfWeek(english.firstDayOfWeek());
     calendar->setDateRange(m_options.firstDate, m_options.lastDate);
     calendar->setSelectedDate(selected);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 constexpr int kFineRowHeight = 80;
@@ -89,23 +90,28 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(QRect(amount.left(), amount.bottom() + 1 + kLineGap, amountWidth, metrics.height()),
                       Qt::AlignRight | Qt::AlignVCenter, status);
 
-    // A title too long for the card puts the member on a line of its own, so both numbers show
-    // whole before anything of them is cut.
+    // A title too long for the card puts the borrower on a line of its own, so the fine's number and
+    // the member number show whole before anything of them is cut.
     const int left = icon.right() + 12;
     const int width = amount.left() - 12 - left;
     const QString title = index.data().toString();
-    const QStringList titleLines = wholeWidth(bold, title) <= width
-                                       ? QStringList{title}
-                                       : index.data(FineListModel::TitleLinesRole).toStringList();
-    const int blockHeight = int(titleLines.size()) * (boldMetrics.height() + kLineGap) + metrics.height();
+    const bool oneLine = wholeWidth(bold, title) <= width;
+    const int titleLines = oneLine ? 1 : 2;
+    const int blockHeight = titleLines * (boldMetrics.height() + kLineGap) + metrics.height();
     int top = card.center().y() - blockHeight / 2;
     painter->setFont(bold);
     painter->setPen(theme.text);
-    for (const QString& line : titleLines) {
-        drawFitted(painter, QRect(left, top, width, boldMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   line);
-        top += boldMetrics.height() + kLineGap;
+    const QRect firstLine(left, top, width, boldMetrics.height());
+    if (oneLine) {
+        drawFitted(painter, firstLine, Qt::AlignLeft | Qt::AlignVCenter, title);
+    } else {
+        drawFitted(painter, firstLine, Qt::AlignLeft | Qt::AlignVCenter,
+                   index.data(FineListModel::FineNumberRole).toString());
+        drawBorrower(painter, firstLine.translated(0, boldMetrics.height() + kLineGap),
+                     index.data(FineListModel::MemberNameRole).toString(),
+                     index.data(FineListModel::MemberNumberRole).toString());
     }
+    top += titleLines * (boldMetrics.height() + kLineGap);
     painter->setFont(option.font);
     painter->setPen(theme.textMuted);
     // The reason at the end of this line is free text and gives way; the fine and member numbers
@@ -113,6 +119,23 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     drawFreeText(painter, QRect(left, top, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                  index.data(FineListModel::DetailRole).toString());
     painter->restore();
+}
+
+// The borrower's name gives way before the member number, which stays whole:
+// "Muhammad Abdullah Re… (MEM-003)".
+void FineCardDelegate::drawBorrower(QPainter* painter, const QRect& rect, const QString& name,
+                                    const QString& memberNumber) const {
+    constexpr int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    if (name.isEmpty()) {
+        drawFitted(painter, rect, flags, QStringLiteral("Member ") + memberNumber);
+        return;
+    }
+    const QString number = QStringLiteral(" (") + memberNumber + QLatin1Char(')');
+    const int numberWidth = std::min(wholeWidth(painter->font(), number), rect.width());
+    const QString shownName = drawFreeText(painter, rect.adjusted(0, 0, -numberWidth, 0), flags, name);
+    const int nameWidth = wholeWidth(painter->font(), shownName);
+    drawFitted(painter, QRect(rect.left() + nameWidth, rect.top(), rect.width() - nameWidth, rect.height()),
+               flags, number);
 }
 
 QSize FineCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {

@@ -2,9 +2,9 @@
 
 #include "ui/widgets/PaintedRowDelegate.h"
 
-// Paints one fine as a card: a payment icon (red while pending, else green), the title in bold over
-// its type and reason, the amount over the status on the right, and for a pending fine the buttons
-// "Pay" and "Waive". A click on an enabled button is reported with the row.
+// Paints one fine as a card: a payment icon in its status's tone, the title (the fine and its
+// borrower) in bold over its type and reason, the amount over the status on the right, and for a pending fine
+// the buttons "Pay" and "Waive". A click on an enabled button is reported with the row.
 class FineCardDelegate final : public PaintedRowDelegate {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FineCardDelegate)
@@ -24,4 +24,8 @@ public:
 signals:
     void payClicked(int row);
     void waiveClicked(int row);
+
+private:
+    void drawBorrower(QPainter* painter, const QRect& rect, const QString& name,
+                      const QString& memberNumber) const;
 };

@@ -1,6 +1,10 @@
 #include "features/library/presentation/FineListModel.h"
 
 #include "core/utils/DisplayText.h"
+#include "features/library/services/BorrowerText.h"
+
+#include <algorithm>
+#include <iterator>
 
 QString fineTitle(const LibraryFine& fine) {
     return display::recordId(u"Fine #", fine.fineNumber);
@@ -9,9 +13,11 @@ QString fineTitle(const LibraryFine& fine) {
 FineListModel::FineListModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
-void FineListModel::setFines(QList<LibraryFine> fines) {
+void FineListModel::setFines(const QList<LibraryFine>& fines) {
     beginResetModel();
-    m_fines = std::move(fines);
+    m_fines.clear();
+    std::copy_if(fines.cbegin(), fines.cend(), std::back_inserter(m_fines),
+                 [](const LibraryFine& fine) { return fine.isPending(); });
     endResetModel();
 }
 
@@ -31,19 +37,25 @@ QVariant FineListModel::data(const QModelIndex& index, int role) const {
     const LibraryFine& fine = m_fines.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return fineTitle(fine) + QStringLiteral(" · Member ") + fine.memberNumber;
-    case TitleLinesRole:
-        return QStringList{fineTitle(fine), QStringLiteral("Member ") + fine.memberNumber};
+        return fineTitle(fine) + QStringLiteral(" · ") +
+               (fine.memberName.isEmpty() ? QStringLiteral("Member ") + fine.memberNumber
+                                          : borrowerText(fine.memberName, fine.memberNumber));
+    case FineNumberRole:
+        return fineTitle(fine);
+    case MemberNameRole:
+        return fine.memberName;
+    case MemberNumberRole:
+        return fine.memberNumber;
     case DetailRole: {
         // A reason the server did not give is not made up: the line then names the type alone.
-        const QString type = QStringLiteral("Type: ") + fine.fineType;
+        const QString type = QStringLiteral("Type: ") + display::statusWords(fine.fineType);
         const QString reason = fine.reason.value_or(QString()).trimmed();
         return reason.isEmpty() ? type : type + QStringLiteral(" · Reason: ") + reason;
     }
     case AmountRole:
         return display::money(fine.payableAmount);
     case StatusRole:
-        return fine.status;
+        return display::statusWords(fine.status);
     case PendingRole:
         return fine.isPending();
     case BusyRole:

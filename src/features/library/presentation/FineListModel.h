@@ -9,8 +9,9 @@
 // "Fine #17", or "#FIN-0004" for a number that names its kind already.
 QString fineTitle(const LibraryFine& fine);
 
-// The library's fines as cards. A fine whose payment or waiver is under way, or awaits the reload
-// that shows its new status, is busy: its buttons are drawn disabled.
+// The library's outstanding fines as cards: a fine paid or waived owes nothing and is not listed.
+// Types and statuses read in the shared status words ("Partially paid"). A fine whose payment or waiver is
+// under way, or awaits the reload that shows its new status, is busy: its buttons are drawn disabled.
 class FineListModel final : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FineListModel)
@@ -21,12 +22,15 @@ public:
         StatusRole,
         PendingRole,
         BusyRole,
-        TitleLinesRole, // the title's two parts, fine and member, for a card too narrow for it whole
+        FineNumberRole,   // "Fine #17": the title's first part, on a line of its own in a narrow card
+        MemberNameRole,   // the borrower's name; empty when the server named nobody
+        MemberNumberRole, // the borrower's member number
     };
 
     explicit FineListModel(QObject* parent = nullptr);
 
-    void setFines(QList<LibraryFine> fines);
+    // Keeps the pending fines of `fines`, in order.
+    void setFines(const QList<LibraryFine>& fines);
     void setBusyFines(QSet<QString> fineIds);
     const LibraryFine& fine(int row) const { return m_fines.at(row); }
 

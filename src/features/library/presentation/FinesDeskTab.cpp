@@ -28,10 +28,10 @@ FinesDeskTab::FinesDeskTab(LibraryDeskReads& reads, std::function<LibraryRemoteR
     , m_model(new FineListModel(this))
     , m_list(new QListView)
     , m_delegate(new FineCardDelegate(this))
-    , m_listState(new ListStateView(
-          m_list,
-          new ActionEmptyState(QStringLiteral("payments"), QStringLiteral("No fines recorded."), QString()),
-          {QStringLiteral("The fines could not be loaded")})) {
+    , m_listState(new ListStateView(m_list,
+                                    new ActionEmptyState(QStringLiteral("payments"),
+                                                         QStringLiteral("No outstanding fines."), QString()),
+                                    {QStringLiteral("The fines could not be loaded")})) {
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("Outstanding Library Fines & Assessments"));
@@ -60,7 +60,8 @@ FinesDeskTab::FinesDeskTab(LibraryDeskReads& reads, std::function<LibraryRemoteR
             [this](int row) { openDialog(row, FineWrite::Kind::Waive); });
     // The cards take each answer before the list state counts it.
     connect(m_reads.fines(), &ReadStatus::changed, this, &FinesDeskTab::showFines);
-    m_listState->follow(m_reads.fines());
+    // Only outstanding fines are cards: a list of settled ones reads as nothing outstanding.
+    m_listState->follow(m_reads.fines(), [this] { return m_model->rowCount(); });
     connect(m_listState, &ListStateView::retryRequested, this, [this] { m_reads.readFines(); });
     showFines();
 }

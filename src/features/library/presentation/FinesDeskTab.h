@@ -16,8 +16,8 @@ class ListStateView;
 class QListView;
 class QToolButton;
 
-// "Fines & Penalties": every fine the server lists, with payment and waiver of a pending one. The
-// cards and their states follow the desk's fines read.
+// "Fines & Penalties": the outstanding fines the server lists, with payment and waiver. The cards
+// and their states follow the desk's fines read.
 // A fine's buttons stay disabled from the moment its write is confirmed until a reload shows the
 // fine's new status, so one fine cannot be paid twice by a quick second click.
 class FinesDeskTab final : public QWidget {

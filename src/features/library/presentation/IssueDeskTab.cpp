@@ -8,12 +8,11 @@
 #include "features/library/services/LibraryReadWords.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/MnemonicText.h"
-#include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 
-#include <QCalendarWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +61,8 @@ IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository,
     , m_memberCard(new SummaryCard(QStringLiteral("person"), QStringLiteral("No Member Identified")))
     , m_copyLookup(new ReadState<std::optional<BookCopy>>(this))
     , m_memberLookup(new ReadState<std::optional<LibraryMember>>(this))
-    , m_dueDate(Clock::now().addSecs(kLoanDays * kSecondsPerDay)) {
+    // Held in local time: the day the button shows is the day the picker opens on and the day sent.
+    , m_dueDate(Clock::now().toLocalTime().addSecs(kLoanDays * kSecondsPerDay)) {
     const ThemeColors& theme = AppTheme::current();
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
@@ -268,23 +268,15 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     SnackBar::show(this, message, SnackBar::Kind::Error);
 }
 
-void IssueDeskTab::pickDueDate() {
-    auto* dialog = new OverlayDialog(this, 360);
-    dialog->setObjectName(QStringLiteral("dueDatePicker"));
-    auto* calendar = new QCalendarWidget;
-    const QDateTime now = Clock::now();
-    calendar->setDateRange(now.date(), now.addSecs(kLatestDueDays * kSecondsPerDay).date());
-    calendar->setSelectedDate(m_dueDate.date());
-    dialog->panelLayout()->addWidget(calendar);
+QCoro::Task<> IssueDeskTab::pickDueDate() {
     const QPointer<IssueDeskTab> self(this);
-    const auto choose = [self, dialog](QDate day) {
-        if (self)
-            self->setDueDay(day);
-        dialog->accept();
-    };
-    connect(calendar, &QCalendarWidget::activated, dialog, choose);
-    connect(calendar, &QCalendarWidget::clicked, dialog, choose);
-    dialog->open();
+    const QDateTime now = Clock::now().toLocalTime();
+    const QDate first = now.date();
+    const QDate last = now.addSecs(kLatestDueDays * kSecondsPerDay).date();
+    const std::optional<QDate> shown = m_dueDate.date();
+    const std::optional<QDate> picked = co_await DateRangePicker::pickDay(this, first, last, shown);
+    if (self && picked)
+        setDueDay(*picked);
 }
 
 void IssueDeskTab::resetForNewSchool() {

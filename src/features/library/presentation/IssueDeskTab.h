@@ -37,6 +37,8 @@ public:
     QLineEdit* memberField() const { return m_memberField; }
     QLineEdit* notesField() const { return m_notesField; }
     QPushButton* confirmButton() const { return m_confirm; }
+    // Shows the due day and opens the day picker on it.
+    QPushButton* dueButton() const { return m_dueButton; }
     SummaryCard* copyCard() const { return m_copyCard; }
     SummaryCard* memberCard() const { return m_memberCard; }
     std::optional<BookCopy> selectedCopy() const;
@@ -66,7 +68,8 @@ private:
     QCoro::Task<> runCopyLookup(QString text);
     QCoro::Task<> runMemberLookup(QString text);
     QCoro::Task<> runIssue();
-    void pickDueDate();
+    // Opens the kit's day picker on the day the button shows.
+    QCoro::Task<> pickDueDate();
     void showCopy();
     void showMember();
     void updateConfirm();

@@ -150,7 +150,7 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     }
     layout->addWidget(strip);
     m_figuresNotice = new FigureReadNotice(m_reads->metrics());
-    connect(m_figuresNotice, &FigureReadNotice::retryRequested, this, [this] { m_reads->readMetrics(); });
+    connect(m_figuresNotice, &FigureReadNotice::retryRequested, m_reads, &LibraryDeskReads::retryFigures);
     layout->addWidget(m_figuresNotice);
     connect(m_reads->metrics(), &ReadStatus::changed, this, &LibraryCirculationPage::showMetrics);
     showMetrics();
@@ -211,6 +211,9 @@ void LibraryCirculationPage::keepFocusedFieldText(QLineEdit* target) {
 }
 
 bool LibraryCirculationPage::acceptsScannerKey(const GlobalKeyEvent& event) const {
+    // The desk is kept while the librarian is on another page: scans there are not for it.
+    if (!isVisible())
+        return false;
     const QWidget* top = window();
     if (!event.window || !top->windowHandle() || event.window != top->windowHandle())
         return false;

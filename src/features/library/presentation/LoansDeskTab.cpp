@@ -3,13 +3,13 @@
 #include "core/network/FailureMessage.h"
 #include "core/utils/Clock.h"
 #include "features/library/presentation/CellButtonDelegate.h"
+#include "features/library/presentation/DueStatusDelegate.h"
 #include "features/library/presentation/LoansTableModel.h"
 #include "features/library/services/ActiveLoansCsv.h"
 #include "features/library/services/LibraryDeskReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ColumnShares.h"
-#include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -59,8 +59,9 @@ LoansDeskTab::LoansDeskTab(LibraryDeskReads& reads, QWidget* parent)
     auto* issues = new TwoLineCellDelegate(m_table);
     issues->setInset(10);
     m_table->setItemDelegateForColumn(LoansTableModel::IssueColumn, issues);
+    m_table->setItemDelegateForColumn(LoansTableModel::BorrowerColumn, new TwoLineCellDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::TitleColumn, new TwoLineCellDelegate(m_table));
-    m_table->setItemDelegateForColumn(LoansTableModel::StatusColumn, new dialogchrome::ChipDelegate(m_table));
+    m_table->setItemDelegateForColumn(LoansTableModel::DueDateColumn, new DueStatusDelegate(m_table));
     m_table->setItemDelegateForColumn(LoansTableModel::ActionColumn, m_returnButtons);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -68,11 +69,13 @@ LoansDeskTab::LoansDeskTab(LibraryDeskReads& reads, QWidget* parent)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(40);
-    // What tells loans apart (issue and member numbers, dates, the status with its days) is as wide
-    // as it reads; the title takes the rest and is the one to give way in a narrow window.
+    // What tells loans apart (the issue number, the dates, the status with its days) is as wide as it
+    // reads; the borrower and the title share the rest, the title the larger part, and give way in a
+    // narrow window.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     QList<int> shares(LoansTableModel::ColumnCount, 0);
-    shares[LoansTableModel::TitleColumn] = 1;
+    shares[LoansTableModel::BorrowerColumn] = 2;
+    shares[LoansTableModel::TitleColumn] = 3;
     new ColumnShares(m_table, shares);
     layout->addWidget(m_listState, 1);
 

@@ -42,25 +42,33 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
         switch (column) {
         case IssueColumn:
             return loan.issueNumber;
+        case BorrowerColumn:
+            return loan.memberName.isEmpty() ? loan.memberNumber : loan.memberName;
         case TitleColumn:
             return loan.bookTitle;
-        case IssueDateColumn:
-            return display::day(loan.issueDate);
         case DueDateColumn:
             return display::day(loan.dueDate);
-        case StatusColumn:
-            return statusText(loan);
         case ActionColumn:
             return QStringLiteral("Return");
         default:
             return {};
         }
     case TwoLineCellDelegate::SubtitleRole:
-        if (column == IssueColumn)
-            return loan.memberNumber;
-        return column == TitleColumn ? QVariant(loan.accessionNumber) : QVariant();
+        switch (column) {
+        case IssueColumn:
+            return display::day(loan.issueDate);
+        case BorrowerColumn:
+            return loan.memberName.isEmpty() ? QVariant() : QVariant(loan.memberNumber);
+        case TitleColumn:
+            return loan.accessionNumber;
+        case DueDateColumn:
+            return statusText(loan);
+        default:
+            return {};
+        }
     case PaintedRowDelegate::FreeTextRole:
-        return column == TitleColumn;
+        // A name gives way as the title does; the member number under it tells the borrower apart.
+        return column == TitleColumn || (column == BorrowerColumn && !loan.memberName.isEmpty());
     case Qt::FontRole:
         if (column == DueDateColumn && loan.isOverdue()) {
             QFont font;
@@ -73,11 +81,8 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
             return statusTone(kOverdue).ink;
         return {};
     case dialogchrome::ChipForegroundRole:
-        return column == StatusColumn ? QVariant(statusTone(loan.isOverdue() ? kOverdue : loan.status).ink)
-                                      : QVariant();
-    case dialogchrome::ChipBackgroundRole:
-        return column == StatusColumn ? QVariant(statusTone(loan.isOverdue() ? kOverdue : loan.status).ground)
-                                      : QVariant();
+        return column == DueDateColumn ? QVariant(statusTone(loan.isOverdue() ? kOverdue : loan.status).ink)
+                                       : QVariant();
     default:
         return {};
     }
@@ -86,8 +91,8 @@ QVariant LoansTableModel::data(const QModelIndex& index, int role) const {
 QVariant LoansTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList headers = {
-        QStringLiteral("Issue # / Borrower"), QStringLiteral("Book Title"), QStringLiteral("Issue Date"),
-        QStringLiteral("Due Date"),           QStringLiteral("Status"),     QStringLiteral("Action")};
+    static const QStringList headers = {QStringLiteral("Issue # / Issued"), QStringLiteral("Borrower"),
+                                        QStringLiteral("Book Title"), QStringLiteral("Due / Status"),
+                                        QStringLiteral("Action")};
     return headers.value(section);
 }

@@ -6,19 +6,20 @@
 #include <QList>
 
 // The open loans as the loans tab's table shows them. The overdue state is read from the shared
-// clock whenever a cell is asked for, so a loan turns red once its due time passes. The borrower's
-// member number is the issue cell's second line and the accession number the title's, which keeps
-// every column whole within the smallest window and leaves the title room to read.
+// clock whenever a cell is asked for, so a loan turns red once its due time passes. Each cell
+// carries an identifying second line (the issue date under the issue number, the member number
+// under the borrower's name, the accession number under the title, the status under the due
+// date), which keeps every figure whole
+// within the smallest window while the name and the title share the room left and give way.
 class LoansTableModel final : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LoansTableModel)
 public:
     enum Column {
-        IssueColumn, // the issue number over the borrower's member number
-        TitleColumn, // the title over the accession number
-        IssueDateColumn,
-        DueDateColumn,
-        StatusColumn,
+        IssueColumn,    // the issue number over the issue date
+        BorrowerColumn, // the borrower's name over the member number; the number alone when unnamed
+        TitleColumn,    // the title over the accession number
+        DueDateColumn,  // the due date over the status: "OVERDUE (3d)" for an overdue loan
         ActionColumn,
         ColumnCount
     };
@@ -34,7 +35,7 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The status badge's text: "OVERDUE (3d)" for an overdue loan, else the loan's status.
+    // The status's text: "OVERDUE (3d)" for an overdue loan, else the loan's status.
     static QString statusText(const BookIssue& loan);
 
 private:

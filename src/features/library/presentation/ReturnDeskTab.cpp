@@ -3,6 +3,7 @@
 #include "core/network/WriteInFlight.h"
 #include "core/utils/DisplayText.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/services/BorrowerText.h"
 #include "features/library/services/LibraryReadWords.h"
 #include "features/library/services/OpenLoanLookup.h"
 #include "ui/theme/AppIcons.h"
@@ -48,6 +49,9 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     , m_condition(new ChoiceBox)
     , m_confirm(new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm Book Return & Restock Copy"))))
     , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
+    , m_doubtNotice(new QLabel(QStringLiteral("The return may have been recorded. Check the loan's status "
+                                              "before returning it again.")))
+    , m_checkAgain(new QPushButton(QStringLiteral("Check Loan Status")))
     , m_card(new QFrame)
     , m_cardIcon(new QLabel)
     , m_cardTitle(new QLabel)
@@ -82,7 +86,9 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     head->addWidget(m_overdueBadge);
     card->addLayout(head);
     auto* facts = new QHBoxLayout;
-    m_borrower = labelledValue(facts, QStringLiteral("Borrower Member #"));
+    // The borrower by name with the member number; a long name wraps, the number stays whole.
+    m_borrower = labelledValue(facts, QStringLiteral("Borrower"));
+    m_borrower->setWordWrap(true);
     m_issueDate = labelledValue(facts, QStringLiteral("Issue Date"));
     m_dueDate = labelledValue(facts, QStringLiteral("Due Date"));
     card->addLayout(facts);
@@ -103,6 +109,13 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     m_confirm->setStyleSheet(
         QStringLiteral("QPushButton { background: %1; color: white; }").arg(AppTheme::css(theme.success)));
     card->addWidget(m_confirm);
+    m_doubtNotice->setWordWrap(true);
+    m_doubtNotice->setStyleSheet(
+        QStringLiteral("color: %1;").arg(AppTheme::css(statusTone(StatusMeaning::Pending).ink)));
+    card->addWidget(m_doubtNotice);
+    m_checkAgain->setMinimumHeight(44);
+    m_checkAgain->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.primary));
+    card->addWidget(m_checkAgain);
     layout->addWidget(m_card);
     layout->addStretch();
     m_card->hide();
@@ -110,6 +123,10 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     connect(m_returnField, &QLineEdit::returnPressed, this, [this] { lookupLoan(m_returnField->text()); });
     connect(find, &QPushButton::clicked, this, [this] { lookupLoan(m_returnField->text()); });
     connect(m_confirm, &QPushButton::clicked, this, &ReturnDeskTab::submitReturn);
+    connect(m_checkAgain, &QPushButton::clicked, this, [this] {
+        if (const std::optional<BookIssue> loan = selectedIssue())
+            recheckLoan(*loan);
+    });
     connect(m_loanLookup, &ReadStatus::changed, this, &ReturnDeskTab::showCard);
     updateConfirm();
 }
@@ -145,6 +162,11 @@ QCoro::Task<> ReturnDeskTab::runLookup(QString text) {
         co_return;
     resetEntries();
     const std::optional<BookIssue> match = selectedIssue();
+    // The server lists the loan as open: a return in doubt did not land.
+    if (match && match->id == m_doubtfulLoan) {
+        m_doubtfulLoan.clear();
+        updateConfirm();
+    }
     if (m_loanLookup->failure())
         emit statusMessage(m_loanLookup->failureReason());
     else if (!match)
@@ -161,7 +183,7 @@ void ReturnDeskTab::showLoan(const BookIssue& issue) {
 }
 
 void ReturnDeskTab::submitReturn() {
-    if (m_isReturning)
+    if (m_isReturning || shownReturnInDoubt())
         return;
     if (!selectedIssue()) {
         SnackBar::show(this, QStringLiteral("Please select an active loan to return."));
@@ -206,6 +228,8 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
             message += QStringLiteral(" The return may have been recorded; the loans list was reloaded. "
                                       "Check it before confirming again.");
             m_doubtWarning = SnackBar::show(this, message, SnackBar::Kind::Error);
+            m_doubtfulLoan = loan.id;
+            updateConfirm();
             emit circulationChanged();
             recheckLoan(loan);
             co_return;
@@ -214,6 +238,7 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
         co_return;
     }
     m_intentKey.renew();
+    m_doubtfulLoan.clear();
     SnackBar::show(this, QStringLiteral("Success: Return recorded for \"%1\".").arg(loan.bookTitle),
                    SnackBar::Kind::Success);
     m_returnField->clear();
@@ -225,10 +250,13 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
 
 // After a return in doubt the loan is looked for again among the open loans: still there, the card
 // stays for the same return under the same key; gone, the return landed and the card goes with it.
+// Until a read tells which, the card offers this check again, never the return.
 QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     LibraryRemoteRepository* library = repository();
-    if (!library)
+    if (!library || m_rechecking)
         co_return;
+    m_rechecking = true;
+    updateConfirm();
     const QString code = loan.accessionNumber.isEmpty() ? loan.issueNumber : loan.accessionNumber;
     const qint64 school = m_school;
     QPointer<ReturnDeskTab> self(this);
@@ -240,7 +268,11 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || school != m_school || m_isReturning || !selectedIssue() || selectedIssue()->id != loan.id)
+    if (!self)
+        co_return;
+    m_rechecking = false;
+    updateConfirm();
+    if (school != m_school || m_isReturning || !selectedIssue() || selectedIssue()->id != loan.id)
         co_return;
     // Unread, the return stays in doubt: the card and the snack bar's warning stand.
     if (failure) {
@@ -249,6 +281,8 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     }
     const bool stillOpen = std::any_of(open.cbegin(), open.cend(),
                                        [&loan](const BookIssue& listed) { return listed.id == loan.id; });
+    m_doubtfulLoan.clear();
+    updateConfirm();
     if (stillOpen) {
         settleDoubt(QStringLiteral("Still on loan: \"%1\". Confirm again to send the same return; "
                                    "the server applies it only once.")
@@ -274,6 +308,7 @@ void ReturnDeskTab::settleDoubt(const QString& outcome, SnackBar::Kind kind) {
 
 void ReturnDeskTab::resetForNewSchool() {
     ++m_school;
+    m_doubtfulLoan.clear();
     m_intentKey.renew();
     m_loanLookup->forget();
     m_returnField->clear();
@@ -304,15 +339,26 @@ void ReturnDeskTab::showCard() {
                                 .arg(loan.accessionNumber, display::recordId(u"Issue #", loan.issueNumber)));
     m_overdueBadge->setText(QStringLiteral("OVERDUE: ") + display::counted(loan.daysOverdue(), u"day"));
     m_overdueBadge->setVisible(overdue);
-    m_borrower->setText(loan.memberNumber);
+    m_borrower->setText(borrowerText(loan.memberName, loan.memberNumber));
     m_issueDate->setText(display::day(loan.issueDate));
     m_dueDate->setText(display::day(loan.dueDate));
     m_card->setStyleSheet(QStringLiteral("QFrame#loanCard { border: 1px solid %1; border-radius: 8px; }")
                               .arg(AppTheme::css(overdue ? colour : theme.divider)));
     m_card->show();
+    updateConfirm();
+}
+
+bool ReturnDeskTab::shownReturnInDoubt() const {
+    const std::optional<BookIssue> shown = selectedIssue();
+    return shown && !m_doubtfulLoan.isEmpty() && shown->id == m_doubtfulLoan;
 }
 
 void ReturnDeskTab::updateConfirm() {
+    const bool doubt = shownReturnInDoubt();
+    m_confirm->setVisible(!doubt);
+    m_doubtNotice->setVisible(doubt);
+    m_checkAgain->setVisible(doubt);
+    m_checkAgain->setEnabled(!m_rechecking);
     m_confirm->setEnabled(!m_isReturning);
     m_confirmRing->setVisible(m_isReturning);
     m_confirm->setIcon(m_isReturning ? QIcon() : AppIcons::icon(QStringLiteral("check_circle"), Qt::white));

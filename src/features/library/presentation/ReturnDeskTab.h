@@ -33,7 +33,10 @@ public:
     QLineEdit* remarksField() const { return m_remarksField; }
     QComboBox* conditionBox() const { return m_condition; }
     QPushButton* confirmButton() const { return m_confirm; }
+    // Offered in place of the confirmation while the shown loan's return is in doubt.
+    QPushButton* checkAgainButton() const { return m_checkAgain; }
     QFrame* loanCard() const { return m_card; }
+    QLabel* borrowerLabel() const { return m_borrower; }
     QString overdueBadgeText() const;
     std::optional<BookIssue> selectedIssue() const;
     ReadState<std::optional<BookIssue>>* loanLookup() const { return m_loanLookup; }
@@ -57,6 +60,8 @@ private:
     // A new loan is in the card: the entries made for the one before say nothing about it.
     void resetEntries();
     void updateConfirm();
+    // The shown loan's last return may have been recorded, and no read since has said whether.
+    bool shownReturnInDoubt() const;
     // The loan's return is no longer in doubt: its warning gives way to the outcome's message.
     void settleDoubt(const QString& outcome, SnackBar::Kind kind);
     LibraryRemoteRepository* repository() const { return m_repository(); }
@@ -67,6 +72,8 @@ private:
     QComboBox* m_condition;
     QPushButton* m_confirm;
     ProgressRing* m_confirmRing;
+    QLabel* m_doubtNotice;
+    QPushButton* m_checkAgain;
     QFrame* m_card;
     QLabel* m_cardIcon;
     QLabel* m_cardTitle;
@@ -78,6 +85,10 @@ private:
 
     ReadState<std::optional<BookIssue>>* m_loanLookup;
     bool m_isReturning = false;
+    // The loan whose return's answer was lost, until a read of the open loans settles it; empty
+    // otherwise.
+    QString m_doubtfulLoan;
+    bool m_rechecking = false;
     IntentKey m_intentKey;
     QPointer<SnackBar> m_doubtWarning; // the in-doubt warning of the latest return, while shown
     qint64 m_school = 0;

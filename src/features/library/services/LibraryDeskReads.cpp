@@ -66,3 +66,13 @@ void LibraryDeskReads::readAll() {
     readCatalog();
     readFines();
 }
+
+void LibraryDeskReads::retryFigures() {
+    readMetrics();
+    if (m_loans->failure())
+        readLoans();
+    if (m_copies->failure())
+        readCatalog();
+    if (m_fines->failure())
+        readFines();
+}

@@ -50,6 +50,9 @@ public:
     QCoro::Task<bool> readFines();
     // Starts the four reads together, the figures first.
     void readAll();
+    // The figures' Retry: reads the figures again, and with them each list whose last read failed,
+    // so the loans and fines agree with the figures that count them.
+    void retryFigures();
 
 private:
     Repository m_repository;

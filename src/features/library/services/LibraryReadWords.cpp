@@ -3,7 +3,9 @@
 QString libraryFailureReason(const ReadFailure& failure) {
     switch (failure.kind) {
     case ReadFailureKind::NotReached:
-        return QStringLiteral("The library server was not reached: ") + failure.reason;
+        // The general reason says "could not be reached" too: the desk says it once, in its own words.
+        return QStringLiteral("The library server could not be reached. Please check your connection "
+                              "and try again.");
     case ReadFailureKind::ErrorAnswer:
         return QStringLiteral("The library server answered with an error: ") + failure.reason;
     case ReadFailureKind::Unreadable:

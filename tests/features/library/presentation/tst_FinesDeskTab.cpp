@@ -85,35 +85,48 @@ struct FinesFixture : DeskFixture {
 class TestFinesDeskTab : public QObject {
     Q_OBJECT
 private slots:
+    // Only what is outstanding is listed, a paid or waived fine owes nothing; types and statuses read
+    // in the shared status words, and the borrower is named with the member number.
     void cards() {
-        FinesFixture f(Json::array({fine(701, "PENDING", "Lost page"), fine(702, "partially_paid"),
-                                    fine(703, "PAID"), fine(704, "WAIVED")}));
+        Json named = fine(702, "partially_paid");
+        named["member_name"] = "Ayesha Khan";
+        named["fine_type"] = "LOST_DAMAGE";
+        FinesFixture f(
+            Json::array({fine(701, "PENDING", "Lost page"), named, fine(703, "PAID"), fine(704, "WAIVED")}));
         FineListModel* model = f.tab()->model();
-        QCOMPARE(model->rowCount(), 4);
+        QCOMPARE(model->rowCount(), 2);
         // The number names its kind already, and a reason the server did not give is not made up.
         QCOMPARE(model->index(0).data().toString(), QStringLiteral("#FIN-0701 · Member MEM-1"));
+        QCOMPARE(model->index(1).data().toString(), QStringLiteral("#FIN-0702 · Ayesha Khan (MEM-1)"));
         QCOMPARE(model->index(0).data(FineListModel::DetailRole).toString(),
-                 QStringLiteral("Type: OVERDUE · Reason: Lost page"));
-        QCOMPARE(model->index(1).data(FineListModel::DetailRole).toString(), QStringLiteral("Type: OVERDUE"));
-        QCOMPARE(model->index(2).data(FineListModel::AmountRole).toString(), QStringLiteral("PKR 150.00"));
-        const bool withButtons[] = {true, true, false, false};
-        for (int row = 0; row < 4; ++row) {
-            QCOMPARE(model->index(row).data(FineListModel::PendingRole).toBool(), withButtons[row]);
+                 QStringLiteral("Type: Overdue · Reason: Lost page"));
+        QCOMPARE(model->index(1).data(FineListModel::DetailRole).toString(),
+                 QStringLiteral("Type: Lost damage"));
+        QCOMPARE(model->index(0).data(FineListModel::StatusRole).toString(), QStringLiteral("Pending"));
+        QCOMPARE(model->index(1).data(FineListModel::StatusRole).toString(),
+                 QStringLiteral("Partially paid"));
+        QCOMPARE(model->index(1).data(FineListModel::AmountRole).toString(), QStringLiteral("PKR 150.00"));
+        for (int row = 0; row < model->rowCount(); ++row) {
             for (const FineWrite::Kind kind : {FineWrite::Kind::Pay, FineWrite::Kind::Waive}) {
                 FineWriteDialog* dialog = f.click(row, kind);
-                QCOMPARE(dialog != nullptr, withButtons[row]);
-                if (dialog) {
-                    QCOMPARE(dialog->kind(), kind);
-                    dialog->reject();
-                    QTRY_VERIFY(!f.tab()->openedDialog());
-                }
+                QVERIFY(dialog);
+                QCOMPARE(dialog->kind(), kind);
+                dialog->reject();
+                QTRY_VERIFY(!f.tab()->openedDialog());
             }
         }
     }
 
+    // Fines all settled: nothing is outstanding, which the list says only after a good read.
+    void settledFinesLeaveNothingOutstanding() {
+        FinesFixture f(Json::array({fine(703, "PAID"), fine(704, "WAIVED")}));
+        QCOMPARE(f.tab()->model()->rowCount(), 0);
+        QCOMPARE(shownEmptyText(f.tab()->listState()), QStringLiteral("No outstanding fines."));
+    }
+
     void emptyAndRefresh() {
         FinesFixture f(Json::array());
-        QCOMPARE(shownEmptyText(f.tab()->listState()), QStringLiteral("No fines recorded."));
+        QCOMPARE(shownEmptyText(f.tab()->listState()), QStringLiteral("No outstanding fines."));
         f.backend.on("GET", kFines, fineList(Json::array({fine(701, "PENDING")})));
         f.tab()->refreshButton()->click();
         QTRY_COMPARE(f.tab()->model()->rowCount(), 1);

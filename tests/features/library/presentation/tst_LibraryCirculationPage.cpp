@@ -6,14 +6,19 @@
 #include "features/library/presentation/IssueDeskTab.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/library/presentation/LibraryKpiCard.h"
+#include "features/library/presentation/LoansDeskTab.h"
+#include "features/library/presentation/LoansTableModel.h"
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/presentation/SummaryCard.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "support/RepaintRecorder.h"
+#include "support/RouteAndElsewhere.h"
 #include "support/ShownText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/widgets/DateRangePicker.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -156,11 +161,13 @@ private slots:
         fail();
         auto page = f.openDesk();
         page->resize(1024, 680);
-        const QString said = stopped ? QStringLiteral("The library server was not reached: ")
+        const QString said = stopped ? QStringLiteral("The library server could not be reached.")
                                      : QStringLiteral("The library server answered with an error: ");
         QTRY_COMPARE(page->reads()->metrics()->phase(), ReadStatus::Phase::Failed);
         QCOMPARE(known(*page), 0);
         QVERIFY2(page->figuresNotice()->text().contains(said), qPrintable(page->figuresNotice()->text()));
+        // Said once: the desk's words stand for the general reason, not beside it.
+        QCOMPARE(page->figuresNotice()->text().count(QStringLiteral("reached")), stopped ? 1 : 0);
         QVERIFY(!page->banner()->message());
         QPushButton* retry = page->figuresNotice()->retryButton();
         QVERIFY(retry->isVisible());
@@ -169,6 +176,10 @@ private slots:
         answer();
         QTest::mouseClick(retry, Qt::LeftButton);
         QTRY_COMPARE(known(*page), 6);
+        // With the server stopped the loans failed too: Retry reads them with the figures that count
+        // them.
+        if (stopped)
+            QTRY_COMPARE(page->reads()->loans()->phase(), ReadStatus::Phase::Read);
         QVERIFY(page->figuresNotice()->isHidden());
         QCOMPARE(page->kpiCards().at(3)->value(), std::optional<QString>(QStringLiteral("3")));
 
@@ -256,11 +267,11 @@ private slots:
         auto page = f.openDesk();
         for (LibraryKpiCard* card : page->kpiCards())
             QCOMPARE(card->value(), std::nullopt);
-        QVERIFY2(page->figuresNotice()->text().contains("The library server was not reached: "),
+        QVERIFY2(page->figuresNotice()->text().contains("The library server could not be reached."),
                  qPrintable(page->figuresNotice()->text()));
         QVERIFY(!page->banner()->message());
         page->issueTab()->lookupCopy("ACC-1");
-        QTRY_VERIFY(bannerText(*page).startsWith("The library server was not reached"));
+        QTRY_VERIFY(bannerText(*page).startsWith("The library server could not be reached."));
         QVERIFY(!bannerText(*page).contains("No book copy found"));
     }
 
@@ -395,6 +406,60 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(desk->selectedCopy()->id, QStringLiteral("102"));
         QVERIFY(desk->confirmButton()->isEnabled());
+    }
+
+    // The due day the librarian sees is the day the picker opens on and the day sent, also while
+    // the clock's own zone has reached the next day; a day picked is shown and sent as picked.
+    void theDueDateIsTheDayShown() {
+        const QDateTime here(QDate(2026, 12, 10), QTime(23, 30));
+        const PinnedClock clock(here.toOffsetFromUtc(here.offsetFromUtc() + 2 * 3600));
+        DeskFixture f;
+        auto page = f.openDesk();
+        IssueDeskTab* desk = page->issueTab();
+        QCOMPARE(desk->dueButton()->text(), QStringLiteral("24-Dec-2026"));
+        std::optional<DateRangePicker::Options> opened;
+        DateRangePicker::setAnswerSeam([&opened](const DateRangePicker::Options& options) {
+            opened = options;
+            return std::optional<DateRange>(DateRange{QDate(2026, 12, 31), QDate(2026, 12, 31)});
+        });
+        const auto noSeam = qScopeGuard([] { DateRangePicker::setAnswerSeam({}); });
+        desk->dueButton()->click();
+        QTRY_VERIFY(opened);
+        QCOMPARE(opened->initial->first, QDate(2026, 12, 24));
+        QCOMPARE(opened->firstDate, QDate(2026, 12, 10));
+        QVERIFY(opened->singleDay);
+        QTRY_COMPARE(desk->dueButton()->text(), QStringLiteral("31-Dec-2026"));
+
+        selectCopyAndMember(*page);
+        f.backend.on("POST", kIssues, FakeResponse::json(201, R"({"id":4101,"issue_number":"ISS-9"})"));
+        desk->confirmButton()->click();
+        QTRY_COMPARE(f.backend.count("POST", kIssues), 1);
+        QVERIFY2(f.backend.requestsTo("POST", kIssues).first().body.contains(R"("due_date":"2026-12-31")"),
+                 f.backend.requestsTo("POST", kIssues).first().body.constData());
+    }
+
+    // The desk lives on while the librarian is elsewhere in the shell and reads again at each visit:
+    // with the server away meanwhile, the loans stay, marked as not current.
+    void aVisitWhileTheServerIsAwayKeepsTheLoans() {
+        DeskFixture f;
+        f.backend.on("GET", kIssues, FakeResponse::json(200, R"([{"id":4101,"issue_number":"ISS-41",
+            "book_title":"Dune","accession_number":"ACC-1","member_number":"MEM-1"}])"));
+        RouteAndElsewhere visit(QStringLiteral("/library"));
+        QPointer<LibraryCirculationPage> page =
+            qobject_cast<LibraryCirculationPage*>(visit.view.currentPage());
+        QVERIFY(page);
+        DeskFixture::settle(*page);
+        QCOMPARE(page->loansTab()->model()->rowCount(), 1);
+
+        visit.goElsewhere();
+        QVERIFY(page && !page->isVisible());
+        f.makeServerUnreachable();
+        visit.comeBack();
+        QCOMPARE(visit.view.currentPage(), page.data());
+        QTRY_COMPARE(page->reads()->loans()->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(page->loansTab()->model()->rowCount(), 1);
+        QVERIFY(!page->loansTab()->listState()->isCurrent());
+        QCOMPARE(page->loansTab()->listState()->shownPage(), page->loansTab()->listState()->rowsPage());
     }
 
     void issueReusesKeyUntilSuccess() {
@@ -673,6 +738,45 @@ private slots:
             shelf->answer = true;
         }
         QTRY_VERIFY(desk->confirmButton()->isEnabled());
+        desk->confirmButton()->click();
+        QTRY_COMPARE(snackText(page.get()), QStringLiteral("Success: Return recorded for \"Dune\"."));
+        const QList<RecordedRequest> posts = f.backend.requestsTo("POST", returnPath);
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].header("X-Idempotency-Key"), posts[1].header("X-Idempotency-Key"));
+    }
+
+    // A return whose answer was lost, and whose check against the open loans failed too, may have
+    // been recorded: the card offers the check again, never the return, until a read tells which.
+    // The borrower is named with the member number.
+    void aLostReturnUncheckedIsNotOfferedAgain() {
+        DeskFixture f;
+        const QByteArray loan = R"([{"id":4101,"issue_number":"ISS-41","book_copy":101,"book_title":"Dune",
+                                     "accession_number":"ACC-1","member_number":"MEM-1",
+                                     "member_name":"Ayesha Khan"}])";
+        const QString returnPath = QStringLiteral("/api/v1/library/issues/4101/return/");
+        f.backend.on("GET", kIssues, FakeResponse::json(200, loan));
+        f.backend.on("POST", returnPath, FakeResponse::dropped());
+        auto page = f.openDesk();
+        ReturnDeskTab* desk = page->returnTab();
+        desk->lookupLoan(QStringLiteral("ACC-1"));
+        QTRY_VERIFY(desk->selectedIssue());
+        QCOMPARE(desk->borrowerLabel()->text(), QStringLiteral("Ayesha Khan (MEM-1)"));
+        f.backend.on("GET", kIssues, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        desk->confirmButton()->click();
+        QTRY_VERIFY(snackText(page.get()).contains("The return may have been recorded"));
+        QTRY_VERIFY(desk->checkAgainButton()->isVisibleTo(desk) && desk->checkAgainButton()->isEnabled());
+        QVERIFY(!desk->confirmButton()->isVisibleTo(desk));
+        desk->submitReturn();
+        QCOMPARE(f.backend.count("POST", returnPath), 1);
+
+        // The server is back and still lists the loan: the return did not land and is offered again,
+        // under the same key.
+        f.backend.on("GET", kIssues, FakeResponse::json(200, loan));
+        f.backend.on("POST", returnPath, FakeResponse::json(200, "{}"));
+        desk->checkAgainButton()->click();
+        QTRY_VERIFY(desk->confirmButton()->isVisibleTo(desk));
+        QVERIFY(!desk->checkAgainButton()->isVisibleTo(desk));
+        QVERIFY(bannerText(*page).startsWith("Still on loan: \"Dune\"."));
         desk->confirmButton()->click();
         QTRY_COMPARE(snackText(page.get()), QStringLiteral("Success: Return recorded for \"Dune\"."));
         const QList<RecordedRequest> posts = f.backend.requestsTo("POST", returnPath);

@@ -147,8 +147,8 @@ private slots:
         LoansTableModel* model = tab->model();
         QCOMPARE(model->rowCount(), 2);
         QCOMPARE(tab->listState()->shownPage(), tab->listState()->rowsPage());
-        QCOMPARE(model->headerData(LoansTableModel::StatusColumn, Qt::Horizontal).toString(),
-                 QStringLiteral("Status"));
+        QCOMPARE(model->headerData(LoansTableModel::DueDateColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("Due / Status"));
         const auto cell = [model](int row, int column, int role = Qt::DisplayRole) {
             return model->index(row, column).data(role);
         };
@@ -156,14 +156,17 @@ private slots:
         QCOMPARE(cell(0, LoansTableModel::DueDateColumn).toString(), QStringLiteral("03-Mar-2025"));
         QCOMPARE(cell(0, LoansTableModel::DueDateColumn, Qt::ForegroundRole).value<QColor>(), overdue.ink);
         QVERIFY(cell(0, LoansTableModel::DueDateColumn, Qt::FontRole).value<QFont>().bold());
-        QCOMPARE(cell(0, LoansTableModel::StatusColumn).toString(), QStringLiteral("OVERDUE (0d)"));
-        QCOMPARE(cell(0, LoansTableModel::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>(),
-                 overdue.ground);
+        QCOMPARE(cell(0, LoansTableModel::DueDateColumn, TwoLineCellDelegate::SubtitleRole).toString(),
+                 QStringLiteral("OVERDUE (0d)"));
+        QCOMPARE(cell(0, LoansTableModel::DueDateColumn, dialogchrome::ChipForegroundRole).value<QColor>(),
+                 overdue.ink);
         QVERIFY(!cell(1, LoansTableModel::DueDateColumn, Qt::ForegroundRole).isValid());
-        QCOMPARE(cell(1, LoansTableModel::StatusColumn).toString(), QStringLiteral("ISSUED"));
-        QCOMPARE(cell(1, LoansTableModel::StatusColumn, dialogchrome::ChipBackgroundRole).value<QColor>(),
-                 statusTone(u"ISSUED").ground);
-        QCOMPARE(cell(1, LoansTableModel::IssueDateColumn).toString(), QStringLiteral("20-Feb-2025"));
+        QCOMPARE(cell(1, LoansTableModel::DueDateColumn, TwoLineCellDelegate::SubtitleRole).toString(),
+                 QStringLiteral("ISSUED"));
+        QCOMPARE(cell(1, LoansTableModel::DueDateColumn, dialogchrome::ChipForegroundRole).value<QColor>(),
+                 statusTone(u"ISSUED").ink);
+        QCOMPARE(cell(1, LoansTableModel::IssueColumn, TwoLineCellDelegate::SubtitleRole).toString(),
+                 QStringLiteral("20-Feb-2025"));
         QCOMPARE(cell(1, LoansTableModel::TitleColumn).toString(), QStringLiteral("Emma"));
         QCOMPARE(cell(1, LoansTableModel::TitleColumn, TwoLineCellDelegate::SubtitleRole).toString(),
                  QStringLiteral("ACC-2"));
@@ -207,7 +210,9 @@ private slots:
         QStringList statuses;
         int overdue = 0;
         for (int row = 0; row < model->rowCount(); ++row) {
-            const QString status = model->index(row, LoansTableModel::StatusColumn).data().toString();
+            const QString status = model->index(row, LoansTableModel::DueDateColumn)
+                                       .data(TwoLineCellDelegate::SubtitleRole)
+                                       .toString();
             statuses << status;
             overdue += status.startsWith(QLatin1String("OVERDUE")) ? 1 : 0;
         }
@@ -371,7 +376,7 @@ private slots:
         // Not reached only when it was not: a server that answered 500 is said to have answered.
         const QString said = list->failedPage()->message();
         if (stopped) {
-            QVERIFY2(said.startsWith("The library server was not reached: "), qPrintable(said));
+            QVERIFY2(said.startsWith("The library server could not be reached."), qPrintable(said));
         } else {
             QVERIFY2(said.startsWith("The library server answered with an error: "), qPrintable(said));
             QVERIFY2(!said.contains("not reached") && !said.contains("could not be reached"),

@@ -90,7 +90,7 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("said");
         QTest::newRow("server stopped")
-            << 0 << int(ReadFailureKind::NotReached) << "The library server was not reached: ";
+            << 0 << int(ReadFailureKind::NotReached) << "The library server could not be reached.";
         QTest::newRow("500") << 1 << int(ReadFailureKind::ErrorAnswer)
                              << "The library server answered with an error: ";
         QTest::newRow("unreadable") << 2 << int(ReadFailureKind::Unreadable)

@@ -7,7 +7,9 @@
 #include "features/notifications/presentation/NotificationRowDelegate.h"
 #include "features/notifications/presentation/NotificationTexts.h"
 #include "features/notifications/presentation/NotificationsPage.h"
+#include "features/notifications/services/NotificationFeeds.h"
 #include "support/BackendClient.h"
+#include "support/RouteAndElsewhere.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -84,6 +87,29 @@ class TestNotificationsPage : public QObject {
     Q_OBJECT
 
 private slots:
+    // The page lives on while the user is elsewhere in the shell and reads again at each visit:
+    // with the server away meanwhile, both feeds keep their rows, marked as not current.
+    void aVisitWhileTheServerIsAwayKeepsTheRows() {
+        PageFixture f;
+        RouteAndElsewhere visit(QStringLiteral("/notifications"));
+        QPointer<NotificationsPage> page = qobject_cast<NotificationsPage*>(visit.view.currentPage());
+        QVERIFY(page);
+        QTRY_VERIFY(page->feeds()->notifications()->isCurrent() &&
+                    page->feeds()->announcements()->isCurrent());
+
+        visit.goElsewhere();
+        QVERIFY(page && !page->isVisible());
+        f.makeServerUnreachable();
+        visit.comeBack();
+        QCOMPARE(visit.view.currentPage(), page.data());
+        QTRY_COMPARE(page->feeds()->notifications()->phase(), ReadStatus::Phase::Failed);
+        QTRY_COMPARE(page->feeds()->announcements()->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(page->notifications()->rowCount(), 4);
+        QCOMPARE(page->announcements()->rowCount(), 1);
+        QVERIFY(!page->notificationsState()->isCurrent());
+        QCOMPARE(page->notificationsState()->shownPage(), page->notificationsState()->rowsPage());
+    }
+
     void initTestCase() {
         qputenv("TZ", "Asia/Karachi");
         tzset();

@@ -36,6 +36,7 @@ BookIssue BookIssue::fromJson(const nlohmann::ordered_json& json) {
     issue.bookTitle = reader.text("book_title", issue.bookTitle);
     issue.accessionNumber = reader.text("accession_number");
     issue.memberNumber = reader.text("member_number");
+    issue.memberName = personName(reader, {"member_name", "borrower_name"});
     issue.issueDate = localDateTime(reader, "issue_date");
     issue.dueDate = localDateTime(reader, "due_date");
     issue.dueAllDay = isDayWithoutTime(reader, "due_date");

@@ -12,6 +12,7 @@ struct BookIssue {
     QString bookTitle = QStringLiteral("Book");
     QString accessionNumber;
     QString memberNumber;
+    QString memberName;  // "member_name", else "borrower_name"; empty when the answer names nobody
     QDateTime issueDate; // local time
     QDateTime dueDate;   // local time; a due day without a time is that day's local midnight
     // The server gave the due date as a day without a time: the loan lasts until that day ends.

@@ -9,6 +9,7 @@ LibraryFine LibraryFine::fromJson(const nlohmann::ordered_json& json) {
     fine.id = wireId(json, "id").value_or(QString());
     fine.fineNumber = reader.text("fine_number");
     fine.memberNumber = reader.text("member_number");
+    fine.memberName = personName(reader, {"member_name", "borrower_name"});
     fine.fineType = upperText(reader, "fine_type", fine.fineType);
     fine.payableAmount = amountOf(reader, "payable_amount");
     fine.status = upperText(reader, "status", fine.status);

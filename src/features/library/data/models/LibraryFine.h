@@ -11,6 +11,7 @@ struct LibraryFine {
     QString id;
     QString fineNumber;
     QString memberNumber;
+    QString memberName; // "member_name", else "borrower_name"; empty when the answer names nobody
     QString fineType = QStringLiteral("OVERDUE"); // upper-cased
     Money payableAmount;
     QString status = QStringLiteral("PENDING"); // upper-cased

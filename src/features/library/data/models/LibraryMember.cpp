@@ -28,11 +28,7 @@ LibraryMember LibraryMember::fromJson(const nlohmann::ordered_json& json) {
     LibraryMember member;
     member.id = wireId(json, "id").value_or(QString());
     member.memberNumber = reader.text("member_number");
-    for (const std::string_view key : {"full_name", "member_name", "name"}) {
-        member.fullName = reader.text(key).trimmed();
-        if (!member.fullName.isEmpty())
-            break;
-    }
+    member.fullName = personName(reader, {"full_name", "member_name", "name"});
     if (member.fullName.isEmpty())
         member.fullName = (reader.text("first_name") + QLatin1Char(' ') + reader.text("last_name")).trimmed();
     member.membershipType = upperText(reader, "membership_type", member.membershipType);

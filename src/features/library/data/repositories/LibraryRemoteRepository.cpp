@@ -113,7 +113,8 @@ QCoro::Task<BookIssue> LibraryRemoteRepository::issueBook(QString copyId, QStrin
     body["book_copy_id"] = copyId.toStdString();
     body["member_id"] = memberId.toStdString();
     body["notes"] = notes.toStdString();
-    body["due_date"] = dueDate.date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    // The day the librarian chose is a local day, whatever zone the moment was handed over in.
+    body["due_date"] = dueDate.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
     HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
     auto postTask =
         m_client.post(QStringLiteral("/library/issues/"), std::move(body), {}, std::move(headers));
