@@ -35,6 +35,9 @@ struct FeeRowContent {
     QString title;
     QList<Chip> chips;
     QString subtitle;
+    // How many of the subtitle's first characters are free text (a student's name): in a row too
+    // narrow for the whole subtitle they give way, so the numbers and dates after them stay whole.
+    qsizetype subtitleFreeLead = 0;
     QList<Figure> figures;
     QList<Button> buttons;
 };

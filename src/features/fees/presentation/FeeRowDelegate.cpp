@@ -195,6 +195,20 @@ bool FeeRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
+void FeeRowDelegate::drawSubtitle(QPainter* painter, const QRect& rect, const FeeRowContent& content) const {
+    const QString lead = content.subtitle.left(content.subtitleFreeLead);
+    if (lead.isEmpty() || wholeWidth(painter->font(), content.subtitle) <= rect.width()) {
+        drawFitted(painter, rect, Qt::AlignLeft | Qt::AlignTop, content.subtitle);
+        return;
+    }
+    const QString rest = content.subtitle.mid(content.subtitleFreeLead);
+    const int leadRoom = std::max(0, rect.width() - wholeWidth(painter->font(), rest));
+    const QString shownLead = drawFreeText(painter, QRect(rect.left(), rect.top(), leadRoom, rect.height()),
+                                           Qt::AlignLeft | Qt::AlignTop, lead);
+    const int leadWidth = wholeWidth(painter->font(), shownLead);
+    drawFitted(painter, rect.adjusted(leadWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, rest);
+}
+
 void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
     const FeeRowContent content = contentOf(index);
@@ -313,8 +327,7 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     y += title.height() + 4;
     painter->setFont(subtitleFont);
     painter->setPen(secondary);
-    drawFitted(painter, QRect(layout.left, y, textsWidth, subtitle.height()), Qt::AlignLeft | Qt::AlignTop,
-               content.subtitle);
+    drawSubtitle(painter, QRect(layout.left, y, textsWidth, subtitle.height()), content);
 
     // A divider one pixel high under every row.
     painter->setPen(QPen(palette.color(QPalette::Midlight), 1));

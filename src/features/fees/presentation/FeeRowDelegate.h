@@ -59,6 +59,8 @@ private:
     };
     const Needs& listNeeds(const QStyleOptionViewItem& option, const QAbstractItemModel* model) const;
     Layout layoutFor(const QRect& rowRect, const Needs& needs, const QFont& font) const;
+    // The subtitle in `rect`: its free lead shortened first, so the rest stays whole.
+    void drawSubtitle(QPainter* painter, const QRect& rect, const FeeRowContent& content) const;
     QList<QRect> buttonRects(const QRect& rowRect, const FeeRowContent& content, const Layout& layout,
                              const QFont& font) const;
 

@@ -11,7 +11,7 @@ void PosQueueModel::setInvoices(const QList<FeeInvoiceModel>& loaded) {
     m_loaded = loaded;
     m_unpaid.clear();
     for (qsizetype at = 0; at < m_loaded.size(); ++at) {
-        if (m_loaded.at(at).balance.isPositive())
+        if (m_loaded.at(at).isCollectable())
             m_unpaid.append(at);
     }
     endResetModel();
