@@ -14,7 +14,7 @@ FeeRowContent FeeInvoiceListModel::rowContent(const FeeInvoiceModel& invoice, bo
     row.chips = {feesparts::statusChip(display::statusWords(invoice.status.code()), status)};
     row.subtitle = bracketed(invoice.studentName, invoice.studentNumber) + QStringLiteral(" \u00B7 Due: ") +
                    feesparts::dateText(invoice.dueDate);
-    row.subtitleFreeLead = invoice.studentName.size();
+    row.subtitleFree = {0, invoice.studentName.size()};
     row.figures = {{QStringLiteral("Bal: ") + invoice.formattedBalance(), 13, true,
                     owes ? feesparts::kDarkRed : feesparts::kDarkGreen},
                    {QStringLiteral("Total: ") + invoice.formattedTotal(), 11, false, {}}};

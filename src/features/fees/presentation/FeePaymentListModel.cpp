@@ -37,7 +37,7 @@ QVariant FeePaymentListModel::data(const QModelIndex& index, int role) const {
                  feesparts::statusChip(display::statusWords(payment.status), state)};
     row.subtitle = payment.studentName + QStringLiteral(" \u00B7 Invoice: ") + payment.invoiceNumber +
                    QStringLiteral(" \u00B7 Date: ") + feesparts::dateText(payment.paymentDate);
-    row.subtitleFreeLead = payment.studentName.size();
+    row.subtitleFree = {0, payment.studentName.size()};
     row.figures = {{payment.formattedAmount(), 14, true, completed ? feesparts::kDarkGreen : QColor()}};
     row.buttons = listButtons();
     return QVariant::fromValue(row);

@@ -9,6 +9,7 @@ FeeRowContent FeeReceivablesRosterModel::rowContent(const FeeInvoiceModel& invoi
     row.icon = QStringLiteral("pending_actions");
     row.accent = feesparts::kRed;
     row.title = invoice.invoiceNumber + QStringLiteral(" \u2014 ") + invoice.studentName;
+    row.titleFree = {row.title.size() - invoice.studentName.size(), invoice.studentName.size()};
     row.subtitle = QStringLiteral("Due Date: ") + feesparts::dateText(invoice.dueDate) +
                    QStringLiteral(" \u00B7 Status: ") + display::statusWords(invoice.status.code());
     row.figures = {{invoice.formattedBalance(), 14, true, feesparts::kDarkRed}};

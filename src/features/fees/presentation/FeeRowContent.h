@@ -30,14 +30,20 @@ struct FeeRowContent {
         bool filled = false;
     };
 
+    // The part of a line that is free text (a student's name): in a row too narrow for the whole
+    // line it gives way, so the numbers and dates beside it stay whole.
+    struct FreeSpan {
+        qsizetype from = 0;
+        qsizetype length = 0;
+    };
+
     QString icon;
     QColor accent;
     QString title;
+    FreeSpan titleFree;
     QList<Chip> chips;
     QString subtitle;
-    // How many of the subtitle's first characters are free text (a student's name): in a row too
-    // narrow for the whole subtitle they give way, so the numbers and dates after them stay whole.
-    qsizetype subtitleFreeLead = 0;
+    FreeSpan subtitleFree;
     QList<Figure> figures;
     QList<Button> buttons;
 };
