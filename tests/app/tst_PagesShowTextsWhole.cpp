@@ -904,6 +904,16 @@ void eachDialog(QWidget& page, QWidget& window, const PageCase& subject,
     }
 }
 
+// Serves `subject`'s routes and opens its page in the room a window of `window` leaves it.
+std::unique_ptr<QWidget> openPage(const PageCase& subject, SchoolSwitchFixture& f, QSize window) {
+    subject.serve(f);
+    f.window.resize(pageArea(window));
+    std::unique_ptr<QWidget> shown(subject.open(&f.window));
+    shown->resize(f.window.size());
+    f.window.show();
+    return shown;
+}
+
 // Scroll bars of `root` that show with nothing to scroll: an area whose content fits, a sheet's area
 // that scrolls while the window leaves the sheet room to grow, a picker's opened list that holds
 // every entry.
@@ -1012,11 +1022,7 @@ private Q_SLOTS:
         AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
-        subject.serve(f);
-        f.window.resize(pageArea(window));
-        std::unique_ptr<QWidget> shown(subject.open(&f.window));
-        shown->resize(f.window.size());
-        f.window.show();
+        std::unique_ptr<QWidget> shown = openPage(subject, f, window);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
 
@@ -1058,11 +1064,7 @@ private Q_SLOTS:
         AppTheme::apply(AppTheme::lightTheme());
         const PageCase subject = fees();
         SchoolSwitchFixture f;
-        subject.serve(f);
-        f.window.resize(pageArea(window));
-        std::unique_ptr<QWidget> shown(subject.open(&f.window));
-        shown->resize(f.window.size());
-        f.window.show();
+        std::unique_ptr<QWidget> shown = openPage(subject, f, window);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded), 5000);
         auto* tabs = shown->findChild<QTabWidget*>();
