@@ -46,6 +46,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/PaintedTexts.h"
 #include "support/RowTexts.h"
 #include "support/StudentClasses.h"
 #include "support/TextFit.h"
@@ -54,6 +55,7 @@
 #include "ui/theme/ThemeTransition.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/DateRangePicker.h"
+#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FramelessWindow.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
@@ -61,8 +63,8 @@
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SidebarParts.h"
 
-#include <QComboBox>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
@@ -615,10 +617,16 @@ PageCase staff() {
             [](QWidget* window) { return new StaffPage(window); }, QString::fromStdString(kLongName)};
 }
 
+// One name far longer than the others, as an office meets now and then: it gives way, the numbers
+// and dates beside it do not.
+std::string feeStudent(int i) {
+    return kLongName + (i == 3 ? " Al-Hashimi Qureshi-Farooqui " : " ") + n(i);
+}
+
 Json invoice(int i) {
     return {{"id", 9000 + i},
             {"invoice_number", "INV-2026-" + n(100000 + i)},
-            {"student_name", kLongName + " " + n(i)},
+            {"student_name", feeStudent(i)},
             {"issue_date", "2025-03-05"},
             {"due_date", "2025-03-20"},
             {"total_amount", 1234567.0},
@@ -664,7 +672,7 @@ void serveFeeLists(SchoolSwitchFixture& f) {
                 return Json{{"id", 7000 + i},
                             {"payment_number", "PAY-2026-" + n(100000 + i)},
                             {"invoice_number", "INV-2026-" + n(100000 + i)},
-                            {"student_name", kLongName + " " + n(i)},
+                            {"student_name", feeStudent(i)},
                             {"amount", 1234567.0},
                             {"payment_date", "2026-03-05T14:30:00"},
                             {"payment_method", "BANK_TRANSFER"},
@@ -1063,14 +1071,66 @@ QStringList cutMenuNames(const SwitcherMenu& menu) {
     return cut;
 }
 
-// `subject`'s page served by `f` and shown in a window of the smallest size.
-std::unique_ptr<QWidget> openAtSmallestWindow(SchoolSwitchFixture& f, const PageCase& subject) {
-    subject.serve(f);
-    f.window.resize(pageArea(FramelessWindow::kMinimumSize));
-    std::unique_ptr<QWidget> shown(subject.open(&f.window));
-    shown->resize(f.window.size());
-    f.window.show();
-    return shown;
+// Scroll bars of `root` that show with nothing to scroll: an area whose content fits, a sheet's area
+// that scrolls while the window leaves the sheet room to grow, a picker's opened list that holds
+// every entry.
+QStringList idleScrollBars(QWidget& root) {
+    QStringList idle;
+    for (const QAbstractScrollArea* area : root.findChildren<QAbstractScrollArea*>()) {
+        if (!area->isVisible())
+            continue;
+        for (const QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            if (bar->isVisible() && bar->maximum() == 0)
+                idle << QStringLiteral("%1 shows a scroll bar with nothing to scroll")
+                            .arg(QString::fromLatin1(area->metaObject()->className()));
+        }
+        const OverlayDialog* sheet = nullptr;
+        for (const QWidget* up = area->parentWidget(); up && !sheet; up = up->parentWidget())
+            sheet = qobject_cast<const OverlayDialog*>(up);
+        // A sheet stands 24 px clear of the window's edges; short of that it could have grown.
+        if (sheet && area->verticalScrollBar()->isVisible() &&
+            sheet->panel()->height() + 48 < sheet->height() - 1)
+            idle << QStringLiteral(
+                        "%1 scrolls by %2 px in a sheet of %3 px that the window lets grow to %4 px")
+                        .arg(QString::fromLatin1(area->metaObject()->className()))
+                        .arg(area->verticalScrollBar()->maximum())
+                        .arg(sheet->panel()->height())
+                        .arg(sheet->height() - 48);
+    }
+    for (QComboBox* box : root.findChildren<QComboBox*>()) {
+        if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
+            continue;
+        box->showPopup();
+        QCoreApplication::processEvents();
+        const QScrollBar* bar = box->view()->verticalScrollBar();
+        bool hidden = false;
+        for (int row = 0; row < box->count(); ++row)
+            hidden = hidden || !box->view()->viewport()->rect().contains(box->view()->visualRect(
+                                   box->model()->index(row, box->modelColumn(), box->rootModelIndex())));
+        if (bar->isVisible() && !hidden)
+            idle << QStringLiteral("the list of picker \"%1\" shows all %2 entries and a scroll bar")
+                        .arg(box->currentText())
+                        .arg(box->count());
+        box->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    return idle;
+}
+
+// The figures of `root`'s cards drawn on more than one line: "PKR" over its amount.
+QStringList brokenFigures(const QWidget& root) {
+    QStringList broken;
+    for (FigureValue* figure : root.findChildren<FigureValue*>()) {
+        if (!figure->isVisible() || !figure->figure())
+            continue;
+        const QList<PaintedText> pieces = paintedTexts(*figure);
+        if (pieces.size() > 1)
+            broken << QStringLiteral("\"%1\" is drawn on %2 lines in %3 px")
+                          .arg(figure->text())
+                          .arg(pieces.size())
+                          .arg(figure->width());
+    }
+    return broken;
 }
 
 void addRows(const QList<QSize>& windows, const QList<bool>& themes) {
@@ -1166,7 +1226,7 @@ private Q_SLOTS:
         const QDateTime east = here.toOffsetFromUtc(here.offsetFromUtc() + 2 * 3600);
         Clock::setSource([east] { return east; });
         SchoolSwitchFixture f;
-        std::unique_ptr<QWidget> shown = openAtSmallestWindow(f, library());
+        std::unique_ptr<QWidget> shown = openCase(f, library(), FramelessWindow::kMinimumSize);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QPushButton* due = static_cast<LibraryCirculationPage&>(*shown).issueTab()->dueButton();
         const QDate fieldDay = QDate::fromString(due->text(), QStringLiteral("dd-MMM-yyyy"));
@@ -1203,7 +1263,7 @@ private Q_SLOTS:
     // while the figures show whole (everyTextShowsWhole).
     void theLoansKeepTheirTitlesReadable() {
         SchoolSwitchFixture f;
-        std::unique_ptr<QWidget> shown = openAtSmallestWindow(f, library());
+        std::unique_ptr<QWidget> shown = openCase(f, library(), FramelessWindow::kMinimumSize);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, library().loaded), 5000);
         auto& page = static_cast<LibraryCirculationPage&>(*shown);
@@ -1220,6 +1280,44 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("the titles have %1 of %2 px")
                                 .arg(widestFree)
                                 .arg(table->viewport()->width())));
+    }
+
+    // The fees page at the smallest window and at 1280x800: on every tab, in the collection form (its
+    // boxes empty) and in each filter's opened list a scroll bar shows only where there is more to
+    // see than its room holds; no dues or report figure breaks between "PKR" and its amount.
+    void feesScrollOnlyWhatOverflows_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x680") << FramelessWindow::kMinimumSize;
+        QTest::newRow("1280x800") << QSize(1280, 800);
+    }
+    void feesScrollOnlyWhatOverflows() {
+        QFETCH(QSize, window);
+        AppTheme::apply(AppTheme::lightTheme());
+        const PageCase subject = fees();
+        SchoolSwitchFixture f;
+        std::unique_ptr<QWidget> shown = openCase(f, subject, window);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded), 5000);
+        auto* tabs = shown->findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+            QCoreApplication::processEvents();
+            const QStringList faults = idleScrollBars(*shown) + brokenFigures(*shown);
+            QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + faults.join(u"; ")));
+        }
+        // The form sits over the whole window, as the shell's page does.
+        f.window.resize(window);
+        QCoreApplication::processEvents();
+        subject.openDialog(*shown);
+        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), 5000);
+        OverlayDialog* dialog = OverlayDialog::openDialog(shown.get());
+        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*dialog), 5000);
+        QCoreApplication::processEvents();
+        picture(f.window, QStringLiteral("collect"));
+        const QStringList faults = idleScrollBars(*dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
     }
 
     // The shell's header strip for the platform operator, whose role and view it must always show,

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QListView>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyleOptionComboBox>
@@ -76,12 +77,18 @@ void ChoiceBox::showPopup() {
     const QRect at(mapToGlobal(QPoint(0, 0)), size());
     const int below = screen.bottom() - at.bottom();
     const int above = at.top() - screen.top();
-    const int wanted = count() * rowHeight + frameHeight;
+    // A list that spaces its entries keeps that space around each of them.
+    const auto* entries = qobject_cast<const QListView*>(list);
+    const int spacing = entries ? entries->spacing() : 0;
+    const int pitch = rowHeight + 2 * spacing;
+    const int wanted = count() * pitch + frameHeight;
     const bool down = wanted <= below || below >= above;
     const int room = down ? below : above;
-    // Where the entries do not all fit, the list shows as many whole rows as fit and scrolls.
-    const int rows = std::clamp((room - frameHeight) / rowHeight, 1, count());
-    const int height = rows * rowHeight + frameHeight;
+    // Where the entries do not all fit, the list shows as many whole rows as fit and scrolls; sized
+    // for all of them, it shows no scroll bar.
+    const int rows = std::clamp((room - frameHeight) / pitch, 1, count());
+    const int height = rows * pitch + frameHeight;
+    list->setVerticalScrollBarPolicy(rows < count() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int scrollBar =
         rows < count() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) : 0;
     const int widest = list->sizeHintForColumn(modelColumn());

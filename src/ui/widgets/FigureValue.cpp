@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QtMath>
 
 namespace {
 
@@ -82,6 +83,11 @@ int FigureValue::flagsFor(const QFont& font, int width) const {
 
 QFont FigureValue::shownFont() const {
     return fontFor(contentsRect().width());
+}
+
+int FigureValue::oneLineWidth() const {
+    const QMargins margins = contentsMargins();
+    return qCeil(QFontMetricsF(smallestFont()).horizontalAdvance(text())) + margins.left() + margins.right();
 }
 
 QSize FigureValue::sizeHint() const {

@@ -25,6 +25,9 @@ public:
     // The font the figure is drawn with at the label's width: its own, or smaller where the figure
     // would not fit whole on one line.
     QFont shownFont() const;
+    // The least width, margins included, at which the figure still shows on one line (in its
+    // smallest type): a row of cards narrower than that would break it between its words.
+    int oneLineWidth() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,6 +1,8 @@
 #include "ui/widgets/FittingScrollArea.h"
 
+#include <QLayout>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace {
 class FittingScrollArea final : public QScrollArea {
@@ -9,7 +11,20 @@ public:
     QSize sizeHint() const override {
         const QSize content = widget() ? widget()->sizeHint() : QSize();
         const int frame = 2 * frameWidth();
-        return {content.width() + frame, content.height() + frame};
+        return {content.width() + frame, std::max(content.height(), wrappedHeight()) + frame};
+    }
+
+private:
+    // The height the content's wrapped texts take at the width this area gets in its parent, not at
+    // the width their hint guesses: a sheet sized by this hint would otherwise scroll by the
+    // difference though the window has room for it.
+    int wrappedHeight() const {
+        if (!widget() || !widget()->hasHeightForWidth() || !parentWidget())
+            return 0;
+        int room = parentWidget()->contentsRect().width() - 2 * frameWidth();
+        if (const QLayout* around = parentWidget()->layout())
+            room -= around->contentsMargins().left() + around->contentsMargins().right();
+        return room > 0 ? widget()->heightForWidth(room) : 0;
     }
 };
 } // namespace

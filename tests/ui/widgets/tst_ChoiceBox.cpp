@@ -4,6 +4,8 @@
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QListView>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QToolTip>
@@ -166,28 +168,43 @@ private slots:
     }
 
     // An opened list shows its entries whole, as many as the screen has room for, at either side
-    // of a box low in its window, as the marks sheet's pickers and the class filter stand.
+    // of a box low in its window, as the marks sheet's pickers and the class filter stand; one that
+    // holds every entry shows no scroll bar, also where its entries are spaced apart.
     void anOpenedListShowsItsEntriesWhole_data() {
         QTest::addColumn<int>("entries");
         QTest::addColumn<int>("top");
-        QTest::newRow("a few, room below") << 4 << 40;
-        QTest::newRow("twelve, room below") << 12 << 40;
-        QTest::newRow("a few, low in the window") << 5 << 420;
-        QTest::newRow("more than the screen holds") << 40 << 420;
+        QTest::addColumn<int>("spacing");
+        QTest::newRow("a few, room below") << 4 << 40 << 0;
+        QTest::newRow("twelve, room below") << 12 << 40 << 0;
+        QTest::newRow("a few, low in the window") << 5 << 420 << 0;
+        QTest::newRow("more than the screen holds") << 40 << 420 << 0;
+        QTest::newRow("a few, spaced apart") << 6 << 40 << 3;
     }
     void anOpenedListShowsItsEntriesWhole() {
         QFETCH(int, entries);
         QFETCH(int, top);
+        QFETCH(int, spacing);
         QWidget window;
         window.resize(640, 480);
         auto* box = new ChoiceBox(&window);
         for (int i = 1; i <= entries; ++i)
             box->addItem(QStringLiteral("Final Examination 20%1").arg(i + 10));
+        if (auto* list = qobject_cast<QListView*>(box->view()))
+            list->setSpacing(spacing);
         box->move(40, top);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QStringList faults = openedPickerFaults(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        box->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView* list = box->view();
+        bool allShown = true;
+        for (int row = 0; row < box->count(); ++row)
+            allShown =
+                allShown && list->viewport()->rect().contains(list->visualRect(box->model()->index(row, 0)));
+        QCOMPARE(list->verticalScrollBar()->isVisible(), !allShown);
+        box->hidePopup();
     }
 
     // The layout check fails a plain box that clips its choice, even with the choice in its tooltip,

@@ -50,13 +50,17 @@ QCoro::Task<FeeInvoiceModel> fetchInvoice(FeeRemoteRepository* fees, QString id)
     co_return co_await std::move(getInvoiceTask);
 }
 
-// What the form chooses when nothing was preselected: the first unpaid invoice, else the first one.
+// What the form chooses when nothing was preselected: the first invoice it can collect on, else the
+// first one that is not cancelled (a settled invoice shows its balance; nothing is collected on it).
 std::optional<FeeInvoiceModel> firstChoice(const PosQueueModel& unpaid,
                                            const QList<FeeInvoiceModel>& listed) {
     if (unpaid.rowCount() > 0)
         return unpaid.invoiceAt(0);
-    if (!listed.isEmpty())
-        return listed.first();
+    const auto open = std::find_if(listed.cbegin(), listed.cend(), [](const FeeInvoiceModel& invoice) {
+        return invoice.status != InvoiceStatus::cancelled;
+    });
+    if (open != listed.cend())
+        return *open;
     return std::nullopt;
 }
 
@@ -376,6 +380,8 @@ std::optional<Money> CollectFeeDialog::checkedAmount() {
         error = QStringLiteral("Amount required");
     else if (!amount || !amount->isPositive())
         error = QStringLiteral("Must be > 0.00");
+    else if (m_selected && m_selected->status == InvoiceStatus::cancelled)
+        error = QStringLiteral("This invoice is cancelled: nothing can be collected on it.");
     else if (m_selected && *amount > m_selected->balance)
         error = QStringLiteral("Cannot exceed balance (") + m_selected->formattedBalance() + u')';
     m_amountError->setText(error);

@@ -1,5 +1,6 @@
 #include "features/fees/presentation/FeeInvoicesTab.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/fees/presentation/FeeInvoiceListModel.h"
 #include "features/fees/presentation/FeeRowDelegate.h"
 #include "features/fees/presentation/FeesPage.h"
@@ -8,18 +9,27 @@
 
 #include <QListView>
 
+namespace {
+// Each status in the words its chips use; drafts are listed only under all statuses.
+QList<QPair<QString, QString>> statusFilters() {
+    QList<QPair<QString, QString>> filters{{QStringLiteral("All Statuses"), QStringLiteral("ALL")}};
+    for (const InvoiceStatus status :
+         {InvoiceStatus::issued, InvoiceStatus::partiallyPaid, InvoiceStatus::paid, InvoiceStatus::overdue,
+          InvoiceStatus::cancelled}) {
+        const QString code = InvoiceStatus(status).code();
+        filters.append({display::statusWords(code), code});
+    }
+    return filters;
+}
+} // namespace
+
 FeeInvoicesTab::FeeInvoicesTab(FeesPage& page)
     : FeeListTab(page,
                  {.tabName = QStringLiteral("feeInvoicesTab"),
                   .filterName = QStringLiteral("invoiceStatusFilter"),
                   .recordName = QStringLiteral("invoice"),
                   .hint = QStringLiteral("Search by Invoice #, Student Name, or Roll No..."),
-                  .filters = {{QStringLiteral("All Statuses"), QStringLiteral("ALL")},
-                              {QStringLiteral("Issued"), QStringLiteral("ISSUED")},
-                              {QStringLiteral("Partially Paid"), QStringLiteral("PARTIALLY_PAID")},
-                              {QStringLiteral("Paid"), QStringLiteral("PAID")},
-                              {QStringLiteral("Overdue"), QStringLiteral("OVERDUE")},
-                              {QStringLiteral("Cancelled"), QStringLiteral("CANCELLED")}},
+                  .filters = statusFilters(),
                   .emptyIcon = QStringLiteral("receipt_long"),
                   .emptyMessage = QStringLiteral("No fee invoices match the active filters."),
                   .failedTitle = QStringLiteral("The fee invoices could not be loaded")},

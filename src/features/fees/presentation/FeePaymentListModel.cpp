@@ -1,5 +1,6 @@
 #include "features/fees/presentation/FeePaymentListModel.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/fees/presentation/FeeRowContent.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppTheme.h"
@@ -33,9 +34,10 @@ QVariant FeePaymentListModel::data(const QModelIndex& index, int role) const {
     row.accent = state.ink;
     row.title = payment.paymentNumber;
     row.chips = {{payment.paymentMethod.label(), theme.onPrimaryContainer, theme.primaryContainer},
-                 feesparts::statusChip(payment.status, state)};
+                 feesparts::statusChip(display::statusWords(payment.status), state)};
     row.subtitle = payment.studentName + QStringLiteral(" \u00B7 Invoice: ") + payment.invoiceNumber +
                    QStringLiteral(" \u00B7 Date: ") + feesparts::dateText(payment.paymentDate);
+    row.subtitleFree = {0, payment.studentName.size()};
     row.figures = {{payment.formattedAmount(), 14, true, completed ? feesparts::kDarkGreen : QColor()}};
     row.buttons = listButtons();
     return QVariant::fromValue(row);

@@ -1,5 +1,6 @@
 #include "features/fees/presentation/FeeReceivablesRosterModel.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/fees/presentation/FeesPageParts.h"
 
 FeeRowContent FeeReceivablesRosterModel::rowContent(const FeeInvoiceModel& invoice,
@@ -8,10 +9,11 @@ FeeRowContent FeeReceivablesRosterModel::rowContent(const FeeInvoiceModel& invoi
     row.icon = QStringLiteral("pending_actions");
     row.accent = feesparts::kRed;
     row.title = invoice.invoiceNumber + QStringLiteral(" \u2014 ") + invoice.studentName;
+    row.titleFree = {row.title.size() - invoice.studentName.size(), invoice.studentName.size()};
     row.subtitle = QStringLiteral("Due Date: ") + feesparts::dateText(invoice.dueDate) +
-                   QStringLiteral(" \u00B7 Status: ") + invoice.status.label();
+                   QStringLiteral(" \u00B7 Status: ") + display::statusWords(invoice.status.code());
     row.figures = {{invoice.formattedBalance(), 14, true, feesparts::kDarkRed}};
-    row.buttons = buttons(offersCollect);
+    row.buttons = buttons(offersCollect && invoice.isCollectable());
     return row;
 }
 
@@ -22,6 +24,6 @@ QList<FeeRowContent::Button> FeeReceivablesRosterModel::buttons(bool offersColle
 }
 
 std::array<qsizetype, 3> FeeReceivablesRosterModel::rowLengths(const FeeInvoiceModel& invoice) const {
-    return {invoice.invoiceNumber.size() + invoice.studentName.size(), invoice.status.label().size(),
+    return {invoice.invoiceNumber.size() + invoice.studentName.size(), invoice.status.code().size(),
             feerows::amountLength(invoice.balance)};
 }

@@ -4,6 +4,7 @@
 #include "core/utils/DisplayText.h"
 #include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/presentation/CsvPreviewDialog.h"
+#include "features/fees/presentation/FeeFigureCardGrid.h"
 #include "features/fees/presentation/FeeListParts.h"
 #include "features/fees/presentation/FeeReceivablesRosterModel.h"
 #include "features/fees/presentation/FeeRowDelegate.h"
@@ -64,8 +65,7 @@ QWidget* FeeReceivablesTab::buildContent() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* cards = new QHBoxLayout;
-    cards->setSpacing(12);
+    m_cardGrid = new FeeFigureCardGrid(content);
     const struct {
         QColor accent;
         const char* icon;
@@ -80,12 +80,12 @@ QWidget* FeeReceivablesTab::buildContent() {
         auto* card = new FigureCard(QString::fromLatin1(spec.title), QString::fromLatin1(spec.icon),
                                     spec.accent, FigureCard::Look(), content);
         m_cards.append(card);
-        cards->addWidget(card, 1);
+        m_cardGrid->addCard(card);
     }
     m_cards.at(TotalOverdue)->setCaption(QStringLiteral("Past payment deadline"));
     m_cards.at(Aging0To30)->setCaption(QStringLiteral("Current / recent dues"));
     m_cards.at(AgingOver60)->setCaption(QStringLiteral("High-risk overdue balance"));
-    column->addLayout(cards);
+    column->addWidget(m_cardGrid);
     column->addSpacing(16);
 
     auto* heading = new QHBoxLayout;
@@ -139,6 +139,7 @@ void FeeReceivablesTab::showRead() {
     m_cards.at(TotalOverdue)->setFigure(figure(report.totalOverdue));
     m_cards.at(Aging0To30)->setFigure(figure(report.aging0To30));
     m_cards.at(AgingOver60)->setFigure(figure(report.aging61To90 + report.agingOver90));
+    m_cardGrid->refit();
     // A preview of a report that is not known would read as its figures.
     m_export->setEnabled(known);
     // The model shares the report's list, so only a list that a read replaced resets the rows.

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class FeeFigureCardGrid;
 class FeeReceivablesRosterModel;
 class FeeRowDelegate;
 class FeesPage;
@@ -31,6 +32,7 @@ public:
     explicit FeeReceivablesTab(FeesPage& page);
 
     FigureCard* card(Card card) const { return m_cards.at(card); }
+    FeeFigureCardGrid* cardGrid() const { return m_cardGrid; }
     QPushButton* exportButton() const { return m_export; }
     QListView* list() const { return m_list; }
     FeeReceivablesRosterModel* model() const { return m_model; }
@@ -51,6 +53,7 @@ private:
 
     FeesPage& m_page;
     QList<FigureCard*> m_cards;
+    FeeFigureCardGrid* m_cardGrid = nullptr;
     QPushButton* m_export = nullptr;
     ListStateView* m_roster = nullptr;
     QListView* m_list = nullptr;

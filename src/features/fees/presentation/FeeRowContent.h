@@ -30,11 +30,20 @@ struct FeeRowContent {
         bool filled = false;
     };
 
+    // The part of a line that is free text (a student's name): in a row too narrow for the whole
+    // line it gives way, so the numbers and dates beside it stay whole.
+    struct FreeSpan {
+        qsizetype from = 0;
+        qsizetype length = 0;
+    };
+
     QString icon;
     QColor accent;
     QString title;
+    FreeSpan titleFree;
     QList<Chip> chips;
     QString subtitle;
+    FreeSpan subtitleFree;
     QList<Figure> figures;
     QList<Button> buttons;
 };

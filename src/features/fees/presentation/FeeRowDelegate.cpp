@@ -137,10 +137,9 @@ FeeRowDelegate::Layout FeeRowDelegate::layoutFor(const QRect& rowRect, const Nee
     layout.stacked = needs.hasFigures && needs.texts > besideFigures &&
                      stackedHeight + 8 <= rowRect.height() &&
                      needs.figuresLine <= layout.figuresRight - layout.left;
-    // The badge only decorates: where the longest texts are still too long for the line beside it,
-    // every row gives it up.
-    layout.badge = !layout.stacked || needs.texts <= layout.figuresRight - layout.left ||
-                   needs.texts > layout.figuresRight - inner.left();
+    // The badge only decorates: where the longest texts are too long for the line beside it, every
+    // row gives it up, so rows of usual length keep their texts whole beside one that is longer.
+    layout.badge = !layout.stacked || needs.texts <= layout.figuresRight - layout.left;
     if (!layout.badge)
         layout.left = inner.left();
     layout.textsRight =
@@ -193,6 +192,29 @@ bool FeeRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+QString FeeRowDelegate::drawLine(QPainter* painter, const QRect& rect, const QString& text,
+                                 FeeRowContent::FreeSpan free) const {
+    constexpr int flags = Qt::AlignLeft | Qt::AlignTop;
+    const QFont& font = painter->font();
+    if (free.length <= 0 || wholeWidth(font, text) <= rect.width())
+        return drawFitted(painter, rect, flags, text);
+    const QString before = text.left(free.from);
+    const QString after = text.mid(free.from + free.length);
+    const int beforeWidth = wholeWidth(font, before);
+    const int room = std::max(0, rect.width() - beforeWidth - wholeWidth(font, after));
+    int x = rect.left();
+    if (!before.isEmpty())
+        drawFitted(painter, QRect(x, rect.top(), beforeWidth, rect.height()), flags, before);
+    x += beforeWidth;
+    const QString shown = drawFreeText(painter, QRect(x, rect.top(), room, rect.height()), flags,
+                                       text.mid(free.from, free.length));
+    x += wholeWidth(font, shown);
+    if (!after.isEmpty())
+        drawFitted(painter, QRect(x, rect.top(), std::max(0, rect.right() + 1 - x), rect.height()), flags,
+                   after);
+    return before + shown + after;
 }
 
 void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -291,8 +313,8 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const int textsWidth = std::max(0, layout.textsRight - layout.left);
     painter->setFont(titleFont);
     painter->setPen(palette.color(QPalette::Text));
-    const QString titleText = drawFitted(painter, QRect(layout.left, y, textsWidth, title.height()),
-                                         Qt::AlignLeft | Qt::AlignTop, content.title);
+    const QString titleText = drawLine(painter, QRect(layout.left, y, textsWidth, title.height()),
+                                       content.title, content.titleFree);
     const QFont chipFont = pixelFont(option.font, 11, true);
     const QFontMetrics chipMetrics(chipFont);
     int x = layout.left + title.horizontalAdvance(titleText) + kChipGap;
@@ -313,8 +335,8 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     y += title.height() + 4;
     painter->setFont(subtitleFont);
     painter->setPen(secondary);
-    drawFitted(painter, QRect(layout.left, y, textsWidth, subtitle.height()), Qt::AlignLeft | Qt::AlignTop,
-               content.subtitle);
+    drawLine(painter, QRect(layout.left, y, textsWidth, subtitle.height()), content.subtitle,
+             content.subtitleFree);
 
     // A divider one pixel high under every row.
     painter->setPen(QPen(palette.color(QPalette::Midlight), 1));

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "features/fees/presentation/FeeRowContent.h"
 #include "ui/widgets/PaintedRowDelegate.h"
 
 #include <QFont>
 #include <QPointer>
 #include <optional>
-
-struct FeeRowContent;
 
 // Paints a fees list row from its FeeRowContent and turns clicks on its painted buttons into
 // buttonClicked(row, id), so a list of thousands of rows needs no widget per row. Every row of a
@@ -59,6 +58,10 @@ private:
     };
     const Needs& listNeeds(const QStyleOptionViewItem& option, const QAbstractItemModel* model) const;
     Layout layoutFor(const QRect& rowRect, const Needs& needs, const QFont& font) const;
+    // One line of a row in `rect`: where it does not fit whole, its free span is shortened first, so
+    // the rest stays whole. Answers the line as drawn.
+    QString drawLine(QPainter* painter, const QRect& rect, const QString& text,
+                     FeeRowContent::FreeSpan free) const;
     QList<QRect> buttonRects(const QRect& rowRect, const FeeRowContent& content, const Layout& layout,
                              const QFont& font) const;
 

@@ -181,7 +181,7 @@ void FeesPage::showInvoiceDetails(const FeeInvoiceModel& invoice) {
     auto* dialog = new InvoiceDetailsDialog(this, invoice);
     connect(dialog, &InvoiceDetailsDialog::printRequested, this,
             [this, invoice](bool asChallan) { printInvoice(invoice, asChallan); });
-    if (invoice.balance.isPositive()) {
+    if (invoice.isCollectable()) {
         auto* collect = new QPushButton(QStringLiteral("Collect Payment Now"), dialog->panel());
         collect->setObjectName(QStringLiteral("collectPaymentNow"));
         collect->setProperty("variant", "filled");

@@ -4,6 +4,7 @@
 #include "features/fees/data/models/FeeCurrency.h"
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
+#include "features/fees/services/FeeDocumentRecords.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FittingScrollArea.h"
@@ -61,11 +62,13 @@ QWidget* InvoiceDetailsDialog::buildContent() {
         column->addWidget(feesparts::profileRow(label, value, content));
     };
     addRow(QStringLiteral("Student"), m_invoice.studentName);
-    // The number the printed invoice and challan name the student by.
-    addRow(QStringLiteral("Admission Number"), m_invoice.studentNumber);
+    addRow(QStringLiteral("Student Roll #"), m_invoice.studentNumber);
+    // As the printed invoice and challan give it: the student number is another number, never shown
+    // in its place.
+    addRow(QStringLiteral("Admission Number"), feedocuments::admissionNumber(m_invoice));
     addRow(QStringLiteral("Issue Date"), feesparts::dateText(m_invoice.issueDate));
     addRow(QStringLiteral("Due Date"), feesparts::dateText(m_invoice.dueDate));
-    addRow(QStringLiteral("Lifecycle Status"), m_invoice.status.label());
+    addRow(QStringLiteral("Lifecycle Status"), display::statusWords(m_invoice.status.code()));
     if (!m_invoice.notes.isEmpty())
         addRow(QStringLiteral("Notes"), m_invoice.notes);
     column->addSpacing(10);

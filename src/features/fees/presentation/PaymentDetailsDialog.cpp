@@ -36,7 +36,7 @@ PaymentDetailsDialog::PaymentDetailsDialog(QWidget* anchor, FeePaymentModel paym
     addRow(QStringLiteral("Payment Method"), m_payment.paymentMethod.label());
     if (!m_payment.referenceNumber.isEmpty())
         addRow(QStringLiteral("Reference #"), m_payment.referenceNumber);
-    addRow(QStringLiteral("Audit Status"), m_payment.status);
+    addRow(QStringLiteral("Audit Status"), display::statusWords(m_payment.status));
     if (!m_payment.notes.isEmpty())
         addRow(QStringLiteral("Notes"), m_payment.notes);
     panelLayout()->addWidget(fittingScrollArea(content, panel()), 1);

@@ -1,5 +1,6 @@
 #include "features/fees/presentation/PaymentSuccessDialog.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppTheme.h"
@@ -42,7 +43,8 @@ PaymentSuccessDialog::PaymentSuccessDialog(QWidget* anchor, const FeePaymentMode
     rows->addWidget(feesparts::profileRow(QStringLiteral("Method:"), payment.paymentMethod.label(), box));
     if (!payment.referenceNumber.isEmpty())
         rows->addWidget(feesparts::profileRow(QStringLiteral("Ref #:"), payment.referenceNumber, box));
-    rows->addWidget(feesparts::profileRow(QStringLiteral("Status:"), payment.status, box));
+    rows->addWidget(
+        feesparts::profileRow(QStringLiteral("Status:"), display::statusWords(payment.status), box));
     panelLayout()->addWidget(box);
 
     auto* buttons = new QHBoxLayout;

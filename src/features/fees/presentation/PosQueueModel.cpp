@@ -11,7 +11,7 @@ void PosQueueModel::setInvoices(const QList<FeeInvoiceModel>& loaded) {
     m_loaded = loaded;
     m_unpaid.clear();
     for (qsizetype at = 0; at < m_loaded.size(); ++at) {
-        if (m_loaded.at(at).balance.isPositive())
+        if (m_loaded.at(at).isCollectable())
             m_unpaid.append(at);
     }
     endResetModel();
@@ -53,6 +53,7 @@ QVariant PosQueueModel::data(const QModelIndex& index, int role) const {
     row.icon = QStringLiteral("person");
     row.accent = feesparts::kDarkRed;
     row.title = invoice.studentName;
+    row.titleFree = {0, invoice.studentName.size()}; // the invoice number beneath tells the rows apart
     row.subtitle =
         invoice.invoiceNumber + QStringLiteral(" \u00B7 Due: ") + feesparts::dateText(invoice.dueDate);
     row.figures = {{invoice.formattedBalance(), 13, true, feesparts::kDarkRed},

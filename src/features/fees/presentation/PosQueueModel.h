@@ -6,10 +6,10 @@
 #include <QAbstractListModel>
 #include <QList>
 
-// The invoices that still owe something, in the loaded list's order: the cashier's queue, painted
-// by FeeRowDelegate, and the collection dialog's invoice selector, which shows each row as one line
-// of text ("INV-1 (Bal: PKR 1,500.00) — Sara Khan"): the invoice number and the balance first, so a
-// narrow picker shortens the name, never the amount.
+// The invoices the cashier may collect on (see FeeInvoiceModel::isCollectable), in the loaded list's order:
+// the cashier's queue, painted by FeeRowDelegate, and the collection dialog's invoice selector, which shows
+// each row as one line of text ("INV-1 (Bal: PKR 1,500.00) — Sara Khan"): the invoice number and the balance
+// first, so a narrow picker shortens the name, never the amount.
 class PosQueueModel final : public QAbstractListModel, public FeeRowSource {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PosQueueModel)
@@ -17,7 +17,7 @@ class PosQueueModel final : public QAbstractListModel, public FeeRowSource {
 public:
     explicit PosQueueModel(QObject* parent = nullptr);
 
-    // Keeps only the invoices whose balance is above zero.
+    // Keeps only the invoices that can be collected on: a cancelled or settled one is never offered.
     void setInvoices(const QList<FeeInvoiceModel>& loaded);
     // A newer read of one loaded invoice takes its place (and leaves the queue once nothing is
     // owed); an invoice that is not loaded changes nothing.

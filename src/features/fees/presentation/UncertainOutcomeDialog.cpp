@@ -6,6 +6,7 @@
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/BusyButton.h"
 #include "ui/widgets/DialogChrome.h"
@@ -27,6 +28,7 @@ const QString kVerifyingText = QStringLiteral("Verifying with Server...");
 const QString kRetryText = QStringLiteral("Retry Verification");
 const QString kRecordingText = QStringLiteral("Recording Transaction...");
 const QColor kUncertainAmber(0xFF, 0xB3, 0x00);
+const QString kUncertainTitle = QStringLiteral("Transaction Outcome Uncertain");
 } // namespace
 
 TransactionOutcomeVerifier&
@@ -48,13 +50,14 @@ UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment
     , m_collector(fees, m_intents, m_verifier) {
     setObjectName(QStringLiteral("uncertainOutcomeDialog"));
     setDismissOnOutsideClick(false);
-    panelLayout()->addWidget(dialogchrome::iconLabel(QStringLiteral("warning"), kWarning, 48, panel()), 0,
-                             Qt::AlignHCenter);
-    auto* title = new QLabel(QStringLiteral("Transaction Outcome Uncertain"), panel());
-    title->setObjectName(QStringLiteral("uncertainTitle"));
-    title->setAlignment(Qt::AlignHCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
-    panelLayout()->addWidget(title);
+    m_icon = dialogchrome::iconLabel(QStringLiteral("warning"), kWarning, 48, panel());
+    panelLayout()->addWidget(m_icon, 0, Qt::AlignHCenter);
+    m_title = new QLabel(kUncertainTitle, panel());
+    m_title->setObjectName(QStringLiteral("uncertainTitle"));
+    m_title->setAlignment(Qt::AlignHCenter);
+    m_title->setWordWrap(true);
+    m_title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
+    panelLayout()->addWidget(m_title);
     // Which payment this is about: the cashier may have sent others since.
     auto* about = new QWidget(panel());
     about->setObjectName(QStringLiteral("uncertainPayment"));
@@ -75,6 +78,7 @@ UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment
     panelLayout()->addWidget(m_message);
 
     auto* safeguard = new QFrame(panel());
+    m_safeguard = safeguard;
     safeguard->setObjectName(QStringLiteral("uncertainSafeguard"));
     safeguard->setStyleSheet(QStringLiteral("#uncertainSafeguard { background: %1; border-radius: 8px; }")
                                  .arg(AppTheme::css(AppTheme::withAlpha(kUncertainAmber, 40))));
@@ -157,6 +161,7 @@ QCoro::Task<> UncertainOutcomeDialog::verify() {
     m_outcome = outcome;
     m_verdict->setText(outcome.message);
     m_verdict->show();
+    showSettled(outcome.status);
     m_submitAgain->setVisible(outcome.status == VerificationStatus::confirmedAbsent && !intentKey.isEmpty());
     if (outcome.status == VerificationStatus::stillUnknown)
         m_verify->setText(kRetryText);
@@ -178,6 +183,10 @@ QCoro::Task<> UncertainOutcomeDialog::submitAgain() {
     setVerifying(false);
     m_close->setEnabled(true);
     m_outcome.reset();
+    // Refused, nothing was recorded; in doubt, the outcome is unknown again.
+    showSettled(result.kind == CollectionResult::Kind::alreadyRecorded ? VerificationStatus::confirmedSuccess
+                : result.kind == CollectionResult::Kind::refused       ? VerificationStatus::confirmedAbsent
+                                                                       : VerificationStatus::stillUnknown);
     if (result.kind == CollectionResult::Kind::recorded) {
         accept();
         emit recorded(*result.payment, m_payment.receipt);
@@ -190,6 +199,22 @@ QCoro::Task<> UncertainOutcomeDialog::submitAgain() {
             PaymentVerificationOutcome{VerificationStatus::confirmedSuccess, result.payment, result.message};
         emit confirmed();
     }
+}
+
+void UncertainOutcomeDialog::showSettled(VerificationStatus status) {
+    const bool recorded = status == VerificationStatus::confirmedSuccess;
+    const bool settled = recorded || status == VerificationStatus::confirmedAbsent;
+    m_title->setText(recorded  ? QStringLiteral("Payment Recorded on Server")
+                     : settled ? QStringLiteral("Payment Not Recorded")
+                               : kUncertainTitle);
+    const QColor tone = recorded ? feesparts::kGreen : settled ? feesparts::kAccent : kWarning;
+    const QString icon = recorded  ? QStringLiteral("check_circle")
+                         : settled ? QStringLiteral("info")
+                                   : QStringLiteral("warning");
+    m_icon->setPixmap(AppIcons::pixmap(icon, tone, 48, AppIcons::Style::Filled, devicePixelRatioF()));
+    // The failure and the call to verify first are answered once the server has settled it.
+    m_message->setVisible(!settled);
+    m_safeguard->setVisible(!settled);
 }
 
 void UncertainOutcomeDialog::setVerifying(bool verifying, const QString& busyText) {

@@ -30,6 +30,7 @@ public:
     // The registered verifier; else one made into `own` over the registered client.
     static TransactionOutcomeVerifier& verifier(std::unique_ptr<TransactionOutcomeVerifier>& own);
 
+    QLabel* titleLabel() const { return m_title; }
     QLabel* messageLabel() const { return m_message; }
     // The last verdict's message; hidden until a check has finished.
     QLabel* verdictLabel() const { return m_verdict; }
@@ -54,6 +55,9 @@ private:
     QCoro::Task<> verify();
     QCoro::Task<> submitAgain();
     void setVerifying(bool verifying, const QString& busyText = {});
+    // Title, sign and texts as the server's answer leaves the payment: recorded, not recorded, or
+    // still unknown.
+    void showSettled(VerificationStatus status);
 
     UncertainPayment m_payment;
     std::unique_ptr<TransactionOutcomeVerifier> m_ownVerifier;
@@ -62,7 +66,10 @@ private:
     PaymentCollector m_collector;
     std::optional<PaymentVerificationOutcome> m_outcome;
     bool m_verifying = false;
+    QLabel* m_icon = nullptr;
+    QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
+    QWidget* m_safeguard = nullptr;
     QLabel* m_verdict = nullptr;
     BusyButton* m_verify = nullptr;
     QPushButton* m_close = nullptr;

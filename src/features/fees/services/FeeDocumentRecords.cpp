@@ -11,6 +11,10 @@ QString billingPeriod(const QDateTime& date) {
     return english.toString(date, QStringLiteral("MMMM yyyy"));
 }
 
+QString admissionNumber(const FeeInvoiceModel& invoice) {
+    return invoice.admissionNumber.isEmpty() ? kUnknownRollNumber : invoice.admissionNumber;
+}
+
 FeeInvoicePrintData invoiceRecord(const FeeInvoiceModel& invoice, const FeeDocumentIssuer& issuer,
                                   bool asChallan) {
     QList<FeeReceiptItem> items;
@@ -26,7 +30,7 @@ FeeInvoicePrintData invoiceRecord(const FeeInvoiceModel& invoice, const FeeDocum
         .iban = std::nullopt,
         .invoiceNumber = invoice.invoiceNumber,
         .studentName = invoice.studentName,
-        .admissionNumber = invoice.studentNumber,
+        .admissionNumber = admissionNumber(invoice),
         .className = {},
         .section = {},
         .issueDate = invoice.issueDate,

@@ -25,6 +25,8 @@ inline const QString kChallanNotice = QStringLiteral("PKR 200 late fee surcharge
 inline const QString kUnknownRollNumber = QStringLiteral("\u2014");
 inline const QString kReprintCashier = QStringLiteral("Cashier Desk");
 
+// The invoice's admission number, or the dash of an unknown one when the server left it out.
+QString admissionNumber(const FeeInvoiceModel& invoice);
 // The A4 invoice, or with `asChallan` the three-copy bank challan, of one invoice.
 FeeInvoicePrintData invoiceRecord(const FeeInvoiceModel& invoice, const FeeDocumentIssuer& issuer,
                                   bool asChallan);

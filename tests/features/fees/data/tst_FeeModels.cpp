@@ -29,6 +29,7 @@ QString fieldsOf(const FeeInvoiceModel& invoice) {
                        invoice.invoiceNumber,
                        invoice.studentName,
                        invoice.studentNumber,
+                       invoice.admissionNumber,
                        invoice.issueDate.toString(Qt::ISODateWithMs),
                        invoice.dueDate.toString(Qt::ISODateWithMs),
                        invoice.status.textForm(),
@@ -192,13 +193,43 @@ private slots:
                 R"("amount":"0.00","discount_amount":"0.00","tax_amount":"0.00","final_amount":"2500.00"})"));
     }
 
+    // The student number and the admission number are two numbers, each read from its own key;
+    // an answer without an admission number leaves it empty.
+    void anInvoiceKeepsItsTwoStudentNumbersApart() {
+        const FeeInvoiceModel both =
+            invoiceOf(parse(R"({"student_number":"S-0020","admission_number":"ADM-00020"})"));
+        QCOMPARE(both.studentNumber, QStringLiteral("S-0020"));
+        QCOMPARE(both.admissionNumber, QStringLiteral("ADM-00020"));
+        QCOMPARE(invoiceOf(parse(R"({"student_number":"S-0020"})")).admissionNumber, QString());
+    }
+
+    // Only an invoice that owes something and is neither cancelled nor settled is collected on.
+    void whatTheCashierMayCollectOn_data() {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<bool>("collectable");
+        QTest::newRow("issued, owed") << QByteArray(R"({"status":"ISSUED","balance":"700.00"})") << true;
+        QTest::newRow("partly paid") << QByteArray(R"({"status":"PARTIALLY_PAID","balance":1})") << true;
+        QTest::newRow("overdue") << QByteArray(R"({"status":"OVERDUE","balance":"0.01"})") << true;
+        QTest::newRow("cancelled with a balance")
+            << QByteArray(R"({"status":"CANCELLED","balance":"2000.00"})") << false;
+        QTest::newRow("paid with a balance left")
+            << QByteArray(R"({"status":"PAID","balance":"5.00"})") << false;
+        QTest::newRow("nothing owed") << QByteArray(R"({"status":"ISSUED","balance":"0.00"})") << false;
+        QTest::newRow("overpaid") << QByteArray(R"({"status":"ISSUED","balance":"-50.00"})") << false;
+    }
+    void whatTheCashierMayCollectOn() {
+        QFETCH(QByteArray, object);
+        QFETCH(bool, collectable);
+        QCOMPARE(invoiceOf(Json::parse(object.toStdString())).isCollectable(), collectable);
+    }
+
     // Large answers are read in place on the parsed document; that read must give what the JSON
     // read gives, failures included.
     void wireReadIsTheJsonRead_data() {
         QTest::addColumn<QByteArray>("object");
         QTest::newRow("full record") << QByteArray(
             R"({"id":"i1","invoice_number":"INV-1","student_name":"Ayesha Khan","student_number":"R-7",)"
-            R"("issue_date":"2026-03-01","due_date":"2026-03-15T10:00:00Z","subtotal":"15000.00",)"
+            R"("admission_number":"ADM-00007","issue_date":"2026-03-01","due_date":"2026-03-15T10:00:00Z","subtotal":"15000.00",)"
             R"("discount_total":0,"tax_total":12.5,"total_amount":"15000.00","paid_amount":"2500.50",)"
             R"("balance":" 12499.50 ","status":"partially_paid","notes":"Spring term, caf\u00e9",)"
             R"("items":[{"id":"a","fee_category_name":"Tuition","amount":"5000.00","final_amount":5000}]})");

@@ -296,6 +296,69 @@ private Q_SLOTS:
         QCOMPARE(tab->pendingChip()->text(), QStringLiteral("0 Pending"));
     }
 
+    // A cancelled invoice keeps the balance it had, a settled one may still show one: neither is
+    // offered for collection anywhere (the queue and its count, the form's picker, "Pay", "Collect
+    // Payment Now", the roster's "Collect"), so the queue counts what the dues page lists; one
+    // reached all the same collects nothing.
+    void cancelledAndSettledInvoicesAreNeverOffered() {
+        CounterFixture f;
+        Json cancelled = invoice(3201, "INV-C", "2000.00");
+        cancelled["status"] = "CANCELLED";
+        Json settled = invoice(3203, "INV-P", "5.00");
+        settled["status"] = "PAID";
+        Json part = invoice(3204, "INV-H", "300.00");
+        part["status"] = "PARTIALLY_PAID";
+        const Json listed = Json::array({cancelled, invoice(3202, "INV-B", "700.00"), settled, part});
+        f.backend.on("GET", PaymentLedger::kInvoices,
+                     FakeResponse::json(200, QByteArray::fromStdString(listed.dump())));
+        f.backend.on(
+            "GET", QStringLiteral("/api/v1/finance/reports/receivables/"),
+            FakeResponse::json(200, QByteArray::fromStdString(Json{{"total_outstanding", "3000.00"},
+                                                                   {"total_invoices_count", 1},
+                                                                   {"invoices", Json::array({cancelled})}}
+                                                                  .dump())));
+        FeesPage* page = f.openPage();
+        page->tabs()->setCurrentIndex(FeesPage::CollectFeeTab);
+        CounterFixture::settle(page);
+        FeeCollectTab* tab = page->collectTab();
+        QCOMPARE(tab->model()->rowCount(), 2);
+        QCOMPARE(tab->model()->invoiceAt(0).invoiceNumber, QStringLiteral("INV-B"));
+        QCOMPARE(tab->model()->invoiceAt(1).invoiceNumber, QStringLiteral("INV-H"));
+        QCOMPARE(tab->pendingChip()->text(), QStringLiteral("2 Pending"));
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QCOMPARE(dialog->invoiceSelector()->count(), 2);
+        QCOMPARE(dialog->selectedInvoice()->invoiceNumber, QStringLiteral("INV-B"));
+        dialog->reject();
+
+        page->tabs()->setCurrentIndex(FeesPage::InvoicesTab);
+        FeeInvoicesTab* invoices = page->invoicesTab();
+        for (const int row : {0, 2})
+            QVERIFY2(!invoices->buttonRect(row, FeeInvoiceListModel::kPayButton).isValid(),
+                     qPrintable(QString::number(row)));
+        QVERIFY(invoices->buttonRect(3, FeeInvoiceListModel::kPayButton).isValid());
+        page->showInvoiceDetails(invoicesOf(page).at(0));
+        auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details);
+        QVERIFY(!details->findChild<QPushButton*>(QStringLiteral("collectPaymentNow")));
+        details->reject();
+        QTRY_VERIFY(!OverlayDialog::openDialog(page));
+
+        page->tabs()->setCurrentIndex(FeesPage::ReceivablesTab);
+        FeeReceivablesTab* roster = page->receivablesTab();
+        QTRY_COMPARE(roster->model()->rowCount(), 1);
+        QVERIFY(!roster->buttonRect(0, FeeReceivablesRosterModel::kCollectButton).isValid());
+
+        // Reached all the same, the form refuses to collect on it and sends nothing.
+        page->showCollectFeeDialog(invoicesOf(page).at(0));
+        dialog = CounterFixture::collectDialog(page);
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QVERIFY(!ConfirmationDialog::current(page));
+        QCOMPARE(dialog->amountError()->text(),
+                 QStringLiteral("This invoice is cancelled: nothing can be collected on it."));
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 0);
+    }
+
     // In the page of the smallest window and of 1280x800, a queue row shows the student's whole
     // name, the invoice number and the due date: hovering anywhere on it finds nothing shortened.
     void theQueueShowsWhatTellsInvoicesApart_data() {
@@ -472,7 +535,7 @@ private Q_SLOTS:
         QCOMPARE(valueOf(success, "Student:"), QStringLiteral("Sara Khan"));
         QCOMPARE(valueOf(success, "Amount Paid:"), QStringLiteral("PKR 1,500.00"));
         QCOMPARE(valueOf(success, "Ref #:"), QStringLiteral("<none>"));
-        QCOMPARE(valueOf(success, "Status:"), QStringLiteral("COMPLETED"));
+        QCOMPARE(valueOf(success, "Status:"), QStringLiteral("Completed"));
         QTRY_VERIFY(f.backend.count("GET", PaymentLedger::kInvoices) > invoiceReads);
         CounterFixture::settle(page);
         QCOMPARE(invoicesOf(page).first().balance, Money());
@@ -1096,14 +1159,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("records");
         QTest::addColumn<bool>("paymentsReadable");
         QTest::addColumn<VerificationStatus>("verdict");
-        QTest::newRow("recorded") << true << true << VerificationStatus::confirmedSuccess;
-        QTest::newRow("not recorded: three buttons") << false << true << VerificationStatus::confirmedAbsent;
-        QTest::newRow("not settled") << false << false << VerificationStatus::stillUnknown;
+        QTest::addColumn<QString>("title"); // the dialog's title once the verdict is in
+        QTest::newRow("recorded") << true << true << VerificationStatus::confirmedSuccess
+                                  << "Payment Recorded on Server";
+        QTest::newRow("not recorded: three buttons")
+            << false << true << VerificationStatus::confirmedAbsent << "Payment Not Recorded";
+        QTest::newRow("not settled") << false << false << VerificationStatus::stillUnknown
+                                     << "Transaction Outcome Uncertain";
     }
     void theUncertainDialogKeepsItsShapeThroughAVerdict() {
         QFETCH(bool, records);
         QFETCH(bool, paymentsReadable);
         QFETCH(VerificationStatus, verdict);
+        QFETCH(QString, title);
         // Larger type than most machines use: the row of three buttons needs more than the sheet's
         // usual width, whatever fonts this machine has.
         const QFont usual = QApplication::font();
@@ -1135,6 +1203,15 @@ private Q_SLOTS:
         QCOMPARE(closeAt().x(), close.x());
         QCOMPARE(uncertain->submitAgainButton()->isVisibleTo(uncertain),
                  verdict == VerificationStatus::confirmedAbsent);
+        // A settled verdict is no longer told as uncertain, nor asked to be verified.
+        QCOMPARE(uncertain->titleLabel()->text(), title);
+        const bool settled = verdict != VerificationStatus::stillUnknown;
+        QCOMPARE(uncertain->messageLabel()->isVisibleTo(uncertain), !settled);
+        for (const QLabel* shown : uncertain->findChildren<QLabel*>()) {
+            if (settled && shown->isVisibleTo(uncertain))
+                QVERIFY2(!shown->text().contains(QLatin1String("verify"), Qt::CaseInsensitive),
+                         qPrintable(shown->text()));
+        }
 
         QWidget* keyboard = f.window->focusWidget();
         QVERIFY(keyboard && (keyboard == uncertain || uncertain->isAncestorOf(keyboard)));

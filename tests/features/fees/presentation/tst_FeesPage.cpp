@@ -105,6 +105,15 @@ QStringList numbersOf(const QList<FeeInvoiceModel>& invoices) {
     return numbers;
 }
 
+// Invoices and payments in statuses as servers write them, in either case.
+void backendListsEveryStatus(SignedInFixture& f) {
+    f.backend.on("GET", kInvoices,
+                 answer(Json::array({invoice("INV-1", "700.00", "partially_paid"),
+                                     invoice("INV-2", "1500.00", "CANCELLED")})));
+    f.backend.on("GET", kPayments,
+                 answer(Json::array({payment("PAY-1", "completed"), payment("PAY-2", "VOIDED")})));
+}
+
 QString snackText(QWidget* anchor) {
     SnackBar* bar = SnackBar::current(anchor);
     return bar ? bar->message() : QString();
@@ -650,22 +659,36 @@ private Q_SLOTS:
         QCOMPARE(numbersOf(invoicesOf(page)), (QStringList{"INV-3", "INV-4"}));
     }
 
+    // The dialog and both documents give the admission number the server sent under "Admission
+    // Number", or the dash of an unknown one; never the student number in its place.
     void invoiceDetailsPrintTheSignedInSchool_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("admission"); // as the server sends it; empty: left out
         QTest::newRow("A4 invoice") << "printInvoice"
                                     << "Fee Invoice #INV-1"
-                                    << "Invoice_INV-1.pdf";
+                                    << "Invoice_INV-1.pdf"
+                                    << "ADM-00020";
         QTest::newRow("bank challan") << "printChallan"
                                       << "Fee Challan Voucher #INV-1"
-                                      << "Challan_INV-1.pdf";
+                                      << "Challan_INV-1.pdf"
+                                      << "ADM-00020";
+        QTest::newRow("bank challan, no admission number") << "printChallan"
+                                                           << "Fee Challan Voucher #INV-1"
+                                                           << "Challan_INV-1.pdf"
+                                                           << "";
     }
     void invoiceDetailsPrintTheSignedInSchool() {
         QFETCH(QString, button);
         QFETCH(QString, title);
         QFETCH(QString, fileName);
+        QFETCH(QString, admission);
         FeesFixture f;
+        Json listed = invoice("INV-1", "1500.00");
+        if (!admission.isEmpty())
+            listed["admission_number"] = admission.toStdString();
+        f.backend.on("GET", kInvoices, answer(Json::array({listed})));
         const PrintPreviewDialog::Platform saved = PrintPreviewDialog::platform();
         QByteArray shared;
         PrintPreviewDialog::platform().canShare = true;
@@ -678,7 +701,9 @@ private Q_SLOTS:
         auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
         QVERIFY(details);
         QCOMPARE(details->findChild<QLabel*>("value:Due Date")->text(), QStringLiteral("20-Mar-2025"));
-        QCOMPARE(details->findChild<QLabel*>("value:Admission Number")->text(), QStringLiteral("R-17"));
+        const QString shownAdmission = admission.isEmpty() ? QStringLiteral("\u2014") : admission;
+        QCOMPARE(details->findChild<QLabel*>("value:Admission Number")->text(), shownAdmission);
+        QCOMPARE(details->findChild<QLabel*>("value:Student Roll #")->text(), QStringLiteral("R-17"));
         QCOMPARE(details->lineTable()->item(1, 1)->text(),
                  QString()); // the empty description stays empty here
         QCOMPARE(details->lineTable()->item(1, 3)->text(), QStringLiteral("PKR 1,500.00"));
@@ -702,6 +727,8 @@ private Q_SLOTS:
              {"Vantora", "Main Campus", "Standard Academic Term", "Bank:", "IBAN", "A/C"})
             QVERIFY2(!text.contains(QLatin1String(madeUp)), madeUp);
         QCOMPARE(text.contains("late fee surcharge"), button == "printChallan");
+        QVERIFY2(text.contains(shownAdmission), qPrintable(text));
+        QVERIFY2(!text.contains("R-17"), qPrintable(text));
         preview->reject();
     }
 
@@ -734,6 +761,46 @@ private Q_SLOTS:
             QVERIFY2(readableink::contrast(inkOf(amount), theme.card) >= 4.5, qPrintable(amount->text()));
         }
         QCOMPARE(lines->item(0, 0)->background().color(), theme.appBar);
+    }
+
+    // Every status word of the fees screens in the one wording the application uses, whatever case
+    // the server sent it in: a chip, a filter entry and a dialog's value read alike.
+    void statusWordsReadAlikeOnEveryScreen() {
+        FeesFixture f;
+        backendListsEveryStatus(f);
+        FeesPage* page = f.openPage();
+        const auto chipsOf = [](const QAbstractItemModel* model) {
+            QStringList chips;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const FeeRowContent content =
+                    model->index(row, 0).data(kFeeRowContentRole).value<FeeRowContent>();
+                for (const FeeRowContent::Chip& chip : content.chips)
+                    chips << chip.text;
+            }
+            return chips;
+        };
+        QCOMPARE(chipsOf(page->invoicesTab()->list()->model()), (QStringList{"Partially paid", "Cancelled"}));
+        QStringList filters;
+        for (int entry = 0; entry < page->invoicesTab()->filter()->count(); ++entry)
+            filters << page->invoicesTab()->filter()->itemText(entry);
+        QCOMPARE(filters,
+                 (QStringList{"All Statuses", "Issued", "Partially paid", "Paid", "Overdue", "Cancelled"}));
+        page->showInvoiceDetails(invoicesOf(page).first());
+        auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details);
+        QCOMPARE(details->findChild<QLabel*>("value:Lifecycle Status")->text(),
+                 QStringLiteral("Partially paid"));
+        details->reject();
+        QTRY_VERIFY(!OverlayDialog::openDialog(page));
+
+        page->tabs()->setCurrentIndex(FeesPage::PaymentsTab);
+        f.settle(page);
+        QCOMPARE(chipsOf(page->paymentsTab()->list()->model()),
+                 (QStringList{"Bank Transfer", "Completed", "Bank Transfer", "Voided"}));
+        page->showPaymentDetails(paymentsOf(page).at(1));
+        auto* voided = qobject_cast<PaymentDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(voided);
+        QCOMPARE(voided->findChild<QLabel*>("value:Audit Status")->text(), QStringLiteral("Voided"));
     }
 
     void paymentDetailsOfferVoidForCompletedOnly() {

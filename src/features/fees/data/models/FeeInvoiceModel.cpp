@@ -59,6 +59,7 @@ template <typename Object> FeeInvoiceModel invoiceOf(const Object& object, const
     invoice.invoiceNumber = text(object, "invoice_number").value_or(QString());
     invoice.studentName = text(object, "student_name").value_or(invoice.studentName);
     invoice.studentNumber = text(object, "student_number").value_or(QString());
+    invoice.admissionNumber = text(object, "admission_number").value_or(QString());
     invoice.issueDate = dateTimeOr(object, "issue_date", now);
     invoice.dueDate = dateTimeOr(object, "due_date", now);
     invoice.subtotal = amount(object, "subtotal");
@@ -80,6 +81,10 @@ FeeInvoiceModel FeeInvoiceModel::fromJson(const nlohmann::ordered_json& object, 
 
 FeeInvoiceModel FeeInvoiceModel::fromWire(simdjson::dom::element object, const QDateTime& now) {
     return invoiceOf(wiretext::WireObject(object), now);
+}
+
+bool FeeInvoiceModel::isCollectable() const {
+    return balance.isPositive() && status != InvoiceStatus::cancelled && status != InvoiceStatus::paid;
 }
 
 QString FeeInvoiceModel::formattedTotal() const {

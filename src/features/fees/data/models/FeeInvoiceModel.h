@@ -14,7 +14,8 @@ struct FeeInvoiceModel {
     QString id;
     QString invoiceNumber;
     QString studentName = QStringLiteral("Student");
-    QString studentNumber; // roll or admission number
+    QString studentNumber;   // the student's number in the school's register ("S-0020")
+    QString admissionNumber; // "ADM-00020"; empty when the answer leaves it out
     QDateTime issueDate;
     QDateTime dueDate;
     Money subtotal;
@@ -34,6 +35,10 @@ struct FeeInvoiceModel {
                                     const QDateTime& now = QDateTime::currentDateTime());
     // The same read in place on a parsed answer.
     static FeeInvoiceModel fromWire(simdjson::dom::element object, const QDateTime& now);
+
+    // Whether the cashier may collect on it: something is owed, and it is neither cancelled nor
+    // settled. A cancelled invoice keeps the balance it had, but nothing is collected on it.
+    bool isCollectable() const;
 
     QString formattedTotal() const;
     QString formattedPaid() const;
