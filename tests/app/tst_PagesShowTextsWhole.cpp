@@ -948,9 +948,8 @@ void picture(QWidget& widget, const QString& where) {
 void eachScreen(QWidget& page, const std::function<void(const QString&)>& check) {
     const auto look = [&](const QString& where) {
         QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 5000);
-        // The rows' first paint, and the layouts it defers.
-        list->viewport()->repaint();
         QCoreApplication::processEvents();
+        QTest::qWait(50); // deferred layouts and the rows' first paint
         check(where);
         int screen = 0;
         for (QScrollArea* area : page.findChildren<QScrollArea*>()) {

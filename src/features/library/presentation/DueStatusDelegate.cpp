@@ -7,9 +7,9 @@
 #include <QPainter>
 
 namespace {
-constexpr int kInset = 6;
-constexpr int kPadding = 6;
-constexpr int kLineGap = 2;
+constexpr int kDueInset = 6;
+constexpr int kDuePadding = 6;
+constexpr int kDueLineGap = 2;
 
 QFont dateFont(const QStyleOptionViewItem& option, const QModelIndex& index) {
     const QVariant font = index.data(Qt::FontRole);
@@ -35,9 +35,9 @@ void DueStatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QFont status = statusFont(option.font);
     const QFontMetrics dateMetrics(date);
     const QFontMetrics statusMetrics(status);
-    const QRect area = option.rect.adjusted(kInset, 0, -kInset, 0);
+    const QRect area = option.rect.adjusted(kDueInset, 0, -kDueInset, 0);
     const int top =
-        area.top() + (area.height() - dateMetrics.height() - kLineGap - statusMetrics.height()) / 2;
+        area.top() + (area.height() - dateMetrics.height() - kDueLineGap - statusMetrics.height()) / 2;
     const QVariant dateInk = index.data(Qt::ForegroundRole);
     painter->save();
     painter->setFont(date);
@@ -48,7 +48,7 @@ void DueStatusDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setPen(index.data(dialogchrome::ChipForegroundRole).value<QColor>());
     drawFitted(
         painter,
-        QRect(area.left(), top + dateMetrics.height() + kLineGap, area.width(), statusMetrics.height()),
+        QRect(area.left(), top + dateMetrics.height() + kDueLineGap, area.width(), statusMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter, index.data(TwoLineCellDelegate::SubtitleRole).toString());
     painter->restore();
 }
@@ -58,6 +58,6 @@ QSize DueStatusDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     const QFont status = statusFont(option.font);
     const int width = qMax(wholeWidth(date, index.data().toString()),
                            wholeWidth(status, index.data(TwoLineCellDelegate::SubtitleRole).toString()));
-    return {width + 2 * kInset,
-            QFontMetrics(date).height() + kLineGap + QFontMetrics(status).height() + 2 * kPadding};
+    return {width + 2 * kDueInset,
+            QFontMetrics(date).height() + kDueLineGap + QFontMetrics(status).height() + 2 * kDuePadding};
 }
