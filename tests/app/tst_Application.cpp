@@ -97,9 +97,19 @@ struct Server {
         backend.on("GET", "/api/v1/auth/me/", [](const RecordedRequest&) {
             return FakeResponse::json(200, QByteArray::fromStdString(userJson("root@vantora.test").dump()));
         });
-        backend.on(
-            "POST", "/api/v1/auth/refresh/",
-            FakeResponse::json(401, R"({"detail":"Token is invalid or expired","code":"token_not_valid"})"));
+        // Only the refused session's refresh is refused: a refresh of a later session (a late 401 of
+        // the refused one's reads, handled after the next sign-in) renews that session's own token.
+        backend.on("POST", "/api/v1/auth/refresh/", [this](const RecordedRequest& request) {
+            const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+            const std::string refresh =
+                body.is_object() ? body.value("refresh", std::string()) : std::string();
+            const QString access = QStringLiteral("A-") + QString::fromStdString(refresh).section(u'-', 1);
+            if (!refresh.starts_with("R-") || isRefused(access))
+                return FakeResponse::json(
+                    401, R"({"detail":"Token is invalid or expired","code":"token_not_valid"})");
+            const Json answer{{"access", access.toStdString()}, {"refresh", refresh}};
+            return FakeResponse::json(200, QByteArray::fromStdString(answer.dump()));
+        });
         backend.on("POST", "/api/v1/auth/logout/",
                    FakeResponse::json(200, R"({"detail":"Successfully logged out."})"));
         const Json tenants{
@@ -114,7 +124,10 @@ struct Server {
         serve("/api/v1/tenants/branches/",
               Json::array({{{"id", 5}, {"name", "North Campus"}, {"code", "N"}}}));
         serve("/api/v1/reports/dashboard/", Json{{"total_students", 640}, {"total_staff", 48}});
-        serve("/api/v1/reports/super-admin/", Json{{"total_tenants", 3}, {"active_tenants", 3}});
+        serve("/api/v1/reports/super-admin/",
+              Json{{"summary",
+                    {{"schools", {{"total", 3}, {"active", 3}, {"suspended", 0}, {"dormant", 0}}},
+                     {"applications", {{"pending", 0}}}}}});
     }
 
     void serve(const QString& path, const Json& answer) {
@@ -126,10 +139,13 @@ struct Server {
         });
     }
 
-    bool refused(const RecordedRequest& request) {
+    bool isRefused(const QString& access) {
         const std::lock_guard lock(mutex);
-        return !refusedAccess.isEmpty() &&
-               request.header(QStringLiteral("Authorization")) == QStringLiteral("Bearer ") + refusedAccess;
+        return !refusedAccess.isEmpty() && access == refusedAccess;
+    }
+    bool refused(const RecordedRequest& request) {
+        const QString bearer = request.header(QStringLiteral("Authorization"));
+        return bearer.startsWith(QLatin1String("Bearer ")) && isRefused(bearer.mid(7));
     }
     void refuse(const QString& access) {
         const std::lock_guard lock(mutex);
@@ -224,13 +240,17 @@ class ApplicationTest : public QObject {
         QTest::keyClicks(password, QStringLiteral("correct horse"));
         QTRY_VERIFY_WITH_TIMEOUT(login->signInButton()->isEnabled(), kWait);
         const int before = m_server->backend.count("POST", "/api/v1/auth/login/");
+        // What the page said before this attempt (why the last session ended) is not its answer.
+        const QPointer<QLabel> error = login->findChild<QLabel*>(QStringLiteral("loginErrorText"));
+        const QString earlier = error ? error->text() : QString();
         QTest::mouseClick(login->signInButton(), Qt::LeftButton);
         // The page goes once the session opens the shell.
-        const QPointer<QLabel> error = login->findChild<QLabel*>(QStringLiteral("loginErrorText"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.count("POST", "/api/v1/auth/login/") > before ||
-                                     (error && !error->text().isEmpty()),
-                                 kWait);
-        QVERIFY2(!error || error->text().isEmpty(), qPrintable(error ? error->text() : QString()));
+        const auto newError = [&error, &earlier] {
+            return error && !error->text().isEmpty() && error->text() != earlier;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->backend.count("POST", "/api/v1/auth/login/") > before || newError(), kWait);
+        QVERIFY2(!newError(), qPrintable(error ? error->text() : QString()));
     }
 
     void signedInAt(const School& school) {
@@ -286,7 +306,7 @@ class ApplicationTest : public QObject {
                                   kWait);
         m_server->backend.release(gate);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->backend.waitingAt(gate), 0, kWait);
-        signedInAt(to);
+        STEP(signedInAt(to));
         // Everything the session asked once the switch was shown went under the school chosen.
         const int switched = m_server->backend.requests().size();
         shown<DesktopShell>()->refreshOnlineData();
@@ -342,6 +362,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown<LoginPage>(), kWait);
         QTRY_VERIFY_WITH_TIMEOUT(!sl<AuthBloc>().session(), kWait);
         QVERIFY(!awaitTask(sl<SecureStorageService>().getAccessToken()));
+        const auto* ended = shown<LoginPage>()->findChild<QLabel*>(QStringLiteral("loginErrorText"));
+        QTRY_VERIFY_WITH_TIMEOUT(ended->text().contains(QLatin1String("session has expired")), kWait);
 
         // Signed in again: three switches, each while the reads of the school left are answered late.
         STEP(signIn(QStringLiteral("root@vantora.test")));

@@ -7,6 +7,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+namespace {
+// Workers of the server: enough for every connection a test keeps open and every request it holds.
+constexpr size_t kWorkers = 64;
+} // namespace
+
 QString RecordedRequest::queryValue(const QString& name) const {
     for (const auto& [key, value] : query) {
         if (key == name)
@@ -96,6 +101,10 @@ void FakeBackend::start() {
     m_server->Delete(any, handle);
     m_server->Options(any, handle);
     m_server->set_keep_alive_max_count(1000);
+    // A kept-alive connection holds a worker for as long as it stays open, and a held request holds
+    // one until it is released: the library's default of one worker a core leaves a test that holds
+    // a page's reads on a small machine with none for the request it waits for.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     // As real servers do on kept-alive connections: without it the last part of a larger answer waits
     // for the client's delayed acknowledgement, about 40 ms an answer.
     m_server->set_tcp_nodelay(true);
