@@ -41,6 +41,12 @@ bool isSessionPath(const QString& path) {
     return path.contains(QLatin1String("auth/login")) || path.contains(QLatin1String("auth/refresh"));
 }
 
+// Signing in, refreshing and signing out belong to the session, not to a school: signing out must
+// still leave once the session's school is cleared.
+bool isAuthPath(const QString& path) {
+    return path.contains(QLatin1String("auth/"));
+}
+
 QByteArray bearer(const QString& token) {
     return QByteArrayLiteral("Bearer ") + token.toUtf8();
 }
@@ -153,6 +159,12 @@ QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) 
 }
 
 QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<DownloadTarget> download) {
+    // A write leaves under the school signed in when it was asked for, however long it waits for its
+    // turn or a refreshed session.
+    if (!options.school && isWrite(options.method) && !isAuthPath(options.path)) {
+        QCoro::Task<std::optional<QString>> reading = tenantId();
+        options.school = co_await std::move(reading);
+    }
     auto requestStepTask = requestStep(std::move(options));
     Prepared prepared = co_await std::move(requestStepTask);
     const DownloadTarget* target = download ? &*download : nullptr;

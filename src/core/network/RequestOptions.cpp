@@ -27,6 +27,17 @@ HttpHeaders idempotencyKeyHeader(const QString& key) {
     return {{QByteArrayLiteral("X-Idempotency-Key"), key.toUtf8()}};
 }
 
+RequestOptions schoolWrite(QString method, QString path, nlohmann::ordered_json body, const QString& key,
+                           std::optional<QString> school) {
+    RequestOptions request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.body = std::move(body);
+    request.headers = idempotencyKeyHeader(key);
+    request.school = std::move(school);
+    return request;
+}
+
 void CancelToken::cancel(const QString& reason) {
     if (m_cancelled)
         return;

@@ -58,10 +58,16 @@ struct RequestOptions {
     std::optional<std::chrono::milliseconds> receiveTimeout;
     // Sends under this school: the request carries its tenant headers whatever school the session
     // names, and leaves only while it is the signed-in school, checked just before it is sent; under
-    // another school (or none) SchoolMismatch is thrown and nothing is sent. Unset: the session's
-    // school.
+    // another school (or none) SchoolMismatch is thrown and nothing is sent. Unset: a write (other
+    // than the session's own auth/ requests) is bound to the school signed in when it is asked for;
+    // a read goes under the session's school.
     std::optional<QString> school;
 };
+
+// A write of one school's records under the caller's key (none: the client makes a fresh one), sent
+// only while `school` is signed in. An unset school sends under the session's.
+RequestOptions schoolWrite(QString method, QString path, nlohmann::ordered_json body, const QString& key,
+                           std::optional<QString> school);
 
 // The bytes a request sends: the raw body as it is, or the JSON body in compact form.
 // Throws std::invalid_argument when both are set.

@@ -153,8 +153,15 @@ private Q_SLOTS:
         QCOMPARE(r.header("X-School-ID"), QStringLiteral("school-9"));
     }
 
-    // A switch while the session is refreshed after a 401 keeps the repeat from leaving.
+    // A switch while the session is refreshed after a 401 keeps the repeat from leaving, whether the
+    // write named its school or took the one signed in when it was asked for.
+    void aSwitchDuringTheRefreshKeepsTheRepeatBack_data() {
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("bound to its school") << true;
+        QTest::newRow("naming no school") << false;
+    }
     void aSwitchDuringTheRefreshKeepsTheRepeatBack() {
+        QFETCH(bool, bound);
         Fixture f;
         f.signIn();
         TokenServer tokens;
@@ -165,7 +172,8 @@ private Q_SLOTS:
         request.method = QStringLiteral("POST");
         request.path = QStringLiteral("/attendance/students/bulk/");
         request.body = nlohmann::ordered_json{{"date", "2026-03-15"}};
-        request.school = QStringLiteral("school-9");
+        if (bound)
+            request.school = QStringLiteral("school-9");
         QCoro::Task<ApiResponse> sending = f.client.request(std::move(request));
         QTRY_COMPARE(f.backend.waitingAt(gate), 1);
 

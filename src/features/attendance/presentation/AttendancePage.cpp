@@ -13,7 +13,7 @@
 #include "features/attendance/presentation/AttendanceRegisterView.h"
 #include "features/attendance/presentation/AttendanceStatusStyle.h"
 #include "features/attendance/services/RegisterSave.h"
-#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/domain/SignedInSchool.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -46,15 +46,6 @@ using namespace std::chrono_literals;
 namespace {
 const QString kPreferredClass = QStringLiteral("Grade 10");
 const QString kPreferredSection = QStringLiteral("A");
-
-// The signed-in school, when there is one.
-std::optional<Tenant> signedInSchool() {
-    if (auto* bloc = slIfRegistered<AuthBloc>()) {
-        if (const AuthSession* session = bloc->session())
-            return session->tenant;
-    }
-    return std::nullopt;
-}
 
 QPushButton* headingButton(const QString& text, const QString& glyph, const QString& variant,
                            QWidget* parent) {

@@ -457,8 +457,9 @@ QCoro::Task<> CollectFeeDialog::submit() {
         break;
     }
     reject();
-    emit outcomeUncertain(UncertainPayment{result.message, request, result.intent, receipt, invoice},
-                          result.accepted);
+    emit outcomeUncertain(
+        UncertainPayment{result.message, m_counter.tenantId, request, result.intent, receipt, invoice},
+        result.accepted);
 }
 
 void CollectFeeDialog::setSubmitting(bool submitting) {

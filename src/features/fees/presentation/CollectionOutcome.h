@@ -21,6 +21,7 @@ struct CollectionReceipt {
 // form knew it, to go back to the form with whatever list it came from.
 struct UncertainPayment {
     QString message;
+    QString tenantId; // the school the payment was taken for
     CreatePaymentRequest request;
     PaymentIntent intent;
     CollectionReceipt receipt;

@@ -176,7 +176,8 @@ QCoro::Task<> UncertainOutcomeDialog::submitAgain() {
     // From here until the answer nothing closes the dialog.
     m_close->setEnabled(false);
     m_submitAgain->hide();
-    QCoro::Task<CollectionResult> send = m_collector.resend(m_payment.request, m_payment.intent);
+    QCoro::Task<CollectionResult> send =
+        m_collector.resend(m_payment.tenantId, m_payment.request, m_payment.intent);
     const CollectionResult result = co_await std::move(send);
     if (!self)
         co_return;

@@ -25,6 +25,13 @@ QString alreadyRecorded(const FeePaymentModel& payment) {
            QStringLiteral(". Confirm again to record a new payment.");
 }
 
+// A counter opened without a school (nobody signed in) sends under the session's.
+std::optional<QString> schoolOf(QString tenantId) {
+    if (tenantId.isEmpty())
+        return std::nullopt;
+    return tenantId;
+}
+
 } // namespace
 
 PaymentCollector::PaymentCollector(FeeRemoteRepository& fees, PaymentIntentRegistry& intents,
@@ -99,23 +106,26 @@ QCoro::Task<CollectionResult> PaymentCollector::collectWith(FeeRemoteRepository&
             co_return result;
         }
     }
-    QCoro::Task<CollectionResult> send = resendWith(fees, intents, std::move(request), result.intent, false);
+    QCoro::Task<CollectionResult> send =
+        resendWith(fees, intents, std::move(tenantId), std::move(request), result.intent, false);
     co_return co_await std::move(send);
 }
 
-QCoro::Task<CollectionResult> PaymentCollector::resend(CreatePaymentRequest request, PaymentIntent intent) {
-    return resendWith(m_fees, m_intents, std::move(request), std::move(intent), true);
+QCoro::Task<CollectionResult> PaymentCollector::resend(QString tenantId, CreatePaymentRequest request,
+                                                       PaymentIntent intent) {
+    return resendWith(m_fees, m_intents, std::move(tenantId), std::move(request), std::move(intent), true);
 }
 
 QCoro::Task<CollectionResult> PaymentCollector::resendWith(FeeRemoteRepository& fees,
-                                                           PaymentIntentRegistry& intents,
-                                                           CreatePaymentRequest request,
-                                                           PaymentIntent intent, bool afterDoubt) {
+                                                           PaymentIntentRegistry& intents, QString tenantId,
+                                                           CreatePaymentRequest request, PaymentIntent intent,
+                                                           bool afterDoubt) {
     CollectionResult result;
     result.intent = intent;
     std::exception_ptr failure;
     try {
-        QCoro::Task<RecordedPayment> post = fees.recordPayment(std::move(request), intent.key);
+        QCoro::Task<RecordedPayment> post =
+            fees.recordPayment(std::move(request), intent.key, schoolOf(std::move(tenantId)));
         const RecordedPayment recorded = co_await std::move(post);
         result.payment = recorded.payment;
         result.kind =

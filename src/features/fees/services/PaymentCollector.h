@@ -46,8 +46,10 @@ public:
     QCoro::Task<CollectionResult> collect(QString tenantId, CreatePaymentRequest request);
     // One POST under the intent's key. Recorded or refused, the intent is forgotten; in doubt it is
     // kept for verification and a retry. Used again after verification found nothing recorded.
-    // Never throws.
-    QCoro::Task<CollectionResult> resend(CreatePaymentRequest request, PaymentIntent intent);
+    // Never throws. Both leave only while `tenantId`, the school the payment was taken for, is signed
+    // in.
+    QCoro::Task<CollectionResult> resend(QString tenantId, CreatePaymentRequest request,
+                                         PaymentIntent intent);
 
 private:
     static QCoro::Task<PaymentIntent> intentWith(PaymentIntentRegistry& intents,
@@ -60,8 +62,8 @@ private:
     // `afterDoubt`: an earlier attempt of the intent is not settled, so an attempt that never left
     // leaves the payment in doubt.
     static QCoro::Task<CollectionResult> resendWith(FeeRemoteRepository& fees, PaymentIntentRegistry& intents,
-                                                    CreatePaymentRequest request, PaymentIntent intent,
-                                                    bool afterDoubt);
+                                                    QString tenantId, CreatePaymentRequest request,
+                                                    PaymentIntent intent, bool afterDoubt);
 
     FeeRemoteRepository& m_fees;
     PaymentIntentRegistry& m_intents;

@@ -3,6 +3,7 @@
 #include "core/network/WriteInFlight.h"
 #include "core/utils/Clock.h"
 #include "core/utils/DisplayText.h"
+#include "features/auth/domain/SignedInSchool.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/SummaryCard.h"
 #include "features/library/services/LibraryReadWords.h"
@@ -221,6 +222,7 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     const QString notes = m_notesField->text();
     const QString key = m_intentKey.keyFor({copy.id, member.id, due.date().toString(Qt::ISODate), notes});
     const qint64 school = m_school;
+    const std::optional<QString> madeFor = signedInSchoolId();
     const WriteInFlight issuing(
         QStringLiteral("the issue of \"%1\" to member %2").arg(copy.bookTitle, member.memberNumber), this);
     m_isIssuing = true;
@@ -229,7 +231,7 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     std::optional<BookIssue> issued;
     std::exception_ptr failure;
     try {
-        auto issueBookTask = library->issueBook(copy.id, member.id, due, notes, key);
+        auto issueBookTask = library->issueBook(copy.id, member.id, due, notes, key, madeFor);
         issued = co_await std::move(issueBookTask);
     } catch (...) {
         failure = std::current_exception();

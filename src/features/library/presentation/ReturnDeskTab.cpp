@@ -2,6 +2,7 @@
 
 #include "core/network/WriteInFlight.h"
 #include "core/utils/DisplayText.h"
+#include "features/auth/domain/SignedInSchool.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/services/BorrowerText.h"
 #include "features/library/services/LibraryReadWords.h"
@@ -201,13 +202,14 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     const QString remarks = m_remarksField->text();
     const QString key = m_intentKey.keyFor({loan.id, condition, remarks});
     const qint64 school = m_school;
+    const std::optional<QString> madeFor = signedInSchoolId();
     const WriteInFlight returning(QStringLiteral("the return of \"%1\"").arg(loan.bookTitle), this);
     m_isReturning = true;
     updateConfirm();
     QPointer<ReturnDeskTab> self(this);
     std::exception_ptr failure;
     try {
-        auto returnBookTask = library->returnBook(loan.id, condition, remarks, key);
+        auto returnBookTask = library->returnBook(loan.id, condition, remarks, key, madeFor);
         co_await std::move(returnBookTask);
     } catch (...) {
         failure = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "core/network/WriteInFlight.h"
+#include "features/auth/domain/SignedInSchool.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
@@ -142,6 +143,7 @@ QCoro::Task<> CreateAnnouncementDialog::submit(QString title, QString content, Q
         emit publishFailed();
         co_return;
     }
+    const std::optional<QString> madeFor = signedInSchoolId();
     const WriteInFlight sending(QStringLiteral("the announcement \"%1\"").arg(title), this);
     setSubmitting(true);
     // Publishing the same notice again after an answer was lost goes with the same key.
@@ -151,7 +153,7 @@ QCoro::Task<> CreateAnnouncementDialog::submit(QString title, QString content, Q
     try {
         NotificationsRemoteRepository& repository = locator.get<NotificationsRemoteRepository>();
         QCoro::Task<SchoolAnnouncementModel> post =
-            repository.sendAnnouncement(title, content, priority, target, key);
+            repository.sendAnnouncement(title, content, priority, target, key, madeFor);
         published = co_await std::move(post);
     } catch (...) {
         failure = std::current_exception();

@@ -1,6 +1,7 @@
 // The enrolments and parents tabs of the students page, and its dialogs and row actions.
 #include "core/errors/StateError.h"
 #include "core/network/FailureMessage.h"
+#include "features/auth/domain/SignedInSchool.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentDialogs.h"
 #include "features/students/presentation/StudentListModels.h"
@@ -171,15 +172,16 @@ QCoro::Task<> StudentsPage::runWrite(QPointer<StudentFormDialog> dialog, std::op
     QPointer<StudentsPage> self(this);
     dialog->setBusy(true);
     const QString key = dialog->idempotencyKeyFor(body);
+    const std::optional<QString> madeFor = signedInSchoolId();
     std::exception_ptr failure;
     try {
         if (!m_studentRepo)
             throw StateError(QStringLiteral("The student directory is not available."));
         if (studentId) {
-            auto updateStudentTask = m_studentRepo->updateStudent(*studentId, std::move(body), key);
+            auto updateStudentTask = m_studentRepo->updateStudent(*studentId, std::move(body), key, madeFor);
             co_await std::move(updateStudentTask);
         } else {
-            auto createStudentTask = m_studentRepo->createStudent(std::move(body), key);
+            auto createStudentTask = m_studentRepo->createStudent(std::move(body), key, madeFor);
             co_await std::move(createStudentTask);
         }
     } catch (...) {

@@ -33,7 +33,10 @@ struct Fixture : BackendClient {
     std::unique_ptr<PaymentCollector> collector =
         std::make_unique<PaymentCollector>(fees, *intents, verifier);
 
-    Fixture() { client.setTimeouts({300ms, 300ms, 300ms}); }
+    Fixture() {
+        client.setTimeouts({300ms, 300ms, 300ms});
+        awaitTask(storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), kTenant));
+    }
 
     PaymentIntent intentFor(const CreatePaymentRequest& body) {
         return awaitTask(collector->intentFor(kTenant, body));
@@ -120,8 +123,9 @@ private Q_SLOTS:
         Fixture f;
         const CreatePaymentRequest body = request("500.00");
         const PaymentIntent intent = f.intentFor(body);
-        QCOMPARE(awaitTask(f.collector->resend(body, intent)).kind, CollectionResult::Kind::recorded);
-        const CollectionResult replayed = awaitTask(f.collector->resend(body, intent));
+        QCOMPARE(awaitTask(f.collector->resend(kTenant, body, intent)).kind,
+                 CollectionResult::Kind::recorded);
+        const CollectionResult replayed = awaitTask(f.collector->resend(kTenant, body, intent));
         QCOMPARE(replayed.kind, CollectionResult::Kind::alreadyRecorded);
         QCOMPARE(replayed.payment->paymentNumber, QStringLiteral("RCP-1"));
         QCOMPARE(f.ledger.rows(), 1);
@@ -196,7 +200,8 @@ private Q_SLOTS:
                 f.makeServerUnreachable();
             const PaymentIntent intent = f.intentFor(body);
             f.makeServerUnreachable();
-            QCOMPARE(awaitTask(f.collector->resend(body, intent)).kind, CollectionResult::Kind::inDoubt);
+            QCOMPARE(awaitTask(f.collector->resend(kTenant, body, intent)).kind,
+                     CollectionResult::Kind::inDoubt);
             f.client.updateBaseUrl(api);
             const PaymentVerificationOutcome outcome = f.verify(body, intent.baseline);
             if (baselineKnown) {

@@ -5,9 +5,13 @@
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/auth/AuthTestFixture.h"
 #include "features/auth/domain/AuthBloc.h"
+#include "features/auth/domain/SignedInSchool.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/services/PaymentCollector.h"
+#include "features/fees/services/PaymentIntentRegistry.h"
+#include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
@@ -131,6 +135,8 @@ private slots:
     void failedSchoolSwitchKeepsPreviousSchool();
     void campusSwitchKeepsTheSchool();
     void writesStartedDuringASwitchNeverLeave();
+    void writesLeaveOnlyUnderTheSchoolTheyWereMadeFor_data();
+    void writesLeaveOnlyUnderTheSchoolTheyWereMadeFor();
     void withoutStateMachineOnlyConfirms();
     void quickSwitchesEachGetTheirOwnOutcome();
     void directoryShowsInitialRowsThenLiveList();
@@ -275,6 +281,118 @@ void TestPlatformSwitchDialogs::writesStartedDuringASwitchNeverLeave() {
     after.method = QStringLiteral("POST");
     after.path = QStringLiteral("/examinations/marks/bulk/");
     QCOMPARE(awaitTask(f.client.request(std::move(after))).statusCode, 201);
+}
+
+namespace {
+enum class WriteKind { payment, loan, bookReturn, announcement, newStudent, studentChange };
+
+// A write as a desk or dialog makes it: bound to the school signed in when it begins, sent after a
+// read it needs first. The payment is the collector's own, which reads the invoice's payments.
+// Throws the write's failure.
+QCoro::Task<> writeAfterARead(Writers& w, PaymentCollector& collector, WriteKind kind) {
+    const std::optional<QString> madeFor = signedInSchoolId();
+    if (kind == WriteKind::payment) {
+        const CreatePaymentRequest payment{
+            QStringLiteral("41"), Money::fromMinor(150000), PaymentMethod::cash, QStringLiteral("R-7"), {}};
+        QCoro::Task<CollectionResult> collecting = collector.collect(madeFor.value_or(QString()), payment);
+        const CollectionResult result = co_await std::move(collecting);
+        if (result.kind != CollectionResult::Kind::refused)
+            throw std::runtime_error("the payment was not refused");
+        throw std::runtime_error(result.message.toStdString());
+    }
+    QCoro::Task<ApiResponse> reading = w.client.get(QStringLiteral("/library/dashboard/"));
+    co_await std::move(reading);
+    const nlohmann::ordered_json student{{"first_name", "Sara"}, {"last_name", "Khan"}};
+    switch (kind) {
+    case WriteKind::payment:
+        break;
+    case WriteKind::loan: {
+        QCoro::Task<BookIssue> issuing = w.library.issueBook(QStringLiteral("7"), QStringLiteral("12"),
+                                                             QDateTime::currentDateTime().addDays(14), {},
+                                                             QStringLiteral("loan-1"), madeFor);
+        co_await std::move(issuing);
+        break;
+    }
+    case WriteKind::bookReturn: {
+        QCoro::Task<> returning = w.library.returnBook(QStringLiteral("88"), QStringLiteral("GOOD"), {},
+                                                       QStringLiteral("ret-1"), madeFor);
+        co_await std::move(returning);
+        break;
+    }
+    case WriteKind::announcement: {
+        QCoro::Task<SchoolAnnouncementModel> publishing = w.notices.sendAnnouncement(
+            QStringLiteral("Sports day"), QStringLiteral("Friday"), QStringLiteral("NORMAL"),
+            QStringLiteral("ALL"), QStringLiteral("ann-1"), madeFor);
+        co_await std::move(publishing);
+        break;
+    }
+    case WriteKind::newStudent: {
+        QCoro::Task<StudentRemoteModel> enrolling =
+            w.students.createStudent(student, QStringLiteral("stu-1"), madeFor);
+        co_await std::move(enrolling);
+        break;
+    }
+    case WriteKind::studentChange: {
+        QCoro::Task<StudentRemoteModel> changing =
+            w.students.updateStudent(QStringLiteral("305"), student, QStringLiteral("stu-2"), madeFor);
+        co_await std::move(changing);
+        break;
+    }
+    }
+}
+} // namespace
+
+Q_DECLARE_METATYPE(WriteKind)
+
+void TestPlatformSwitchDialogs::writesLeaveOnlyUnderTheSchoolTheyWereMadeFor_data() {
+    QTest::addColumn<WriteKind>("kind");
+    QTest::newRow("payment") << WriteKind::payment;
+    QTest::newRow("loan") << WriteKind::loan;
+    QTest::newRow("book return") << WriteKind::bookReturn;
+    QTest::newRow("announcement") << WriteKind::announcement;
+    QTest::newRow("new student") << WriteKind::newStudent;
+    QTest::newRow("student change") << WriteKind::studentChange;
+}
+
+// A write begun under one school whose request is built only after a whole switch to another has
+// ended never leaves: nothing reaches the server, and the user is told it was not sent because the
+// school changed.
+void TestPlatformSwitchDialogs::writesLeaveOnlyUnderTheSchoolTheyWereMadeFor() {
+    QFETCH(WriteKind, kind);
+    SwitchFixture f;
+    f.backend.on("GET", "/api/v1/library/dashboard/", FakeResponse::json(200, R"({"total_books": 120})"));
+    f.backend.on("GET", "/api/v1/fees/payments/", FakeResponse::json(200, R"({"count": 0, "results": []})"));
+    f.backend.clearRequests();
+    Writers w(f.client);
+    PaymentIntentRegistry intents(f.storage);
+    TransactionOutcomeVerifier verifier(f.client);
+    PaymentCollector collector(w.fees, intents, verifier);
+    const int gate = f.backend.hold([](const RecordedRequest& request) {
+        return request.method == QLatin1String("GET") && !request.path.contains(QLatin1String("/auth/"));
+    });
+    QCoro::Task<> writing = writeAfterARead(w, collector, kind);
+    QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+    QVERIFY(awaitTask(PlatformSwitchDialogs::switchSchool(&f.window, "SS", "t2", "South School")));
+    QCOMPARE(f.tenant().id, QStringLiteral("t2"));
+    f.backend.release(gate);
+
+    QString told;
+    if (kind == WriteKind::payment) {
+        told = QString::fromStdString(awaitFailure<std::runtime_error>(std::move(writing)).what());
+    } else {
+        const SchoolMismatch refused = awaitFailure<SchoolMismatch>(std::move(writing));
+        QCOMPARE(refused.reason(), SchoolMismatch::Reason::otherSchool);
+        const WriteFailure outcome = writeFailureOf(std::make_exception_ptr(refused));
+        QCOMPARE(outcome.result, WriteResult::notSent);
+        told = outcome.failure.message;
+    }
+    QCOMPARE(told, QStringLiteral(
+                       "The active school changed before the request was sent, so nothing was sent to the "
+                       "server."));
+    for (const RecordedRequest& request : f.backend.requests())
+        QVERIFY2(request.method == QLatin1String("GET") || request.path.contains(QLatin1String("/auth/")),
+                 qPrintable(request.method + ' ' + request.path));
 }
 
 void TestPlatformSwitchDialogs::withoutStateMachineOnlyConfirms() {

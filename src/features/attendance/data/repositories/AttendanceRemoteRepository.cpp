@@ -36,12 +36,9 @@ AttendanceRemoteRepository::fetchStudentAttendance(QString date) {
 QCoro::Task<bool> AttendanceRemoteRepository::markBulkAttendance(QString date, Json records,
                                                                  QString idempotencyKey,
                                                                  std::optional<QString> school) {
-    RequestOptions request;
-    request.method = QStringLiteral("POST");
-    request.path = bulkPath;
-    request.body = AttendanceBulk::body(date, std::move(records));
-    request.headers = idempotencyKeyHeader(idempotencyKey);
-    request.school = std::move(school);
+    RequestOptions request =
+        schoolWrite(QStringLiteral("POST"), bulkPath, AttendanceBulk::body(date, std::move(records)),
+                    idempotencyKey, std::move(school));
     auto requestTask = m_client.request(std::move(request));
     const ApiResponse response = co_await std::move(requestTask);
     if (response.statusCode != 200 && response.statusCode != 201)

@@ -136,9 +136,11 @@ QCoro::Task<QList<FeePaymentModel>> FeeRemoteRepository::getPayments(QString pay
 }
 
 QCoro::Task<RecordedPayment> FeeRemoteRepository::recordPayment(CreatePaymentRequest request,
-                                                                QString idempotencyKey) {
-    const nlohmann::ordered_json body = request.toJson();
-    auto postTask = m_client.post(kPaymentsPath, body, {}, idempotencyKeyHeader(idempotencyKey));
+                                                                QString idempotencyKey,
+                                                                std::optional<QString> school) {
+    RequestOptions post = schoolWrite(QStringLiteral("POST"), kPaymentsPath, request.toJson(), idempotencyKey,
+                                      std::move(school));
+    auto postTask = m_client.request(std::move(post));
     const ApiResponse response = co_await std::move(postTask);
     const nlohmann::ordered_json record = recordOfWriteAnswer(response, [](const nlohmann::ordered_json& r) {
         const std::optional<Money> amount =

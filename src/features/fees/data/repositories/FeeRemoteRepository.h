@@ -43,8 +43,10 @@ public:
 
     // Sends `idempotencyKey` as "X-Idempotency-Key" (the client then adds none) and never retries,
     // so a retry of the same intent by the caller reuses its key. A success whose body is not a
-    // payment (an id, a payment number and a positive amount) raises UnusableWriteAnswer.
-    QCoro::Task<RecordedPayment> recordPayment(CreatePaymentRequest request, QString idempotencyKey);
+    // payment (an id, a payment number and a positive amount) raises UnusableWriteAnswer. Given its
+    // school, it leaves only while that school is signed in.
+    QCoro::Task<RecordedPayment> recordPayment(CreatePaymentRequest request, QString idempotencyKey,
+                                               std::optional<QString> school = {});
     // Raises PaymentVoidError ("Failed to void payment: " and the server's "detail" or the client's
     // message) when the client reports an error.
     QCoro::Task<> voidPayment(QString paymentId);

@@ -108,30 +108,33 @@ QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::getFines() {
 }
 
 QCoro::Task<BookIssue> LibraryRemoteRepository::issueBook(QString copyId, QString memberId, QDateTime dueDate,
-                                                          QString notes, QString idempotencyKey) {
+                                                          QString notes, QString idempotencyKey,
+                                                          std::optional<QString> school) {
     Json body;
     body["book_copy_id"] = copyId.toStdString();
     body["member_id"] = memberId.toStdString();
     body["notes"] = notes.toStdString();
     // The day the librarian chose is a local day, whatever zone the moment was handed over in.
     body["due_date"] = dueDate.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-    HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
-    auto postTask =
-        m_client.post(QStringLiteral("/library/issues/"), std::move(body), {}, std::move(headers));
+    RequestOptions post = schoolWrite(QStringLiteral("POST"), QStringLiteral("/library/issues/"),
+                                      std::move(body), idempotencyKey, std::move(school));
+    auto postTask = m_client.request(std::move(post));
     const ApiResponse response = co_await std::move(postTask);
     co_return BookIssue::fromJson(
         recordOfWriteAnswer(response, [](const Json& record) { return hasText(record, "issue_number"); }));
 }
 
 QCoro::Task<> LibraryRemoteRepository::returnBook(QString issueId, QString condition, QString remarks,
-                                                  QString idempotencyKey) {
+                                                  QString idempotencyKey, std::optional<QString> school) {
     QString path =
         apiPath({QStringLiteral("library"), QStringLiteral("issues"), issueId, QStringLiteral("return")});
     Json body;
     body["remarks"] = remarks.toStdString();
     if (!condition.isEmpty())
         body["condition_on_return"] = condition.toStdString();
-    auto postTask = m_client.post(std::move(path), std::move(body), {}, idempotencyKeyHeader(idempotencyKey));
+    RequestOptions post = schoolWrite(QStringLiteral("POST"), std::move(path), std::move(body),
+                                      idempotencyKey, std::move(school));
+    auto postTask = m_client.request(std::move(post));
     const ApiResponse response = co_await std::move(postTask);
     // The desk shows nothing of a return's answer, but one it cannot read may not be what it asked for.
     if (!response.body.trimmed().isEmpty() && ApiResponse::parseWireJson(response.body).is_discarded())

@@ -37,12 +37,13 @@ public:
     QCoro::Task<QList<BookIssue>> getActiveIssues(QString text, bool overdueOnly = false);
     QCoro::Task<QList<LibraryFine>> getFines();
 
-    // An empty idempotency key lets the client make a fresh one.
+    // An empty idempotency key lets the client make a fresh one. A write given its school leaves
+    // only while that school is signed in.
     QCoro::Task<BookIssue> issueBook(QString copyId, QString memberId, QDateTime dueDate, QString notes,
-                                     QString idempotencyKey = {});
+                                     QString idempotencyKey = {}, std::optional<QString> school = {});
     // An empty condition is left out of the body.
-    QCoro::Task<> returnBook(QString issueId, QString condition, QString remarks,
-                             QString idempotencyKey = {});
+    QCoro::Task<> returnBook(QString issueId, QString condition, QString remarks, QString idempotencyKey = {},
+                             std::optional<QString> school = {});
     QCoro::Task<LibraryFine> payFine(QString fineId, Money amount, QString paymentMethod, QString reference,
                                      QString idempotencyKey = {});
     QCoro::Task<LibraryFine> waiveFine(QString fineId, Money amount, QString reason,

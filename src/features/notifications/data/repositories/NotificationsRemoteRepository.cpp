@@ -79,7 +79,8 @@ QCoro::Task<int> NotificationsRemoteRepository::fetchUnreadCount() {
 
 QCoro::Task<SchoolAnnouncementModel>
 NotificationsRemoteRepository::sendAnnouncement(QString title, QString message, QString priority,
-                                                QString targetType, QString idempotencyKey) {
+                                                QString targetType, QString idempotencyKey,
+                                                std::optional<QString> school) {
     Json body;
     body["title"] = title.toStdString();
     body["message"] = message.toStdString();
@@ -88,8 +89,9 @@ NotificationsRemoteRepository::sendAnnouncement(QString title, QString message, 
     body["is_published"] = true;
     body["is_active"] = true;
     body["send_in_app"] = true;
-    auto postTask = m_client.post(QStringLiteral("/notifications/announcements/"), std::move(body), {},
-                                  idempotencyKeyHeader(idempotencyKey));
+    RequestOptions post = schoolWrite(QStringLiteral("POST"), QStringLiteral("/notifications/announcements/"),
+                                      std::move(body), idempotencyKey, std::move(school));
+    auto postTask = m_client.request(std::move(post));
     const ApiResponse response = co_await std::move(postTask);
     co_return SchoolAnnouncementModel::fromJson(recordOfWriteAnswer(response));
 }

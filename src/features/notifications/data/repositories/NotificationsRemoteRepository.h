@@ -27,9 +27,10 @@ public:
 
     // Priority "NORMAL", "HIGH" or "URGENT"; target "ALL", "STUDENTS", "PARENTS" or "STAFF". The
     // published announcement; a success without its record raises UnusableWriteAnswer. An empty key
-    // lets the client make a fresh one.
+    // lets the client make a fresh one. Given its school, it leaves only while that school is signed in.
     QCoro::Task<SchoolAnnouncementModel> sendAnnouncement(QString title, QString message, QString priority,
-                                                          QString targetType, QString idempotencyKey = {});
+                                                          QString targetType, QString idempotencyKey = {},
+                                                          std::optional<QString> school = {});
     // Completes with the success status (200, 204, ...) the server answered.
     QCoro::Task<int> sendNotificationRead(QString id);
     // The answer's "updated_count"; 1 when the answer names none.

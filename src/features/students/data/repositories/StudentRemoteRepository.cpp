@@ -128,23 +128,21 @@ StudentRemoteRepository::fetchEnrollments(std::optional<QString> classId) {
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<StudentRemoteModel> StudentRemoteRepository::createStudent(Json fields, QString idempotencyKey) {
-    const QString path = QStringLiteral("/students/");
-    const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
-    const std::optional<Json> payload(std::move(fields));
-    const QueryParams noQuery;
-    auto postTask = m_client.post(path, payload, noQuery, headers);
+QCoro::Task<StudentRemoteModel> StudentRemoteRepository::createStudent(Json fields, QString idempotencyKey,
+                                                                       std::optional<QString> school) {
+    RequestOptions post = schoolWrite(QStringLiteral("POST"), QStringLiteral("/students/"), std::move(fields),
+                                      idempotencyKey, std::move(school));
+    auto postTask = m_client.request(std::move(post));
     const ApiResponse response = co_await std::move(postTask);
     co_return StudentRemoteModel::fromJson(recordOfWriteAnswer(response));
 }
 
 QCoro::Task<StudentRemoteModel> StudentRemoteRepository::updateStudent(QString id, Json fields,
-                                                                       QString idempotencyKey) {
-    const QString path = apiPath({QStringLiteral("students"), id});
-    const HttpHeaders headers = idempotencyKeyHeader(idempotencyKey);
-    const std::optional<Json> payload(std::move(fields));
-    const QueryParams noQuery;
-    auto patchTask = m_client.patch(path, payload, noQuery, headers);
+                                                                       QString idempotencyKey,
+                                                                       std::optional<QString> school) {
+    RequestOptions patch = schoolWrite(QStringLiteral("PATCH"), apiPath({QStringLiteral("students"), id}),
+                                       std::move(fields), idempotencyKey, std::move(school));
+    auto patchTask = m_client.request(std::move(patch));
     const ApiResponse response = co_await std::move(patchTask);
     co_return StudentRemoteModel::fromJson(recordOfWriteAnswer(response));
 }

@@ -45,11 +45,14 @@ public:
 
     // The created student of a success that carries its record; errors reach the caller, and a
     // success without the record raises UnusableWriteAnswer. A retry of the same enrolment passes
-    // the same non-empty idempotency key.
-    QCoro::Task<StudentRemoteModel> createStudent(nlohmann::ordered_json fields, QString idempotencyKey = {});
+    // the same non-empty idempotency key. Given its school, it leaves only while that school is
+    // signed in.
+    QCoro::Task<StudentRemoteModel> createStudent(nlohmann::ordered_json fields, QString idempotencyKey = {},
+                                                  std::optional<QString> school = {});
     // The updated student, as createStudent.
     QCoro::Task<StudentRemoteModel> updateStudent(QString id, nlohmann::ordered_json fields,
-                                                  QString idempotencyKey = {});
+                                                  QString idempotencyKey = {},
+                                                  std::optional<QString> school = {});
     // True for 200 or 204; false for any other answer and any failure.
     QCoro::Task<bool> deleteStudent(QString id);
     // True only for 200; false otherwise, failures included.
