@@ -120,8 +120,10 @@ QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) 
     HttpHeaders& headers = prepared.request.options.headers;
 
     std::optional<QString> token;
-    if (prepared.toApiOrigin)
+    if (prepared.toApiOrigin) {
         token = co_await m_storage.getAccessToken();
+        prepared.session = co_await sessionKey();
+    }
     // The school is read last: nothing is awaited between this check and the request leaving, so a
     // school switch cannot land in between.
     const std::optional<QString> tenant = co_await m_storage.getTenantId();
@@ -187,8 +189,14 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     if (failure->statusCode() != 401 || isSessionPath(prepared.request.options.path) || !prepared.toApiOrigin)
         throw *failure;
 
+    // The session may have ended here, or another been signed in, while this request was out: its
+    // 401 is its caller's answer, and the session signed in now is neither refreshed nor ended.
+    const QString current = co_await sessionKey();
+    if (current != prepared.session)
+        throw *failure;
+
     bool refreshed = false;
-    if (co_await hasRefreshToken()) {
+    if (!prepared.session.isEmpty()) {
         qCInfo(lcNetwork) << "401 from" << prepared.request.url.path() << "- refreshing the session";
         refreshed = co_await refreshToken();
     }
@@ -231,14 +239,14 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     throw *failure;
 }
 
-QCoro::Task<bool> DioClient::hasRefreshToken() {
+QCoro::Task<QString> DioClient::sessionKey() {
     try {
         const std::optional<QString> refresh = co_await m_storage.getRefreshToken();
-        co_return refresh && !refresh->isEmpty();
+        co_return refresh.value_or(QString());
     } catch (const std::exception& error) {
         qCInfo(lcNetwork) << "Refresh token unreadable:" << error.what();
     }
-    co_return false;
+    co_return QString();
 }
 
 QCoro::Task<bool> DioClient::refreshToken() {

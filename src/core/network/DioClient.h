@@ -69,10 +69,14 @@ Q_SIGNALS:
     void requestAnswered();
 
 private:
-    QCoro::Task<bool> hasRefreshToken();
+    // The stored refresh token, empty when there is none or it cannot be read.
+    QCoro::Task<QString> sessionKey();
     struct Prepared {
         PreparedRequest request;
         bool toApiOrigin = false;
+        // The session the request was sent under, known by its refresh token (a refresh renews only
+        // the access token): a 401 answering an ended session says nothing of the one signed in now.
+        QString session;
     };
     QCoro::Task<Prepared> requestStep(RequestOptions options);
     QCoro::Task<ApiResponse> run(RequestOptions options, std::optional<DownloadTarget> download);

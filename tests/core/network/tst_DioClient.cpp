@@ -619,6 +619,39 @@ private Q_SLOTS:
             QCOMPARE(r.body, QByteArray(R"({"refresh":"ref"})"));
     }
 
+    // A 401 that arrives after its session was signed out or replaced here answers a session this
+    // computer no longer holds: it is passed on, and the session signed in now is neither refreshed
+    // nor ended.
+    void aLate401LeavesTheCurrentSessionAlone_data() {
+        QTest::addColumn<bool>("signedInAgain");
+        QTest::newRow("signed out meanwhile") << false;
+        QTest::newRow("another session signed in meanwhile") << true;
+    }
+    void aLate401LeavesTheCurrentSessionAlone() {
+        QFETCH(bool, signedInAgain);
+        Fixture f;
+        f.signIn();
+        f.backend.on("GET", "/api/v1/students/", FakeResponse::json(401, R"({"detail":"expired"})"));
+        f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(200, R"({"access":"new1"})"));
+        const int gate = f.backend.hold(
+            [](const RecordedRequest& r) { return r.path.endsWith(QLatin1String("/students/")); });
+        QSignalSpy sessionEnded(&f.client, &DioClient::sessionEnded);
+        QCoro::Task<ApiResponse> reading = f.client.get("students/");
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        awaitTask(f.storage.clearAuthTokens());
+        if (signedInAgain)
+            awaitTask(f.storage.saveAuthTokens("acc2", "ref2", "school-9"));
+        f.backend.release(gate);
+
+        QCOMPARE(awaitFailure<DioException>(std::move(reading)).statusCode(), 401);
+        QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 1);
+        QCOMPARE(f.backend.count("POST", "/api/v1/auth/refresh/"), 0);
+        QCOMPARE(sessionEnded.size(), 0);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()),
+                 signedInAgain ? std::optional<QString>("acc2") : std::nullopt);
+    }
+
     void failedRefreshClearsTheSessionAndPassesTheFirst401On() {
         Fixture f;
         f.signIn();

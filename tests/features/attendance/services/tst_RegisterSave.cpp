@@ -376,61 +376,40 @@ private Q_SLOTS:
         QVERIFY(f.outbox().isEmpty());
     }
 
-    // The server recorded a save, but its older copy cannot be removed here: the save says so, and
-    // the copy is never sent, whatever passes follow; it goes once the store takes the removal.
+    // The server recorded a save, but its older copy cannot be removed here, and perhaps not even
+    // marked older (a full disk): the save says which, and the copy is never sent, whatever passes
+    // follow; it goes, unsent, once the store writes again.
     void aCopyThatCannotBeRetiredIsNeverSent_data() {
         QTest::addColumn<QString>("passes");
-        QTest::newRow("ordinary passes") << "OO";
-        QTest::newRow("reconnection and send again") << "RSO";
+        QTest::addColumn<bool>("markRefused");
+        QTest::newRow("ordinary passes") << "OO" << false;
+        QTest::newRow("reconnection and send again") << "RSO" << false;
+        QTest::newRow("mark refused, ordinary passes") << "OO" << true;
+        QTest::newRow("mark refused, reconnection and send again") << "RSO" << true;
     }
     void aCopyThatCannotBeRetiredIsNeverSent() {
         QFETCH(QString, passes);
+        QFETCH(bool, markRefused);
         SyncFixture& f = fixture();
         serve(true);
         m_server->cutBeforeApplying = 1;
         QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
         const QString olderKey = f.outbox().constFirst().idempotencyKey;
+        refuseRecordedMarks(markRefused);
         refuseOutboxRemovals(true);
 
-        QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recordedOlderCopiesKept);
-        // The rows kept here hold what the server recorded, although the copy stays.
-        QCOMPARE(storedMarkOf("1").status, AttendanceStatus::late);
-        QCOMPARE(storedMarkOf("1").syncStatus, SyncRows::syncedStatus);
+        QCOMPARE(save(AttendanceStatus::late), markRefused ? RegisterSaveOutcome::recordedOlderCopiesUnmarked
+                                                           : RegisterSaveOutcome::recordedOlderCopiesKept);
+        if (!markRefused) {
+            // The rows kept here hold what the server recorded, although the copy stays.
+            QCOMPARE(storedMarkOf("1").status, AttendanceStatus::late);
+            QCOMPARE(storedMarkOf("1").syncStatus, SyncRows::syncedStatus);
+        }
         runPasses(passes);
 
         QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
         QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
         QCOMPARE(f.outbox().size(), 1);
-        refuseOutboxRemovals(false);
-        runPasses(QStringLiteral("O"));
-        QCOMPARE(requestsKeyed(f.backend, olderKey), 1);
-        QVERIFY(f.outbox().isEmpty());
-        QCOMPARE(pendingRows(), 0);
-    }
-
-    // The server recorded a save, but the store refuses the mark that makes the older copy older (a
-    // full disk): the save says so, and the copy is still never sent while this program runs; once
-    // the store writes again, the copy is retired unsent.
-    void aRecordingTheStoreCannotMarkStillHoldsOlderCopies_data() {
-        QTest::addColumn<QString>("passes");
-        QTest::newRow("ordinary passes") << "OO";
-        QTest::newRow("reconnection and send again") << "RSO";
-    }
-    void aRecordingTheStoreCannotMarkStillHoldsOlderCopies() {
-        QFETCH(QString, passes);
-        SyncFixture& f = fixture();
-        serve(true);
-        m_server->cutBeforeApplying = 1;
-        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
-        const QString olderKey = f.outbox().constFirst().idempotencyKey;
-        refuseRecordedMarks(true);
-        refuseOutboxRemovals(true);
-
-        QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recordedOlderCopiesUnmarked);
-        runPasses(passes);
-        QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
-        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
-
         refuseRecordedMarks(false);
         refuseOutboxRemovals(false);
         runPasses(QStringLiteral("O"));
@@ -438,6 +417,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
         QVERIFY(f.outbox().isEmpty());
         QCOMPARE(storedMarkOf("1").status, AttendanceStatus::late);
+        QCOMPARE(pendingRows(), 0);
     }
 
     // An older copy in doubt that the server never applied, and a newer copy it applied whose answer

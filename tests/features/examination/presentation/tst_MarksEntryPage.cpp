@@ -118,6 +118,31 @@ struct PageFixture : SignedInFixture {
     }
 };
 
+// The application's sync engine over the page's store and server: a pass's pull finds nothing
+// new, and the sheet's class is what the students read answers.
+struct SyncEngineFixture {
+    ReachableNetwork network;
+    ConflictResolver resolver;
+    const OutboxTargets targets = featureOutboxTargets();
+    PushWorker push;
+    PullWorker pull;
+    QTemporaryDir wipe;
+    DeviceSecurityService device;
+
+    explicit SyncEngineFixture(PageFixture& f)
+        : push(*f.database, f.client, targets), pull(*f.database, f.client, resolver),
+          device(f.client, f.storage, [](int) {}, wipe.path()) {
+        for (const char* path : {"/api/v1/attendance/", "/api/v1/fees/receipts/"})
+            f.backend.on("GET", path, FakeResponse::json(200, "[]"));
+        f.backend.on("GET", kStudents, [](const RecordedRequest& request) {
+            return FakeResponse::json(200, request.queryValue("updated_since").isEmpty() ? kGrade10A : "[]");
+        });
+        ServiceLocator::instance().registerLazySingleton<SyncEngine>(
+            [this, &f] { return std::make_unique<SyncEngine>(network, push, pull, *f.database, device); });
+    }
+    ~SyncEngineFixture() { ServiceLocator::instance().reset(); }
+};
+
 QLineEdit* openField(MarksEntryPage& page, int line) {
     page.focusLine(line);
     const QString key = QStringLiteral("marks_input_") + page.sheet()->lines()[line].row.rollNumber;
@@ -697,23 +722,8 @@ private Q_SLOTS:
         FakeResponse deviceStatus = FakeResponse::json(200, R"({"status":"active"})");
         deviceStatus.delay = 150ms;
         f.backend.on("GET", "/api/v1/desktop/device-status/", deviceStatus);
-        for (const char* path : {"/api/v1/attendance/", "/api/v1/fees/receipts/"})
-            f.backend.on("GET", path, FakeResponse::json(200, "[]"));
-        // The pass's pull asks for changes; the sheet asks for its class.
-        f.backend.on("GET", kStudents, [](const RecordedRequest& request) {
-            return FakeResponse::json(200, request.queryValue("updated_since").isEmpty() ? kGrade10A : "[]");
-        });
         f.backend.on("POST", ExaminationService::bulkEndpoint, FakeResponse::json(201, "{}"));
-        ReachableNetwork network;
-        ConflictResolver resolver;
-        const OutboxTargets targets = featureOutboxTargets();
-        PushWorker push(*f.database, f.client, targets);
-        PullWorker pull(*f.database, f.client, resolver);
-        QTemporaryDir wipe;
-        DeviceSecurityService device(
-            f.client, f.storage, [](int) {}, wipe.path());
-        ServiceLocator::instance().registerLazySingleton<SyncEngine>(
-            [&] { return std::make_unique<SyncEngine>(network, push, pull, *f.database, device); });
+        SyncEngineFixture engine(f);
         if (engineIdle)
             QTRY_VERIFY(!ServiceLocator::instance().get<SyncEngine>().isSyncing());
         auto page = f.open();
@@ -724,8 +734,38 @@ private Q_SLOTS:
         QCOMPARE(snackText(page.get()), told);
         QCOMPARE(f.backend.count("POST", ExaminationService::bulkEndpoint), 1);
         QVERIFY(f.outbox().isEmpty());
-        page.reset();
-        ServiceLocator::instance().reset();
+    }
+
+    // Saved and queued, but the queue cannot be read back: the page says it cannot tell whether the
+    // marks left, never that they wait for the server.
+    void aQueueUnreadableAfterTheSaveIsNotToldAsWaiting() {
+        PageFixture f;
+        awaitTask(
+            f.storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("s1")));
+        f.backend.on("GET", "/api/v1/desktop/device-status/", FakeResponse::json(200, R"({"status":"active"})"));
+        SyncEngineFixture engine(f);
+        QTRY_VERIFY(!ServiceLocator::instance().get<SyncEngine>().isSyncing());
+        auto page = f.open();
+        typeMark(*page, 0, QStringLiteral("64"));
+        const int gate = f.backend.hold(
+            [](const RecordedRequest& r) { return r.path.endsWith(QLatin1String("/desktop/device-status/")); });
+        page->saveButton()->click();
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        // A view of the same name in the connection's temporary schema stands before the queue, and
+        // every read of a queued row through it fails (an integer overflow).
+        awaitTask(f.database->transaction([](DatabaseSession& session) {
+            session.connection().execute(QStringLiteral(
+                "CREATE TEMP VIEW sync_outbox_table AS SELECT id, idempotency_key, endpoint, http_method, "
+                "entity_name, entity_local_id, payload_json, abs(-9223372036854775807 - 1) AS status, "
+                "retry_count, last_error, created_at FROM main.sync_outbox_table"));
+        }));
+        f.backend.release(gate);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isSaving(), 10000);
+        QCOMPARE(snackText(page.get()),
+                 QStringLiteral("Exam marks of 1 student are saved on this computer, but whether they were sent "
+                                "could not be read here. The Sync & Offline Center shows what became of them."));
+        QCOMPARE(f.backend.count("POST", ExaminationService::bulkEndpoint), 0);
     }
 
     // A line's marks field stands on the line of its roll number and name, open or painted.
