@@ -1,5 +1,6 @@
 #include "app/ServiceRegistrations.h"
 
+#include "app/FeatureOutboxTargets.h"
 #include "app/RegisterModule.h"
 #include "app/window/SystemTrayController.h"
 #include "core/cache/ScopedReadCacheImpl.h"
@@ -12,7 +13,6 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
-#include "core/sync/OutboxTargets.h"
 #include "core/sync/PullWorker.h"
 #include "core/sync/PushWorker.h"
 #include "core/sync/SyncEngine.h"
@@ -20,21 +20,17 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/services/AcademicStudentClassSource.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
-#include "features/attendance/data/repositories/AttendanceOutboxTargets.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/auth/data/repositories/AuthRepositoryImpl.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/services/BiometricAuthService.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
-#include "features/examination/domain/services/ExamMarksOutbox.h"
 #include "features/examination/domain/services/ExaminationService.h"
-#include "features/fees/data/repositories/FeeOutboxTargets.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/ReceiptPrintingService.h"
 #include "features/fees/services/FinancialExportService.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
-#include "features/library/data/repositories/LibraryOutboxTargets.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
@@ -46,7 +42,6 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
-#include "features/students/data/repositories/StudentOutboxTargets.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 
 #include <memory>
@@ -145,18 +140,8 @@ Registration pullWorkerRegistration() {
     });
 }
 
-// Each feature that queues writes says what their delivery means for its rows, under which school
-// they go and whether their copies replace each other.
 Registration outboxTargetsRegistration() {
-    return lazySingleton<OutboxTargets>([] {
-        auto targets = std::make_unique<OutboxTargets>();
-        addAttendanceOutboxTargets(*targets);
-        addExaminationOutboxTargets(*targets);
-        addFeeOutboxTargets(*targets);
-        addStudentOutboxTargets(*targets);
-        addLibraryOutboxTargets(*targets);
-        return targets;
-    });
+    return lazySingleton<OutboxTargets>([] { return std::make_unique<OutboxTargets>(featureOutboxTargets()); });
 }
 
 Registration pushWorkerRegistration() {

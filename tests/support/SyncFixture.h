@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/FeatureOutboxTargets.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/PullWorker.h"
 #include "core/sync/PushWorker.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
-#include "support/FeatureOutboxTargets.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
 

@@ -38,3 +38,18 @@ ReadFailure ReadFailure::of(std::exception_ptr error) {
     }
     return {ReadFailureKind::Local, failureMessage(error)};
 }
+
+QString serviceFailureReason(const ReadFailure& failure, const QString& service) {
+    switch (failure.kind) {
+    case ReadFailureKind::NotReached:
+        // The general reason says "could not be reached" too: it is said once, in these words.
+        return service + QStringLiteral(" could not be reached. Please check your connection and try again.");
+    case ReadFailureKind::ErrorAnswer:
+        return service + QStringLiteral(" answered with an error: ") + failure.reason;
+    case ReadFailureKind::Unreadable:
+        return service + QStringLiteral("'s answer could not be read. Please try again or contact support.");
+    case ReadFailureKind::Local:
+        break;
+    }
+    return failure.reason;
+}

@@ -21,3 +21,7 @@ struct ReadFailure {
 
     bool operator==(const ReadFailure&) const = default;
 };
+
+// A failure told as met at `service` ("The library server"): not reached, answered with an error,
+// or answered with what could not be read. A local failure keeps its own reason.
+QString serviceFailureReason(const ReadFailure& failure, const QString& service);

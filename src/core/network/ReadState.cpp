@@ -12,21 +12,37 @@ qint64 ReadStatus::begin() {
 }
 
 bool ReadStatus::landValue(qint64 ticket) {
-    if (!accepts(ticket))
+    if (!wants(ticket))
         return false;
     m_phase = Phase::Read;
     m_hasValue = true;
     m_valueCurrent = true;
+    m_valueInPart = false;
     m_failure.reset();
     emit changed();
     return true;
 }
 
+bool ReadStatus::landPart(qint64 ticket) {
+    if (!wants(ticket))
+        return false;
+    m_hasValue = true;
+    m_valueCurrent = true;
+    m_valueInPart = true;
+    emit changed();
+    return true;
+}
+
 bool ReadStatus::fail(qint64 ticket, ReadFailure failure) {
-    if (!accepts(ticket))
+    if (!wants(ticket))
         return false;
     m_phase = Phase::Failed;
     m_valueCurrent = false;
+    if (m_valueInPart) {
+        m_hasValue = false;
+        m_valueInPart = false;
+        dropValue();
+    }
     m_failure = std::move(failure);
     emit changed();
     return true;
@@ -38,6 +54,7 @@ void ReadStatus::forget() {
     m_phase = Phase::Idle;
     m_hasValue = false;
     m_valueCurrent = false;
+    m_valueInPart = false;
     m_failure.reset();
     dropValue();
     if (!wasIdle)

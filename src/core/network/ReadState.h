@@ -42,7 +42,8 @@ public:
 
     // Starts a read and returns its ticket.
     qint64 begin();
-    bool isLatest(qint64 ticket) const { return ticket == m_ticket; }
+    // The read with `ticket` is the newest and has not landed yet: what it reads is still wanted.
+    bool wants(qint64 ticket) const { return ticket == m_ticket && m_phase == Phase::Reading; }
     // The read with `ticket` failed; false (and nothing changes) when a newer read was started.
     bool fail(qint64 ticket, ReadFailure failure);
     bool fail(qint64 ticket, const std::exception& error) { return fail(ticket, ReadFailure::of(error)); }
@@ -56,10 +57,11 @@ signals:
 
 protected:
     explicit ReadStatus(QObject* parent);
-    // The read with `ticket` is the newest and has not landed yet.
-    bool accepts(qint64 ticket) const { return isLatest(ticket) && m_phase == Phase::Reading; }
     // The read with `ticket` succeeded and its value was stored by the caller.
     bool landValue(qint64 ticket);
+    // The read with `ticket` goes on, and the part of its value it has read so far was stored by the
+    // caller.
+    bool landPart(qint64 ticket);
     virtual void dropValue() = 0;
 
 private:
@@ -67,6 +69,7 @@ private:
     qint64 m_ticket = 0;
     bool m_hasValue = false;
     bool m_valueCurrent = false;
+    bool m_valueInPart = false; // the value held is a read's part, no good read to keep
     std::optional<ReadFailure> m_failure;
 };
 
@@ -80,10 +83,18 @@ public:
 
     // The read with `ticket` gave `value`; false (and nothing changes) when a newer read was started.
     bool succeed(qint64 ticket, T value) {
-        if (!accepts(ticket))
+        if (!wants(ticket))
             return false;
         m_value = std::move(value);
         return landValue(ticket);
+    }
+    // The read with `ticket` has read `part` so far and goes on. The part shows as the value while
+    // the read goes on; when the read fails, it goes with it.
+    bool succeedInPart(qint64 ticket, T part) {
+        if (!wants(ticket))
+            return false;
+        m_value = std::move(part);
+        return landPart(ticket);
     }
 
     // One whole read: begins it, awaits `fetch()` (a callable returning QCoro::Task<T>) and lands

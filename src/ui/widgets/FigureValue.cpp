@@ -1,5 +1,7 @@
 #include "ui/widgets/FigureValue.h"
 
+#include "core/utils/DisplayText.h"
+
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
@@ -23,17 +25,16 @@ constexpr int kFigureFlags = Qt::TextWordWrap;
 
 } // namespace
 
-const QString FigureValue::kUnknown = QStringLiteral("—");
 
 FigureValue::FigureValue(QWidget* parent)
-    : QLabel(kUnknown, parent) {
+    : QLabel(display::kUnknown.toString(), parent) {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 void FigureValue::setFigure(const std::optional<QString>& figure) {
-    const QString shown = figure && !figure->isEmpty() ? *figure : kUnknown;
+    const QString shown = figure && !figure->isEmpty() ? *figure : display::kUnknown.toString();
     if (shown == text())
         return;
     setText(shown);
@@ -41,7 +42,7 @@ void FigureValue::setFigure(const std::optional<QString>& figure) {
 }
 
 std::optional<QString> FigureValue::figure() const {
-    if (text() == kUnknown)
+    if (text() == display::kUnknown.toString())
         return std::nullopt;
     return text();
 }

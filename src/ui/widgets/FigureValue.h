@@ -12,9 +12,6 @@ class FigureValue final : public QLabel {
     Q_DISABLE_COPY_MOVE(FigureValue)
 
 public:
-    // What an unknown figure shows.
-    static const QString kUnknown;
-
     explicit FigureValue(QWidget* parent = nullptr);
 
     // std::nullopt (or an empty text) shows the dash.

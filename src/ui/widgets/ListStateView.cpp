@@ -3,7 +3,6 @@
 #include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/ListStates.h"
 
 #include <QFrame>
@@ -126,7 +125,7 @@ QString ListStateView::failureReason() const {
 }
 
 QString ListStateView::countText(std::optional<int> count) {
-    return count ? display::count(*count) : FigureValue::kUnknown;
+    return count ? display::count(*count) : display::kUnknown.toString();
 }
 
 QWidget* ListStateView::shownPage() const {

@@ -21,6 +21,16 @@ QCoro::Task<bool> mayDiscard(QWidget* anchor, QStringList edits, QString action)
     co_return discard;
 }
 
+QCoro::Task<bool> mayDiscard(QWidget* anchor, const UnsavedWork& work, QString action) {
+    // `work` is read before the question is asked: the page may be gone once it is answered.
+    QStringList edits;
+    if (work.isModified())
+        edits << work.unsavedEdits();
+    auto mayDiscardTask = mayDiscard(anchor, std::move(edits), std::move(action));
+    const bool discard = co_await std::move(mayDiscardTask);
+    co_return discard;
+}
+
 QCoro::Task<bool> mayDiscardAll(QWidget* anchor, QString action) {
     QStringList edits = UnsavedWork::heldUnder(anchor ? anchor->window() : nullptr);
     auto mayDiscardTask = mayDiscard(anchor, std::move(edits), std::move(action));

@@ -31,8 +31,8 @@ class ReadStateTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Runs of reads told as steps: "begin a" starts read a, "ok a 5" lands value 5 for it, "fail a"
-    // lands a failure for it, "forget" is a school switch. What the state holds afterwards.
+    // Runs of reads told as steps: "begin a" starts read a, "ok a 5" lands value 5 for it, "part a 3"
+    // lands 3 as what it has read so far, "fail a" lands a failure for it, "forget" is a school switch. What the state holds afterwards.
     void holdsOnlyWhatTheNewestReadGave_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("phase");
@@ -71,6 +71,12 @@ private Q_SLOTS:
             << false;
         QTest::newRow("the old school's failure never fails the new read")
             << QStringList{"begin a", "forget", "begin b", "fail a"} << "Reading" << -1 << false << false;
+        QTest::newRow("a part shows while its read goes on")
+            << QStringList{"begin a", "part a 3"} << "Reading" << 3 << true << false;
+        QTest::newRow("a part goes with its read's failure")
+            << QStringList{"begin a", "part a 3", "fail a"} << "Failed" << -1 << false << true;
+        QTest::newRow("a part asked for before a switch is dropped")
+            << QStringList{"begin a", "forget", "part a 3"} << "Idle" << -1 << false << false;
     }
     void holdsOnlyWhatTheNewestReadGave() {
         QFETCH(QStringList, steps);
@@ -89,6 +95,8 @@ private Q_SLOTS:
                 tickets[words[1]] = read.begin();
             else if (words[0] == QLatin1String("ok"))
                 read.succeed(tickets.value(words[1]), words[2].toInt());
+            else if (words[0] == QLatin1String("part"))
+                read.succeedInPart(tickets.value(words[1]), words[2].toInt());
             else if (words[0] == QLatin1String("fail"))
                 read.fail(tickets.value(words[1]), failure);
             else

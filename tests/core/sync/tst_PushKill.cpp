@@ -3,6 +3,7 @@
 // left "processing". The push runs in a child process (this program started with kChildFlag); the
 // fake backend in this process kills it from inside its request handler or just after answering.
 
+#include "app/FeatureOutboxTargets.h"
 #include "core/network/DioClient.h"
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/storage/SecureStorageService.h"
@@ -10,7 +11,6 @@
 #include "core/sync/PushWorker.h"
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
-#include "support/FeatureOutboxTargets.h"
 #include "support/StoreRows.h"
 #include "support/TestAppDir.h"
 #include "support/TestStore.h"

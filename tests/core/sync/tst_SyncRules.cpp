@@ -1,10 +1,10 @@
+#include "app/FeatureOutboxTargets.h"
 #include "core/network/WireDocument.h"
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/DeltaRecord.h"
 #include "core/sync/OutboxReplay.h"
 #include "core/sync/PullWorker.h"
 #include "core/sync/SyncStatus.h"
-#include "support/FeatureOutboxTargets.h"
 
 #include <QTest>
 

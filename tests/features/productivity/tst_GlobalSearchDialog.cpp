@@ -261,6 +261,22 @@ private Q_SLOTS:
         QCOMPARE(dialog->countText(), QStringLiteral("— results")); // no count was read
     }
 
+    // The hits of one text are no answer to another: when the new text's search fails, the old hits
+    // are not kept under it as not current.
+    void aFailedSearchOfANewTextDropsTheOldHits() {
+        SearchFixture f;
+        f.backend.on("GET", kStudents, FakeResponse::json(200, studentNames({"Ada Lovelace"})));
+        auto dialog = f.open();
+        SearchFixture::type(*dialog, QStringLiteral("lov"));
+        QCOMPARE(SearchFixture::titles(*dialog), QStringList{"Ada Lovelace"});
+
+        f.backend.on("GET", kStudents, FakeResponse::json(500, R"({"detail":"down"})"));
+        SearchFixture::type(*dialog, QStringLiteral("x"));
+        QCOMPARE(dialog->currentBody(), dialog->listState()->failedPage());
+        QVERIFY(SearchFixture::titles(*dialog).isEmpty());
+        QCOMPARE(dialog->countText(), QStringLiteral("— results"));
+    }
+
     void escCloses() {
         SearchFixture f;
         auto dialog = f.open();

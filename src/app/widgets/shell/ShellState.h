@@ -46,9 +46,7 @@ public:
     // The live reads. The platform reads are made for a super administrator only: the platform
     // endpoints refuse everyone else, whose platform reads stay idle.
     const ReadState<PlatformOverviewModel>& platformOverviewRead() const { return *m_overview; }
-    const ReadState<QList<PlatformTenantItem>>& platformTenantsRead() const { return *m_tenants; }
     const ReadState<QList<CampusBranchModel>>& campusesRead() const { return *m_campuses; }
-    const ReadState<int>& unreadCountRead() const { return *m_unread; }
     // The counters while they may be shown (the sidebars' badges, the dialogs' figures); none before
     // a good read or once a later read failed.
     std::optional<PlatformOverviewModel> knownPlatformOverview() const;

@@ -7,7 +7,6 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/FigureValue.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -71,10 +70,10 @@ QLabel* AttendanceFigureStrip::addBadge(const QString& key, const QString& label
 void AttendanceFigureStrip::update(bool whole, const QStringList& statuses) {
     const int total = m_model.markedCount();
     const bool counted = whole && (total == 0 || m_model.isTaken() || m_model.isMarkedHere());
-    m_values.value(kTotal)->setFigure(whole ? display::count(total) : FigureValue::kUnknown);
+    m_values.value(kTotal)->setFigure(whole ? display::count(total) : display::kUnknown.toString());
     for (const QString& status : statuses) {
         if (FigureLabel* value = m_values.value(status))
-            value->setFigure(counted ? display::count(m_model.count(status)) : FigureValue::kUnknown);
+            value->setFigure(counted ? display::count(m_model.count(status)) : display::kUnknown.toString());
     }
     m_presentCaption->setFigure(counted ? QStringLiteral("Present (") +
                                               percentOf(m_model.count(AttendanceStatus::present), total) +

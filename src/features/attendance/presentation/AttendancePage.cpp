@@ -334,19 +334,10 @@ QString AttendancePage::unsavedEdits() const {
              display::dayWithWeekday(shown->selection.date));
 }
 
-QCoro::Task<bool> AttendancePage::mayDropMarks(QString action) {
-    if (!isModified())
-        co_return true;
-    QStringList edits{unsavedEdits()};
-    auto mayDiscardTask = unsavedwork::mayDiscard(this, std::move(edits), std::move(action));
-    const bool discard = co_await std::move(mayDiscardTask);
-    co_return discard;
-}
-
 QCoro::Task<> AttendancePage::chooseClass() {
     QPointer<AttendancePage> self(this);
-    auto mayDropMarksTask = mayDropMarks(QStringLiteral("Changing the class"));
-    const bool discard = co_await std::move(mayDropMarksTask);
+    auto mayDiscardTask = unsavedwork::mayDiscard(this, *this, QStringLiteral("Changing the class"));
+    const bool discard = co_await std::move(mayDiscardTask);
     if (!self)
         co_return;
     if (!discard) {
@@ -359,8 +350,8 @@ QCoro::Task<> AttendancePage::chooseClass() {
 
 QCoro::Task<> AttendancePage::chooseSection() {
     QPointer<AttendancePage> self(this);
-    auto mayDropMarksTask = mayDropMarks(QStringLiteral("Changing the section"));
-    const bool discard = co_await std::move(mayDropMarksTask);
+    auto mayDiscardTask = unsavedwork::mayDiscard(this, *this, QStringLiteral("Changing the section"));
+    const bool discard = co_await std::move(mayDiscardTask);
     if (!self)
         co_return;
     if (!discard) {
@@ -393,8 +384,8 @@ QCoro::Task<> AttendancePage::reload() {
 QCoro::Task<> AttendancePage::retry() {
     QPointer<AttendancePage> self(this);
     // Marks keyed on lines kept from the last good read go when the register is read again.
-    auto mayDropMarksTask = mayDropMarks(QStringLiteral("Reading the register again"));
-    const bool discard = co_await std::move(mayDropMarksTask);
+    auto mayDiscardTask = unsavedwork::mayDiscard(this, *this, QStringLiteral("Reading the register again"));
+    const bool discard = co_await std::move(mayDiscardTask);
     if (!self || !discard)
         co_return;
     // The same register read again would keep marks keyed on lines it leaves as they were.
@@ -620,8 +611,8 @@ QCoro::Task<> AttendancePage::pickDate() {
     const std::optional<QDate> picked = co_await std::move(pickDayTask);
     if (!self || !picked)
         co_return;
-    auto mayDropMarksTask = mayDropMarks(QStringLiteral("Changing the date"));
-    const bool discard = co_await std::move(mayDropMarksTask);
+    auto mayDiscardTask = unsavedwork::mayDiscard(this, *this, QStringLiteral("Changing the date"));
+    const bool discard = co_await std::move(mayDiscardTask);
     if (!self || !discard)
         co_return;
     m_date = QDateTime(*picked, QTime(0, 0));
@@ -657,10 +648,6 @@ QStringList AttendancePage::figures() const {
 
 QWidget* AttendancePage::currentArea() const {
     return m_list->shownPage();
-}
-
-QWidget* AttendancePage::loadingArea() const {
-    return m_list->loadingPage();
 }
 
 RetryState* AttendancePage::errorArea() const {

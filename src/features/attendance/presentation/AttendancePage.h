@@ -69,7 +69,6 @@ public:
     QComboBox* classBox() const { return m_classBox; }
     QComboBox* sectionBox() const { return m_sectionBox; }
     QWidget* currentArea() const;
-    QWidget* loadingArea() const;
     RetryState* errorArea() const;
     QWidget* emptyArea() const { return m_emptyArea; }
     // Shown while the register comes from this computer's store instead of the server.
@@ -109,8 +108,6 @@ private:
     void fillSectionChoices();
     // The pickers back on the register shown, after "Keep editing".
     void showSelectionOf(const RegisterSelection& selection);
-    // True when the register holds no unsaved marks, or the user chose to discard them.
-    QCoro::Task<bool> mayDropMarks(QString action);
     QCoro::Task<> chooseClass();
     QCoro::Task<> chooseSection();
     QCoro::Task<> retry();

@@ -152,18 +152,12 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
         m_lines->forget();
     // Lines land as they come only where no good lines of this register are held to show meanwhile.
     const bool inParts = !m_lines->hasValue();
-    qint64 ticket = m_lines->begin();
-    bool partLanded = false;
-    const LandLines land = [self, &ticket, &partLanded, inParts, selection](QList<AttendanceRowModel> lines) {
-        if (!self || !self->m_lines->isLatest(ticket))
+    const qint64 ticket = m_lines->begin();
+    const LandLines land = [self, ticket, inParts, selection](QList<AttendanceRowModel> lines) {
+        if (!self || !self->m_lines->wants(ticket))
             return false;
-        if (!inParts)
-            return true;
-        if (!self->m_lines->succeed(ticket, RegisterRead{selection, std::move(lines), false, false}))
-            return false;
-        partLanded = true;
-        ticket = self->m_lines->begin();
-        return true;
+        return !inParts ||
+               self->m_lines->succeedInPart(ticket, RegisterRead{selection, std::move(lines), false, false});
     };
     std::optional<QList<AttendanceRowModel>> lines;
     bool fromStore = false;
@@ -195,14 +189,9 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
     } catch (const std::exception& error) {
         failure = ReadFailure::of(error);
     }
-    if (!self || !m_lines->isLatest(ticket))
+    if (!self)
         co_return false;
     if (!failure)
         co_return m_lines->succeed(ticket, RegisterRead{selection, std::move(*lines), true, fromStore});
-    // Lines of a register that did not come whole are no good read to keep.
-    if (partLanded) {
-        m_lines->forget();
-        ticket = m_lines->begin();
-    }
     co_return m_lines->fail(ticket, std::move(*failure));
 }

@@ -15,7 +15,6 @@
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
@@ -306,8 +305,8 @@ void PlatformOverviewView::showOverview() {
                                   QStringLiteral("Inactive: ") + display::count(overview->inactiveSchools));
         // The server reports no bug or resolution counts: they stay unknown.
         m_supportCard->setFigures(display::count(overview->supportTickets), QStringLiteral("Tickets"),
-                                  QStringLiteral("Open Bugs: ") + FigureValue::kUnknown,
-                                  QStringLiteral("Resolved: ") + FigureValue::kUnknown);
+                                  QStringLiteral("Open Bugs: ") + display::kUnknown.toString(),
+                                  QStringLiteral("Resolved: ") + display::kUnknown.toString());
         m_inquiriesText->setText(overview->contactInquiries > 0
                                      ? PlatformDialogs::inquiriesCountText(overview->contactInquiries)
                                      : QStringLiteral("No recent inquiries."));
@@ -318,8 +317,8 @@ void PlatformOverviewView::showOverview() {
         // Counters not read (or no longer current) are unknown, not zero.
         m_schoolsCard->setFigures(std::nullopt, QString(), QString(), QString());
         m_supportCard->setFigures(std::nullopt, QString(), QString(), QString());
-        m_inquiriesText->setText(FigureValue::kUnknown);
-        m_supportTicketsText->setText(FigureValue::kUnknown);
+        m_inquiriesText->setText(display::kUnknown.toString());
+        m_supportTicketsText->setText(display::kUnknown.toString());
     }
 }
 

@@ -18,7 +18,6 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ColumnShares.h"
-#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
@@ -426,15 +425,6 @@ QCoro::Task<> MarksEntryPage::reload() {
     co_await readSheet();
 }
 
-QCoro::Task<bool> MarksEntryPage::mayDropMarks(QString action) {
-    if (!isModified())
-        co_return true;
-    QStringList edits{unsavedEdits()};
-    auto mayDiscardTask = unsavedwork::mayDiscard(this, std::move(edits), std::move(action));
-    const bool discard = co_await std::move(mayDiscardTask);
-    co_return discard;
-}
-
 QCoro::Task<> MarksEntryPage::retry() {
     QPointer<MarksEntryPage> self(this);
     const ReadStatus* failed = m_states->read();
@@ -444,8 +434,8 @@ QCoro::Task<> MarksEntryPage::retry() {
         co_await readSubjects();
     } else {
         // Marks typed on lines kept from the last good read go when the sheet is read again.
-        auto mayDropMarksTask = mayDropMarks(QStringLiteral("Reading the sheet again"));
-        const bool discard = co_await std::move(mayDropMarksTask);
+        auto mayDiscardTask = unsavedwork::mayDiscard(this, *this, QStringLiteral("Reading the sheet again"));
+        const bool discard = co_await std::move(mayDiscardTask);
         if (self && discard)
             co_await readSheet();
     }
@@ -457,8 +447,8 @@ QCoro::Task<> MarksEntryPage::choose(QComboBox* picker) {
                            : picker == m_class   ? QStringLiteral("Changing the class")
                            : picker == m_section ? QStringLiteral("Changing the section")
                                                  : QStringLiteral("Changing the subject");
-    auto mayDropMarksTask = mayDropMarks(action);
-    const bool discard = co_await std::move(mayDropMarksTask);
+    auto mayDiscardTask = unsavedwork::mayDiscard(this, *this, action);
+    const bool discard = co_await std::move(mayDiscardTask);
     if (!self)
         co_return;
     if (!discard) {
@@ -562,7 +552,7 @@ void MarksEntryPage::updateFigures() {
     // The figures count the whole sheet, and only one read as it stands now.
     if (!m_reads->sheet()->isCurrent()) {
         for (QLabel* figure : {m_totalFigure, m_recordedFigure, m_averageFigure})
-            figure->setText(FigureValue::kUnknown);
+            figure->setText(display::kUnknown.toString());
         return;
     }
     const int total = static_cast<int>(m_sheet->lines().size());

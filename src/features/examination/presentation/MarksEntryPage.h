@@ -96,8 +96,6 @@ private:
     // The body shows `read`: the classes or subjects while one of them stands in the way, else the sheet.
     void follow(const ReadStatus* read);
     QCoro::Task<> retry();
-    // True when the sheet holds no unsaved marks, or the user chose to discard them.
-    QCoro::Task<bool> mayDropMarks(QString action);
     // A picker changed: asks before unsaved marks are dropped, and puts it back on "Keep editing".
     QCoro::Task<> choose(QComboBox* picker);
 

@@ -14,7 +14,6 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureCard.h"
-#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
 
@@ -257,7 +256,7 @@ void FeeReportsTab::showRead() {
     const FinancialSummaryModel& summary = reports.summary;
     const bool known = read.isKnown();
     const auto figure = [known](const Money& amount) {
-        return known ? formatCurrency(amount) : FigureValue::kUnknown;
+        return known ? formatCurrency(amount) : display::kUnknown.toString();
     };
     m_export->setEnabled(known);
     m_periodText->setText(known ? feesparts::periodText(summary.startDate, summary.endDate) : QString());
@@ -295,7 +294,7 @@ void FeeReportsTab::showCollections(bool known) {
     for (const PaymentMethodBreakdown& method : methods)
         flow->addWidget(methodTile(method, m_tiles));
     m_noCollections->setText(known ? QStringLiteral("No collections recorded in this period.")
-                                   : FigureValue::kUnknown);
+                                   : display::kUnknown.toString());
     m_noCollections->setVisible(methods.isEmpty());
     m_tiles->setVisible(!methods.isEmpty());
 }

@@ -40,7 +40,6 @@ public:
     // What the loans and the catalogue are read with; a change takes effect with the next read.
     void setLoanSearch(const QString& text) { m_loanSearch = text; }
     void setShowOverdueOnly(bool overdueOnly) { m_showOverdueOnly = overdueOnly; }
-    bool showOverdueOnly() const { return m_showOverdueOnly; }
     void setCatalogSearch(const QString& text) { m_catalogSearch = text; }
 
     // Each reads once more; true when its answer landed.

@@ -38,17 +38,5 @@ QCoro::Task<bool> NotificationFeeds::read() {
 }
 
 QString notificationsFailureReason(const ReadFailure& failure) {
-    switch (failure.kind) {
-    case ReadFailureKind::NotReached:
-        return QStringLiteral(
-            "Unable to connect to live notifications service. Please verify network connection.");
-    case ReadFailureKind::ErrorAnswer:
-        return QStringLiteral("The live notifications service answered with an error: ") + failure.reason;
-    case ReadFailureKind::Unreadable:
-        return QStringLiteral("The live notifications service answered, but its answer could not be read. "
-                              "Please try again or contact support.");
-    case ReadFailureKind::Local:
-        break;
-    }
-    return failure.reason;
+    return serviceFailureReason(failure, QStringLiteral("The live notifications service"));
 }

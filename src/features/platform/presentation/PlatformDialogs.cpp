@@ -14,7 +14,6 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -384,7 +383,7 @@ QCoro::Task<> PlatformDialogs::showChangeRequestsDialog(QWidget* parent) {
 
 QString PlatformDialogs::activeRatePercent(const std::optional<PlatformOverviewModel>& overview) {
     if (!overview)
-        return FigureValue::kUnknown;
+        return display::kUnknown.toString();
     if (overview->totalSchools < 1)
         return QStringLiteral("100");
     const double rate =
@@ -396,7 +395,7 @@ namespace {
 // A figure of the overview, or the dash of one that could not be read.
 QString overviewFigure(const std::optional<PlatformOverviewModel>& overview,
                        qint64 PlatformOverviewModel::*field) {
-    return overview ? display::count((*overview).*field) : FigureValue::kUnknown;
+    return overview ? display::count((*overview).*field) : display::kUnknown.toString();
 }
 
 QString lifecycleSummary(const PlatformOverviewModel& overview) {
@@ -466,9 +465,9 @@ QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
     // The server reports no bug or resolution counts: they stay unknown, and without the green of
     // an all-clear.
     alert.content->addLayout(pairRow(
-        coloredLabel(QStringLiteral("Open Bugs: ") + FigureValue::kUnknown, alert.dialog,
+        coloredLabel(QStringLiteral("Open Bugs: ") + display::kUnknown.toString(), alert.dialog,
                      alert.dialog->palette().color(QPalette::WindowText), true, QStringLiteral("openBugs")),
-        coloredLabel(QStringLiteral("Resolved: ") + FigureValue::kUnknown, alert.dialog, primaryInk(), false,
+        coloredLabel(QStringLiteral("Resolved: ") + display::kUnknown.toString(), alert.dialog, primaryInk(), false,
                      QStringLiteral("resolved"))));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);

@@ -36,7 +36,6 @@ public:
 
     // Read back by tests.
     bool isLoading() const { return m_staff->isReading(); }
-    const ReadState<QList<StaffMember>>& staffRead() const { return *m_staff; }
     QWidget* currentState() const;
     QWidget* loadingState() const;
     RetryState* errorState() const;

@@ -73,7 +73,6 @@ public:
     bool isLoadingParents() const { return m_parents->isReading(); }
     // The classes of the last good read (kept for the filters after a failed one).
     QList<StudentClassChoice> classes() const;
-    const ReadStatus& listRead(int tab) const { return *m_reads[tab]; }
     StudentListModel* studentModel() const { return m_studentModel; }
     EnrollmentListModel* enrollmentModel() const { return m_enrollmentModel; }
     ParentListModel* parentModel() const { return m_parentModel; }

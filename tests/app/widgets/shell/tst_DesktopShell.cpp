@@ -1,3 +1,4 @@
+#include "app/FeatureOutboxTargets.h"
 #include "app/router/AppRoutes.h"
 #include "app/widgets/header/HeaderStrip.h"
 #include "app/widgets/header/SwitcherMenu.h"
@@ -28,7 +29,6 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
-#include "support/FeatureOutboxTargets.h"
 #include "support/SessionFixture.h"
 #include "support/TestStore.h"
 #include "ui/theme/AppTheme.h"

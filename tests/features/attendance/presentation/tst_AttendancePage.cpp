@@ -1,3 +1,4 @@
+#include "app/FeatureOutboxTargets.h"
 #include "core/network/WriteInFlight.h"
 #include "core/sync/PushWorker.h"
 #include "core/utils/UnsavedWork.h"
@@ -11,7 +12,6 @@
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
-#include "support/FeatureOutboxTargets.h"
 #include "support/JsonCompare.h"
 #include "support/RepaintRecorder.h"
 #include "support/SessionFixture.h"

@@ -12,6 +12,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 using Json = nlohmann::ordered_json;
@@ -266,6 +267,56 @@ private Q_SLOTS:
         QVERIFY(!awaitTask(std::move(older)));
         QVERIFY(f.reads.lines()->value()->selection == sectionB);
         QCOMPARE(f.reads.lines()->value()->lines.constFirst().student, QStringLiteral("500"));
+    }
+
+    // A register read of the old school that fails after a school switch lands nothing: not while the
+    // new school's register waits to be chosen, and not over its read once that runs. The old read has
+    // landed its first page in part and is held at its second.
+    void aReadOfTheOldSchoolFailingAfterASwitchLandsNothing_data() {
+        QTest::addColumn<bool>("newSchoolReads");
+        QTest::newRow("nothing read yet") << false;
+        QTest::newRow("the new school's register is read") << true;
+    }
+    void aReadOfTheOldSchoolFailingAfterASwitchLandsNothing() {
+        QFETCH(bool, newSchoolReads);
+        ReadsFixture f;
+        f.backend.on("GET", kMarks, FakeResponse::json(200, "[]"));
+        const QString second = f.backend.url(kStudents) + "?page=2";
+        f.backend.on("GET", kStudents, [second](const RecordedRequest& request) {
+            if (request.queryValue("page") == "2")
+                return FakeResponse::json(500, R"({"detail":"down"})");
+            return FakeResponse::json(
+                200, QByteArray::fromStdString(Json{{"results", Json::parse(studentsOf(2).toStdString())},
+                                                    {"next", second.toStdString()}}
+                                                   .dump()));
+        });
+        const int oldPage =
+            f.backend.hold([](const RecordedRequest& request) { return request.queryValue("page") == "2"; });
+        QCoro::Task<bool> oldRead = f.reads.readRegister(grade10A());
+        QTRY_COMPARE(f.backend.waitingAt(oldPage), 1);
+        QTRY_VERIFY(f.reads.lines()->hasValue());
+
+        f.reads.lines()->forget(); // the school switch
+        std::optional<QCoro::Task<bool>> newRead;
+        int newSchoolsPage = 0;
+        if (newSchoolReads) {
+            newSchoolsPage = f.backend.hold(
+                [](const RecordedRequest& request) { return request.queryValue("section") == "81"; });
+            RegisterSelection otherSchool{QStringLiteral("t-77"), QStringLiteral("8"), QStringLiteral("Grade 9"),
+                                          QStringLiteral("81"), QStringLiteral("B"), kDay};
+            newRead = f.reads.readRegister(otherSchool);
+            QTRY_COMPARE(f.backend.waitingAt(newSchoolsPage), 1);
+        }
+        f.backend.release(oldPage);
+        QVERIFY(!awaitTask(std::move(oldRead)));
+        const ReadState<RegisterRead>* lines = f.reads.lines();
+        QCOMPARE(lines->phase(), newSchoolReads ? ReadStatus::Phase::Reading : ReadStatus::Phase::Idle);
+        QVERIFY(!lines->failure());
+        QVERIFY(!lines->hasValue());
+        if (newRead) {
+            f.backend.release(newSchoolsPage);
+            awaitTask(std::move(*newRead));
+        }
     }
 
     // Unreached, the school's stored students and the day's stored marks stand in; a class the store

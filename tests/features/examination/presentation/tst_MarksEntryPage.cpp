@@ -1,3 +1,4 @@
+#include "app/FeatureOutboxTargets.h"
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/sync/ConflictResolver.h"
@@ -13,7 +14,6 @@
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
-#include "support/FeatureOutboxTargets.h"
 #include "support/RowTexts.h"
 #include "support/SignedInFixture.h"
 #include "support/StoreRows.h"

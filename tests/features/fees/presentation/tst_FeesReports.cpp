@@ -1,4 +1,5 @@
 #include "core/di/ServiceLocator.h"
+#include "core/utils/DisplayText.h"
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/CollectFeeDialog.h"
 #include "features/fees/presentation/CsvPreviewDialog.h"
@@ -23,7 +24,6 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/FigureCard.h"
-#include "ui/widgets/FigureValue.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -479,10 +479,10 @@ private Q_SLOTS:
         QVERIFY(tab->reportState()->staleNotice()->isVisibleTo(page));
         QVERIFY(!tab->exportButton()->isEnabled());
         QCOMPARE(tab->periodLabel()->text(), QString());
-        QCOMPARE(tab->statementValue("Fee Collections:"), FigureValue::kUnknown);
-        QCOMPARE(tab->netLabel()->text(), FigureValue::kUnknown);
+        QCOMPARE(tab->statementValue("Fee Collections:"), display::kUnknown.toString());
+        QCOMPARE(tab->netLabel()->text(), display::kUnknown.toString());
         QCOMPARE(tab->tileTexts(), QStringList());
-        QCOMPARE(tab->noCollectionsLabel()->text(), FigureValue::kUnknown);
+        QCOMPARE(tab->noCollectionsLabel()->text(), display::kUnknown.toString());
         // The period stays as chosen, though its figures did not load.
         QCOMPARE(page->reads().reportPreset(), QStringLiteral("THIS_YEAR"));
         QCOMPARE(page->reportsTab()->periodBox()->currentText(), QStringLiteral("This Year"));

@@ -62,8 +62,6 @@ public:
     // The page of the roster's state view now shown.
     RosterView rosterView() const;
     QLabel* rosterEmptyTitle() const { return m_emptyTitle; }
-    // What the roster says while no section is chosen.
-    QLabel* rosterIdleText() const { return m_idleText; }
     bool isDeciding(const QString& classId) const { return m_deciding.contains(classId); }
 
 protected:

@@ -1,7 +1,7 @@
 #include "features/academics/presentation/classes/RosterTableModel.h"
 
+#include "core/utils/DisplayText.h"
 #include "features/students/data/models/ListedNumber.h"
-#include "ui/widgets/FigureValue.h"
 
 #include <QFont>
 
@@ -90,7 +90,7 @@ QString RosterTableModel::cellText(const StudentRemoteModel& student, int column
     case NameColumn:
         return student.fullName;
     case GenderColumn:
-        return student.gender.value_or(FigureValue::kUnknown);
+        return student.gender.value_or(display::kUnknown.toString());
     case PhoneColumn:
         return student.emergencyContactNumber.value_or(QStringLiteral("—"));
     case StatusColumn:

@@ -1,14 +1,12 @@
-#pragma once
+#include "app/FeatureOutboxTargets.h"
 
-#include "core/sync/OutboxTargets.h"
 #include "features/attendance/data/repositories/AttendanceOutboxTargets.h"
 #include "features/examination/domain/services/ExamMarksOutbox.h"
 #include "features/fees/data/repositories/FeeOutboxTargets.h"
 #include "features/library/data/repositories/LibraryOutboxTargets.h"
 #include "features/students/data/repositories/StudentOutboxTargets.h"
 
-// The outbox targets every feature registers, as the application's registration table adds them.
-inline OutboxTargets featureOutboxTargets() {
+OutboxTargets featureOutboxTargets() {
     OutboxTargets targets;
     addAttendanceOutboxTargets(targets);
     addExaminationOutboxTargets(targets);
