@@ -49,7 +49,6 @@ bool ReadStatus::fail(qint64 ticket, ReadFailure failure) {
 }
 
 void ReadStatus::forget() {
-    ++m_ticket;
     const bool wasIdle = m_phase == Phase::Idle && !m_hasValue;
     m_phase = Phase::Idle;
     m_hasValue = false;

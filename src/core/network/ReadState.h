@@ -17,8 +17,9 @@
 //  - Reading: a read is on its way; a value from a good read before it is still held.
 //  - Read: the last read succeeded; its value is current.
 //  - Failed: the last read failed; a value from an earlier good read is still held, not current.
-// Only the answer to the newest ticket lands, and forget() moves the ticket on, so an answer asked
-// for before a school switch or a change of choice never lands over a newer one.
+// Only the answer to the newest ticket lands, and only while its read is on its way: forget() ends
+// the read, so an answer asked for before a school switch or a change of choice never lands, neither
+// on the state left idle nor over a newer read.
 class ReadStatus : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReadStatus)
