@@ -141,7 +141,8 @@ Registration pullWorkerRegistration() {
 }
 
 Registration outboxTargetsRegistration() {
-    return lazySingleton<OutboxTargets>([] { return std::make_unique<OutboxTargets>(featureOutboxTargets()); });
+    return lazySingleton<OutboxTargets>(
+        [] { return std::make_unique<OutboxTargets>(featureOutboxTargets()); });
 }
 
 Registration pushWorkerRegistration() {

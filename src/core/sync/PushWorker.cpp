@@ -125,7 +125,8 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
         if (claimed == Claim::waitsForNewer) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id
                                << "has a newer copy on its way or in doubt; not sent";
-            auto holdTask = setStatus(row.id, OutboxStatus::queued, std::nullopt, OutboxReplay::newerCopyNote());
+            auto holdTask =
+                setStatus(row.id, OutboxStatus::queued, std::nullopt, OutboxReplay::newerCopyNote());
             co_await std::move(holdTask);
             ++result.held;
             continue;

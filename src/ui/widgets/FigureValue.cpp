@@ -25,7 +25,6 @@ constexpr int kFigureFlags = Qt::TextWordWrap;
 
 } // namespace
 
-
 FigureValue::FigureValue(QWidget* parent)
     : QLabel(display::kUnknown.toString(), parent) {
     setTextFormat(Qt::PlainText);

@@ -32,7 +32,8 @@ class ReadStateTest : public QObject {
 
 private Q_SLOTS:
     // Runs of reads told as steps: "begin a" starts read a, "ok a 5" lands value 5 for it, "part a 3"
-    // lands 3 as what it has read so far, "fail a" lands a failure for it, "forget" is a school switch. What the state holds afterwards.
+    // lands 3 as what it has read so far, "fail a" lands a failure for it, "forget" is a school switch. What
+    // the state holds afterwards.
     void holdsOnlyWhatTheNewestReadGave_data() {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("phase");

@@ -332,10 +332,9 @@ private Q_SLOTS:
                     R"({"date":"2026-03-15","records":[{"student":"57","status":"PRESENT","remarks":""},)"
                     R"({"student":58,"status":"ABSENT","remarks":""}]})"),
                 QStringLiteral("att-bulk-2026-03-15-1"));
-        const qint64 second =
-            f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
-                    QStringLiteral(R"({"date":"2026-03-16","records":[{"student":"57"}]})"),
-                    QStringLiteral("att-bulk-2026-03-16-2"));
+        const qint64 second = f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"),
+                                      QStringLiteral(R"({"date":"2026-03-16","records":[{"student":"57"}]})"),
+                                      QStringLiteral("att-bulk-2026-03-16-2"));
         const QDateTime savedAt(QDate(2026, 3, 2), QTime(10, 15, 30));
         awaitTask(f.database.insert(marksRow("m-1", "sched-1", "s1", savedAt)));
         awaitTask(f.database.insert(marksRow("m-2", "sched-1", "s1", savedAt.addSecs(60)))); // a later save

@@ -38,5 +38,9 @@ QCoro::Task<bool> NotificationFeeds::read() {
 }
 
 QString notificationsFailureReason(const ReadFailure& failure) {
+    // The page's own words for a service it cannot reach; the other failures read as the library's.
+    if (failure.kind == ReadFailureKind::NotReached)
+        return QStringLiteral(
+            "Unable to connect to live notifications service. Please verify network connection.");
     return serviceFailureReason(failure, QStringLiteral("The live notifications service"));
 }

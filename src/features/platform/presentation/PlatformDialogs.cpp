@@ -467,8 +467,8 @@ QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
     alert.content->addLayout(pairRow(
         coloredLabel(QStringLiteral("Open Bugs: ") + display::kUnknown.toString(), alert.dialog,
                      alert.dialog->palette().color(QPalette::WindowText), true, QStringLiteral("openBugs")),
-        coloredLabel(QStringLiteral("Resolved: ") + display::kUnknown.toString(), alert.dialog, primaryInk(), false,
-                     QStringLiteral("resolved"))));
+        coloredLabel(QStringLiteral("Resolved: ") + display::kUnknown.toString(), alert.dialog, primaryInk(),
+                     false, QStringLiteral("resolved"))));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);
 }

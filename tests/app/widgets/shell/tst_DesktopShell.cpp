@@ -51,8 +51,6 @@ namespace {
 
 using SessionRepository = SessionAuthRepository;
 
-// A network that is reachable but has not yet reported itself online, so the engine starts no pass
-// of its own when it is created.
 // A page that saves on Ctrl+S, as the register and the marks sheet do: it claims the key from the
 // shortcuts and saves on its press.
 class SavingPage final : public QWidget {
@@ -61,9 +59,9 @@ public:
 
 protected:
     bool event(QEvent* event) override {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool save = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
-                          key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier;
+        const bool keyEvent = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        const auto* key = keyEvent ? static_cast<QKeyEvent*>(event) : nullptr;
+        const bool save = key && key->key() == Qt::Key_S && key->modifiers() == Qt::ControlModifier;
         if (!save)
             return QWidget::event(event);
         if (event->type() == QEvent::KeyPress)
@@ -73,6 +71,8 @@ protected:
     }
 };
 
+// A network that is reachable but has not yet reported itself online, so the engine starts no pass
+// of its own when it is created.
 class ReachableNetwork final : public NetworkInfo {
 public:
     NetworkStatus status() const override { return NetworkStatus::offline; }

@@ -12,8 +12,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 using Json = nlohmann::ordered_json;
 
@@ -285,10 +285,10 @@ private Q_SLOTS:
         f.backend.on("GET", kStudents, [second](const RecordedRequest& request) {
             if (request.queryValue("page") == "2")
                 return FakeResponse::json(500, R"({"detail":"down"})");
-            return FakeResponse::json(
-                200, QByteArray::fromStdString(Json{{"results", Json::parse(studentsOf(2).toStdString())},
-                                                    {"next", second.toStdString()}}
-                                                   .dump()));
+            return FakeResponse::json(200, QByteArray::fromStdString(Json{
+                                               {"results", Json::parse(studentsOf(2).toStdString())},
+                                               {"next",
+                                                second.toStdString()}}.dump()));
         });
         const int oldPage =
             f.backend.hold([](const RecordedRequest& request) { return request.queryValue("page") == "2"; });
@@ -302,8 +302,9 @@ private Q_SLOTS:
         if (newSchoolReads) {
             newSchoolsPage = f.backend.hold(
                 [](const RecordedRequest& request) { return request.queryValue("section") == "81"; });
-            RegisterSelection otherSchool{QStringLiteral("t-77"), QStringLiteral("8"), QStringLiteral("Grade 9"),
-                                          QStringLiteral("81"), QStringLiteral("B"), kDay};
+            RegisterSelection otherSchool{QStringLiteral("t-77"),    QStringLiteral("8"),
+                                          QStringLiteral("Grade 9"), QStringLiteral("81"),
+                                          QStringLiteral("B"),       kDay};
             newRead = f.reads.readRegister(otherSchool);
             QTRY_COMPARE(f.backend.waitingAt(newSchoolsPage), 1);
         }

@@ -130,8 +130,10 @@ struct SyncEngineFixture {
     DeviceSecurityService device;
 
     explicit SyncEngineFixture(PageFixture& f)
-        : push(*f.database, f.client, targets), pull(*f.database, f.client, resolver),
-          device(f.client, f.storage, [](int) {}, wipe.path()) {
+        : push(*f.database, f.client, targets)
+        , pull(*f.database, f.client, resolver)
+        , device(
+              f.client, f.storage, [](int) {}, wipe.path()) {
         for (const char* path : {"/api/v1/attendance/", "/api/v1/fees/receipts/"})
             f.backend.on("GET", path, FakeResponse::json(200, "[]"));
         f.backend.on("GET", kStudents, [](const RecordedRequest& request) {
@@ -742,13 +744,15 @@ private Q_SLOTS:
         PageFixture f;
         awaitTask(
             f.storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("s1")));
-        f.backend.on("GET", "/api/v1/desktop/device-status/", FakeResponse::json(200, R"({"status":"active"})"));
+        f.backend.on("GET", "/api/v1/desktop/device-status/",
+                     FakeResponse::json(200, R"({"status":"active"})"));
         SyncEngineFixture engine(f);
         QTRY_VERIFY(!ServiceLocator::instance().get<SyncEngine>().isSyncing());
         auto page = f.open();
         typeMark(*page, 0, QStringLiteral("64"));
-        const int gate = f.backend.hold(
-            [](const RecordedRequest& r) { return r.path.endsWith(QLatin1String("/desktop/device-status/")); });
+        const int gate = f.backend.hold([](const RecordedRequest& r) {
+            return r.path.endsWith(QLatin1String("/desktop/device-status/"));
+        });
         page->saveButton()->click();
         QTRY_COMPARE(f.backend.waitingAt(gate), 1);
         // A view of the same name in the connection's temporary schema stands before the queue, and
@@ -762,9 +766,10 @@ private Q_SLOTS:
         f.backend.release(gate);
 
         QTRY_VERIFY_WITH_TIMEOUT(!page->isSaving(), 10000);
-        QCOMPARE(snackText(page.get()),
-                 QStringLiteral("Exam marks of 1 student are saved on this computer, but whether they were sent "
-                                "could not be read here. The Sync & Offline Center shows what became of them."));
+        QCOMPARE(
+            snackText(page.get()),
+            QStringLiteral("Exam marks of 1 student are saved on this computer, but whether they were sent "
+                           "could not be read here. The Sync & Offline Center shows what became of them."));
         QCOMPARE(f.backend.count("POST", ExaminationService::bulkEndpoint), 0);
     }
 

@@ -553,10 +553,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("time-out") << 0 << QByteArray() << true << kTimeoutText;
         // Nothing listens where it was sent: it never left, so it is not in doubt.
-        QTest::newRow("nothing listening")
-            << -1 << QByteArray() << false
-            << "The server could not be reached, so nothing was sent and nothing was recorded. Try again when "
-               "it is reachable.";
+        QTest::newRow("nothing listening") << -1 << QByteArray() << false
+                                           << "The server could not be reached, so nothing was sent and "
+                                              "nothing was recorded. Try again when "
+                                              "it is reachable.";
         QTest::newRow("400 with detail") << 400 << QByteArray(R"({"detail":"Invoice already settled."})")
                                          << false << "Invoice already settled.";
         QTest::newRow("422 without a message")

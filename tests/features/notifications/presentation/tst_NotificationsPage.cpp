@@ -214,7 +214,7 @@ private slots:
         QVERIFY(finished.wait(5000));
         // A server that answered 500 was reached, and is not said to be unreachable.
         const QString said = unreachable
-                                 ? QStringLiteral("The live notifications service could not be reached.")
+                                 ? QStringLiteral("Unable to connect to live notifications service.")
                                  : QStringLiteral("The live notifications service answered with an error: ");
         for (ListStateView* state : {page->announcementsState(), page->notificationsState()}) {
             QCOMPARE(state->state(), ListStateView::State::Failed);

@@ -51,12 +51,11 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("server stopped")
             << 0 << int(ReadFailureKind::NotReached)
-            << "The live notifications service could not be reached.";
+            << "Unable to connect to live notifications service. Please verify network connection.";
         QTest::newRow("500") << 1 << int(ReadFailureKind::ErrorAnswer)
                              << "The live notifications service answered with an error: ";
-        QTest::newRow("unreadable")
-            << 2 << int(ReadFailureKind::Unreadable)
-            << "The live notifications service's answer could not be read.";
+        QTest::newRow("unreadable") << 2 << int(ReadFailureKind::Unreadable)
+                                    << "The live notifications service's answer could not be read.";
     }
     void failuresAreNamedForWhatHappened() {
         QFETCH(int, how);
