@@ -143,6 +143,18 @@ class RegisterSaveTest : public SyncFixtureTest {
         return awaitTask(saveRegister(registerMarking(firstStatus), kDay, taken));
     }
 
+    // An older copy of the register in doubt: its save was cut before the server applied it. Hands
+    // back the copy's key, none when the save ended otherwise.
+    QString queueAnOlderCopyInDoubt() {
+        serve(true);
+        m_server->cutBeforeApplying = 1;
+        const RegisterSaveOutcome outcome = save(AttendanceStatus::absent);
+        const QList<SyncOutboxTableData> outbox = fixture().outbox();
+        if (outcome != RegisterSaveOutcome::inDoubt || outbox.size() != 1)
+            return {};
+        return outbox.constFirst().idempotencyKey;
+    }
+
     // Synchronisation passes in turn: "O" ordinary, "R" after the network came back, "S" every
     // set-aside write sent again from the synchronisation centre and an ordinary pass, "A" the
     // oldest set-aside write alone sent again and an ordinary pass.
@@ -252,10 +264,8 @@ private Q_SLOTS:
     // the server takes the later marks last.
     void aSaveWaitsForAnOlderCopyOnItsWay() {
         SyncFixture& f = fixture();
-        serve(true);
-        m_server->cutBeforeApplying = 1;
-        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
-        const QString olderKey = f.outbox().constFirst().idempotencyKey;
+        const QString olderKey = queueAnOlderCopyInDoubt();
+        QVERIFY(!olderKey.isEmpty());
         const int gate = f.backend.hold([olderKey](const RecordedRequest& request) {
             return request.header(QStringLiteral("Idempotency-Key")) == olderKey;
         });
@@ -287,10 +297,8 @@ private Q_SLOTS:
     // retired meanwhile.
     void aPassSendsNoCopyASaveRetiredWhileItWaited() {
         SyncFixture& f = fixture();
-        serve(true);
-        m_server->cutBeforeApplying = 1;
-        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
-        const QString olderKey = f.outbox().constFirst().idempotencyKey;
+        const QString olderKey = queueAnOlderCopyInDoubt();
+        QVERIFY(!olderKey.isEmpty());
         const int gate =
             f.backend.hold([](const RecordedRequest& request) { return request.body.contains("LATE"); });
         QCoro::Task<RegisterSaveOutcome> later =
@@ -391,10 +399,8 @@ private Q_SLOTS:
         QFETCH(QString, passes);
         QFETCH(bool, markRefused);
         SyncFixture& f = fixture();
-        serve(true);
-        m_server->cutBeforeApplying = 1;
-        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
-        const QString olderKey = f.outbox().constFirst().idempotencyKey;
+        const QString olderKey = queueAnOlderCopyInDoubt();
+        QVERIFY(!olderKey.isEmpty());
         refuseRecordedMarks(markRefused);
         refuseOutboxRemovals(true);
 
@@ -436,10 +442,8 @@ private Q_SLOTS:
         QFETCH(QString, passes);
         QFETCH(bool, refuseMarkOnce);
         SyncFixture& f = fixture();
-        serve(true);
-        m_server->cutBeforeApplying = 1;
-        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::inDoubt);
-        const QString olderKey = f.outbox().constFirst().idempotencyKey;
+        const QString olderKey = queueAnOlderCopyInDoubt();
+        QVERIFY(!olderKey.isEmpty());
         m_server->cutAfterApplying = 1;
         QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::inDoubt);
         QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
