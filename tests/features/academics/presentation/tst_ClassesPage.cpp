@@ -10,6 +10,7 @@
 #include "features/academics/presentation/classes/RosterTableModel.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/AnswersTaken.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ListStateView.h"
@@ -25,9 +26,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <chrono>
-
-using namespace std::chrono_literals;
+#include <algorithm>
 
 namespace {
 const QString kApi = QStringLiteral("/api/v1");
@@ -107,7 +106,19 @@ struct PageFixture : SessionFixture {
     void settle(ClassesPage& page) {
         QTRY_VERIFY_WITH_TIMEOUT(!page.reads().isLoading(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(page.campusBox()->count() > 1 || !page.campusBox()->isVisible(), 5000);
-        QTest::qWait(20);
+        waitForReads(page);
+    }
+
+    // Waits until no read of the page is on its way (the roster and class subjects a load starts
+    // once the classes answer included). A read begins, and says so, as soon as it is asked for, so
+    // from then on the requests the backend has seen are all it will get.
+    static void waitForReads(ClassesPage& page) {
+        const auto reading = [&page] {
+            const QList<ReadStatus*> reads = page.reads().all();
+            return std::any_of(reads.cbegin(), reads.cend(),
+                               [](const ReadStatus* read) { return read->isReading(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!reading(), 5000);
     }
 
     QList<RecordedRequest> reads(const QString& path) const { return backend.requestsTo("GET", path); }
@@ -119,7 +130,7 @@ struct PageFixture : SessionFixture {
         QTRY_VERIFY_WITH_TIMEOUT(ClassesReader::listOf(page.reads().terms()).size() == 1 &&
                                      ClassesReader::listOf(page.reads().teachers()).size() == 1,
                                  5000);
-        QTest::qWait(20);
+        waitForReads(page);
     }
 };
 
@@ -211,9 +222,15 @@ private Q_SLOTS:
             }
             return true;
         };
-        QTest::qWait(50); // the tab strips fit themselves once laid out
+        // A strip has fitted itself to its room once its tabs fit it: until then they are on one line,
+        // as wide as they like.
+        const auto fitted = [](const QTabWidget* tabs) {
+            return tabs->tabBar()->sizeHint().width() <= tabs->width();
+        };
         QTRY_COMPARE(page->tabs()->tabBar()->tabToolTip(ClassesPage::ApprovalsTab),
                      QStringLiteral("Approvals Hub (12)"));
+        QTRY_VERIFY(fitted(&fees));
+        QTRY_VERIFY(fitted(page->tabs()));
         if (oneLine(fees.tabBar()))
             QTRY_VERIFY(oneLine(page->tabs()->tabBar()));
         QCOMPARE(page->tabs()->tabBar()->tabButton(ClassesPage::ApprovalsTab, QTabBar::RightSide), nullptr);
@@ -271,13 +288,14 @@ private Q_SLOTS:
                                   tab == ClassesPage::TermsTab ? 1 : 0, 5000);
         QCOMPARE(f.reads(kClasses).size(), 1);
 
-        page->setInitialTab(ClassesPage::ClassesTab);
-        page->setInitialTab(tab);
-        QTest::qWait(50);
+        // Shown again (a route to the page sets only its first tab).
+        page->tabs()->setCurrentIndex(ClassesPage::ClassesTab);
+        page->tabs()->setCurrentIndex(tab);
+        PageFixture::waitForReads(*page);
         for (const QString& path : kTabLists)
             QCOMPARE(f.reads(path).size(), lists.contains(path) ? 1 : 0);
 
-        page->setInitialTab(ClassesPage::ClassesTab);
+        page->tabs()->setCurrentIndex(ClassesPage::ClassesTab);
         awaitTask(page->loadBackendData());
         for (const QString& path : kTabLists)
             QCOMPARE(f.reads(path).size(), lists.contains(path) ? 2 : 0);
@@ -360,7 +378,7 @@ private Q_SLOTS:
         years->setFocus();
         QTest::keyClick(years, Qt::Key_Up);
         QCOMPARE(page->state().selectedAcademicYear, QStringLiteral("2025"));
-        QTest::qWait(50);
+        PageFixture::waitForReads(*page);
         QVERIFY(f.backend.requests().isEmpty());
     }
 
@@ -394,21 +412,19 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open(ClassesPage::SyllabusTab);
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
-        f.backend.on("GET", kClassSubjects, [](const RecordedRequest& request) {
-            const QString classId = request.queryValue("academic_class");
-            FakeResponse response = FakeResponse::json(
-                200, QByteArray::fromStdString(
-                         nlohmann::ordered_json::array({{{"id", 7000 + classId.toInt()}}}).dump()));
-            if (classId == "102")
-                response.delay = 600ms;
-            return response;
+        const int held = f.backend.hold([](const RecordedRequest& request) {
+            return request.path == kClassSubjects && request.queryValue("academic_class") == "102";
         });
         page->selectClass("102");
         // Never the previous class's list under the new name.
         QVERIFY(ClassesReader::listOf(page->reads().classSubjects()).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, 5000);
         page->selectClass("101");
-        QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 3000);
-        QTest::qWait(800); // c2's answer comes meanwhile and lands nowhere
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 5000);
+        // The answer for 102 comes in last and lands nowhere.
+        const AnswersTaken answers(f.client);
+        f.backend.release(held);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.to(kClassSubjects, "academic_class", "102"), 1, 5000);
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
         QCOMPARE(ClassesReader::listOf(page->reads().classSubjects()).constFirst().id,
                  QStringLiteral("7101"));
@@ -418,20 +434,26 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open();
         f.backend.on("GET", kClasses, [](const RecordedRequest& request) {
-            if (request.queryValue("branch") == "1") {
-                FakeResponse old = FakeResponse::json(200, R"([{"id": 301, "name": "Main only"}])");
-                old.delay = 700ms;
-                return old;
-            }
+            if (request.queryValue("branch") == "1")
+                return FakeResponse::json(200, R"([{"id": 301, "name": "Main only"}])");
             return FakeResponse::json(200, R"([{"id": 302, "name": "Harbor only"}])");
         });
+        const int older = f.backend.hold([](const RecordedRequest& request) {
+            return request.path == kClasses && request.queryValue("branch") == "1";
+        });
+        const AnswersTaken answers(f.client);
         QSignalSpy finished(page.get(), &ClassesPage::loadFinished);
         page->chooseCampus(1);
         QVERIFY(page->loadingIndicator()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(older), 1, 5000);
         page->chooseCampus(2);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
         QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
-        QTest::qWait(900);
+        f.backend.release(older);
+        // Each load asks for the classes, the years and the counts: once both loads' answers are in,
+        // the older load has ended too.
+        for (const QString& path : {kClasses, kYears, kSummary})
+            QTRY_COMPARE_WITH_TIMEOUT(answers.to(path), 2, 5000);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
         QVERIFY(!page->reads().isLoading());

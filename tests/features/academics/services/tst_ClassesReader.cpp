@@ -3,11 +3,13 @@
 #include "features/academics/services/ClassesReader.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/AnswersTaken.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -77,6 +79,16 @@ struct ReaderFixture : BackendClient {
         QTRY_VERIFY_WITH_TIMEOUT(!reader.roster()->isReading(), 5000);
     }
     int reads(const QString& path) const { return backend.count("GET", path); }
+    // Waits until no read of the reader is on its way. A read begins, and says so, as soon as it is
+    // asked for, so from then on the requests the backend has seen are all it will get.
+    void waitForReads() {
+        const auto reading = [this] {
+            const QList<ReadStatus*> reads = reader.all();
+            return std::any_of(reads.cbegin(), reads.cend(),
+                               [](const ReadStatus* read) { return read->isReading(); });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!reading(), 5000);
+    }
 };
 
 enum class Outage { ErrorAnswer, NotReached, Unreadable };
@@ -119,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(f.reads(kTerms), 1);
         QCOMPARE(f.reads(kPeriods), 1);
         f.reader.want(ClassesReader::Terms);
-        QTest::qWait(50);
+        f.waitForReads();
         QCOMPARE(f.reads(kTerms), 1);
     }
 
@@ -146,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!f.reader.hasSection());
         QCOMPARE(f.reader.roster()->phase(), ReadStatus::Phase::Idle);
         QVERIFY(!f.reader.roster()->hasValue()); // the other section's students are gone
-        QTest::qWait(50);
+        f.waitForReads();
         QCOMPARE(f.reads(kStudents), 1);
 
         // Choosing a section reads its students; choosing it again reads nothing.
@@ -154,7 +166,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.reader.roster()->phase(), ReadStatus::Phase::Read);
         QCOMPARE(ClassesReader::listOf(f.reader.roster()).constFirst().fullName, QStringLiteral("Ayesha 32"));
         f.reader.select(QStringLiteral("12"), QStringLiteral("32"));
-        QTest::qWait(50);
+        f.waitForReads();
         QCOMPARE(f.reads(kStudents), 2);
     }
 
@@ -257,8 +269,9 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.waitingAt(held), 1);
         f.reader.select(QStringLiteral("12"));
         QTRY_COMPARE(f.reader.classSubjects()->phase(), ReadStatus::Phase::Read);
+        const AnswersTaken answers(f.client);
         f.backend.release(held);
-        QTest::qWait(100);
+        QTRY_COMPARE(answers.to(kClassSubjects, "academic_class", "13"), 1);
         QCOMPARE(f.reader.classSubjectsClassId(), QStringLiteral("12"));
         QCOMPARE(ClassesReader::listOf(f.reader.classSubjects()).constFirst().subjectName,
                  QStringLiteral("Physics 12"));
@@ -273,7 +286,7 @@ private Q_SLOTS:
         const int held =
             f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
         QSignalSpy finished(&f.reader, &ClassesReader::loadFinished);
-        f.reader.load();
+        QCoro::Task<> loading = f.reader.load();
         QTRY_COMPARE(f.backend.waitingAt(held), 1);
         f.reader.forget();
         for (const ReadStatus* read : f.reader.all())
@@ -281,7 +294,8 @@ private Q_SLOTS:
         QCOMPARE(f.reader.wanted(), ClassesReader::Lists());
         QCOMPARE(f.reader.currentClass().id, QString());
         f.backend.release(held);
-        QTest::qWait(200);
+        // The load ends once every answer it asked for has come in, the held one last.
+        awaitTask(std::move(loading));
         QCOMPARE(f.reader.classes()->phase(), ReadStatus::Phase::Idle);
         QCOMPARE(finished.size(), 0);
         QCOMPARE(f.reader.roster()->phase(), ReadStatus::Phase::Idle);
