@@ -74,8 +74,12 @@ QCoro::Task<> AppRouter::showOnceAllowed(QStringList edits, RouteLocation target
     } catch (const std::exception& error) {
         qCWarning(lcRouter) << "The question before leaving a page failed:" << error.what();
     }
-    if (self && allowed && request == m_requests)
+    if (!self || request != m_requests)
+        co_return;
+    if (allowed)
         show(std::move(target), route);
+    else
+        emit stayed();
 }
 
 void AppRouter::show(RouteLocation target, const RouteDefinition* route) {

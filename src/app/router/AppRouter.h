@@ -74,6 +74,9 @@ public:
 signals:
     // `route` is null when no route matches the path.
     void navigated(const RouteLocation& location, const RouteDefinition* route);
+    // A change of route was asked for and turned down (the page's unsaved edits were kept): the
+    // location is as it was, and what marked the asked-for route as current marks this one again.
+    void stayed();
 
 private:
     void show(RouteLocation target, const RouteDefinition* route);

@@ -15,6 +15,7 @@
 #include "ui/widgets/ConfirmationDialog.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -230,6 +231,7 @@ private Q_SLOTS:
         view.resize(900, 600);
         view.QWidget::show();
         QPointer<QWidget> page = view.currentPage();
+        QSignalSpy stayed(&router, &AppRouter::stayed);
 
         router.go("/exams?term=2");
         QCOMPARE(view.currentPage(), page.data());
@@ -244,6 +246,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!ConfirmationDialog::current(&view));
         QCOMPARE(view.currentPage(), page.data());
         QCOMPARE(router.location().path, QStringLiteral("/exams"));
+        // What marked the route asked for marks the one kept again.
+        QTRY_COMPARE(stayed.size(), 1);
 
         router.go("/");
         question = ConfirmationDialog::current(&view);
@@ -251,6 +255,7 @@ private Q_SLOTS:
         QTest::mouseClick(question->yesButton(), Qt::LeftButton);
         QTRY_COMPARE(router.location().path, QStringLiteral("/"));
         QVERIFY(view.currentPage() != page.data());
+        QCOMPARE(stayed.size(), 1);
 
         router.go("/exams");
         router.go("/auth");

@@ -96,6 +96,11 @@ DesktopShell::DesktopShell(QWidget* parent)
     connect(&m_state, &ShellState::networkStatusChanged, this, &DesktopShell::updateStatusBar);
     // Signed out from elsewhere (the server ended the session): the login page says why.
     connect(&m_state, &ShellState::sessionEnded, this, [this] { navigate(QStringLiteral("/auth")); });
+    // A sidebar marks the entry it was clicked on; a page that kept its edits keeps the mark.
+    connect(&appRouter(), &AppRouter::stayed, this, [this] {
+        if (m_schoolSidebar)
+            m_schoolSidebar->syncWithRoute(m_location);
+    });
     bindKeys();
     m_narrow = windowIsNarrow();
     rebuildFrame();
