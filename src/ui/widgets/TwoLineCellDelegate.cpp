@@ -5,10 +5,23 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr int kPadding = 6; // above and below the lines
 constexpr int kLineGap = 2;
+constexpr int kIconGap = 6; // between a cell's icon and its lines
+
+// Where the lines may begin: after the cell's icon, which the style draws with the background.
+int linesLeft(const QStyleOptionViewItem& cell, int inset) {
+    int left = cell.rect.left() + inset;
+    if (cell.features & QStyleOptionViewItem::HasDecoration) {
+        const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        const QRect icon = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &cell, cell.widget);
+        left = std::max(left, icon.right() + 1 + kIconGap);
+    }
+    return left;
+}
 } // namespace
 
 QFont TwoLineCellDelegate::titleFont(const QFont& base) {
@@ -36,7 +49,8 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QFont subtitle = subtitleFont(option.font);
     const QFontMetrics titleMetrics(title);
     const QFontMetrics subtitleMetrics(subtitle);
-    const QRect area = option.rect.adjusted(m_inset, 0, -m_inset, 0);
+    QRect area = option.rect.adjusted(m_inset, 0, -m_inset, 0);
+    area.setLeft(linesLeft(background, m_inset));
     const int height = titleMetrics.height() + kLineGap + subtitleMetrics.height();
     const int top = area.top() + (area.height() - height) / 2;
 
@@ -61,6 +75,14 @@ QSize TwoLineCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QM
     const QFont subtitle = subtitleFont(option.font);
     const int width = qMax(wholeWidth(title, index.data(Qt::DisplayRole).toString()),
                            wholeWidth(subtitle, index.data(SubtitleRole).toString()));
-    return {width + 2 * m_inset,
+    int left = m_inset;
+    // Most cells have no icon: only one that has pays for the style's measuring.
+    if (index.data(Qt::DecorationRole).isValid()) {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.rect.moveLeft(0);
+        left = linesLeft(cell, m_inset);
+    }
+    return {left + width + m_inset,
             QFontMetrics(title).height() + kLineGap + QFontMetrics(subtitle).height() + 2 * kPadding};
 }

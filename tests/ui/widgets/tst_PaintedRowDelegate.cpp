@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -129,6 +131,40 @@ private slots:
                 shortened << text.shown;
         }
         QVERIFY2(shortened.isEmpty(), qPrintable(shortened.join(QStringLiteral(", "))));
+    }
+
+    // A cell's icon stands before its lines, never under them, and the cell asks room for both.
+    void aCellsIconStandsBeforeItsLines() {
+        QStandardItemModel model;
+        QPixmap square(22, 22);
+        square.fill(Qt::darkCyan);
+        for (const bool withIcon : {false, true}) {
+            auto* item = new QStandardItem(kLong);
+            if (withIcon)
+                item->setIcon(QIcon(square));
+            item->setData(kLong, TwoLineCellDelegate::SubtitleRole);
+            model.appendRow(item);
+        }
+        QTableView view;
+        view.setModel(&model);
+        auto* delegate = new TwoLineCellDelegate(&view);
+        QStyleOptionViewItem option;
+        option.initFrom(view.viewport());
+        option.widget = &view;
+        option.font = view.font();
+        option.decorationSize = square.size();
+        const QModelIndex plain = model.index(0, 0);
+        const QModelIndex withIcon = model.index(1, 0);
+        QVERIFY(delegate->sizeHint(option, withIcon).width() >=
+                delegate->sizeHint(option, plain).width() + square.width());
+
+        option.rect = QRect(0, 0, 200, 48);
+        const QList<PaintedRowDelegate::Shortened> plainLines = delegate->shortenedTexts(option, plain);
+        const QList<PaintedRowDelegate::Shortened> iconLines = delegate->shortenedTexts(option, withIcon);
+        QCOMPARE(plainLines.size(), 2);
+        QCOMPARE(iconLines.size(), 2);
+        for (int line = 0; line < 2; ++line)
+            QVERIFY(iconLines.at(line).rect.left() >= plainLines.at(line).rect.left() + square.width());
     }
 
     // A second line marked as free text gives way with its tooltip; unmarked, it tells the row apart
