@@ -382,6 +382,8 @@ std::optional<Money> CollectFeeDialog::checkedAmount() {
         error = QStringLiteral("Must be > 0.00");
     else if (m_selected && m_selected->status == InvoiceStatus::cancelled)
         error = QStringLiteral("This invoice is cancelled: nothing can be collected on it.");
+    else if (m_selected && !m_selected->isCollectable() && m_selected->balance.isPositive())
+        error = QStringLiteral("This invoice is paid: nothing can be collected on it.");
     else if (m_selected && *amount > m_selected->balance)
         error = QStringLiteral("Cannot exceed balance (") + m_selected->formattedBalance() + u')';
     m_amountError->setText(error);

@@ -348,14 +348,20 @@ private Q_SLOTS:
         QTRY_COMPARE(roster->model()->rowCount(), 1);
         QVERIFY(!roster->buttonRect(0, FeeReceivablesRosterModel::kCollectButton).isValid());
 
-        // Reached all the same, the form refuses to collect on it and sends nothing.
-        page->showCollectFeeDialog(invoicesOf(page).at(0));
-        dialog = CounterFixture::collectDialog(page);
-        QVERIFY(dialog);
-        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        QVERIFY(!ConfirmationDialog::current(page));
-        QCOMPARE(dialog->amountError()->text(),
-                 QStringLiteral("This invoice is cancelled: nothing can be collected on it."));
+        // Reached all the same, the form refuses to collect on either and sends nothing.
+        const QList<std::pair<int, QString>> refusals{
+            {0, QStringLiteral("This invoice is cancelled: nothing can be collected on it.")},
+            {2, QStringLiteral("This invoice is paid: nothing can be collected on it.")}};
+        for (const auto& [row, said] : refusals) {
+            page->showCollectFeeDialog(invoicesOf(page).at(row));
+            dialog = CounterFixture::collectDialog(page);
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+            QVERIFY(!ConfirmationDialog::current(page));
+            QCOMPARE(dialog->amountError()->text(), said);
+            dialog->reject();
+            QTRY_VERIFY(!OverlayDialog::openDialog(page));
+        }
         QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 0);
     }
 
