@@ -7,6 +7,7 @@
 #include <QPicture>
 #include <QToolTip>
 #include <QtMath>
+#include <algorithm>
 
 QString PaintedRowDelegate::drawFitted(QPainter* painter, const QRect& rect, int flags, const QString& text,
                                        Qt::TextElideMode mode, TextKind kind) const {
@@ -15,6 +16,28 @@ QString PaintedRowDelegate::drawFitted(QPainter* painter, const QRect& rect, int
     if (m_shortened && shown != text)
         m_shortened->append({painter->worldTransform().mapRect(rect), text.trimmed(), shown, kind});
     return shown;
+}
+
+QString PaintedRowDelegate::drawGivingWay(QPainter* painter, const QRect& rect, int flags,
+                                          const QString& text, qsizetype from, qsizetype length) const {
+    const QFont& font = painter->font();
+    if (length <= 0 || wholeWidth(font, text) <= rect.width())
+        return drawFitted(painter, rect, flags, text);
+    const QString before = text.left(from);
+    const QString after = text.mid(from + length);
+    const int beforeWidth = wholeWidth(font, before);
+    const int room = std::max(0, rect.width() - beforeWidth - wholeWidth(font, after));
+    int x = rect.left();
+    if (!before.isEmpty())
+        drawFitted(painter, QRect(x, rect.top(), beforeWidth, rect.height()), flags, before);
+    x += beforeWidth;
+    const QString shown =
+        drawFreeText(painter, QRect(x, rect.top(), room, rect.height()), flags, text.mid(from, length));
+    x += wholeWidth(font, shown);
+    if (!after.isEmpty())
+        drawFitted(painter, QRect(x, rect.top(), std::max(0, rect.right() + 1 - x), rect.height()), flags,
+                   after);
+    return before + shown + after;
 }
 
 int PaintedRowDelegate::wholeWidth(const QFont& font, const QString& text) {

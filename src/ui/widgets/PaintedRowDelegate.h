@@ -56,6 +56,11 @@ protected:
                          Qt::TextElideMode mode = Qt::ElideRight) const {
         return drawFitted(painter, rect, flags, text, mode, TextKind::Free);
     }
+    // One line of which only the `length` characters from `from` are free text: where the line does
+    // not fit whole, that part gives way first, so the rest (a number, a date, an amount) stays whole.
+    // Answers the line as drawn.
+    QString drawGivingWay(QPainter* painter, const QRect& rect, int flags, const QString& text,
+                          qsizetype from, qsizetype length) const;
 
 private:
     // Set only while shortenedTexts() paints the row again to learn what it shortened and where.

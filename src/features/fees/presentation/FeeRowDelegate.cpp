@@ -43,6 +43,7 @@ int buttonsWidth(const QList<FeeRowContent::Button>& buttons, const QFont& font)
 
 constexpr int kChipGap = 10;
 constexpr int kChipSpacing = 6;
+constexpr int kFeeLineFlags = Qt::AlignLeft | Qt::AlignTop;
 
 int chipWidth(const FeeRowContent::Chip& chip, const QFontMetrics& metrics) {
     return metrics.horizontalAdvance(chip.text) + 16;
@@ -194,29 +195,6 @@ bool FeeRowDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
-QString FeeRowDelegate::drawLine(QPainter* painter, const QRect& rect, const QString& text,
-                                 FeeRowContent::FreeSpan free) const {
-    constexpr int flags = Qt::AlignLeft | Qt::AlignTop;
-    const QFont& font = painter->font();
-    if (free.length <= 0 || wholeWidth(font, text) <= rect.width())
-        return drawFitted(painter, rect, flags, text);
-    const QString before = text.left(free.from);
-    const QString after = text.mid(free.from + free.length);
-    const int beforeWidth = wholeWidth(font, before);
-    const int room = std::max(0, rect.width() - beforeWidth - wholeWidth(font, after));
-    int x = rect.left();
-    if (!before.isEmpty())
-        drawFitted(painter, QRect(x, rect.top(), beforeWidth, rect.height()), flags, before);
-    x += beforeWidth;
-    const QString shown = drawFreeText(painter, QRect(x, rect.top(), room, rect.height()), flags,
-                                       text.mid(free.from, free.length));
-    x += wholeWidth(font, shown);
-    if (!after.isEmpty())
-        drawFitted(painter, QRect(x, rect.top(), std::max(0, rect.right() + 1 - x), rect.height()), flags,
-                   after);
-    return before + shown + after;
-}
-
 void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
     const FeeRowContent content = contentOf(index);
@@ -313,8 +291,9 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const int textsWidth = std::max(0, layout.textsRight - layout.left);
     painter->setFont(titleFont);
     painter->setPen(palette.color(QPalette::Text));
-    const QString titleText = drawLine(painter, QRect(layout.left, y, textsWidth, title.height()),
-                                       content.title, content.titleFree);
+    const QString titleText =
+        drawGivingWay(painter, QRect(layout.left, y, textsWidth, title.height()), kFeeLineFlags,
+                      content.title, content.titleFree.from, content.titleFree.length);
     const QFont chipFont = pixelFont(option.font, 11, true);
     const QFontMetrics chipMetrics(chipFont);
     int x = layout.left + title.horizontalAdvance(titleText) + kChipGap;
@@ -335,8 +314,8 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     y += title.height() + 4;
     painter->setFont(subtitleFont);
     painter->setPen(secondary);
-    drawLine(painter, QRect(layout.left, y, textsWidth, subtitle.height()), content.subtitle,
-             content.subtitleFree);
+    drawGivingWay(painter, QRect(layout.left, y, textsWidth, subtitle.height()), kFeeLineFlags,
+                  content.subtitle, content.subtitleFree.from, content.subtitleFree.length);
 
     // A divider one pixel high under every row.
     painter->setPen(QPen(palette.color(QPalette::Midlight), 1));

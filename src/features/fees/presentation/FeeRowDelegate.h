@@ -58,10 +58,6 @@ private:
     };
     const Needs& listNeeds(const QStyleOptionViewItem& option, const QAbstractItemModel* model) const;
     Layout layoutFor(const QRect& rowRect, const Needs& needs, const QFont& font) const;
-    // One line of a row in `rect`: where it does not fit whole, its free span is shortened first, so
-    // the rest stays whole. Answers the line as drawn.
-    QString drawLine(QPainter* painter, const QRect& rect, const QString& text,
-                     FeeRowContent::FreeSpan free) const;
     QList<QRect> buttonRects(const QRect& rowRect, const FeeRowContent& content, const Layout& layout,
                              const QFont& font) const;
 

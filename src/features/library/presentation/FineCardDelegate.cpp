@@ -1,5 +1,6 @@
 #include "features/library/presentation/FineCardDelegate.h"
 
+#include "core/utils/Bracketed.h"
 #include "features/library/presentation/CardPainting.h"
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/LibraryPalette.h"
@@ -54,7 +55,6 @@ QRect FineCardDelegate::waiveRect(const QRect& rowRect) {
 void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const ThemeColors& theme = AppTheme::current();
-    const bool pending = index.data(FineListModel::PendingRole).toBool();
     const bool busy = index.data(FineListModel::BusyRole).toBool();
     const QColor state = statusTone(index.data(FineListModel::StatusRole).toString()).ink;
     painter->save();
@@ -64,13 +64,11 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                      cardpainting::kCardIcon, cardpainting::kCardIcon);
     cardpainting::drawGlyph(painter, icon, QStringLiteral("payments"), state, 26);
 
-    int right = card.right() - 12;
-    if (pending) {
-        const QRect pay = payRect(option.rect);
-        drawButton(painter, pay, QStringLiteral("Pay"), true, !busy, option.font);
-        drawButton(painter, waiveRect(option.rect), QStringLiteral("Waive"), false, !busy, option.font);
-        right = pay.left() - 12;
-    }
+    // Every fine listed is outstanding: each can be paid or waived.
+    const QRect pay = payRect(option.rect);
+    drawButton(painter, pay, QStringLiteral("Pay"), true, !busy, option.font);
+    drawButton(painter, waiveRect(option.rect), QStringLiteral("Waive"), false, !busy, option.font);
+    const int right = pay.left() - 12;
     QFont bold = option.font;
     bold.setBold(true);
     const QFontMetrics boldMetrics(bold);
@@ -125,17 +123,9 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 // "Muhammad Abdullah Re… (MEM-003)".
 void FineCardDelegate::drawBorrower(QPainter* painter, const QRect& rect, const QString& name,
                                     const QString& memberNumber) const {
-    constexpr int flags = Qt::AlignLeft | Qt::AlignVCenter;
-    if (name.isEmpty()) {
-        drawFitted(painter, rect, flags, QStringLiteral("Member ") + memberNumber);
-        return;
-    }
-    const QString number = QStringLiteral(" (") + memberNumber + QLatin1Char(')');
-    const int numberWidth = std::min(wholeWidth(painter->font(), number), rect.width());
-    const QString shownName = drawFreeText(painter, rect.adjusted(0, 0, -numberWidth, 0), flags, name);
-    const int nameWidth = wholeWidth(painter->font(), shownName);
-    drawFitted(painter, QRect(rect.left() + nameWidth, rect.top(), rect.width() - nameWidth, rect.height()),
-               flags, number);
+    const QString borrower =
+        name.isEmpty() ? QStringLiteral("Member ") + memberNumber : bracketed(name, memberNumber);
+    drawGivingWay(painter, rect, Qt::AlignLeft | Qt::AlignVCenter, borrower, 0, name.size());
 }
 
 QSize FineCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
@@ -144,8 +134,7 @@ QSize FineCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 
 bool FineCardDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (event->type() == QEvent::MouseButtonRelease && index.data(FineListModel::PendingRole).toBool() &&
-        !index.data(FineListModel::BusyRole).toBool()) {
+    if (event->type() == QEvent::MouseButtonRelease && !index.data(FineListModel::BusyRole).toBool()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint point = mouse->position().toPoint();
         if (mouse->button() == Qt::LeftButton && payRect(option.rect).contains(point)) {

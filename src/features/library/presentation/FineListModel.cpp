@@ -1,7 +1,7 @@
 #include "features/library/presentation/FineListModel.h"
 
+#include "core/utils/Bracketed.h"
 #include "core/utils/DisplayText.h"
-#include "features/library/services/BorrowerText.h"
 
 #include <algorithm>
 #include <iterator>
@@ -39,7 +39,7 @@ QVariant FineListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return fineTitle(fine) + QStringLiteral(" · ") +
                (fine.memberName.isEmpty() ? QStringLiteral("Member ") + fine.memberNumber
-                                          : borrowerText(fine.memberName, fine.memberNumber));
+                                          : bracketed(fine.memberName, fine.memberNumber));
     case FineNumberRole:
         return fineTitle(fine);
     case MemberNameRole:
@@ -56,8 +56,6 @@ QVariant FineListModel::data(const QModelIndex& index, int role) const {
         return display::money(fine.payableAmount);
     case StatusRole:
         return display::statusWords(fine.status);
-    case PendingRole:
-        return fine.isPending();
     case BusyRole:
         return m_busy.contains(fine.id);
     default:

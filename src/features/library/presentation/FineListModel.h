@@ -20,7 +20,6 @@ public:
         DetailRole = Qt::UserRole + 1,
         AmountRole,
         StatusRole,
-        PendingRole,
         BusyRole,
         FineNumberRole,   // "Fine #17": the title's first part, on a line of its own in a narrow card
         MemberNameRole,   // the borrower's name; empty when the server named nobody

@@ -75,7 +75,7 @@ FineWriteDialog* FinesDeskTab::openDialog(int row, FineWrite::Kind kind) {
     if (row < 0 || row >= m_model->rowCount())
         return nullptr;
     const LibraryFine& fine = m_model->fine(row);
-    if (!fine.isPending() || m_running.contains(fine.id) || m_awaitingReload.contains(fine.id))
+    if (m_running.contains(fine.id) || m_awaitingReload.contains(fine.id))
         return nullptr;
     m_dialog = new FineWriteDialog(this, fine, kind);
     QPointer<FineWriteDialog> guard(m_dialog);

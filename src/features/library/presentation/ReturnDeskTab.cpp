@@ -1,10 +1,10 @@
 #include "features/library/presentation/ReturnDeskTab.h"
 
 #include "core/network/WriteInFlight.h"
+#include "core/utils/Bracketed.h"
 #include "core/utils/DisplayText.h"
 #include "features/auth/domain/SignedInSchool.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
-#include "features/library/services/BorrowerText.h"
 #include "features/library/services/LibraryReadWords.h"
 #include "features/library/services/OpenLoanLookup.h"
 #include "ui/theme/AppIcons.h"
@@ -341,7 +341,7 @@ void ReturnDeskTab::showCard() {
                                 .arg(loan.accessionNumber, display::recordId(u"Issue #", loan.issueNumber)));
     m_overdueBadge->setText(QStringLiteral("OVERDUE: ") + display::counted(loan.daysOverdue(), u"day"));
     m_overdueBadge->setVisible(overdue);
-    m_borrower->setText(borrowerText(loan.memberName, loan.memberNumber));
+    m_borrower->setText(bracketed(loan.memberName, loan.memberNumber));
     m_issueDate->setText(display::day(loan.issueDate));
     m_dueDate->setText(display::day(loan.dueDate));
     m_card->setStyleSheet(QStringLiteral("QFrame#loanCard { border: 1px solid %1; border-radius: 8px; }")

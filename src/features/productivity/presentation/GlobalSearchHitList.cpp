@@ -42,8 +42,8 @@ QVariant GlobalSearchHitModel::data(const QModelIndex& index, int role) const {
         return hit.title;
     case SubtitleRole:
         return hit.subtitle;
-    case FiguresRole:
-        return hit.figures;
+    case SecondLineRole:
+        return hit.secondLine();
     case CategoryRole:
         return static_cast<int>(hit.category);
     case HighlightedRole:
@@ -131,20 +131,11 @@ void GlobalSearchHitDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(subtitleFont);
     painter->setPen(theme.textSecondary);
     const QString subtitle = index.data(GlobalSearchHitModel::SubtitleRole).toString();
-    const QString figures = index.data(GlobalSearchHitModel::FiguresRole).toString();
-    const int lineTop = titleRect.bottom() + 2;
-    if (figures.isEmpty()) {
-        drawFitted(painter, QRect(textLeft, lineTop, textWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   subtitle);
-    } else {
-        // The subtitle's words give way to the figures after them, which show whole.
-        const QString figuresText = QStringLiteral(" · ") + figures;
-        const int figuresWidth = std::min(textWidth, wholeWidth(subtitleFont, figuresText));
-        const int subtitleWidth = std::min(textWidth - figuresWidth, wholeWidth(subtitleFont, subtitle));
-        drawFreeText(painter, QRect(textLeft, lineTop, subtitleWidth, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     subtitle);
-        drawFitted(painter, QRect(textLeft + subtitleWidth, lineTop, figuresWidth, 16),
-                   Qt::AlignLeft | Qt::AlignVCenter, figuresText);
-    }
+    const QString line = index.data(GlobalSearchHitModel::SecondLineRole).toString();
+    const QRect lineRect(textLeft, titleRect.bottom() + 2, textWidth, 16);
+    if (line == subtitle)
+        drawFitted(painter, lineRect, Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    else // the subtitle's words give way to the figures after them, which show whole
+        drawGivingWay(painter, lineRect, Qt::AlignLeft | Qt::AlignVCenter, line, 0, subtitle.size());
     painter->restore();
 }

@@ -11,7 +11,7 @@ class GlobalSearchHitModel final : public QAbstractListModel {
     Q_DISABLE_COPY_MOVE(GlobalSearchHitModel)
 
 public:
-    enum Role { SubtitleRole = Qt::UserRole + 1, FiguresRole, CategoryRole, HighlightedRole };
+    enum Role { SubtitleRole = Qt::UserRole + 1, SecondLineRole, CategoryRole, HighlightedRole };
 
     using QAbstractListModel::QAbstractListModel;
 

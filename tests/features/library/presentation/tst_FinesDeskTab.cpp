@@ -173,8 +173,8 @@ private slots:
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton); // a second confirmation
         QVERIFY(!f.click(0, FineWrite::Kind::Pay));                 // and the card's own button
         QTRY_VERIFY(!open || open->isFinished());
-        // Recorded, the list not yet reloaded: the card still reads pending, and stays shut.
-        QVERIFY(f.tab()->model()->index(0).data(FineListModel::PendingRole).toBool());
+        // Recorded, the list not yet reloaded: the card still stands, and stays shut.
+        QCOMPARE(f.tab()->model()->rowCount(), 1);
         QVERIFY(f.busy(0));
         QVERIFY(!f.click(0, FineWrite::Kind::Pay));
         QVERIFY(!f.click(0, FineWrite::Kind::Waive));
@@ -184,8 +184,8 @@ private slots:
         QCOMPARE(f.backend.requestsTo("POST", kPay).first().body,
                  QByteArray("{\"amount\":\"150.00\",\"payment_method\":\"CASH\",\"reference_number\":\"\","
                             "\"notes\":\"\"}"));
-        QTRY_VERIFY(!f.tab()->model()->index(0).data(FineListModel::PendingRole).toBool());
-        QVERIFY(!f.busy(0));
+        // Reloaded, the paid fine is no longer outstanding: it leaves the list.
+        QTRY_COMPARE(f.tab()->model()->rowCount(), 0);
         QVERIFY(snackText(f.page.get()).isEmpty());
     }
 
