@@ -93,6 +93,7 @@ void SidebarEntryButton::setLocked(bool locked) {
 void SidebarEntryButton::setBadge(qint64 count, const QColor& color) {
     m_badgeCount = count;
     m_badgeColor = color;
+    m_badgeGround = readableink::groundUnderWhite(color);
     update();
 }
 
@@ -173,7 +174,7 @@ void SidebarEntryButton::paintEvent(QPaintEvent*) {
         const qreal width = qMax<qreal>(18, QFontMetricsF(badgeFont).horizontalAdvance(badge) + 12);
         const QRectF pill(right - width, box.center().y() - 8, width, 16);
         p.setPen(Qt::NoPen);
-        p.setBrush(readableink::groundUnderWhite(m_badgeColor));
+        p.setBrush(m_badgeGround);
         p.drawRoundedRect(pill, 8, 8);
         p.setPen(Qt::white);
         p.setFont(badgeFont);

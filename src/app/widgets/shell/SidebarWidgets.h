@@ -78,6 +78,7 @@ private:
     bool m_hovered = false;
     qint64 m_badgeCount = 0;
     QColor m_badgeColor;
+    QColor m_badgeGround; // the badge's colour where white count text reads on it
 };
 
 // The column that holds a sidebar: background, right border and a width that animates linearly
