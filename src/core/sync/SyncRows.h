@@ -13,13 +13,16 @@ inline const QString syncedStatus = QStringLiteral("synced");
 // after a newer save was recorded): it waits for nothing, and the next pull replaces it.
 inline const QString staleStatus = QStringLiteral("stale");
 
+// Statuses of a row whose local change the server has not accepted yet.
+inline const QString pendingInsertStatus = QStringLiteral("pending_insert");
+inline const QString pendingUpdateStatus = QStringLiteral("pending_update");
+
 // Rows whose local change the server has not accepted yet.
 inline Expr isPending() {
-    return col::isIn(QStringLiteral("sync_status"),
-                     {QStringLiteral("pending_insert"), QStringLiteral("pending_update")});
+    return col::isIn(QStringLiteral("sync_status"), {pendingInsertStatus, pendingUpdateStatus});
 }
 inline bool isPendingStatus(const QString& status) {
-    return status == QLatin1String("pending_insert") || status == QLatin1String("pending_update");
+    return status == pendingInsertStatus || status == pendingUpdateStatus;
 }
 
 // Outbox rows whose write may still reach the server: waiting, or being sent now.

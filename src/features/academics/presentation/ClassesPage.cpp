@@ -365,10 +365,8 @@ void ClassesPage::refillAcademicYears() {
                            year.id);
     int chosen = m_yearBox->findData(m_state.selectedAcademicYear);
     if (chosen < 0 || m_state.selectedAcademicYear.isEmpty()) {
-        const auto current = std::find_if(years.cbegin(), years.cend(),
-                                          [](const AcademicYearModel& year) { return year.isCurrent; });
-        chosen =
-            current != years.cend() ? static_cast<int>(current - years.cbegin()) : (years.isEmpty() ? -1 : 0);
+        const AcademicYearModel* current = AcademicYearModel::currentOf(years);
+        chosen = current ? static_cast<int>(current - years.constData()) : -1;
     }
     m_yearBox->setCurrentIndex(chosen);
     m_state.selectedAcademicYear = chosen < 0 ? QString() : m_yearBox->itemData(chosen).toString();

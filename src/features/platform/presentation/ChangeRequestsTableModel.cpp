@@ -54,11 +54,13 @@ QVariant ChangeRequestsTableModel::data(const QModelIndex& index, int role) cons
         case Qt::DisplayRole:
         case directoryrow::TitleRole:
             return title(request);
-        case Qt::ToolTipRole:
-            return title(request) + QLatin1Char('\n') + subtitle(request) + QLatin1Char('\n') +
-                   request.schoolName + QLatin1Char('\n') + request.branchName;
+        case Qt::ToolTipRole: {
+            QStringList lines{title(request), subtitle(request), request.schoolName, request.branchName};
+            lines.removeAll(QString());
+            return lines.join(QLatin1Char('\n'));
+        }
         case PaintedRowDelegate::FreeTextRole:
-            // The class and the request's message give way; who asked and the status stay whole.
+            // The class and the request's message give way; who asked stays whole.
             return true;
         case directoryrow::SubtitleRole:
             return subtitle(request);

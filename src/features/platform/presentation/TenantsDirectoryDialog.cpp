@@ -1,8 +1,7 @@
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
 
-#include "core/di/ServiceLocator.h"
 #include "core/utils/DisplayText.h"
-#include "features/auth/domain/AuthBloc.h"
+#include "features/auth/domain/SignedInSchool.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/platform/services/TenantReads.h"
 #include "ui/theme/AppIcons.h"
@@ -21,15 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-std::optional<Tenant> activeTenant() {
-    auto& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<AuthBloc>())
-        return std::nullopt;
-    if (const AuthSession* session = locator.get<AuthBloc>().session())
-        return Tenant(session->tenant);
-    return std::nullopt;
-}
 
 bool isTenantOf(const std::optional<Tenant>& tenant, const PlatformTenantItem& row) {
     if (!tenant)
@@ -202,7 +192,7 @@ QString TenantsDirectoryDialog::emptyText() const {
 }
 
 bool TenantsDirectoryDialog::isActive(const PlatformTenantItem& row) const {
-    return isTenantOf(activeTenant(), row);
+    return isTenantOf(signedInSchool(), row);
 }
 
 void TenantsDirectoryDialog::switchTo(const PlatformTenantItem& row) {
@@ -235,7 +225,7 @@ void TenantsDirectoryDialog::rebuild() {
                          theme.textMuted, 40, AppIcons::Style::Filled, devicePixelRatioF()));
     m_emptyText->setText(emptyText());
     // The session's school is looked up once, not for every row.
-    const std::optional<Tenant> tenant = activeTenant();
+    const std::optional<Tenant> tenant = signedInSchool();
     for (const PlatformTenantItem& row : rows) {
         QWidget* widget = buildRow(row, isTenantOf(tenant, row));
         m_rowWidgets.append(widget);

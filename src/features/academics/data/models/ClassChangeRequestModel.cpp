@@ -15,8 +15,8 @@ ClassChangeRequestModel ClassChangeRequestModel::fromJson(const Json& json) {
     model.academicClassName = jsontext::text(json, "academic_class_name").value_or(model.academicClassName);
     model.branch = jsontext::integer(json, "branch");
     model.branchName = jsontext::text(json, "branch_name").value_or(model.branchName);
-    model.schoolName = jsontext::text(json, "school_name")
-                           .value_or(jsontext::text(json, "tenant_name").value_or(model.schoolName));
+    model.schoolName =
+        jsontext::text(json, jsontext::either(json, "school_name", "tenant_name")).value_or(model.schoolName);
     model.requestedByName = jsontext::text(json, "requested_by_name").value_or(model.requestedByName);
     model.message = jsontext::text(json, "message").value_or(model.message);
     model.proposedName = jsontext::text(json, "proposed_name");

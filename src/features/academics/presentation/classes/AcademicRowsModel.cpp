@@ -5,11 +5,10 @@
 #include "ui/widgets/DirectoryRowDelegate.h"
 
 namespace {
-// A badge's ground: a faint tint of its colour over the card the list is drawn on, opaque so its
-// ink can be measured against it.
-QColor badgeGround(QColor colour) {
-    colour.setAlpha(40);
-    return readableink::over(colour, AppTheme::current().card);
+// A badge in the kind's colour on its faint tint over the card the list is drawn on: the colour is
+// kept in hue and moved in lightness until it reads there (the dark theme's card fades it).
+readableink::Tinted badgeOf(const QColor& colour) {
+    return readableink::tinted(colour, AppTheme::current().card, 40);
 }
 } // namespace
 
@@ -37,11 +36,9 @@ QVariant AcademicRowsModel::data(const QModelIndex& index, int role) const {
     case directoryrow::AvatarTextRole:
         return row.avatarText;
     case directoryrow::AvatarColorRole:
-        return badgeGround(row.color);
+        return badgeOf(row.color).ground;
     case directoryrow::AvatarInkRole:
-        // The kind's colour on its own pale tint fades on the dark theme's card: kept in hue, moved
-        // in lightness until it reads there.
-        return readableink::on(row.color, badgeGround(row.color));
+        return badgeOf(row.color).ink;
     case directoryrow::TitleBadgeRole:
         return row.badge.isEmpty() ? QVariant() : QVariant(row.badge);
     case directoryrow::SubtitleRole:

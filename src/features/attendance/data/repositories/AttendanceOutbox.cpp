@@ -138,23 +138,17 @@ QSet<QString> registerRowsStillToSend(DatabaseSession& session, qint64 excluded)
         ids.unite(carriedBy(session, other));
     return ids;
 }
-} // namespace
 
-} // namespace AttendanceOutbox
-
-namespace {
 // Rows `ids`, carried by the outbox row `row`, that still wait and that no other queued attendance
 // write carries, take `change`.
 int changeRowsNoLongerWaiting(DatabaseSession& session, QSet<QString> ids, qint64 row,
                               const AttendanceTableCompanion& change) {
-    ids.subtract(AttendanceOutbox::registerRowsStillToSend(session, row));
+    ids.subtract(registerRowsStillToSend(session, row));
     if (ids.isEmpty())
         return 0;
     return session.update(change, col::isInSet(SyncRows::localIdColumn, ids) && SyncRows::isPending());
 }
 } // namespace
-
-namespace AttendanceOutbox {
 
 int markNoLongerPending(DatabaseSession& session, QSet<QString> ids, qint64 row,
                         const std::optional<QDateTime>& syncedAt) {
