@@ -1,5 +1,7 @@
 #include "ui/widgets/ChoiceBox.h"
 
+#include "core/network/ReadState.h"
+
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QListView>
@@ -30,6 +32,50 @@ QString ChoiceBox::shownText() const {
 void ChoiceBox::setPlaceholder(const QString& text) {
     setPlaceholderText(text);
     updateGeometry();
+}
+
+void ChoiceBox::followRead(const ReadStatus* read, const QString& what) {
+    if (m_read)
+        disconnect(m_read, nullptr, this, nullptr);
+    m_read = read;
+    m_what = what;
+    if (read)
+        connect(read, &ReadStatus::changed, this, &ChoiceBox::showRead);
+    // The page fills the choices after the read lands: the count is looked at again when it does.
+    QAbstractItemModel* choices = model();
+    connect(choices, &QAbstractItemModel::rowsInserted, this, &ChoiceBox::showRead, Qt::UniqueConnection);
+    connect(choices, &QAbstractItemModel::rowsRemoved, this, &ChoiceBox::showRead, Qt::UniqueConnection);
+    connect(choices, &QAbstractItemModel::modelReset, this, &ChoiceBox::showRead, Qt::UniqueConnection);
+    showRead();
+}
+
+void ChoiceBox::showRead() {
+    const bool failed = m_read && m_read->phase() == ReadStatus::Phase::Failed;
+    const bool hasChoices = count() > 0;
+    QString placeholder;
+    if (m_read && !hasChoices) {
+        switch (m_read->phase()) {
+        case ReadStatus::Phase::Idle:
+            break;
+        case ReadStatus::Phase::Reading:
+            placeholder = tr("Loading %1…").arg(m_what);
+            break;
+        case ReadStatus::Phase::Failed:
+            placeholder = tr("Could not load %1").arg(m_what);
+            break;
+        case ReadStatus::Phase::Read:
+            placeholder = tr("No %1").arg(m_what);
+            break;
+        }
+    }
+    m_notCurrent = failed && hasChoices;
+    m_readNotice = !failed        ? QString()
+                   : m_notCurrent ? tr("Not current: these %1 are from the last successful read. %2")
+                                        .arg(m_what, m_read->failureReason())
+                                        .trimmed()
+                                  : m_read->failureReason();
+    setPlaceholder(placeholder);
+    update();
 }
 
 QSize ChoiceBox::sizeHint() const {
@@ -100,11 +146,18 @@ void ChoiceBox::showPopup() {
 
 bool ChoiceBox::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
-        if (currentIndex() >= 0 && shownText() != currentText()) {
-            // The page's own tooltip, if any, says what the box chooses; the current choice follows whole.
-            const QString tip =
-                toolTip().isEmpty() ? currentText() : toolTip() + QLatin1Char('\n') + currentText();
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip, this);
+        // The page's own tooltip, if any, says what the box chooses; a shortened choice follows whole,
+        // then why the choices are missing or not current.
+        QStringList lines;
+        if (!toolTip().isEmpty())
+            lines << toolTip();
+        if (currentIndex() >= 0 && shownText() != currentText())
+            lines << currentText();
+        if (!m_readNotice.isEmpty())
+            lines << m_readNotice;
+        if (lines.size() > (toolTip().isEmpty() ? 0 : 1)) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), lines.join(QLatin1Char('\n')),
+                               this);
             return true;
         }
     }
@@ -118,7 +171,14 @@ void ChoiceBox::paintEvent(QPaintEvent*) {
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
     initLabelOption(&option);
+    painter.setFont(labelFont());
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+QFont ChoiceBox::labelFont() const {
+    QFont label = font();
+    label.setItalic(m_notCurrent);
+    return label;
 }
 
 void ChoiceBox::initLabelOption(QStyleOptionComboBox* option) const {
@@ -136,7 +196,7 @@ QString ChoiceBox::fitted(const QStyleOptionComboBox& option) const {
     const int room = field.width() - (option.currentIcon.isNull() ? 0 : option.iconSize.width() + 6);
     const QString& text = option.currentText;
     // The box's width is measured on the text's ink, so a choice whose ink fits stays whole.
-    const QFontMetrics metrics = fontMetrics();
+    const QFontMetrics metrics(labelFont());
     if (metrics.boundingRect(text).width() <= room)
         return text;
     return keepingFigures(text, room);
@@ -164,7 +224,7 @@ QString ChoiceBox::keepingFigures(const QString& text, int room) const {
         previousEnd = match.capturedEnd();
     }
     consider(previousEnd, text.size());
-    const QFontMetrics metrics = fontMetrics();
+    const QFontMetrics metrics(labelFont());
     const QChar ellipsis(0x2026);
     if (anyFigure && to > from) {
         // Keep the stretch's trailing blank, so the ellipsis stands apart from the figure after it.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QComboBox>
+#include <QPointer>
+
+class ReadStatus;
 
 // The combo box every page uses. It asks for the width of its longest choice, also for choices
 // that arrive after it is shown, yet a tight row may narrow it: the current choice is then shortened
@@ -23,6 +26,17 @@ public:
     // placeholder, the box asks for room to show it whole.
     void setPlaceholder(const QString& text);
 
+    // Follows `read`, the read whose value gives the box its choices (the page fills them in). While
+    // the box holds no choices, its placeholder says that they are being read ("Loading classes…"),
+    // could not be read ("Could not load classes", the reason in its tooltip) or that there are none
+    // ("No classes"), `what` naming them; nothing while nobody reads them. While the read's last try
+    // failed, the choices it still holds are drawn in italics and the tooltip says they are not current.
+    void followRead(const ReadStatus* read, const QString& what);
+    // The choices held are those of the last good read and a read after it failed.
+    bool isNotCurrent() const { return m_notCurrent; }
+    // Why the read's choices are missing or not current; empty when they are current.
+    QString readNotice() const { return m_readNotice; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void showPopup() override;
@@ -38,4 +52,12 @@ private:
     QString fitted(const QStyleOptionComboBox& option) const;
     // `text` shortened with "…" to `room`, its words giving way before its figures.
     QString keepingFigures(const QString& text, int room) const;
+    void showRead();
+    // Italic while the choices are not current.
+    QFont labelFont() const;
+
+    QPointer<const ReadStatus> m_read;
+    QString m_what;
+    bool m_notCurrent = false;
+    QString m_readNotice;
 };
