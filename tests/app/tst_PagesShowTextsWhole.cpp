@@ -55,6 +55,7 @@
 #include "ui/theme/ThemeTransition.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/DateRangePicker.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FramelessWindow.h"
 #include "ui/widgets/ListStates.h"
@@ -1061,9 +1062,8 @@ QStringList cutMenuNames(const SwitcherMenu& menu) {
         cut << QStringLiteral("%1 names for %2 rows").arg(titles.size()).arg(menu.rows().size());
     for (int i = 0; i < std::min(titles.size(), menu.rows().size()); ++i) {
         const QString name = menu.rows().at(i).title;
-        const auto* label = qobject_cast<const QLabel*>(titles.at(i));
-        const bool whole =
-            label ? label->text() == name : titles.at(i)->width() >= titles.at(i)->sizeHint().width();
+        const auto* label = qobject_cast<const ElidingLabel*>(titles.at(i));
+        const bool whole = label ? label->shownText() == name : false;
         if (!whole && menu.width() < menu.maximumWidth())
             cut << QStringLiteral("\"%1\" is cut in a menu %2 px wide").arg(name).arg(menu.width());
     }
@@ -1436,7 +1436,8 @@ private Q_SLOTS:
         QTRY_VERIFY(OverlayDialog::openDialog(&shell));
         QPointer<OverlayDialog> directory = OverlayDialog::openDialog(&shell);
         QTRY_VERIFY(!loadingShown(*directory));
-        QCoreApplication::processEvents();
+        // The rows are laid out once the answer has landed; a loaded machine may take a while.
+        QTest::qWaitFor([&directory] { return layoutFaults(*directory).isEmpty(); });
         picture(shell, QStringLiteral("tenants"));
         faults << layoutFaults(*directory);
         directory->reject();

@@ -52,7 +52,7 @@ void AppRouter::go(const QString& location) {
         target = RouteLocation::parse(*next);
         route = routeFor(target.path);
     }
-    ++m_requests;
+    m_requests.next();
     QStringList edits = m_leaveGuard.dropped ? m_leaveGuard.dropped(target, route) : QStringList();
     if (edits.isEmpty() || !m_leaveGuard.ask) {
         show(std::move(target), route);
@@ -64,7 +64,7 @@ void AppRouter::go(const QString& location) {
 QCoro::Task<> AppRouter::showOnceAllowed(QStringList edits, RouteLocation target,
                                          const RouteDefinition* route) {
     QPointer<AppRouter> self(this);
-    const quint64 request = m_requests;
+    const qint64 request = m_requests.current();
     const QString action = route && !route->title.isEmpty() ? QStringLiteral("Opening ") + route->title
                                                             : QStringLiteral("Leaving this page");
     bool allowed = false;
@@ -74,7 +74,7 @@ QCoro::Task<> AppRouter::showOnceAllowed(QStringList edits, RouteLocation target
     } catch (const std::exception& error) {
         qCWarning(lcRouter) << "The question before leaving a page failed:" << error.what();
     }
-    if (!self || request != m_requests)
+    if (!self || !m_requests.isLatest(request))
         co_return;
     if (allowed)
         show(std::move(target), route);

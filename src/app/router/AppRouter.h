@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/RequestSequenceTracker.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
@@ -84,7 +86,7 @@ private:
 
     QList<RouteDefinition> m_routes;
     LeaveGuard m_leaveGuard;
-    quint64 m_requests = 0; // go() calls so far: a question answered after a newer go() is moot
+    RequestSequenceTracker m_requests; // go() calls: a question answered after a newer go() is moot
     QString m_initial;
     RouteLocation m_location;
     const RouteDefinition* m_current = nullptr;

@@ -19,7 +19,7 @@ SchoolScope::SchoolScope(QWidget* page)
 
 void SchoolScope::holdForSwitch() {
     m_heldForSwitch = !m_switching;
-    m_generationAtHold = m_generation;
+    m_generationAtHold = m_schools.current();
     holdControls();
 }
 
@@ -27,7 +27,7 @@ void SchoolScope::endSwitchHold() {
     const bool heldHere = std::exchange(m_heldForSwitch, false);
     const bool settled = std::exchange(m_settledDuringHold, false);
     // A switch that failed or kept the school brings no reload whose answer would settle the controls.
-    if (settled || (heldHere && m_generation == m_generationAtHold))
+    if (settled || (heldHere && m_schools.isLatest(m_generationAtHold)))
         settle();
 }
 
@@ -55,7 +55,7 @@ void SchoolScope::holdWrites(const QList<QWidget*>& controls) {
 }
 
 void SchoolScope::switchSchool() {
-    ++m_generation;
+    m_schools.next();
     m_reads.removeAll(nullptr);
     const QList<QPointer<ReadStatus>> reads = m_reads; // a page may drop a read as one forgets
     for (const QPointer<ReadStatus>& read : reads) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/RequestSequenceTracker.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -35,8 +37,8 @@ public:
 
     // The school generation: read it before an await and check it after, for work that no read
     // state holds (a lookup, a write's follow-up).
-    qint64 generation() const { return m_generation; }
-    bool isCurrent(qint64 generation) const { return generation == m_generation; }
+    qint64 generation() const { return m_schools.current(); }
+    bool isCurrent(qint64 generation) const { return m_schools.isLatest(generation); }
 
     // The new school's first read has answered: the held controls are the page's again.
     void settle();
@@ -67,7 +69,7 @@ private:
     QList<QPointer<QWidget>> m_controls;
     QList<QPointer<OverlayDialog>> m_closeOnceIdle; // kept open by a write of the old school
     QHash<QWidget*, bool> m_wanted;                 // the state each held control gets back on settle()
-    qint64 m_generation = 0;
+    RequestSequenceTracker m_schools;               // one number for each school the page has shown
     bool m_switching = false;
     bool m_heldForSwitch = false;     // the controls were held by a switch under way, not by a reload
     qint64 m_generationAtHold = 0;    // unchanged at its end: the switch brought no new school

@@ -93,32 +93,6 @@ void ClickableFrame::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
 }
 
-// ---- ElidedLabel
-
-ElidedLabel::ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-    : QWidget(parent)
-    , m_text(text)
-    , m_color(color) {
-    setFont(font);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setToolTip(text);
-}
-
-QSize ElidedLabel::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
-}
-
-QSize ElidedLabel::minimumSizeHint() const {
-    return {0, fontMetrics().height()};
-}
-
-void ElidedLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setPen(m_color);
-    p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-               fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
-}
-
 // ---- parts
 
 namespace SidebarParts {
@@ -151,8 +125,12 @@ QToolButton* iconButton(const QString& glyph, int size, const QColor& color, con
     return button;
 }
 
-QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+namespace {
+
+// The application's sheet gives every label the page's text colour: the label's own sheet keeps its ink.
+template <typename Label>
+Label* inked(Label* label, const QString& text, qreal pixelSize, int weight, const QColor& color) {
+    label->setText(text);
     label->setFont(uiFont(pixelSize, weight));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -161,9 +139,19 @@ QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& 
     return label;
 }
 
-ElidedLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
-                         QWidget* parent) {
-    return new ElidedLabel(text, uiFont(pixelSize, weight), color, parent);
+} // namespace
+
+QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent) {
+    return inked(new QLabel(parent), text, pixelSize, weight, color);
+}
+
+ElidingLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
+                          QWidget* parent) {
+    auto* label = inked(new ElidingLabel(parent), text, pixelSize, weight, color);
+    label->setToolTip(text);
+    // A sidebar's texts take the room their column has, whatever their length.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return label;
 }
 
 QLabel* keyCap(const QString& text, const QColor& ink, const QColor& border, QWidget* parent) {

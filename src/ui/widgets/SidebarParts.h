@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/ElidingLabel.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -59,25 +61,6 @@ private:
     bool m_hovered = false;
 };
 
-// A one-line label that cuts its text with an ellipsis instead of clipping it.
-class ElidedLabel final : public QWidget {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ElidedLabel)
-
-public:
-    ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
-    QString text() const { return m_text; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_text;
-    QColor m_color;
-};
-
 namespace SidebarParts {
 // The interface font at a pixel size and weight.
 QFont uiFont(qreal pixelSize, int weight);
@@ -86,8 +69,9 @@ QLabel* glyphLabel(const QString& glyph, int size, const QColor& color, QWidget*
 QToolButton* iconButton(const QString& glyph, int size, const QColor& color, const QString& tooltip,
                         QWidget* parent);
 QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent);
-ElidedLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
-                         QWidget* parent);
+// A text label that a tight row may shorten with "…"; its tooltip carries the whole text.
+ElidingLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
+                          QWidget* parent);
 // A small boxed key name such as "Ctrl+K".
 QLabel* keyCap(const QString& text, const QColor& ink, const QColor& border, QWidget* parent);
 // Small spaced capitals for section titles.

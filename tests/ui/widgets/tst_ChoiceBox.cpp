@@ -1,3 +1,4 @@
+#include "core/network/ReadState.h"
 #include "support/TextFit.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
@@ -230,6 +231,72 @@ private slots:
         kit->show();
         QVERIFY(kit->shownText().contains(kEllipsis));
         QCOMPARE(cutTexts(window), QStringList());
+    }
+
+    // A box following the read of its choices says what became of them, in the page's word for them,
+    // and marks the choices a failed read left behind; the page only fills the choices in.
+    void itTellsWhatBecameOfItsRead_data() {
+        QTest::addColumn<QString>("steps"); // r: a read begins, s: it gives the choices, e/f: empty, failed
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<bool>("notCurrent");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("nobody reads") << ""
+                                      << "" << false << "";
+        QTest::newRow("reading") << "r"
+                                 << "Loading classes\u2026" << false << "";
+        QTest::newRow("none there") << "re"
+                                    << "No classes" << false << "";
+        QTest::newRow("failed") << "rf"
+                                << "Could not load classes" << false << "Server down.";
+        QTest::newRow("read") << "rs"
+                              << "" << false << "";
+        QTest::newRow("read again") << "rsr"
+                                    << "" << false << "";
+        QTest::newRow("failed after a good read")
+            << "rsrf"
+            << "" << true << "Not current: these classes are from the last successful read. Server down.";
+        QTest::newRow("read after the failure") << "rsrfrs"
+                                                << "" << false << "";
+    }
+    void itTellsWhatBecameOfItsRead() {
+        QFETCH(QString, steps);
+        QFETCH(QString, placeholder);
+        QFETCH(bool, notCurrent);
+        QFETCH(QString, notice);
+        ReadState<QStringList> classes;
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* box = new ChoiceBox(&window);
+        layout->addWidget(box);
+        layout->addStretch(1);
+        box->followRead(&classes, QStringLiteral("classes"));
+        window.resize(600, 80);
+        window.show();
+        qint64 ticket = 0;
+        for (const QChar step : steps) {
+            if (step == u'r') {
+                ticket = classes.begin();
+            } else if (step == u'f') {
+                classes.fail(ticket,
+                             ReadFailure{ReadFailureKind::NotReached, QStringLiteral("Server down.")});
+            } else {
+                // As a page does: the choices follow the value the read gave.
+                classes.succeed(ticket,
+                                step == u's' ? QStringList{kLong, QStringLiteral("Blue")} : QStringList{});
+                box->clear();
+                box->addItems(*classes.value());
+            }
+        }
+        QCOMPARE(box->placeholderText(), placeholder);
+        QCOMPARE(box->isNotCurrent(), notCurrent);
+        QCOMPARE(box->readNotice(), notice);
+        if (!notice.isEmpty())
+            QVERIFY(toolTipShown(*box).contains(notice));
+        if (!placeholder.isEmpty()) {
+            QCOMPARE(box->currentIndex(), -1);
+            // The box asks for the room its placeholder needs; the layout gives it on its next pass.
+            QTRY_COMPARE(box->shownText(), placeholder);
+        }
     }
 };
 

@@ -1,25 +1,20 @@
 #include "features/productivity/services/DocumentBlocks.h"
 
-#include <QLocale>
+#include "core/utils/DisplayText.h"
+
 #include <cmath>
 
 using namespace pdf;
 
 namespace documents {
 
-namespace {
-const QLocale& english() {
-    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    return locale;
-}
-} // namespace
-
+// A printed date reads as the screen shows it: the local day and time, in the application's format.
 QString formatDate(const QDateTime& value) {
-    return english().toString(value, QStringLiteral("dd-MMM-yyyy"));
+    return display::day(value);
 }
 
 QString formatDateTime(const QDateTime& value) {
-    return english().toString(value, QStringLiteral("dd-MMM-yyyy HH:mm"));
+    return display::timestamp(value);
 }
 
 QString formatAmount(const Money& amount, int decimals) {
