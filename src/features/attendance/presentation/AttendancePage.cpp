@@ -6,7 +6,9 @@
 #include "core/storage/database/WatchedQuery.h"
 #include "core/sync/OutboxSummary.h"
 #include "core/utils/DisplayText.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
+#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/domain/RegisterQueueNote.h"
 #include "features/attendance/presentation/AttendanceFigureStrip.h"
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
@@ -17,6 +19,8 @@
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/students/data/repositories/StudentLocalRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -72,15 +76,21 @@ bool isSaveKey(const QKeyEvent& key) {
     return key.key() == Qt::Key_S && key.modifiers() == Qt::ControlModifier;
 }
 
+RegisterRepositories registeredRepositories() {
+    return {slIfRegistered<AcademicsRepository>(), slIfRegistered<StudentRemoteRepository>(),
+            slIfRegistered<AttendanceRemoteRepository>(), slIfRegistered<StudentLocalRepository>(),
+            slIfRegistered<AttendanceLocalRepository>()};
+}
+
 } // namespace
 
 AttendancePage::AttendancePage(QWidget* parent)
     : QWidget(parent)
-    , m_reads(new AttendanceRegisterReads(this)) {
+    , m_reads(new AttendanceRegisterReads(registeredRepositories(), this)) {
     build();
     m_school = activeSchoolScope(this);
-    m_school->track(m_reads->classes());
-    m_school->track(m_reads->lines());
+    for (ReadStatus* read : m_reads->all())
+        m_school->track(read);
     m_school->holdWrites({m_save, m_markAll});
     // The old school's classes and sections go with its reads; the new school's fill the pickers once read.
     connect(m_school, &SchoolScope::cleared, this, &AttendancePage::fillClassChoices);
@@ -89,14 +99,8 @@ AttendancePage::AttendancePage(QWidget* parent)
             start();
     });
     connect(m_reads->lines(), &ReadStatus::changed, this, &AttendancePage::showLines);
-    connect(m_reads->classes(), &ReadStatus::changed, this, [this] {
-        const QString failure = m_reads->classes()->failureReason();
-        m_classesNotice->setText(
-            QStringLiteral("The school's classes could not be loaded, so the pickers offer the usual class "
-                           "names. %1")
-                .arg(failure));
-        m_classesNotice->setVisible(!failure.isEmpty());
-    });
+    // Classes that could not be read leave the usual class names in the picker, drawn as not current.
+    m_classBox->followRead(m_reads->classes(), QStringLiteral("classes"));
 }
 
 AttendancePage::~AttendancePage() = default;
@@ -127,7 +131,6 @@ QWidget* AttendancePage::buildHeading() {
         QStringLiteral(
             "The server could not be reached: this register shows the data saved on this computer."),
         heading);
-    m_classesNotice = headingNote(QStringLiteral("attendanceClassesNotice"), QString(), heading);
     m_queueNotice = headingNote(QStringLiteral("attendanceQueueNotice"), QString(), heading);
     m_untakenNotice = headingNote(QStringLiteral("attendanceUntakenNotice"), QString(), heading);
     m_print = headingButton(QStringLiteral("Print Register"), QStringLiteral("print"),
@@ -436,7 +439,6 @@ QCoro::Task<> AttendancePage::save() {
     render();
     const QList<AttendanceRowModel> rows = m_model->rows();
     const QList<AttendanceRowModel> marked = AttendanceBulk::markedLines(rows);
-    const QString marks = display::counted(marked.size(), u"attendance mark");
     const QString students = display::counted(marked.size(), u"student");
     const RegisterSelection shown = m_reads->lines()->value()->selection;
     // A school switch waits for the server's word on this register.
@@ -463,57 +465,11 @@ QCoro::Task<> AttendancePage::save() {
     // Recorded, or kept here to be sent: either way the marks are no longer unsaved edits.
     if (m_reads->lines()->value() && m_reads->lines()->value()->selection == shown)
         m_model->keepAsSaved(rows);
-    switch (outcome) {
-    case RegisterSaveOutcome::recorded:
-        SnackBar::show(this, QStringLiteral("Successfully recorded %1 online on cloud server.").arg(marks),
-                       SnackBar::Kind::Success, 2s);
-        break;
-    case RegisterSaveOutcome::recordedOlderCopiesKept:
-        SnackBar::show(
-            this,
-            QStringLiteral("Successfully recorded %1 online on cloud server. Older copies of this "
-                           "register kept on this computer could not be removed; they will not be sent.")
-                .arg(marks),
-            SnackBar::Kind::Warning);
-        break;
-    case RegisterSaveOutcome::recordedOlderCopiesUnmarked:
-        SnackBar::show(
-            this,
-            QStringLiteral("Successfully recorded %1 online on cloud server, but this computer could not "
-                           "note it. Older copies of this register kept here are held back while the "
-                           "application stays open; closed first, they may still be sent and replace these "
-                           "marks.")
-                .arg(marks),
-            SnackBar::Kind::Warning);
-        break;
-    case RegisterSaveOutcome::waitingForSchool:
-        SnackBar::show(this,
-                       QStringLiteral("The active school changed before the register of %1 was sent, so "
-                                      "nothing was sent. It is saved on this computer and will be sent when "
-                                      "its school is signed in again.")
-                           .arg(students),
-                       SnackBar::Kind::Warning);
-        break;
-    case RegisterSaveOutcome::waiting:
-        SnackBar::show(this,
-                       QStringLiteral("The server could not be reached. The register of %1 is saved "
-                                      "on this computer and will be sent when the server is reachable.")
-                           .arg(students),
-                       SnackBar::Kind::Warning);
-        break;
-    case RegisterSaveOutcome::inDoubt:
-        SnackBar::show(this,
-                       QStringLiteral("The server did not confirm the register of %1: it may already "
-                                      "be saved. It is kept on this computer and will be confirmed when the "
-                                      "server answers.")
-                           .arg(students),
-                       SnackBar::Kind::Warning);
-        break;
-    case RegisterSaveOutcome::storedLocally:
-        SnackBar::show(this, QStringLiteral("Saved %1 locally. Queued for cloud sync.").arg(marks),
-                       SnackBar::Kind::Success, 2s);
-        break;
-    }
+    const SaveOutcome told = registerSaveTold(outcome, static_cast<int>(marked.size()));
+    if (told.tone == SaveOutcome::Tone::success)
+        SnackBar::show(this, told.text, SnackBar::Kind::Success, 2s);
+    else
+        SnackBar::show(this, told.text, SnackBar::Kind::Warning);
     emit saveFinished();
 }
 

@@ -14,8 +14,8 @@
 class AttendanceFigureStrip;
 class AttendanceRegisterModel;
 class AttendanceRegisterView;
+class ChoiceBox;
 class ListStateView;
-class QComboBox;
 class QLabel;
 class QPushButton;
 class ProgressRing;
@@ -66,15 +66,13 @@ public:
     QPushButton* printButton() const { return m_print; }
     QPushButton* markAllButton() const { return m_markAll; }
     QPushButton* dateChip() const { return m_dateChip; }
-    QComboBox* classBox() const { return m_classBox; }
-    QComboBox* sectionBox() const { return m_sectionBox; }
+    ChoiceBox* classBox() const { return m_classBox; }
+    ChoiceBox* sectionBox() const { return m_sectionBox; }
     QWidget* currentArea() const;
     RetryState* errorArea() const;
     QWidget* emptyArea() const { return m_emptyArea; }
     // Shown while the register comes from this computer's store instead of the server.
     QLabel* offlineNotice() const { return m_offlineNotice; }
-    // Shown while the school's classes could not be read and the usual class names stand in.
-    QLabel* classesNotice() const { return m_classesNotice; }
     // Shown while the shown register waits in the outbox: kept here, in doubt, set aside or refused.
     QLabel* queueNotice() const { return m_queueNotice; }
     // Shown while the register holds no marks of its day, only the default ones.
@@ -134,14 +132,13 @@ private:
     QPushButton* m_save = nullptr;
     ProgressRing* m_saveRing = nullptr;
     QPushButton* m_dateChip = nullptr;
-    QComboBox* m_classBox = nullptr;
-    QComboBox* m_sectionBox = nullptr;
+    ChoiceBox* m_classBox = nullptr;
+    ChoiceBox* m_sectionBox = nullptr;
     AttendanceFigureStrip* m_figures = nullptr;
     QWidget* m_emptyArea = nullptr;
     QLabel* m_emptyTitle = nullptr;
     QLabel* m_numberTitle = nullptr;
     QLabel* m_offlineNotice = nullptr;
-    QLabel* m_classesNotice = nullptr;
     QLabel* m_queueNotice = nullptr;
     QLabel* m_untakenNotice = nullptr;
     std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> m_queue;

@@ -1,6 +1,5 @@
 #include "features/attendance/services/AttendanceRegisterReads.h"
 
-#include "core/di/ServiceLocator.h"
 #include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/NoAnswer.h"
@@ -20,15 +19,16 @@
 
 namespace {
 
+const QString kAcademicsService = QStringLiteral("The academics service");
+const QString kStudentsService = QStringLiteral("The students service");
+const QString kAttendanceService = QStringLiteral("The attendance service");
+
 // Lands the lines read so far; false once a newer read, a forget() or the reads' end overtook them.
 using LandLines = std::function<bool(QList<AttendanceRowModel>)>;
 
-QCoro::Task<QList<RegisterClassChoice>> fetchClassChoices() {
+QCoro::Task<QList<RegisterClassChoice>> fetchClassChoices(AcademicsRepository& academics) {
     QList<RegisterClassChoice> choices;
-    auto* academics = slIfRegistered<AcademicsRepository>();
-    if (!academics)
-        co_return choices;
-    QCoro::Task<QList<AcademicClassModel>> reading = academics->fetchClassesOrThrow();
+    QCoro::Task<QList<AcademicClassModel>> reading = academics.fetchClassesOrThrow();
     const QList<AcademicClassModel> classes = co_await std::move(reading);
     for (const AcademicClassModel& academicClass : classes) {
         RegisterClassChoice choice{academicClass.id, academicClass.name, {}};
@@ -79,19 +79,18 @@ QCoro::Task<std::optional<QList<AttendanceRowModel>>> readOnline(StudentRemoteRe
 
 // The register from this computer's store: the school's stored students of the class and the day's
 // stored marks.
-QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
-    QList<StudentsTableData> rows;
-    if (auto* local = slIfRegistered<StudentLocalRepository>())
-        rows = co_await local->getAllStudents();
+QCoro::Task<QList<AttendanceRowModel>> readStored(StudentLocalRepository& storedStudents,
+                                                  AttendanceLocalRepository& storedMarks,
+                                                  RegisterSelection selection) {
+    QCoro::Task<QList<StudentsTableData>> readingStudents = storedStudents.getAllStudents();
+    QList<StudentsTableData> rows = co_await std::move(readingStudents);
     // Schools may share a computer: another school's students are never this one's register.
     if (!selection.school.isEmpty())
         rows.removeIf(
             [&selection](const StudentsTableData& row) { return row.tenantId != selection.school; });
-    QList<AttendanceTableData> stored;
-    if (auto* local = slIfRegistered<AttendanceLocalRepository>()) {
-        auto getAttendanceForDateTask = local->getAttendanceForDate(selection.date, selection.school);
-        stored = co_await std::move(getAttendanceForDateTask);
-    }
+    QCoro::Task<QList<AttendanceTableData>> readingMarks =
+        storedMarks.getAttendanceForDate(selection.date, selection.school);
+    const QList<AttendanceTableData> stored = co_await std::move(readingMarks);
     QList<StudentRemoteModel> students;
     students.reserve(rows.size());
     for (const StudentsTableData& row : rows)
@@ -99,10 +98,6 @@ QCoro::Task<QList<AttendanceRowModel>> readStored(RegisterSelection selection) {
     co_return AttendanceRoster::rows(
         AttendanceRoster::inClass(students, selection.className, selection.section),
         AttendanceRoster::marksOf(stored, rows));
-}
-
-bool hasLocalStore() {
-    return slIfRegistered<StudentLocalRepository>() && slIfRegistered<AttendanceLocalRepository>();
 }
 
 // Why a class the store holds no student of could not be read while the server was not reached.
@@ -115,10 +110,11 @@ ReadFailure nothingStoredFor(const RegisterSelection& selection) {
 
 } // namespace
 
-AttendanceRegisterReads::AttendanceRegisterReads(QObject* parent)
-    : QObject(parent)
-    , m_classes(new ReadState<QList<RegisterClassChoice>>(this))
-    , m_lines(new ReadState<RegisterRead>(this)) {}
+AttendanceRegisterReads::AttendanceRegisterReads(RegisterRepositories repositories, QObject* parent)
+    : PageReads(parent)
+    , m_repositories(repositories)
+    , m_classes(addRead<QList<RegisterClassChoice>>())
+    , m_lines(addRead<RegisterRead>()) {}
 
 QList<RegisterClassChoice> AttendanceRegisterReads::usualClasses() {
     const QList<QPair<QString, QString>> sections{
@@ -137,7 +133,8 @@ QList<RegisterClassChoice> AttendanceRegisterReads::choices() const {
 }
 
 QCoro::Task<bool> AttendanceRegisterReads::readClasses() {
-    QCoro::Task<bool> reading = m_classes->read(&fetchClassChoices);
+    const auto fetch = from(m_repositories.academics, kAcademicsService, &fetchClassChoices);
+    QCoro::Task<bool> reading = m_classes->read(fetch);
     const bool landed = co_await std::move(reading);
     co_return landed;
 }
@@ -159,31 +156,37 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
         return !inParts ||
                self->m_lines->succeedInPart(ticket, RegisterRead{selection, std::move(lines), false, false});
     };
+    AttendanceRemoteRepository* const marks = m_repositories.marks;
+    const auto fetchOnline =
+        from(m_repositories.students, kStudentsService,
+             [marks, selection, land](StudentRemoteRepository& students) {
+                 return from(marks, kAttendanceService,
+                             [&students, selection, land](AttendanceRemoteRepository& day) {
+                                 return readOnline(students, day, selection, land);
+                             })();
+             });
+    StudentLocalRepository* const storedStudents = m_repositories.storedStudents;
+    AttendanceLocalRepository* const storedMarks = m_repositories.storedMarks;
     std::optional<QList<AttendanceRowModel>> lines;
     bool fromStore = false;
     std::optional<ReadFailure> failure;
     try {
-        auto* students = slIfRegistered<StudentRemoteRepository>();
-        auto* marks = slIfRegistered<AttendanceRemoteRepository>();
-        std::exception_ptr unanswered;
-        if (students && marks) {
-            try {
-                QCoro::Task<std::optional<QList<AttendanceRowModel>>> reading =
-                    readOnline(*students, *marks, selection, land);
-                lines = co_await std::move(reading);
-                if (!lines)
-                    co_return false;
-            } catch (const DioException& error) {
-                if (!isNoAnswer(error) || !hasLocalStore())
-                    throw;
-                unanswered = std::current_exception();
-            }
+        try {
+            QCoro::Task<std::optional<QList<AttendanceRowModel>>> reading = fetchOnline();
+            lines = co_await std::move(reading);
+            if (!lines)
+                co_return false;
+        } catch (const DioException& error) {
+            if (!isNoAnswer(error) || !storedStudents || !storedMarks)
+                throw;
         }
         if (!lines) {
-            QCoro::Task<QList<AttendanceRowModel>> reading = readStored(selection);
+            // Not reached: this computer's store stands in.
+            QCoro::Task<QList<AttendanceRowModel>> reading =
+                readStored(*storedStudents, *storedMarks, selection);
             lines = co_await std::move(reading);
             fromStore = true;
-            if (unanswered && lines->isEmpty())
+            if (lines->isEmpty())
                 failure = nothingStoredFor(selection);
         }
     } catch (const std::exception& error) {

@@ -1,14 +1,30 @@
 #pragma once
 
+#include "core/network/PageReads.h"
 #include "core/network/ReadState.h"
 #include "features/attendance/domain/AttendanceRegister.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <QPair>
 #include <QString>
+
+class AcademicsRepository;
+class AttendanceLocalRepository;
+class AttendanceRemoteRepository;
+class StudentLocalRepository;
+class StudentRemoteRepository;
+
+// What the register reads through. The stored ones may be missing: then nothing stands in for a
+// server that gives no answer.
+struct RegisterRepositories {
+    AcademicsRepository* academics = nullptr;
+    StudentRemoteRepository* students = nullptr;
+    AttendanceRemoteRepository* marks = nullptr;
+    StudentLocalRepository* storedStudents = nullptr;
+    AttendanceLocalRepository* storedMarks = nullptr;
+};
 
 // A class as the register's pickers offer it, with its sections (id, name). Ids are empty for the
 // usual class names.
@@ -45,17 +61,18 @@ struct RegisterRead {
 // page by page with the day's marks read beside them. Where the server gives no answer and this
 // computer has a store, the school's stored students of the class and the day's stored marks stand
 // in; a class the store holds no student of is not known to be empty, so that read fails as not
-// reached. Any other failure is the read's failure.
+// reached. Any other failure is the read's failure, and so is a read whose server repository this
+// reader was built without.
 //
 // The first read of a register lands its lines page by page as they come (whole once the last page
 // and the marks are in); a read of the same register again keeps the last good lines until it has
 // them all. A read of another register first forgets what the last one gave.
-class AttendanceRegisterReads final : public QObject {
+class AttendanceRegisterReads final : public PageReads {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceRegisterReads)
 
 public:
-    explicit AttendanceRegisterReads(QObject* parent = nullptr);
+    explicit AttendanceRegisterReads(RegisterRepositories repositories, QObject* parent = nullptr);
 
     ReadState<QList<RegisterClassChoice>>* classes() const { return m_classes; }
     ReadState<RegisterRead>* lines() const { return m_lines; }
@@ -76,6 +93,7 @@ public:
     bool isWhole() const;
 
 private:
+    RegisterRepositories m_repositories;
     ReadState<QList<RegisterClassChoice>>* m_classes;
     ReadState<RegisterRead>* m_lines;
 };

@@ -7,6 +7,7 @@
 #include "core/network/WriteOutcome.h"
 #include "core/sync/SendTurns.h"
 #include "core/sync/SyncEngine.h"
+#include "core/utils/DisplayText.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 
@@ -17,14 +18,17 @@
 Q_LOGGING_CATEGORY(lcAttendanceSave, "app.attendance.save")
 
 namespace {
-bool isSchoolMismatch(std::exception_ptr error) {
+// What a register that writeFailureOf found not sent waits for: the school check that held it back
+// names its school or a switch under way; anything else kept it from reaching the server.
+RegisterSaveOutcome waitingOutcomeOf(std::exception_ptr unsent) {
     try {
-        std::rethrow_exception(error);
-    } catch (const SchoolMismatch&) {
-        return true;
+        std::rethrow_exception(unsent);
+    } catch (const SchoolMismatch& held) {
+        return held.reason() == SchoolMismatch::Reason::switching ? RegisterSaveOutcome::waitingForSwitch
+                                                                  : RegisterSaveOutcome::waitingForSchool;
     } catch (...) {
-        return false;
     }
+    return RegisterSaveOutcome::waiting;
 }
 
 // Stores the register on this computer with one queued write under `key`, in one transaction.
@@ -132,6 +136,55 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
     co_await std::move(queueRegisterTask2);
     if (!unsent)
         co_return RegisterSaveOutcome::inDoubt;
-    co_return isSchoolMismatch(failure) ? RegisterSaveOutcome::waitingForSchool
-                                        : RegisterSaveOutcome::waiting;
+    co_return waitingOutcomeOf(failure);
+}
+
+SaveOutcome registerSaveTold(RegisterSaveOutcome outcome, int marked) {
+    const QString marks = display::counted(marked, u"attendance mark");
+    const QString students = display::counted(marked, u"student");
+    switch (outcome) {
+    case RegisterSaveOutcome::recorded:
+        return {SaveOutcome::Tone::success,
+                QStringLiteral("Successfully recorded %1 online on cloud server.").arg(marks)};
+    case RegisterSaveOutcome::recordedOlderCopiesKept:
+        return {
+            SaveOutcome::Tone::warning,
+            QStringLiteral("Successfully recorded %1 online on cloud server. Older copies of this register "
+                           "kept on this computer could not be removed; they will not be sent.")
+                .arg(marks)};
+    case RegisterSaveOutcome::recordedOlderCopiesUnmarked:
+        return {SaveOutcome::Tone::warning,
+                QStringLiteral("Successfully recorded %1 online on cloud server, but this computer could not "
+                               "note it. Older copies of this register kept here are held back while the "
+                               "application stays open; closed first, they may still be sent and replace "
+                               "these marks.")
+                    .arg(marks)};
+    case RegisterSaveOutcome::waitingForSchool:
+        return {
+            SaveOutcome::Tone::warning,
+            QStringLiteral("The active school changed before the register of %1 was sent, so nothing was "
+                           "sent. It is saved on this computer and will be sent when its school is signed "
+                           "in again.")
+                .arg(students)};
+    case RegisterSaveOutcome::waitingForSwitch:
+        return {
+            SaveOutcome::Tone::warning,
+            QStringLiteral("The active school was being switched when the register of %1 would have been "
+                           "sent, so nothing was sent. It is saved on this computer and will be sent while "
+                           "its school is signed in.")
+                .arg(students)};
+    case RegisterSaveOutcome::waiting:
+        return {
+            SaveOutcome::Tone::warning,
+            QStringLiteral("The server could not be reached. The register of %1 is saved on this computer "
+                           "and will be sent when the server is reachable.")
+                .arg(students)};
+    case RegisterSaveOutcome::inDoubt:
+        return {SaveOutcome::Tone::warning,
+                savewords::inDoubt(QStringLiteral("the register of %1").arg(students))};
+    case RegisterSaveOutcome::storedLocally:
+        break;
+    }
+    return {SaveOutcome::Tone::success,
+            QStringLiteral("Saved %1 locally. Queued for cloud sync.").arg(marks)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/sync/SaveOutcome.h"
 #include "features/attendance/data/models/QueuedRegister.h"
 #include "features/attendance/domain/AttendanceRegister.h"
 
@@ -18,6 +19,8 @@ enum class RegisterSaveOutcome {
     recordedOlderCopiesUnmarked,
     waiting,          // the server could not be reached: stored here and queued, never sent
     waitingForSchool, // the school changed before it left: stored here and queued for its school, never sent
+    waitingForSwitch, // a school switch was under way when it would have left: stored here and queued
+                      // for its school, never sent
     inDoubt,          // sent without a usable answer: stored here and queued to replay that very request
     storedLocally,    // no server repository: stored here, queued, and a pass started
 };
@@ -29,3 +32,6 @@ enum class RegisterSaveOutcome {
 // with a message fit to show; the caller keeps the marks.
 QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QDateTime date,
                                               QueuedRegister taken);
+
+// What the teacher is told of a save of `marked` lines that ended with `outcome`.
+SaveOutcome registerSaveTold(RegisterSaveOutcome outcome, int marked);

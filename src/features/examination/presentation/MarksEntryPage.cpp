@@ -1,18 +1,18 @@
 #include "features/examination/presentation/MarksEntryPage.h"
 
 #include "core/di/ServiceLocator.h"
-#include "core/errors/StateError.h"
 #include "core/network/FailureMessage.h"
-#include "core/sync/SyncEngine.h"
 #include "core/utils/DisplayText.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/examination/domain/models/AwardList.h"
 #include "features/examination/presentation/MarksSheetDelegate.h"
 #include "features/examination/presentation/MarksSheetModel.h"
-#include "features/examination/presentation/SavedSheet.h"
+#include "features/examination/services/MarksSheetSave.h"
 #include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -33,13 +33,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-Q_LOGGING_CATEGORY(lcMarksEntry, "app.examination.marks")
 
 using namespace std::chrono_literals;
 
@@ -77,7 +74,8 @@ QWidget* labelled(const QString& title, QWidget* field) {
 MarksEntryPage::MarksEntryPage(QWidget* parent)
     : QWidget(parent)
     , m_service(slIfRegistered<ExaminationService>())
-    , m_reads(new MarksSheetReads(m_service, this))
+    , m_reads(new MarksSheetReads(m_service, slIfRegistered<AcademicsRepository>(),
+                                  slIfRegistered<StudentRemoteRepository>(), this))
     , m_sheet(new MarksSheetModel(this))
     , m_delegate(new MarksSheetDelegate(this))
     , m_school(activeSchoolScope(this)) {
@@ -118,20 +116,20 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
         updateFigures();
         updateActions();
     });
-    for (const ReadStatus* read : {static_cast<const ReadStatus*>(m_reads->classes()),
-                                   static_cast<const ReadStatus*>(m_reads->subjects())})
-        connect(read, &ReadStatus::changed, this, &MarksEntryPage::updatePickers);
+    m_class->followRead(m_reads->classes(), QStringLiteral("classes"));
+    m_section->followRead(m_reads->classes(), QStringLiteral("sections"));
+    m_subject->followRead(m_reads->subjects(), QStringLiteral("subjects"));
+    for (const ReadStatus* read : m_reads->all())
+        connect(read, &ReadStatus::changed, this, &MarksEntryPage::updateOfflineNotice);
     connect(m_reads->sheet(), &ReadStatus::changed, this, [this] {
         // A sheet forgotten, or read for other choices, takes its lines with it.
         if (!m_reads->sheet()->value())
             m_sheet->clear();
-        updatePickers();
         updateFigures();
         updateActions();
     });
-    m_school->track(m_reads->classes());
-    m_school->track(m_reads->subjects());
-    m_school->track(m_reads->sheet());
+    for (ReadStatus* read : m_reads->all())
+        m_school->track(read);
     m_school->holdWrites({m_save});
     connect(m_school, &SchoolScope::cleared, this, &MarksEntryPage::clearSchoolData);
     connect(m_school, &SchoolScope::reloadRequested, this, &MarksEntryPage::reloadAll);
@@ -538,13 +536,7 @@ void MarksEntryPage::openField(const QModelIndex& index) {
         field->setFocus();
 }
 
-void MarksEntryPage::updatePickers() {
-    m_class->setPlaceholder(m_reads->classes()->failure() ? QStringLiteral("Could not load classes")
-                                                          : QString());
-    m_section->setPlaceholder(m_reads->classes()->failure() ? QStringLiteral("Could not load sections")
-                                                            : QString());
-    m_subject->setPlaceholder(m_reads->subjects()->failure() ? QStringLiteral("Could not load subjects")
-                                                             : QString());
+void MarksEntryPage::updateOfflineNotice() {
     m_offlineNotice->setVisible(m_reads->isOffline());
 }
 
@@ -621,52 +613,33 @@ QCoro::Task<> MarksEntryPage::runSave() {
     updateActions();
     const ExamMarksSheet sheet = m_reads->sheet()->value()->query.sheet;
     QList<ExamStudentRow> rows = m_sheet->rows();
-    QString batch;
+    std::optional<SaveOutcome> told;
     QString failure;
     try {
-        if (!m_service)
-            throw StateError(QStringLiteral("The local store is not available."));
-        QCoro::Task<QString> saving = m_service->saveBulkExamMarks(sheet, rows);
-        batch = co_await std::move(saving);
+        QCoro::Task<SaveOutcome> saving = saveMarksSheet(m_service, sheet, std::move(rows));
+        told = co_await std::move(saving);
     } catch (const std::exception& error) {
         failure = failureMessage(error);
     }
-    std::optional<SyncOutboxTableData> waiting;
-    bool unchecked = false; // the queue could not be read back
-    if (failure.isEmpty()) {
-        // The sheet goes at once when the server is reachable. A pass already running may have read
-        // the outbox before this save, so the page waits for one that starts after it, and tells
-        // what became of the write only then.
-        if (auto* engine = slIfRegistered<SyncEngine>())
-            co_await engine->syncAfterWrite();
-        if (!self)
-            co_return;
-        try {
-            QCoro::Task<std::optional<SyncOutboxTableData>> reading = m_service->queuedWrite(batch);
-            waiting = co_await std::move(reading);
-        } catch (const std::exception& error) {
-            qCWarning(lcMarksEntry) << "The queue could not be read after a save:" << error.what();
-            unchecked = true;
-        }
-    }
     if (!self)
         co_return;
-    if (!failure.isEmpty()) {
+    if (!told) {
         SnackBar::show(this, QStringLiteral("Failed to save exam marks: ") + failure, SnackBar::Kind::Error);
     } else {
         // Stored and queued: the marks are no longer unsaved edits of the sheet they were saved for.
         if (m_reads->sheet()->value() && m_reads->sheet()->value()->query.sheet == sheet)
             m_sheet->keepAsSaved();
-        const SavedSheet saved{static_cast<int>(rows.size()), marksIn(rows)};
-        if (unchecked)
-            SnackBar::show(this, saved.uncheckedText(), SnackBar::Kind::Warning);
-        else if (!waiting)
-            SnackBar::show(this, saved.sentText(), SnackBar::Kind::Success, 3s);
-        else if (waiting->status == OutboxStatus::failed)
-            SnackBar::show(this, saved.refusedText(waiting->lastError.value_or(QString())),
-                           SnackBar::Kind::Error);
-        else
-            SnackBar::show(this, saved.waitingText(), SnackBar::Kind::Warning);
+        switch (told->tone) {
+        case SaveOutcome::Tone::success:
+            SnackBar::show(this, told->text, SnackBar::Kind::Success, 3s);
+            break;
+        case SaveOutcome::Tone::warning:
+            SnackBar::show(this, told->text, SnackBar::Kind::Warning);
+            break;
+        case SaveOutcome::Tone::error:
+            SnackBar::show(this, told->text, SnackBar::Kind::Error);
+            break;
+        }
     }
     m_saving = false;
     updateActions();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/utils/UnsavedWork.h"
-#include "features/examination/domain/services/MarksSheetReads.h"
+#include "features/examination/services/MarksSheetReads.h"
 #include "ui/widgets/ChoiceBox.h"
 
 #include <QCoro/QCoroTask>
@@ -24,7 +24,8 @@ class SchoolScope;
 // maximum; type one mark per student (Enter goes to the next listed line); watch grades and figures
 // follow each keystroke; save the sheet locally with one queued server write (Ctrl+S or the button);
 // print the award list. Its reads (classes, subjects, students and stored marks) are MarksSheetReads';
-// the body shows the read that stands in the way, or the sheet. Marks not saved are asked about
+// the body shows the read that stands in the way, or the sheet, and its pickers follow their reads.
+// A save is saveMarksSheet's; the page shows what it tells. Marks not saved are asked about
 // before another exam, class, section or subject, a school switch, signing out or closing drops them.
 class MarksEntryPage final : public QWidget, public UnsavedWork {
     Q_OBJECT
@@ -112,7 +113,7 @@ private:
     void onMaxMarksEdited(const QString& text);
     void onNextLineRequested(int row);
     void openField(const QModelIndex& index);
-    void updatePickers();
+    void updateOfflineNotice();
     void updateFigures();
     void updateActions();
     void clearSchoolData();

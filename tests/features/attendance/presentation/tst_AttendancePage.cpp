@@ -17,6 +17,7 @@
 #include "support/SessionFixture.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/ListStateView.h"
@@ -272,18 +273,19 @@ private Q_SLOTS:
         QCOMPARE(page->selectedSection(), QStringLiteral("A"));
     }
 
-    // A classes read that fails says so; the usual class names stand in and the register still opens.
-    // The next school's good read takes the notice away.
+    // A classes read that fails says so in the class picker: the usual class names stand in, drawn as
+    // not current, and the register still opens. The next school's good read makes them current.
     void aFailedClassesReadIsSaid() {
         RegisterFixture f;
         f.provide<AcademicsRepository>();
         f.backend.on("GET", kClasses, FakeResponse::json(500, R"({"detail":"down"})"));
         f.online(studentsOf(3));
         auto page = f.open();
-        QVERIFY(page->classesNotice()->isVisibleTo(page.get()));
-        QVERIFY2(page->classesNotice()->text().startsWith(
-                     QStringLiteral("The school's classes could not be loaded")),
-                 qPrintable(page->classesNotice()->text()));
+        ChoiceBox* classes = page->classBox();
+        QVERIFY(classes->isNotCurrent());
+        const QString reason = page->reads()->classes()->failureReason();
+        QVERIFY(!reason.isEmpty());
+        QVERIFY2(classes->readNotice().endsWith(reason), qPrintable(classes->readNotice()));
         QCOMPARE(page->selectedClass(), QStringLiteral("Grade 10"));
         QCOMPARE(page->registerModel()->rowCount(), 3);
 
@@ -293,7 +295,8 @@ private Q_SLOTS:
         awaitTask(f.bloc().handle(change));
         QTRY_COMPARE(f.backend.count("GET", kClasses), 2);
         RegisterFixture::settle(*page);
-        QVERIFY(!page->classesNotice()->isVisibleTo(page.get()));
+        QVERIFY(!classes->isNotCurrent());
+        QCOMPARE(classes->readNotice(), QString());
     }
 
     // A failed marks read never shows everyone present: the area shows the error with Retry and
@@ -878,7 +881,7 @@ private Q_SLOTS:
         QCOMPARE(body["records"][0]["status"], Json("ABSENT"));
     }
 
-    // Without backend repositories the register reads and writes the local store: the rows carry the
+    // With the server unreachable the register reads and writes the local store: the rows carry the
     // signed-in school, and without one no school's stored marks are shown and nothing is written.
     void theOfflinePath_data() {
         QTest::addColumn<bool>("signedIn");
@@ -889,6 +892,8 @@ private Q_SLOTS:
         QFETCH(bool, signedIn);
         RegisterFixture f(signedIn ? std::optional(sessionFor(QStringLiteral("teacher"))) : std::nullopt);
         AppDatabase* database = &f.withStore();
+        f.online(studentsOf(3));
+        f.makeServerUnreachable();
         for (const char* id : {"L1", "L2", "L3"}) {
             StudentsTableCompanion student = sampleStudent(QString::fromLatin1(id));
             student.tenantId = QStringLiteral("t-42");
@@ -920,8 +925,10 @@ private Q_SLOTS:
             QCOMPARE(rows.size(), 1);
             return;
         }
-        QCOMPARE(snackText(page.get()),
-                 QStringLiteral("Saved 2 attendance marks locally. Queued for cloud sync."));
+        QCOMPARE(
+            snackText(page.get()),
+            QStringLiteral("The server could not be reached. The register of 2 students is saved on this "
+                           "computer and will be sent when the server is reachable."));
         QCOMPARE(outbox.size(), 1);
         QVERIFY(outbox[0].idempotencyKey.startsWith("att-bulk-" +
                                                     page->selectedDate().toString("yyyy-MM-dd") + "-"));
@@ -937,6 +944,8 @@ private Q_SLOTS:
     void offlineTheRegisterReadsOnlyItsSchoolsMarks() {
         RegisterFixture f;
         AppDatabase* database = &f.withStore();
+        f.online(studentsOf(2));
+        f.makeServerUnreachable();
         for (const char* id : {"L1", "L2"}) {
             StudentsTableCompanion student = sampleStudent(QString::fromLatin1(id));
             student.tenantId = QStringLiteral("t-42");
@@ -959,8 +968,10 @@ private Q_SLOTS:
         page->save();
         QVERIFY(!saved.isEmpty() || saved.wait(5000));
 
-        QCOMPARE(snackText(page.get()),
-                 QStringLiteral("Saved 2 attendance marks locally. Queued for cloud sync."));
+        QCOMPARE(
+            snackText(page.get()),
+            QStringLiteral("The server could not be reached. The register of 2 students is saved on this "
+                           "computer and will be sent when the server is reachable."));
         const Json records =
             Json::parse(outboxOf(*database).constFirst().payloadJson.toStdString())["records"];
         QCOMPARE(records[0]["status"], Json("PRESENT"));

@@ -1,4 +1,3 @@
-#include "core/di/ServiceLocator.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
@@ -55,31 +54,26 @@ QString statuses(const RegisterRead& read) {
 struct ReadsFixture : BackendClient {
     TestKeyStore keys;
     std::unique_ptr<AppDatabase> database;
-    AttendanceRegisterReads reads;
+    AcademicsRepository academics{client};
+    StudentRemoteRepository students{client};
+    AttendanceRemoteRepository marks{client};
+    std::unique_ptr<StudentLocalRepository> storedStudents;
+    std::unique_ptr<AttendanceLocalRepository> storedMarks;
+    std::unique_ptr<AttendanceRegisterReads> reads = readsOver(repositories());
 
-    ReadsFixture() {
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.reset();
-        DioClient* shared = &client;
-        locator.registerLazySingleton<StudentRemoteRepository>(
-            [shared] { return std::make_unique<StudentRemoteRepository>(*shared); });
-        locator.registerLazySingleton<AttendanceRemoteRepository>(
-            [shared] { return std::make_unique<AttendanceRemoteRepository>(*shared); });
-        locator.registerLazySingleton<AcademicsRepository>(
-            [shared] { return std::make_unique<AcademicsRepository>(*shared); });
+    RegisterRepositories repositories() {
+        return {&academics, &students, &marks, storedStudents.get(), storedMarks.get()};
     }
-    ~ReadsFixture() { ServiceLocator::instance().reset(); }
-    ReadsFixture(const ReadsFixture&) = delete;
-    ReadsFixture& operator=(const ReadsFixture&) = delete;
+    static std::unique_ptr<AttendanceRegisterReads> readsOver(RegisterRepositories repositories) {
+        return std::make_unique<AttendanceRegisterReads>(repositories);
+    }
 
+    // The store, and reads that let it stand in.
     AppDatabase& withStore() {
         database = makeTestDatabase(keys, dir.path());
-        AppDatabase* shared = database.get();
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.registerLazySingleton<StudentLocalRepository>(
-            [shared] { return std::make_unique<StudentLocalRepository>(*shared); });
-        locator.registerLazySingleton<AttendanceLocalRepository>(
-            [shared] { return std::make_unique<AttendanceLocalRepository>(*shared); });
+        storedStudents = std::make_unique<StudentLocalRepository>(*database);
+        storedMarks = std::make_unique<AttendanceLocalRepository>(*database);
+        reads = readsOver(repositories());
         return *database;
     }
 
@@ -93,7 +87,7 @@ struct ReadsFixture : BackendClient {
     }
 
     bool read(const RegisterSelection& selection = grade10A()) {
-        return awaitTask(reads.readRegister(selection));
+        return awaitTask(reads->readRegister(selection));
     }
 };
 } // namespace
@@ -124,17 +118,17 @@ private Q_SLOTS:
         QFETCH(int, failure);
         ReadsFixture f;
         f.backend.on("GET", kClasses, answer);
-        QVERIFY(f.reads.choices().isEmpty()); // nothing offered before the school's classes are read
-        QVERIFY(awaitTask(f.reads.readClasses()));
+        QVERIFY(f.reads->choices().isEmpty()); // nothing offered before the school's classes are read
+        QVERIFY(awaitTask(f.reads->readClasses()));
         QStringList offered;
-        for (const RegisterClassChoice& choice : f.reads.choices())
+        for (const RegisterClassChoice& choice : f.reads->choices())
             offered << choice.name;
         QCOMPARE(offered, names);
-        QCOMPARE(f.reads.classes()->failure().has_value(), failure >= 0);
+        QCOMPARE(f.reads->classes()->failure().has_value(), failure >= 0);
         if (failure >= 0)
-            QCOMPARE(int(f.reads.classes()->failure()->kind), failure);
+            QCOMPARE(int(f.reads->classes()->failure()->kind), failure);
         if (failure < 0 && names.constFirst() == QLatin1String("Grade 10") && names.size() == 2)
-            QCOMPARE(f.reads.choices().constFirst().sections,
+            QCOMPARE(f.reads->choices().constFirst().sections,
                      (QList<QPair<QString, QString>>{{QStringLiteral("71"), QStringLiteral("A")}}));
     }
 
@@ -157,18 +151,18 @@ private Q_SLOTS:
         });
         const int held =
             f.backend.hold([](const RecordedRequest& request) { return request.queryValue("page") == "2"; });
-        QCoro::Task<bool> reading = f.reads.readRegister(grade10A());
+        QCoro::Task<bool> reading = f.reads->readRegister(grade10A());
         QTRY_COMPARE(f.backend.waitingAt(held), 1);
-        QTRY_VERIFY(f.reads.lines()->value());
-        QCOMPARE(f.reads.lines()->value()->lines.size(), 2);
-        QVERIFY(!f.reads.lines()->value()->whole);
-        QVERIFY(!f.reads.isWhole());
-        QVERIFY(f.reads.lines()->isReading());
+        QTRY_VERIFY(f.reads->lines()->value());
+        QCOMPARE(f.reads->lines()->value()->lines.size(), 2);
+        QVERIFY(!f.reads->lines()->value()->whole);
+        QVERIFY(!f.reads->isWhole());
+        QVERIFY(f.reads->lines()->isReading());
 
         f.backend.release(held);
         QVERIFY(awaitTask(std::move(reading)));
-        QVERIFY(f.reads.isWhole());
-        QCOMPARE(statuses(*f.reads.lines()->value()), QStringLiteral("--a"));
+        QVERIFY(f.reads->isWhole());
+        QCOMPARE(statuses(*f.reads->lines()->value()), QStringLiteral("--a"));
         QCOMPARE(f.backend.count("GET", kMarks), 1);
     }
 
@@ -190,8 +184,8 @@ private Q_SLOTS:
         f.backend.on("GET", kStudents, FakeResponse::json(200, studentsOf(3)));
         f.backend.on("GET", kMarks, FakeResponse::json(200, marks));
         QVERIFY(f.read());
-        const QList<AttendanceRowModel>& lines = f.reads.lines()->value()->lines;
-        QCOMPARE(statuses(*f.reads.lines()->value()), shown);
+        const QList<AttendanceRowModel>& lines = f.reads->lines()->value()->lines;
+        QCOMPARE(statuses(*f.reads->lines()->value()), shown);
         // What a save would send: never a mark the day has no record of.
         QCOMPARE(AttendanceBulk::markedLines(lines).size(), 3 - shown.count(QLatin1Char('-')));
     }
@@ -219,12 +213,12 @@ private Q_SLOTS:
         f.backend.on("GET", kMarks, FakeResponse::json(200, "[]"));
         f.backend.on("GET", failing, answer);
         QVERIFY(f.read());
-        const ReadState<RegisterRead>* lines = f.reads.lines();
+        const ReadState<RegisterRead>* lines = f.reads->lines();
         QCOMPARE(lines->phase(), ReadStatus::Phase::Failed);
         QCOMPARE(int(lines->failure()->kind), kind);
         QVERIFY(!lines->failureReason().isEmpty());
         QVERIFY(!lines->hasValue());
-        QVERIFY(!f.reads.isWhole());
+        QVERIFY(!f.reads->isWhole());
     }
 
     // Read again, the same register keeps its lines while it is read and, when that read fails, under
@@ -236,14 +230,14 @@ private Q_SLOTS:
         QVERIFY(f.read());
         f.backend.on("GET", kMarks, FakeResponse::json(500, R"({"detail":"down"})"));
         QVERIFY(f.read());
-        QCOMPARE(f.reads.lines()->phase(), ReadStatus::Phase::Failed);
-        QCOMPARE(f.reads.lines()->value()->lines.size(), 2);
-        QVERIFY(!f.reads.lines()->isKnown());
+        QCOMPARE(f.reads->lines()->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(f.reads->lines()->value()->lines.size(), 2);
+        QVERIFY(!f.reads->lines()->isKnown());
 
-        QSignalSpy changes(f.reads.lines(), &ReadStatus::changed);
-        QCoro::Task<bool> other = f.reads.readRegister(grade10A(kDay.addDays(1)));
+        QSignalSpy changes(f.reads->lines(), &ReadStatus::changed);
+        QCoro::Task<bool> other = f.reads->readRegister(grade10A(kDay.addDays(1)));
         QVERIFY(!changes.isEmpty());
-        QVERIFY(!f.reads.lines()->hasValue());
+        QVERIFY(!f.reads->lines()->hasValue());
         awaitTask(std::move(other));
     }
 
@@ -257,7 +251,7 @@ private Q_SLOTS:
         });
         const int held = f.backend.hold(
             [](const RecordedRequest& request) { return request.queryValue("section") == "71"; });
-        QCoro::Task<bool> older = f.reads.readRegister(grade10A());
+        QCoro::Task<bool> older = f.reads->readRegister(grade10A());
         QTRY_COMPARE(f.backend.waitingAt(held), 1);
         RegisterSelection sectionB = grade10A();
         sectionB.sectionId = QStringLiteral("72");
@@ -265,8 +259,8 @@ private Q_SLOTS:
         QVERIFY(f.read(sectionB));
         f.backend.release(held);
         QVERIFY(!awaitTask(std::move(older)));
-        QVERIFY(f.reads.lines()->value()->selection == sectionB);
-        QCOMPARE(f.reads.lines()->value()->lines.constFirst().student, QStringLiteral("500"));
+        QVERIFY(f.reads->lines()->value()->selection == sectionB);
+        QCOMPARE(f.reads->lines()->value()->lines.constFirst().student, QStringLiteral("500"));
     }
 
     // A register read of the old school that fails after a school switch lands nothing: not while the
@@ -292,11 +286,11 @@ private Q_SLOTS:
         });
         const int oldPage =
             f.backend.hold([](const RecordedRequest& request) { return request.queryValue("page") == "2"; });
-        QCoro::Task<bool> oldRead = f.reads.readRegister(grade10A());
+        QCoro::Task<bool> oldRead = f.reads->readRegister(grade10A());
         QTRY_COMPARE(f.backend.waitingAt(oldPage), 1);
-        QTRY_VERIFY(f.reads.lines()->hasValue());
+        QTRY_VERIFY(f.reads->lines()->hasValue());
 
-        f.reads.lines()->forget(); // the school switch
+        f.reads->lines()->forget(); // the school switch
         std::optional<QCoro::Task<bool>> newRead;
         int newSchoolsPage = 0;
         if (newSchoolReads) {
@@ -305,12 +299,12 @@ private Q_SLOTS:
             RegisterSelection otherSchool{QStringLiteral("t-77"),    QStringLiteral("8"),
                                           QStringLiteral("Grade 9"), QStringLiteral("81"),
                                           QStringLiteral("B"),       kDay};
-            newRead = f.reads.readRegister(otherSchool);
+            newRead = f.reads->readRegister(otherSchool);
             QTRY_COMPARE(f.backend.waitingAt(newSchoolsPage), 1);
         }
         f.backend.release(oldPage);
         QVERIFY(!awaitTask(std::move(oldRead)));
-        const ReadState<RegisterRead>* lines = f.reads.lines();
+        const ReadState<RegisterRead>* lines = f.reads->lines();
         QCOMPARE(lines->phase(), newSchoolReads ? ReadStatus::Phase::Reading : ReadStatus::Phase::Idle);
         QVERIFY(!lines->failure());
         QVERIFY(!lines->hasValue());
@@ -340,7 +334,7 @@ private Q_SLOTS:
             QStringLiteral("m1"), kSchool, QStringLiteral("101"), kDay, QStringLiteral("late"))));
         f.makeServerUnreachable();
         QVERIFY(f.read());
-        const ReadState<RegisterRead>* read = f.reads.lines();
+        const ReadState<RegisterRead>* read = f.reads->lines();
         if (lines < 0) {
             QCOMPARE(read->phase(), ReadStatus::Phase::Failed);
             QCOMPARE(read->failure()->kind, ReadFailureKind::NotReached);
@@ -350,9 +344,43 @@ private Q_SLOTS:
                                "not be reached, and none of them are stored on this computer."));
             return;
         }
-        QVERIFY(f.reads.isWhole());
+        QVERIFY(f.reads->isWhole());
         QVERIFY(read->value()->fromStore);
         QCOMPARE(statuses(*read->value()), QStringLiteral("l-"));
+    }
+
+    // A read whose server repository the reader was built without fails saying so, also with the
+    // store at hand: it never reads as a register without students, nor as no classes.
+    void aReadWithoutItsRepositoryFails_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("academics") << "academics"
+                                   << "The academics service is not available on this computer.";
+        QTest::newRow("students") << "students"
+                                  << "The students service is not available on this computer.";
+        QTest::newRow("marks") << "marks"
+                               << "The attendance service is not available on this computer.";
+    }
+    void aReadWithoutItsRepositoryFails() {
+        QFETCH(QString, missing);
+        QFETCH(QString, reason);
+        ReadsFixture f;
+        f.withStore();
+        f.storeStudent(QStringLiteral("L1"), 101, kSchool);
+        RegisterRepositories repositories = f.repositories();
+        if (missing == QLatin1String("academics"))
+            repositories.academics = nullptr;
+        else if (missing == QLatin1String("students"))
+            repositories.students = nullptr;
+        else
+            repositories.marks = nullptr;
+        AttendanceRegisterReads reads(repositories);
+        const bool classes = missing == QLatin1String("academics");
+        QVERIFY(classes ? awaitTask(reads.readClasses()) : awaitTask(reads.readRegister(grade10A())));
+        const ReadStatus* failed = classes ? static_cast<const ReadStatus*>(reads.classes()) : reads.lines();
+        QCOMPARE(failed->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(failed->failureReason(), reason);
+        QCOMPARE(f.backend.requests().size(), 0);
     }
 
     // A server answer that is an error is no reason for the store to stand in.
@@ -363,7 +391,7 @@ private Q_SLOTS:
         f.backend.on("GET", kStudents, FakeResponse::json(500, R"({"detail":"down"})"));
         f.backend.on("GET", kMarks, FakeResponse::json(200, "[]"));
         QVERIFY(f.read());
-        QCOMPARE(f.reads.lines()->failure()->kind, ReadFailureKind::ErrorAnswer);
+        QCOMPARE(f.reads->lines()->failure()->kind, ReadFailureKind::ErrorAnswer);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/di/ServiceLocator.h"
+#include "core/network/SchoolSwitchHold.h"
 #include "core/sync/OutboxVerification.h"
 #include "core/sync/SendTurns.h"
 #include "core/sync/SyncRows.h"
@@ -487,15 +488,38 @@ private Q_SLOTS:
         QCOMPARE(storedMarkOf("1").syncStatus, SyncRows::staleStatus);
     }
 
-    // A register save held back because the school changed says so, not that the server could not
-    // be reached.
+    // A register save held back by the school check says what held it, not that the server could not
+    // be reached: another school signed in, or a switch under way (which is no change of school yet).
+    // Either way it waits here, unsent, for its school.
+    void aSaveHeldForItsSchoolSaysSo_data() {
+        QTest::addColumn<bool>("switching");
+        QTest::addColumn<RegisterSaveOutcome>("outcome");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("another school signed in")
+            << false << RegisterSaveOutcome::waitingForSchool
+            << "The active school changed before the register of 2 students was sent, so nothing was sent.";
+        QTest::newRow("a switch under way")
+            << true << RegisterSaveOutcome::waitingForSwitch
+            << "The active school was being switched when the register of 2 students would have been sent, "
+               "so nothing was sent.";
+    }
     void aSaveHeldForItsSchoolSaysSo() {
+        QFETCH(bool, switching);
+        QFETCH(RegisterSaveOutcome, outcome);
+        QFETCH(QString, told);
         SyncFixture& f = fixture();
         serve(true);
-        signIn(QStringLiteral("school-1"));
-        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::waitingForSchool);
+        std::optional<SchoolSwitchHold> hold;
+        if (switching)
+            hold.emplace();
+        else
+            signIn(QStringLiteral("school-1"));
+        QCOMPARE(save(AttendanceStatus::absent), outcome);
         QCOMPARE(f.backend.count("POST", kOnlineSave), 0);
         QCOMPARE(f.outbox().size(), 1);
+        const SaveOutcome words = registerSaveTold(outcome, 2);
+        QCOMPARE(words.tone, SaveOutcome::Tone::warning);
+        QVERIFY2(words.text.startsWith(told), qPrintable(words.text));
     }
 
     // A register queued by an earlier release names itself by its key and no school. Saved again and

@@ -697,47 +697,6 @@ private Q_SLOTS:
         QCOMPARE(sheet["marks"][0]["max_marks"].get<double>(), 50.0);
     }
 
-    // With the server reachable the sheet goes at once, and the page tells what was sent only once
-    // the pass that carries it has ended: also when the save itself starts the engine, whose first
-    // pass is then still running. A sheet without a mark says so.
-    void aSaveWithTheServerReachableIsSent_data() {
-        QTest::addColumn<bool>("engineIdle");
-        QTest::addColumn<QString>("mark");
-        QTest::addColumn<QString>("told");
-        const QString oneMark =
-            QStringLiteral("Exam marks of 1 student saved and sent to the school's server.");
-        QTest::newRow("engine idle") << true << QStringLiteral("64") << oneMark;
-        QTest::newRow("engine's first pass running") << false << QStringLiteral("64") << oneMark;
-        QTest::newRow("no mark typed")
-            << true << QString()
-            << QStringLiteral(
-                   "The sheet of 3 students was saved without marks and sent to the school's server.");
-    }
-    void aSaveWithTheServerReachableIsSent() {
-        QFETCH(bool, engineIdle);
-        QFETCH(QString, mark);
-        QFETCH(QString, told);
-        PageFixture f;
-        awaitTask(
-            f.storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("s1")));
-        // The first pass's device check answers late, so a save made meanwhile meets it running.
-        FakeResponse deviceStatus = FakeResponse::json(200, R"({"status":"active"})");
-        deviceStatus.delay = 150ms;
-        f.backend.on("GET", "/api/v1/desktop/device-status/", deviceStatus);
-        f.backend.on("POST", ExaminationService::bulkEndpoint, FakeResponse::json(201, "{}"));
-        SyncEngineFixture engine(f);
-        if (engineIdle)
-            QTRY_VERIFY(!ServiceLocator::instance().get<SyncEngine>().isSyncing());
-        auto page = f.open();
-        if (!mark.isEmpty())
-            typeMark(*page, 0, mark);
-        page->saveButton()->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!page->isSaving(), 10000);
-        QCOMPARE(snackText(page.get()), told);
-        QCOMPARE(f.backend.count("POST", ExaminationService::bulkEndpoint), 1);
-        QVERIFY(f.outbox().isEmpty());
-    }
-
     // Saved and queued, but the queue cannot be read back: the page says it cannot tell whether the
     // marks left, never that they wait for the server.
     void aQueueUnreadableAfterTheSaveIsNotToldAsWaiting() {

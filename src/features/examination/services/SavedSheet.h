@@ -20,6 +20,10 @@ struct SavedSheet {
     QString uncheckedText() const;
     // The server refused the sheet for `reason`; it stays on this computer.
     QString refusedText(const QString& reason) const;
+    // The server may have recorded the sheet: it is kept here to be confirmed.
+    QString inDoubtText() const;
+    // The server may or may not have recorded the sheet, and it is sent no more.
+    QString setAsideText() const;
 };
 
 // The rows that hold a mark.

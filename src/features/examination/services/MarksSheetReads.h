@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/PageReads.h"
 #include "core/network/ReadState.h"
 #include "core/storage/database/ExamMarksTable.h"
 #include "features/examination/domain/models/MarksSheetChoices.h"
@@ -8,9 +9,11 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QObject>
 #include <QStringList>
 #include <optional>
+
+class AcademicsRepository;
+class StudentRemoteRepository;
 
 // The classes a sheet can be taken for, and whether this computer's students stood in for them.
 struct MarksSheetClasses {
@@ -50,13 +53,15 @@ struct MarksSheetRead {
 // the server is not reached; and the marks stored here for the schedule). A read of another sheet
 // first forgets what the last one gave; a read of the same sheet again keeps it until it has landed.
 // A read of a class's subjects forgets the sheet, and classes that could not be read forget both.
-// Each failure's reason names what could not be read.
-class MarksSheetReads final : public QObject {
+// Each failure's reason names what could not be read; a read whose repository or store this reader
+// was built without fails saying so.
+class MarksSheetReads final : public PageReads {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MarksSheetReads)
 
 public:
-    explicit MarksSheetReads(ExaminationService* service, QObject* parent = nullptr);
+    MarksSheetReads(ExaminationService* store, AcademicsRepository* academics,
+                    StudentRemoteRepository* students, QObject* parent = nullptr);
 
     ReadState<MarksSheetClasses>* classes() const { return m_classes; }
     ReadState<MarksSheetSubjects>* subjects() const { return m_subjects; }
@@ -72,7 +77,9 @@ public:
     bool isOffline() const;
 
 private:
-    ExaminationService* m_service;
+    ExaminationService* m_store;
+    AcademicsRepository* m_academics;
+    StudentRemoteRepository* m_students;
     ReadState<MarksSheetClasses>* m_classes;
     ReadState<MarksSheetSubjects>* m_subjects;
     ReadState<MarksSheetRead>* m_sheet;

@@ -1,7 +1,5 @@
-#include "features/examination/domain/services/MarksSheetReads.h"
+#include "features/examination/services/MarksSheetReads.h"
 
-#include "core/di/ServiceLocator.h"
-#include "core/errors/StateError.h"
 #include "core/network/DioException.h"
 #include "core/network/NoAnswer.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
@@ -10,6 +8,10 @@
 #include <QPointer>
 
 namespace {
+
+const QString kAcademics = QStringLiteral("The academics service");
+const QString kStudents = QStringLiteral("The students service");
+const QString kStore = QStringLiteral("The local store");
 
 // The failure of a read, its reason after `what` ("The classes could not be loaded. ").
 ReadFailure failureOf(const QString& what, std::exception_ptr error) {
@@ -27,24 +29,25 @@ bool land(ReadState<T>& state, qint64 ticket, std::optional<T> value, std::excep
     return state.succeed(ticket, std::move(*value));
 }
 
-QCoro::Task<MarksSheetClasses> fetchClasses(ExaminationService* service, QString tenantId) {
+// The server's classes; where it gives none or is not reached, those of the school's students stored
+// here (`store` may be missing: then only the server's).
+QCoro::Task<MarksSheetClasses> fetchClasses(AcademicsRepository& academics, ExaminationService* store,
+                                            QString tenantId) {
     MarksSheetClasses read;
     std::exception_ptr unanswered;
     std::exception_ptr unreadable; // the students stored here
-    if (AcademicsRepository* academics = slIfRegistered<AcademicsRepository>()) {
-        try {
-            QCoro::Task<QList<AcademicClassModel>> reading = academics->fetchClassesOrThrow();
-            const QList<AcademicClassModel> models = co_await std::move(reading);
-            read.classes = MarksSheetChoices::fromServer(models);
-        } catch (const DioException& error) {
-            if (!isNoAnswer(error))
-                throw;
-            unanswered = std::current_exception();
-        }
+    try {
+        QCoro::Task<QList<AcademicClassModel>> reading = academics.fetchClassesOrThrow();
+        const QList<AcademicClassModel> models = co_await std::move(reading);
+        read.classes = MarksSheetChoices::fromServer(models);
+    } catch (const DioException& error) {
+        if (!isNoAnswer(error))
+            throw;
+        unanswered = std::current_exception();
     }
-    if (read.classes.isEmpty() && service && !tenantId.isEmpty()) {
+    if (read.classes.isEmpty() && store && !tenantId.isEmpty()) {
         try {
-            QCoro::Task<QList<StudentsTableData>> reading = service->getLocalStudents(tenantId);
+            QCoro::Task<QList<StudentsTableData>> reading = store->getLocalStudents(tenantId);
             const QList<StudentsTableData> local = co_await std::move(reading);
             read.classes = MarksSheetChoices::fromLocalStudents(local);
         } catch (const std::exception&) {
@@ -58,12 +61,12 @@ QCoro::Task<MarksSheetClasses> fetchClasses(ExaminationService* service, QString
     co_return read;
 }
 
-QCoro::Task<MarksSheetSubjects> fetchSubjects(std::optional<SheetClassChoice> chosen) {
+QCoro::Task<MarksSheetSubjects> fetchSubjects(AcademicsRepository& academics,
+                                              std::optional<SheetClassChoice> chosen) {
     MarksSheetSubjects read;
-    AcademicsRepository* academics = slIfRegistered<AcademicsRepository>();
-    if (academics && chosen && !chosen->id.isEmpty()) {
+    if (chosen && !chosen->id.isEmpty()) {
         try {
-            QCoro::Task<QList<ClassSubjectModel>> reading = academics->fetchClassSubjectsOrThrow(chosen->id);
+            QCoro::Task<QList<ClassSubjectModel>> reading = academics.fetchClassSubjectsOrThrow(chosen->id);
             const QList<ClassSubjectModel> mapped = co_await std::move(reading);
             for (const ClassSubjectModel& subject : mapped) {
                 const QString name = subject.subjectName.trimmed();
@@ -82,21 +85,22 @@ QCoro::Task<MarksSheetSubjects> fetchSubjects(std::optional<SheetClassChoice> ch
 }
 
 // The students of the chosen class and section, from the server or, where the class has no server id
-// or the server is not reached, from the school's local rows; without a chosen class, none.
-QCoro::Task<MarksSheetRead> fetchStudents(ExaminationService* service, MarksSheetQuery query) {
+// or the server is not reached, from the school's local rows (none without `store`); without a chosen
+// class, none.
+QCoro::Task<MarksSheetRead> fetchStudents(StudentRemoteRepository& remote, ExaminationService* store,
+                                          MarksSheetQuery query) {
     MarksSheetRead read{query, {}, {}, false};
     if (!query.chosenClass)
         co_return read;
     const SheetClassChoice& chosen = *query.chosenClass;
     std::exception_ptr unanswered;
-    StudentRemoteRepository* remote = slIfRegistered<StudentRemoteRepository>();
-    if (remote && !chosen.id.isEmpty()) {
+    if (!chosen.id.isEmpty()) {
         StudentQuery students;
         students.classId = chosen.id;
         if (query.section)
             students.sectionId = query.section->id;
         try {
-            QCoro::Task<QList<StudentRemoteModel>> reading = remote->readStudents(students);
+            QCoro::Task<QList<StudentRemoteModel>> reading = remote.readStudents(students);
             read.students = co_await std::move(reading);
             co_return read;
         } catch (const DioException& error) {
@@ -105,8 +109,8 @@ QCoro::Task<MarksSheetRead> fetchStudents(ExaminationService* service, MarksShee
             unanswered = std::current_exception();
         }
     }
-    if (service && !query.sheet.tenantId.isEmpty()) {
-        QCoro::Task<QList<StudentsTableData>> reading = service->getLocalStudents(query.sheet.tenantId);
+    if (store && !query.sheet.tenantId.isEmpty()) {
+        QCoro::Task<QList<StudentsTableData>> reading = store->getLocalStudents(query.sheet.tenantId);
         const QList<StudentsTableData> rows = co_await std::move(reading);
         for (const StudentsTableData& row : rows) {
             if (row.className.trimmed().compare(chosen.name, Qt::CaseInsensitive) != 0)
@@ -124,13 +128,11 @@ QCoro::Task<MarksSheetRead> fetchStudents(ExaminationService* service, MarksShee
     co_return read;
 }
 
-QCoro::Task<QList<ExamMarksTableData>> fetchStored(ExaminationService* service, ExamMarksSheet sheet) {
-    if (!service)
-        throw StateError(QStringLiteral("The local store is not available."));
+QCoro::Task<QList<ExamMarksTableData>> fetchStored(ExaminationService& store, ExamMarksSheet sheet) {
     if (sheet.tenantId.isEmpty())
         co_return QList<ExamMarksTableData>();
     QCoro::Task<QList<ExamMarksTableData>> reading =
-        service->getMarksForSchedule(sheet.tenantId, sheet.examScheduleId);
+        store.getMarksForSchedule(sheet.tenantId, sheet.examScheduleId);
     co_return co_await std::move(reading);
 }
 
@@ -143,20 +145,27 @@ QString studentsWhat(const MarksSheetQuery& query) {
 
 } // namespace
 
-MarksSheetReads::MarksSheetReads(ExaminationService* service, QObject* parent)
-    : QObject(parent)
-    , m_service(service)
-    , m_classes(new ReadState<MarksSheetClasses>(this))
-    , m_subjects(new ReadState<MarksSheetSubjects>(this))
-    , m_sheet(new ReadState<MarksSheetRead>(this)) {}
+MarksSheetReads::MarksSheetReads(ExaminationService* store, AcademicsRepository* academics,
+                                 StudentRemoteRepository* students, QObject* parent)
+    : PageReads(parent)
+    , m_store(store)
+    , m_academics(academics)
+    , m_students(students)
+    , m_classes(addRead<MarksSheetClasses>())
+    , m_subjects(addRead<MarksSheetSubjects>())
+    , m_sheet(addRead<MarksSheetRead>()) {}
 
 QCoro::Task<bool> MarksSheetReads::readClasses(QString tenantId) {
     QPointer<MarksSheetReads> self(this);
     const qint64 ticket = m_classes->begin();
     std::optional<MarksSheetClasses> value;
     std::exception_ptr error;
+    const auto fetch =
+        from(m_academics, kAcademics, [store = m_store, tenantId](AcademicsRepository& academics) {
+            return fetchClasses(academics, store, tenantId);
+        });
     try {
-        QCoro::Task<MarksSheetClasses> reading = fetchClasses(m_service, tenantId);
+        QCoro::Task<MarksSheetClasses> reading = fetch();
         value = co_await std::move(reading);
     } catch (...) {
         error = std::current_exception();
@@ -175,8 +184,11 @@ QCoro::Task<bool> MarksSheetReads::readSubjects(std::optional<SheetClassChoice> 
     const qint64 ticket = m_subjects->begin();
     std::optional<MarksSheetSubjects> value;
     std::exception_ptr error;
+    const auto fetch = from(m_academics, kAcademics, [chosen](AcademicsRepository& academics) {
+        return fetchSubjects(academics, chosen);
+    });
     try {
-        QCoro::Task<MarksSheetSubjects> reading = fetchSubjects(chosen);
+        QCoro::Task<MarksSheetSubjects> reading = fetch();
         value = co_await std::move(reading);
     } catch (...) {
         error = std::current_exception();
@@ -196,12 +208,19 @@ QCoro::Task<bool> MarksSheetReads::readSheet(MarksSheetQuery query) {
     std::optional<MarksSheetRead> value;
     std::exception_ptr error;
     QString what = studentsWhat(query);
+    const auto fetchListed =
+        from(m_students, kStudents, [store = m_store, query](StudentRemoteRepository& remote) {
+            return fetchStudents(remote, store, query);
+        });
+    const auto fetchMarks = from(m_store, kStore, [sheet = query.sheet](ExaminationService& store) {
+        return fetchStored(store, sheet);
+    });
     try {
-        QCoro::Task<MarksSheetRead> students = fetchStudents(m_service, query);
+        QCoro::Task<MarksSheetRead> students = fetchListed();
         value = co_await std::move(students);
         // Without the stored marks no line can be shown: a save would put empty marks over them.
         what = QStringLiteral("Could not read the stored marks: ");
-        QCoro::Task<QList<ExamMarksTableData>> stored = fetchStored(m_service, query.sheet);
+        QCoro::Task<QList<ExamMarksTableData>> stored = fetchMarks();
         value->stored = co_await std::move(stored);
     } catch (...) {
         error = std::current_exception();

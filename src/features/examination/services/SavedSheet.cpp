@@ -1,5 +1,6 @@
-#include "features/examination/presentation/SavedSheet.h"
+#include "features/examination/services/SavedSheet.h"
 
+#include "core/sync/SaveOutcome.h"
 #include "core/utils/DisplayText.h"
 
 #include <algorithm>
@@ -45,6 +46,14 @@ QString SavedSheet::refusedText(const QString& reason) const {
             .arg(studentCount(students), reason);
     return QStringLiteral("Exam marks of %1 are saved on this computer, but the server refused them: %2")
         .arg(studentCount(marked), reason);
+}
+
+QString SavedSheet::inDoubtText() const {
+    return savewords::inDoubt(QStringLiteral("the sheet of %1").arg(studentCount(students)));
+}
+
+QString SavedSheet::setAsideText() const {
+    return savewords::setAside(QStringLiteral("The sheet of %1").arg(studentCount(students)));
 }
 
 int marksIn(const QList<ExamStudentRow>& rows) {

@@ -1,6 +1,5 @@
-#include "core/di/ServiceLocator.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
-#include "features/examination/domain/services/MarksSheetReads.h"
+#include "features/examination/services/MarksSheetReads.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -33,16 +32,11 @@ struct ReadsFixture : BackendClient {
     TestKeyStore keys;
     std::unique_ptr<AppDatabase> database = makeTestDatabase(keys, dir.path());
     ExaminationService service{*database};
-    MarksSheetReads reads{&service};
+    AcademicsRepository academics{client};
+    StudentRemoteRepository students{client};
+    MarksSheetReads reads{&service, &academics, &students};
 
     ReadsFixture() {
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.reset();
-        DioClient* shared = &client;
-        locator.registerLazySingleton<StudentRemoteRepository>(
-            [shared] { return std::make_unique<StudentRemoteRepository>(*shared); });
-        locator.registerLazySingleton<AcademicsRepository>(
-            [shared] { return std::make_unique<AcademicsRepository>(*shared); });
         backend.on("GET", kClasses,
                    FakeResponse::json(
                        200, R"([{"id":"c10","name":"Grade 10","sections":[{"id":"sa","name":"A"}]}])"));
@@ -51,9 +45,6 @@ struct ReadsFixture : BackendClient {
             "GET", kStudents,
             FakeResponse::json(200, R"([{"id":101,"full_name":"Amna Khan","admission_number":"R-01"}])"));
     }
-    ~ReadsFixture() { ServiceLocator::instance().reset(); }
-    ReadsFixture(const ReadsFixture&) = delete;
-    ReadsFixture& operator=(const ReadsFixture&) = delete;
 
     void storeStudent(const QString& id, const QString& school, const QString& className) {
         StudentsTableCompanion row = sampleStudent(id);
@@ -107,6 +98,45 @@ private Q_SLOTS:
         QVERIFY2(failed->failureReason().startsWith(reason), qPrintable(failed->failureReason()));
         QCOMPARE(int(failed->failure()->kind), kind);
         QVERIFY(!f.reads.isOffline());
+    }
+
+    // A read whose repository or store the reader was built without fails saying so: never the fixed
+    // subjects, no classes or a sheet without marks.
+    void aReadWithoutItsRepositoryFails_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("academics, classes")
+            << "academics"
+            << "The classes could not be loaded. The academics service is not available on this computer.";
+        QTest::newRow("academics, subjects") << "academics"
+                                             << "The subjects of Grade 10 could not be loaded. The academics "
+                                                "service is not available on this computer.";
+        QTest::newRow("students") << "students"
+                                  << "The students of Grade 10 Section A could not be loaded. The students "
+                                     "service is not available on this computer.";
+        QTest::newRow("store")
+            << "store"
+            << "Could not read the stored marks: The local store is not available on this computer.";
+    }
+    void aReadWithoutItsRepositoryFails() {
+        QFETCH(QString, missing);
+        QFETCH(QString, reason);
+        ReadsFixture f;
+        MarksSheetReads reads(missing == QLatin1String("store") ? nullptr : &f.service,
+                              missing == QLatin1String("academics") ? nullptr : &f.academics,
+                              missing == QLatin1String("students") ? nullptr : &f.students);
+        const ReadStatus* failed = reads.sheet();
+        if (reason.startsWith(QLatin1String("The classes"))) {
+            QVERIFY(awaitTask(reads.readClasses(kSchool)));
+            failed = reads.classes();
+        } else if (reason.startsWith(QLatin1String("The subjects"))) {
+            QVERIFY(awaitTask(reads.readSubjects(kGrade10)));
+            failed = reads.subjects();
+        } else {
+            QVERIFY(awaitTask(reads.readSheet(queryOf(QStringLiteral("Mathematics")))));
+        }
+        QCOMPARE(failed->phase(), ReadStatus::Phase::Failed);
+        QCOMPARE(failed->failureReason(), reason);
     }
 
     // The store's marks of the sheet come with its students; a store that cannot be read fails the
