@@ -143,6 +143,10 @@ void keepInView(QTabBar* bar) {
 }
 
 void setTitle(QTabBar* bar, int index, const QString& title) {
+    // The same title again changes nothing shown: setting it would lay the bar out anew and fit its
+    // tabs again from the roomiest level, which a page that names its tabs at every read pays for.
+    if (bar->tabToolTip(index) == title && !title.isEmpty())
+        return;
     bar->setTabText(index, withLiteralAmpersands(title));
     bar->setTabToolTip(index, title);
     if (TabFitter* fitter = fitterOf(bar))

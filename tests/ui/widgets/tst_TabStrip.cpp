@@ -149,6 +149,29 @@ private slots:
         qApp->setStyleSheet(QString());
     }
 
+    // A page names its tabs again at every read: the same title leaves the fitted tabs as they are,
+    // while a new one is shown and fitted.
+    void aTitleSetAgainLeavesTheFittedTabs() {
+        AppTheme::apply(AppTheme::lightTheme());
+        QTabWidget tabs;
+        QTabBar* bar = tabs.tabBar();
+        tabs.resize(fillWithFeesTabs(tabs) - 400, 200);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        QTRY_VERIFY(bar->property("twoLineTabs").toBool());
+        const QString fitted = bar->tabText(3);
+        QVERIFY(fitted.contains(QLatin1Char('\n')));
+        for (int tab = 0; tab < bar->count(); ++tab)
+            tabstrip::setTitle(bar, tab, bar->tabToolTip(tab));
+        QCOMPARE(bar->tabText(3), fitted);
+
+        tabstrip::setTitle(bar, 3, QStringLiteral("Outstanding Dues (12)"));
+        QCOMPARE(bar->tabToolTip(3), QStringLiteral("Outstanding Dues (12)"));
+        QTRY_COMPARE(QString(shownText(bar->tabText(3))).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                     QStringLiteral("Outstanding Dues (12)"));
+        qApp->setStyleSheet(QString());
+    }
+
     // In the application's theme a shortened title, drawn semi-bold, fits the room beside its icon:
     // a title shortened for a lighter weight spills over the icon.
     void aShortenedTitleFitsBesideItsIcon() {

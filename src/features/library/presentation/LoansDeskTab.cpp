@@ -25,6 +25,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kMeasuredRows = 100;
+} // namespace
+
 LoansDeskTab::LoansDeskTab(LibraryDeskReads& reads, QWidget* parent)
     : QWidget(parent)
     , m_reads(reads)
@@ -73,6 +77,9 @@ LoansDeskTab::LoansDeskTab(LibraryDeskReads& reads, QWidget* parent)
     // reads; the borrower and the title share the rest, the title the larger part, and give way in a
     // narrow window.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Measured on the rows in view and those around them, not on a thousand rows at each answer:
+    // the figures of a column share one format, so a sample that size reads them as wide as the rest.
+    m_table->horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
     QList<int> shares(LoansTableModel::ColumnCount, 0);
     shares[LoansTableModel::BorrowerColumn] = 2;
     shares[LoansTableModel::TitleColumn] = 3;

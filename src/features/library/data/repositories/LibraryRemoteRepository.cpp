@@ -62,8 +62,12 @@ QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::getCopyByBarcode(Q
     if (code.isEmpty())
         co_return std::nullopt;
     const QString wanted = code.toUpper();
-    auto searchCopiesTask = searchCopies(code);
-    const QList<BookCopy> copies = co_await std::move(searchCopiesTask);
+    QueryParams query{{QStringLiteral("search"), code}};
+    auto getTask = m_client.get(QStringLiteral("/library/copies/"), std::move(query));
+    const ApiResponse response = co_await std::move(getTask);
+    // A scan waits on this answer of a copy or a few: it is read where it lands, as a hop to a worker
+    // thread and back costs the scan more than the reading does.
+    const QList<BookCopy> copies = extractList<BookCopy>(response.json());
     for (const BookCopy& copy : copies) {
         if (copy.barcode.toUpper() == wanted || copy.accessionNumber.toUpper() == wanted)
             co_return copy;
