@@ -10,6 +10,7 @@
 
 #include "SchoolAnswers.h"
 #include "core/di/ServiceLocator.h"
+#include "core/platform/LocalTimeZone.h"
 #include "core/platform/QtGlobalKeyHook.h"
 #include "core/utils/Clock.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
@@ -132,6 +133,8 @@ BENCHMARK(BM_RawSaveFile)->Iterations(20)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the application's own start does: every date of the answers is converted to local time.
+    pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

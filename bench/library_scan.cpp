@@ -5,6 +5,7 @@
 // Run: build/bench/bench_library_scan
 
 #include "core/di/ServiceLocator.h"
+#include "core/platform/LocalTimeZone.h"
 #include "core/platform/QtGlobalKeyHook.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/IssueDeskTab.h"
@@ -101,6 +102,8 @@ BENCHMARK(BM_BareGet)->Iterations(kScans)->UseManualTime()->Unit(benchmark::kMil
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the application's own start does: every date of the answers is converted to local time.
+    pinLocalTimeZone();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,7 @@
 #include "app/ServiceRegistrations.h"
 #include "app/Startup.h"
 #include "core/di/ServiceLocator.h"
+#include "core/platform/LocalTimeZone.h"
 #include "core/platform/PortalColorScheme.h"
 #include "ui/theme/AppThemeController.h"
 
@@ -25,6 +26,7 @@ QCoro::Task<> start() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    pinLocalTimeZone();
     QApplication app(argc, argv);
     // The desktop's own brightness, read before the application replaces the palette with its theme.
     AppThemeController::capturePlatformBrightness();

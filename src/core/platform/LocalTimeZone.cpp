@@ -12,14 +12,3 @@ void pinLocalTimeZone() {
     }
 #endif
 }
-
-namespace {
-// Pinned as the library loads, before any of its threads run (setting the environment later races
-// with their reads of it): a program that converts thousands of date-times through this library,
-// as the data layer does with every list it reads, never pays a stat call for each, whether or not
-// its main() pins the zone first.
-[[maybe_unused]] const bool g_localZonePinnedAtLoad = [] {
-    pinLocalTimeZone();
-    return true;
-}();
-} // namespace
