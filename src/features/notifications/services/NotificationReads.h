@@ -1,22 +1,24 @@
 #pragma once
 
-#include "core/network/ReadState.h"
+#include "core/network/PageReads.h"
 #include "features/notifications/data/models/InAppNotificationModel.h"
 #include "features/notifications/data/models/SchoolAnnouncementModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QObject>
+
+class NotificationsRemoteRepository;
 
 // The notifications page's two feeds, each in its own read state: the school's announcements and
-// the user's own notifications. Both are read together, with the repository looked up at each
-// read; without one registered there is nothing to read and both feeds read as empty. A failure is
-// named for what happened (notificationsFailureReason).
-class NotificationFeeds final : public QObject {
+// the user's own notifications. Both are read together. Without the notifications repository both
+// reads fail as this computer's failure, never as empty feeds. A failure is named for what happened
+// (notificationsFailureReason).
+class NotificationReads final : public PageReads {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(NotificationFeeds)
+    Q_DISABLE_COPY_MOVE(NotificationReads)
+
 public:
-    explicit NotificationFeeds(QObject* parent = nullptr);
+    explicit NotificationReads(NotificationsRemoteRepository* notifications, QObject* parent = nullptr);
 
     ReadState<QList<SchoolAnnouncementModel>>* announcements() const { return m_announcements; }
     ReadState<QList<InAppNotificationModel>>* notifications() const { return m_notifications; }
@@ -25,10 +27,11 @@ public:
     QCoro::Task<bool> read();
 
 private:
+    NotificationsRemoteRepository* m_repository;
     ReadState<QList<SchoolAnnouncementModel>>* m_announcements;
     ReadState<QList<InAppNotificationModel>>* m_notifications;
 };
 
 // What the page says when a feed could not be read: the service was not reached, answered with an
-// error, or gave an answer that could not be read.
+// error, gave an answer that could not be read, or is missing on this computer.
 QString notificationsFailureReason(const ReadFailure& failure);

@@ -1,6 +1,5 @@
-#include "core/di/ServiceLocator.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
-#include "features/notifications/services/NotificationFeeds.h"
+#include "features/notifications/services/NotificationReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
@@ -16,23 +15,20 @@ const QByteArray kInbox = R"({"count":2,"results":[
 const QByteArray kBoard = R"({"count":1,"results":[
     {"id":31,"title":"Closed Monday","message":"Holiday","priority":"HIGH","is_published":true}]})";
 
+// The reader over the fake backend, given the repository (or none).
 struct Feeds : BackendClient {
-    NotificationFeeds feeds;
+    NotificationsRemoteRepository repository{client};
+    NotificationReads feeds;
 
-    explicit Feeds(bool withRepository = true) {
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.reset();
-        if (withRepository)
-            locator.registerLazySingleton<NotificationsRemoteRepository>(
-                [this] { return std::make_unique<NotificationsRemoteRepository>(client); });
+    explicit Feeds(bool withRepository = true)
+        : feeds(withRepository ? &repository : nullptr) {
         backend.on("GET", kNotifications, FakeResponse::json(200, kInbox));
         backend.on("GET", kAnnouncements, FakeResponse::json(200, kBoard));
     }
-    ~Feeds() { ServiceLocator::instance().reset(); }
 };
 } // namespace
 
-class TestNotificationFeeds : public QObject {
+class TestNotificationReads : public QObject {
     Q_OBJECT
 
 private slots:
@@ -94,13 +90,18 @@ private slots:
         QVERIFY(f.feeds.announcements()->isCurrent());
     }
 
-    // Without the service nothing is asked and both feeds read as empty, as the page's empty
-    // states say.
-    void withoutTheServiceBothFeedsAreEmpty() {
+    // Without the service nothing is asked and both feeds fail as this computer's failure: a
+    // missing service never reads as empty feeds.
+    void withoutTheServiceBothFeedsFail() {
         Feeds f(false);
         QVERIFY(awaitTask(f.feeds.read()));
-        QCOMPARE(knownCount(*f.feeds.notifications()), std::optional<int>(0));
-        QCOMPARE(knownCount(*f.feeds.announcements()), std::optional<int>(0));
+        for (ReadStatus* feed : f.feeds.all()) {
+            QCOMPARE(feed->phase(), ReadStatus::Phase::Failed);
+            QCOMPARE(feed->failure()->kind, ReadFailureKind::Local);
+            QCOMPARE(feed->failureReason(),
+                     QStringLiteral("The live notifications service is not available on this computer."));
+        }
+        QCOMPARE(knownCount(*f.feeds.notifications()), std::nullopt);
         QCOMPARE(f.backend.requests().size(), 0);
     }
 
@@ -110,8 +111,7 @@ private slots:
         const int gate = f.backend.hold([](const RecordedRequest&) { return true; });
         QCoro::Task<bool> older = f.feeds.read();
         QTRY_COMPARE(f.backend.waitingAt(gate), 2);
-        f.feeds.notifications()->forget();
-        f.feeds.announcements()->forget();
+        f.feeds.forgetAll();
         f.backend.release(gate);
         QVERIFY(!awaitTask(std::move(older)));
         QCOMPARE(f.feeds.notifications()->phase(), ReadStatus::Phase::Idle);
@@ -119,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotificationFeeds)
-#include "tst_NotificationFeeds.moc"
+QTEST_GUILESS_MAIN(TestNotificationReads)
+#include "tst_NotificationReads.moc"
