@@ -11,6 +11,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/branches/domain/CampusLabels.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/notifications/services/NotificationReads.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/platform/services/TenantReads.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
@@ -57,10 +58,6 @@ QString schoolKeyOf(const Tenant& tenant) {
     return tenant.id.isEmpty() ? tenant.code : tenant.id;
 }
 
-QCoro::Task<int> unreadCount() {
-    co_return co_await ServiceLocator::instance().get<NotificationsRemoteRepository>().fetchUnreadCount();
-}
-
 QCoro::Task<QList<CampusBranchModel>> campusesOf(std::optional<QString> schoolId) {
     QCoro::Task<QList<CampusBranchModel>> branches =
         ServiceLocator::instance().get<BranchRemoteRepository>().getBranches(std::move(schoolId));
@@ -84,11 +81,11 @@ ShellState::ShellState(QObject* parent)
     , m_reports(new ReportReads(slIfRegistered<ReportsRemoteRepository>(), this))
     , m_tenants(new TenantReads(slIfRegistered<PlatformTenantRepository>(), this))
     , m_campuses(new ReadState<QList<CampusBranchModel>>(this))
-    , m_unread(new ReadState<int>(this))
+    , m_notifications(new NotificationReads(slIfRegistered<NotificationsRemoteRepository>(), this))
     , m_selectedCampusName(CampusLabels::kAllCampuses) {
     for (const ReadStatus* read :
          {static_cast<ReadStatus*>(m_reports->overview()), static_cast<ReadStatus*>(m_tenants->tenants()),
-          static_cast<ReadStatus*>(m_campuses), static_cast<ReadStatus*>(m_unread)})
+          static_cast<ReadStatus*>(m_campuses), static_cast<ReadStatus*>(m_notifications->unreadCount())})
         connect(read, &ReadStatus::changed, this, &ShellState::changed);
     connect(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged, this,
             &ShellState::changed);
@@ -125,7 +122,7 @@ void ShellState::onSchoolChanged(bool hadSchool) {
     // The counts the sidebars and the bell show belong to the school they were read for.
     if (hadSchool) {
         m_reports->overview()->forget();
-        m_unread->forget();
+        m_notifications->unreadCount()->forget();
         m_campuses->forget();
     }
     loadPlatformOverview();
@@ -192,8 +189,10 @@ QCoro::Task<bool> ShellState::loadPlatformTenants() {
 QCoro::Task<bool> ShellState::loadUnreadNotificationsCount() {
     if (!registered<NotificationsRemoteRepository>())
         co_return true;
-    auto readLiveTask = readLive(m_unread, [] { return unreadCount(); });
-    co_return co_await std::move(readLiveTask);
+    QPointer<ReadStatus> guard(m_notifications->unreadCount());
+    QCoro::Task<bool> reading = m_notifications->readUnreadCount();
+    const bool landed = co_await std::move(reading);
+    co_return guard&& landedGood(*guard, landed);
 }
 
 QCoro::Task<bool> ShellState::loadLiveBranches(std::optional<QString> schoolId) {
@@ -221,7 +220,7 @@ QCoro::Task<ShellState::RefreshOutcome> ShellState::reloadLiveData() {
     if (isSuperAdmin())
         reads << std::pair{kOverviewRead, m_reports->overview()}
               << std::pair{kTenantsRead, m_tenants->tenants()};
-    reads << std::pair{kUnreadRead, m_unread};
+    reads << std::pair{kUnreadRead, m_notifications->unreadCount()};
     QStringList failed;
     QString reason;
     for (const auto& [name, read] : reads) {
@@ -296,11 +295,13 @@ std::optional<PlatformOverviewModel> ShellState::knownPlatformOverview() const {
 }
 
 std::optional<int> ShellState::unreadNotificationsCount() const {
-    return m_unread->isKnown() ? std::optional<int>(*m_unread->value()) : std::nullopt;
+    const ReadState<int>& unread = *m_notifications->unreadCount();
+    return unread.isKnown() ? std::optional<int>(*unread.value()) : std::nullopt;
 }
 
 bool ShellState::unreadCountUnknown() const {
-    return !m_unread->isKnown() && m_unread->phase() != ReadStatus::Phase::Idle;
+    const ReadState<int>& unread = *m_notifications->unreadCount();
+    return !unread.isKnown() && unread.phase() != ReadStatus::Phase::Idle;
 }
 
 QList<PlatformTenantItem> ShellState::platformTenants() const {

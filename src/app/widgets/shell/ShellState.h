@@ -15,6 +15,7 @@
 
 enum class NetworkStatus;
 struct AuthSession;
+class NotificationReads;
 class ReportReads;
 class TenantReads;
 
@@ -112,11 +113,12 @@ private:
 
     bool m_isSidebarExpanded = true;
     bool m_isAdminSidebarCollapsed = false;
-    // The platform reads, given the repositories registered when the shell is made.
+    // The platform reads and the unread count, given the repositories registered when the shell is
+    // made.
     ReportReads* m_reports;
     TenantReads* m_tenants;
+    NotificationReads* m_notifications;
     ReadState<QList<CampusBranchModel>>* m_campuses;
-    ReadState<int>* m_unread;
     QString m_selectedCampusName;
     std::optional<QString> m_selectedCampusId;
 };

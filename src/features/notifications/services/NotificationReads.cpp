@@ -10,7 +10,8 @@ NotificationReads::NotificationReads(NotificationsRemoteRepository* notification
     : PageReads(parent)
     , m_repository(notifications)
     , m_announcements(addRead<QList<SchoolAnnouncementModel>>())
-    , m_notifications(addRead<QList<InAppNotificationModel>>()) {}
+    , m_notifications(addRead<QList<InAppNotificationModel>>())
+    , m_unreadCount(addRead<int>()) {}
 
 QCoro::Task<bool> NotificationReads::read() {
     // Started together, awaited together.
@@ -25,6 +26,13 @@ QCoro::Task<bool> NotificationReads::read() {
     const bool announcementsLanded = co_await std::move(announcementsRead);
     const bool notificationsLanded = co_await std::move(notificationsRead);
     co_return announcementsLanded&& notificationsLanded;
+}
+
+QCoro::Task<bool> NotificationReads::readUnreadCount() {
+    QCoro::Task<bool> reading = m_unreadCount->read(
+        from(m_repository, kNotificationsService,
+             [](NotificationsRemoteRepository& repository) { return repository.fetchUnreadCount(); }));
+    co_return co_await std::move(reading);
 }
 
 QString notificationsFailureReason(const ReadFailure& failure) {

@@ -9,9 +9,10 @@
 
 class NotificationsRemoteRepository;
 
-// The notifications page's two feeds, each in its own read state: the school's announcements and
-// the user's own notifications. Both are read together. Without the notifications repository both
-// reads fail as this computer's failure, never as empty feeds. A failure is named for what happened
+// The notifications reads, each in its own read state: the page's two feeds (the school's
+// announcements and the user's own notifications, read together) and the bell's unread count.
+// Without the notifications repository every read fails as this computer's failure, never as empty
+// feeds or no unread notifications. A feed's failure is named for what happened
 // (notificationsFailureReason).
 class NotificationReads final : public PageReads {
     Q_OBJECT
@@ -22,14 +23,18 @@ public:
 
     ReadState<QList<SchoolAnnouncementModel>>* announcements() const { return m_announcements; }
     ReadState<QList<InAppNotificationModel>>* notifications() const { return m_notifications; }
+    ReadState<int>* unreadCount() const { return m_unreadCount; }
 
     // Reads both feeds again; true when both answers landed (no newer read or forget overtook them).
     QCoro::Task<bool> read();
+    // Reads the unread count again; true when its answer landed.
+    QCoro::Task<bool> readUnreadCount();
 
 private:
     NotificationsRemoteRepository* m_repository;
     ReadState<QList<SchoolAnnouncementModel>>* m_announcements;
     ReadState<QList<InAppNotificationModel>>* m_notifications;
+    ReadState<int>* m_unreadCount;
 };
 
 // What the page says when a feed could not be read: the service was not reached, answered with an

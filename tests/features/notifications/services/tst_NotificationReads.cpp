@@ -8,6 +8,7 @@
 namespace {
 const QString kNotifications = QStringLiteral("/api/v1/notifications/");
 const QString kAnnouncements = QStringLiteral("/api/v1/notifications/announcements/");
+const QString kUnreadCount = QStringLiteral("/api/v1/notifications/unread-count/");
 
 const QByteArray kInbox = R"({"count":2,"results":[
     {"id":101,"title":"Fee due","message":"Pay by Friday","status":"UNREAD","created_at":"2026-03-05T08:07:00Z"},
@@ -24,6 +25,7 @@ struct Feeds : BackendClient {
         : feeds(withRepository ? &repository : nullptr) {
         backend.on("GET", kNotifications, FakeResponse::json(200, kInbox));
         backend.on("GET", kAnnouncements, FakeResponse::json(200, kBoard));
+        backend.on("GET", kUnreadCount, FakeResponse::json(200, R"({"unread_count":5})"));
     }
 };
 } // namespace
@@ -90,11 +92,24 @@ private slots:
         QVERIFY(f.feeds.announcements()->isCurrent());
     }
 
-    // Without the service nothing is asked and both feeds fail as this computer's failure: a
-    // missing service never reads as empty feeds.
-    void withoutTheServiceBothFeedsFail() {
+    // The bell's count is a read of its own: a failed count leaves the feeds alone.
+    void theUnreadCountIsReadAlone() {
+        Feeds f;
+        QVERIFY(awaitTask(f.feeds.readUnreadCount()));
+        QCOMPARE(*f.feeds.unreadCount()->value(), 5);
+        QCOMPARE(f.feeds.notifications()->phase(), ReadStatus::Phase::Idle);
+        f.backend.on("GET", kUnreadCount, FakeResponse::json(500, R"({"detail":"down"})"));
+        QVERIFY(awaitTask(f.feeds.readUnreadCount()));
+        QCOMPARE(f.feeds.unreadCount()->failure()->kind, ReadFailureKind::ErrorAnswer);
+        QVERIFY(!f.feeds.unreadCount()->isKnown());
+    }
+
+    // Without the service nothing is asked and every read fails as this computer's failure: a
+    // missing service never reads as empty feeds or nothing unread.
+    void withoutTheServiceEveryReadFails() {
         Feeds f(false);
         QVERIFY(awaitTask(f.feeds.read()));
+        QVERIFY(awaitTask(f.feeds.readUnreadCount()));
         for (ReadStatus* feed : f.feeds.all()) {
             QCOMPARE(feed->phase(), ReadStatus::Phase::Failed);
             QCOMPARE(feed->failure()->kind, ReadFailureKind::Local);
