@@ -7,6 +7,7 @@
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/NotificationListModel.h"
 #include "features/notifications/presentation/NotificationsPage.h"
+#include "features/notifications/services/NotificationReads.h"
 #include "support/BackendClient.h"
 
 #include <QApplication>
@@ -54,7 +55,8 @@ struct Backend {
 };
 
 std::unique_ptr<NotificationsPage> loadedPage(int tab) {
-    auto page = std::make_unique<NotificationsPage>();
+    auto page = std::make_unique<NotificationsPage>(
+        new NotificationReads(slIfRegistered<NotificationsRemoteRepository>()));
     page->resize(1200, 800);
     page->show();
     QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);

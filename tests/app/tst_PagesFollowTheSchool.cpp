@@ -23,9 +23,11 @@
 #include "features/library/services/LibraryDeskReads.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/NotificationsPage.h"
+#include "features/notifications/services/NotificationReads.h"
 #include "features/productivity/presentation/GlobalSearchDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/productivity/services/GlobalSearchCoordinator.h"
+#include "features/productivity/services/RecordSearchReads.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/staff/presentation/StaffPage.h"
@@ -162,7 +164,10 @@ PageCase notifications() {
                                                       {"message", "Holiday"}}})}};
             });
         },
-        [](QWidget* window) { return new NotificationsPage(window); },
+        [](QWidget* window) {
+            return new NotificationsPage(
+                new NotificationReads(slIfRegistered<NotificationsRemoteRepository>()), window);
+        },
         [](QWidget& page) { as<NotificationsPage>(page).reload(); },
         [](QWidget& page) {
             auto& feeds = as<NotificationsPage>(page);
@@ -231,7 +236,9 @@ PageCase dashboard() {
             f.serve("/api/v1/reports/attendance/", [](const std::string&) { return Json::object(); });
             f.serve("/api/v1/reports/fees/", [](const std::string&) { return Json::object(); });
         },
-        [](QWidget* window) { return new DashboardPage(window); },
+        [](QWidget* window) {
+            return new DashboardPage(new DashboardReads(slIfRegistered<ReportsRemoteRepository>()), window);
+        },
         [](QWidget& page) { as<DashboardPage>(page).reload(); },
         [](QWidget&) { return QList<QWidget*>{}; },
     };
@@ -455,7 +462,9 @@ PageCase globalSearch() {
             f.serve("/api/v1/fees/invoices/", [](const std::string&) { return Json::array(); });
         },
         [](QWidget* window) {
-            GlobalSearchDialog* dialog = GlobalSearchDialog::open(window, std::chrono::milliseconds(1));
+            GlobalSearchDialog* dialog = GlobalSearchDialog::open(
+                window, new RecordSearchReads(slIfRegistered<GlobalSearchCoordinator>()),
+                std::chrono::milliseconds(1));
             dialog->searchField()->setText(QStringLiteral("pupil"));
             dialog->searchNow();
             return static_cast<QWidget*>(dialog);

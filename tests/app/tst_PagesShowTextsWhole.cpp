@@ -36,6 +36,7 @@
 #include "features/library/presentation/LoansDeskTab.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/NotificationsPage.h"
+#include "features/notifications/services/NotificationReads.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "features/productivity/services/DocumentPrintingService.h"
@@ -150,25 +151,27 @@ Json student(int i) {
 }
 
 PageCase dashboard() {
-    return {[](SchoolSwitchFixture& f) {
-                f.provide<ReportsRemoteRepository>();
-                f.serve(
-                    "/api/v1/reports/students/",
+    return {
+        [](SchoolSwitchFixture& f) {
+            f.provide<ReportsRemoteRepository>();
+            f.serve("/api/v1/reports/students/",
                     fixed({{"total_students", 10040}, {"active_students", 9876}, {"classes_count", 312}}));
-                f.serve("/api/v1/reports/attendance/",
-                        fixed({{"attendance_rate", 93.5}, {"present_count", 9388}, {"absent_count", 652}}));
-                // A report the server cannot give: its card says why, and shows no figure.
-                f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
-            },
-            [](QWidget* window) { return new DashboardPage(window); },
-            QString(),
-            [](QWidget& page) {
-                const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
-                return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading();
-            },
-            {},
-            {QStringLiteral("Fee Collection")},
-            {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
+            f.serve("/api/v1/reports/attendance/",
+                    fixed({{"attendance_rate", 93.5}, {"present_count", 9388}, {"absent_count", 652}}));
+            // A report the server cannot give: its card says why, and shows no figure.
+            f.backend.on("GET", QStringLiteral("/api/v1/reports/fees/"), FakeResponse::json(500, "{}"));
+        },
+        [](QWidget* window) {
+            return new DashboardPage(new DashboardReads(slIfRegistered<ReportsRemoteRepository>()), window);
+        },
+        QString(),
+        [](QWidget& page) {
+            const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
+            return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading();
+        },
+        {},
+        {QStringLiteral("Fee Collection")},
+        {QStringLiteral("0.0%"), QStringLiteral("PKR 0 Collected · 0 Overdue")}};
 }
 
 // Registration applications in every status a server gives them, with long names.
@@ -287,7 +290,9 @@ PageCase platform() {
         f.serve("/api/v1/reports/attendance/", fixed({{"attendance_rate", 93.5}}));
         f.serve("/api/v1/reports/fees/", fixed({{"collection_rate", 71.2}}));
     };
-    subject.open = [](QWidget* window) { return new DashboardPage(window); };
+    subject.open = [](QWidget* window) {
+        return new DashboardPage(new DashboardReads(slIfRegistered<ReportsRemoteRepository>()), window);
+    };
     subject.ready = [](QWidget& page) {
         const DashboardReads& reads = static_cast<DashboardPage&>(page).reads();
         return !reads.isLoading() && !reads.heldApplications().isEmpty() && !reads.heldAuditLogs().isEmpty();
@@ -537,7 +542,10 @@ PageCase notifications() {
                                                          {"title", "Parent & Teacher Meeting"},
                                                          {"message", "Saturday"}}})}}));
             },
-            [](QWidget* window) { return new NotificationsPage(window); },
+            [](QWidget* window) {
+                return new NotificationsPage(
+                    new NotificationReads(slIfRegistered<NotificationsRemoteRepository>()), window);
+            },
             QStringLiteral("Annual Sports & Cultural Gala rescheduled 1")};
 }
 

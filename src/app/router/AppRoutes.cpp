@@ -9,10 +9,14 @@
 #include "features/auth/domain/GuardedUserOf.h"
 #include "features/auth/presentation/LoginPage.h"
 #include "features/dashboard/presentation/DashboardPage.h"
+#include "features/dashboard/services/DashboardReads.h"
 #include "features/examination/presentation/MarksEntryPage.h"
 #include "features/fees/presentation/FeesPage.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
+#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/presentation/NotificationsPage.h"
+#include "features/notifications/services/NotificationReads.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/staff/presentation/StaffPage.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
@@ -84,7 +88,10 @@ QList<RouteDefinition> AppRoutes::table() {
             "Sign In"),
         route(
             "/", true, {},
-            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new DashboardPage(parent); },
+            [](const RouteLocation&, QWidget* parent) -> QWidget* {
+                return new DashboardPage(new DashboardReads(slIfRegistered<ReportsRemoteRepository>()),
+                                         parent);
+            },
             "Dashboard"),
         RouteDefinition{"/students", true, guarded("/students"),
                         [](const RouteLocation& location, QWidget* parent) -> QWidget* {
@@ -123,14 +130,17 @@ QList<RouteDefinition> AppRoutes::table() {
                             return new LibraryCirculationPage(nullptr, parent);
                         },
                         "Library", readAgainOnVisit(&LibraryCirculationPage::loadInitialData), true},
-        RouteDefinition{
-            "/notifications",
-            true,
-            {},
-            [](const RouteLocation&, QWidget* parent) -> QWidget* { return new NotificationsPage(parent); },
-            "Notifications",
-            readAgainOnVisit(&NotificationsPage::reload),
-            true},
+        RouteDefinition{"/notifications",
+                        true,
+                        {},
+                        [](const RouteLocation&, QWidget* parent) -> QWidget* {
+                            return new NotificationsPage(
+                                new NotificationReads(slIfRegistered<NotificationsRemoteRepository>()),
+                                parent);
+                        },
+                        "Notifications",
+                        readAgainOnVisit(&NotificationsPage::reload),
+                        true},
         route(
             "/sync_center", true, {},
             [](const RouteLocation&, QWidget* parent) -> QWidget* { return new SyncCenterPage(parent); },

@@ -49,10 +49,6 @@ LiveListDialog::LiveListDialog(const Texts& texts, QSize size, QAbstractItemMode
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_state = new ListStateView(m_table, m_emptyPage, {texts.failedTitle}, sheet);
-    m_rows = new ReadState<int>(this);
-    m_state->follow(
-        m_rows, [this] { return m_rows->value() ? *m_rows->value() : 0; },
-        [this] { return m_model->rowCount(); });
     m_state->setContentsMargins(kMargin, 8, kMargin, 0);
     connect(m_state, &ListStateView::retryRequested, this, [this] { refresh(); });
     column->addWidget(m_state, 1);
@@ -80,35 +76,38 @@ QWidget* LiveListDialog::loadingPage() const {
     return m_state->loadingPage();
 }
 
-QCoro::Task<> LiveListDialog::refresh() {
-    if (m_rows->isReading())
-        co_return;
-    QPointer<LiveListDialog> self(this);
-    const qint64 ticket = m_rows->begin();
-    m_header->setBusy(true);
-    std::optional<ReadFailure> failure;
-    try {
-        co_await fetchRows();
-    } catch (const std::exception& error) {
-        qCWarning(lcPlatformDialogs) << windowTitle() << "could not be loaded:" << error.what();
-        failure = ReadFailure::of(error);
-    } catch (...) {
-        qCWarning(lcPlatformDialogs) << windowTitle() << "could not be loaded";
-        failure = ReadFailure::of(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    m_header->setBusy(false);
-    if (failure)
-        m_rows->fail(ticket, *failure);
-    else
-        m_rows->succeed(ticket, m_model->rowCount());
-    emit loadFinished();
+void LiveListDialog::follow(const ReadStatus* read, std::function<void()> fillModel) {
+    m_read = read;
+    m_fillModel = std::move(fillModel);
+    // Before the states follow it: the model holds the read's rows when they are drawn.
+    connect(read, &ReadStatus::changed, this, &LiveListDialog::onReadChanged);
+    if (read->isCurrent())
+        m_fillModel();
+    const std::function<int()> rows = [this] { return m_model->rowCount(); };
+    m_state->follow(read, rows, rows);
+    m_wasReading = read->isReading();
+    m_header->setBusy(m_wasReading);
 }
 
-void LiveListDialog::render() {
-    if (m_model->rowCount() > 0)
-        m_rows->succeed(m_rows->begin(), m_model->rowCount());
+void LiveListDialog::refresh() {
+    if (m_read && !m_read->isReading())
+        readRows();
+}
+
+void LiveListDialog::onReadChanged() {
+    // Only a good answer replaces the rows: a failed read keeps the last good read's.
+    if (m_read->isCurrent())
+        m_fillModel();
+    const bool reading = m_read->isReading();
+    m_header->setBusy(reading);
+    const bool ended = m_wasReading && !reading;
+    m_wasReading = reading;
+    if (!ended)
+        return;
+    if (m_read->failure())
+        qCWarning(lcPlatformDialogs).noquote()
+            << windowTitle() << "could not be loaded:" << m_read->failureReason();
+    emit loadFinished();
 }
 
 } // namespace dialogchrome

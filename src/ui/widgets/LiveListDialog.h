@@ -3,9 +3,10 @@
 #include "core/network/ReadState.h"
 #include "ui/widgets/OverlayDialog.h"
 
-#include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class ListStateView;
 class QAbstractItemModel;
@@ -16,9 +17,9 @@ class DialogHeader;
 
 // A fixed-size sheet over a table of server rows: header with refresh and close, the list's
 // states (a progress ring on a first load, the empty state after a good read with no rows, the
-// table, or the failure with Retry) and a Close button. Refresh runs `fetchRows` once at a time; a
-// failure keeps the rows of the last good read, marked as not current, and a load that ends after
-// the dialog has closed changes nothing.
+// table, or the failure with Retry) and a Close button. The rows come from a read the dialog's
+// reader owns: the dialog follows it (follow) and asks for it again on refresh and Retry
+// (readRows), once at a time; a failure keeps the rows of the last good read, marked as not current.
 class LiveListDialog : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LiveListDialog)
@@ -36,7 +37,7 @@ public:
         QString failedTitle = QStringLiteral("Could not load the list");
     };
 
-    bool isLoading() const { return m_rows->isReading(); }
+    bool isLoading() const { return m_read && m_read->isReading(); }
     QTableView* table() const { return m_table; }
     DialogHeader* header() const { return m_header; }
     QWidget* currentPage() const;
@@ -44,30 +45,33 @@ public:
     QWidget* loadingPage() const;
     ListStateView* listState() const { return m_state; }
 
-    // Loads the rows again; ignored while a load runs.
-    QCoro::Task<> refresh();
+    // Reads the rows again; ignored while a read runs.
+    void refresh();
 
 signals:
+    // The followed read has ended, whatever its outcome.
     void loadFinished();
 
 protected:
     LiveListDialog(const Texts& texts, QSize size, QAbstractItemModel* model, QWidget* parent);
 
-    // Replaces the model's rows by the server's; throws when they cannot be obtained. The
-    // dialog may be gone when it resumes: guard `this` after each co_await.
-    virtual QCoro::Task<> fetchRows() = 0;
-    // Shows rows the caller read before the dialog opened; call after putting them in the model.
-    // Without any, the dialog waits for its own read.
-    void render();
+    // Follows `read`, whose value fills the model: `fillModel` puts a good read's rows there before
+    // they are drawn.
+    void follow(const ReadStatus* read, std::function<void()> fillModel);
+    // Starts the followed read; the dialog's reader runs it.
+    virtual void readRows() = 0;
 
 private:
+    void onReadChanged();
+
     QAbstractItemModel* m_model;
     DialogHeader* m_header = nullptr;
     ListStateView* m_state = nullptr;
     QWidget* m_emptyPage = nullptr;
     QTableView* m_table = nullptr;
-    // The rows live in the model; the read keeps how many its last good answer gave.
-    ReadState<int>* m_rows = nullptr;
+    QPointer<const ReadStatus> m_read;
+    std::function<void()> m_fillModel;
+    bool m_wasReading = false;
 };
 
 } // namespace dialogchrome

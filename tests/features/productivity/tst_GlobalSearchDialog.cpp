@@ -2,6 +2,7 @@
 #include "core/navigation/Navigation.h"
 #include "features/productivity/presentation/GlobalSearchDialog.h"
 #include "features/productivity/presentation/GlobalSearchHitList.h"
+#include "features/productivity/services/RecordSearchReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/TestStore.h"
@@ -68,7 +69,10 @@ struct SearchFixture : BackendClient {
         ServiceLocator::instance().reset();
     }
 
-    QPointer<GlobalSearchDialog> open() { return GlobalSearchDialog::open(&window, kPause); }
+    QPointer<GlobalSearchDialog> open() {
+        return GlobalSearchDialog::open(
+            &window, new RecordSearchReads(slIfRegistered<GlobalSearchCoordinator>()), kPause);
+    }
 
     // Types `text` and waits for the search it starts.
     static void type(GlobalSearchDialog& dialog, const QString& text) {

@@ -19,6 +19,7 @@
 #include "features/auth/data/models/AuthSession.h"
 #include "features/productivity/presentation/GlobalSearchDialog.h"
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
+#include "features/productivity/services/RecordSearchReads.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -519,7 +520,7 @@ void DesktopShell::handleIntent(ShellIntent intent, int tabIndex) {
         saveCurrentPage();
         break;
     case ShellIntent::GlobalSearch:
-        GlobalSearchDialog::show(this);
+        GlobalSearchDialog::show(this, new RecordSearchReads(slIfRegistered<GlobalSearchCoordinator>()));
         break;
     case ShellIntent::HelpShortcuts:
         KeyboardShortcutsDialog::show(this);

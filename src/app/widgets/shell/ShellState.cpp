@@ -11,6 +11,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/branches/domain/CampusLabels.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
+#include "features/notifications/services/NotificationReads.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/platform/services/TenantReads.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
@@ -57,14 +58,17 @@ QString schoolKeyOf(const Tenant& tenant) {
     return tenant.id.isEmpty() ? tenant.code : tenant.id;
 }
 
-QCoro::Task<int> unreadCount() {
-    co_return co_await ServiceLocator::instance().get<NotificationsRemoteRepository>().fetchUnreadCount();
-}
-
 QCoro::Task<QList<CampusBranchModel>> campusesOf(std::optional<QString> schoolId) {
     QCoro::Task<QList<CampusBranchModel>> branches =
         ServiceLocator::instance().get<BranchRemoteRepository>().getBranches(std::move(schoolId));
     co_return co_await std::move(branches);
+}
+
+// A live read has ended: true when its answer landed and was good; a failure goes to the log.
+bool landedGood(const ReadStatus& read, bool landed) {
+    if (const std::optional<ReadFailure>& failure = read.failure())
+        qCWarning(lcShellState).noquote() << "Live read not loaded:" << failure->reason;
+    return landed && read.isCurrent();
 }
 
 template <typename T> bool registered() {
@@ -74,13 +78,14 @@ template <typename T> bool registered() {
 
 ShellState::ShellState(QObject* parent)
     : QObject(parent)
-    , m_overview(new ReadState<PlatformOverviewModel>(this))
-    , m_tenants(new ReadState<QList<PlatformTenantItem>>(this))
+    , m_reports(new ReportReads(slIfRegistered<ReportsRemoteRepository>(), this))
+    , m_tenants(new TenantReads(slIfRegistered<PlatformTenantRepository>(), this))
     , m_campuses(new ReadState<QList<CampusBranchModel>>(this))
-    , m_unread(new ReadState<int>(this))
+    , m_notifications(new NotificationReads(slIfRegistered<NotificationsRemoteRepository>(), this))
     , m_selectedCampusName(CampusLabels::kAllCampuses) {
-    for (const ReadStatus* read : {static_cast<ReadStatus*>(m_overview), static_cast<ReadStatus*>(m_tenants),
-                                   static_cast<ReadStatus*>(m_campuses), static_cast<ReadStatus*>(m_unread)})
+    for (const ReadStatus* read :
+         {static_cast<ReadStatus*>(m_reports->overview()), static_cast<ReadStatus*>(m_tenants->tenants()),
+          static_cast<ReadStatus*>(m_campuses), static_cast<ReadStatus*>(m_notifications->unreadCount())})
         connect(read, &ReadStatus::changed, this, &ShellState::changed);
     connect(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged, this,
             &ShellState::changed);
@@ -116,8 +121,8 @@ void ShellState::start() {
 void ShellState::onSchoolChanged(bool hadSchool) {
     // The counts the sidebars and the bell show belong to the school they were read for.
     if (hadSchool) {
-        m_overview->forget();
-        m_unread->forget();
+        m_reports->overview()->forget();
+        m_notifications->unreadCount()->forget();
         m_campuses->forget();
     }
     loadPlatformOverview();
@@ -160,32 +165,34 @@ QCoro::Task<bool> ShellState::readLive(ReadState<T>* read, Fetch fetch) {
     QPointer<ReadStatus> guard(read);
     QCoro::Task<bool> reading = read->read(std::move(fetch));
     const bool landed = co_await std::move(reading);
-    if (!guard)
-        co_return false;
-    if (const std::optional<ReadFailure>& failure = read->failure())
-        qCWarning(lcShellState).noquote() << "Live read not loaded:" << failure->reason;
-    co_return landed && read->isCurrent();
+    co_return guard&& landedGood(*guard, landed);
 }
 
 QCoro::Task<bool> ShellState::loadPlatformOverview() {
     if (!registered<ReportsRemoteRepository>() || !isSuperAdmin())
         co_return true;
-    auto readLiveTask = readLive(m_overview, [] { return reportreads::platformOverview(); });
-    co_return co_await std::move(readLiveTask);
+    QPointer<ReadStatus> guard(m_reports->overview());
+    QCoro::Task<bool> reading = m_reports->readOverview();
+    const bool landed = co_await std::move(reading);
+    co_return guard&& landedGood(*guard, landed);
 }
 
 QCoro::Task<bool> ShellState::loadPlatformTenants() {
     if (!registered<PlatformTenantRepository>() || !isSuperAdmin())
         co_return true;
-    auto readLiveTask = readLive(m_tenants, [] { return tenantreads::platformTenants(); });
-    co_return co_await std::move(readLiveTask);
+    QPointer<ReadStatus> guard(m_tenants->tenants());
+    QCoro::Task<bool> reading = m_tenants->readTenants();
+    const bool landed = co_await std::move(reading);
+    co_return guard&& landedGood(*guard, landed);
 }
 
 QCoro::Task<bool> ShellState::loadUnreadNotificationsCount() {
     if (!registered<NotificationsRemoteRepository>())
         co_return true;
-    auto readLiveTask = readLive(m_unread, [] { return unreadCount(); });
-    co_return co_await std::move(readLiveTask);
+    QPointer<ReadStatus> guard(m_notifications->unreadCount());
+    QCoro::Task<bool> reading = m_notifications->readUnreadCount();
+    const bool landed = co_await std::move(reading);
+    co_return guard&& landedGood(*guard, landed);
 }
 
 QCoro::Task<bool> ShellState::loadLiveBranches(std::optional<QString> schoolId) {
@@ -211,8 +218,9 @@ QCoro::Task<ShellState::RefreshOutcome> ShellState::reloadLiveData() {
     // The platform endpoints refuse school users, who are shown nothing from them.
     QList<std::pair<QString, const ReadStatus*>> reads;
     if (isSuperAdmin())
-        reads << std::pair{kOverviewRead, m_overview} << std::pair{kTenantsRead, m_tenants};
-    reads << std::pair{kUnreadRead, m_unread};
+        reads << std::pair{kOverviewRead, m_reports->overview()}
+              << std::pair{kTenantsRead, m_tenants->tenants()};
+    reads << std::pair{kUnreadRead, m_notifications->unreadCount()};
     QStringList failed;
     QString reason;
     for (const auto& [name, read] : reads) {
@@ -277,20 +285,32 @@ void ShellState::forgetLiveBranches() {
     m_campuses->forget();
 }
 
+const ReadState<PlatformOverviewModel>& ShellState::platformOverviewRead() const {
+    return *m_reports->overview();
+}
+
 std::optional<PlatformOverviewModel> ShellState::knownPlatformOverview() const {
-    return m_overview->isKnown() ? std::optional<PlatformOverviewModel>(*m_overview->value()) : std::nullopt;
+    const ReadState<PlatformOverviewModel>& overview = *m_reports->overview();
+    return overview.isKnown() ? std::optional<PlatformOverviewModel>(*overview.value()) : std::nullopt;
 }
 
 std::optional<int> ShellState::unreadNotificationsCount() const {
-    return m_unread->isKnown() ? std::optional<int>(*m_unread->value()) : std::nullopt;
+    const ReadState<int>& unread = *m_notifications->unreadCount();
+    return unread.isKnown() ? std::optional<int>(*unread.value()) : std::nullopt;
 }
 
 bool ShellState::unreadCountUnknown() const {
-    return !m_unread->isKnown() && m_unread->phase() != ReadStatus::Phase::Idle;
+    const ReadState<int>& unread = *m_notifications->unreadCount();
+    return !unread.isKnown() && unread.phase() != ReadStatus::Phase::Idle;
 }
 
 QList<PlatformTenantItem> ShellState::platformTenants() const {
-    return m_tenants->value() ? *m_tenants->value() : QList<PlatformTenantItem>();
+    const ReadState<QList<PlatformTenantItem>>& tenants = *m_tenants->tenants();
+    return tenants.value() ? *tenants.value() : QList<PlatformTenantItem>();
+}
+
+bool ShellState::platformTenantsFailed() const {
+    return m_tenants->tenants()->phase() == ReadStatus::Phase::Failed;
 }
 
 QList<CampusBranchModel> ShellState::liveBranches() const {
@@ -353,7 +373,7 @@ QStringList ShellState::statusTexts() const {
     if (isPlatformView()) {
         first = kPlatformStatus;
         // Every tenant the service lists, active or not: the count says no more than that.
-        const std::optional<int> tenants = knownCount(*m_tenants);
+        const std::optional<int> tenants = knownCount(*m_tenants->tenants());
         const std::optional<PlatformOverviewModel> overview = knownPlatformOverview();
         if (tenants && *tenants > 0)
             first += QStringLiteral(" · Tenants: %1").arg(*tenants);

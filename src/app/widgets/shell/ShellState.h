@@ -15,6 +15,9 @@
 
 enum class NetworkStatus;
 struct AuthSession;
+class NotificationReads;
+class ReportReads;
+class TenantReads;
 
 // What the shell shows, apart from how it shows it: the sidebar flags, the values derived from the
 // session (user, school, platform view), the live reads (platform overview and tenants, the school's
@@ -45,7 +48,7 @@ public:
     void toggleSidebars();
     // The live reads. The platform reads are made for a super administrator only: the platform
     // endpoints refuse everyone else, whose platform reads stay idle.
-    const ReadState<PlatformOverviewModel>& platformOverviewRead() const { return *m_overview; }
+    const ReadState<PlatformOverviewModel>& platformOverviewRead() const;
     const ReadState<QList<CampusBranchModel>>& campusesRead() const { return *m_campuses; }
     // The counters while they may be shown (the sidebars' badges, the dialogs' figures); none before
     // a good read or once a later read failed.
@@ -55,7 +58,7 @@ public:
     bool unreadCountUnknown() const;
     // The lists of the last good reads (empty before one): the switchers offer them.
     QList<PlatformTenantItem> platformTenants() const;
-    bool platformTenantsFailed() const { return m_tenants->phase() == ReadStatus::Phase::Failed; }
+    bool platformTenantsFailed() const;
     QList<CampusBranchModel> liveBranches() const;
     QString selectedCampusName() const { return m_selectedCampusName; }
     std::optional<QString> selectedCampusId() const { return m_selectedCampusId; }
@@ -110,10 +113,12 @@ private:
 
     bool m_isSidebarExpanded = true;
     bool m_isAdminSidebarCollapsed = false;
-    ReadState<PlatformOverviewModel>* m_overview;
-    ReadState<QList<PlatformTenantItem>>* m_tenants;
+    // The platform reads and the unread count, given the repositories registered when the shell is
+    // made.
+    ReportReads* m_reports;
+    TenantReads* m_tenants;
+    NotificationReads* m_notifications;
     ReadState<QList<CampusBranchModel>>* m_campuses;
-    ReadState<int>* m_unread;
     QString m_selectedCampusName;
     std::optional<QString> m_selectedCampusId;
 };

@@ -21,9 +21,10 @@ const AuthSession* dashboardSession() {
 }
 } // namespace
 
-DashboardPage::DashboardPage(QWidget* parent)
+DashboardPage::DashboardPage(DashboardReads* reads, QWidget* parent)
     : QWidget(parent)
-    , m_reads(new DashboardReads(this)) {
+    , m_reads(reads) {
+    m_reads->setParent(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);

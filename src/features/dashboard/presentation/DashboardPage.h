@@ -19,7 +19,8 @@ class DashboardPage final : public QWidget {
     Q_DISABLE_COPY_MOVE(DashboardPage)
 
 public:
-    explicit DashboardPage(QWidget* parent = nullptr);
+    // The page takes `reads` over.
+    explicit DashboardPage(DashboardReads* reads, QWidget* parent = nullptr);
 
     // The clock of the overview's "last read" (tests pin it).
     void setClock(std::function<QDateTime()> clock);

@@ -2,6 +2,7 @@
 
 #include "core/di/ServiceLocator.h"
 #include "features/auth/domain/AuthBloc.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "features/reports/services/ReportReads.h"
 
 #include <QPointer>
@@ -16,27 +17,26 @@ bool readsPlatform() {
     return session && session->user.isSuperAdmin();
 }
 
-QCoro::Task<PlatformOverviewRead> timedOverview(std::function<QDateTime()> clock) {
-    PlatformOverviewModel counters = co_await reportreads::platformOverview();
+QCoro::Task<PlatformOverviewRead> timedOverview(ReportsRemoteRepository& reports,
+                                                std::function<QDateTime()> clock) {
+    QCoro::Task<PlatformOverviewModel> fetching = reports.fetchPlatformOverview();
+    PlatformOverviewModel counters = co_await std::move(fetching);
     co_return PlatformOverviewRead{std::move(counters), clock()};
 }
 
 } // namespace
 
-DashboardReads::DashboardReads(QObject* parent)
-    : QObject(parent)
-    , m_overview(new ReadState<PlatformOverviewRead>(this))
-    , m_applications(new ReadState<QList<AdminApplicationItem>>(this))
-    , m_auditLogs(new ReadState<QList<PlatformAuditItem>>(this))
-    , m_students(new ReadState<StudentReportMetricsModel>(this))
-    , m_attendance(new ReadState<AttendanceReportMetricsModel>(this))
-    , m_fees(new ReadState<FeeReportMetricsModel>(this)) {
+DashboardReads::DashboardReads(ReportsRemoteRepository* reports, QObject* parent)
+    : PageReads(parent)
+    , m_reports(reports)
+    , m_overview(addRead<PlatformOverviewRead>())
+    , m_applications(addRead<QList<AdminApplicationItem>>())
+    , m_auditLogs(addRead<QList<PlatformAuditItem>>())
+    , m_students(addRead<StudentReportMetricsModel>())
+    , m_attendance(addRead<AttendanceReportMetricsModel>())
+    , m_fees(addRead<FeeReportMetricsModel>()) {
     for (ReadStatus* read : all())
         connect(read, &ReadStatus::changed, this, &DashboardReads::changed);
-}
-
-QList<ReadStatus*> DashboardReads::all() const {
-    return {m_overview, m_applications, m_auditLogs, m_students, m_attendance, m_fees};
 }
 
 std::optional<PlatformOverviewModel> DashboardReads::knownOverview() const {
@@ -54,23 +54,37 @@ QList<PlatformAuditItem> DashboardReads::heldAuditLogs() const {
 }
 
 bool DashboardReads::isLoading() const {
-    const QList<ReadStatus*> reads = all();
-    return std::any_of(reads.begin(), reads.end(), [](const ReadStatus* read) { return read->isReading(); });
+    return std::any_of(all().begin(), all().end(), [](const ReadStatus* read) { return read->isReading(); });
 }
 
 QCoro::Task<> DashboardReads::load() {
     QPointer<DashboardReads> self(this);
     const qint64 load = m_loads.next();
     // Named before they are awaited: all six run at once.
-    QCoro::Task<bool> students = m_students->read([] { return reportreads::studentReport(); });
-    QCoro::Task<bool> attendance = m_attendance->read([] { return reportreads::attendanceReport(); });
-    QCoro::Task<bool> fees = m_fees->read([] { return reportreads::feeReport(); });
+    QCoro::Task<bool> students =
+        m_students->read(from(m_reports, ReportReads::kService,
+                              [](ReportsRemoteRepository& reports) { return reports.getStudentReport(); }));
+    QCoro::Task<bool> attendance =
+        m_attendance->read(from(m_reports, ReportReads::kService, [](ReportsRemoteRepository& reports) {
+            return reports.getAttendanceReport();
+        }));
+    QCoro::Task<bool> fees =
+        m_fees->read(from(m_reports, ReportReads::kService,
+                          [](ReportsRemoteRepository& reports) { return reports.getFeeReport(); }));
     std::optional<QCoro::Task<bool>> overview, applications, auditLogs;
     if (readsPlatform()) {
-        overview = m_overview->read([clock = m_clock] { return timedOverview(clock); });
+        overview = m_overview->read(
+            from(m_reports, ReportReads::kService, [clock = m_clock](ReportsRemoteRepository& reports) {
+                return timedOverview(reports, clock);
+            }));
         applications =
-            m_applications->read([] { return reportreads::recentApplications(kRecentApplications); });
-        auditLogs = m_auditLogs->read([] { return reportreads::recentAuditLogs(kRecentAuditLogs); });
+            m_applications->read(from(m_reports, ReportReads::kService, [](ReportsRemoteRepository& reports) {
+                return reports.getRecentApplications(kRecentApplications);
+            }));
+        auditLogs =
+            m_auditLogs->read(from(m_reports, ReportReads::kService, [](ReportsRemoteRepository& reports) {
+                return reports.getRecentPlatformAuditLogs(kRecentAuditLogs);
+            }));
     }
     co_await std::move(students);
     co_await std::move(attendance);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/network/ReadState.h"
+#include "core/network/PageReads.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/reports/data/models/AdminApplicationItem.h"
 #include "features/reports/data/models/PlatformAuditItem.h"
@@ -10,8 +10,9 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <functional>
+
+class ReportsRemoteRepository;
 
 // The platform counters with the moment their read answered: the overview's "last read".
 struct PlatformOverviewRead {
@@ -23,8 +24,9 @@ struct PlatformOverviewRead {
 // administrator, the platform counters, the latest applications and the latest audit entries (the
 // platform endpoints refuse everyone else, whose platform reads stay idle). One joint load starts
 // them all at once and each lands in its own read state, so a refused report marks its own card
-// only; a later load overtakes an earlier one, whose answers are dropped.
-class DashboardReads final : public QObject {
+// only; a later load overtakes an earlier one, whose answers are dropped. Without the reports
+// repository every read fails as this computer's failure.
+class DashboardReads final : public PageReads {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DashboardReads)
 
@@ -32,7 +34,7 @@ public:
     static constexpr int kRecentApplications = 5;
     static constexpr int kRecentAuditLogs = 6;
 
-    explicit DashboardReads(QObject* parent = nullptr);
+    explicit DashboardReads(ReportsRemoteRepository* reports, QObject* parent = nullptr);
 
     // The clock of the overview's "last read" (tests pin it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -49,9 +51,6 @@ public:
     const ReadState<StudentReportMetricsModel>& studentReport() const { return *m_students; }
     const ReadState<AttendanceReportMetricsModel>& attendanceReport() const { return *m_attendance; }
     const ReadState<FeeReportMetricsModel>& feeReport() const { return *m_fees; }
-    // All six, for a school scope to forget at a switch.
-    QList<ReadStatus*> all() const;
-
     // The platform counters while they may be shown; none before a good read or once a later read
     // failed.
     std::optional<PlatformOverviewModel> knownOverview() const;
@@ -73,6 +72,7 @@ signals:
     void loadFinished();
 
 private:
+    ReportsRemoteRepository* m_reports;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     ReadState<PlatformOverviewRead>* m_overview;
     ReadState<QList<AdminApplicationItem>>* m_applications;

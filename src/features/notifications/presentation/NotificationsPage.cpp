@@ -8,7 +8,7 @@
 #include "features/notifications/presentation/CreateAnnouncementDialog.h"
 #include "features/notifications/presentation/NotificationListModel.h"
 #include "features/notifications/presentation/NotificationRowDelegate.h"
-#include "features/notifications/services/NotificationFeeds.h"
+#include "features/notifications/services/NotificationReads.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -51,9 +51,10 @@ QListView* feedList(QWidget* parent) {
 }
 } // namespace
 
-NotificationsPage::NotificationsPage(QWidget* parent)
-    : QWidget(parent) {
-    m_feeds = new NotificationFeeds(this);
+NotificationsPage::NotificationsPage(NotificationReads* reads, QWidget* parent)
+    : QWidget(parent)
+    , m_reads(reads) {
+    m_reads->setParent(this);
     m_announcements = new AnnouncementListModel(this);
     m_notifications = new NotificationListModel(this);
 
@@ -102,16 +103,16 @@ NotificationsPage::NotificationsPage(QWidget* parent)
                   QStringLiteral("Direct system and event notices will appear here in real time."),
                   QStringLiteral("Could not load your notifications"));
     // The rows take each answer before the list states count them.
-    connect(m_feeds->announcements(), &ReadStatus::changed, this, &NotificationsPage::showAnnouncements);
-    connect(m_feeds->notifications(), &ReadStatus::changed, this, &NotificationsPage::showNotifications);
-    const auto* announcementsRead = m_feeds->announcements();
+    connect(m_reads->announcements(), &ReadStatus::changed, this, &NotificationsPage::showAnnouncements);
+    connect(m_reads->notifications(), &ReadStatus::changed, this, &NotificationsPage::showNotifications);
+    const auto* announcementsRead = m_reads->announcements();
     m_announcementsState->follow(
         announcementsRead,
         [announcementsRead] {
             return announcementsRead->value() ? int(announcementsRead->value()->size()) : 0;
         },
         [this] { return m_announcements->rowCount(); });
-    m_notificationsState->follow(m_feeds->notifications());
+    m_notificationsState->follow(m_reads->notifications());
     m_tabs->addWidget(m_announcementsState);
     m_tabs->addWidget(m_notificationsState);
     connect(m_tabBar, &QTabBar::currentChanged, m_tabs, &QStackedWidget::setCurrentIndex);
@@ -124,8 +125,8 @@ NotificationsPage::NotificationsPage(QWidget* parent)
     connect(m_notifications, &QAbstractItemModel::modelReset, this, &NotificationsPage::updateViews);
 
     m_school = activeSchoolScope(this);
-    m_school->track(m_feeds->announcements());
-    m_school->track(m_feeds->notifications());
+    m_school->track(m_reads->announcements());
+    m_school->track(m_reads->notifications());
     m_school->holdWrites({m_newAnnouncement, m_markAll});
     connect(m_school, &SchoolScope::reloadRequested, this, &NotificationsPage::reload);
     updateViews();
@@ -164,7 +165,7 @@ ListStateView* NotificationsPage::buildPane(QListView* list, const QString& glyp
 // A new answer replaces the rows, a forgotten read empties them; while a read runs or after it
 // failed the last good rows stay (with what the user marked on them since).
 void NotificationsPage::showAnnouncements() {
-    const ReadState<QList<SchoolAnnouncementModel>>* read = m_feeds->announcements();
+    const ReadState<QList<SchoolAnnouncementModel>>* read = m_reads->announcements();
     if (read->isCurrent())
         m_announcements->setAnnouncements(*read->value());
     else if (!read->hasValue() && m_announcements->rowCount() > 0)
@@ -172,7 +173,7 @@ void NotificationsPage::showAnnouncements() {
 }
 
 void NotificationsPage::showNotifications() {
-    const ReadState<QList<InAppNotificationModel>>* read = m_feeds->notifications();
+    const ReadState<QList<InAppNotificationModel>>* read = m_reads->notifications();
     if (read->isCurrent())
         m_notifications->setNotifications(*read->value());
     else if (!read->hasValue() && m_notifications->rowCount() > 0)
@@ -198,7 +199,7 @@ void NotificationsPage::reload() {
 
 QCoro::Task<> NotificationsPage::loadLiveNotifications() {
     const QPointer<NotificationsPage> self(this);
-    QCoro::Task<bool> reading = m_feeds->read();
+    QCoro::Task<bool> reading = m_reads->read();
     const bool landed = co_await std::move(reading);
     if (!self || !landed)
         co_return;

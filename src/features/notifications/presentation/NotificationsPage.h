@@ -5,7 +5,7 @@
 
 class AnnouncementListModel;
 class ListStateView;
-class NotificationFeeds;
+class NotificationReads;
 class NotificationListModel;
 class QLabel;
 class QListView;
@@ -16,7 +16,7 @@ class QToolButton;
 class SchoolScope;
 
 // "/notifications": the school's official announcements and the user's own notifications. Reads
-// both feeds together (NotificationFeeds; a new school reads them again); each tab follows its own
+// both feeds together (NotificationReads; a new school reads them again); each tab follows its own
 // feed's read: a failed read shows the reason and Retry, or keeps the last good rows marked as not
 // current, and the unread count is unknown while the notifications are not known. Marking read is
 // shown at once and undone when the server refuses; marking all read waits for the server.
@@ -25,7 +25,8 @@ class NotificationsPage final : public QWidget {
     Q_DISABLE_COPY_MOVE(NotificationsPage)
 
 public:
-    explicit NotificationsPage(QWidget* parent = nullptr);
+    // The page takes `reads` over.
+    explicit NotificationsPage(NotificationReads* reads, QWidget* parent = nullptr);
 
     // Starts a load without waiting for it.
     void reload();
@@ -34,7 +35,7 @@ public:
     // Opens the create dialog; completes when it has closed (and, after a publish, reloaded).
     QCoro::Task<> showCreateAnnouncementDialog();
 
-    NotificationFeeds* feeds() const { return m_feeds; }
+    NotificationReads* reads() const { return m_reads; }
     AnnouncementListModel* announcements() const { return m_announcements; }
     NotificationListModel* notifications() const { return m_notifications; }
     QTabBar* tabBar() const { return m_tabBar; }
@@ -66,7 +67,7 @@ private:
     void updateViews();
 
     SchoolScope* m_school = nullptr;
-    NotificationFeeds* m_feeds = nullptr;
+    NotificationReads* m_reads = nullptr;
     AnnouncementListModel* m_announcements = nullptr;
     NotificationListModel* m_notifications = nullptr;
     QTabBar* m_tabBar = nullptr;

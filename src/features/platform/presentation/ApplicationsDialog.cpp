@@ -9,13 +9,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 
 using namespace dialogchrome;
 
-ApplicationsDialog::ApplicationsDialog(QList<AdminApplicationItem> applications, QWidget* parent)
+ApplicationsDialog::ApplicationsDialog(ReportReads* reads, QList<AdminApplicationItem> applications,
+                                       QWidget* parent)
     : LiveListDialog(
           {QStringLiteral("description"), QStringLiteral("School Onboarding Applications"),
            QStringLiteral("Phase 0 School registrations awaiting Super Admin review, boarding check, and "
@@ -25,7 +25,9 @@ ApplicationsDialog::ApplicationsDialog(QList<AdminApplicationItem> applications,
            QStringLiteral("All school registration applications have been reviewed and processed."),
            QStringLiteral("Could not load the onboarding applications")},
           QSize(820, 560), new AdminApplicationsTableModel, parent)
+    , m_reads(reads)
     , m_model(static_cast<AdminApplicationsTableModel*>(table()->model())) {
+    m_reads->setParent(this);
     setObjectName(QStringLiteral("ApplicationsDialog"));
     QTableView* view = table();
     view->setObjectName(QStringLiteral("applicationsTable"));
@@ -48,10 +50,15 @@ ApplicationsDialog::ApplicationsDialog(QList<AdminApplicationItem> applications,
     });
     view->installEventFilter(this);
 
-    m_model->setApplications(std::move(applications));
-    installReviewButtons();
-    render();
-    if (m_model->applications().isEmpty())
+    ReadState<QList<AdminApplicationItem>>* read = m_reads->applications();
+    // The caller's rows come from its own good read; without any, nothing is known until this one.
+    if (!applications.isEmpty())
+        read->succeed(read->begin(), std::move(applications));
+    follow(read, [this, read] {
+        m_model->setApplications(*read->value());
+        installReviewButtons();
+    });
+    if (!read->hasValue())
         refresh();
 }
 
@@ -59,14 +66,8 @@ const QList<AdminApplicationItem>& ApplicationsDialog::applications() const {
     return m_model->applications();
 }
 
-QCoro::Task<> ApplicationsDialog::fetchRows() {
-    QPointer<ApplicationsDialog> self(this);
-    auto recentApplicationsTask = reportreads::recentApplications(kFetchLimit);
-    QList<AdminApplicationItem> rows = co_await std::move(recentApplicationsTask);
-    if (!self)
-        co_return;
-    m_model->setApplications(std::move(rows));
-    installReviewButtons();
+void ApplicationsDialog::readRows() {
+    m_reads->readApplications(kFetchLimit);
 }
 
 void ApplicationsDialog::installReviewButtons() {

@@ -7,12 +7,11 @@
 #include "ui/widgets/TwoLineCellDelegate.h"
 
 #include <QHeaderView>
-#include <QPointer>
 #include <QTableView>
 
 using namespace dialogchrome;
 
-AuditLogsDialog::AuditLogsDialog(QList<PlatformAuditItem> logs, QWidget* parent)
+AuditLogsDialog::AuditLogsDialog(ReportReads* reads, QList<PlatformAuditItem> logs, QWidget* parent)
     : LiveListDialog(
           {QStringLiteral("history"),
            QStringLiteral("Platform Audit Trail & Security Logs"),
@@ -23,7 +22,9 @@ AuditLogsDialog::AuditLogsDialog(QList<PlatformAuditItem> logs, QWidget* parent)
            {},
            QStringLiteral("Could not load the audit logs")},
           QSize(840, 600), new PlatformAuditTableModel, parent)
+    , m_reads(reads)
     , m_model(static_cast<PlatformAuditTableModel*>(table()->model())) {
+    m_reads->setParent(this);
     setObjectName(QStringLiteral("AuditLogsDialog"));
     QTableView* view = table();
     view->setObjectName(QStringLiteral("auditTable"));
@@ -40,9 +41,12 @@ AuditLogsDialog::AuditLogsDialog(QList<PlatformAuditItem> logs, QWidget* parent)
     shares[PlatformAuditTableModel::ActorColumn] = 1;
     new ColumnShares(view, shares, {PlatformAuditTableModel::ObjectColumn});
 
-    m_model->setLogs(std::move(logs));
-    render();
-    if (m_model->logs().isEmpty())
+    ReadState<QList<PlatformAuditItem>>* read = m_reads->auditLogs();
+    // The caller's rows come from its own good read; without any, nothing is known until this one.
+    if (!logs.isEmpty())
+        read->succeed(read->begin(), std::move(logs));
+    follow(read, [this, read] { m_model->setLogs(*read->value()); });
+    if (!read->hasValue())
         refresh();
 }
 
@@ -50,11 +54,6 @@ const QList<PlatformAuditItem>& AuditLogsDialog::logs() const {
     return m_model->logs();
 }
 
-QCoro::Task<> AuditLogsDialog::fetchRows() {
-    QPointer<AuditLogsDialog> self(this);
-    auto recentAuditLogsTask = reportreads::recentAuditLogs(kFetchLimit);
-    QList<PlatformAuditItem> rows = co_await std::move(recentAuditLogsTask);
-    if (!self)
-        co_return;
-    m_model->setLogs(std::move(rows));
+void AuditLogsDialog::readRows() {
+    m_reads->readAuditLogs(kFetchLimit);
 }

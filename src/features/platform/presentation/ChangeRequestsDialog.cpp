@@ -1,19 +1,16 @@
 #include "features/platform/presentation/ChangeRequestsDialog.h"
 
-#include "core/di/ServiceLocator.h"
-#include "core/errors/StateError.h"
-#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/platform/presentation/ChangeRequestsTableModel.h"
+#include "features/platform/services/ChangeRequestReads.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 
 #include <QHeaderView>
-#include <QPointer>
 #include <QTableView>
 
 using namespace dialogchrome;
 
-ChangeRequestsDialog::ChangeRequestsDialog(QWidget* parent)
+ChangeRequestsDialog::ChangeRequestsDialog(ChangeRequestReads* reads, QWidget* parent)
     : LiveListDialog({QStringLiteral("sync_alt"),
                       QStringLiteral("Tenant Change Requests"),
                       {},
@@ -23,7 +20,9 @@ ChangeRequestsDialog::ChangeRequestsDialog(QWidget* parent)
                       {},
                       QStringLiteral("Could not load the change requests")},
                      QSize(720, 520), new ChangeRequestsTableModel, parent)
+    , m_reads(reads)
     , m_model(static_cast<ChangeRequestsTableModel*>(table()->model())) {
+    m_reads->setParent(this);
     setObjectName(QStringLiteral("ChangeRequestsDialog"));
     QTableView* view = table();
     view->setObjectName(QStringLiteral("changeRequestsTable"));
@@ -35,6 +34,8 @@ ChangeRequestsDialog::ChangeRequestsDialog(QWidget* parent)
     auto* head = view->horizontalHeader();
     head->setSectionResizeMode(ChangeRequestsTableModel::RequestColumn, QHeaderView::Stretch);
     head->setSectionResizeMode(ChangeRequestsTableModel::StatusColumn, QHeaderView::ResizeToContents);
+    ReadState<QList<ClassChangeRequestModel>>* read = m_reads->requests();
+    follow(read, [this, read] { m_model->setRequests(*read->value()); });
     refresh();
 }
 
@@ -42,15 +43,6 @@ const QList<ClassChangeRequestModel>& ChangeRequestsDialog::requests() const {
     return m_model->requests();
 }
 
-QCoro::Task<> ChangeRequestsDialog::fetchRows() {
-    ServiceLocator& locator = ServiceLocator::instance();
-    // Without the service nothing was read: that is no all-clear.
-    if (!locator.isRegistered<AcademicsRepository>())
-        throw StateError(QStringLiteral("The academic records service is not available on this computer."));
-    QPointer<ChangeRequestsDialog> self(this);
-    auto getTask = locator.get<AcademicsRepository>().fetchChangeRequestsOrThrow();
-    QList<ClassChangeRequestModel> rows = co_await std::move(getTask);
-    if (!self)
-        co_return;
-    m_model->setRequests(std::move(rows));
+void ChangeRequestsDialog::readRows() {
+    m_reads->readRequests();
 }

@@ -4,11 +4,15 @@
 #include "core/di/ServiceLocator.h"
 #include "core/updater/AppUpdateService.h"
 #include "core/utils/DisplayText.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/platform/presentation/ApplicationNoteDialog.h"
 #include "features/platform/presentation/ApplicationReviewDialog.h"
 #include "features/platform/presentation/ApplicationsDialog.h"
 #include "features/platform/presentation/AuditLogsDialog.h"
 #include "features/platform/presentation/ChangeRequestsDialog.h"
+#include "features/platform/services/ChangeRequestReads.h"
+#include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/reports/services/ReportReads.h"
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -310,7 +314,8 @@ QCoro::Task<> PlatformDialogs::run(OverlayDialog* dialog, bool closesOnOutsideCl
 
 QCoro::Task<> PlatformDialogs::showApplicationsDialog(QWidget* parent,
                                                       QList<AdminApplicationItem> applications) {
-    return run(new ApplicationsDialog(std::move(applications), parent));
+    return run(new ApplicationsDialog(new ReportReads(slIfRegistered<ReportsRemoteRepository>()),
+                                      std::move(applications), parent));
 }
 
 QCoro::Task<> PlatformDialogs::showApplicationReviewDetailDialog(QWidget* parent,
@@ -374,11 +379,13 @@ void PlatformDialogs::showRequestInfoDialog(QWidget* parent, const AdminApplicat
 }
 
 QCoro::Task<> PlatformDialogs::showAuditLogsDialog(QWidget* parent, QList<PlatformAuditItem> logs) {
-    return run(new AuditLogsDialog(std::move(logs), parent));
+    return run(new AuditLogsDialog(new ReportReads(slIfRegistered<ReportsRemoteRepository>()),
+                                   std::move(logs), parent));
 }
 
 QCoro::Task<> PlatformDialogs::showChangeRequestsDialog(QWidget* parent) {
-    return run(new ChangeRequestsDialog(parent));
+    return run(
+        new ChangeRequestsDialog(new ChangeRequestReads(slIfRegistered<AcademicsRepository>()), parent));
 }
 
 QString PlatformDialogs::activeRatePercent(const std::optional<PlatformOverviewModel>& overview) {

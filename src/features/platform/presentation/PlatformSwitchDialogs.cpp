@@ -5,8 +5,10 @@
 #include "core/network/WriteInFlight.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/platform/presentation/CampusPickerDialog.h"
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
+#include "features/platform/services/TenantReads.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/UnsavedWorkQuestion.h"
@@ -245,7 +247,8 @@ QCoro::Task<> PlatformSwitchDialogs::showTenantsDirectoryDialog(QWidget* context
                                                                 QList<PlatformTenantItem> initialTenants) {
     if (!context)
         co_return;
-    QPointer<OverlayDialog> dialog = new TenantsDirectoryDialog(context, std::move(initialTenants));
+    auto* reads = new TenantReads(slIfRegistered<PlatformTenantRepository>());
+    QPointer<OverlayDialog> dialog = new TenantsDirectoryDialog(context, reads, std::move(initialTenants));
     dialog->open();
     auto waitForTask = OverlayDialog::waitFor(dialog);
     co_await std::move(waitForTask);

@@ -41,10 +41,13 @@ QLabel* statusPill(const QString& text, StatusMeaning meaning, QWidget* parent) 
 
 } // namespace
 
-TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformTenantItem> initialTenants)
+TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* reads,
+                                               QList<PlatformTenantItem> initialTenants)
     : OverlayDialog(context, 840)
     , m_context(context)
-    , m_read(new ReadState<QList<PlatformTenantItem>>(this)) {
+    , m_reads(reads) {
+    m_reads->setParent(this);
+    ReadState<QList<PlatformTenantItem>>* tenantsRead = m_reads->tenants();
     setObjectName(QStringLiteral("TenantsDirectoryDialog"));
     setMaximumPanelHeight(620);
     const ThemeColors& theme = AppTheme::current();
@@ -120,8 +123,8 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformT
     m_state =
         new ListStateView(scroll, empty, {QStringLiteral("Could not load the school tenants")}, panel());
     panelLayout()->addWidget(m_state, 1);
-    m_state->follow(m_read, [this] { return int(shownRows().size()); });
-    connect(m_read, &ReadStatus::changed, this, &TenantsDirectoryDialog::rebuild);
+    m_state->follow(tenantsRead, [this] { return int(shownRows().size()); });
+    connect(tenantsRead, &ReadStatus::changed, this, &TenantsDirectoryDialog::rebuild);
     connect(m_state, &ListStateView::retryRequested, this, [this] { fetchTenants(m_query); });
 
     auto* footer = new QHBoxLayout;
@@ -148,18 +151,22 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, QList<PlatformT
 
     // The caller's rows come from its own good read; without any, nothing is known until this one.
     if (!initialTenants.isEmpty())
-        m_read->succeed(m_read->begin(), std::move(initialTenants));
+        tenantsRead->succeed(tenantsRead->begin(), std::move(initialTenants));
     rebuild();
     fetchTenants(QString());
 }
 
 QCoro::Task<> TenantsDirectoryDialog::fetchTenants(QString query) {
-    QCoro::Task<bool> reading = m_read->read([query] { return tenantreads::platformTenants(query); });
+    QCoro::Task<bool> reading = m_reads->readTenants(std::move(query));
     co_await std::move(reading);
 }
 
+const ReadState<QList<PlatformTenantItem>>& TenantsDirectoryDialog::read() const {
+    return *m_reads->tenants();
+}
+
 QList<PlatformTenantItem> TenantsDirectoryDialog::tenants() const {
-    return m_read->value() ? *m_read->value() : QList<PlatformTenantItem>();
+    return read().value() ? *read().value() : QList<PlatformTenantItem>();
 }
 
 QList<PlatformTenantItem> TenantsDirectoryDialog::shownRows() const {

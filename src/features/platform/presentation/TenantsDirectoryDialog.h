@@ -17,18 +17,20 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class ProgressRing;
+class TenantReads;
 
 // Every tenant school of the service: the caller's rows at once, then the live list, both held in
-// the directory's read. Typing filters the rows here; Enter, refresh and clear ask the server. A
-// failed read keeps the rows it had, marked as not current, and shows no count or empty text for
-// what it could not read. A row that is not the session's school switches to it and closes the
+// the read of the directory's reader (TenantReads). Typing filters the rows here; Enter, refresh and clear
+// ask the server. A failed read keeps the rows it had, marked as not current, and shows no count or empty
+// text for what it could not read. A row that is not the session's school switches to it and closes the
 // directory.
 class TenantsDirectoryDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TenantsDirectoryDialog)
 
 public:
-    TenantsDirectoryDialog(QWidget* context, QList<PlatformTenantItem> initialTenants);
+    // The directory takes `reads` over.
+    TenantsDirectoryDialog(QWidget* context, TenantReads* reads, QList<PlatformTenantItem> initialTenants);
 
     // Reads the list from the server with `query` and shows it; keeps the rows when the read fails.
     QCoro::Task<> fetchTenants(QString query = {});
@@ -36,8 +38,8 @@ public:
     // The rows of the last good read (or the caller's); empty before one.
     QList<PlatformTenantItem> tenants() const;
     QList<PlatformTenantItem> shownRows() const;
-    const ReadState<QList<PlatformTenantItem>>& read() const { return *m_read; }
-    bool isLoading() const { return m_read->isReading(); }
+    const ReadState<QList<PlatformTenantItem>>& read() const;
+    bool isLoading() const { return read().isReading(); }
     QString searchQuery() const { return m_query; }
     QString subtitleText() const;
     // The empty-list text; empty unless a good read left no row to show.
@@ -57,7 +59,7 @@ private:
     QWidget* buildRow(const PlatformTenantItem& row, bool active);
 
     QPointer<QWidget> m_context;
-    ReadState<QList<PlatformTenantItem>>* m_read;
+    TenantReads* m_reads;
     QString m_query;
 
     QLabel* m_subtitle = nullptr;

@@ -1,17 +1,16 @@
 #include "features/platform/services/TenantReads.h"
 
-#include "core/di/ServiceLocator.h"
-#include "core/errors/StateError.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 
-namespace tenantreads {
+TenantReads::TenantReads(PlatformTenantRepository* tenants, QObject* parent)
+    : PageReads(parent)
+    , m_repository(tenants)
+    , m_tenants(addRead<QList<PlatformTenantItem>>()) {}
 
-QCoro::Task<QList<PlatformTenantItem>> platformTenants(QString query) {
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<PlatformTenantRepository>())
-        throw StateError(QStringLiteral("The school list is not available on this computer."));
-    auto getTask = locator.get<PlatformTenantRepository>().fetchPlatformTenants(std::move(query));
-    co_return co_await std::move(getTask);
+QCoro::Task<bool> TenantReads::readTenants(QString query) {
+    QCoro::Task<bool> reading = m_tenants->read(
+        from(m_repository, QStringLiteral("The school list"), [query](PlatformTenantRepository& repository) {
+            return repository.fetchPlatformTenants(query);
+        }));
+    co_return co_await std::move(reading);
 }
-
-} // namespace tenantreads

@@ -1,16 +1,31 @@
 #pragma once
 
+#include "core/network/PageReads.h"
 #include "features/platform/data/models/PlatformTenantItem.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
-namespace tenantreads {
+class PlatformTenantRepository;
 
-// The service's tenant schools as the shell and the tenants directory read them: through
-// PlatformTenantRepository from the service locator, failing as this computer's failure when none
-// is registered, so a missing service never reads as a service without schools.
-QCoro::Task<QList<PlatformTenantItem>> platformTenants(QString query = {});
+// The service's tenant schools as the shell's switchers and the tenants directory read them, held in
+// one read state. Without the tenant repository a read fails as this computer's failure, so a missing
+// service never reads as a service without schools.
+class TenantReads final : public PageReads {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TenantReads)
 
-} // namespace tenantreads
+public:
+    explicit TenantReads(PlatformTenantRepository* tenants, QObject* parent = nullptr);
+
+    ReadState<QList<PlatformTenantItem>>* tenants() const { return m_tenants; }
+
+    // Reads the schools the server finds for `query` (all of them without one); true when the answer
+    // landed.
+    QCoro::Task<bool> readTenants(QString query = {});
+
+private:
+    PlatformTenantRepository* m_repository;
+    ReadState<QList<PlatformTenantItem>>* m_tenants;
+};

@@ -1,12 +1,11 @@
 #include "features/productivity/presentation/GlobalSearchDialog.h"
 
-#include "core/di/ServiceLocator.h"
-#include "core/errors/StateError.h"
 #include "core/navigation/Navigation.h"
 #include "core/utils/Debouncer.h"
 #include "core/utils/DisplayText.h"
 #include "features/auth/presentation/ActiveSchoolScope.h"
 #include "features/productivity/presentation/GlobalSearchHitList.h"
+#include "features/productivity/services/RecordSearchReads.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -70,37 +69,29 @@ QLabel* keyHint(const QString& text, QWidget* parent) {
     label->setProperty("role", "muted");
     return label;
 }
-QCoro::Task<QList<GlobalSearchResult>> searchFor(GlobalSearchCoordinator* coordinator,
-                                                 std::optional<SearchCategory> category, QString text) {
-    if (!coordinator)
-        throw StateError(QStringLiteral("the record search is not available."));
-    auto searchTask = coordinator->search(category, text);
-    co_return co_await std::move(searchTask);
-}
-
 } // namespace
 
-QCoro::Task<> GlobalSearchDialog::show(QWidget* context) {
-    QPointer<OverlayDialog> dialog = open(context);
+QCoro::Task<> GlobalSearchDialog::show(QWidget* context, RecordSearchReads* reads) {
+    QPointer<OverlayDialog> dialog = open(context, reads);
     auto waitForTask = OverlayDialog::waitFor(dialog);
     co_await std::move(waitForTask);
 }
 
-GlobalSearchDialog* GlobalSearchDialog::open(QWidget* context, std::chrono::milliseconds pause) {
-    auto* dialog = new GlobalSearchDialog(context, pause);
+GlobalSearchDialog* GlobalSearchDialog::open(QWidget* context, RecordSearchReads* reads,
+                                             std::chrono::milliseconds pause) {
+    auto* dialog = new GlobalSearchDialog(context, reads, pause);
     dialog->OverlayDialog::open();
     dialog->m_field->setFocus(Qt::PopupFocusReason);
     return dialog;
 }
 
-GlobalSearchDialog::GlobalSearchDialog(QWidget* context, std::chrono::milliseconds pause)
-    : OverlayDialog(context, kPanelWidth) {
+GlobalSearchDialog::GlobalSearchDialog(QWidget* context, RecordSearchReads* reads,
+                                       std::chrono::milliseconds pause)
+    : OverlayDialog(context, kPanelWidth)
+    , m_reads(reads) {
     setObjectName(QStringLiteral("GlobalSearchDialog"));
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (locator.isRegistered<GlobalSearchCoordinator>())
-        m_coordinator = &locator.get<GlobalSearchCoordinator>();
+    m_reads->setParent(this);
     m_debouncer = new Debouncer(pause, this);
-    m_search = new ReadState<QList<GlobalSearchResult>>(this);
     panelLayout()->setSpacing(12);
     panelLayout()->addWidget(buildSearchRow());
     panelLayout()->addWidget(buildChips());
@@ -109,7 +100,7 @@ GlobalSearchDialog::GlobalSearchDialog(QWidget* context, std::chrono::millisecon
     setPanelHeight(kPanelHeight);
     setTopAnchor(kTopAnchor);
     auto* school = activeSchoolScope(this);
-    school->track(m_search);
+    school->track(m_reads->hits());
     connect(school, &SchoolScope::cleared, this, [this] {
         m_hits->setHits({});
         render();
@@ -192,7 +183,7 @@ QWidget* GlobalSearchDialog::buildBody() {
     // Idle while the text is blank: the help lines.
     m_body = new ListStateView(m_list, m_noMatchBody, {QStringLiteral("The search failed")}, panel());
     m_body->setIdlePage(m_help);
-    m_body->follow(m_search, [this] { return m_hits->rowCount(); });
+    m_body->follow(m_reads->hits(), [this] { return m_hits->rowCount(); });
     connect(m_body, &ListStateView::retryRequested, this, &GlobalSearchDialog::searchNow);
     return m_body;
 }
@@ -232,29 +223,22 @@ QCoro::Task<> GlobalSearchDialog::searchNow() {
     QPointer<GlobalSearchDialog> self(this);
     const QString text = m_field->text();
     if (text.trimmed().isEmpty()) {
-        m_search->forget();
+        m_reads->clear();
         m_hits->setHits({});
-        m_lastAsked = {};
         render();
         emit searchFinished();
         co_return;
     }
-    // Hits of another text or filter are no answer to this one: only the same search keeps its hits
-    // while it runs again, and under "Not current" if that fails.
-    const std::pair<QString, std::optional<SearchCategory>> asked{text.trimmed(), m_filter};
-    if (asked != m_lastAsked) {
-        m_search->forget();
+    const ReadState<QList<GlobalSearchResult>>* read = m_reads->hits();
+    QCoro::Task<bool> searching = m_reads->search(m_filter, text);
+    // Another text's hits were dropped as the search began: none of them stays shown.
+    if (!read->hasValue())
         m_hits->setHits({});
-        m_lastAsked = asked;
-    }
     render();
-    QCoro::Task<bool> searching = m_search->read([coordinator = m_coordinator, category = m_filter, text] {
-        return searchFor(coordinator, category, text);
-    });
     const bool landed = co_await std::move(searching);
     if (!self || isFinished() || !landed)
         co_return;
-    m_hits->setHits(m_search->hasValue() ? *m_search->value() : QList<GlobalSearchResult>());
+    m_hits->setHits(read->hasValue() ? *read->value() : QList<GlobalSearchResult>());
     render();
     emit searchFinished();
 }
@@ -285,6 +269,10 @@ void GlobalSearchDialog::choose(int row) {
     Navigation::go(route);
 }
 
+bool GlobalSearchDialog::isLoading() const {
+    return m_reads->hits()->isReading();
+}
+
 QWidget* GlobalSearchDialog::currentBody() const {
     QWidget* shown = m_body->shownPage();
     return shown == m_body->rowsPage() ? m_list : shown;
@@ -304,6 +292,6 @@ void GlobalSearchDialog::render() {
     m_body->refresh();
     // A blank field asks nothing, so it has no hits; a search that failed has no count.
     const std::optional<int> count =
-        m_search->phase() == ReadStatus::Phase::Idle ? std::optional<int>(0) : m_body->knownCount();
+        m_reads->hits()->phase() == ReadStatus::Phase::Idle ? std::optional<int>(0) : m_body->knownCount();
     m_count->setText(display::counted(count ? std::optional<qint64>(*count) : std::nullopt, u"result"));
 }

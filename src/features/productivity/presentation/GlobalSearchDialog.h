@@ -1,13 +1,11 @@
 #pragma once
 
-#include "core/network/ReadState.h"
 #include "features/productivity/services/GlobalSearchCoordinator.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
 #include <chrono>
 #include <optional>
-#include <utility>
 
 class Debouncer;
 class GlobalSearchHitModel;
@@ -17,10 +15,12 @@ class QListView;
 class QPushButton;
 class ListStateView;
 class QToolButton;
+class RecordSearchReads;
 
 // The keyboard-first search over the school's records: hits of GlobalSearchCoordinator appear as
-// the user types, the arrows move a highlight, Enter or a click opens the hit's module. Searches are
-// numbered, so a late answer to an older text never replaces a newer one.
+// the user types, the arrows move a highlight, Enter or a click opens the hit's module. Its reader
+// (RecordSearchReads) runs the searches: only the newest lands, and a new text drops the hits of the
+// last.
 class GlobalSearchDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GlobalSearchDialog)
@@ -28,10 +28,12 @@ class GlobalSearchDialog final : public OverlayDialog {
 public:
     static constexpr std::chrono::milliseconds typingPause{250};
 
-    // Opens the dialog over `context`'s window and completes when it closes.
-    static QCoro::Task<> show(QWidget* context);
+    // Opens the dialog over `context`'s window and completes when it closes. The dialog takes `reads`
+    // over.
+    static QCoro::Task<> show(QWidget* context, RecordSearchReads* reads);
     // Opens the dialog and hands it back; it deletes itself when closed. Tests pass a short pause.
-    static GlobalSearchDialog* open(QWidget* context, std::chrono::milliseconds pause = typingPause);
+    static GlobalSearchDialog* open(QWidget* context, RecordSearchReads* reads,
+                                    std::chrono::milliseconds pause = typingPause);
 
     // Read back by tests.
     QLineEdit* searchField() const { return m_field; }
@@ -40,7 +42,7 @@ public:
     std::optional<SearchCategory> filter() const { return m_filter; }
     GlobalSearchHitModel* hits() const { return m_hits; }
     QListView* hitList() const { return m_list; }
-    bool isLoading() const { return m_search->isReading(); }
+    bool isLoading() const;
     QWidget* currentBody() const;
     QLabel* noMatchLabel() const { return m_noMatch; }
     QWidget* helpBody() const { return m_help; }
@@ -58,7 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    GlobalSearchDialog(QWidget* context, std::chrono::milliseconds pause);
+    GlobalSearchDialog(QWidget* context, RecordSearchReads* reads, std::chrono::milliseconds pause);
     QWidget* buildSearchRow();
     QWidget* buildChips();
     QWidget* buildBody();
@@ -67,12 +69,9 @@ private:
     void choose(int row);
     void render();
 
-    GlobalSearchCoordinator* m_coordinator = nullptr;
+    RecordSearchReads* m_reads;
     Debouncer* m_debouncer = nullptr;
-    // The hits of the newest search; idle while the field is blank.
-    ReadState<QList<GlobalSearchResult>>* m_search = nullptr;
     std::optional<SearchCategory> m_filter;
-    std::pair<QString, std::optional<SearchCategory>> m_lastAsked; // the search the hits answer
 
     QLineEdit* m_field = nullptr;
     QToolButton* m_clear = nullptr;

@@ -1,42 +1,34 @@
 #include "features/reports/services/ReportReads.h"
 
-#include "core/di/ServiceLocator.h"
-#include "core/errors/StateError.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 
-namespace reportreads {
+ReportReads::ReportReads(ReportsRemoteRepository* reports, QObject* parent)
+    : PageReads(parent)
+    , m_reports(reports)
+    , m_overview(addRead<PlatformOverviewModel>())
+    , m_applications(addRead<QList<AdminApplicationItem>>())
+    , m_auditLogs(addRead<QList<PlatformAuditItem>>()) {}
 
-namespace {
-ReportsRemoteRepository& reports() {
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<ReportsRemoteRepository>())
-        throw StateError(QStringLiteral("The reports service is not available on this computer."));
-    return locator.get<ReportsRemoteRepository>();
-}
-} // namespace
-
-QCoro::Task<PlatformOverviewModel> platformOverview() {
-    co_return co_await reports().fetchPlatformOverview();
-}
-
-QCoro::Task<QList<AdminApplicationItem>> recentApplications(int limit) {
-    co_return co_await reports().getRecentApplications(limit);
+QCoro::Task<bool> ReportReads::readOverview() {
+    QCoro::Task<bool> reading =
+        m_overview->read(from(m_reports, kService, [](ReportsRemoteRepository& reports) {
+            return reports.fetchPlatformOverview();
+        }));
+    co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<PlatformAuditItem>> recentAuditLogs(int limit) {
-    co_return co_await reports().getRecentPlatformAuditLogs(limit);
+QCoro::Task<bool> ReportReads::readApplications(int limit) {
+    QCoro::Task<bool> reading =
+        m_applications->read(from(m_reports, kService, [limit](ReportsRemoteRepository& reports) {
+            return reports.getRecentApplications(limit);
+        }));
+    co_return co_await std::move(reading);
 }
 
-QCoro::Task<StudentReportMetricsModel> studentReport() {
-    co_return co_await reports().getStudentReport();
+QCoro::Task<bool> ReportReads::readAuditLogs(int limit) {
+    QCoro::Task<bool> reading =
+        m_auditLogs->read(from(m_reports, kService, [limit](ReportsRemoteRepository& reports) {
+            return reports.getRecentPlatformAuditLogs(limit);
+        }));
+    co_return co_await std::move(reading);
 }
-
-QCoro::Task<AttendanceReportMetricsModel> attendanceReport() {
-    co_return co_await reports().getAttendanceReport();
-}
-
-QCoro::Task<FeeReportMetricsModel> feeReport() {
-    co_return co_await reports().getFeeReport();
-}
-
-} // namespace reportreads

@@ -1,23 +1,41 @@
 #pragma once
 
+#include "core/network/PageReads.h"
 #include "features/reports/data/models/AdminApplicationItem.h"
 #include "features/reports/data/models/PlatformAuditItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
-#include "features/reports/data/models/ReportMetricsModels.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 
-// The report and platform reads as the dashboard, the shell and the platform dialogs start them.
-// Each finds ReportsRemoteRepository in the service locator as it starts, and fails as this
-// computer's failure when none is registered: a missing service never reads as nothing there.
-namespace reportreads {
+class ReportsRemoteRepository;
 
-QCoro::Task<PlatformOverviewModel> platformOverview();
-QCoro::Task<QList<AdminApplicationItem>> recentApplications(int limit);
-QCoro::Task<QList<PlatformAuditItem>> recentAuditLogs(int limit);
-QCoro::Task<StudentReportMetricsModel> studentReport();
-QCoro::Task<AttendanceReportMetricsModel> attendanceReport();
-QCoro::Task<FeeReportMetricsModel> feeReport();
+// The platform reads of the shell and the platform dialogs: the platform counters, the latest
+// onboarding applications and the latest audit entries, each in its own read state. Without the
+// reports repository every read fails as this computer's failure: a missing service never reads as
+// nothing there.
+class ReportReads final : public PageReads {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ReportReads)
 
-} // namespace reportreads
+public:
+    // How a read names the reports repository when it is missing.
+    static inline const QString kService = QStringLiteral("The reports service");
+
+    explicit ReportReads(ReportsRemoteRepository* reports, QObject* parent = nullptr);
+
+    ReadState<PlatformOverviewModel>* overview() const { return m_overview; }
+    ReadState<QList<AdminApplicationItem>>* applications() const { return m_applications; }
+    ReadState<QList<PlatformAuditItem>>* auditLogs() const { return m_auditLogs; }
+
+    // Each gives true when its answer landed (no newer read or forget overtook it).
+    QCoro::Task<bool> readOverview();
+    QCoro::Task<bool> readApplications(int limit);
+    QCoro::Task<bool> readAuditLogs(int limit);
+
+private:
+    ReportsRemoteRepository* m_reports;
+    ReadState<PlatformOverviewModel>* m_overview;
+    ReadState<QList<AdminApplicationItem>>* m_applications;
+    ReadState<QList<PlatformAuditItem>>* m_auditLogs;
+};

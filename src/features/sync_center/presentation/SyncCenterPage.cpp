@@ -9,6 +9,7 @@
 #include "core/utils/DisplayText.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/OutboxRowDelegate.h"
+#include "features/sync_center/services/SyncCenterReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
@@ -74,6 +75,7 @@ SyncCenterPage::SyncCenterPage(QWidget* parent)
         qCWarning(lcSyncEngine) << "The synchronisation engine could not be created:" << error.what();
         m_engine = nullptr;
     }
+    m_reads = new SyncCenterReads(m_database, this);
     build();
     if (m_engine)
         connectEngine();
@@ -82,12 +84,11 @@ SyncCenterPage::SyncCenterPage(QWidget* parent)
 SyncCenterPage::SyncCenterPage(SyncEngine& engine, AppDatabase& database, QWidget* parent)
     : QWidget(parent)
     , m_engine(&engine)
-    , m_database(&database) {
+    , m_database(&database)
+    , m_reads(new SyncCenterReads(&database, this)) {
     build();
     connectEngine();
 }
-
-SyncCenterPage::~SyncCenterPage() = default;
 
 void SyncCenterPage::build() {
     setObjectName(QStringLiteral("SyncCenterPage"));
@@ -200,9 +201,9 @@ void SyncCenterPage::build() {
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_queueState = new ListStateView(m_list, empty, {QStringLiteral("Could not read the outbox queue")});
-    m_queue = new ReadState<QList<SyncOutboxTableData>>(this);
-    m_queueState->follow(m_queue);
-    connect(m_queueState, &ListStateView::retryRequested, this, &SyncCenterPage::watchOutbox);
+    m_queueState->follow(m_reads->queue());
+    connect(m_reads->queue(), &ReadStatus::changed, this, &SyncCenterPage::showQueue);
+    connect(m_queueState, &ListStateView::retryRequested, m_reads, &SyncCenterReads::watchQueue);
     root->addWidget(m_queueState, 1);
 
     // The ways out for a row set aside for verification, shown while the list holds one.
@@ -301,31 +302,24 @@ QCoro::Task<> SyncCenterPage::discard() {
 
 void SyncCenterPage::connectEngine() {
     connect(m_engine, &SyncEngine::syncStatusChanged, this, &SyncCenterPage::showStatus);
-    watchOutbox();
+    m_reads->watchQueue();
     showStatus(m_engine->currentStatus());
 }
 
-void SyncCenterPage::watchOutbox() {
-    // A new watcher reads the queue again at once (Retry after a failed read).
-    m_queue->begin();
-    m_outboxRows = m_database->watchOutboxRows();
-    connect(m_outboxRows.get(), &QueryWatcher::failed, this, [this](const QString& message) {
-        m_queue->fail(m_queue->begin(), ReadFailure{ReadFailureKind::Local, message});
-        refresh();
-    });
-    connect(m_outboxRows.get(), &QueryWatcher::updated, this, [this] {
-        // Every outbox write lists the rows anew; the chosen row stays chosen.
+void SyncCenterPage::showQueue() {
+    // Every outbox write lists the rows anew; the chosen row stays chosen. A failed read keeps them.
+    const ReadState<QList<SyncOutboxTableData>>* queue = m_reads->queue();
+    if (queue->isCurrent()) {
         const QModelIndex current = m_list->currentIndex();
         const std::optional<qint64> chosen =
             current.isValid() ? std::optional(m_model->rows().at(current.row()).id) : std::nullopt;
-        m_model->setRows(m_outboxRows->value().value_or(QList<SyncOutboxTableData>()));
+        m_model->setRows(*queue->value());
         for (qsizetype i = 0; chosen && i < m_model->rows().size(); ++i) {
             if (m_model->rows().at(i).id == *chosen)
                 m_list->setCurrentIndex(m_model->index(static_cast<int>(i)));
         }
-        m_queue->succeed(m_queue->begin(), m_model->rows());
-        refresh();
-    });
+    }
+    refresh();
 }
 
 void SyncCenterPage::showStatus(SyncStatus status) {

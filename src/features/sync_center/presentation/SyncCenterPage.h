@@ -1,12 +1,10 @@
 #pragma once
 
-#include "core/network/ReadState.h"
 #include "core/storage/database/SyncOutboxTable.h"
 #include "core/sync/SyncStatus.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
-#include <memory>
 #include <optional>
 
 class AppDatabase;
@@ -16,15 +14,16 @@ class ProgressRing;
 class QLabel;
 class QListView;
 class QPushButton;
+class SyncCenterReads;
 class SyncEngine;
 struct PushResult;
-template <typename T> class WatchedQuery;
 
 // The synchronisation centre: the engine's status, the counts of rows waiting and needing attention,
 // a button that runs a pass, and the live list of every outbox row with what it holds, its status and
 // last error. A row set aside for
 // verification can be sent again (with its stored key) or, after a confirmation that shows what it
-// holds, discarded.
+// holds, discarded. The queue is read by the page's reader (SyncCenterReads), given the local store
+// the page is given.
 class SyncCenterPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SyncCenterPage)
@@ -33,7 +32,6 @@ public:
     // without them it shows that synchronisation is unavailable.
     explicit SyncCenterPage(QWidget* parent = nullptr);
     SyncCenterPage(SyncEngine& engine, AppDatabase& database, QWidget* parent = nullptr);
-    ~SyncCenterPage() override;
 
     // Read back by tests and the shell.
     QPushButton* syncButton() const { return m_syncButton; }
@@ -48,6 +46,7 @@ public:
     QListView* outboxList() const { return m_list; }
     // The queue's list state: the chip's counts and the empty text follow only a good read.
     ListStateView* queueState() const { return m_queueState; }
+    SyncCenterReads* reads() const { return m_reads; }
     // The two actions of the chosen row when it is set aside for verification.
     QPushButton* sendAgainButton() const { return m_sendAgain; }
     QPushButton* discardButton() const { return m_discard; }
@@ -55,7 +54,7 @@ public:
 private:
     void build();
     void connectEngine();
-    void watchOutbox();
+    void showQueue();
     QCoro::Task<> _handleForceSync();
     void showStatus(SyncStatus status);
     void refresh();
@@ -71,9 +70,7 @@ private:
     bool m_busy = false;
     QLabel* m_setAsideNote = nullptr;
     SyncStatus m_status = SyncStatus::offline;
-    std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> m_outboxRows;
-    // Each run of the watched query is a read of the queue.
-    ReadState<QList<SyncOutboxTableData>>* m_queue = nullptr;
+    SyncCenterReads* m_reads = nullptr;
 
     QPushButton* m_syncButton = nullptr;
     ProgressRing* m_ring = nullptr;

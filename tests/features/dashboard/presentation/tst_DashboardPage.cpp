@@ -73,6 +73,11 @@ struct DashboardFixture : SessionFixture {
             [this] { return std::make_unique<ReportsRemoteRepository>(client); });
     }
 
+    // The page's reader, given the registered repository as the routes give it.
+    static DashboardReads* newReads() {
+        return new DashboardReads(slIfRegistered<ReportsRemoteRepository>());
+    }
+
     void answerAll() {
         backend.on("GET", kOverview, FakeResponse::json(200, kOverviewBody));
         backend.on("GET", kRegistrations,
@@ -87,7 +92,7 @@ struct DashboardFixture : SessionFixture {
 
     // A page in its own window, with the clock pinned, after its first load.
     std::unique_ptr<DashboardPage> loadedPage(QDateTime now = kNineOFive) {
-        auto page = std::make_unique<DashboardPage>();
+        auto page = std::make_unique<DashboardPage>(newReads());
         page->setClock([now] { return now; });
         page->resize(1280, 900);
         page->show();
@@ -235,7 +240,7 @@ private slots:
             }
             return FakeResponse::json(200, R"({"total_students":7,"active_students":7,"classes_count":1})");
         });
-        DashboardPage page;
+        DashboardPage page(f.newReads());
         page.show();
         QSignalSpy finished(&page, &DashboardPage::loadFinished);
         QTRY_COMPARE(studentReads.load(), 1);

@@ -1,4 +1,3 @@
-#include "core/di/ServiceLocator.h"
 #include "features/dashboard/services/DashboardReads.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
@@ -22,10 +21,8 @@ const QDateTime kNineOFive(QDate(2026, 3, 4), QTime(9, 5, 30));
 
 struct ReadsFixture : SessionFixture {
     explicit ReadsFixture(const QString& role = QStringLiteral("super_admin"), bool withRepository = true)
-        : SessionFixture(sessionAt(QStringLiteral("7"), QStringLiteral("Aspen School"), role)) {
-        if (withRepository)
-            ServiceLocator::instance().registerLazySingleton<ReportsRemoteRepository>(
-                [this] { return std::make_unique<ReportsRemoteRepository>(client); });
+        : SessionFixture(sessionAt(QStringLiteral("7"), QStringLiteral("Aspen School"), role))
+        , reads(withRepository ? &repository : nullptr) {
         backend.on("GET", kOverview,
                    FakeResponse::json(
                        200, R"({"summary":{"schools":{"total":12,"active":10}},"support_tickets":2})"));
@@ -47,6 +44,7 @@ struct ReadsFixture : SessionFixture {
 
     void loadOnce() { awaitTask(reads.load()); }
 
+    ReportsRemoteRepository repository{client};
     DashboardReads reads;
 };
 } // namespace
@@ -157,8 +155,11 @@ private slots:
     void withoutTheServiceEveryReadFailsLocally() {
         ReadsFixture f(QStringLiteral("super_admin"), false);
         f.loadOnce();
-        for (const ReadStatus* read : f.reads.all())
+        for (const ReadStatus* read : f.reads.all()) {
             QCOMPARE(read->failure()->kind, ReadFailureKind::Local);
+            QCOMPARE(read->failureReason(),
+                     QStringLiteral("The reports service is not available on this computer."));
+        }
         QVERIFY(f.backend.requests().isEmpty());
     }
 

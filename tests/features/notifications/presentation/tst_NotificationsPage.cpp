@@ -7,7 +7,7 @@
 #include "features/notifications/presentation/NotificationRowDelegate.h"
 #include "features/notifications/presentation/NotificationTexts.h"
 #include "features/notifications/presentation/NotificationsPage.h"
-#include "features/notifications/services/NotificationFeeds.h"
+#include "features/notifications/services/NotificationReads.h"
 #include "support/BackendClient.h"
 #include "support/RouteAndElsewhere.h"
 #include "ui/widgets/ListStateView.h"
@@ -57,7 +57,8 @@ struct PageFixture : BackendClient {
     ~PageFixture() { ServiceLocator::instance().reset(); }
 
     std::unique_ptr<NotificationsPage> loadedPage() {
-        auto page = std::make_unique<NotificationsPage>();
+        auto page = std::make_unique<NotificationsPage>(
+            new NotificationReads(slIfRegistered<NotificationsRemoteRepository>()));
         page->resize(1024, 680);
         page->show();
         QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
@@ -94,16 +95,16 @@ private slots:
         RouteAndElsewhere visit(QStringLiteral("/notifications"));
         QPointer<NotificationsPage> page = qobject_cast<NotificationsPage*>(visit.view.currentPage());
         QVERIFY(page);
-        QTRY_VERIFY(page->feeds()->notifications()->isCurrent() &&
-                    page->feeds()->announcements()->isCurrent());
+        QTRY_VERIFY(page->reads()->notifications()->isCurrent() &&
+                    page->reads()->announcements()->isCurrent());
 
         visit.goElsewhere();
         QVERIFY(page && !page->isVisible());
         f.makeServerUnreachable();
         visit.comeBack();
         QCOMPARE(visit.view.currentPage(), page.data());
-        QTRY_COMPARE(page->feeds()->notifications()->phase(), ReadStatus::Phase::Failed);
-        QTRY_COMPARE(page->feeds()->announcements()->phase(), ReadStatus::Phase::Failed);
+        QTRY_COMPARE(page->reads()->notifications()->phase(), ReadStatus::Phase::Failed);
+        QTRY_COMPARE(page->reads()->announcements()->phase(), ReadStatus::Phase::Failed);
         QCOMPARE(page->notifications()->rowCount(), 4);
         QCOMPARE(page->announcements()->rowCount(), 1);
         QVERIFY(!page->notificationsState()->isCurrent());
@@ -264,13 +265,20 @@ private slots:
         QCOMPARE(page->unreadBadge()->text(), QStringLiteral("3"));
     }
 
-    void withoutRepositoryTheEmptyStatesShow() {
+    // A missing service is no empty inbox: both tabs say it is not available here.
+    void withoutRepositoryBothTabsFail() {
         PageFixture f(false);
-        auto page = f.loadedPage();
-        for (ListStateView* state : {page->announcementsState(), page->notificationsState()})
-            QCOMPARE(state->shownPage(), state->emptyPage());
+        auto page = std::make_unique<NotificationsPage>(new NotificationReads(nullptr));
+        page->resize(1024, 680);
+        page->show();
+        for (ListStateView* state : {page->announcementsState(), page->notificationsState()}) {
+            QTRY_COMPARE(state->shownPage(), static_cast<QWidget*>(state->failedPage()));
+            QCOMPARE(state->failureReason(),
+                     QStringLiteral("The live notifications service is not available on this computer."));
+        }
+        // No count was read: the badge says it is unknown, and there is nothing to mark read.
+        QCOMPARE(page->unreadBadge()->text(), ListStateView::countText(std::nullopt));
         QVERIFY(!page->markAllButton()->isVisibleTo(page.get()));
-        QVERIFY(!page->unreadBadge()->isVisibleTo(page.get()));
     }
 
     void publish_data() {

@@ -18,6 +18,7 @@
 #include "features/platform/presentation/CampusPickerDialog.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
+#include "features/platform/services/TenantReads.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/MemorySecureStore.h"
 #include "ui/school/SchoolScope.h"
@@ -70,6 +71,8 @@ struct SwitchFixture : AuthFixture {
         ServiceLocator::instance().registerLazySingleton<PlatformTenantRepository>(
             [this] { return std::make_unique<PlatformTenantRepository>(client); });
     }
+    // The directory's reader, given the tenant repository when one is served.
+    static TenantReads* tenantReads() { return new TenantReads(slIfRegistered<PlatformTenantRepository>()); }
 };
 
 // A session whose school switches take a while, and fail for the schools in `refused`.
@@ -459,7 +462,8 @@ void TestPlatformSwitchDialogs::directoryShowsInitialRowsThenLiveList() {
     live.delay = 150ms;
     f.backend.on("GET", kTenantsPath, live);
 
-    auto* dialog = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-%2")}));
+    auto* dialog = new TenantsDirectoryDialog(&f.window, f.tenantReads(),
+                                              rows({tenantRow("i1", "Initial Row", "SCH-%2")}));
     dialog->open();
     QPointer<TenantsDirectoryDialog> guard(dialog);
     QCOMPARE(names(dialog->shownRows()), QStringList{"Initial Row"});
@@ -491,7 +495,7 @@ void TestPlatformSwitchDialogs::directoryFiltersLocallyAndQueriesServerOnEnter()
                                                .toUtf8());
         return FakeResponse::json(200, tenantsBody({tenantRow("t4", "Lane Academy", "SCH-000004")}).toUtf8());
     });
-    auto* dialog = new TenantsDirectoryDialog(&f.window, {});
+    auto* dialog = new TenantsDirectoryDialog(&f.window, f.tenantReads(), {});
     dialog->open();
     QTRY_COMPARE(dialog->shownRows().size(), 3);
     const int readsAfterOpening = f.backend.count("GET", kTenantsPath);
@@ -534,7 +538,8 @@ void TestPlatformSwitchDialogs::directoryFiltersLocallyAndQueriesServerOnEnter()
 void TestPlatformSwitchDialogs::directoryKeepsRowsWhenReadFails() {
     SwitchFixture f;
     // No repository: the given rows stay, marked as not current, since nothing could be read.
-    auto* offline = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-9")}));
+    auto* offline = new TenantsDirectoryDialog(&f.window, f.tenantReads(),
+                                               rows({tenantRow("i1", "Initial Row", "SCH-9")}));
     offline->open();
     QTRY_VERIFY(!offline->isLoading());
     QCOMPARE(offline->shownRows().size(), 1);
@@ -545,7 +550,8 @@ void TestPlatformSwitchDialogs::directoryKeepsRowsWhenReadFails() {
     // A failed read keeps the rows it had, marked as not current, with no count for them.
     f.serveTenants();
     f.backend.on("GET", kTenantsPath, FakeResponse::json(500, R"({"detail": "down"})"));
-    auto* dialog = new TenantsDirectoryDialog(&f.window, rows({tenantRow("i1", "Initial Row", "SCH-9")}));
+    auto* dialog = new TenantsDirectoryDialog(&f.window, f.tenantReads(),
+                                              rows({tenantRow("i1", "Initial Row", "SCH-9")}));
     dialog->open();
     QTRY_VERIFY(!dialog->isLoading());
     QCOMPARE(names(dialog->shownRows()), QStringList{"Initial Row"});
@@ -558,7 +564,7 @@ void TestPlatformSwitchDialogs::directoryKeepsRowsWhenReadFails() {
 
     // With no rows to keep, the failure shows with its Retry, never "No school tenants configured";
     // Retry reads again.
-    auto* empty = new TenantsDirectoryDialog(&f.window, {});
+    auto* empty = new TenantsDirectoryDialog(&f.window, f.tenantReads(), {});
     empty->open();
     QTRY_VERIFY(!empty->isLoading());
     QCOMPARE(empty->listState()->shownPage(), static_cast<QWidget*>(empty->listState()->failedPage()));
@@ -577,8 +583,9 @@ void TestPlatformSwitchDialogs::directoryMarksActiveSchoolAndSwitches() {
     // The session's school "s1" / "NS" / "North School": recognised by id, by code in any case, or
     // by trimmed name in any case.
     auto* dialog = new TenantsDirectoryDialog(
-        &f.window, rows({tenantRow("s1", "Other", "X1"), tenantRow("x2", "Other", "ns"),
-                         tenantRow("x3", "  north school ", "X3"), tenantRow("t2", "South School", "SS")}));
+        &f.window, f.tenantReads(),
+        rows({tenantRow("s1", "Other", "X1"), tenantRow("x2", "Other", "ns"),
+              tenantRow("x3", "  north school ", "X3"), tenantRow("t2", "South School", "SS")}));
     dialog->open();
     const QList<QWidget*> widgets = dialog->rowWidgets();
     QCOMPARE(widgets.size(), 4);
@@ -609,7 +616,7 @@ void TestPlatformSwitchDialogs::directoryChipsSchoolStatesAndSwitchesOnlyIntoUsa
                            QStringLiteral("\"status\": \"%1\", \"display_storage\"").arg(state));
     };
     auto* dialog = new TenantsDirectoryDialog(
-        &f.window,
+        &f.window, f.tenantReads(),
         rows({withState("a1", "Active School Row", "ACTIVE"), withState("d1", "Dormant Row", "DORMANT"),
               withState("s2", "Suspended Row", "SUSPENDED"), withState("i1", "Inactive Row", "INACTIVE")}));
     dialog->open();

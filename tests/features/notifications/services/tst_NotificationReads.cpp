@@ -1,6 +1,5 @@
-#include "core/di/ServiceLocator.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
-#include "features/notifications/services/NotificationFeeds.h"
+#include "features/notifications/services/NotificationReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
@@ -9,6 +8,7 @@
 namespace {
 const QString kNotifications = QStringLiteral("/api/v1/notifications/");
 const QString kAnnouncements = QStringLiteral("/api/v1/notifications/announcements/");
+const QString kUnreadCount = QStringLiteral("/api/v1/notifications/unread-count/");
 
 const QByteArray kInbox = R"({"count":2,"results":[
     {"id":101,"title":"Fee due","message":"Pay by Friday","status":"UNREAD","created_at":"2026-03-05T08:07:00Z"},
@@ -16,23 +16,21 @@ const QByteArray kInbox = R"({"count":2,"results":[
 const QByteArray kBoard = R"({"count":1,"results":[
     {"id":31,"title":"Closed Monday","message":"Holiday","priority":"HIGH","is_published":true}]})";
 
+// The reader over the fake backend, given the repository (or none).
 struct Feeds : BackendClient {
-    NotificationFeeds feeds;
+    NotificationsRemoteRepository repository{client};
+    NotificationReads feeds;
 
-    explicit Feeds(bool withRepository = true) {
-        ServiceLocator& locator = ServiceLocator::instance();
-        locator.reset();
-        if (withRepository)
-            locator.registerLazySingleton<NotificationsRemoteRepository>(
-                [this] { return std::make_unique<NotificationsRemoteRepository>(client); });
+    explicit Feeds(bool withRepository = true)
+        : feeds(withRepository ? &repository : nullptr) {
         backend.on("GET", kNotifications, FakeResponse::json(200, kInbox));
         backend.on("GET", kAnnouncements, FakeResponse::json(200, kBoard));
+        backend.on("GET", kUnreadCount, FakeResponse::json(200, R"({"unread_count":5})"));
     }
-    ~Feeds() { ServiceLocator::instance().reset(); }
 };
 } // namespace
 
-class TestNotificationFeeds : public QObject {
+class TestNotificationReads : public QObject {
     Q_OBJECT
 
 private slots:
@@ -94,13 +92,31 @@ private slots:
         QVERIFY(f.feeds.announcements()->isCurrent());
     }
 
-    // Without the service nothing is asked and both feeds read as empty, as the page's empty
-    // states say.
-    void withoutTheServiceBothFeedsAreEmpty() {
+    // The bell's count is a read of its own: a failed count leaves the feeds alone.
+    void theUnreadCountIsReadAlone() {
+        Feeds f;
+        QVERIFY(awaitTask(f.feeds.readUnreadCount()));
+        QCOMPARE(*f.feeds.unreadCount()->value(), 5);
+        QCOMPARE(f.feeds.notifications()->phase(), ReadStatus::Phase::Idle);
+        f.backend.on("GET", kUnreadCount, FakeResponse::json(500, R"({"detail":"down"})"));
+        QVERIFY(awaitTask(f.feeds.readUnreadCount()));
+        QCOMPARE(f.feeds.unreadCount()->failure()->kind, ReadFailureKind::ErrorAnswer);
+        QVERIFY(!f.feeds.unreadCount()->isKnown());
+    }
+
+    // Without the service nothing is asked and every read fails as this computer's failure: a
+    // missing service never reads as empty feeds or nothing unread.
+    void withoutTheServiceEveryReadFails() {
         Feeds f(false);
         QVERIFY(awaitTask(f.feeds.read()));
-        QCOMPARE(knownCount(*f.feeds.notifications()), std::optional<int>(0));
-        QCOMPARE(knownCount(*f.feeds.announcements()), std::optional<int>(0));
+        QVERIFY(awaitTask(f.feeds.readUnreadCount()));
+        for (ReadStatus* feed : f.feeds.all()) {
+            QCOMPARE(feed->phase(), ReadStatus::Phase::Failed);
+            QCOMPARE(feed->failure()->kind, ReadFailureKind::Local);
+            QCOMPARE(feed->failureReason(),
+                     QStringLiteral("The live notifications service is not available on this computer."));
+        }
+        QCOMPARE(knownCount(*f.feeds.notifications()), std::nullopt);
         QCOMPARE(f.backend.requests().size(), 0);
     }
 
@@ -110,8 +126,7 @@ private slots:
         const int gate = f.backend.hold([](const RecordedRequest&) { return true; });
         QCoro::Task<bool> older = f.feeds.read();
         QTRY_COMPARE(f.backend.waitingAt(gate), 2);
-        f.feeds.notifications()->forget();
-        f.feeds.announcements()->forget();
+        f.feeds.forgetAll();
         f.backend.release(gate);
         QVERIFY(!awaitTask(std::move(older)));
         QCOMPARE(f.feeds.notifications()->phase(), ReadStatus::Phase::Idle);
@@ -119,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNotificationFeeds)
-#include "tst_NotificationFeeds.moc"
+QTEST_GUILESS_MAIN(TestNotificationReads)
+#include "tst_NotificationReads.moc"
