@@ -3,7 +3,7 @@
 #include <QString>
 
 // The choices the classes page's tabs share besides the class and section: the filters. What the
-// tabs list comes from the page's reads (ClassesReader).
+// tabs list comes from the page's reads (ClassesReads).
 struct ClassesPageState {
     static inline const QString kAllCampuses = QStringLiteral("All Campuses (HQ)");
 

@@ -4,7 +4,6 @@
 #include "core/navigation/Navigation.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/domain/AcademicRoles.h"
-#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/classes/ApprovalsHubTab.h"
 #include "features/academics/presentation/classes/ClassDialog.h"
 #include "features/academics/presentation/classes/ClassSyllabusTab.h"
@@ -85,14 +84,14 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
     : QWidget(parent)
     , m_initialTab(initialTab) {
     ServiceLocator& locator = ServiceLocator::instance();
-    ClassesReader::Sources sources;
+    ClassesReads::Sources sources;
     if (locator.isRegistered<StudentRemoteRepository>())
         sources.students = &locator.get<StudentRemoteRepository>();
     if (locator.isRegistered<AcademicsRepository>())
         m_repository = sources.academics = &locator.get<AcademicsRepository>();
     if (locator.isRegistered<BranchRemoteRepository>())
         sources.campuses = &locator.get<BranchRemoteRepository>();
-    m_reads = new ClassesReader(sources, this);
+    m_reads = new ClassesReads(sources, this);
     build();
     m_tabs->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
     m_school = new SchoolScope(this);
@@ -116,8 +115,10 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
         m_schoolId = schoolOf(m_auth);
         connect(m_auth, &AuthBloc::stateChanged, this, &ClassesPage::onAuthState);
     }
-    connect(m_reads, &ClassesReader::changed, this, &ClassesPage::changed);
-    connect(m_reads, &ClassesReader::loadFinished, this, &ClassesPage::loadFinished);
+    connect(m_reads, &ClassesReads::changed, this, &ClassesPage::changed);
+    connect(m_reads, &ClassesReads::loadFinished, this, &ClassesPage::loadFinished);
+    static_cast<ChoiceBox*>(m_yearBox)->followRead(m_reads->academicYears(),
+                                                   QStringLiteral("academic years"));
     connect(m_reads->academicYears(), &ReadStatus::changed, this, &ClassesPage::refillAcademicYears);
     connect(m_reads->campuses(), &ReadStatus::changed, this, &ClassesPage::onCampusesRead);
     // Only the tab shown is built now: the others when they are first opened.
@@ -233,19 +234,19 @@ void ClassesPage::openCreateClassDialog() {
 
 // --- reading ---
 
-ClassesReader::Lists ClassesPage::listsOf(int tab) {
+ClassesReads::Lists ClassesPage::listsOf(int tab) {
     switch (tab) {
     case SyllabusTab:
         // Its mapping dialog chooses from the catalog's subjects and the teachers.
-        return ClassesReader::ClassSubjects | ClassesReader::Subjects | ClassesReader::Teachers;
+        return ClassesReads::ClassSubjects | ClassesReads::Subjects | ClassesReads::Teachers;
     case ApprovalsTab:
-        return ClassesReader::PendingApprovals;
+        return ClassesReads::PendingApprovals;
     case CatalogTab:
-        return ClassesReader::Subjects;
+        return ClassesReads::Subjects;
     case PeriodsTab:
-        return ClassesReader::Periods;
+        return ClassesReads::Periods;
     case TermsTab:
-        return ClassesReader::Terms;
+        return ClassesReads::Terms;
     default:
         return {};
     }
@@ -356,7 +357,7 @@ void ClassesPage::onYearActivated(int index) {
 }
 
 void ClassesPage::refillAcademicYears() {
-    const QList<AcademicYearModel>& years = ClassesReader::listOf(m_reads->academicYears());
+    const QList<AcademicYearModel>& years = ClassesReads::listOf(m_reads->academicYears());
     const QSignalBlocker blocker(m_yearBox);
     m_yearBox->clear();
     for (const AcademicYearModel& year : years)
@@ -371,8 +372,6 @@ void ClassesPage::refillAcademicYears() {
     m_yearBox->setCurrentIndex(chosen);
     m_state.selectedAcademicYear = chosen < 0 ? QString() : m_yearBox->itemData(chosen).toString();
     m_yearBox->setEnabled(!years.isEmpty());
-    static_cast<ChoiceBox*>(m_yearBox)->setPlaceholder(readtexts::pickerPlaceholder(
-        *m_reads->academicYears(), int(years.size()), QStringLiteral("academic years")));
 }
 
 void ClassesPage::refillCampuses() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/academics/domain/ClassesPageState.h"
-#include "features/academics/services/ClassesReader.h"
+#include "features/academics/services/ClassesReads.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -35,12 +35,12 @@ public:
     enum Tab { ClassesTab = 0, SyllabusTab, ApprovalsTab, CatalogTab, PeriodsTab, TermsTab };
     static constexpr int kTabCount = 6;
     // What a tab shows and what its dialogs need, beyond the lists every load reads.
-    static ClassesReader::Lists listsOf(int tab);
+    static ClassesReads::Lists listsOf(int tab);
     // Below this width the page is compact: no "View Timetable", a shorter subtitle.
     static constexpr int kCompactWidth = 768;
 
     // Finds AcademicsRepository, BranchRemoteRepository, StudentRemoteRepository and AuthBloc in
-    // the service locator; without AcademicsRepository nothing is read. `initialTab` is clamped to 0..5.
+    // the service locator; a read whose repository is missing fails. `initialTab` is clamped to 0..5.
     explicit ClassesPage(int initialTab = 0, QWidget* parent = nullptr);
     ~ClassesPage() override;
 
@@ -50,7 +50,7 @@ public:
 
     // --- shared state ---
     const ClassesPageState& state() const { return m_state; }
-    ClassesReader& reads() const { return *m_reads; }
+    ClassesReads& reads() const { return *m_reads; }
     const AcademicClassModel& currentClass() const { return m_reads->currentClass(); }
     const SectionModel& currentSection() const { return m_reads->currentSection(); }
     // Reads the structure again, and the lists of the tabs opened so far.
@@ -68,7 +68,7 @@ public:
     void setApprovalTypeFilter(const QString& type);
     // The school's campuses whose ids are numbers, as the campus filter lists them.
     const QList<CampusBranchModel>& campusBranches() const {
-        return ClassesReader::listOf(m_reads->campuses());
+        return ClassesReads::listOf(m_reads->campuses());
     }
 
     AcademicsRepository* repository() const { return m_repository; }
@@ -140,7 +140,7 @@ private:
     bool m_compact = false;
 
     ClassesPageState m_state;
-    ClassesReader* m_reads = nullptr;
+    ClassesReads* m_reads = nullptr;
     SchoolScope* m_school = nullptr;
 
     QLabel* m_subtitle = nullptr;

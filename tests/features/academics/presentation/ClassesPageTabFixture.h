@@ -2,6 +2,8 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -19,8 +21,8 @@ inline const QString kTeachers = kApi + "/teachers/";
 inline const QString kSummary = kApi + "/academics/approvals/summary/";
 inline const QString kPending = kApi + "/academics/approvals/pending/";
 
-// A signed-in user (or none) with the academic repository over the fake backend; every list the
-// classes page loads is answered, empty unless a test answers it first.
+// A signed-in user (or none) with the academic, campus and student repositories over the fake
+// backend; every list the classes page loads is answered, empty unless a test answers it first.
 struct ClassesPageTabFixture : SessionFixture {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 
@@ -28,12 +30,17 @@ struct ClassesPageTabFixture : SessionFixture {
         std::optional<AuthSession> session = sessionFor(QStringLiteral("school_admin")))
         : SessionFixture(std::move(session)) {
         DioClient* shared = &client;
-        ServiceLocator::instance().registerLazySingleton<AcademicsRepository>(
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.registerLazySingleton<AcademicsRepository>(
             [shared] { return std::make_unique<AcademicsRepository>(*shared); });
+        locator.registerLazySingleton<BranchRemoteRepository>(
+            [shared] { return std::make_unique<BranchRemoteRepository>(*shared); });
+        locator.registerLazySingleton<StudentRemoteRepository>(
+            [shared] { return std::make_unique<StudentRemoteRepository>(*shared); });
         for (const QString& path :
              {kClasses, kClassSubjects, kSubjects, kTeachers, kApi + "/academics/periods/",
               kApi + "/academics/academic-years/", kApi + "/academics/terms/", kApi + "/tenants/branches/",
-              kApi + "/staff/"})
+              kApi + "/staff/", kApi + "/students/"})
             backend.on("GET", path, FakeResponse::json(200, "[]"));
         backend.on("GET", kSummary, FakeResponse::json(200, "{}"));
         backend.on("GET", kPending, FakeResponse::json(200, "{}"));

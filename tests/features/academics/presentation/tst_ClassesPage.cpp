@@ -127,8 +127,8 @@ struct PageFixture : SessionFixture {
     void openEveryTab(ClassesPage& page) {
         for (int tab = 0; tab < ClassesPage::kTabCount; ++tab)
             page.setInitialTab(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(ClassesReader::listOf(page.reads().terms()).size() == 1 &&
-                                     ClassesReader::listOf(page.reads().teachers()).size() == 1,
+        QTRY_VERIFY_WITH_TIMEOUT(ClassesReads::listOf(page.reads().terms()).size() == 1 &&
+                                     ClassesReads::listOf(page.reads().teachers()).size() == 1,
                                  5000);
         waitForReads(page);
     }
@@ -282,9 +282,9 @@ private Q_SLOTS:
                      QStringLiteral("101"));
             QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjectsClassId(), QStringLiteral("101"), 5000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().periods()).size(),
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReads::listOf(page->reads().periods()).size(),
                                   tab == ClassesPage::PeriodsTab ? 2 : 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().terms()).size(),
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReads::listOf(page->reads().terms()).size(),
                                   tab == ClassesPage::TermsTab ? 1 : 0, 5000);
         QCOMPARE(f.reads(kClasses).size(), 1);
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open(ClassesPage::PeriodsTab);
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().terms()).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReads::listOf(page->reads().terms()).size(), 1, 5000);
         page->setInitialTab(ClassesPage::PeriodsTab);
         f.backend.clearRequests();
 
@@ -314,13 +314,13 @@ private Q_SLOTS:
             TenantModel(QStringLiteral("t-7"), QStringLiteral("Birch"), QStringLiteral("SCH-7"))};
         awaitTask(f.bloc().handle(schoolSwitch));
         f.settle(*page);
-        QCOMPARE(ClassesReader::listOf(page->reads().periods()).size(), 2);
+        QCOMPARE(ClassesReads::listOf(page->reads().periods()).size(), 2);
         QCOMPARE(f.reads(kPeriods).size(), 1);
-        QVERIFY(ClassesReader::listOf(page->reads().terms()).isEmpty());
+        QVERIFY(ClassesReads::listOf(page->reads().terms()).isEmpty());
         QVERIFY(f.reads(kTerms).isEmpty());
 
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(ClassesReader::listOf(page->reads().terms()).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(ClassesReads::listOf(page->reads().terms()).size(), 1, 5000);
         QCOMPARE(f.reads(kTerms).size(), 1);
     }
 
@@ -394,18 +394,18 @@ private Q_SLOTS:
         f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": 102}, {"id": 103}])"));
         awaitTask(page->loadBackendData());
         QCOMPARE(page->currentClass().id, QStringLiteral("102"));
-        QVERIFY(ClassesReader::isNoSection(page->currentSection()));
+        QVERIFY(ClassesReads::isNoSection(page->currentSection()));
 
         f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));
         f.backend.clearRequests();
         awaitTask(page->loadBackendData());
         QCOMPARE(page->currentClass().name, QStringLiteral("No Class Selected"));
-        QVERIFY(ClassesReader::isNoSection(page->currentSection()));
+        QVERIFY(ClassesReads::isNoSection(page->currentSection()));
         // No class: no class-subject request for an empty class id (the one asked was for the class
         // chosen before the load).
         for (const RecordedRequest& read : f.reads(kClassSubjects))
             QCOMPARE(read.queryValue("academic_class"), QStringLiteral("102"));
-        QVERIFY(ClassesReader::listOf(page->reads().classSubjects()).isEmpty());
+        QVERIFY(ClassesReads::listOf(page->reads().classSubjects()).isEmpty());
     }
 
     void choosingAClassFetchesItsSubjectsLatestWins() {
@@ -417,7 +417,7 @@ private Q_SLOTS:
         });
         page->selectClass("102");
         // Never the previous class's list under the new name.
-        QVERIFY(ClassesReader::listOf(page->reads().classSubjects()).isEmpty());
+        QVERIFY(ClassesReads::listOf(page->reads().classSubjects()).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, 5000);
         page->selectClass("101");
         QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 5000);
@@ -426,8 +426,7 @@ private Q_SLOTS:
         f.backend.release(held);
         QTRY_COMPARE_WITH_TIMEOUT(answers.to(kClassSubjects, "academic_class", "102"), 1, 5000);
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
-        QCOMPARE(ClassesReader::listOf(page->reads().classSubjects()).constFirst().id,
-                 QStringLiteral("7101"));
+        QCOMPARE(ClassesReads::listOf(page->reads().classSubjects()).constFirst().id, QStringLiteral("7101"));
     }
 
     void aSupersededLoadIsDropped() {
@@ -448,14 +447,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(older), 1, 5000);
         page->chooseCampus(2);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
-        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
+        QCOMPARE(ClassesReads::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
         f.backend.release(older);
         // Each load asks for the classes, the years and the counts: once both loads' answers are in,
         // the older load has ended too.
         for (const QString& path : {kClasses, kYears, kSummary})
             QTRY_COMPARE_WITH_TIMEOUT(answers.to(path), 2, 5000);
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(ClassesReader::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
+        QCOMPARE(ClassesReads::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
         QVERIFY(!page->reads().isLoading());
     }
 
@@ -501,7 +500,7 @@ private Q_SLOTS:
         QVERIFY(finished.wait(5000));
         QCOMPARE(f.reads(kClassSubjects).size(), 1);
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
-        QCOMPARE(ClassesReader::listOf(page->reads().periods()).size(), 2);
+        QCOMPARE(ClassesReads::listOf(page->reads().periods()).size(), 2);
 
         f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": 102, "name": "Grade 2"}])"));
         awaitTask(page->loadBackendData());
@@ -514,8 +513,7 @@ private Q_SLOTS:
         askedClasses.sort();
         QCOMPARE(askedClasses, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("102"));
-        QCOMPARE(ClassesReader::listOf(page->reads().classSubjects()).constFirst().id,
-                 QStringLiteral("7102"));
+        QCOMPARE(ClassesReads::listOf(page->reads().classSubjects()).constFirst().id, QStringLiteral("7102"));
     }
 
     // The year picker and the status chip follow their reads: after a failed read the picker says
@@ -656,11 +654,17 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("— registered"), 5000);
     }
 
-    void withoutTheRepositoryNothingLoads() {
+    // Without the academics repository its reads fail as this computer's failure: the structure is
+    // said not to be read, the year picker says why it is empty, and no class is made up.
+    void withoutTheRepositoryItsReadsFail() {
         PageFixture f(sessionFor(QStringLiteral("school_admin")), false);
         auto page = f.open();
         QVERIFY(f.reads(kClasses).isEmpty());
-        QVERIFY(!page->reads().isLoading());
+        QCOMPARE(page->reads().classes()->failureReason(),
+                 QStringLiteral("The academic records service is not available on this computer."));
+        QCOMPARE(page->statusChip()->text(), QStringLiteral("Structure could not be read"));
+        QTRY_COMPARE(static_cast<ChoiceBox*>(page->academicYearBox())->shownText(),
+                     QStringLiteral("Could not load academic years"));
         QCOMPARE(page->currentClass().name, QStringLiteral("No Class Selected"));
         auto* content = new QLabel(QStringLiteral("syllabus"));
         page->setTabContent(ClassesPage::SyllabusTab, content);

@@ -6,6 +6,8 @@
 #include "features/academics/presentation/classes/SubjectDialog.h"
 #include "features/academics/presentation/classes/TermDialog.h"
 #include "features/academics/presentation/classes/TermListTab.h"
+#include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/ConfirmationDialog.h"
@@ -33,8 +35,8 @@ const QByteArray kSubjectList = R"([
     {"id": "s4", "name": "Music", "code": "MU-1", "subject_type": "elective", "is_active": false},
     {"id": "s5", "name": "Chemistry Lab", "code": "CH-2", "subject_type": "LAB"}])";
 
-// A signed-in user (or none) with the academic repository over the fake backend and every list
-// the page loads answered.
+// A signed-in user (or none) with the academic, campus and student repositories over the fake
+// backend and every list the page loads answered.
 struct TabsFixture : SessionFixture {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 
@@ -43,9 +45,15 @@ struct TabsFixture : SessionFixture {
         const QByteArray& years = R"([{"id": "y1", "name": "2025-2026"}, {"id": "y2", "name": "2026-2027"}])")
         : SessionFixture(std::move(session)) {
         DioClient* shared = &client;
-        ServiceLocator::instance().registerLazySingleton<AcademicsRepository>(
+        ServiceLocator& locator = ServiceLocator::instance();
+        locator.registerLazySingleton<AcademicsRepository>(
             [shared] { return std::make_unique<AcademicsRepository>(*shared); });
+        locator.registerLazySingleton<BranchRemoteRepository>(
+            [shared] { return std::make_unique<BranchRemoteRepository>(*shared); });
+        locator.registerLazySingleton<StudentRemoteRepository>(
+            [shared] { return std::make_unique<StudentRemoteRepository>(*shared); });
         backend.on("GET", kApi + "/academics/classes/", FakeResponse::json(200, "[]"));
+        backend.on("GET", kApi + "/students/", FakeResponse::json(200, "[]"));
         backend.on("GET", kApi + "/academics/approvals/summary/", FakeResponse::json(200, "{}"));
         backend.on("GET", kApi + "/academics/approvals/pending/", FakeResponse::json(200, "{}"));
         backend.on("GET", kApi + "/academics/class-subjects/", FakeResponse::json(200, "[]"));

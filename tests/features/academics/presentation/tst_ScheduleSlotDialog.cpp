@@ -208,14 +208,14 @@ private slots:
         QCOMPARE(dialog->subjectsRead()->phase(), ReadStatus::Phase::Failed);
         QCOMPARE(subjects->count(), 0);
         QCOMPARE(subjects->shownText(), QStringLiteral("Could not load subjects"));
-        QVERIFY(!subjects->toolTip().isEmpty());
+        QVERIFY(!subjects->readNotice().isEmpty());
         QCOMPARE(snackText(page.get()), QString());
 
         QSignalSpy shown(dialog, &ScheduleSlotDialog::classSubjectsShown);
         dialog->classBox()->setCurrentIndex(dialog->classBox()->findText("Grade 10"));
         QVERIFY(shown.wait(5000));
         QCOMPARE(subjects->currentText(), QStringLiteral("Chemistry (CHM)"));
-        QVERIFY(subjects->toolTip().isEmpty() || subjects->toolTip() == subjects->currentText());
+        QVERIFY(subjects->readNotice().isEmpty());
     }
 
     void aSupersededClassSubjectAnswerIsDropped() {

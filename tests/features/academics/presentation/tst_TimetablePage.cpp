@@ -241,6 +241,8 @@ private slots:
         QCOMPARE(page->dayModel()->rowCount(), 3);
         QCOMPARE(page->classBox()->currentText(), QStringLiteral("Grade 9"));
         QCOMPARE(static_cast<ChoiceBox*>(page->classBox())->shownText(), QStringLiteral("Grade 9"));
+        // The class picker follows the classes' read, which did not fail.
+        QVERIFY(static_cast<ChoiceBox*>(page->classBox())->readNotice().isEmpty());
         QVERIFY(page->listNotice()->isVisible());
         QVERIFY2(page->listNotice()->text().startsWith(
                      QStringLiteral("Notice: The teachers could not be loaded: ")),
@@ -261,6 +263,27 @@ private slots:
         QVERIFY(loaded.wait(5000));
         QCOMPARE(page->shownState(), page->list());
         QCOMPARE(f.lastEntryQuery(), (Query{{"academic_year", "y2"}, {"teacher", "7"}}));
+    }
+
+    // Only the classes fail: their pickers say so, with the reason, where the timetable would be the
+    // card names them; the teacher view's picker, whose read did not fail, offers its teachers.
+    void failedClassesAreToldByTheirPickers() {
+        TimetableFixture f;
+        f.backend.on("GET", kClasses, FakeResponse::json(500, R"({"detail":"Classes are unavailable"})"));
+        auto page = f.open();
+        auto* classes = static_cast<ChoiceBox*>(page->classBox());
+        auto* sections = static_cast<ChoiceBox*>(page->sectionBox());
+        QTRY_COMPARE(classes->shownText(), QStringLiteral("Could not load classes"));
+        QTRY_COMPARE(sections->shownText(), QStringLiteral("Could not load sections"));
+        QVERIFY(classes->readNotice().startsWith(QStringLiteral("The classes could not be loaded: ")));
+        QCOMPARE(page->shownState(), page->listState()->failedPage());
+        QCOMPARE(page->listState()->failureReason(), classes->readNotice());
+
+        fetchAfter(*page, [&] { page->modeButton(Mode::Teacher)->click(); });
+        auto* teachers = static_cast<ChoiceBox*>(page->teacherBox());
+        QCOMPARE(teachers->currentText(), QStringLiteral("Sara Khan"));
+        QVERIFY(teachers->readNotice().isEmpty());
+        QVERIFY(!teachers->isNotCurrent());
     }
 
     // Each session has its own "Term 3": the picker offers the chosen session's terms only, and a
@@ -333,16 +356,20 @@ private slots:
         QCOMPARE(page->shownState(), page->list());
     }
 
-    void withoutRepositoryNothingLoads() {
+    // Without the repository every list fails as this computer's failure: the card says so where
+    // the timetable would be, and no day reads as free nor the school as without classes.
+    void withoutTheRepositoryEveryReadFails() {
         TimetableFixture f(QStringLiteral("school_admin"), false);
         auto page = f.open();
-        QTest::qWait(50);
+        QTRY_COMPARE(page->shownState(), page->listState()->failedPage());
+        QCOMPARE(page->listState()->failureReason(),
+                 QStringLiteral("The academic sessions could not be loaded: The academic records service is "
+                                "not available on this computer."));
         QVERIFY(f.backend.requests().isEmpty());
-        QVERIFY(!page->refreshButton()->isVisible());
         QVERIFY(!page->yearBox()->isVisible());
         QVERIFY(!page->termBox()->isVisible());
-        // Nothing was read, so no day is known to be empty.
-        QVERIFY(page->shownState() != page->emptyState());
+        QTRY_COMPARE(static_cast<ChoiceBox*>(page->classBox())->shownText(),
+                     QStringLiteral("Could not load classes"));
     }
 
     // A timetable that could not be read never reads as a free day: the card says why and offers

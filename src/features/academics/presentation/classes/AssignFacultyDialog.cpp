@@ -2,11 +2,11 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
-#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ReadWords.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -25,12 +25,12 @@ AssignFacultyDialog::AssignFacultyDialog(ClassesPage* page, ClassSubjectModel cl
     column->addWidget(dialogchrome::textLabel(QStringLiteral("Class / Grade: ") + page->currentClass().name,
                                               form, 0, 400, true));
     const ReadState<QList<TeacherEntry>>& teachersRead = *page->reads().teachers();
-    const QList<TeacherEntry>& teachers = ClassesReader::listOf(&teachersRead);
+    const QList<TeacherEntry>& teachers = ClassesReads::listOf(&teachersRead);
     m_teacherId = m_classSubject.teacher.value_or(teachers.isEmpty() ? QString() : teachers.first().id);
     if (teachers.isEmpty()) {
         m_noTeachers = dialogchrome::textLabel(
             teachersRead.isKnown() ? QStringLiteral("No faculty members registered in staff directory.")
-                                   : readtexts::notKnown(teachersRead, QStringLiteral("The faculty members")),
+                                   : readwords::notKnown(teachersRead, QStringLiteral("The faculty members")),
             form);
         m_noTeachers->setObjectName(QStringLiteral("noTeachersNote"));
         column->addWidget(m_noTeachers);

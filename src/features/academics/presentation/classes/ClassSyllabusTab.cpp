@@ -69,7 +69,7 @@ bool ClassSyllabusTab::rowsWritable() const {
 }
 
 void ClassSyllabusTab::refresh() {
-    const ClassesReader& reads = m_page->reads();
+    const ClassesReads& reads = m_page->reads();
     const AcademicClassModel& current = reads.currentClass();
     const bool writable = canWrite();
     m_title->setText(QStringLiteral("Syllabus & Course Subjects: ") + current.name);
@@ -83,7 +83,7 @@ void ClassSyllabusTab::refresh() {
     }
     static const QList<ClassSubjectModel> none;
     const QList<ClassSubjectModel>& mapped =
-        reads.classSubjectsClassId() == current.id ? ClassesReader::listOf(reads.classSubjects()) : none;
+        reads.classSubjectsClassId() == current.id ? ClassesReads::listOf(reads.classSubjects()) : none;
     if (m_model->classSubjects() != mapped)
         m_model->setClassSubjects(mapped);
     // No class is chosen while the classes are not read: the tab says what became of that read.

@@ -84,7 +84,7 @@ ClassesSectionsTab::ClassesSectionsTab(ClassesPage* page)
     connect(page, &ClassesPage::stateChanged, this, &ClassesSectionsTab::refresh);
     // The model takes the students only when an answer lands, never on a mere redraw.
     const ReadState<QList<StudentRemoteModel>>* roster = page->reads().roster();
-    connect(&page->reads(), &ClassesReader::rosterLanded, this, [this, roster] {
+    connect(&page->reads(), &ClassesReads::rosterLanded, this, [this, roster] {
         m_rosterModel->setStudents(*roster->value());
         m_rosterState->refresh();
     });
@@ -259,13 +259,13 @@ ClassesSectionsTab::RosterView ClassesSectionsTab::rosterView() const {
 // --- state ---
 
 void ClassesSectionsTab::refresh() {
-    const ClassesReader& reads = m_page->reads();
+    const ClassesReads& reads = m_page->reads();
     const bool schoolAdmin = m_page->isSchoolAdmin();
     const bool branchAdmin = m_page->isBranchAdmin();
     const AcademicClassModel& current = reads.currentClass();
     const SectionModel& section = reads.currentSection();
 
-    m_classModel->setClasses(ClassesReader::listOf(reads.classes()),
+    m_classModel->setClasses(ClassesReads::listOf(reads.classes()),
                              {current.id, section.id, schoolAdmin, branchAdmin, m_deciding});
     m_classState->refresh();
     std::optional<int> registered;
@@ -391,7 +391,7 @@ void ClassesSectionsTab::openCreateSectionDialog() {
 }
 
 void ClassesSectionsTab::openChangeRequestDialog(const QString& classId) {
-    const QList<AcademicClassModel>& classes = ClassesReader::listOf(m_page->reads().classes());
+    const QList<AcademicClassModel>& classes = ClassesReads::listOf(m_page->reads().classes());
     const auto found =
         std::find_if(classes.cbegin(), classes.cend(),
                      [&classId](const AcademicClassModel& model) { return model.id == classId; });

@@ -2,13 +2,13 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
-#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "features/academics/presentation/classes/WriteFailure.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ReadWords.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QCheckBox>
@@ -41,11 +41,11 @@ QCoro::Task<> assignLead(QPointer<ClassesPage> page, QString classId, QString su
     co_await reload;
     if (!page || !page->repository())
         co_return;
-    const ClassesReader& reads = page->reads();
+    const ClassesReads& reads = page->reads();
     static const QList<ClassSubjectModel> none;
     const QList<ClassSubjectModel>& mapped =
         reads.classSubjectsClassId() == classId && reads.classSubjects()->isCurrent()
-            ? ClassesReader::listOf(reads.classSubjects())
+            ? ClassesReads::listOf(reads.classSubjects())
             : none;
     const auto found =
         std::find_if(mapped.cbegin(), mapped.cend(),
@@ -74,13 +74,13 @@ MapSubjectDialog::MapSubjectDialog(ClassesPage* page)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const ReadState<QList<SubjectModel>>& subjectsRead = *page->reads().subjects();
-    const QList<SubjectModel>& subjects = ClassesReader::listOf(&subjectsRead);
-    const QList<TeacherEntry>& teachers = ClassesReader::listOf(page->reads().teachers());
+    const QList<SubjectModel>& subjects = ClassesReads::listOf(&subjectsRead);
+    const QList<TeacherEntry>& teachers = ClassesReads::listOf(page->reads().teachers());
     if (subjects.isEmpty()) {
         m_noSubjects = dialogchrome::textLabel(
             subjectsRead.isKnown()
                 ? QStringLiteral("No curriculum subjects created yet. Please create a subject first.")
-                : readtexts::notKnown(subjectsRead, QStringLiteral("The curriculum subjects")),
+                : readwords::notKnown(subjectsRead, QStringLiteral("The curriculum subjects")),
             form);
         m_noSubjects->setObjectName(QStringLiteral("noSubjectsNote"));
         m_noSubjects->setWordWrap(true);

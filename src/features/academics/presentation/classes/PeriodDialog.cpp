@@ -29,7 +29,7 @@ PeriodDialog::PeriodDialog(ClassesPage* page)
     m_end = formfields::lineEdit(QStringLiteral("endField"), QStringLiteral("08:45"), {}, form);
     m_sequence = formfields::lineEdit(
         QStringLiteral("sequenceField"),
-        QString::number(ClassesReader::listOf(page->reads().periods()).size() + 1), {}, form);
+        QString::number(ClassesReads::listOf(page->reads().periods()).size() + 1), {}, form);
     m_sequence->setInputMethodHints(Qt::ImhDigitsOnly);
     m_break = new QCheckBox(QStringLiteral("Break / Assembly Interval"), form);
     m_break->setObjectName(QStringLiteral("breakSwitch"));

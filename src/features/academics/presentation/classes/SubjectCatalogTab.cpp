@@ -87,7 +87,7 @@ QList<AcademicRowsModel::Row> SubjectCatalogTab::buildRows() const {
     const ClassesPageState& state = page()->state();
     QList<AcademicRowsModel::Row> rows;
     for (const SubjectModel& subject :
-         subjectcatalog::filter(ClassesReader::listOf(page()->reads().subjects()), state.subjectSearchQuery,
+         subjectcatalog::filter(ClassesReads::listOf(page()->reads().subjects()), state.subjectSearchQuery,
                                 state.subjectTypeFilter)) {
         AcademicRowsModel::Row row;
         row.id = subject.id;

@@ -2,11 +2,11 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
-#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/ReadWords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,13 +29,13 @@ TermDialog::TermDialog(ClassesPage* page)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const ReadState<QList<AcademicYearModel>>& yearsRead = *page->reads().academicYears();
-    const QList<AcademicYearModel>& years = ClassesReader::listOf(&yearsRead);
+    const QList<AcademicYearModel>& years = ClassesReads::listOf(&yearsRead);
     if (years.isEmpty()) {
         m_noYear = dialogchrome::textLabel(
             yearsRead.isKnown()
                 ? QStringLiteral(
                       "No academic session exists yet. Create an academic year before adding its terms.")
-                : readtexts::notKnown(yearsRead, QStringLiteral("The academic sessions")),
+                : readwords::notKnown(yearsRead, QStringLiteral("The academic sessions")),
             form, 0, 600);
         m_noYear->setObjectName(QStringLiteral("noYearNote"));
         m_noYear->setProperty("role", QStringLiteral("error"));
@@ -52,9 +52,9 @@ TermDialog::TermDialog(ClassesPage* page)
     }
     m_name = formfields::lineEdit(QStringLiteral("nameField"), {}, QStringLiteral("e.g. First Term"), form);
     m_code = formfields::lineEdit(QStringLiteral("codeField"), {}, QStringLiteral("e.g. T1"), form);
-    m_sequence = formfields::lineEdit(
-        QStringLiteral("sequenceField"),
-        QString::number(ClassesReader::listOf(page->reads().terms()).size() + 1), {}, form);
+    m_sequence = formfields::lineEdit(QStringLiteral("sequenceField"),
+                                      QString::number(ClassesReads::listOf(page->reads().terms()).size() + 1),
+                                      {}, form);
     m_sequence->setInputMethodHints(Qt::ImhDigitsOnly);
     m_start = formfields::lineEdit(QStringLiteral("startField"), {}, QStringLiteral("YYYY-MM-DD"), form);
     m_end = formfields::lineEdit(QStringLiteral("endField"), {}, QStringLiteral("YYYY-MM-DD"), form);

@@ -1,7 +1,6 @@
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
-#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
@@ -127,6 +126,8 @@ void ScheduleSlotDialog::buildForm() {
     m_class = comboBox(QStringLiteral("classBox"));
     m_section = comboBox(QStringLiteral("sectionBox"));
     m_subject = comboBox(QStringLiteral("subjectBox"));
+    // A picker left empty by a read that failed says so, with the reason in its tooltip.
+    static_cast<ChoiceBox*>(m_subject)->followRead(m_subjects, QStringLiteral("subjects"));
     m_period = comboBox(QStringLiteral("periodBox"));
     m_teacher = comboBox(QStringLiteral("teacherBox"));
     m_room = new QLineEdit;
@@ -200,10 +201,6 @@ void ScheduleSlotDialog::fillSubjects() {
     for (const ClassSubjectModel& subject : m_choices.classSubjects)
         m_subject->addItem(QStringLiteral("%1 (%2)").arg(subject.subjectName, subject.subjectCode));
     m_subject->setCurrentIndex(indexOf(m_choices.classSubjects, m_choices.classSubject));
-    // A picker left empty by a read that failed says so, with the reason in its tooltip.
-    static_cast<ChoiceBox*>(m_subject)->setPlaceholder(readtexts::pickerPlaceholder(
-        *m_subjects, int(m_choices.classSubjects.size()), QStringLiteral("subjects")));
-    m_subject->setToolTip(m_subjects->failureReason());
 }
 
 QCoro::Task<> ScheduleSlotDialog::chooseClass(int index) {

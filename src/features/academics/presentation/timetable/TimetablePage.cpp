@@ -4,7 +4,6 @@
 #include "core/navigation/Navigation.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/domain/AcademicRoles.h"
-#include "features/academics/presentation/ReadTexts.h"
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 #include "features/academics/presentation/timetable/TimetableDayModel.h"
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
@@ -99,12 +98,18 @@ TimetablePage::TimetablePage(QWidget* parent)
     ServiceLocator& locator = ServiceLocator::instance();
     if (locator.isRegistered<AcademicsRepository>())
         m_repository = &locator.get<AcademicsRepository>();
-    m_reads = new TimetableReader(m_repository, this);
+    m_reads = new TimetableReads(m_repository, this);
     m_school = activeSchoolScope(this);
-    for (ReadStatus* read : m_reads->choiceReads() + QList<ReadStatus*>{m_reads->entries()}) {
+    for (ReadStatus* read : m_reads->all()) {
         connect(read, &ReadStatus::changed, this, &TimetablePage::renderLoading);
         m_school->track(read);
     }
+    m_classBox->followRead(m_reads->classes(), QStringLiteral("classes"));
+    // The sections come with their classes.
+    m_sectionBox->followRead(m_reads->classes(), QStringLiteral("sections"));
+    m_yearBox->followRead(m_reads->years(), QStringLiteral("sessions"));
+    m_termBox->followRead(m_reads->terms(), QStringLiteral("terms"));
+    m_teacherBox->followRead(m_reads->teachers(), QStringLiteral("teachers"));
     followReads();
     refillClassBoxes();
     refillChoiceBoxes();
@@ -229,7 +234,8 @@ QWidget* TimetablePage::buildToolbar() {
         // A term of another session is no filter of this one.
         if (m_selectedTerm && !termsOfSession().contains(*m_selectedTerm))
             m_selectedTerm.reset();
-        refillChoiceBoxes();
+        // Only the terms offered depend on the session.
+        refillTermBox();
         startFetch();
     });
     connect(m_termBox, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -364,6 +370,28 @@ bool TimetablePage::isLoading() const {
                        [](const ReadStatus* read) { return read->isReading(); });
 }
 
+QString TimetablePage::listFailure(TimetableReads::List list, const ReadFailure& failure) {
+    QString name;
+    switch (list) {
+    case TimetableReads::List::Years:
+        name = QStringLiteral("academic sessions");
+        break;
+    case TimetableReads::List::Terms:
+        name = QStringLiteral("terms");
+        break;
+    case TimetableReads::List::Classes:
+        name = QStringLiteral("classes");
+        break;
+    case TimetableReads::List::Periods:
+        name = QStringLiteral("periods");
+        break;
+    case TimetableReads::List::Teachers:
+        name = QStringLiteral("teachers");
+        break;
+    }
+    return QStringLiteral("The %1 could not be loaded: %2").arg(name, failure.reason);
+}
+
 TimetableChoices TimetablePage::choices() const {
     return m_reads->choices();
 }
@@ -421,17 +449,13 @@ void TimetablePage::showEvent(QShowEvent* event) {
     if (m_started)
         return;
     m_started = true;
-    if (!m_repository)
-        return;
     m_refreshButton->show();
     loadServerData();
 }
 
 QCoro::Task<> TimetablePage::loadServerData() {
-    if (!m_reads->canRead())
-        co_return;
     QPointer<TimetablePage> self(this);
-    QCoro::Task<bool> reading = m_reads->readChoices();
+    QCoro::Task<bool> reading = m_reads->readChoices(&TimetablePage::listFailure);
     const bool landed = co_await std::move(reading);
     // A school switch forgot this read: the new school's load follows.
     if (!self || !landed)
@@ -475,9 +499,6 @@ void TimetablePage::refillClassBoxes() {
             m_classBox->addItem(academicClass.name, academicClass.name);
         m_classBox->setCurrentIndex(m_classBox->findData(m_selectedClassName));
         m_classBox->setEnabled(!classes.isEmpty());
-        // An empty picker after a failed read would look like a school without classes.
-        m_classBox->setPlaceholder(readtexts::pickerPlaceholder(*m_reads->classes(), int(classes.size()),
-                                                                QStringLiteral("classes")));
     }
     refillSectionBox();
 }
@@ -491,20 +512,27 @@ void TimetablePage::refillSectionBox() {
     }
     m_sectionBox->setCurrentIndex(m_sectionBox->findData(m_selectedSectionName));
     m_sectionBox->setEnabled(m_sectionBox->count() > 0);
-    m_sectionBox->setPlaceholder(
-        m_selectedClass ? (m_sectionBox->count() > 0 ? QString() : QStringLiteral("No sections"))
-                        : readtexts::pickerPlaceholder(*m_reads->classes(), 0, QStringLiteral("sections")));
 }
 
 void TimetablePage::refillChoiceBoxes() {
-    const TimetableChoices read = choices();
+    refillYearBox();
+    refillTermBox();
+    refillTeacherBox();
+}
+
+void TimetablePage::refillYearBox() {
+    const QList<AcademicYearModel> years = choices().years;
     {
         const QSignalBlocker blocker(m_yearBox);
         m_yearBox->clear();
-        for (const AcademicYearModel& year : read.years)
+        for (const AcademicYearModel& year : years)
             m_yearBox->addItem(year.name, year.id);
         m_yearBox->setCurrentIndex(m_selectedYear ? m_yearBox->findData(m_selectedYear->id) : -1);
     }
+    m_yearField->setVisible(!years.isEmpty());
+}
+
+void TimetablePage::refillTermBox() {
     {
         const QSignalBlocker blocker(m_termBox);
         m_termBox->clear();
@@ -513,20 +541,25 @@ void TimetablePage::refillChoiceBoxes() {
             m_termBox->addItem(term.name, term.id);
         m_termBox->setCurrentIndex(m_selectedTerm ? m_termBox->findData(m_selectedTerm->id) : 0);
     }
+    m_termField->setVisible(!choices().terms.isEmpty());
+}
+
+void TimetablePage::refillTeacherBox() {
+    const QList<TeacherEntry> teachers = choices().teachers;
     {
         const QSignalBlocker blocker(m_teacherBox);
         m_teacherBox->clear();
-        for (const TeacherEntry& teacher : read.teachers)
+        for (const TeacherEntry& teacher : teachers)
             m_teacherBox->addItem(teacher.name, teacher.id);
         m_teacherBox->setCurrentIndex(m_selectedTeacher ? m_teacherBox->findData(m_selectedTeacher->id) : -1);
-        m_teacherBox->setEnabled(!read.teachers.isEmpty());
-        m_teacherBox->setPlaceholder(readtexts::pickerPlaceholder(
-            *m_reads->teachers(), int(read.teachers.size()), QStringLiteral("teachers")));
+        m_teacherBox->setEnabled(!teachers.isEmpty());
     }
-    m_yearField->setVisible(!read.years.isEmpty());
-    m_termField->setVisible(!read.terms.isEmpty());
+    showTeacherField();
+}
+
+void TimetablePage::showTeacherField() {
     m_teacherField->setVisible(m_viewMode == ViewMode::Teacher &&
-                               (!read.teachers.isEmpty() || m_reads->teachers()->failure()));
+                               (m_teacherBox->count() > 0 || m_reads->teachers()->failure()));
 }
 
 void TimetablePage::chooseClass(const QString& name) {
@@ -559,7 +592,7 @@ void TimetablePage::chooseMode(ViewMode mode) {
     if (mode == m_viewMode)
         return;
     m_viewMode = mode;
-    refillChoiceBoxes();
+    showTeacherField();
     startFetch();
 }
 
@@ -575,8 +608,6 @@ void TimetablePage::startFetch() {
 }
 
 QCoro::Task<> TimetablePage::fetchLiveEntries() {
-    if (!m_reads->canRead())
-        co_return;
     // Without the session (or the view's classes or teachers) the entries read would not be the
     // chosen ones: the card says which list is missing instead.
     if (missingList()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/academics/presentation/timetable/ScheduleSlotChoices.h"
-#include "features/academics/services/TimetableReader.h"
+#include "features/academics/services/TimetableReads.h"
 #include "ui/widgets/ChoiceBox.h"
 
 #include <QCoro/QCoroTask>
@@ -51,7 +51,7 @@ public:
 
     // Read back by tests.
     bool canSchedule() const { return m_canSchedule; }
-    TimetableReader& reads() const { return *m_reads; }
+    TimetableReads& reads() const { return *m_reads; }
     // The choices or the entries are being read.
     bool isLoading() const;
     ViewMode viewMode() const { return m_viewMode; }
@@ -113,9 +113,18 @@ private:
     void refillClassBoxes();
     void refillSectionBox();
     void refillChoiceBoxes();
+    void refillYearBox();
+    // The chosen session's terms.
+    void refillTermBox();
+    void refillTeacherBox();
+    // Only the teacher view offers the teacher choice: while teachers are listed, or their read failed.
+    void showTeacherField();
     void renderEntries();
     void renderLoading();
     TimetableChoices choices() const;
+    // A picker's list that could not be read, named as the page names it ("The teachers could not be
+    // loaded: …").
+    static QString listFailure(TimetableReads::List list, const ReadFailure& failure);
     // The terms of the chosen session, which the term picker offers.
     QList<AcademicTermModel> termsOfSession() const;
     // The first list the current view needs that is not known (the sessions, then the classes of
@@ -127,7 +136,7 @@ private:
     ScheduleSlotChoices scheduleSlotChoices() const;
 
     SchoolScope* m_school = nullptr;
-    TimetableReader* m_reads = nullptr;
+    TimetableReads* m_reads = nullptr;
     bool m_started = false;
     bool m_canSchedule = false;
     AcademicsRepository* m_repository = nullptr;

@@ -1,6 +1,5 @@
-#include "features/academics/services/ClassesReader.h"
+#include "features/academics/services/ClassesReads.h"
 
-#include "core/errors/StateError.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -10,22 +9,24 @@
 #include <vector>
 
 namespace {
-Q_LOGGING_CATEGORY(lcClassesReader, "app.academics.classes")
+Q_LOGGING_CATEGORY(lcClassesReads, "app.academics.classes")
 
-QCoro::Task<QList<StudentRemoteModel>> fetchSectionRoster(StudentRemoteRepository* students, QString classId,
+const QString kClassesAcademicsService = QStringLiteral("The academic records service");
+const QString kClassesStudentDirectory = QStringLiteral("The student directory");
+const QString kClassesCampusDirectory = QStringLiteral("The campus directory");
+
+QCoro::Task<QList<StudentRemoteModel>> fetchSectionRoster(StudentRemoteRepository& students, QString classId,
                                                           QString sectionId) {
-    if (!students)
-        throw StateError(QStringLiteral("The student directory is not available on this computer."));
     StudentQuery query;
     query.classId = classId;
     query.sectionId = sectionId;
-    QCoro::Task<QList<StudentRemoteModel>> reading = students->readStudents(query);
+    QCoro::Task<QList<StudentRemoteModel>> reading = students.readStudents(query);
     co_return co_await std::move(reading);
 }
 
 // The campus filter chooses a campus by its number: a campus without one cannot be chosen.
-QCoro::Task<QList<CampusBranchModel>> fetchNumberedCampuses(BranchRemoteRepository* branches) {
-    QCoro::Task<QList<CampusBranchModel>> reading = branches->getBranches();
+QCoro::Task<QList<CampusBranchModel>> fetchNumberedCampuses(BranchRemoteRepository& branches) {
+    QCoro::Task<QList<CampusBranchModel>> reading = branches.getBranches();
     QList<CampusBranchModel> all = co_await std::move(reading);
     QList<CampusBranchModel> numbered;
     for (CampusBranchModel& branch : all) {
@@ -34,7 +35,7 @@ QCoro::Task<QList<CampusBranchModel>> fetchNumberedCampuses(BranchRemoteReposito
         if (isNumber)
             numbered.append(std::move(branch));
         else
-            qCWarning(lcClassesReader) << "A campus without a numeric id is left out of the filter.";
+            qCWarning(lcClassesReads) << "A campus without a numeric id is left out of the filter.";
     }
     co_return numbered;
 }
@@ -52,29 +53,33 @@ SectionModel listedSection(const AcademicClassModel& model, const QString& secti
         if (section.id == sectionId)
             return section;
     }
-    return model.sections.isEmpty() ? ClassesReader::noSection() : model.sections.first();
+    return model.sections.isEmpty() ? ClassesReads::noSection() : model.sections.first();
 }
 } // namespace
 
-ClassesReader::ClassesReader(Sources sources, QObject* parent)
-    : QObject(parent)
-    , m_sources(sources)
-    , m_classes(new ReadState<QList<AcademicClassModel>>(this))
-    , m_summary(new ReadState<ApprovalsSummaryModel>(this))
-    , m_pending(new ReadState<QList<PendingApprovalItemModel>>(this))
-    , m_classSubjects(new ReadState<QList<ClassSubjectModel>>(this))
-    , m_subjects(new ReadState<QList<SubjectModel>>(this))
-    , m_periods(new ReadState<QList<PeriodModel>>(this))
-    , m_years(new ReadState<QList<AcademicYearModel>>(this))
-    , m_terms(new ReadState<QList<AcademicTermModel>>(this))
-    , m_teachers(new ReadState<QList<TeacherEntry>>(this))
-    , m_roster(new ReadState<QList<StudentRemoteModel>>(this))
-    , m_campuses(new ReadState<QList<CampusBranchModel>>(this)) {
-    for (ReadStatus* read : all())
-        connect(read, &ReadStatus::changed, this, &ClassesReader::changed);
+template <typename Fetch> auto ClassesReads::fromAcademics(Fetch fetch) const {
+    return from(m_sources.academics, kClassesAcademicsService, std::move(fetch));
 }
 
-ReadStatus* ClassesReader::status(List list) const {
+ClassesReads::ClassesReads(Sources sources, QObject* parent)
+    : PageReads(parent)
+    , m_sources(sources)
+    , m_classes(addRead<QList<AcademicClassModel>>())
+    , m_summary(addRead<ApprovalsSummaryModel>())
+    , m_pending(addRead<QList<PendingApprovalItemModel>>())
+    , m_classSubjects(addRead<QList<ClassSubjectModel>>())
+    , m_subjects(addRead<QList<SubjectModel>>())
+    , m_periods(addRead<QList<PeriodModel>>())
+    , m_years(addRead<QList<AcademicYearModel>>())
+    , m_terms(addRead<QList<AcademicTermModel>>())
+    , m_teachers(addRead<QList<TeacherEntry>>())
+    , m_roster(addRead<QList<StudentRemoteModel>>())
+    , m_campuses(addRead<QList<CampusBranchModel>>()) {
+    for (ReadStatus* read : all())
+        connect(read, &ReadStatus::changed, this, &ClassesReads::changed);
+}
+
+ReadStatus* ClassesReads::status(List list) const {
     switch (list) {
     case Classes:
         return m_classes;
@@ -98,23 +103,18 @@ ReadStatus* ClassesReader::status(List list) const {
     return nullptr;
 }
 
-QList<ReadStatus*> ClassesReader::all() const {
-    return {m_classes, m_summary, m_pending,  m_classSubjects, m_subjects, m_periods,
-            m_years,   m_terms,   m_teachers, m_roster,        m_campuses};
-}
-
-bool ClassesReader::isLoading() const {
+bool ClassesReads::isLoading() const {
     return m_classes->isReading() || m_years->isReading() || m_summary->isReading();
 }
 
-AcademicClassModel ClassesReader::noClass() {
+AcademicClassModel ClassesReads::noClass() {
     AcademicClassModel model;
     model.name = QStringLiteral("No Class Selected");
     model.sequence = 0;
     return model;
 }
 
-SectionModel ClassesReader::noSection() {
+SectionModel ClassesReads::noSection() {
     SectionModel section;
     section.id = QStringLiteral("sec-none");
     section.name = QStringLiteral("A");
@@ -125,11 +125,11 @@ SectionModel ClassesReader::noSection() {
     return section;
 }
 
-bool ClassesReader::isNoSection(const SectionModel& section) {
+bool ClassesReads::isNoSection(const SectionModel& section) {
     return section.id == QLatin1String("sec-none");
 }
 
-void ClassesReader::setCountsWanted(bool wanted) {
+void ClassesReads::setCountsWanted(bool wanted) {
     m_countsWanted = wanted;
     if (!wanted)
         m_summary->forget();
@@ -137,7 +137,7 @@ void ClassesReader::setCountsWanted(bool wanted) {
 
 // --- the choice ---
 
-void ClassesReader::select(const QString& classId, const QString& sectionId) {
+void ClassesReads::select(const QString& classId, const QString& sectionId) {
     const AcademicClassModel* chosen = findListedClass(listOf(m_classes), classId);
     m_class = chosen ? *chosen : noClass();
     m_section = chosen ? listedSection(*chosen, sectionId) : noSection();
@@ -149,7 +149,7 @@ void ClassesReader::select(const QString& classId, const QString& sectionId) {
         readRoster();
 }
 
-void ClassesReader::settleSelection() {
+void ClassesReads::settleSelection() {
     const QList<AcademicClassModel>& classes = listOf(m_classes);
     const AcademicClassModel* chosen = findListedClass(classes, m_class.id);
     if (!chosen && !classes.isEmpty())
@@ -162,11 +162,9 @@ void ClassesReader::settleSelection() {
 
 // --- reading ---
 
-QCoro::Task<> ClassesReader::load(Lists more) {
-    if (!canRead())
-        co_return;
+QCoro::Task<> ClassesReads::load(Lists more) {
     m_wanted |= more;
-    const QPointer<ClassesReader> self(this);
+    const QPointer<ClassesReads> self(this);
     const qint64 load = m_loads.next();
     Lists lists = Classes | AcademicYears | m_wanted;
     if (m_countsWanted)
@@ -177,17 +175,16 @@ QCoro::Task<> ClassesReader::load(Lists more) {
         emit loadFinished();
 }
 
-void ClassesReader::want(Lists lists) {
+void ClassesReads::want(Lists lists) {
     const Lists unread = lists & ~m_wanted;
-    if (!canRead() || !unread)
+    if (!unread)
         return;
     m_wanted |= unread;
     readLists(unread);
 }
 
-QCoro::Task<> ClassesReader::readLists(Lists lists) {
-    const QPointer<ClassesReader> self(this);
-    AcademicsRepository* academics = m_sources.academics;
+QCoro::Task<> ClassesReads::readLists(Lists lists) {
+    const QPointer<ClassesReads> self(this);
     const std::optional<qint64> branch = m_branch;
 
     // The lists do not depend on each other: all are asked for at once. The class subjects are
@@ -198,23 +195,29 @@ QCoro::Task<> ClassesReader::readLists(Lists lists) {
         reads.push_back(readClassSubjects());
     std::optional<QCoro::Task<bool>> classesRead;
     if (lists.testFlag(Classes))
-        classesRead.emplace(
-            m_classes->read([academics, branch] { return academics->fetchClassesOrThrow(branch); }));
+        classesRead.emplace(m_classes->read(fromAcademics(
+            [branch](AcademicsRepository& repository) { return repository.fetchClassesOrThrow(branch); })));
     if (lists.testFlag(ApprovalsSummary) && m_countsWanted)
-        reads.push_back(m_summary->read([academics] { return academics->fetchApprovalsSummaryOrThrow(); }));
+        reads.push_back(m_summary->read(fromAcademics(
+            [](AcademicsRepository& repository) { return repository.fetchApprovalsSummaryOrThrow(); })));
     if (lists.testFlag(PendingApprovals))
-        reads.push_back(
-            m_pending->read([academics] { return academics->fetchPendingApprovalItemsOrThrow(); }));
+        reads.push_back(m_pending->read(fromAcademics(
+            [](AcademicsRepository& repository) { return repository.fetchPendingApprovalItemsOrThrow(); })));
     if (lists.testFlag(Subjects))
-        reads.push_back(m_subjects->read([academics] { return academics->fetchSubjectsOrThrow(); }));
+        reads.push_back(m_subjects->read(fromAcademics(
+            [](AcademicsRepository& repository) { return repository.fetchSubjectsOrThrow(); })));
     if (lists.testFlag(Periods))
-        reads.push_back(m_periods->read([academics] { return academics->fetchPeriodsOrThrow(); }));
+        reads.push_back(m_periods->read(
+            fromAcademics([](AcademicsRepository& repository) { return repository.fetchPeriodsOrThrow(); })));
     if (lists.testFlag(AcademicYears))
-        reads.push_back(m_years->read([academics] { return academics->fetchAcademicYearsOrThrow(); }));
+        reads.push_back(m_years->read(fromAcademics(
+            [](AcademicsRepository& repository) { return repository.fetchAcademicYearsOrThrow(); })));
     if (lists.testFlag(Terms))
-        reads.push_back(m_terms->read([academics] { return academics->fetchTermsOrThrow(); }));
+        reads.push_back(m_terms->read(
+            fromAcademics([](AcademicsRepository& repository) { return repository.fetchTermsOrThrow(); })));
     if (lists.testFlag(Teachers))
-        reads.push_back(m_teachers->read([academics] { return academics->fetchTeachersOrThrow(); }));
+        reads.push_back(m_teachers->read(fromAcademics(
+            [](AcademicsRepository& repository) { return repository.fetchTeachersOrThrow(); })));
 
     if (classesRead) {
         const bool landed = co_await std::move(*classesRead);
@@ -231,7 +234,7 @@ QCoro::Task<> ClassesReader::readLists(Lists lists) {
         co_await std::move(read);
 }
 
-QCoro::Task<bool> ClassesReader::readClassSubjects() {
+QCoro::Task<bool> ClassesReads::readClassSubjects() {
     if (m_classSubjectsClassId != m_class.id) {
         // Another class's subjects are never shown under this class's name.
         m_classSubjects->forget();
@@ -239,19 +242,20 @@ QCoro::Task<bool> ClassesReader::readClassSubjects() {
     }
     if (m_class.id.isEmpty())
         co_return false;
-    AcademicsRepository* academics = m_sources.academics;
     const QString classId = m_class.id;
     const std::optional<qint64> branch = m_branch;
-    QCoro::Task<bool> reading = m_classSubjects->read(
-        [academics, classId, branch] { return academics->fetchClassSubjectsOrThrow(classId, branch); });
+    QCoro::Task<bool> reading =
+        m_classSubjects->read(fromAcademics([classId, branch](AcademicsRepository& repository) {
+            return repository.fetchClassSubjectsOrThrow(classId, branch);
+        }));
     co_return co_await std::move(reading);
 }
 
-QString ClassesReader::rosterKey() const {
+QString ClassesReads::rosterKey() const {
     return hasSection() ? m_class.id + QLatin1Char('\n') + m_section.id : QString();
 }
 
-QCoro::Task<> ClassesReader::readRoster() {
+QCoro::Task<> ClassesReads::readRoster() {
     const QString key = rosterKey();
     if (key != m_rosterKey) {
         // Another section's students are never shown for this one.
@@ -260,29 +264,29 @@ QCoro::Task<> ClassesReader::readRoster() {
     }
     if (key.isEmpty())
         co_return;
-    const QPointer<ClassesReader> self(this);
-    StudentRemoteRepository* students = m_sources.students;
+    const QPointer<ClassesReads> self(this);
     const QString classId = m_class.id;
     const QString sectionId = m_section.id;
-    QCoro::Task<bool> reading = m_roster->read(
-        [students, classId, sectionId] { return fetchSectionRoster(students, classId, sectionId); });
+    QCoro::Task<bool> reading =
+        m_roster->read(from(m_sources.students, kClassesStudentDirectory,
+                            [classId, sectionId](StudentRemoteRepository& repository) {
+                                return fetchSectionRoster(repository, classId, sectionId);
+                            }));
     const bool landed = co_await std::move(reading);
     if (self && landed && m_roster->isCurrent())
         emit rosterLanded();
 }
 
-QCoro::Task<> ClassesReader::readCampuses() {
-    if (!m_sources.campuses)
-        co_return;
-    BranchRemoteRepository* branches = m_sources.campuses;
-    QCoro::Task<bool> reading = m_campuses->read([branches] { return fetchNumberedCampuses(branches); });
+QCoro::Task<> ClassesReads::readCampuses() {
+    QCoro::Task<bool> reading = m_campuses->read(
+        from(m_sources.campuses, kClassesCampusDirectory,
+             [](BranchRemoteRepository& branches) { return fetchNumberedCampuses(branches); }));
     co_await std::move(reading);
 }
 
-void ClassesReader::forget() {
+void ClassesReads::forget() {
     m_loads.next(); // a load under the old school ends without a word
-    for (ReadStatus* read : all())
-        read->forget();
+    forgetAll();
     m_wanted = {};
     m_class = noClass();
     m_section = noSection();

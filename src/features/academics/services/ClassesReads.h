@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/PageReads.h"
 #include "core/network/ReadState.h"
 #include "core/utils/RequestSequenceTracker.h"
 #include "features/academics/data/models/AcademicClassModel.h"
@@ -34,10 +35,11 @@ class StudentRemoteRepository;
 // when another class is chosen; the roster is that of the chosen class and section, read again when
 // either changes and at each load, and nobody reads it while no section is chosen (it is idle). Once
 // the classes answer, the choice settles: the same class and section while they are still listed,
-// else the first class and its first section, else none.
-class ClassesReader final : public QObject {
+// else the first class and its first section, else none. A list whose repository the reader was
+// built without fails as this computer's failure.
+class ClassesReads final : public PageReads {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(ClassesReader)
+    Q_DISABLE_COPY_MOVE(ClassesReads)
 
 public:
     enum List : unsigned {
@@ -54,12 +56,12 @@ public:
     Q_DECLARE_FLAGS(Lists, List)
 
     struct Sources {
-        AcademicsRepository* academics = nullptr; // without it nothing is read
+        AcademicsRepository* academics = nullptr;
         StudentRemoteRepository* students = nullptr;
         BranchRemoteRepository* campuses = nullptr;
     };
 
-    explicit ClassesReader(Sources sources, QObject* parent = nullptr);
+    explicit ClassesReads(Sources sources, QObject* parent = nullptr);
 
     // --- reads ---
     ReadState<QList<AcademicClassModel>>* classes() const { return m_classes; }
@@ -77,8 +79,6 @@ public:
     // The school's campuses whose ids are numbers, as the campus filter lists them.
     ReadState<QList<CampusBranchModel>>* campuses() const { return m_campuses; }
     ReadStatus* status(List list) const;
-    // Every read above, for a school scope to forget at a switch.
-    QList<ReadStatus*> all() const;
 
     // A list's value, or an empty list before any good read.
     template <typename T> static const QList<T>& listOf(const ReadState<QList<T>>* read) {
@@ -88,7 +88,6 @@ public:
 
     // The structure (classes, years, counts) is being read.
     bool isLoading() const;
-    bool canRead() const { return m_sources.academics != nullptr; }
     // The lists read at each load besides the structure.
     Lists wanted() const { return m_wanted; }
 
@@ -132,6 +131,8 @@ signals:
     void loadFinished();
 
 private:
+    // `fetch(academics)` as a read's fetch, failing while the reader has no academics repository.
+    template <typename Fetch> auto fromAcademics(Fetch fetch) const;
     QCoro::Task<> readLists(Lists lists);
     QCoro::Task<bool> readClassSubjects();
     void settleSelection();
@@ -161,4 +162,4 @@ private:
     QString m_rosterKey; // the class and section the roster holds or reads
 };
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(ClassesReader::Lists)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ClassesReads::Lists)

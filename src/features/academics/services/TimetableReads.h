@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/PageReads.h"
 #include "core/network/ReadState.h"
 #include "features/academics/data/models/AcademicClassModel.h"
 #include "features/academics/data/models/AcademicTermModel.h"
@@ -12,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class AcademicsRepository;
 
@@ -33,15 +35,21 @@ struct TimetableQuery {
 };
 
 // The timetable page's reads, without widgets: each of its pickers' lists and the entries of the
-// chosen filters, each in its own read state, so one list that fails keeps the others and is named
-// in its failure ("The teachers could not be loaded: ..."). Only the newest read of each lands.
-class TimetableReader final : public QObject {
+// chosen filters, each in its own read state, so one list that fails keeps the others. Only the
+// newest read of each lands. Without the academics repository every read fails as this computer's
+// failure.
+class TimetableReads final : public PageReads {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(TimetableReader)
+    Q_DISABLE_COPY_MOVE(TimetableReads)
 
 public:
-    // Without a repository nothing is read.
-    explicit TimetableReader(AcademicsRepository* repository, QObject* parent = nullptr);
+    // The pickers' lists.
+    enum class List { Years, Terms, Classes, Periods, Teachers };
+    // What the page says of a list that could not be read: the reason its read keeps, from the
+    // failure as the read met it.
+    using FailureWords = std::function<QString(List list, const ReadFailure& failure)>;
+
+    explicit TimetableReads(AcademicsRepository* repository, QObject* parent = nullptr);
 
     ReadState<QList<AcademicYearModel>>* years() const { return m_years; }
     ReadState<QList<AcademicTermModel>>* terms() const { return m_terms; }
@@ -52,11 +60,10 @@ public:
     // The pickers' reads, in the order the page asks for them.
     QList<ReadStatus*> choiceReads() const;
     TimetableChoices choices() const;
-    bool canRead() const { return m_repository != nullptr; }
 
     // The years, terms, classes, periods and teachers, asked for together and each awaited to its
-    // end; each lands on its own state. True when every answer landed.
-    QCoro::Task<bool> readChoices();
+    // end; each lands on its own state, a failure told in `words`. True when every answer landed.
+    QCoro::Task<bool> readChoices(FailureWords words);
     // The entries of `query`. True when its answer landed.
     QCoro::Task<bool> readEntries(TimetableQuery query);
 

@@ -1,0 +1,87 @@
+#include "features/academics/services/TimetableReads.h"
+
+#include "features/academics/data/repositories/AcademicsRepository.h"
+
+namespace {
+const QString kTimetableAcademicsService = QStringLiteral("The academic records service");
+
+// Reads `fetch` into `state`, its failure told in `words` for `list`.
+template <typename List, typename Fetch>
+QCoro::Task<bool> readTold(ReadState<List>* state, Fetch fetch, TimetableReads::List list,
+                           TimetableReads::FailureWords words) {
+    return state->read(std::move(fetch), [list, words = std::move(words)](const ReadFailure& failure) {
+        return words(list, failure);
+    });
+}
+
+template <typename List> List valueOf(const ReadState<List>* state) {
+    return state->value() ? *state->value() : List();
+}
+
+QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntries(AcademicsRepository& repository,
+                                                              TimetableQuery query) {
+    QCoro::Task<QList<TimetableEntryModel>> reading =
+        repository.fetchTimetableEntriesOrThrow(query.yearId, query.sectionId, query.teacherId, query.termId);
+    co_return co_await std::move(reading);
+}
+} // namespace
+
+TimetableReads::TimetableReads(AcademicsRepository* repository, QObject* parent)
+    : PageReads(parent)
+    , m_repository(repository)
+    , m_years(addRead<QList<AcademicYearModel>>())
+    , m_terms(addRead<QList<AcademicTermModel>>())
+    , m_classes(addRead<QList<AcademicClassModel>>())
+    , m_periods(addRead<QList<PeriodModel>>())
+    , m_teachers(addRead<QList<TeacherEntry>>())
+    , m_entries(addRead<QList<TimetableEntryModel>>()) {}
+
+QList<ReadStatus*> TimetableReads::choiceReads() const {
+    return {m_years, m_terms, m_classes, m_periods, m_teachers};
+}
+
+TimetableChoices TimetableReads::choices() const {
+    return {valueOf(m_years), valueOf(m_terms), valueOf(m_classes), valueOf(m_periods), valueOf(m_teachers)};
+}
+
+QCoro::Task<bool> TimetableReads::readChoices(FailureWords words) {
+    AcademicsRepository* repository = m_repository;
+    const QString& service = kTimetableAcademicsService;
+    // The lists do not depend on each other: all are asked for at once.
+    QCoro::Task<bool> reads[] = {
+        readTold(m_years,
+                 from(repository, service,
+                      [](AcademicsRepository& academics) { return academics.fetchAcademicYearsOrThrow(); }),
+                 List::Years, words),
+        readTold(m_terms,
+                 from(repository, service,
+                      [](AcademicsRepository& academics) { return academics.fetchTermsOrThrow(); }),
+                 List::Terms, words),
+        readTold(m_classes,
+                 from(repository, service,
+                      [](AcademicsRepository& academics) { return academics.fetchClassesOrThrow(); }),
+                 List::Classes, words),
+        readTold(m_periods,
+                 from(repository, service,
+                      [](AcademicsRepository& academics) { return academics.fetchPeriodsOrThrow(); }),
+                 List::Periods, words),
+        readTold(m_teachers,
+                 from(repository, service,
+                      [](AcademicsRepository& academics) { return academics.fetchTeachersOrThrow(); }),
+                 List::Teachers, words),
+    };
+    bool landed = true;
+    // Every read is awaited to its end, so none outlives the load.
+    for (QCoro::Task<bool>& read : reads) {
+        const bool readLanded = co_await std::move(read);
+        landed = landed && readLanded;
+    }
+    co_return landed;
+}
+
+QCoro::Task<bool> TimetableReads::readEntries(TimetableQuery query) {
+    QCoro::Task<bool> reading = m_entries->read(
+        from(m_repository, kTimetableAcademicsService,
+             [query](AcademicsRepository& academics) { return fetchTimetableEntries(academics, query); }));
+    co_return co_await std::move(reading);
+}
