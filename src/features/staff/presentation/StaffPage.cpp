@@ -1,13 +1,12 @@
 #include "features/staff/presentation/StaffPage.h"
 
 #include "core/di/ServiceLocator.h"
-#include "core/errors/StateError.h"
-#include "core/network/FailureMessage.h"
 #include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/staff/domain/StaffDirectoryModel.h"
 #include "features/staff/presentation/StaffDetailsDialog.h"
+#include "features/staff/services/StaffReads.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -26,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
 #include <QVBoxLayout>
 
 using namespace directoryrow;
@@ -70,35 +68,58 @@ private:
     StaffDirectoryModel* m_directory;
 };
 
-QCoro::Task<QList<StaffMember>> fetchStaff(StaffRemoteRepository* repository) {
-    if (!repository)
-        throw StateError(QStringLiteral("the staff directory is not available"));
-    co_return co_await repository->fetchStaff();
-}
-
 } // namespace
 
 StaffPage::StaffPage(QWidget* parent)
     : QWidget(parent) {
     ServiceLocator& locator = ServiceLocator::instance();
-    if (locator.isRegistered<StaffRemoteRepository>())
-        m_repository = &locator.get<StaffRemoteRepository>();
+    m_reads = new StaffReads(
+        locator.isRegistered<StaffRemoteRepository>() ? &locator.get<StaffRemoteRepository>() : nullptr,
+        this);
     if (locator.isRegistered<AuthBloc>()) {
         m_auth = &locator.get<AuthBloc>();
         m_tenantId = workplaceKey(m_auth->state());
         connect(m_auth, &AuthBloc::stateChanged, this, &StaffPage::onAuthState);
     }
-    m_staff = new ReadState<QList<StaffMember>>(this);
+    // Connected before the list's view follows the read, so the view counts the read's rows.
+    connect(m_reads->staff(), &ReadStatus::changed, this, &StaffPage::showRead);
     build();
     m_school = new SchoolScope(this);
-    m_school->track(m_staff);
-    connect(m_school, &SchoolScope::cleared, this, [this] {
+    for (ReadStatus* read : m_reads->all())
+        m_school->track(read);
+    connect(m_school, &SchoolScope::reloadRequested, this, &StaffPage::reload);
+    reload();
+}
+
+bool StaffPage::isLoading() const {
+    return m_reads->staff()->isReading();
+}
+
+void StaffPage::reload() {
+    m_reads->readStaff();
+}
+
+void StaffPage::showRead() {
+    const ReadState<QList<StaffMember>>& read = *m_reads->staff();
+    switch (read.phase()) {
+    case ReadStatus::Phase::Idle: // another school: nothing the old one showed may stay
         m_directory->setStaff({});
         refillChoices();
         render();
-    });
-    connect(m_school, &SchoolScope::reloadRequested, this, &StaffPage::reload);
-    reload();
+        break;
+    case ReadStatus::Phase::Read:
+        m_directory->setStaff(*read.value());
+        refillChoices();
+        render();
+        emit loadFinished();
+        break;
+    case ReadStatus::Phase::Failed:
+        render();
+        emit loadFinished();
+        break;
+    case ReadStatus::Phase::Reading:
+        break;
+    }
 }
 
 QString StaffPage::countText() const {
@@ -177,7 +198,7 @@ void StaffPage::build() {
                                 {QStringLiteral("Unable to Fetch Live Data from Server"),
                                  QStringLiteral("Retry"), QStringLiteral("Failed to load staff directory: ")},
                                 this);
-    m_state->follow(m_staff, [this] { return m_filter->rowCount(); });
+    m_state->follow(m_reads->staff(), [this] { return m_filter->rowCount(); });
     column->addWidget(m_state, 1);
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -225,20 +246,6 @@ void StaffPage::render() {
                               : QStringLiteral("No staff members match the selected filters."));
     const std::optional<int> count = m_state->knownCount();
     m_count->setText(display::counted(count ? std::optional<qint64>(*count) : std::nullopt, u"Staff Member"));
-}
-
-QCoro::Task<> StaffPage::reload() {
-    QPointer<StaffPage> self(this);
-    QCoro::Task<bool> reading = m_staff->read([repository = m_repository] { return fetchStaff(repository); });
-    const bool landed = co_await std::move(reading);
-    if (!self || !landed)
-        co_return;
-    if (m_staff->isCurrent()) {
-        m_directory->setStaff(*m_staff->value());
-        refillChoices();
-    }
-    render();
-    emit loadFinished();
 }
 
 void StaffPage::showDetails(int filteredRow) {

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "core/network/ReadState.h"
-#include "features/staff/data/models/StaffMember.h"
-
-#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class AuthBloc;
@@ -16,12 +12,13 @@ class ListStateView;
 class RetryState;
 class StaffDirectoryModel;
 class StaffFilterModel;
-class StaffRemoteRepository;
+class StaffReads;
 class DirectoryRowDelegate;
 class SchoolScope;
 
 // The staff and faculty directory of the signed-in school, read from the server: a live text
-// search, department and branch filters drawn from the data, and a details sheet per person.
+// search, department and branch filters drawn from the data, and a details sheet per person. The
+// page follows its reader's read of the directory.
 class StaffPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StaffPage)
@@ -32,10 +29,10 @@ public:
     explicit StaffPage(QWidget* parent = nullptr);
 
     // Reads the directory again; a newer read supersedes an older one's answer.
-    QCoro::Task<> reload();
+    void reload();
 
     // Read back by tests.
-    bool isLoading() const { return m_staff->isReading(); }
+    bool isLoading() const;
     QWidget* currentState() const;
     QWidget* loadingState() const;
     RetryState* errorState() const;
@@ -52,20 +49,22 @@ public:
     QString countText() const;
 
 signals:
+    // A read of the directory answered (rows or a failure).
     void loadFinished();
 
 private:
     void build();
+    // The directory's read changed: its rows go to the list once they are the server's.
+    void showRead();
     void render();
     void refillChoices();
     void showDetails(int filteredRow);
     void onAuthState();
 
-    StaffRemoteRepository* m_repository = nullptr;
+    StaffReads* m_reads = nullptr;
     AuthBloc* m_auth = nullptr;
     QString m_tenantId;
     SchoolScope* m_school = nullptr;
-    ReadState<QList<StaffMember>>* m_staff = nullptr;
 
     StaffDirectoryModel* m_directory = nullptr;
     StaffFilterModel* m_filter = nullptr;

@@ -1,16 +1,10 @@
 #pragma once
 
-#include "core/network/ReadState.h"
-#include "features/students/data/models/StudentRemoteModels.h"
 #include "features/students/domain/StudentClassChoice.h"
 
-#include <QCoro/QCoroTask>
-#include <QPointer>
-#include <QSet>
+#include <QList>
+#include <QString>
 #include <QWidget>
-#include <functional>
-#include <nlohmann/json.hpp>
-#include <optional>
 
 class ActionEmptyState;
 class AuthBloc;
@@ -24,19 +18,24 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class SchoolScope;
 class QTabWidget;
 class QToolButton;
 class RetryState;
-class StudentFormDialog;
+class SchoolScope;
+class StudentDirectoryTab;
+class StudentEnrollmentsTab;
 class StudentListModel;
-class StudentClassSource;
+class StudentListPanel;
+class StudentParentsTab;
+class StudentRecordActions;
 class StudentRemoteRepository;
+class StudentsReads;
 
 // Students, enrolments and parents of the signed-in school in three tabs (0 directory,
-// 1 enrolments, 2 parents). Every list read is numbered: only the newest answer is shown, a failure
-// keeps the rows on screen marked as not current, a figure drawn from a list that was not read is
-// unknown, and a switch to another school empties what the old one showed.
+// 1 enrolments, 2 parents), each a widget of its own following its list's read in the page's
+// reader: only the newest answer is shown, a failure keeps the rows on screen marked as not
+// current, a figure drawn from a list that was not read is unknown, and a switch to another school
+// empties what the old one showed. The page holds the header and the tabs, and opens the sheets.
 class StudentsPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(StudentsPage)
@@ -51,34 +50,24 @@ public:
     // The route's update hook: a new initial tab moves to that tab and loads its list when empty.
     void setInitialTab(int tab);
 
-    QCoro::Task<> fetchStudents();
-    QCoro::Task<> fetchEnrollments();
-    QCoro::Task<> fetchParents();
-    QCoro::Task<> loadClassesCache();
-
     void showEnrollStudentDialog();
-    void showStudentDetailsDialog(int row);
-    void showEditStudentDialog(int row);
-    QCoro::Task<> confirmDeleteStudent(int row);
-    QCoro::Task<> sendStudentCredentials(int row);
-    QCoro::Task<> sendParentCredentials(int row);
-    QCoro::Task<> downloadRoster();
 
     // Read back by tests.
+    StudentsReads* reads() const { return m_reads; }
     QTabWidget* tabs() const { return m_tabs; }
     int currentTab() const;
     QString tabCountText(int tab) const;
-    bool isLoadingStudents() const { return m_students->isReading(); }
-    bool isLoadingEnrollments() const { return m_enrollments->isReading(); }
-    bool isLoadingParents() const { return m_parents->isReading(); }
+    bool isLoadingStudents() const;
+    bool isLoadingEnrollments() const;
+    bool isLoadingParents() const;
     // The classes of the last good read (kept for the filters after a failed one).
     QList<StudentClassChoice> classes() const;
-    StudentListModel* studentModel() const { return m_studentModel; }
-    EnrollmentListModel* enrollmentModel() const { return m_enrollmentModel; }
-    ParentListModel* parentModel() const { return m_parentModel; }
+    StudentListModel* studentModel() const;
+    EnrollmentListModel* enrollmentModel() const;
+    ParentListModel* parentModel() const;
     // The shown part of a tab: its loading, error, empty state or list.
     QWidget* shownState(int tab) const;
-    ListStateView* listState(int tab) const { return m_states[tab].view; }
+    ListStateView* listState(int tab) const;
     QWidget* loadingState(int tab) const;
     RetryState* errorState(int tab) const;
     ActionEmptyState* emptyState(int tab) const;
@@ -89,18 +78,19 @@ public:
     QLabel* liveBadge() const { return m_liveBadge; }
     QPushButton* refreshButton() const { return m_refresh; }
     QPushButton* enrollButton() const { return m_enroll; }
-    QLineEdit* studentSearch() const { return m_studentSearch; }
-    QAction* studentClear() const { return m_studentClear; }
-    QToolButton* studentSearchButton() const { return m_studentGo; }
-    QComboBox* classFilter() const { return m_classFilter; }
-    QComboBox* statusFilter() const { return m_statusFilter; }
-    QComboBox* enrollmentClassFilter() const { return m_enrollmentClassFilter; }
-    QPushButton* rosterButton() const { return m_roster; }
-    QLineEdit* parentSearch() const { return m_parentSearch; }
-    QAction* parentClear() const { return m_parentClear; }
-    QToolButton* parentSearchButton() const { return m_parentGo; }
+    QLineEdit* studentSearch() const;
+    QAction* studentClear() const;
+    QToolButton* studentSearchButton() const;
+    QComboBox* classFilter() const;
+    QComboBox* statusFilter() const;
+    QComboBox* enrollmentClassFilter() const;
+    QPushButton* rosterButton() const;
+    QLineEdit* parentSearch() const;
+    QAction* parentClear() const;
+    QToolButton* parentSearchButton() const;
 
 signals:
+    // A read of the list answered (rows or a failure).
     void studentsLoaded();
     void enrollmentsLoaded();
     void parentsLoaded();
@@ -109,88 +99,35 @@ signals:
     void writeFinished();
 
 private:
-    struct TabStates {
-        ListStateView* view = nullptr;
-        ActionEmptyState* empty = nullptr;
-        QListView* list = nullptr;
-        DirectoryRowDelegate* delegate = nullptr;
-    };
-
-    void build();
     QWidget* buildHeader();
-    QWidget* buildDirectoryTab();
-    QWidget* buildEnrollmentsTab();
-    QWidget* buildParentsTab();
-    QWidget* buildFigures();
-    // The tab's list panel, in its loading, loaded and failed states; Retry reads it again.
-    QWidget* makeListPanel(Tab tab, const QString& reasonPrefix, QWidget* content, ActionEmptyState* empty,
-                           QListView* list, DirectoryRowDelegate* delegate);
-    // Reads a tab's list into `read` through `fetch`. Only the newest read of the list lands: its rows
-    // go to `show`; the tab's view follows the read. `loaded` is emitted once a landed read has ended.
-    template <typename Rows>
-    QCoro::Task<> loadList(ReadState<Rows>* read,
-                           std::function<QCoro::Task<Rows>(StudentRemoteRepository&)> fetch,
-                           std::function<void(Rows)> show, void (StudentsPage::*loaded)());
-    void render();
-    // Icons, chips and tints take the colours of the theme now in effect.
+    void buildTabs(StudentRemoteRepository* students);
+    // Reads the open tab's list with its search and filters as they stand.
+    void refresh();
+    void followReads();
+    StudentListPanel* panel(int tab) const;
+    // The tab's count pills follow their lists.
+    void renderCounts();
+    // The header's icons, and the tabs' icons and pills, take the colours of the theme now in effect.
     void applyTheme();
     void showReadInBadge();
-    void fetchTab(int tab);
-    void refillClassChoices();
     void onTabChanged(int index);
-    void refresh();
     void onAuthState();
-    void clearSchoolData();
-    void reloadSchoolData();
-    void reloadFailedLists();
-    void submitEnrollment(StudentFormDialog* dialog, const nlohmann::ordered_json& body);
-    void submitEdit(StudentFormDialog* dialog, const QString& studentId, const nlohmann::ordered_json& body);
-    // Creates (no id) or updates a student from a sheet's body; the sheet stays open and keeps its
-    // input on failure.
-    QCoro::Task<> runWrite(QPointer<StudentFormDialog> dialog, std::optional<QString> studentId,
-                           nlohmann::ordered_json body);
-    QCoro::Task<> dispatchCredentials(bool toParent, QString id);
+    void readOpening();
 
-    StudentRemoteRepository* m_studentRepo = nullptr;
-    StudentClassSource* m_classSource = nullptr;
+    StudentsReads* m_reads = nullptr;
+    StudentRecordActions* m_actions = nullptr;
     AuthBloc* m_auth = nullptr;
     QString m_workplace;
     int m_initialTab = 0;
-
-    ReadState<QList<StudentRemoteModel>>* m_students = nullptr;
-    ReadState<QList<EnrollmentRemoteModel>>* m_enrollments = nullptr;
-    ReadState<QList<ParentRemoteModel>>* m_parents = nullptr;
-    ReadStatus* m_reads[3] = {}; // by tab
-    ReadState<QList<StudentClassChoice>>* m_classes = nullptr;
     SchoolScope* m_school = nullptr;
-    std::optional<QString> m_selectedClassId;
-    std::optional<QString> m_selectedStatus;
-    std::optional<QString> m_selectedEnrollmentClassId;
-    QSet<QString> m_deleting;
 
-    StudentListModel* m_studentModel = nullptr;
-    EnrollmentListModel* m_enrollmentModel = nullptr;
-    ParentListModel* m_parentModel = nullptr;
-
+    StudentDirectoryTab* m_directory = nullptr;
+    StudentEnrollmentsTab* m_enrollments = nullptr;
+    StudentParentsTab* m_parents = nullptr;
     QTabWidget* m_tabs = nullptr;
     QList<QLabel*> m_tabCounts;
     QLabel* m_headerIcon = nullptr;
     QLabel* m_liveBadge = nullptr;
     QPushButton* m_refresh = nullptr;
     QPushButton* m_enroll = nullptr;
-    TabStates m_states[3];
-    QList<QPair<QString, QLabel*>> m_figures;
-    QLineEdit* m_studentSearch = nullptr;
-    QAction* m_studentSearchIcon = nullptr;
-    QAction* m_studentClear = nullptr;
-    QToolButton* m_studentGo = nullptr;
-    QComboBox* m_classFilter = nullptr;
-    QComboBox* m_statusFilter = nullptr;
-    QComboBox* m_enrollmentClassFilter = nullptr;
-    QLabel* m_enrollmentFilterIcon = nullptr;
-    QPushButton* m_roster = nullptr;
-    QLineEdit* m_parentSearch = nullptr;
-    QAction* m_parentSearchIcon = nullptr;
-    QAction* m_parentClear = nullptr;
-    QToolButton* m_parentGo = nullptr;
 };

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "features/students/domain/StudentClassChoice.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/RowList.h"
 
+#include <QComboBox>
 #include <QFrame>
+#include <QList>
 #include <QListView>
 #include <QString>
-#include <exception>
+#include <optional>
 
 // Pieces the students page's tabs share.
 namespace studentspage {
@@ -31,6 +34,35 @@ inline QFrame* cardPanel(QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setProperty("card", true);
     return frame;
+}
+
+// Fills a class filter: `allText` first, then `classes`. A chosen class the list lacks stays chosen
+// and is still sent; nothing chosen shows the placeholder.
+inline void refillClassChoices(QComboBox* box, const QString& allText,
+                               const QList<StudentClassChoice>& classes,
+                               const std::optional<QString>& chosen) {
+    box->clear();
+    box->addItem(allText);
+    for (const StudentClassChoice& item : classes)
+        box->addItem(item.name, item.id);
+    if (!chosen) {
+        box->setCurrentIndex(-1);
+        return;
+    }
+    if (box->findData(*chosen) < 0)
+        box->addItem(QStringLiteral("Class ") + *chosen, *chosen);
+    box->setCurrentIndex(box->findData(*chosen));
+}
+
+// The choice of a filter whose first item means "all": none for that item, which then shows the
+// placeholder.
+inline std::optional<QString> chosenFilter(QComboBox* box) {
+    const QString value = box->currentData().toString();
+    if (value.isEmpty()) {
+        box->setCurrentIndex(-1);
+        return std::nullopt;
+    }
+    return value;
 }
 
 } // namespace studentspage

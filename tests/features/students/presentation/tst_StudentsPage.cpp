@@ -4,6 +4,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "features/students/services/StudentsReads.h"
 #include "support/InkProbe.h"
 #include "support/PlaceholderShell.h"
 #include "support/RowTexts.h"
@@ -356,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(page->figure("Registered Classes"), QStringLiteral("2"));
         f.backend.on("GET", kClasses, FakeResponse::json(500, "{}"));
         QSignalSpy classes(page.get(), &StudentsPage::classesLoaded);
-        page->loadClassesCache();
+        page->reads()->readClasses();
         QTRY_COMPARE(classes.count(), 1);
         QCOMPARE(page->figure("Registered Classes"), QStringLiteral("—"));
         QCOMPARE(page->classFilter()->count(), 3);
