@@ -124,7 +124,9 @@ DirectoryRowDelegate::DirectoryRowDelegate(QList<Button> buttons, bool hasDetail
     : PaintedRowDelegate(parent)
     , m_buttons(std::move(buttons))
     , m_hasDetail(hasDetail)
-    , m_hasPill(hasPill) {}
+    , m_hasPill(hasPill) {
+    setRelayoutOnTextChange(true);
+}
 
 const DirectoryRowDelegate::Glyph& DirectoryRowDelegate::glyph(const QString& name) const {
     auto it = m_glyphs.find(name);
@@ -201,28 +203,7 @@ DirectoryRowDelegate::RowNeeds DirectoryRowDelegate::rowNeeds(const QStyleOption
 
 const DirectoryRowDelegate::Needs& DirectoryRowDelegate::listNeeds(const QStyleOptionViewItem& option,
                                                                    const QAbstractItemModel* model) const {
-    if (m_measured != model) {
-        for (const QMetaObject::Connection& connection : std::as_const(m_watch))
-            QObject::disconnect(connection);
-        m_watch.clear();
-        m_measured = model;
-        m_needs.reset();
-        if (model) {
-            auto* self = const_cast<DirectoryRowDelegate*>(this);
-            const auto forget = [self] { self->m_needs.reset(); };
-            // A view lays its rows out again after the other changes, not after a change of texts.
-            const auto remeasure = [self](const QModelIndex& first) {
-                self->m_needs.reset();
-                emit self->sizeHintChanged(first);
-            };
-            m_watch = {connect(model, &QAbstractItemModel::modelReset, self, forget),
-                       connect(model, &QAbstractItemModel::rowsInserted, self, forget),
-                       connect(model, &QAbstractItemModel::rowsRemoved, self, forget),
-                       connect(model, &QAbstractItemModel::dataChanged, self, remeasure),
-                       connect(model, &QAbstractItemModel::layoutChanged, self, forget)};
-        }
-    }
-    if (m_needs && m_measuredFont == option.font)
+    if (m_needs && measureHolds(model, option.font))
         return *m_needs;
     Needs needs;
     QList<int> names;
@@ -239,13 +220,13 @@ const DirectoryRowDelegate::Needs& DirectoryRowDelegate::listNeeds(const QStyleO
     }
     needs.typicalName = mostRowsNeed(names);
     needs.typicalDetail = mostRowsNeed(details);
-    m_measuredFont = option.font;
     m_needs = needs;
+    measured(model, option.font);
     return *m_needs;
 }
 
 void DirectoryRowDelegate::widenFor(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    if (!m_needs || m_measuredFont != option.font)
+    if (!m_needs || !measureHolds(index.model(), option.font))
         return;
     const RowNeeds row = rowNeeds(option, index);
     if (row.name <= m_needs->name && row.detail <= m_needs->detail && row.pill <= m_needs->pill)
@@ -307,11 +288,8 @@ void DirectoryRowDelegate::drawPill(QPainter* painter, const QRect& block, const
 
 void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
+    beginRow(painter, option);
     const QPalette& palette = option.palette;
-    if (option.state & QStyle::State_MouseOver)
-        painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
     const QRect content = option.rect.adjusted(kPadding, 0, -kPadding, 0);
 
     // The circle: a letter or an icon on the row's colour, deep enough for its ink to read.

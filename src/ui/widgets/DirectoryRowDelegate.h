@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
-#include <QPointer>
 #include <optional>
 
 // The roles a directory row reads from its model. Any of them may be absent.
@@ -136,10 +135,7 @@ private:
     mutable WidthCache m_pillWidths;
     bool m_hasDetail;
     bool m_hasPill;
-    // The measured model, the font it was measured in, and what its rows need; forgotten whenever
-    // the model's rows or texts change, and measured again from a sample of them.
-    mutable QPointer<const QAbstractItemModel> m_measured;
-    mutable QList<QMetaObject::Connection> m_watch;
-    mutable QFont m_measuredFont;
+    // What the model's rows need, measured from a sample of them, while it holds
+    // (PaintedRowDelegate::measureHolds).
     mutable std::optional<Needs> m_needs;
 };

@@ -9,6 +9,51 @@
 #include <QtMath>
 #include <algorithm>
 
+PaintedRowDelegate::~PaintedRowDelegate() {
+    for (const QMetaObject::Connection& watch : std::as_const(m_measuredWatch))
+        disconnect(watch);
+}
+
+bool PaintedRowDelegate::measureHolds(const QAbstractItemModel* model, const QFont& font) const {
+    return m_measureHolds && m_measuredModel == model && m_measuredFont == font;
+}
+
+void PaintedRowDelegate::measured(const QAbstractItemModel* model, const QFont& font) const {
+    if (m_measuredModel != model)
+        watchMeasured(model);
+    m_measuredFont = font;
+    m_measureHolds = true;
+}
+
+void PaintedRowDelegate::watchMeasured(const QAbstractItemModel* model) const {
+    for (const QMetaObject::Connection& watch : std::as_const(m_measuredWatch))
+        disconnect(watch);
+    m_measuredWatch.clear();
+    m_measuredModel = model;
+    if (!model)
+        return;
+    auto* self = const_cast<PaintedRowDelegate*>(this);
+    const auto drop = [self] { self->m_measureHolds = false; };
+    const auto textsChanged = [self](const QModelIndex& first) {
+        self->m_measureHolds = false;
+        if (self->m_relayoutOnTextChange)
+            emit self->sizeHintChanged(first);
+    };
+    m_measuredWatch = {connect(model, &QAbstractItemModel::modelReset, self, drop),
+                       connect(model, &QAbstractItemModel::rowsInserted, self, drop),
+                       connect(model, &QAbstractItemModel::rowsRemoved, self, drop),
+                       connect(model, &QAbstractItemModel::dataChanged, self, textsChanged),
+                       connect(model, &QAbstractItemModel::layoutChanged, self, drop)};
+}
+
+void PaintedRowDelegate::beginRow(QPainter* painter, const QStyleOptionViewItem& option,
+                                  QStyle::State tinted) {
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (option.state & tinted)
+        painter->fillRect(option.rect, option.palette.color(QPalette::AlternateBase));
+}
+
 QString PaintedRowDelegate::drawFitted(QPainter* painter, const QRect& rect, int flags, const QString& text,
                                        Qt::TextElideMode mode, TextKind kind) const {
     const QString shown = QFontMetrics(painter->font()).elidedText(text, mode, rect.width());

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QRect>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 // A delegate that paints its rows' texts itself. A text drawn through drawFitted() is shortened
@@ -32,6 +35,7 @@ public:
     };
 
     using QStyledItemDelegate::QStyledItemDelegate;
+    ~PaintedRowDelegate() override;
 
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
@@ -47,6 +51,10 @@ public:
     static int wholeWidth(const QFont& font, const QString& text);
 
 protected:
+    // Begins painting a row on the list's own ground: saves the painter (the caller restores it),
+    // turns antialiasing on and tints the row while it is in one of the `tinted` states.
+    static void beginRow(QPainter* painter, const QStyleOptionViewItem& option,
+                         QStyle::State tinted = QStyle::State_MouseOver);
     // Draws `text` in `rect` with the painter's font and pen, shortened by `mode` when it is wider
     // than `rect`. Answers the text as drawn.
     QString drawFitted(QPainter* painter, const QRect& rect, int flags, const QString& text,
@@ -62,7 +70,24 @@ protected:
     QString drawGivingWay(QPainter* painter, const QRect& rect, int flags, const QString& text,
                           qsizetype from, qsizetype length) const;
 
+    // What a delegate measured of its list's rows (their widest texts, say) to lay every row out
+    // alike holds for the model and font it was measured in, until the model's rows or texts change.
+    // The measure is the delegate's own; these say when it holds.
+    bool measureHolds(const QAbstractItemModel* model, const QFont& font) const;
+    // The delegate has just measured the rows of `model` in `font`.
+    void measured(const QAbstractItemModel* model, const QFont& font) const;
+    // Rows whose height follows their texts are laid out again when only texts change (a view does
+    // so by itself after the other changes).
+    void setRelayoutOnTextChange(bool relayout) { m_relayoutOnTextChange = relayout; }
+
 private:
+    void watchMeasured(const QAbstractItemModel* model) const;
+
     // Set only while shortenedTexts() paints the row again to learn what it shortened and where.
     mutable QList<Shortened>* m_shortened = nullptr;
+    mutable QPointer<const QAbstractItemModel> m_measuredModel;
+    mutable QList<QMetaObject::Connection> m_measuredWatch;
+    mutable QFont m_measuredFont;
+    mutable bool m_measureHolds = false;
+    bool m_relayoutOnTextChange = false;
 };

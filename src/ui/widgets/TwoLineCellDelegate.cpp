@@ -1,6 +1,7 @@
 #include "ui/widgets/TwoLineCellDelegate.h"
 
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/DialogChrome.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -36,6 +37,19 @@ QFont TwoLineCellDelegate::subtitleFont(const QFont& base) {
     return font;
 }
 
+QFont TwoLineCellDelegate::firstFont(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (m_lines == Lines::NameOverNumber)
+        return titleFont(option.font);
+    const QVariant font = index.data(Qt::FontRole);
+    return font.isValid() ? font.value<QFont>().resolve(option.font) : option.font;
+}
+
+QFont TwoLineCellDelegate::secondFont(const QFont& base) const {
+    QFont font = subtitleFont(base);
+    font.setBold(m_lines == Lines::ValueOverStatus);
+    return font;
+}
+
 void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
     QStyleOptionViewItem background = option;
@@ -45,8 +59,8 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
-    const QFont title = titleFont(option.font);
-    const QFont subtitle = subtitleFont(option.font);
+    const QFont title = firstFont(option, index);
+    const QFont subtitle = secondFont(option.font);
     const QFontMetrics titleMetrics(title);
     const QFontMetrics subtitleMetrics(subtitle);
     QRect area = option.rect.adjusted(m_inset, 0, -m_inset, 0);
@@ -54,14 +68,17 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const int height = titleMetrics.height() + kLineGap + subtitleMetrics.height();
     const int top = area.top() + (area.height() - height) / 2;
 
+    const bool status = m_lines == Lines::ValueOverStatus;
+    const QVariant titleInk = status ? index.data(Qt::ForegroundRole) : QVariant();
     painter->save();
     painter->setFont(title);
-    painter->setPen(option.palette.color(QPalette::Text));
+    painter->setPen(titleInk.isValid() ? titleInk.value<QColor>() : option.palette.color(QPalette::Text));
     drawFitted(painter, QRect(area.left(), top, area.width(), titleMetrics.height()),
                Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                kindOf(index));
     painter->setFont(subtitle);
-    painter->setPen(AppTheme::current().textMuted);
+    painter->setPen(status ? index.data(dialogchrome::ChipForegroundRole).value<QColor>()
+                           : AppTheme::current().textMuted);
     drawFitted(
         painter,
         QRect(area.left(), top + titleMetrics.height() + kLineGap, area.width(), subtitleMetrics.height()),
@@ -71,8 +88,8 @@ void TwoLineCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 }
 
 QSize TwoLineCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const QFont title = titleFont(option.font);
-    const QFont subtitle = subtitleFont(option.font);
+    const QFont title = firstFont(option, index);
+    const QFont subtitle = secondFont(option.font);
     const int width = qMax(wholeWidth(title, index.data(Qt::DisplayRole).toString()),
                            wholeWidth(subtitle, index.data(SubtitleRole).toString()));
     int left = m_inset;

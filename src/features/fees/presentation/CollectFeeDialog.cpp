@@ -8,6 +8,7 @@
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/presentation/PosQueueModel.h"
 #include "features/fees/presentation/UncertainOutcomeDialog.h"
+#include "features/fees/services/CollectionReads.h"
 #include "features/fees/services/PaymentIntentRegistry.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "ui/theme/AppTheme.h"
@@ -43,11 +44,6 @@ QLabel* paymentFieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
     return label;
-}
-
-QCoro::Task<FeeInvoiceModel> fetchInvoice(FeeRemoteRepository* fees, QString id) {
-    auto getInvoiceTask = fees->getInvoice(std::move(id));
-    co_return co_await std::move(getInvoiceTask);
 }
 
 // What the form chooses when nothing was preselected: the first invoice it can collect on, else the
@@ -96,13 +92,12 @@ CollectFeeDialog::Counter CollectFeeDialog::currentCounter() {
 CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const InvoiceList* invoices,
                                    std::optional<FeeInvoiceModel> preselected, FeeRemoteRepository& fees)
     : OverlayDialog(anchor, kWidth)
-    , m_fees(fees)
     , m_list(invoices)
     , m_collector(fees, sl<PaymentIntentRegistry>(), UncertainOutcomeDialog::verifier(m_ownVerifier))
     , m_counter(currentCounter()) {
     setObjectName(QStringLiteral("collectFeeDialog"));
     setDismissOnOutsideClick(false);
-    m_invoiceRead = new ReadState<FeeInvoiceModel>(this);
+    m_reads = new CollectionReads(&fees, this);
     m_unpaid = new PosQueueModel(this);
     const QList<FeeInvoiceModel> listed =
         m_list && m_list->value() ? *m_list->value() : QList<FeeInvoiceModel>();
@@ -128,7 +123,7 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const InvoiceList* invoices,
     connect(m_confirm, &QPushButton::clicked, this, &CollectFeeDialog::confirm);
     if (m_list)
         connect(m_list.data(), &ReadStatus::changed, this, &CollectFeeDialog::followList);
-    connect(m_invoiceRead, &ReadStatus::changed, this, &CollectFeeDialog::followInvoiceRead);
+    connect(m_reads->invoice(), &ReadStatus::changed, this, &CollectFeeDialog::followInvoiceRead);
     // The invoice may come from a list read a while ago, or from a report the page's list does not
     // hold; the server's balance now is what the form shows.
     readSelectedInvoice();
@@ -151,30 +146,17 @@ QWidget* CollectFeeDialog::buildForm() {
         if (row >= 0 && row < m_unpaid->rowCount())
             select(m_unpaid->invoiceAt(row));
     });
-    m_note = new QLabel(QStringLiteral("No unpaid invoices currently loaded. You can reload invoices or "
-                                       "view invoice records."),
-                        form);
-    m_note->setObjectName(QStringLiteral("collectNoInvoices"));
-    m_note->setWordWrap(true);
-    m_note->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 10px;")
-                              .arg(AppTheme::css(AppTheme::withAlpha(kWarningOrange, 30)),
-                                   readableink::onCard(kWarningOrange).name()));
-    // The picker, "none unpaid" after a good read, or the list's failure with Retry: one at a time,
-    // each taking only its own room in the form.
-    m_pickerField = paymentField(QStringLiteral("Select Student Invoice *"), m_selector, form);
-    column->addWidget(m_pickerField);
-    column->addWidget(m_note);
-    m_listReading = new QLabel(QStringLiteral("Reading the unpaid invoices\u2026"), form);
-    m_listReading->setObjectName(QStringLiteral("collectListReading"));
-    m_listReading->setStyleSheet(QStringLiteral("color: %1;").arg(feesparts::secondaryText().name()));
-    column->addWidget(m_listReading);
-    const feedialogparts::ReadNotice listNotice =
-        feedialogparts::readNotice(QStringLiteral("collectListNotice"), form);
-    m_listNotice = listNotice.frame;
-    m_listNoticeText = listNotice.text;
-    m_listRetry = listNotice.retry;
+    m_selector->followRead(m_list, QStringLiteral("unpaid invoices"));
+    auto* picker = new QWidget(form);
+    auto* pickerRow = new QHBoxLayout(picker);
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    pickerRow->addWidget(m_selector, 1);
+    m_listRetry =
+        feedialogparts::actionButton(QStringLiteral("Retry"), QStringLiteral("text"),
+                                     QStringLiteral("refresh"), QStringLiteral("collectListRetry"), picker);
     connect(m_listRetry, &QPushButton::clicked, this, &CollectFeeDialog::invoicesRetryRequested);
-    column->addWidget(m_listNotice);
+    pickerRow->addWidget(m_listRetry);
+    column->addWidget(paymentField(QStringLiteral("Select Student Invoice *"), picker, form));
 
     m_summary = new QFrame(form);
     m_summary->setObjectName(QStringLiteral("collectSummary"));
@@ -236,7 +218,7 @@ QWidget* CollectFeeDialog::buildForm() {
 
     m_amount->setText(m_selected ? m_selected->balance.toAmountString() : QStringLiteral("0.00"));
     showSummary();
-    showListState();
+    m_listRetry->setVisible(m_list && m_list->phase() == ReadStatus::Phase::Failed);
     return form;
 }
 
@@ -249,24 +231,6 @@ QWidget* CollectFeeDialog::buildBalanceNotice(QWidget* parent) {
     return m_balanceNotice;
 }
 
-void CollectFeeDialog::showListState() {
-    const ReadStatus::Phase phase = m_list ? m_list->phase() : ReadStatus::Phase::Idle;
-    const bool listed = m_list && m_list->hasValue();
-    const bool unpaid = m_unpaid->rowCount() > 0;
-    // "None unpaid" only while the list is known; after a failed read the list says so instead.
-    m_pickerField->setVisible(listed && unpaid);
-    m_note->setVisible(m_list && m_list->isKnown() && !unpaid);
-    m_listReading->setVisible(phase == ReadStatus::Phase::Reading && !listed);
-    const bool failed = phase == ReadStatus::Phase::Failed;
-    if (failed)
-        m_listNoticeText->setText(
-            (listed && unpaid
-                 ? QStringLiteral("Not current: these invoices are from the last successful read. ")
-                 : QStringLiteral("The unpaid invoices could not be loaded. ")) +
-            m_list->failureReason());
-    m_listNotice->setVisible(failed);
-}
-
 void CollectFeeDialog::select(const std::optional<FeeInvoiceModel>& invoice) {
     m_selected = invoice;
     m_amount->setText(m_selected ? m_selected->balance.toAmountString() : QStringLiteral("0.00"));
@@ -276,14 +240,15 @@ void CollectFeeDialog::select(const std::optional<FeeInvoiceModel>& invoice) {
     readSelectedInvoice();
 }
 
-QCoro::Task<> CollectFeeDialog::readSelectedInvoice() {
-    if (!m_selected) {
-        m_invoiceRead->forget();
-        co_return;
-    }
-    QCoro::Task<bool> reading =
-        m_invoiceRead->read([fees = &m_fees, id = m_selected->id] { return fetchInvoice(fees, id); });
-    co_await std::move(reading);
+const ReadState<FeeInvoiceModel>* CollectFeeDialog::invoiceRead() const {
+    return m_reads->invoice();
+}
+
+void CollectFeeDialog::readSelectedInvoice() {
+    if (m_selected)
+        m_reads->readInvoice(m_selected->id);
+    else
+        m_reads->forgetAll();
 }
 
 void CollectFeeDialog::followList() {
@@ -304,18 +269,19 @@ void CollectFeeDialog::followList() {
             select(firstChoice(*m_unpaid, *listed));
         m_selector->setCurrentIndex(m_selected ? m_unpaid->rowOf(m_selected->id) : -1);
     }
-    showListState();
+    m_listRetry->setVisible(m_list->phase() == ReadStatus::Phase::Failed);
 }
 
 void CollectFeeDialog::followInvoiceRead() {
-    const bool failed = m_invoiceRead->phase() == ReadStatus::Phase::Failed;
+    const ReadState<FeeInvoiceModel>* invoice = m_reads->invoice();
+    const bool failed = invoice->phase() == ReadStatus::Phase::Failed;
     if (failed)
         m_balanceNoticeText->setText(QStringLiteral("Not current: the balance shown could not be read again "
                                                     "from the server. ") +
-                                     m_invoiceRead->failureReason());
+                                     invoice->failureReason());
     m_balanceNotice->setVisible(failed);
-    const FeeInvoiceModel* read = m_invoiceRead->value();
-    if (!m_invoiceRead->isCurrent() || !read || !m_selected || read->id != m_selected->id || holdsReads())
+    const FeeInvoiceModel* read = invoice->value();
+    if (!invoice->isCurrent() || !read || !m_selected || read->id != m_selected->id || holdsReads())
         return;
     showRead(*read);
 }

@@ -6,6 +6,7 @@
 #include "features/fees/presentation/CollectionOutcome.h"
 #include "features/fees/services/PaymentCollector.h"
 #include "ui/widgets/BusyButton.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QCoro/QCoroTask>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class CollectionReads;
 class FeeRemoteRepository;
 class TransactionOutcomeVerifier;
 class PosQueueModel;
@@ -28,11 +30,11 @@ class QWidget;
 // that was typed; a payment whose fate is unknown closes it and is handed on for verification,
 // never resent on its own. The same entries confirmed again after that are verified first.
 // The invoice picker follows the page's invoice list read: its unpaid invoices, "none unpaid" only
-// after a good read, or the failed read with Retry. The chosen invoice is read again from the server
-// when the form opens, whenever another is chosen and after a payment was found recorded, so its
-// balance is the server's whatever list it came from; only the newest of those reads counts, one
-// that answers while a payment is out waits until the payment's outcome is shown, and one that
-// fails says that the balance shown is not current.
+// after a good read, or the failed read with Retry. The chosen invoice is read again from the
+// server (CollectionReads) when the form opens, whenever another is chosen and after a payment
+// was found recorded, so its balance is the server's whatever list it came from; only the newest of
+// those reads counts, one that answers while a payment is out waits until the payment's outcome is
+// shown, and one that fails says that the balance shown is not current.
 class CollectFeeDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CollectFeeDialog)
@@ -50,23 +52,20 @@ public:
 
     using InvoiceList = ReadState<QList<FeeInvoiceModel>>;
 
-    // `invoices`: the page's invoice list read, followed while the form is open. Sends through
-    // `fees`, the registered PaymentIntentRegistry and TransactionOutcomeVerifier (one of its own
-    // when none is registered).
+    // `invoices`: the page's invoice list read, followed while the form is open. Reads the chosen
+    // invoice and sends through `fees`, the registered PaymentIntentRegistry and
+    // TransactionOutcomeVerifier (one of its own when none is registered).
     CollectFeeDialog(QWidget* anchor, const InvoiceList* invoices, std::optional<FeeInvoiceModel> preselected,
                      FeeRemoteRepository& fees);
     ~CollectFeeDialog() override;
 
     const std::optional<FeeInvoiceModel>& selectedInvoice() const { return m_selected; }
-    QComboBox* invoiceSelector() const { return m_selector; }
-    // What the form says of the page's invoice list: the picker, "none unpaid" (only while the list
-    // is known), the read still under way, or its failure with Retry.
-    QWidget* invoicePicker() const { return m_pickerField; }
-    QLabel* noInvoicesNote() const { return m_note; }
-    QWidget* invoiceListNotice() const { return m_listNotice; }
+    // The picker follows the page's invoice list read (ChoiceBox::followRead); its Retry shows while
+    // that read failed.
+    ChoiceBox* invoiceSelector() const { return m_selector; }
     QPushButton* invoiceListRetry() const { return m_listRetry; }
     // The chosen invoice's own read, and the line saying its balance is not current when it failed.
-    const ReadState<FeeInvoiceModel>* invoiceRead() const { return m_invoiceRead; }
+    const ReadState<FeeInvoiceModel>* invoiceRead() const;
     QWidget* balanceNotice() const { return m_balanceNotice; }
     QWidget* summary() const { return m_summary; }
     QLineEdit* amountField() const { return m_amount; }
@@ -113,11 +112,10 @@ private:
     QWidget* buildBalanceNotice(QWidget* parent);
     void select(const std::optional<FeeInvoiceModel>& invoice);
     // Asks the server for the chosen invoice; its answer replaces the balance shown.
-    QCoro::Task<> readSelectedInvoice();
+    void readSelectedInvoice();
     // A newer read of the page's invoice list: the picker's balances, and the chosen invoice when
     // the list holds it, become what the server answered. What the cashier typed stays.
     void followList();
-    void showListState();
     // The chosen invoice's read landed or failed.
     void followInvoiceRead();
     // `read` is a newer read of the chosen invoice.
@@ -133,9 +131,8 @@ private:
     void setSubmitting(bool submitting);
 
     std::unique_ptr<TransactionOutcomeVerifier> m_ownVerifier;
-    FeeRemoteRepository& m_fees;
     QPointer<const InvoiceList> m_list;
-    ReadState<FeeInvoiceModel>* m_invoiceRead = nullptr;
+    CollectionReads* m_reads = nullptr;
     bool m_readsHeld = false;
     // The amount still holds the chosen invoice's balance as the form put it there, so a newer
     // balance replaces it; false once entries are filled in or typed.
@@ -145,12 +142,7 @@ private:
     std::optional<FeeInvoiceModel> m_selected;
     Stage m_stage = Stage::Editing;
     PosQueueModel* m_unpaid = nullptr;
-    QWidget* m_pickerField = nullptr;
-    QComboBox* m_selector = nullptr;
-    QLabel* m_note = nullptr;
-    QLabel* m_listReading = nullptr;
-    QWidget* m_listNotice = nullptr;
-    QLabel* m_listNoticeText = nullptr;
+    ChoiceBox* m_selector = nullptr;
     QPushButton* m_listRetry = nullptr;
     QWidget* m_balanceNotice = nullptr;
     QLabel* m_balanceNoticeText = nullptr;

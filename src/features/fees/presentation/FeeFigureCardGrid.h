@@ -18,6 +18,8 @@ public:
     explicit FeeFigureCardGrid(QWidget* parent = nullptr);
 
     void addCard(FigureCard* card);
+    // The card added `at`-th.
+    FigureCard* card(int at) const { return m_cards.at(at); }
     // Lays the cards out again for the figures they now show.
     void refit();
     // How many cards stand side by side.

@@ -59,6 +59,10 @@ FeeReceivablesTab::FeeReceivablesTab(FeesPage& page)
         [this] { return m_model->rowCount(); });
 }
 
+FigureCard* FeeReceivablesTab::card(Card card) const {
+    return m_cardGrid->card(card);
+}
+
 QWidget* FeeReceivablesTab::buildContent() {
     auto* content = new ReceivablesContent(this);
     auto* column = new QVBoxLayout(content);
@@ -77,14 +81,12 @@ QWidget* FeeReceivablesTab::buildContent() {
         {QColor(0xFF, 0x57, 0x22), "priority_high", "Aging: > 60 Days"},
     };
     for (const auto& spec : specs) {
-        auto* card = new FigureCard(QString::fromLatin1(spec.title), QString::fromLatin1(spec.icon),
-                                    spec.accent, FigureCard::Look(), content);
-        m_cards.append(card);
-        m_cardGrid->addCard(card);
+        m_cardGrid->addCard(new FigureCard(QString::fromLatin1(spec.title), QString::fromLatin1(spec.icon),
+                                           spec.accent, FigureCard::Look(), content));
     }
-    m_cards.at(TotalOverdue)->setCaption(QStringLiteral("Past payment deadline"));
-    m_cards.at(Aging0To30)->setCaption(QStringLiteral("Current / recent dues"));
-    m_cards.at(AgingOver60)->setCaption(QStringLiteral("High-risk overdue balance"));
+    card(TotalOverdue)->setCaption(QStringLiteral("Past payment deadline"));
+    card(Aging0To30)->setCaption(QStringLiteral("Current / recent dues"));
+    card(AgingOver60)->setCaption(QStringLiteral("High-risk overdue balance"));
     column->addWidget(m_cardGrid);
     column->addSpacing(16);
 
@@ -133,12 +135,12 @@ void FeeReceivablesTab::showRead() {
     const auto figure = [known](const Money& amount) {
         return known ? std::optional<QString>(formatCurrency(amount)) : std::nullopt;
     };
-    m_cards.at(TotalOutstanding)->setFigure(figure(report.totalOutstanding));
-    m_cards.at(TotalOutstanding)
+    card(TotalOutstanding)->setFigure(figure(report.totalOutstanding));
+    card(TotalOutstanding)
         ->setCaption(known ? display::counted(report.totalInvoicesCount, u"unpaid invoice") : QString());
-    m_cards.at(TotalOverdue)->setFigure(figure(report.totalOverdue));
-    m_cards.at(Aging0To30)->setFigure(figure(report.aging0To30));
-    m_cards.at(AgingOver60)->setFigure(figure(report.aging61To90 + report.agingOver90));
+    card(TotalOverdue)->setFigure(figure(report.totalOverdue));
+    card(Aging0To30)->setFigure(figure(report.aging0To30));
+    card(AgingOver60)->setFigure(figure(report.aging61To90 + report.agingOver90));
     m_cardGrid->refit();
     // A preview of a report that is not known would read as its figures.
     m_export->setEnabled(known);

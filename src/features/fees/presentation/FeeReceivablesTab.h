@@ -2,7 +2,6 @@
 
 #include "features/fees/data/models/FeeInvoiceModel.h"
 
-#include <QList>
 #include <QWidget>
 
 class FeeFigureCardGrid;
@@ -31,7 +30,7 @@ public:
 
     explicit FeeReceivablesTab(FeesPage& page);
 
-    FigureCard* card(Card card) const { return m_cards.at(card); }
+    FigureCard* card(Card card) const;
     FeeFigureCardGrid* cardGrid() const { return m_cardGrid; }
     QPushButton* exportButton() const { return m_export; }
     QListView* list() const { return m_list; }
@@ -52,7 +51,6 @@ private:
     void previewRoster();
 
     FeesPage& m_page;
-    QList<FigureCard*> m_cards;
     FeeFigureCardGrid* m_cardGrid = nullptr;
     QPushButton* m_export = nullptr;
     ListStateView* m_roster = nullptr;

@@ -60,34 +60,14 @@ int titleWidth(const FeeRowContent& content, const QFont& font) {
 
 } // namespace
 
-FeeRowDelegate::~FeeRowDelegate() {
-    for (const QMetaObject::Connection& watch : std::as_const(m_watch))
-        disconnect(watch);
-}
-
 QSize FeeRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     return {option.rect.width(), kRowHeight};
 }
 
 const FeeRowDelegate::Needs& FeeRowDelegate::listNeeds(const QStyleOptionViewItem& option,
                                                        const QAbstractItemModel* model) const {
-    if (m_needs && m_measured == model && m_measuredFont == option.font)
+    if (m_needs && measureHolds(model, option.font))
         return *m_needs;
-    if (m_measured != model) {
-        for (const QMetaObject::Connection& watch : std::as_const(m_watch))
-            disconnect(watch);
-        m_watch.clear();
-        m_measured = model;
-        if (model) {
-            const auto forget = [this] { m_needs.reset(); };
-            m_watch = {connect(model, &QAbstractItemModel::modelReset, this, forget),
-                       connect(model, &QAbstractItemModel::dataChanged, this, forget),
-                       connect(model, &QAbstractItemModel::rowsInserted, this, forget),
-                       connect(model, &QAbstractItemModel::rowsRemoved, this, forget),
-                       connect(model, &QAbstractItemModel::layoutChanged, this, forget)};
-        }
-    }
-    m_measuredFont = option.font;
     Needs needs;
     QList<int> rows;
     const auto* source = dynamic_cast<const FeeRowSource*>(model);
@@ -117,6 +97,7 @@ const FeeRowDelegate::Needs& FeeRowDelegate::listNeeds(const QStyleOptionViewIte
             needs.buttons = std::max(needs.buttons, buttonsWidth(content.buttons, option.font));
     }
     m_needs = needs;
+    measured(model, option.font);
     return *m_needs;
 }
 
@@ -202,10 +183,7 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const QPalette& palette = option.palette;
     const QColor secondary = AppTheme::current().textSecondary;
     const QColor ground = palette.color(QPalette::Base);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    if (option.state & (QStyle::State_MouseOver | QStyle::State_Selected))
-        painter->fillRect(option.rect, palette.color(QPalette::AlternateBase));
+    beginRow(painter, option, QStyle::State_MouseOver | QStyle::State_Selected);
     const QRect inner = option.rect.adjusted(kFeeRowPadding, 0, -kFeeRowPadding, 0);
 
     const QList<QRect> rects = buttonRects(option.rect, content, layout, option.font);

@@ -4,7 +4,6 @@
 #include "ui/widgets/PaintedRowDelegate.h"
 
 #include <QFont>
-#include <QPointer>
 #include <optional>
 
 // Paints a fees list row from its FeeRowContent and turns clicks on its painted buttons into
@@ -22,7 +21,6 @@ public:
     static constexpr int kRowHeight = 68;
 
     using PaintedRowDelegate::PaintedRowDelegate;
-    ~FeeRowDelegate() override;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -61,8 +59,6 @@ private:
     QList<QRect> buttonRects(const QRect& rowRect, const FeeRowContent& content, const Layout& layout,
                              const QFont& font) const;
 
-    mutable QPointer<const QAbstractItemModel> m_measured;
-    mutable QList<QMetaObject::Connection> m_watch;
-    mutable QFont m_measuredFont;
+    // What the list's rows need, while it holds (PaintedRowDelegate::measureHolds).
     mutable std::optional<Needs> m_needs;
 };

@@ -67,7 +67,7 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     , m_fees(sl<FeeRemoteRepository>())
     , m_receipts(sl<ReceiptPrintingService>()) {
     setObjectName(QStringLiteral("FeesPage"));
-    m_reads = new FeeReads(m_fees, searchDelay, this);
+    m_reads = new FeeReads(&m_fees, searchDelay, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(0);

@@ -48,13 +48,13 @@ template <typename Value> std::optional<Value> heldValue(const ReadState<Value>&
 
 } // namespace
 
-FeeReads::FeeReads(FeeRemoteRepository& fees, std::chrono::milliseconds searchDelay, QObject* parent)
-    : QObject(parent)
+FeeReads::FeeReads(FeeRemoteRepository* fees, std::chrono::milliseconds searchDelay, QObject* parent)
+    : PageReads(parent)
     , m_fees(fees)
-    , m_invoices(new ReadState<Invoices>(this))
-    , m_payments(new ReadState<Payments>(this))
-    , m_receivables(new ReadState<OutstandingReceivablesModel>(this))
-    , m_reports(new ReadState<FeeReportsRead>(this))
+    , m_invoices(addRead<Invoices>())
+    , m_payments(addRead<Payments>())
+    , m_receivables(addRead<OutstandingReceivablesModel>())
+    , m_reports(addRead<FeeReportsRead>())
     , m_invoiceSearchPause(searchDelay)
     , m_paymentSearchPause(searchDelay) {}
 
@@ -102,36 +102,37 @@ void FeeReads::choosePreset(const QString& code) {
 
 QCoro::Task<> FeeReads::readInvoices() {
     std::optional<Invoices> replaced = heldValue(*m_invoices);
-    QCoro::Task<bool> reading =
-        m_invoices->read([fees = &m_fees, search = m_invoiceSearch, status = m_invoiceStatus] {
-            return fetchInvoices(fees, search, status);
-        });
+    QCoro::Task<bool> reading = m_invoices->read(from(
+        m_fees, kService, [search = m_invoiceSearch, status = m_invoiceStatus](FeeRemoteRepository& fees) {
+            return fetchInvoices(&fees, search, status);
+        }));
     co_await std::move(reading);
     releaseReplaced(std::move(replaced));
 }
 
 QCoro::Task<> FeeReads::readPayments() {
     std::optional<Payments> replaced = heldValue(*m_payments);
-    QCoro::Task<bool> reading =
-        m_payments->read([fees = &m_fees, method = m_paymentMethod, search = m_paymentSearch] {
-            return fetchPayments(fees, method, search);
-        });
+    QCoro::Task<bool> reading = m_payments->read(from(
+        m_fees, kService, [method = m_paymentMethod, search = m_paymentSearch](FeeRemoteRepository& fees) {
+            return fetchPayments(&fees, method, search);
+        }));
     co_await std::move(reading);
     releaseReplaced(std::move(replaced));
 }
 
 QCoro::Task<> FeeReads::readReceivables() {
     std::optional<OutstandingReceivablesModel> replaced = heldValue(*m_receivables);
-    QCoro::Task<bool> reading = m_receivables->read([fees = &m_fees] { return fetchReceivables(fees); });
+    QCoro::Task<bool> reading = m_receivables->read(
+        from(m_fees, kService, [](FeeRemoteRepository& fees) { return fetchReceivables(&fees); }));
     co_await std::move(reading);
     releaseReplaced(std::move(replaced));
 }
 
 QCoro::Task<> FeeReads::readReports() {
-    QCoro::Task<bool> reading =
-        m_reports->read([fees = &m_fees, owner = QPointer<QObject>(this), preset = m_preset] {
-            return fetchReports(fees, owner, preset);
-        });
+    QCoro::Task<bool> reading = m_reports->read(from(
+        m_fees, kService, [owner = QPointer<QObject>(this), preset = m_preset](FeeRemoteRepository& fees) {
+            return fetchReports(&fees, owner, preset);
+        }));
     co_await std::move(reading);
 }
 

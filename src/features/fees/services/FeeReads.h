@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/PageReads.h"
 #include "core/network/ReadState.h"
 #include "core/utils/Debouncer.h"
 #include "features/fees/data/models/FeeCollectionReportModel.h"
@@ -27,8 +28,9 @@ struct FeeReportsRead {
 // Everything the fees page reads, without widgets: one read state for each of the invoice list, the
 // payment ledger, the receivables report and the period's reports, the searches and filters those
 // reads are asked with, and the order of the reads. Each read lands only if it is the newest of its
-// kind; a failure keeps the last good value, no longer current.
-class FeeReads final : public QObject {
+// kind; a failure keeps the last good value, no longer current. Without a fees repository every
+// read fails as this computer's failure.
+class FeeReads final : public PageReads {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeeReads)
 
@@ -38,9 +40,11 @@ public:
 
     static inline const QString kAll = QStringLiteral("ALL");
     static inline const QString kDefaultPreset = QStringLiteral("THIS_MONTH");
+    // What a read names when it was built without a fees repository.
+    static inline const QString kService = QStringLiteral("The fees service");
 
     // `searchDelay`: the pause after the last key before a search is read.
-    FeeReads(FeeRemoteRepository& fees, std::chrono::milliseconds searchDelay, QObject* parent = nullptr);
+    FeeReads(FeeRemoteRepository* fees, std::chrono::milliseconds searchDelay, QObject* parent = nullptr);
     // A search still waiting for its pause is never read.
     ~FeeReads() override;
 
@@ -48,8 +52,6 @@ public:
     ReadState<Payments>* payments() const { return m_payments; }
     ReadState<OutstandingReceivablesModel>* receivables() const { return m_receivables; }
     ReadState<FeeReportsRead>* reports() const { return m_reports; }
-    // The four reads, for whatever forgets them all (a school switch).
-    QList<ReadStatus*> all() const { return {m_invoices, m_payments, m_receivables, m_reports}; }
 
     const QString& invoiceSearch() const { return m_invoiceSearch; }
     const QString& invoiceStatusFilter() const { return m_invoiceStatus; }
@@ -82,7 +84,7 @@ public:
     bool isAsked(const ReadStatus* report) const;
 
 private:
-    FeeRemoteRepository& m_fees;
+    FeeRemoteRepository* m_fees;
     ReadState<Invoices>* m_invoices;
     ReadState<Payments>* m_payments;
     ReadState<OutstandingReceivablesModel>* m_receivables;

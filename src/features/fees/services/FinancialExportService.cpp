@@ -17,6 +17,9 @@ QString FinancialExportService::sanitizeCsvCell(const CsvCell& cell) {
     return csv::field(cell, kFinancialEncoding);
 }
 
+// A sheet words a status as the record holds it: an invoice's by its label ("Partially Paid"), a
+// payment's as stored ("COMPLETED"), the words the programs that read the sheet expect. The screen
+// words statuses its own way (display::statusWords).
 QString FinancialExportService::exportInvoicesToCsv(const QList<FeeInvoiceModel>& invoices) const {
     CsvTable rows;
     rows.reserve(invoices.size() + 1);

@@ -10,7 +10,7 @@
 
 namespace cardpainting {
 
-QRect drawCard(QPainter* painter, const QRect& rowRect) {
+DrawnCard drawIconCard(QPainter* painter, const QRect& rowRect, const QString& icon, const QColor& colour) {
     const ThemeColors& theme = AppTheme::current();
     const QRect card = rowRect.adjusted(kCardMargin, kCardMargin / 2, -kCardMargin, -kCardMargin / 2);
     QPainterPath path;
@@ -18,13 +18,11 @@ QRect drawCard(QPainter* painter, const QRect& rowRect) {
     painter->fillPath(path, theme.card);
     painter->setPen(theme.divider);
     painter->drawPath(path);
-    return card;
-}
-
-void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& colour, int size) {
-    painter->setFont(AppIcons::iconFont(name, size));
+    const QRect iconRect(card.left() + 12, card.center().y() - kCardIcon / 2, kCardIcon, kCardIcon);
+    painter->setFont(AppIcons::iconFont(icon, 26));
     painter->setPen(colour);
-    painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(name));
+    painter->drawText(iconRect, Qt::AlignCenter, AppIcons::glyph(icon));
+    return {card, iconRect};
 }
 
 QRect drawBadge(QPainter* painter, const QFont& font, const QString& text, const StatusTone& tone, int right,

@@ -19,11 +19,8 @@ void CopyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const StatusTone tone = statusTone(status);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect card = cardpainting::drawCard(painter, option.rect);
-    const QRect icon(card.left() + 12, card.center().y() - cardpainting::kCardIcon / 2,
-                     cardpainting::kCardIcon, cardpainting::kCardIcon);
-    cardpainting::drawGlyph(painter, icon, QStringLiteral("menu_book"),
-                            available ? tone.ink : theme.textMuted, 26);
+    const auto [card, icon] = cardpainting::drawIconCard(painter, option.rect, QStringLiteral("menu_book"),
+                                                         available ? tone.ink : theme.textMuted);
     const QRect badge =
         cardpainting::drawBadge(painter, option.font, status, tone, card.right() - 12, card.center().y());
 

@@ -1,19 +1,12 @@
 #pragma once
 
-#include "ui/widgets/PaintedRowDelegate.h"
+#include "ui/widgets/TwoLineCellDelegate.h"
 
-// Paints a loan's due date over its status ("OVERDUE (16d)", "ISSUED") in the status's ink, so the
-// two take one narrow column and the title keeps its share of a small window. The date takes the
-// cell's font and colour (bold and red when overdue); the status comes from
-// TwoLineCellDelegate::SubtitleRole and dialogchrome::ChipForegroundRole. Both lines tell loans
-// apart and are sized whole.
-class DueStatusDelegate final : public PaintedRowDelegate {
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(DueStatusDelegate)
+// A loan's due date over its status ("OVERDUE (16d)", "ISSUED") in the status's ink, so the two
+// take one narrow column and the title keeps its share of a small window. The date takes the cell's
+// font and colour (bold and red when overdue); both lines tell loans apart and are sized whole.
+class DueStatusDelegate final : public TwoLineCellDelegate {
 public:
-    using PaintedRowDelegate::PaintedRowDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    explicit DueStatusDelegate(QObject* parent = nullptr)
+        : TwoLineCellDelegate(Lines::ValueOverStatus, parent) {}
 };

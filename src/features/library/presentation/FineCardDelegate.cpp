@@ -59,10 +59,8 @@ void FineCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QColor state = statusTone(index.data(FineListModel::StatusRole).toString()).ink;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect card = cardpainting::drawCard(painter, option.rect);
-    const QRect icon(card.left() + 12, card.center().y() - cardpainting::kCardIcon / 2,
-                     cardpainting::kCardIcon, cardpainting::kCardIcon);
-    cardpainting::drawGlyph(painter, icon, QStringLiteral("payments"), state, 26);
+    const auto [card, icon] =
+        cardpainting::drawIconCard(painter, option.rect, QStringLiteral("payments"), state);
 
     // Every fine listed is outstanding: each can be paid or waived.
     const QRect pay = payRect(option.rect);

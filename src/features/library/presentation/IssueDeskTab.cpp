@@ -6,7 +6,7 @@
 #include "features/auth/domain/SignedInSchool.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/SummaryCard.h"
-#include "features/library/services/LibraryReadWords.h"
+#include "features/library/services/LoanDeskReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DateRangePicker.h"
@@ -50,8 +50,10 @@ QLineEdit* lookupRow(QVBoxLayout* column, const QString& hint, QWidget* owner,
 }
 } // namespace
 
-IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository, QWidget* parent)
+IssueDeskTab::IssueDeskTab(LoanDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
+                           QWidget* parent)
     : QWidget(parent)
+    , m_reads(reads)
     , m_repository(std::move(repository))
     , m_dueButton(new QPushButton)
     , m_daysLabel(new QLabel)
@@ -60,8 +62,8 @@ IssueDeskTab::IssueDeskTab(std::function<LibraryRemoteRepository*()> repository,
     , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
     , m_copyCard(new SummaryCard(QStringLiteral("menu_book"), QStringLiteral("No Book Copy Scanned")))
     , m_memberCard(new SummaryCard(QStringLiteral("person"), QStringLiteral("No Member Identified")))
-    , m_copyLookup(new ReadState<std::optional<BookCopy>>(this))
-    , m_memberLookup(new ReadState<std::optional<LibraryMember>>(this))
+    , m_copyLookup(reads.copyLookup())
+    , m_memberLookup(reads.memberLookup())
     // Held in local time: the day the button shows is the day the picker opens on and the day sent.
     , m_dueDate(Clock::now().toLocalTime().addSecs(kLoanDays * kSecondsPerDay)) {
     const ThemeColors& theme = AppTheme::current();
@@ -154,12 +156,8 @@ void IssueDeskTab::lookupMember(const QString& text) {
 }
 
 QCoro::Task<> IssueDeskTab::runCopyLookup(QString text) {
-    LibraryRemoteRepository* library = repository();
-    if (!library)
-        co_return;
     QPointer<IssueDeskTab> self(this);
-    QCoro::Task<bool> reading =
-        m_copyLookup->read([library, text] { return library->getCopyByBarcode(text); }, libraryFailureReason);
+    QCoro::Task<bool> reading = m_reads.lookupCopy(text);
     if (!co_await std::move(reading) || !self)
         co_return;
     const std::optional<BookCopy> copy = selectedCopy();
@@ -176,12 +174,8 @@ QCoro::Task<> IssueDeskTab::runCopyLookup(QString text) {
 }
 
 QCoro::Task<> IssueDeskTab::runMemberLookup(QString text) {
-    LibraryRemoteRepository* library = repository();
-    if (!library)
-        co_return;
     QPointer<IssueDeskTab> self(this);
-    QCoro::Task<bool> reading = m_memberLookup->read(
-        [library, text] { return library->getMemberByNumber(text); }, libraryFailureReason);
+    QCoro::Task<bool> reading = m_reads.lookupMember(text);
     if (!co_await std::move(reading) || !self)
         co_return;
     const std::optional<LibraryMember> member = selectedMember();

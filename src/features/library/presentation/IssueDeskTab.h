@@ -12,6 +12,7 @@
 #include <optional>
 
 class LibraryRemoteRepository;
+class LoanDeskReads;
 class ProgressRing;
 class QLabel;
 class QLineEdit;
@@ -20,9 +21,9 @@ class QTimer;
 class SummaryCard;
 
 // "Check-Out / Issue": identify a copy and a member by scan or by hand, set the due date and notes,
-// and lend. Each lookup is a read of its own: the card shows what its last lookup found (nothing
-// after one that failed), a lookup a newer one overtook is dropped, and confirming waits until
-// both lookups have answered.
+// and lend. Each lookup is a read of its own (LoanDeskReads): the card shows what its last lookup
+// found (nothing after one that failed), a lookup a newer one overtook is dropped, and confirming
+// waits until both lookups have answered.
 class IssueDeskTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IssueDeskTab)
@@ -30,8 +31,10 @@ public:
     static constexpr int kLoanDays = 14;
     static constexpr int kLatestDueDays = 90;
 
-    // `repository` answers null while no library repository is registered.
-    explicit IssueDeskTab(std::function<LibraryRemoteRepository*()> repository, QWidget* parent = nullptr);
+    // Looks up through `reads`; lends through `repository`, which answers null while no library
+    // repository is registered.
+    IssueDeskTab(LoanDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
+                 QWidget* parent = nullptr);
 
     QLineEdit* copyField() const { return m_copyField; }
     QLineEdit* memberField() const { return m_memberField; }
@@ -43,8 +46,6 @@ public:
     SummaryCard* memberCard() const { return m_memberCard; }
     std::optional<BookCopy> selectedCopy() const;
     std::optional<LibraryMember> selectedMember() const;
-    ReadState<std::optional<BookCopy>>* copyLookup() const { return m_copyLookup; }
-    ReadState<std::optional<LibraryMember>>* memberLookup() const { return m_memberLookup; }
     QDateTime dueDate() const { return m_dueDate; }
     // Local midnight of `day`, as the date picker sets it.
     void setDueDay(QDate day);
@@ -76,6 +77,7 @@ private:
     void updateDueDate();
     LibraryRemoteRepository* repository() const { return m_repository(); }
 
+    LoanDeskReads& m_reads;
     std::function<LibraryRemoteRepository*()> m_repository;
     QLineEdit* m_copyField;
     QLineEdit* m_memberField;

@@ -17,6 +17,7 @@
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/services/HardwareBarcodeScannerListener.h"
 #include "features/library/services/LibraryDeskReads.h"
+#include "features/library/services/LoanDeskReads.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -51,11 +52,12 @@ bool isMemberNumber(const QString& code) {
 LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* parent,
                                                ScannerClock scannerClock)
     : QWidget(parent)
-    , m_reads(new LibraryDeskReads([this] { return repository(); }, this))
+    , m_reads(new LibraryDeskReads(repository(), this))
+    , m_lookups(new LoanDeskReads(repository(), this))
     , m_tabs(new DeskTabWidget)
     , m_banner(new StatusBanner)
-    , m_issueTab(new IssueDeskTab([this] { return repository(); }))
-    , m_returnTab(new ReturnDeskTab([this] { return repository(); })) {
+    , m_issueTab(new IssueDeskTab(*m_lookups, [this] { return repository(); }))
+    , m_returnTab(new ReturnDeskTab(*m_lookups, [this] { return repository(); })) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
@@ -94,9 +96,7 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
         [this](const GlobalKeyEvent& event) { return acceptsScannerKey(event); }, std::move(scannerClock));
     m_scannerListener->attach();
     auto* school = activeSchoolScope(this);
-    QList<ReadStatus*> reads = m_reads->all();
-    reads << m_issueTab->copyLookup() << m_issueTab->memberLookup() << m_returnTab->loanLookup();
-    for (ReadStatus* read : reads)
+    for (ReadStatus* read : m_reads->all() + m_lookups->all())
         school->track(read);
     connect(school, &SchoolScope::cleared, this, &LibraryCirculationPage::clearSchoolData);
     connect(school, &SchoolScope::reloadRequested, this, &LibraryCirculationPage::loadInitialData);

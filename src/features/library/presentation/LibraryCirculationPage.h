@@ -17,6 +17,7 @@ class IssueDeskTab;
 class LibraryDeskReads;
 class LibraryKpiCard;
 class LibraryRemoteRepository;
+class LoanDeskReads;
 class LoansDeskTab;
 class QLineEdit;
 class QTabWidget;
@@ -28,7 +29,9 @@ struct GlobalKeyEvent;
 // scanner routed to the tab in front. The figures and the loans, catalogue and fines lists are the
 // desk's reads (LibraryDeskReads); the figure cards and each tab's list state follow them, so a
 // figure is known only after a good read and each failure is said once, where its content would be.
-// The banner carries the scans, lookups and circulation messages.
+// The issue and return desks look up through LoanDeskReads. Both readers are given the library
+// repository registered when the desk is built. The banner carries the scans, lookups and
+// circulation messages.
 class LibraryCirculationPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryCirculationPage)
@@ -54,6 +57,7 @@ public:
     // Says why the figures are unknown while their read failed.
     FigureReadNotice* figuresNotice() const { return m_figuresNotice; }
     LibraryDeskReads* reads() const { return m_reads; }
+    LoanDeskReads* lookups() const { return m_lookups; }
 
     // Reads the figures and the three lists again.
     void loadInitialData();
@@ -71,6 +75,7 @@ private:
     LibraryRemoteRepository* repository() const;
 
     LibraryDeskReads* m_reads;
+    LoanDeskReads* m_lookups;
     QTabWidget* m_tabs;
     StatusBanner* m_banner;
     IssueDeskTab* m_issueTab;

@@ -5,8 +5,7 @@
 #include "core/utils/DisplayText.h"
 #include "features/auth/domain/SignedInSchool.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
-#include "features/library/services/LibraryReadWords.h"
-#include "features/library/services/OpenLoanLookup.h"
+#include "features/library/services/LoanDeskReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
@@ -23,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 const QString kGood = QStringLiteral("GOOD");
@@ -42,8 +40,10 @@ QLabel* labelledValue(QHBoxLayout* row, const QString& label) {
 }
 } // namespace
 
-ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repository, QWidget* parent)
+ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
+                             QWidget* parent)
     : QWidget(parent)
+    , m_reads(reads)
     , m_repository(std::move(repository))
     , m_returnField(new QLineEdit)
     , m_remarksField(new QLineEdit)
@@ -58,7 +58,7 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
     , m_cardTitle(new QLabel)
     , m_cardSubtitle(new QLabel)
     , m_overdueBadge(new QLabel)
-    , m_loanLookup(new ReadState<std::optional<BookIssue>>(this)) {
+    , m_loanLookup(reads.loanLookup()) {
     const ThemeColors& theme = AppTheme::current();
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Scan Book Accession or Barcode for Return"));
@@ -129,6 +129,7 @@ ReturnDeskTab::ReturnDeskTab(std::function<LibraryRemoteRepository*()> repositor
             recheckLoan(*loan);
     });
     connect(m_loanLookup, &ReadStatus::changed, this, &ReturnDeskTab::showCard);
+    connect(reads.openCheck(), &ReadStatus::changed, this, &ReturnDeskTab::updateConfirm);
     updateConfirm();
 }
 
@@ -153,12 +154,8 @@ void ReturnDeskTab::lookupLoan(const QString& text) {
 }
 
 QCoro::Task<> ReturnDeskTab::runLookup(QString text) {
-    LibraryRemoteRepository* library = repository();
-    if (!library)
-        co_return;
     QPointer<ReturnDeskTab> self(this);
-    QCoro::Task<bool> reading =
-        m_loanLookup->read([library, text] { return findOpenLoan(library, text); }, libraryFailureReason);
+    QCoro::Task<bool> reading = m_reads.lookupLoan(text);
     if (!co_await std::move(reading) || !self)
         co_return;
     resetEntries();
@@ -178,8 +175,7 @@ QCoro::Task<> ReturnDeskTab::runLookup(QString text) {
 
 // The loan comes from the loans list's good read: it lands as this lookup's answer.
 void ReturnDeskTab::showLoan(const BookIssue& issue) {
-    const qint64 ticket = m_loanLookup->begin();
-    m_loanLookup->succeed(ticket, issue);
+    m_reads.takeLoan(issue);
     resetEntries();
 }
 
@@ -254,35 +250,22 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
 // stays for the same return under the same key; gone, the return landed and the card goes with it.
 // Until a read tells which, the card offers this check again, never the return.
 QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
-    LibraryRemoteRepository* library = repository();
-    if (!library || m_rechecking)
+    const ReadState<bool>* check = m_reads.openCheck();
+    if (check->isReading())
         co_return;
-    m_rechecking = true;
-    updateConfirm();
-    const QString code = loan.accessionNumber.isEmpty() ? loan.issueNumber : loan.accessionNumber;
     const qint64 school = m_school;
     QPointer<ReturnDeskTab> self(this);
-    QList<BookIssue> open;
-    std::exception_ptr failure;
-    try {
-        auto getActiveIssuesTask = library->getActiveIssues(code);
-        open = co_await std::move(getActiveIssuesTask);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    QCoro::Task<bool> checking = m_reads.checkStillOpen(loan);
+    if (!co_await std::move(checking) || !self)
         co_return;
-    m_rechecking = false;
-    updateConfirm();
     if (school != m_school || m_isReturning || !selectedIssue() || selectedIssue()->id != loan.id)
         co_return;
     // Unread, the return stays in doubt: the card and the snack bar's warning stand.
-    if (failure) {
-        emit statusMessage(libraryFailureReason(ReadFailure::of(failure)));
+    if (check->failure()) {
+        emit statusMessage(check->failureReason());
         co_return;
     }
-    const bool stillOpen = std::any_of(open.cbegin(), open.cend(),
-                                       [&loan](const BookIssue& listed) { return listed.id == loan.id; });
+    const bool stillOpen = *check->value();
     m_doubtfulLoan.clear();
     updateConfirm();
     if (stillOpen) {
@@ -360,7 +343,7 @@ void ReturnDeskTab::updateConfirm() {
     m_confirm->setVisible(!doubt);
     m_doubtNotice->setVisible(doubt);
     m_checkAgain->setVisible(doubt);
-    m_checkAgain->setEnabled(!m_rechecking);
+    m_checkAgain->setEnabled(!m_reads.openCheck()->isReading());
     m_confirm->setEnabled(!m_isReturning);
     m_confirmRing->setVisible(m_isReturning);
     m_confirm->setIcon(m_isReturning ? QIcon() : AppIcons::icon(QStringLiteral("check_circle"), Qt::white));

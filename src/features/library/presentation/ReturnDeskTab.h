@@ -12,6 +12,7 @@
 #include <optional>
 
 class LibraryRemoteRepository;
+class LoanDeskReads;
 class ProgressRing;
 class QComboBox;
 class QFrame;
@@ -20,14 +21,17 @@ class QLineEdit;
 class QPushButton;
 
 // "Check-In / Return": find a copy's open loan by scan or by hand and record its return with the
-// copy's condition. The lookup is a read of its own: the card shows the loan its last lookup found
-// (or the loan handed over from the loans list), nothing after one that failed. The condition goes
-// back to "GOOD" for every loan shown and after every return.
+// copy's condition. The lookup is a read of its own (LoanDeskReads): the card shows the loan its
+// last lookup found (or the loan handed over from the loans list), nothing after one that failed.
+// The condition goes back to "GOOD" for every loan shown and after every return.
 class ReturnDeskTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReturnDeskTab)
 public:
-    explicit ReturnDeskTab(std::function<LibraryRemoteRepository*()> repository, QWidget* parent = nullptr);
+    // Looks up through `reads`; records returns through `repository`, which answers null while no
+    // library repository is registered.
+    ReturnDeskTab(LoanDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
+                  QWidget* parent = nullptr);
 
     QLineEdit* returnField() const { return m_returnField; }
     QLineEdit* remarksField() const { return m_remarksField; }
@@ -39,7 +43,6 @@ public:
     QLabel* borrowerLabel() const { return m_borrower; }
     QString overdueBadgeText() const;
     std::optional<BookIssue> selectedIssue() const;
-    ReadState<std::optional<BookIssue>>* loanLookup() const { return m_loanLookup; }
     QString returnCondition() const;
 
     void lookupLoan(const QString& text);
@@ -66,6 +69,7 @@ private:
     void settleDoubt(const QString& outcome, SnackBar::Kind kind);
     LibraryRemoteRepository* repository() const { return m_repository(); }
 
+    LoanDeskReads& m_reads;
     std::function<LibraryRemoteRepository*()> m_repository;
     QLineEdit* m_returnField;
     QLineEdit* m_remarksField;
@@ -88,7 +92,6 @@ private:
     // The loan whose return's answer was lost, until a read of the open loans settles it; empty
     // otherwise.
     QString m_doubtfulLoan;
-    bool m_rechecking = false;
     IntentKey m_intentKey;
     QPointer<SnackBar> m_doubtWarning; // the in-doubt warning of the latest return, while shown
     qint64 m_school = 0;

@@ -14,49 +14,46 @@ QCoro::Task<LibraryDeskReads::Loans> fetchLoans(LibraryRemoteRepository* library
 
 } // namespace
 
-LibraryDeskReads::LibraryDeskReads(Repository repository, QObject* parent)
-    : QObject(parent)
-    , m_repository(std::move(repository))
-    , m_metrics(new ReadState<LibraryDashboardMetrics>(this))
-    , m_loans(new ReadState<Loans>(this))
-    , m_copies(new ReadState<QList<BookCopy>>(this))
-    , m_fines(new ReadState<QList<LibraryFine>>(this)) {}
+LibraryDeskReads::LibraryDeskReads(LibraryRemoteRepository* library, QObject* parent)
+    : PageReads(parent)
+    , m_library(library)
+    , m_metrics(addRead<LibraryDashboardMetrics>())
+    , m_loans(addRead<Loans>())
+    , m_copies(addRead<QList<BookCopy>>())
+    , m_fines(addRead<QList<LibraryFine>>()) {}
 
 QCoro::Task<bool> LibraryDeskReads::readMetrics() {
-    LibraryRemoteRepository* library = m_repository();
-    if (!library)
-        co_return false;
     QCoro::Task<bool> reading =
-        m_metrics->read([library] { return library->getDashboardMetrics(); }, libraryFailureReason);
+        m_metrics->read(from(m_library, kLibraryService,
+                             [](LibraryRemoteRepository& library) { return library.getDashboardMetrics(); }),
+                        libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> LibraryDeskReads::readLoans() {
-    LibraryRemoteRepository* library = m_repository();
-    if (!library)
-        co_return false;
-    QCoro::Task<bool> reading =
-        m_loans->read([library, search = m_loanSearch,
-                       overdueOnly = m_showOverdueOnly] { return fetchLoans(library, search, overdueOnly); },
-                      libraryFailureReason);
+    QCoro::Task<bool> reading = m_loans->read(
+        from(m_library, kLibraryService,
+             [search = m_loanSearch, overdueOnly = m_showOverdueOnly](LibraryRemoteRepository& library) {
+                 return fetchLoans(&library, search, overdueOnly);
+             }),
+        libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> LibraryDeskReads::readCatalog() {
-    LibraryRemoteRepository* library = m_repository();
-    if (!library)
-        co_return false;
-    QCoro::Task<bool> reading = m_copies->read(
-        [library, search = m_catalogSearch] { return library->searchCopies(search); }, libraryFailureReason);
+    QCoro::Task<bool> reading =
+        m_copies->read(from(m_library, kLibraryService,
+                            [search = m_catalogSearch](LibraryRemoteRepository& library) {
+                                return library.searchCopies(search);
+                            }),
+                       libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> LibraryDeskReads::readFines() {
-    LibraryRemoteRepository* library = m_repository();
-    if (!library)
-        co_return false;
-    QCoro::Task<bool> reading =
-        m_fines->read([library] { return library->getFines(); }, libraryFailureReason);
+    QCoro::Task<bool> reading = m_fines->read(
+        from(m_library, kLibraryService, [](LibraryRemoteRepository& library) { return library.getFines(); }),
+        libraryFailureReason);
     co_return co_await std::move(reading);
 }
 

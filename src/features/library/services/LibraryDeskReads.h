@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/PageReads.h"
 #include "core/network/ReadState.h"
 #include "features/library/data/models/BookCopy.h"
 #include "features/library/data/models/BookIssue.h"
@@ -10,15 +11,14 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class LibraryRemoteRepository;
 
 // What the circulation desk shows of the server, each in its own read state: the six figures, the
 // open loans, the catalogue's copies and the fines. A read takes the filters as they stand when it
 // starts; only the newest answer of each read lands, and a failure is told as the desk words it
-// (libraryFailureReason). Without a library repository nothing is read and every read stays idle.
-class LibraryDeskReads final : public QObject {
+// (libraryFailureReason). Without a library repository every read fails as this computer's failure.
+class LibraryDeskReads final : public PageReads {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LibraryDeskReads)
 public:
@@ -27,15 +27,12 @@ public:
         QList<BookIssue> loans;
         bool overdueOnly = false;
     };
-    using Repository = std::function<LibraryRemoteRepository*()>;
-
-    explicit LibraryDeskReads(Repository repository, QObject* parent = nullptr);
+    explicit LibraryDeskReads(LibraryRemoteRepository* library, QObject* parent = nullptr);
 
     ReadState<LibraryDashboardMetrics>* metrics() const { return m_metrics; }
     ReadState<Loans>* loans() const { return m_loans; }
     ReadState<QList<BookCopy>>* copies() const { return m_copies; }
     ReadState<QList<LibraryFine>>* fines() const { return m_fines; }
-    QList<ReadStatus*> all() const { return {m_metrics, m_loans, m_copies, m_fines}; }
 
     // What the loans and the catalogue are read with; a change takes effect with the next read.
     void setLoanSearch(const QString& text) { m_loanSearch = text; }
@@ -54,7 +51,7 @@ public:
     void retryFigures();
 
 private:
-    Repository m_repository;
+    LibraryRemoteRepository* m_library;
     ReadState<LibraryDashboardMetrics>* m_metrics;
     ReadState<Loans>* m_loans;
     ReadState<QList<BookCopy>>* m_copies;

@@ -21,6 +21,7 @@
 #include "support/ShownText.h"
 #include "support/SignedInFixture.h"
 #include "support/TextFit.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -408,9 +409,9 @@ private Q_SLOTS:
         FeesPage* page = f.openPage();
         CollectFeeDialog* empty = CounterFixture::openDialog(page);
         QVERIFY(empty);
-        QVERIFY(empty->noInvoicesNote()->isVisibleTo(empty));
-        QVERIFY(!empty->invoicePicker()->isVisibleTo(empty));
-        QVERIFY(!empty->invoiceListNotice()->isVisibleTo(empty));
+        QCOMPARE(empty->invoiceSelector()->count(), 0);
+        QCOMPARE(empty->invoiceSelector()->placeholderText(), QStringLiteral("No unpaid invoices"));
+        QVERIFY(!empty->invoiceListRetry()->isVisibleTo(empty));
         QVERIFY(!empty->summary()->isVisibleTo(empty));
         QCOMPARE(empty->amountField()->text(), QStringLiteral("0.00"));
         QVERIFY(!empty->confirmButton()->isEnabled());
@@ -424,7 +425,8 @@ private Q_SLOTS:
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         CounterFixture::settle(page);
         CollectFeeDialog* settled = CounterFixture::openDialog(page);
-        QVERIFY(settled->noInvoicesNote()->isVisibleTo(settled) && settled->summary()->isVisibleTo(settled));
+        QCOMPARE(settled->invoiceSelector()->placeholderText(), QStringLiteral("No unpaid invoices"));
+        QVERIFY(settled->summary()->isVisibleTo(settled));
         QCOMPARE(valueOf(settled, "Authoritative Balance Due:"), QStringLiteral("PKR 0.00"));
         QVERIFY(settled->confirmButton()->isEnabled());
         QTest::mouseClick(settled->confirmButton(), Qt::LeftButton);
@@ -991,8 +993,8 @@ private Q_SLOTS:
         QVERIFY(!dialog->balanceNotice()->isVisibleTo(dialog));
     }
 
-    // The form's invoice list follows the page's read: a failed read says so with Retry, never "no
-    // unpaid invoices", and the picker comes once the list is read.
+    // The form's picker follows the page's read: a failed read says so with Retry, never "no unpaid
+    // invoices", and the choices come once the list is read.
     void theFormsInvoiceListSaysItsReadFailed_data() {
         QTest::addColumn<bool>("stopped");
         QTest::newRow("answering 500") << false;
@@ -1008,12 +1010,12 @@ private Q_SLOTS:
             f.backend.on("GET", PaymentLedger::kInvoices, FakeResponse::json(500, "{}"));
         FeesPage* page = f.openPage();
         CollectFeeDialog* dialog = CounterFixture::openDialog(page);
-        QVERIFY(dialog->invoiceListNotice()->isVisibleTo(dialog));
-        const QString notice = dialog->invoiceListNotice()->findChild<QLabel*>()->text();
-        QVERIFY2(notice.startsWith(QStringLiteral("The unpaid invoices could not be loaded. ")),
-                 qPrintable(notice));
-        QVERIFY(!dialog->invoicePicker()->isVisibleTo(dialog));
-        QVERIFY(!dialog->noInvoicesNote()->isVisibleTo(dialog));
+        ChoiceBox* picker = dialog->invoiceSelector();
+        QCOMPARE(picker->count(), 0);
+        QCOMPARE(picker->placeholderText(), QStringLiteral("Could not load unpaid invoices"));
+        QCOMPARE(picker->readNotice(), page->reads().invoices()->failureReason());
+        QVERIFY(!picker->readNotice().isEmpty());
+        QVERIFY(dialog->invoiceListRetry()->isVisibleTo(dialog));
         QVERIFY(!dialog->summary()->isVisibleTo(dialog));
         QVERIFY(!dialog->confirmButton()->isEnabled());
 
@@ -1025,8 +1027,9 @@ private Q_SLOTS:
                 FakeResponse::json(
                     200, QByteArray::fromStdString(Json::array({invoice(3101, "INV-1", "1500.00")}).dump())));
         QTest::mouseClick(dialog->invoiceListRetry(), Qt::LeftButton);
-        QTRY_VERIFY(dialog->invoicePicker()->isVisibleTo(dialog));
-        QVERIFY(!dialog->invoiceListNotice()->isVisibleTo(dialog));
+        QTRY_COMPARE(picker->count(), 1);
+        QVERIFY(!dialog->invoiceListRetry()->isVisibleTo(dialog));
+        QVERIFY(picker->readNotice().isEmpty());
         QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3101"));
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("1500.00"));
         QVERIFY(dialog->confirmButton()->isEnabled());
@@ -1038,10 +1041,11 @@ private Q_SLOTS:
         else
             f.backend.on("GET", PaymentLedger::kInvoices, FakeResponse::json(500, "{}"));
         page->reads().readInvoices();
-        QTRY_VERIFY(dialog->invoiceListNotice()->isVisibleTo(dialog));
-        const QString stale = dialog->invoiceListNotice()->findChild<QLabel*>()->text();
-        QVERIFY2(stale.startsWith(QStringLiteral("Not current:")), qPrintable(stale));
-        QVERIFY(dialog->invoicePicker()->isVisibleTo(dialog));
+        QTRY_VERIFY(picker->isNotCurrent());
+        QVERIFY2(picker->readNotice().startsWith(QStringLiteral("Not current:")),
+                 qPrintable(picker->readNotice()));
+        QVERIFY(dialog->invoiceListRetry()->isVisibleTo(dialog));
+        QCOMPARE(picker->count(), 1);
         QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3101"));
     }
 

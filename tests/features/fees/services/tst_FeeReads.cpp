@@ -1,4 +1,5 @@
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
+#include "features/fees/services/CollectionReads.h"
 #include "features/fees/services/FeeReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -12,6 +13,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
+const QString kInvoice9101 = QStringLiteral("/api/v1/fees/invoices/9101/");
 const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
 const QString kReceivables = QStringLiteral("/api/v1/finance/reports/receivables/");
 const QString kSummary = QStringLiteral("/api/v1/finance/reports/summary/");
@@ -55,9 +57,11 @@ QStringList numbersOf(const ReadState<FeeReads::Invoices>& read) {
     return numbers;
 }
 
-// The fees reads of a school over the fake backend: two invoices of large amounts and one payment.
+// The fees readers of a school over the fake backend: two invoices of large amounts and one
+// payment, the first invoice also read on its own (as the collection form reads it).
 struct ReadsFixture : RepositoryFixture<FeeRemoteRepository> {
-    FeeReads reads{repository, 60ms};
+    FeeReads reads{&repository, 60ms};
+    CollectionReads collection{&repository};
 
     ReadsFixture() {
         backend.on("GET", kInvoices,
@@ -75,6 +79,7 @@ struct ReadsFixture : RepositoryFixture<FeeRemoteRepository> {
                                {"invoices", Json::array({invoice(9101, "INV-2026-000101", 4500000.0)})}}));
         backend.on("GET", kSummary, answer(summary("2026-12-01")));
         backend.on("GET", kCollections, answer(collections(845)));
+        backend.on("GET", kInvoice9101, answer(invoice(9101, "INV-2026-000101", "4499000.00")));
     }
 };
 
@@ -259,6 +264,59 @@ private Q_SLOTS:
         QCOMPARE(f.backend.requestsTo("GET", kPayments).first().rawQuery, QString());
         QTRY_VERIFY(f.reads.payments()->isCurrent());
         QCOMPARE(f.backend.count("GET", kPayments), 1);
+    }
+
+    // Built without a repository, every read fails as this computer's failure: never an empty
+    // list, an invoice with nothing owed, nor a read left idle.
+    void withoutARepositoryEveryReadFails() {
+        ReadsFixture f;
+        FeeReads reads(nullptr, 60ms);
+        CollectionReads collection(nullptr);
+        awaitTask(reads.readAll(true, true));
+        awaitTask(collection.readInvoice(QStringLiteral("9101")));
+        for (ReadStatus* read : reads.all() + collection.all()) {
+            QCOMPARE(read->phase(), ReadStatus::Phase::Failed);
+            QCOMPARE(read->failure()->kind, ReadFailureKind::Local);
+            QCOMPARE(read->failureReason(),
+                     QStringLiteral("The fees service is not available on this computer."));
+            QVERIFY(!read->hasValue());
+        }
+        QCOMPARE(f.backend.requests().size(), 0);
+    }
+
+    // The collection form's invoice is read on its own, the server's balance whatever list it came
+    // from; a read that fails keeps the balance read before, no longer current.
+    void theChosenInvoiceIsReadOnItsOwn() {
+        ReadsFixture f;
+        awaitTask(f.collection.readInvoice(QStringLiteral("9101")));
+        const ReadState<FeeInvoiceModel>& read = *f.collection.invoice();
+        QVERIFY(read.isCurrent());
+        QCOMPARE(read.value()->balance, Money::fromMinor(449900000));
+        QCOMPARE(f.backend.count("GET", kInvoice9101), 1);
+
+        f.backend.on("GET", kInvoice9101, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        awaitTask(f.collection.readInvoice(QStringLiteral("9101")));
+        QCOMPARE(read.failure()->kind, ReadFailureKind::ErrorAnswer);
+        QCOMPARE(read.value()->balance, Money::fromMinor(449900000));
+        QVERIFY(!read.isKnown());
+    }
+
+    // Only the newest read of the chosen invoice lands, whichever answers last.
+    void onlyTheNewestReadOfTheChosenInvoiceLands() {
+        ReadsFixture f;
+        f.backend.on("GET", kInvoice9101, [](const RecordedRequest& request) {
+            return answer(invoice(9101, "INV-2026-000101", request.arrival == 0 ? "1500.00" : "1000.00"));
+        });
+        const int gate = f.backend.hold([](const RecordedRequest& request) {
+            return request.path == kInvoice9101 && request.arrival == 0;
+        });
+        QCoro::Task<> older = f.collection.readInvoice(QStringLiteral("9101"));
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        awaitTask(f.collection.readInvoice(QStringLiteral("9101")));
+        f.backend.release(gate);
+        awaitTask(std::move(older));
+        QCOMPARE(f.collection.invoice()->value()->balance, Money::fromMinor(100000));
+        QVERIFY(f.collection.invoice()->isCurrent());
     }
 };
 

@@ -1,7 +1,7 @@
 #include "core/utils/JsonReader.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/services/LibraryDeskReads.h"
-#include "features/library/services/OpenLoanLookup.h"
+#include "features/library/services/LoanDeskReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
@@ -12,6 +12,7 @@ using Fixture = RepositoryFixture<LibraryRemoteRepository>;
 
 const QString kDashboard = QStringLiteral("/api/v1/library/reports/dashboard/");
 const QString kCopies = QStringLiteral("/api/v1/library/copies/");
+const QString kMembers = QStringLiteral("/api/v1/library/members/");
 const QString kIssues = QStringLiteral("/api/v1/library/issues/");
 const QString kOverdue = QStringLiteral("/api/v1/library/issues/overdue/");
 const QString kFines = QStringLiteral("/api/v1/library/fines/");
@@ -24,11 +25,15 @@ const QByteArray kLoans = R"([{"id":4101,"issue_number":"ISS-2026-0001","book_co
                                "accession_number":"ACC-2","member_number":"MEM-2","due_date":"2026-12-01"}])";
 const QByteArray kCopyList = R"([{"id":101,"book_title":"Dune","accession_number":"ACC-1","barcode":"STX-1"},
                                  {"id":102,"book_title":"Emma","accession_number":"ACC-2","barcode":"STX-2"}])";
+const QByteArray kMemberList = R"([{"id":201,"member_number":"MEM-1","full_name":"Ayesha Khan"},
+                                   {"id":209,"member_number":"MEM-9","status":"suspended"}])";
 const QByteArray kFineList = R"({"results":[{"id":701,"fine_number":"FIN-0004","member_number":"MEM-1",
                                              "payable_amount":"12500.00","status":"PENDING"}]})";
 
+// The desk's two readers over the fake backend: its figures and lists, and its desks' lookups.
 struct Desk : Fixture {
-    LibraryDeskReads reads{[this] { return &repository; }};
+    LibraryDeskReads reads{&repository};
+    LoanDeskReads lookups{&repository};
 
     Desk() {
         backend.on("GET", kDashboard, FakeResponse::json(200, kFigures));
@@ -36,6 +41,7 @@ struct Desk : Fixture {
         backend.on("GET", kOverdue, FakeResponse::json(200, kLoans));
         backend.on("GET", kCopies, FakeResponse::json(200, kCopyList));
         backend.on("GET", kFines, FakeResponse::json(200, kFineList));
+        backend.on("GET", kMembers, FakeResponse::json(200, kMemberList));
     }
 
     void answerAll(const FakeResponse& response) {
@@ -143,47 +149,142 @@ private slots:
         QVERIFY(f.reads.loans()->isCurrent());
     }
 
-    void withoutARepositoryNothingIsRead() {
+    // Built without a repository, every read of both readers fails as this computer's failure:
+    // never an empty list, a lookup that found nothing, nor a read left idle.
+    void withoutARepositoryEveryReadFails() {
         Desk f;
-        LibraryDeskReads reads([] { return nullptr; });
-        QVERIFY(!awaitTask(reads.readLoans()));
-        reads.readAll();
-        for (ReadStatus* read : reads.all())
-            QCOMPARE(read->phase(), ReadStatus::Phase::Idle);
+        LibraryDeskReads reads(nullptr);
+        LoanDeskReads lookups(nullptr);
+        QVERIFY(awaitTask(reads.readMetrics()));
+        QVERIFY(awaitTask(reads.readLoans()));
+        QVERIFY(awaitTask(reads.readCatalog()));
+        QVERIFY(awaitTask(reads.readFines()));
+        QVERIFY(awaitTask(lookups.lookupCopy(QStringLiteral("ACC-1"))));
+        QVERIFY(awaitTask(lookups.lookupMember(QStringLiteral("MEM-1"))));
+        QVERIFY(awaitTask(lookups.lookupLoan(QStringLiteral("ACC-1"))));
+        QVERIFY(awaitTask(lookups.checkStillOpen(BookIssue{})));
+        for (ReadStatus* read : reads.all() + lookups.all()) {
+            QCOMPARE(read->phase(), ReadStatus::Phase::Failed);
+            QCOMPARE(read->failure()->kind, ReadFailureKind::Local);
+            QCOMPARE(read->failureReason(), QStringLiteral("The library is not available on this computer."));
+            QVERIFY(!read->hasValue());
+        }
         QCOMPARE(f.backend.requests().size(), 0);
     }
 
+    // The copy and the member to lend to: found by their code, or none.
+    void issueLookupsFindTheCopyAndTheMember() {
+        Desk f;
+        QVERIFY(awaitTask(f.lookups.lookupCopy(QStringLiteral("STX-2"))));
+        QCOMPARE((*f.lookups.copyLookup()->value())->bookTitle, QStringLiteral("Emma"));
+        QVERIFY(awaitTask(f.lookups.lookupMember(QStringLiteral("mem-9"))));
+        QCOMPARE((*f.lookups.memberLookup()->value())->id, QStringLiteral("209"));
+        QVERIFY(awaitTask(f.lookups.lookupMember(QStringLiteral("MEM-404"))));
+        QVERIFY(f.lookups.memberLookup()->isCurrent());
+        QCOMPARE(*f.lookups.memberLookup()->value(), std::nullopt);
+    }
+
     // The loan of a scanned or typed code: its accession number in any case, its copy id, or a
-    // barcode resolved through the catalogue; none when no open loan is the copy's.
+    // barcode resolved through the catalogue; none when no open loan is the copy's. The catalogue
+    // is asked only after the open loans, and only when they did not name the copy.
     void openLoanOfACode_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("issue"); // empty: none
+        QTest::addColumn<int>("catalogueReads");
         QTest::newRow("accession, other case") << " acc-2 "
-                                               << "ISS-2026-0002";
+                                               << "ISS-2026-0002" << 0;
         QTest::newRow("copy id") << "101"
-                                 << "ISS-2026-0001";
+                                 << "ISS-2026-0001" << 0;
         QTest::newRow("barcode") << "STX-2"
-                                 << "ISS-2026-0002";
+                                 << "ISS-2026-0002" << 1;
         QTest::newRow("no such copy") << "STX-9"
-                                      << "";
+                                      << "" << 1;
     }
     void openLoanOfACode() {
         QFETCH(QString, code);
         QFETCH(QString, issue);
+        QFETCH(int, catalogueReads);
         Desk f;
         f.backend.on("GET", kCopies, [](const RecordedRequest& request) {
             return FakeResponse::json(
                 200, request.queryValue("search") == "STX-2" ? R"([{"id":102,"barcode":"STX-2"}])" : "[]");
         });
-        const std::optional<BookIssue> found = awaitTask(findOpenLoan(&f.repository, code));
+        QVERIFY(awaitTask(f.lookups.lookupLoan(code)));
+        const std::optional<BookIssue>& found = *f.lookups.loanLookup()->value();
         QCOMPARE(found ? found->issueNumber : QString(), issue);
         QCOMPARE(f.backend.requestsTo("GET", kIssues).first().queryValue("search"), code.trimmed());
+        QCOMPARE(f.backend.count("GET", kCopies), catalogueReads);
     }
 
-    void openLoanLookupFailsWhenItsReadFails() {
+    // No open loan for the code: the catalogue is not asked, the lookup finds none.
+    void noOpenLoansAskNoCatalogue() {
+        Desk f;
+        f.backend.on("GET", kIssues, FakeResponse::json(200, "[]"));
+        QVERIFY(awaitTask(f.lookups.lookupLoan(QStringLiteral("STX-2"))));
+        QCOMPARE(*f.lookups.loanLookup()->value(), std::nullopt);
+        QCOMPARE(f.backend.count("GET", kCopies), 0);
+    }
+
+    void aLoanLookupWhoseReadFailsIsAFailure() {
         Desk f;
         f.backend.on("GET", kIssues, FakeResponse::json(200, R"({"count":2})"));
-        QVERIFY_THROWS_EXCEPTION(JsonFormatError, awaitTask(findOpenLoan(&f.repository, "ACC-1")));
+        QVERIFY(awaitTask(f.lookups.lookupLoan(QStringLiteral("ACC-1"))));
+        QCOMPARE(f.lookups.loanLookup()->failure()->kind, ReadFailureKind::Unreadable);
+        QVERIFY(f.lookups.loanLookup()->failureReason().startsWith("The library server's answer"));
+    }
+
+    // A loan picked from the loans list lands as the lookup's answer, and a lookup on its way when
+    // it is picked never lands over it.
+    void aPickedLoanOvertakesALookup() {
+        Desk f;
+        const int gate =
+            f.backend.hold([](const RecordedRequest& request) { return request.path == kIssues; });
+        QCoro::Task<bool> lookup = f.lookups.lookupLoan(QStringLiteral("ACC-1"));
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        BookIssue picked;
+        picked.id = QStringLiteral("4102");
+        f.lookups.takeLoan(picked);
+        QVERIFY(f.lookups.loanLookup()->isCurrent());
+        f.backend.release(gate);
+        QVERIFY(!awaitTask(std::move(lookup)));
+        QCOMPARE((*f.lookups.loanLookup()->value())->id, QStringLiteral("4102"));
+    }
+
+    // A loan whose return is in doubt is looked for among the open loans by its accession number,
+    // or its issue number when it has none.
+    void aLoanInDoubtIsCheckedAmongTheOpenLoans_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("accession");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("still open") << "4101"
+                                    << "ACC-1"
+                                    << "ACC-1" << true;
+        QTest::newRow("returned") << "4999"
+                                  << "ACC-9"
+                                  << "ACC-9" << false;
+        QTest::newRow("no accession") << "4102"
+                                      << ""
+                                      << "ISS-2026-0002" << true;
+    }
+    void aLoanInDoubtIsCheckedAmongTheOpenLoans() {
+        QFETCH(QString, id);
+        QFETCH(QString, accession);
+        QFETCH(QString, asked);
+        QFETCH(bool, open);
+        Desk f;
+        BookIssue loan;
+        loan.id = id;
+        loan.accessionNumber = accession;
+        loan.issueNumber = QStringLiteral("ISS-2026-0002");
+        QVERIFY(awaitTask(f.lookups.checkStillOpen(loan)));
+        QCOMPARE(*f.lookups.openCheck()->value(), open);
+        QCOMPARE(f.backend.requestsTo("GET", kIssues).first().queryValue("search"), asked);
+
+        f.makeServerUnreachable();
+        QVERIFY(awaitTask(f.lookups.checkStillOpen(loan)));
+        QCOMPARE(f.lookups.openCheck()->failure()->kind, ReadFailureKind::NotReached);
+        QVERIFY(!f.lookups.openCheck()->isKnown());
     }
 };
 

@@ -1,0 +1,94 @@
+#include "features/library/services/LoanDeskReads.h"
+
+#include "features/library/data/repositories/LibraryRemoteRepository.h"
+#include "features/library/services/LibraryReadWords.h"
+
+#include <algorithm>
+
+namespace {
+
+std::optional<BookIssue> loanOfCode(const QList<BookIssue>& loans, const QString& code) {
+    const QString upper = code.toUpper();
+    for (const BookIssue& loan : loans) {
+        if (loan.accessionNumber.toUpper() == upper || loan.bookCopy == code)
+            return loan;
+    }
+    return std::nullopt;
+}
+
+std::optional<BookIssue> loanOfCopy(const QList<BookIssue>& loans, const QString& copyId) {
+    for (const BookIssue& loan : loans) {
+        if (loan.bookCopy == copyId)
+            return loan;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<BookIssue>> fetchOpenLoan(LibraryRemoteRepository* library, QString code) {
+    const QString trimmed = code.trimmed();
+    auto getActiveIssuesTask = library->getActiveIssues(trimmed);
+    const QList<BookIssue> loans = co_await std::move(getActiveIssuesTask);
+    if (std::optional<BookIssue> match = loanOfCode(loans, trimmed))
+        co_return match;
+    // A barcode is known only to the copy: resolve it there and take that copy's loan.
+    if (loans.isEmpty())
+        co_return std::nullopt;
+    auto getCopyByBarcodeTask = library->getCopyByBarcode(trimmed);
+    const std::optional<BookCopy> copy = co_await std::move(getCopyByBarcodeTask);
+    co_return copy ? loanOfCopy(loans, copy->id) : std::nullopt;
+}
+
+QCoro::Task<bool> fetchStillOpen(LibraryRemoteRepository* library, BookIssue loan) {
+    const QString code = loan.accessionNumber.isEmpty() ? loan.issueNumber : loan.accessionNumber;
+    auto getActiveIssuesTask = library->getActiveIssues(code);
+    const QList<BookIssue> open = co_await std::move(getActiveIssuesTask);
+    co_return std::any_of(open.cbegin(), open.cend(),
+                          [&loan](const BookIssue& listed) { return listed.id == loan.id; });
+}
+
+} // namespace
+
+LoanDeskReads::LoanDeskReads(LibraryRemoteRepository* library, QObject* parent)
+    : PageReads(parent)
+    , m_library(library)
+    , m_copy(addRead<std::optional<BookCopy>>())
+    , m_member(addRead<std::optional<LibraryMember>>())
+    , m_loan(addRead<std::optional<BookIssue>>())
+    , m_stillOpen(addRead<bool>()) {}
+
+QCoro::Task<bool> LoanDeskReads::lookupCopy(QString code) {
+    QCoro::Task<bool> reading = m_copy->read(
+        from(m_library, kLibraryService,
+             [code](LibraryRemoteRepository& library) { return library.getCopyByBarcode(code); }),
+        libraryFailureReason);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<bool> LoanDeskReads::lookupMember(QString code) {
+    QCoro::Task<bool> reading = m_member->read(
+        from(m_library, kLibraryService,
+             [code](LibraryRemoteRepository& library) { return library.getMemberByNumber(code); }),
+        libraryFailureReason);
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<bool> LoanDeskReads::lookupLoan(QString code) {
+    QCoro::Task<bool> reading =
+        m_loan->read(from(m_library, kLibraryService,
+                          [code](LibraryRemoteRepository& library) { return fetchOpenLoan(&library, code); }),
+                     libraryFailureReason);
+    co_return co_await std::move(reading);
+}
+
+void LoanDeskReads::takeLoan(const BookIssue& loan) {
+    const qint64 ticket = m_loan->begin();
+    m_loan->succeed(ticket, loan);
+}
+
+QCoro::Task<bool> LoanDeskReads::checkStillOpen(BookIssue loan) {
+    QCoro::Task<bool> reading = m_stillOpen->read(
+        from(m_library, kLibraryService,
+             [loan](LibraryRemoteRepository& library) { return fetchStillOpen(&library, loan); }),
+        libraryFailureReason);
+    co_return co_await std::move(reading);
+}
