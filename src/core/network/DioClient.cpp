@@ -228,9 +228,15 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     } catch (const DioException& error) {
         failure = error;
     }
-    // Given up by this computer: the server and the session were not heard from.
-    if (failure->type() == DioExceptionType::cancel)
+    // Given up by this computer: the server and the session were not heard from. One given up
+    // because its school is no longer signed in says so, as a request refused for that would.
+    if (failure->type() == DioExceptionType::cancel) {
+        QCoro::Task<std::optional<QString>> reading = tenantId();
+        const std::optional<QString> signedIn = co_await std::move(reading);
+        if (prepared.school && signedIn != prepared.school)
+            throw SchoolMismatch(prepared.request.options);
         throw *failure;
+    }
     if (isNoAnswer(*failure))
         emit requestUnanswered();
 

@@ -1,6 +1,7 @@
 #include "core/network/DioClient.h"
 #include "core/network/PagedReader.h"
 #include "core/network/ReadState.h"
+#include "core/network/SchoolMismatch.h"
 #include "core/network/SchoolSwitchHold.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -227,7 +228,7 @@ private Q_SLOTS:
     }
 
     // At the end of a school switch every GET still on its way under another school goes, read or
-    // not; those of the school signed in now stay.
+    // not, told as a request of a school no longer signed in; those of the school signed in now stay.
     void aSchoolSwitchAbortsTheReadsOfTheFormerSchool_data() {
         QTest::addColumn<QString>("signedIn");
         QTest::addColumn<bool>("formerAborted");
@@ -259,7 +260,9 @@ private Q_SLOTS:
         }
         f.backend.release(gate);
         if (formerAborted) {
-            QCOMPARE(awaitFailure<DioException>(std::move(formerRead)).type(), DioExceptionType::cancel);
+            // Told as a request of a school no longer signed in.
+            const SchoolMismatch refused = awaitFailure<SchoolMismatch>(std::move(formerRead));
+            QCOMPARE(refused.reason(), SchoolMismatch::Reason::otherSchool);
             QCOMPARE(former.parsed, 0);
         } else {
             QCOMPARE(awaitTask(std::move(formerRead)), 2);
