@@ -2,11 +2,13 @@
 
 #include "core/network/NetworkLogging.h"
 #include "core/network/NoAnswer.h"
+#include "core/network/ReadScope.h"
 #include "core/network/SchoolMismatch.h"
 #include "core/network/SchoolSwitchHold.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/DeleteLater.h"
 
+#include <QPointer>
 #include <QUuid>
 
 namespace {
@@ -35,6 +37,10 @@ bool isWrite(const QString& method) {
     const QString upper = method.toUpper();
     return upper == QLatin1String("POST") || upper == QLatin1String("PUT") ||
            upper == QLatin1String("PATCH") || upper == QLatin1String("DELETE");
+}
+
+bool isGet(const QString& method) {
+    return method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0;
 }
 
 bool isSessionPath(const QString& path) {
@@ -68,7 +74,13 @@ DioClient::DioClient(SecureStorageService& storage, QObject* parent)
     , m_storage(storage)
     , m_http(new HttpClient(
           {ApiConstants::sanitizeBaseUrl(ApiConstants::baseUrl()) + QLatin1Char('/'), defaultHeaders(), {}},
-          this)) {}
+          this)) {
+    // Queued: the aborted requests resume their callers from the event loop, not from inside the
+    // switch.
+    connect(
+        &SchoolSwitchHold::notifier(), &SchoolSwitchNotifier::ended, this,
+        [this] { abortReadsOfFormerSchools(); }, Qt::QueuedConnection);
+}
 
 DioClient::~DioClient() = default;
 
@@ -134,11 +146,13 @@ QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) 
         if (const std::optional<QString>& school = prepared.request.options.school) {
             setHeader(headers, "X-Tenant-ID", school->toUtf8());
             setHeader(headers, "X-School-ID", school->toUtf8());
+            prepared.school = school;
         } else if (tenant && !tenant->isEmpty()) {
             if (!hasHeader(headers, "X-Tenant-ID"))
                 headers.append({"X-Tenant-ID", tenant->toUtf8()});
             if (!hasHeader(headers, "X-School-ID"))
                 headers.append({"X-School-ID", tenant->toUtf8()});
+            prepared.school = tenant;
         }
     }
     if (isWrite(prepared.request.options.method)) {
@@ -160,7 +174,39 @@ QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) 
     co_return prepared;
 }
 
+void DioClient::makeAbortable(Prepared& prepared, const std::shared_ptr<CancelToken>& read) {
+    RequestOptions& options = prepared.request.options;
+    if (!isGet(options.method) || options.cancelToken || (!read && !prepared.school))
+        return;
+    auto request = std::make_shared<CancelToken>();
+    if (read) {
+        if (read->isCancelled())
+            request->cancel(read->reason());
+        else
+            connect(read.get(), &CancelToken::cancelled, request.get(),
+                    [request = request.get(), read = read.get()] { request->cancel(read->reason()); });
+    }
+    if (prepared.school)
+        m_schoolReads.add(request, *prepared.school);
+    options.cancelToken = std::move(request);
+}
+
+QCoro::Task<> DioClient::abortReadsOfFormerSchools() {
+    QPointer<DioClient> self(this);
+    try {
+        QCoro::Task<std::optional<QString>> reading = tenantId();
+        const std::optional<QString> signedIn = co_await std::move(reading);
+        if (self)
+            m_schoolReads.abortOutside(signedIn);
+    } catch (const std::exception& error) {
+        qCWarning(lcNetwork) << "The school after a switch is unreadable; its former reads go on:"
+                             << error.what();
+    }
+}
+
 QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<DownloadTarget> download) {
+    // Taken before anything is awaited, while the read that asks for this request is still current.
+    const std::shared_ptr<CancelToken> read = isGet(options.method) ? ReadScope::current() : nullptr;
     // A write leaves under the school signed in when it was asked for, however long it waits for its
     // turn or a refreshed session.
     if (!options.school && isWrite(options.method) && !isAuthPath(options.path)) {
@@ -169,6 +215,7 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     }
     auto requestStepTask = requestStep(std::move(options));
     Prepared prepared = co_await std::move(requestStepTask);
+    makeAbortable(prepared, read);
     const DownloadTarget* target = download ? &*download : nullptr;
 
     std::optional<DioException> failure;
@@ -180,6 +227,15 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
         co_return response;
     } catch (const DioException& error) {
         failure = error;
+    }
+    // Given up by this computer: the server and the session were not heard from. One given up
+    // because its school is no longer signed in says so, as a request refused for that would.
+    if (failure->type() == DioExceptionType::cancel) {
+        QCoro::Task<std::optional<QString>> reading = tenantId();
+        const std::optional<QString> signedIn = co_await std::move(reading);
+        if (prepared.school && signedIn != prepared.school)
+            throw SchoolMismatch(prepared.request.options);
+        throw *failure;
     }
     if (isNoAnswer(*failure))
         emit requestUnanswered();

@@ -5,6 +5,7 @@
 #include "core/network/DioException.h"
 #include "core/network/HttpClient.h"
 #include "core/network/RequestOptions.h"
+#include "core/network/SchoolReads.h"
 #include "core/utils/AsyncMutex.h"
 
 #include <QCoro/QCoroTask>
@@ -19,6 +20,10 @@ class SecureStorageService;
 // headers for the configured API origin, the request's own school when it names one, an
 // idempotency key on writes), one at a time in arrival order; every failure passes the error step, one at a
 // time, where a 401 leads to one token refresh and one repeat. Transfers themselves run concurrently.
+// A GET asked for inside a read's ReadScope is aborted when that read is given up, and any GET of a
+// school is aborted when a school switch ends with another school signed in. An aborted request
+// throws DioException of type cancel and says nothing of the server or the session: it is neither
+// unanswered nor answered, and passes no error step. Writes are never aborted here.
 class DioClient final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DioClient)
@@ -74,6 +79,8 @@ private:
     struct Prepared {
         PreparedRequest request;
         bool toApiOrigin = false;
+        // The school whose headers the request carries; none for another host or no school.
+        std::optional<QString> school;
         // The session the request was sent under, known by its refresh token (a refresh renews only
         // the access token): a 401 answering an ended session says nothing of the one signed in now.
         QString session;
@@ -82,9 +89,15 @@ private:
     QCoro::Task<ApiResponse> run(RequestOptions options, std::optional<DownloadTarget> download);
     QCoro::Task<ApiResponse> send(QString method, QString path, std::optional<nlohmann::ordered_json> body,
                                   QueryParams query, HttpHeaders headers);
+    // A GET of a read or of a school gets a cancel token of its own, cancelled with `read` and at
+    // the end of a switch away from its school. A caller's own token (a download) is left alone.
+    void makeAbortable(Prepared& prepared, const std::shared_ptr<CancelToken>& read);
+    // Once a school switch has ended: aborts the GETs of any school but the one signed in now.
+    QCoro::Task<> abortReadsOfFormerSchools();
 
     SecureStorageService& m_storage;
     HttpClient* m_http;
     AsyncMutex m_requestStep;
     AsyncMutex m_errorStep;
+    SchoolReads m_schoolReads;
 };

@@ -66,11 +66,8 @@ public:
             m_timer.stop();
             m_deadline.stop();
         });
-        if (cancelToken) {
+        if (cancelToken)
             connect(cancelToken, &CancelToken::cancelled, this, &TransferWatch::cancel);
-            if (cancelToken->isCancelled())
-                QTimer::singleShot(0, this, &TransferWatch::cancel);
-        }
         m_timer.start(m_timeouts.connect);
         m_deadline.start(m_timeouts.total);
     }
@@ -356,6 +353,11 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
                                           "not sent.")
                                .arg(QString::fromLatin1(*name)),
                            options);
+
+    // Cancelled while it waited for its turn or a refreshed session: it never leaves.
+    if (options.cancelToken && options.cancelToken->isCancelled())
+        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options,
+                           std::nullopt, options.cancelToken->reason());
 
     QByteArray body;
     try {

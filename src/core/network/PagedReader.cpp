@@ -1,6 +1,7 @@
 #include "core/network/PagedReader.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/ReadScope.h"
 #include "core/network/WirePage.h"
 #include "core/utils/WorkerThread.h"
 
@@ -81,6 +82,7 @@ QueryParams withPageSize(QueryParams query, int pageSize) {
 
 PageCursor::PageCursor(DioClient& client, QString path, QueryParams query, int pageSize)
     : m_client(client)
+    , m_read(ReadScope::current())
     , m_path(std::move(path))
     , m_pageSize(pageSize)
     , m_first(withPageSize(std::move(query), pageSize))
@@ -89,6 +91,7 @@ PageCursor::PageCursor(DioClient& client, QString path, QueryParams query, int p
 PageCursor::PageCursor(DioClient& client, QString path, QueryParams firstQuery, int pageSize,
                        Position resumeAt)
     : m_client(client)
+    , m_read(ReadScope::current())
     , m_path(std::move(path))
     , m_pageSize(pageSize)
     , m_first(std::move(firstQuery))
@@ -103,7 +106,7 @@ QCoro::Task<std::optional<WirePage>> PageCursor::next() {
                              " pages");
     std::optional<ApiResponse> response;
     try {
-        auto getTask = m_client.get(m_path, m_position.query);
+        QCoro::Task<ApiResponse> getTask = getPage();
         response = co_await std::move(getTask);
     } catch (const DioException& error) {
         // Numbered pages past the last one answer 404 on common servers: the list has ended.
@@ -146,6 +149,11 @@ QCoro::Task<std::optional<WirePage>> PageCursor::next() {
         m_position.query.append({QStringLiteral("page"), QString::number(number + 1)});
     }
     co_return page;
+}
+
+QCoro::Task<ApiResponse> PageCursor::getPage() {
+    const ReadScope within(m_read);
+    return m_client.get(m_path, m_position.query);
 }
 
 std::optional<QString> PagedReader::nextAddress(const Json& body) {

@@ -6,12 +6,15 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+struct ApiResponse;
+class CancelToken;
 class DioClient;
 class WirePage;
 
@@ -27,7 +30,8 @@ QList<nlohmann::ordered_json> pageRecords(nlohmann::ordered_json body);
 
 // Reads one list endpoint a page at a time, by the rules of PagedReader below. Its position (the
 // query and number of the page it reads next) can be kept and given to a new cursor, so a read that
-// was interrupted goes on from the page it had reached.
+// was interrupted goes on from the page it had reached. Every page belongs to the read current when
+// the cursor was made (ReadScope), so a read given up aborts whichever page is on its way.
 class PageCursor final {
 public:
     struct Position {
@@ -50,7 +54,10 @@ public:
     const QueryParams& firstQuery() const { return m_first; }
 
 private:
+    QCoro::Task<ApiResponse> getPage();
+
     DioClient& m_client;
+    std::shared_ptr<CancelToken> m_read;
     QString m_path;
     int m_pageSize;
     QueryParams m_first;

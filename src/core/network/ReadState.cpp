@@ -1,9 +1,28 @@
 #include "core/network/ReadState.h"
 
+#include "core/network/RequestOptions.h"
+
+#include <QTimer>
+
 ReadStatus::ReadStatus(QObject* parent)
     : QObject(parent) {}
 
+ReadStatus::~ReadStatus() {
+    giveUpReading();
+}
+
+void ReadStatus::giveUpReading() {
+    const std::shared_ptr<CancelToken> reading = std::exchange(m_reading, nullptr);
+    if (!reading)
+        return;
+    // From the event loop: an aborted request resumes its read at once, which must not run inside
+    // begin(), forget() or this state's destructor.
+    QTimer::singleShot(0, [reading] { reading->cancel(QStringLiteral("The read was given up.")); });
+}
+
 qint64 ReadStatus::begin() {
+    giveUpReading();
+    m_reading = std::make_shared<CancelToken>();
     ++m_ticket;
     m_phase = Phase::Reading;
     m_failure.reset();
@@ -49,6 +68,7 @@ bool ReadStatus::fail(qint64 ticket, ReadFailure failure) {
 }
 
 void ReadStatus::forget() {
+    giveUpReading();
     const bool wasIdle = m_phase == Phase::Idle && !m_hasValue;
     m_phase = Phase::Idle;
     m_hasValue = false;

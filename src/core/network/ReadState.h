@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/network/ReadFailure.h"
+#include "core/network/ReadScope.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <utility>
@@ -19,7 +21,8 @@
 //  - Failed: the last read failed; a value from an earlier good read is still held, not current.
 // Only the answer to the newest ticket lands, and only while its read is on its way: forget() ends
 // the read, so an answer asked for before a school switch or a change of choice never lands, neither
-// on the state left idle nor over a newer read.
+// on the state left idle nor over a newer read. A read given up (by a newer one, forget() or the
+// state's end) is cancelled: the GET requests it sent inside its ReadScope are aborted.
 class ReadStatus : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReadStatus)
@@ -27,6 +30,8 @@ class ReadStatus : public QObject {
 public:
     enum class Phase { Idle, Reading, Read, Failed };
     Q_ENUM(Phase)
+
+    ~ReadStatus() override;
 
     Phase phase() const { return m_phase; }
     bool isReading() const { return m_phase == Phase::Reading; }
@@ -41,15 +46,15 @@ public:
     const std::optional<ReadFailure>& failure() const { return m_failure; }
     QString failureReason() const { return m_failure ? m_failure->reason : QString(); }
 
-    // Starts a read and returns its ticket.
+    // Starts a read and returns its ticket; the read before it is given up.
     qint64 begin();
     // The read with `ticket` is the newest and has not landed yet: what it reads is still wanted.
     bool wants(qint64 ticket) const { return ticket == m_ticket && m_phase == Phase::Reading; }
     // The read with `ticket` failed; false (and nothing changes) when a newer read was started.
     bool fail(qint64 ticket, ReadFailure failure);
     bool fail(qint64 ticket, const std::exception& error) { return fail(ticket, ReadFailure::of(error)); }
-    // Nothing is known any more and nobody reads: the value goes, and any answer on its way is
-    // dropped when it lands.
+    // Nothing is known any more and nobody reads: the value goes, the read on its way is given up,
+    // and any answer of it is dropped when it lands.
     void forget();
 
 signals:
@@ -66,12 +71,17 @@ protected:
     virtual void dropValue() = 0;
 
 private:
+    friend class ReadScope;
+    // Cancels what the newest read still has on its way.
+    void giveUpReading();
+
     Phase m_phase = Phase::Idle;
     qint64 m_ticket = 0;
     bool m_hasValue = false;
     bool m_valueCurrent = false;
     bool m_valueInPart = false; // the value held is a read's part, no good read to keep
     std::optional<ReadFailure> m_failure;
+    std::shared_ptr<CancelToken> m_reading; // the newest read's, cancelled when it is given up
 };
 
 template <typename T> class ReadState final : public ReadStatus {
@@ -100,7 +110,8 @@ public:
 
     // One whole read: begins it, awaits `fetch()` (a callable returning QCoro::Task<T>) and lands
     // its value or its failure. True when this read's answer landed; false when a newer read, a
-    // forget() or the state's end overtook it. Name the task before awaiting it
+    // forget() or the state's end overtook it; those abort the GET requests `fetch()` asked for
+    // before it first waited on anything else (see ReadScope). Name the task before awaiting it
     // (`QCoro::Task<bool> reading = state->read(fetch); co_await std::move(reading);`): a callable
     // built inside the co_await expression is a temporary GCC 12 may destroy twice.
     template <typename Fetch> QCoro::Task<bool> read(Fetch fetch) {
@@ -115,7 +126,7 @@ public:
         std::optional<T> answer;
         std::optional<ReadFailure> failure;
         try {
-            QCoro::Task<T> task = fetch();
+            QCoro::Task<T> task = ReadScope::call(*this, fetch);
             answer = co_await std::move(task);
         } catch (const std::exception& error) {
             failure = ReadFailure::of(error);

@@ -1,0 +1,277 @@
+#include "core/network/DioClient.h"
+#include "core/network/PagedReader.h"
+#include "core/network/ReadState.h"
+#include "core/network/SchoolMismatch.h"
+#include "core/network/SchoolSwitchHold.h"
+#include "support/AwaitTask.h"
+#include "support/BackendClient.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+// Readable comparisons of the error type.
+char* toString(DioExceptionType type) {
+    return qstrdup(qPrintable(dioExceptionTypeName(type)));
+}
+
+namespace {
+
+const QString kReceivables = QStringLiteral("/api/v1/finance/reports/receivables/");
+const QString kStudents = QStringLiteral("/api/v1/students/");
+
+// An outstanding-receivables report of two invoices, as the server sends it.
+const QByteArray kReceivablesAnswer =
+    R"({"total_outstanding":"48500.00","total_overdue":"12000.00",)"
+    R"("total_invoices_count":2,"invoices":[)"
+    R"({"id":7101,"invoice_number":"INV-2026-7101","balance":"36500.00"},)"
+    R"({"id":7102,"invoice_number":"INV-2026-7102","balance":"12000.00"}]})";
+
+// What one request of a read came to: the client's failure, or the answer taken apart.
+struct RequestLog {
+    std::optional<DioExceptionType> failure;
+    int parsed = 0;
+};
+
+// The invoices of the answer to `request`.
+QCoro::Task<int> invoicesOf(QCoro::Task<ApiResponse> request, RequestLog* log) {
+    try {
+        const ApiResponse response = co_await std::move(request);
+        const nlohmann::ordered_json report = response.json();
+        ++log->parsed;
+        co_return static_cast<int>(report["invoices"].size());
+    } catch (const DioException& error) {
+        log->failure = error.type();
+        throw;
+    }
+}
+
+// A class's receivables, as a page's reader asks for them.
+QCoro::Task<int> readReceivables(DioClient* client, QString classId, RequestLog* log) {
+    QCoro::Task<ApiResponse> request =
+        client->get(QStringLiteral("/finance/reports/receivables/"), {{QStringLiteral("class_id"), classId}});
+    QCoro::Task<int> reading = invoicesOf(std::move(request), log);
+    co_return co_await std::move(reading);
+}
+
+// A read that also sends a write: the write goes on whatever becomes of the read.
+QCoro::Task<int> writeAndRead(DioClient* client, RequestLog* write, RequestLog* read) {
+    QCoro::Task<ApiResponse> posting = client->post(QStringLiteral("/finance/reports/receivables/"),
+                                                    nlohmann::ordered_json{{"class_id", 9}});
+    QCoro::Task<ApiResponse> getting = client->get(QStringLiteral("/finance/reports/receivables/"));
+    QCoro::Task<int> reading = invoicesOf(std::move(getting), read);
+    try {
+        co_await std::move(reading);
+    } catch (const DioException&) {
+    }
+    QCoro::Task<int> writing = invoicesOf(std::move(posting), write);
+    co_return co_await std::move(writing);
+}
+
+// Every student, a page of two at a time.
+QCoro::Task<int> readStudents(DioClient* client, RequestLog* log) {
+    PagedReader reader(*client, 2);
+    try {
+        QCoro::Task<std::optional<QList<nlohmann::ordered_json>>> reading =
+            reader.readAll(QStringLiteral("/students/"), {});
+        const std::optional<QList<nlohmann::ordered_json>> students = co_await std::move(reading);
+        ++log->parsed;
+        co_return students ? static_cast<int>(students->size()) : 0;
+    } catch (const DioException& error) {
+        log->failure = error.type();
+        throw;
+    }
+}
+
+// Three students over two numbered pages.
+FakeResponse studentsPage(const RecordedRequest& request) {
+    if (request.queryValue("page") == QLatin1String("2"))
+        return FakeResponse::json(200, R"({"count":3,"results":[{"id":303,"full_name":"Hina Qureshi"}]})");
+    return FakeResponse::json(200, R"({"count":3,"results":[{"id":301,"full_name":"Sara Khan"},)"
+                                   R"({"id":302,"full_name":"Omar Farooq"}]})");
+}
+
+struct Fixture : BackendClient {
+    QSignalSpy unanswered{&client, &DioClient::requestUnanswered};
+    QSignalSpy answered{&client, &DioClient::requestAnswered};
+    QSignalSpy sessionEnded{&client, &DioClient::sessionEnded};
+
+    Fixture() {
+        awaitTask(storage.saveAuthTokens("acc", "ref", "school-9"));
+        backend.on("GET", kReceivables, FakeResponse::json(200, kReceivablesAnswer));
+        backend.on("POST", kReceivables, FakeResponse::json(201, kReceivablesAnswer));
+        backend.on("GET", kStudents, studentsPage);
+    }
+
+    // An abort is no news of the server: it is neither unreachable nor back, and the session stays.
+    void checkNothingWasTold(int answeredRequests) {
+        QCOMPARE(unanswered.count(), 0);
+        QCOMPARE(answered.count(), answeredRequests);
+        QCOMPARE(sessionEnded.count(), 0);
+        QCOMPARE(backend.count("POST", "/api/v1/auth/refresh/"), 0);
+        QCOMPARE(awaitTask(storage.getAccessToken()), QStringLiteral("acc"));
+    }
+};
+
+enum class GiveUp { NewerRead, Forget, StateEnds };
+
+// Posted after every event already queued (a queued slot among them) and seen once they all ran.
+bool runsAfterQueuedEvents(QObject* context) {
+    auto seen = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        context, [seen] { *seen = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([seen] { return *seen; });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(GiveUp)
+
+class ReadCancelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aReadGivenUpAbortsItsRequest_data() {
+        QTest::addColumn<GiveUp>("giveUp");
+        QTest::newRow("another class chosen") << GiveUp::NewerRead;
+        QTest::newRow("school switch") << GiveUp::Forget;
+        QTest::newRow("page closed") << GiveUp::StateEnds;
+    }
+    void aReadGivenUpAbortsItsRequest() {
+        QFETCH(GiveUp, giveUp);
+        Fixture f;
+        const int gate = f.backend.hold([](const RecordedRequest& r) {
+            return r.path == kReceivables && r.queryValue("class_id") == QLatin1String("9");
+        });
+        auto state = std::make_unique<ReadState<int>>();
+        RequestLog first;
+        QCoro::Task<bool> givenUp =
+            state->read([client = &f.client, log = &first] { return readReceivables(client, "9", log); });
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        RequestLog second;
+        std::optional<QCoro::Task<bool>> newer;
+        switch (giveUp) {
+        case GiveUp::NewerRead:
+            newer = state->read(
+                [client = &f.client, log = &second] { return readReceivables(client, "10", log); });
+            break;
+        case GiveUp::Forget:
+            state->forget();
+            break;
+        case GiveUp::StateEnds:
+            state.reset();
+            break;
+        }
+
+        QTRY_VERIFY(first.failure.has_value());
+        QCOMPARE(*first.failure, DioExceptionType::cancel);
+        f.backend.release(gate);
+        QVERIFY(!awaitTask(std::move(givenUp)));
+        QCOMPARE(first.parsed, 0);
+        if (newer) {
+            QVERIFY(awaitTask(std::move(*newer)));
+            QCOMPARE(*state->value(), 2);
+            QVERIFY(!second.failure);
+        } else if (state) {
+            QCOMPARE(state->phase(), ReadStatus::Phase::Idle);
+        }
+        f.checkNothingWasTold(newer ? 1 : 0);
+    }
+
+    // A list read on a later page is given up: the page on its way goes, and no page follows.
+    void aListGivenUpOnALaterPageAbortsThatPage() {
+        Fixture f;
+        const int gate = f.backend.hold([](const RecordedRequest& r) {
+            return r.path == kStudents && r.queryValue("page") == QLatin1String("2");
+        });
+        ReadState<int> state;
+        RequestLog log;
+        QCoro::Task<bool> reading =
+            state.read([client = &f.client, log = &log] { return readStudents(client, log); });
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        state.forget();
+
+        QTRY_VERIFY(log.failure.has_value());
+        QCOMPARE(*log.failure, DioExceptionType::cancel);
+        f.backend.release(gate);
+        QVERIFY(!awaitTask(std::move(reading)));
+        QCOMPARE(log.parsed, 0);
+        QCOMPARE(f.backend.count("GET", kStudents), 2);
+        f.checkNothingWasTold(1); // the first page
+    }
+
+    // A write sent by a read is not the read's to abort: it gets its answer.
+    void aWriteIsNeverAborted() {
+        Fixture f;
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kReceivables; });
+        ReadState<int> state;
+        RequestLog write;
+        RequestLog read;
+        QCoro::Task<bool> reading = state.read(
+            [client = &f.client, write = &write, read = &read] { return writeAndRead(client, write, read); });
+        QTRY_COMPARE(f.backend.waitingAt(gate), 2);
+
+        state.forget();
+
+        // The read's own request goes before the write's answer is let through.
+        QTRY_VERIFY(read.failure.has_value());
+        QCOMPARE(*read.failure, DioExceptionType::cancel);
+        f.backend.release(gate);
+        QVERIFY(!awaitTask(std::move(reading)));
+        QVERIFY(!write.failure);
+        QCOMPARE(write.parsed, 1);
+        QCOMPARE(f.backend.count("POST", kReceivables), 1);
+        QCOMPARE(state.phase(), ReadStatus::Phase::Idle);
+        f.checkNothingWasTold(1); // the write's answer
+    }
+
+    // At the end of a school switch every GET still on its way under another school goes, read or
+    // not, told as a request of a school no longer signed in; those of the school signed in now stay.
+    void aSchoolSwitchAbortsTheReadsOfTheFormerSchool_data() {
+        QTest::addColumn<QString>("signedIn");
+        QTest::addColumn<bool>("formerAborted");
+        QTest::newRow("another school") << "school-10" << true;
+        QTest::newRow("the school kept") << "school-9" << false;
+    }
+    void aSchoolSwitchAbortsTheReadsOfTheFormerSchool() {
+        QFETCH(QString, signedIn);
+        QFETCH(bool, formerAborted);
+        Fixture f;
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kReceivables; });
+        RequestLog former;
+        QCoro::Task<int> formerRead = readReceivables(&f.client, "9", &former);
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        RequestLog current;
+        std::optional<QCoro::Task<int>> currentRead;
+        {
+            const SchoolSwitchHold holding;
+            awaitTask(f.storage.saveAuthTokens("acc", "ref", signedIn));
+            currentRead = readReceivables(&f.client, "9", &current);
+            QTRY_COMPARE(f.backend.waitingAt(gate), 2);
+        }
+        QVERIFY(runsAfterQueuedEvents(&f.client));
+
+        if (formerAborted) {
+            QTRY_VERIFY(former.failure.has_value());
+            QCOMPARE(*former.failure, DioExceptionType::cancel);
+        }
+        f.backend.release(gate);
+        if (formerAborted) {
+            // Told as a request of a school no longer signed in.
+            const SchoolMismatch refused = awaitFailure<SchoolMismatch>(std::move(formerRead));
+            QCOMPARE(refused.reason(), SchoolMismatch::Reason::otherSchool);
+            QCOMPARE(former.parsed, 0);
+        } else {
+            QCOMPARE(awaitTask(std::move(formerRead)), 2);
+        }
+        QCOMPARE(awaitTask(std::move(*currentRead)), 2);
+        QVERIFY(!current.failure);
+        f.checkNothingWasTold(formerAborted ? 1 : 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(ReadCancelTest)
+#include "tst_ReadCancel.moc"
