@@ -419,12 +419,12 @@ private Q_SLOTS:
         // Never the previous class's list under the new name.
         QVERIFY(ClassesReads::listOf(page->reads().classSubjects()).isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, 5000);
-        page->selectClass("101");
-        QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 5000);
-        // The answer for 102 comes in last and lands nowhere.
         const AnswersTaken answers(f.client);
-        f.backend.release(held);
+        page->selectClass("101");
+        // The read for 102 is given up: its request ends at once, and its answer lands nowhere.
         QTRY_COMPARE_WITH_TIMEOUT(answers.to(kClassSubjects, "academic_class", "102"), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 5000);
+        f.backend.release(held);
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
         QCOMPARE(ClassesReads::listOf(page->reads().classSubjects()).constFirst().id, QStringLiteral("7101"));
     }

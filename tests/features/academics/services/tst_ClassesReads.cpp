@@ -184,11 +184,12 @@ private Q_SLOTS:
         f.classesReads.select(QStringLiteral("13"));
         QVERIFY(!f.classesReads.classSubjects()->hasValue());
         QTRY_COMPARE(f.backend.waitingAt(held), 1);
-        f.classesReads.select(QStringLiteral("12"));
-        QTRY_COMPARE(f.classesReads.classSubjects()->phase(), ReadStatus::Phase::Read);
         const AnswersTaken answers(f.client);
-        f.backend.release(held);
+        f.classesReads.select(QStringLiteral("12"));
+        // The read for 13 is given up: its request ends at once, and its answer lands nowhere.
         QTRY_COMPARE(answers.to(kClassSubjects, "academic_class", "13"), 1);
+        QTRY_COMPARE(f.classesReads.classSubjects()->phase(), ReadStatus::Phase::Read);
+        f.backend.release(held);
         QCOMPARE(f.classesReads.classSubjectsClassId(), QStringLiteral("12"));
         QCOMPARE(ClassesReads::listOf(f.classesReads.classSubjects()).constFirst().subjectName,
                  QStringLiteral("Physics 12"));

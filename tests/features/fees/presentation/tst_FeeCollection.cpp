@@ -16,6 +16,7 @@
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/productivity/presentation/printing/PdfPrinter.h"
+#include "support/AnswersTaken.h"
 #include "support/AwaitTask.h"
 #include "support/PaymentLedger.h"
 #include "support/ShownText.h"
@@ -213,23 +214,6 @@ void listTwoInvoices(FakeBackend& backend) {
 void choose(CollectFeeDialog* dialog, int row) {
     dialog->invoiceSelector()->setCurrentIndex(row);
     emit dialog->invoiceSelector()->activated(row);
-}
-
-// The next `answers` answers to `path` have been taken in by the client: each has arrived (the access
-// manager finished it), and one more read through the same client has come back after them, so what
-// the client made of them is done.
-void waitForAnswersTo(CounterFixture& f, const QString& path, int answers) {
-    auto* manager = f.client.findChild<QNetworkAccessManager*>();
-    QVERIFY(manager);
-    const auto finished = std::make_shared<int>(0);
-    const QMetaObject::Connection counting = QObject::connect(
-        manager, &QNetworkAccessManager::finished, manager, [path, finished](QNetworkReply* reply) {
-            if (reply->url().path() == path)
-                ++*finished;
-        });
-    QTRY_COMPARE(*finished, answers);
-    QObject::disconnect(counting);
-    awaitTask(sl<FeeRemoteRepository>().getInvoices(QString(), QString()));
 }
 
 } // namespace
@@ -916,14 +900,16 @@ private Q_SLOTS:
                 shown << dialog->invoiceRead()->value()->formattedBalance();
         });
         QTRY_COMPARE(f.backend.waitingAt(older), 1);
+        const AnswersTaken answers(f.client);
         choose(dialog, 1);
+        // Another choice gives the older read up: its request ends at once and its answer is never read.
+        QTRY_COMPARE(answers.to(kInvoiceA), 1);
         QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 650.00"));
         choose(dialog, 0);
         QTRY_COMPARE(f.backend.waitingAt(newer), 1);
 
         if (olderFirst) {
             f.backend.release(older);
-            waitForAnswersTo(f, kInvoiceA, 1);
             // Nothing changes while the newer read is out.
             QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 2,000.00"));
             QCOMPARE(dialog->amountField()->text(), QStringLiteral("2000.00"));
@@ -933,8 +919,8 @@ private Q_SLOTS:
             f.backend.release(newer);
             QTRY_COMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,000.00"));
             f.backend.release(older);
-            waitForAnswersTo(f, kInvoiceA, 1);
         }
+        QCOMPARE(answers.to(kInvoiceA), 2);
         QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("PKR 1,000.00"));
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("1000.00"));
         QCOMPARE(shown, (QStringList{"PKR 650.00", "PKR 1,000.00"}));
