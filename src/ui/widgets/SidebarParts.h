@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/ThemeRecolour.h"
+
 #include <QColor>
 #include <QFont>
 #include <QWidget>
@@ -29,8 +31,8 @@ private:
     int m_pixelSize;
     bool m_round;
     bool m_marker = false;
-    QColor m_fill;
-    QColor m_ink;
+    themerecolour::ThemedColour m_fill;
+    themerecolour::ThemedColour m_ink;
 };
 
 // A whole-area clickable container for composite rows (header block, campus line, quick find).
@@ -53,8 +55,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    QColor m_fill;
-    QColor m_border;
+    themerecolour::ThemedColour m_fill;
+    themerecolour::ThemedColour m_border;
     int m_radius = 0;
     bool m_hovered = false;
 };
@@ -75,7 +77,7 @@ protected:
 
 private:
     QString m_text;
-    QColor m_color;
+    themerecolour::ThemedColour m_color;
 };
 
 namespace SidebarParts {
