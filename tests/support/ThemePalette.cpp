@@ -13,7 +13,8 @@
 namespace {
 
 QSet<QRgb> roleColours(const ThemeColors& c) {
-    QSet<QRgb> colours;
+    // The seed, the brand's blue, is a colour of either theme.
+    QSet<QRgb> colours{c.seed.rgb()};
     for (const QColor& colour :
          {c.primary,  c.onPrimary,      c.primaryContainer, c.onPrimaryContainer, c.surface,
           c.scaffold, c.card,           c.divider,          c.inputFill,          c.inputFocus,

@@ -58,6 +58,9 @@ std::vector<Step> steps(Use use, const ThemeColors& from, const ThemeColors& to)
     for (const Role role :
          use == Use::Ink ? std::span<const Role>(kInkRoles) : std::span<const Role>(kGroundRoles))
         current.insert((to.*role).rgb());
+    // The seed is the brand's blue in either theme (an avatar, an accent): a colour that is the seed
+    // stays, though the light theme's focus ring is the seed too.
+    current.insert(from.seed.rgb());
     std::vector<Step> list;
     const auto add = [&list, &current, use](const QColor& was, const QColor& becomes) {
         const QRgb rgb = was.rgb();
@@ -213,6 +216,12 @@ QList<Literal> literals(const QString& sheet) {
             literal.alpha = literal.hexAlpha.isEmpty() ? 255 : literal.hexAlpha.toInt(nullptr, 16);
         }
         const QString property = propertyAt(sheet, literal.start);
+        // Only a colour a property names: "Invoice No: #100234" in a rich text is no colour.
+        const bool colourProperty =
+            property.contains(QLatin1String("color")) || property.startsWith(QLatin1String("background")) ||
+            property.startsWith(QLatin1String("border")) || property == QLatin1String("stop");
+        if (!colourProperty)
+            continue;
         literal.use = property == QLatin1String("color") || property == QLatin1String("selection-color")
                           ? Use::Ink
                           : Use::Ground;
