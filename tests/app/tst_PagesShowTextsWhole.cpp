@@ -51,6 +51,7 @@
 #include "support/RowTexts.h"
 #include "support/StudentClasses.h"
 #include "support/TextFit.h"
+#include "support/ThemePalette.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemeTransition.h"
@@ -59,6 +60,7 @@
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FramelessWindow.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/PaintedRowDelegate.h"
@@ -1476,6 +1478,71 @@ private Q_SLOTS:
         const QStringList faults = textsOnLightGround(shell) + textsOnLightGround(*settings) +
                                    faintTexts(shell) + faintTexts(*settings);
         settings->reject();
+        AppThemeController::resetForTests();
+        ThemeTransition::setDuration(ThemeTransition::kDuration);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Every module opened in one theme at the window's smallest size, with its dialog open over it and
+    // its lists read again without success (their rows kept under the notice that they are not
+    // current), then the theme changed while all of it is open: every text of the page and of the
+    // dialog reads in the new theme, none stands on a light ground in the dark one, and none of them
+    // keeps a colour of the theme it was built in. The row's theme is the one changed to.
+    void aThemeChangeRepaintsOpenPages_data() { addRows({FramelessWindow::kMinimumSize}, {false, true}); }
+    void aThemeChangeRepaintsOpenPages() {
+        QFETCH(QString, page);
+        QFETCH(QSize, window);
+        QFETCH(bool, dark);
+        AppThemeController::resetForTests();
+        AppThemeController::setPlatformBrightnessProbe([dark] { return !dark; });
+        ThemeTransition::setDuration(std::chrono::milliseconds(0));
+        AppThemeController::bindToApplication();
+        const ThemeColors built = AppTheme::current();
+        QCOMPARE(built.dark, !dark);
+        const PageCase subject = pageCases().value(page)();
+        SchoolSwitchFixture f;
+        std::unique_ptr<QWidget> shown = openCase(f, subject, window);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+
+        const std::function<void(QWidget&)> openDialog =
+            subject.openDialog ? subject.openDialog
+                               : (subject.dialogs.isEmpty() ? nullptr : subject.dialogs.first().second);
+        QPointer<OverlayDialog> dialog;
+        if (openDialog) {
+            openDialog(*shown);
+            QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), 5000);
+            dialog = OverlayDialog::openDialog(shown.get());
+            QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*dialog), 5000);
+        }
+        f.backend.answerEveryRoute(QStringLiteral("GET"),
+                                   FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        QList<ListStateView*> kept;
+        for (ListStateView* list : shown->findChildren<ListStateView*>()) {
+            if (list->isVisible() && list->knownCount().value_or(0) > 0)
+                kept << list;
+        }
+        for (ListStateView* list : std::as_const(kept))
+            emit list->retryRequested();
+        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+
+        AppThemeController::setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        QCOMPARE(AppTheme::current().dark, dark);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        picture(f.window, QStringLiteral("after_theme_change"));
+        QStringList faults;
+        QList<QWidget*> open{shown.get()};
+        if (dialog)
+            open << dialog.data();
+        for (QWidget* root : std::as_const(open)) {
+            faults << faintTexts(*root) << coloursOfTheOtherTheme(*root, built, AppTheme::current());
+            if (dark)
+                faults << textsOnLightGround(*root);
+        }
+        if (dialog)
+            dialog->reject();
         AppThemeController::resetForTests();
         ThemeTransition::setDuration(ThemeTransition::kDuration);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));

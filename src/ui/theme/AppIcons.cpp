@@ -1,6 +1,7 @@
 #include "ui/theme/AppIcons.h"
 
 #include "ui/theme/AppIconCodepoints.h"
+#include "ui/theme/ThemeRecolour.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -171,7 +172,8 @@ public:
 
 class GlyphIconEngine final : public PaintedIconEngine {
 public:
-    GlyphIconEngine(QString name, QColor color, QColor activeColor, AppIcons::Style style)
+    GlyphIconEngine(QString name, themerecolour::ThemedColour color, themerecolour::ThemedColour activeColor,
+                    AppIcons::Style style)
         : m_name(std::move(name))
         , m_color(std::move(color))
         , m_activeColor(std::move(activeColor))
@@ -181,7 +183,8 @@ public:
         painter->save();
         if (mode == QIcon::Disabled)
             painter->setOpacity(0.45);
-        painter->setPen(mode == QIcon::Active && m_activeColor.isValid() ? m_activeColor : m_color);
+        painter->setPen(mode == QIcon::Active && m_activeColor.isValid() ? m_activeColor.now()
+                                                                         : m_color.now());
         painter->setFont(AppIcons::iconFont(m_name, qMin(rect.width(), rect.height()), m_style));
         painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(m_name, m_style));
         painter->restore();
@@ -193,8 +196,9 @@ public:
 
 private:
     QString m_name;
-    QColor m_color;
-    QColor m_activeColor;
+    // Painted in the theme shown when the icon is drawn, whichever theme it was made in.
+    themerecolour::ThemedColour m_color;
+    themerecolour::ThemedColour m_activeColor;
     AppIcons::Style m_style;
 };
 
@@ -277,11 +281,12 @@ QFont AppIcons::iconFont(const QString& name, int pixelSize, Style style) {
 }
 
 QIcon AppIcons::icon(const QString& name, const QColor& color, Style style) {
-    return QIcon(new GlyphIconEngine(name, color, QColor(), style));
+    return QIcon(new GlyphIconEngine(name, {color, themerecolour::Use::Ink}, {}, style));
 }
 
 QIcon AppIcons::icon(const QString& name, const QColor& color, const QColor& activeColor, Style style) {
-    return QIcon(new GlyphIconEngine(name, color, activeColor, style));
+    return QIcon(new GlyphIconEngine(name, {color, themerecolour::Use::Ink},
+                                     {activeColor, themerecolour::Use::Ink}, style));
 }
 
 QPixmap AppIcons::pixmap(const QString& name, const QColor& color, int size, Style style,

@@ -1,5 +1,7 @@
 #include "ui/theme/AppTheme.h"
 
+#include "ui/theme/ThemeRecolour.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -272,10 +274,16 @@ AppThemeData AppTheme::darkTheme() {
 }
 
 void AppTheme::apply(const AppThemeData& theme) {
+    const ThemeColors previous = g_current;
     g_current = theme.colors;
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QApplication::setPalette(theme.palette);
         app->setStyleSheet(theme.styleSheet);
+        // What is open was built in the previous theme; it repaints in this one without a rebuild.
+        // Last, as a new application style sheet gives widgets back the palettes they were polished
+        // with.
+        if (previous.dark != theme.colors.dark)
+            themerecolour::carryOverWidgets(previous, theme.colors);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/DateRangePicker.h"
 
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/DialogClosedNotifier.h"
 
@@ -138,21 +139,24 @@ QCalendarWidget* DateRangePicker::addCalendar(const QString& caption, QDate sele
         grid->verticalHeader()->setMinimumSectionSize(0);
         grid->horizontalHeader()->setMinimumSectionSize(0);
     }
-    const ThemeColors& theme = AppTheme::current();
-    // Weekends keep their red, deep or light enough to read on the calendar's ground; the week's
-    // day names take the muted ink.
-    QTextCharFormat weekend;
-    weekend.setForeground(readableink::on(theme.error, theme.card));
-    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
-        calendar->setWeekdayTextFormat(day, weekend);
-    QTextCharFormat dayNames;
-    dayNames.setForeground(theme.textMuted);
-    dayNames.setFontWeight(QFont::DemiBold);
-    calendar->setHeaderTextFormat(dayNames);
-    calendar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
-                                           "#qt_calendar_navigationbar QToolButton { color: %2; }")
-                                .arg(AppTheme::css(theme.primary),
-                                     AppTheme::css(readableink::on(theme.onPrimary, theme.primary))));
+    // Chosen again for the theme shown whenever it changes while the calendar is open.
+    AppThemeController::follow(calendar, [calendar] {
+        const ThemeColors& shown = AppTheme::current();
+        // Weekends keep their red, deep or light enough to read on the calendar's ground; the week's
+        // day names take the muted ink.
+        QTextCharFormat weekend;
+        weekend.setForeground(readableink::on(shown.error, shown.card));
+        for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+            calendar->setWeekdayTextFormat(day, weekend);
+        QTextCharFormat dayNames;
+        dayNames.setForeground(shown.textMuted);
+        dayNames.setFontWeight(QFont::DemiBold);
+        calendar->setHeaderTextFormat(dayNames);
+        calendar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
+                                               "#qt_calendar_navigationbar QToolButton { color: %2; }")
+                                    .arg(AppTheme::css(shown.primary),
+                                         AppTheme::css(readableink::on(shown.onPrimary, shown.primary))));
+    });
     column->addWidget(calendar);
     static_cast<QHBoxLayout*>(row->layout())->addLayout(column, 1);
     return calendar;

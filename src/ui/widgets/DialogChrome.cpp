@@ -44,10 +44,8 @@ QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::NoFrame);
     line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, AppTheme::current().divider);
-    line->setPalette(palette);
+    // Drawn by the application's sheet, so the rule is always the current theme's.
+    line->setProperty("role", "divider");
     return line;
 }
 

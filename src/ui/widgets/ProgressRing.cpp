@@ -5,7 +5,7 @@
 
 ProgressRing::ProgressRing(int diameter, QColor color, QWidget* parent)
     : QWidget(parent)
-    , m_color(std::move(color))
+    , m_color(std::move(color), themerecolour::Use::Ink)
     , m_strokeWidth(qMax(2.0, diameter / 9.0))
     , m_timer(new QTimer(this)) {
     setFixedSize(diameter, diameter);
@@ -18,7 +18,7 @@ ProgressRing::ProgressRing(int diameter, QColor color, QWidget* parent)
 }
 
 void ProgressRing::setColor(const QColor& color) {
-    m_color = color;
+    m_color = {color, themerecolour::Use::Ink};
     update();
 }
 
@@ -31,7 +31,7 @@ void ProgressRing::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal pen = m_strokeWidth;
-    QPen arc(m_color, pen, Qt::SolidLine, Qt::RoundCap);
+    QPen arc(m_color.now(), pen, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(arc);
     const QRectF box = QRectF(rect()).adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
     painter.drawArc(box, -m_angle * 16, 270 * 16);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/ThemeRecolour.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -22,7 +24,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QColor m_color;
+    themerecolour::ThemedColour m_color;
     qreal m_strokeWidth;
     int m_angle = 0;
     QTimer* m_timer = nullptr;

@@ -18,8 +18,8 @@ InitialsTile::InitialsTile(const QString& text, int size, int pixelSize, bool ro
     , m_text(text)
     , m_pixelSize(pixelSize)
     , m_round(round)
-    , m_fill(fill)
-    , m_ink(ink) {
+    , m_fill(fill, themerecolour::Use::Ground)
+    , m_ink(ink, themerecolour::Use::Ink) {
     setFixedSize(size, size);
 }
 
@@ -28,18 +28,19 @@ void InitialsTile::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(Qt::NoPen);
-    p.setBrush(m_fill);
+    const QColor fill = m_fill.now();
+    p.setBrush(fill);
     if (m_round)
         p.drawEllipse(box);
     else
         p.drawRoundedRect(box, 10, 10);
-    p.setPen(m_ink);
+    p.setPen(m_ink.now());
     p.setFont(SidebarParts::uiFont(m_pixelSize, QFont::Bold));
     p.drawText(box, Qt::AlignCenter, m_text);
     if (m_marker) {
         const QRectF disc(box.right() - 13, box.bottom() - 13, 13, 13);
         p.setPen(QPen(Qt::white, 1.5));
-        p.setBrush(m_fill.darker(130));
+        p.setBrush(fill.darker(130));
         p.drawEllipse(disc);
         p.setPen(Qt::white);
         p.setFont(AppIcons::iconFont(QStringLiteral("chevron_right"), 11));
@@ -56,8 +57,8 @@ ClickableFrame::ClickableFrame(QWidget* parent)
 }
 
 void ClickableFrame::setFill(const QColor& fill, const QColor& border, int radius) {
-    m_fill = fill;
-    m_border = border;
+    m_fill = {fill, themerecolour::Use::Ground};
+    m_border = {border, themerecolour::Use::Ground};
     m_radius = radius;
     update();
 }
@@ -83,12 +84,13 @@ void ClickableFrame::leaveEvent(QEvent* event) {
 void ClickableFrame::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = m_fill;
+    QColor fill = m_fill.now();
+    const QColor border = m_border.now();
     if (m_hovered)
         fill = fill.isValid() && fill.alpha() > 0 ? fill.darker(104) : QColor(127, 127, 127, 22);
-    if (!fill.isValid() && !m_border.isValid())
+    if (!fill.isValid() && !border.isValid())
         return;
-    p.setPen(m_border.isValid() ? QPen(m_border, 1) : Qt::NoPen);
+    p.setPen(border.isValid() ? QPen(border, 1) : Qt::NoPen);
     p.setBrush(fill.isValid() ? fill : Qt::transparent);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/ThemeRecolour.h"
 #include "ui/widgets/ElidingLabel.h"
 
 #include <QColor>
@@ -31,8 +32,8 @@ private:
     int m_pixelSize;
     bool m_round;
     bool m_marker = false;
-    QColor m_fill;
-    QColor m_ink;
+    themerecolour::ThemedColour m_fill;
+    themerecolour::ThemedColour m_ink;
 };
 
 // A whole-area clickable container for composite rows (header block, campus line, quick find).
@@ -55,8 +56,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    QColor m_fill;
-    QColor m_border;
+    themerecolour::ThemedColour m_fill;
+    themerecolour::ThemedColour m_border;
     int m_radius = 0;
     bool m_hovered = false;
 };

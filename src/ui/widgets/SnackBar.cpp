@@ -6,6 +6,8 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 
 SnackBar* SnackBar::current(QWidget* anchor) {
@@ -56,19 +58,17 @@ SnackBar::SnackBar(QWidget* window, const QString& message, Kind kind, const QSt
     , m_kind(kind) {
     setObjectName(QStringLiteral("SnackBar"));
     // Every ground is deep enough for the white text to read at 4.5:1 or better.
-    QColor ground = QColor::fromRgba(0xFF262626);
+    m_ground = QColor::fromRgba(0xFF262626);
     if (kind == Kind::Success)
-        ground = QColor::fromRgba(0xFF198038);
+        m_ground = QColor::fromRgba(0xFF198038);
     else if (kind == Kind::Error)
-        ground = QColor::fromRgba(0xFFDA1E28);
+        m_ground = QColor::fromRgba(0xFFDA1E28);
     else if (kind == Kind::Warning)
-        ground = QColor::fromRgba(0xFFBA4E00);
+        m_ground = QColor::fromRgba(0xFFBA4E00);
     else if (kind == Kind::Reversal)
-        ground = QColor::fromRgba(0xFFA63C00);
+        m_ground = QColor::fromRgba(0xFFA63C00);
     setStyleSheet(
-        QStringLiteral("#SnackBar { background: %1; border-radius: 8px; }"
-                       "#SnackBar QLabel { color: white; font-weight: 500; background: transparent; }")
-            .arg(ground.name()));
+        QStringLiteral("#SnackBar QLabel { color: white; font-weight: 500; background: transparent; }"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 18, 12);
     layout->setSpacing(10);
@@ -99,6 +99,14 @@ void SnackBar::place() {
     setFixedWidth(width);
     adjustSize();
     move((window->width() - width) / 2, window->height() - height() - 24);
+}
+
+void SnackBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath ground;
+    ground.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(ground, m_ground);
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event) {

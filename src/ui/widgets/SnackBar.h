@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QString>
 #include <chrono>
@@ -31,6 +32,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     SnackBar(QWidget* window, const QString& message, Kind kind, const QString& iconName);
@@ -38,4 +40,7 @@ private:
 
     QString m_message;
     Kind m_kind;
+    // Painted, not set in a style sheet: a theme change carries style sheets' colours over to the new
+    // theme, and the bar's grounds are the same in either theme.
+    QColor m_ground;
 };

@@ -1,3 +1,6 @@
+#include "support/TextFit.h"
+#include "support/ThemePalette.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 
@@ -165,6 +168,42 @@ private Q_SLOTS:
         QVERIFY(noticeRetry && noticeRetry->isVisible());
         QTest::mouseClick(noticeRetry, Qt::LeftButton);
         QCOMPARE(retries.count(), 2);
+    }
+
+    // The notice over kept rows and the failed state, shown while the theme changes, take the new
+    // theme: their texts read, none stands on a light ground in the dark theme, and neither keeps a
+    // colour of the theme it was built in (the notice's tint, border and glyph among them).
+    void aThemeChangeRepaintsTheStates_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("keptRows");
+        for (const bool dark : {true, false}) {
+            for (const bool keptRows : {true, false})
+                QTest::addRow("%s, %s", dark ? "light to dark" : "dark to light",
+                              keptRows ? "notice" : "failed state")
+                    << dark << keptRows;
+        }
+    }
+    void aThemeChangeRepaintsTheStates() {
+        QFETCH(bool, dark);
+        QFETCH(bool, keptRows);
+        AppTheme::apply(dark ? AppTheme::lightTheme() : AppTheme::darkTheme());
+        const ThemeColors built = AppTheme::current();
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        if (keptRows)
+            f.showRows(3);
+        f.fail(QStringLiteral("Server error (500)."));
+        QCOMPARE(f.view->staleNotice()->isVisible(), keptRows);
+        QCoreApplication::processEvents();
+
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        QCoreApplication::processEvents();
+        QStringList faults =
+            faintTexts(*f.view) + coloursOfTheOtherTheme(*f.view, built, AppTheme::current());
+        if (dark)
+            faults << textsOnLightGround(*f.view);
+        AppTheme::apply(AppTheme::lightTheme());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 };
 

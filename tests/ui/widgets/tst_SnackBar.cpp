@@ -1,4 +1,5 @@
 #include "support/TextFit.h"
+#include "ui/theme/AppTheme.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QPaintEvent>
@@ -42,6 +43,30 @@ private slots:
             const QStringList faint = faintTexts(*bar);
             QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
         }
+    }
+
+    // A bar shown while the theme changes keeps its own ground, whichever way the theme goes: its
+    // white message reads on it before and after.
+    void aThemeChangeLeavesTheBarsGround_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light to dark") << true;
+        QTest::newRow("dark to light") << false;
+    }
+    void aThemeChangeLeavesTheBarsGround() {
+        QFETCH(bool, dark);
+        AppTheme::apply(dark ? AppTheme::lightTheme() : AppTheme::darkTheme());
+        QWidget window;
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SnackBar* bar = SnackBar::show(&window, QStringLiteral("Payment voided."), SnackBar::Kind::Info, 10s);
+        QVERIFY(bar);
+        QCoreApplication::processEvents();
+        AppTheme::apply(dark ? AppTheme::darkTheme() : AppTheme::lightTheme());
+        QCoreApplication::processEvents();
+        const QStringList faint = faintTexts(*bar);
+        AppTheme::apply(AppTheme::lightTheme());
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral("; "))));
     }
 
     void closingRepaintsTheShadowItCovered() {

@@ -16,6 +16,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/FlowLayout.h"
@@ -90,14 +91,17 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
                                          "Marks or below 0. Please correct before saving."));
     m_banner->setObjectName(QStringLiteral("validation_banner"));
     m_banner->setWordWrap(true);
-    // A red tint of the page, with the red as dark or light as reading on it needs.
-    const QColor bannerGround =
-        readableink::over(AppTheme::withAlpha(kInvalidRed, 26), AppTheme::current().scaffold);
-    m_banner->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
-                       "padding: 8px 12px; font-weight: 600;")
-            .arg(AppTheme::css(bannerGround), AppTheme::css(readableink::on(kInvalidRed, bannerGround)),
-                 AppTheme::css(kInvalidRed)));
+    // A red tint of the page, with the red as dark or light as reading on it needs; blended with
+    // the page, so it is blended again when the theme changes.
+    AppThemeController::follow(m_banner, [banner = m_banner] {
+        const QColor bannerGround =
+            readableink::over(AppTheme::withAlpha(kInvalidRed, 26), AppTheme::current().scaffold);
+        banner->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
+                           "padding: 8px 12px; font-weight: 600;")
+                .arg(AppTheme::css(bannerGround), AppTheme::css(readableink::on(kInvalidRed, bannerGround)),
+                     AppTheme::css(kInvalidRed)));
+    });
     m_banner->hide();
     layout->addWidget(m_banner);
     const QColor warning = AppTheme::current().warning;
