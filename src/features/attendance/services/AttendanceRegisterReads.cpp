@@ -3,6 +3,7 @@
 #include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/NoAnswer.h"
+#include "core/network/ReadScope.h"
 #include "core/network/WirePage.h"
 #include "core/sync/OutboxSummary.h"
 #include "core/utils/JsonReader.h"
@@ -172,7 +173,9 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
     std::optional<ReadFailure> failure;
     try {
         try {
-            QCoro::Task<std::optional<QList<AttendanceRowModel>>> reading = fetchOnline();
+            // Its requests end when the read is given up (another register, a school switch).
+            QCoro::Task<std::optional<QList<AttendanceRowModel>>> reading =
+                ReadScope::call(*m_lines, fetchOnline);
             lines = co_await std::move(reading);
             if (!lines)
                 co_return false;

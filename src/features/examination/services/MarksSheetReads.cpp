@@ -2,6 +2,7 @@
 
 #include "core/network/DioException.h"
 #include "core/network/NoAnswer.h"
+#include "core/network/ReadScope.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 
@@ -165,7 +166,7 @@ QCoro::Task<bool> MarksSheetReads::readClasses(QString tenantId) {
             return fetchClasses(academics, store, tenantId);
         });
     try {
-        QCoro::Task<MarksSheetClasses> reading = fetch();
+        QCoro::Task<MarksSheetClasses> reading = ReadScope::call(*m_classes, fetch);
         value = co_await std::move(reading);
     } catch (...) {
         error = std::current_exception();
@@ -188,7 +189,7 @@ QCoro::Task<bool> MarksSheetReads::readSubjects(std::optional<SheetClassChoice> 
         return fetchSubjects(academics, chosen);
     });
     try {
-        QCoro::Task<MarksSheetSubjects> reading = fetch();
+        QCoro::Task<MarksSheetSubjects> reading = ReadScope::call(*m_subjects, fetch);
         value = co_await std::move(reading);
     } catch (...) {
         error = std::current_exception();

@@ -4,6 +4,7 @@
 #include "features/attendance/services/AttendanceRegisterReads.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/AnswersTaken.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/StoreRows.h"
@@ -241,7 +242,8 @@ private Q_SLOTS:
         awaitTask(std::move(other));
     }
 
-    // An older read that answers last does not land over the newer one.
+    // A newer read gives the older one up: the older request ends at once, and the older read does
+    // not land over the newer one whenever its answer comes.
     void aSupersededReadIsDropped() {
         ReadsFixture f;
         f.backend.on("GET", kMarks, FakeResponse::json(200, "[]"));
@@ -256,7 +258,9 @@ private Q_SLOTS:
         RegisterSelection sectionB = grade10A();
         sectionB.sectionId = QStringLiteral("72");
         sectionB.section = QStringLiteral("A"); // the same name, another section: the selection differs
+        const AnswersTaken answers(f.client);
         QVERIFY(f.read(sectionB));
+        QCOMPARE(answers.to(kStudents, QStringLiteral("section"), QStringLiteral("71")), 1);
         f.backend.release(held);
         QVERIFY(!awaitTask(std::move(older)));
         QVERIFY(f.reads->lines()->value()->selection == sectionB);

@@ -1,6 +1,7 @@
 #include "features/dashboard/services/DashboardReads.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
+#include "support/PlatformAnswers.h"
 #include "support/SessionFixture.h"
 
 #include <QSignalSpy>
@@ -9,10 +10,8 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kOverview = QStringLiteral("/api/v1/reports/super-admin/");
+using namespace platformanswers;
 const QString kOverviewFallback = QStringLiteral("/api/v1/reports/dashboard/");
-const QString kRegistrations = QStringLiteral("/api/v1/admin/registrations/");
-const QString kAudit = QStringLiteral("/api/v1/audit/");
 const QString kStudents = QStringLiteral("/api/v1/reports/students/");
 const QString kAttendance = QStringLiteral("/api/v1/reports/attendance/");
 const QString kFees = QStringLiteral("/api/v1/reports/fees/");
@@ -23,15 +22,7 @@ struct ReadsFixture : SessionFixture {
     explicit ReadsFixture(const QString& role = QStringLiteral("super_admin"), bool withRepository = true)
         : SessionFixture(sessionAt(QStringLiteral("7"), QStringLiteral("Aspen School"), role))
         , reads(withRepository ? &repository : nullptr) {
-        backend.on("GET", kOverview,
-                   FakeResponse::json(
-                       200, R"({"summary":{"schools":{"total":12,"active":10}},"support_tickets":2})"));
-        backend.on("GET", kRegistrations,
-                   FakeResponse::json(200,
-                                      R"({"results":[{"id":301,"school_name":"Cedar Grammar",)"
-                                      R"("application_number":"APP-2026-100301","status":"SUBMITTED"}]})"));
-        backend.on("GET", kAudit,
-                   FakeResponse::json(200, R"({"results":[{"id":701,"action":"USER_LOGIN"},{"id":702}]})"));
+        platformanswers::serve(backend);
         backend.on("GET", kStudents,
                    FakeResponse::json(
                        200, R"({"total_students":10040,"active_students":9876,"classes_count":312})"));

@@ -2,13 +2,12 @@
 #include "features/reports/services/ReportReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/PlatformAnswers.h"
 
 #include <QTest>
 
 namespace {
-const QString kOverview = QStringLiteral("/api/v1/reports/super-admin/");
-const QString kRegistrations = QStringLiteral("/api/v1/admin/registrations/");
-const QString kAudit = QStringLiteral("/api/v1/audit/");
+using namespace platformanswers;
 
 // The platform reads over the fake backend, given the reports repository or built without it.
 struct ReportReadsFixture : BackendClient {
@@ -17,15 +16,7 @@ struct ReportReadsFixture : BackendClient {
 
     explicit ReportReadsFixture(bool withRepository = true)
         : reads(withRepository ? &repository : nullptr) {
-        backend.on("GET", kOverview,
-                   FakeResponse::json(
-                       200, R"({"summary":{"schools":{"total":12,"active":10}},"support_tickets":2})"));
-        backend.on("GET", kRegistrations,
-                   FakeResponse::json(200,
-                                      R"({"results":[{"id":301,"school_name":"Cedar Grammar",)"
-                                      R"("application_number":"APP-2026-100301","status":"SUBMITTED"}]})"));
-        backend.on("GET", kAudit,
-                   FakeResponse::json(200, R"({"results":[{"id":701,"action":"USER_LOGIN"},{"id":702}]})"));
+        platformanswers::serve(backend);
     }
 
     void readAll(int limit) {
