@@ -1056,10 +1056,11 @@ bool frameShown(DesktopShell& shell) {
     return landed;
 }
 
-// Opens the settings dialog over `shell` and answers it once it shows.
+// Opens the settings dialog over `shell` and answers it once it shows; null when it never does.
 QPointer<OverlayDialog> openedSettings(DesktopShell& shell) {
     AppSettingsDialog::show(&shell);
-    QTest::qWaitFor([&shell] { return OverlayDialog::openDialog(&shell) != nullptr; }, 5000);
+    if (!QTest::qWaitFor([&shell] { return OverlayDialog::openDialog(&shell) != nullptr; }, 5000))
+        return nullptr;
     return OverlayDialog::openDialog(&shell);
 }
 
@@ -1447,9 +1448,9 @@ private Q_SLOTS:
         QPointer<OverlayDialog> directory = OverlayDialog::openDialog(&shell);
         QTRY_VERIFY(!loadingShown(*directory));
         // The rows are laid out once the answer has landed; a loaded machine may take a while.
-        QTest::qWaitFor([&directory] { return layoutFaults(*directory).isEmpty(); });
+        if (!QTest::qWaitFor([&directory] { return layoutFaults(*directory).isEmpty(); }))
+            faults << layoutFaults(*directory);
         picture(shell, QStringLiteral("tenants"));
-        faults << layoutFaults(*directory);
         directory->reject();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }

@@ -75,6 +75,14 @@ QString dayWithWeekday(const QDateTime& moment) {
     return dayWithWeekday(moment.toLocalTime().date());
 }
 
+QString month(const QDate& date) {
+    return english().toString(date, QStringLiteral("MMMM yyyy"));
+}
+
+QString month(const QDateTime& moment) {
+    return month(moment.toLocalTime().date());
+}
+
 QString timeRange(QStringView start, QStringView end) {
     return start.toString() + QStringLiteral(" - ") + end.toString();
 }

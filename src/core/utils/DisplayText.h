@@ -9,6 +9,7 @@
 //                display::money(std::nullopt)                    "—"           (a figure not read)
 //   a day        display::day(QDate(2026, 12, 16))               "16-Dec-2026"
 //   with weekday display::dayWithWeekday(QDate(2026, 12, 16))    "Wed, 16-Dec-2026"
+//   a month      display::month(QDate(2026, 12, 16))             "December 2026"
 //   a timestamp  display::timestamp(dateTime)                    "16-Dec-2026 14:05" (local, 24-hour)
 //   times        display::timeRange(u"08:00", u"08:45")           "08:00 - 08:45"
 //   server text  display::day(u"2026-12-16T20:00:00Z")           the local day of it; an unreadable
@@ -51,6 +52,8 @@ QString day(const QDateTime& moment); // the local day of a moment
 QString day(QStringView serverText);
 QString dayWithWeekday(const QDate& date);
 QString dayWithWeekday(const QDateTime& moment);
+QString month(const QDate& date);
+QString month(const QDateTime& moment); // the month of a moment's local day
 QString timestamp(const QDateTime& moment);
 QString timestamp(QStringView serverText);
 QString timeRange(QStringView start, QStringView end);

@@ -77,6 +77,7 @@ private slots:
     void dayWithWeekdayNamesTheDay() {
         QCOMPARE(display::dayWithWeekday(QDate(2026, 12, 16)), QStringLiteral("Wed, 16-Dec-2026"));
         QCOMPARE(display::dayWithWeekday(QDate(2026, 3, 15)), QStringLiteral("Sun, 15-Mar-2026"));
+        QCOMPARE(display::month(QDate(2026, 12, 16)), QStringLiteral("December 2026"));
         QCOMPARE(display::day(QDate(2025, 3, 5)), QStringLiteral("05-Mar-2025"));
         QCOMPARE(display::day(QDate()), QString());
     }

@@ -219,6 +219,10 @@ QCoro::Task<bool> MarksSheetReads::readSheet(MarksSheetQuery query) {
     try {
         QCoro::Task<MarksSheetRead> students = fetchListed();
         value = co_await std::move(students);
+        // The store is asked only while this read is wanted: a page closed meanwhile may have taken
+        // the services with it.
+        if (!self || !m_sheet->wants(ticket))
+            co_return false;
         // Without the stored marks no line can be shown: a save would put empty marks over them.
         what = QStringLiteral("Could not read the stored marks: ");
         QCoro::Task<QList<ExamMarksTableData>> stored = fetchMarks();

@@ -1,14 +1,12 @@
 #include "features/fees/services/FeeDocumentRecords.h"
 
 #include "core/utils/Bracketed.h"
-
-#include <QLocale>
+#include "core/utils/DisplayText.h"
 
 namespace feedocuments {
 
 QString billingPeriod(const QDateTime& date) {
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    return english.toString(date, QStringLiteral("MMMM yyyy"));
+    return display::month(date);
 }
 
 QString admissionNumber(const FeeInvoiceModel& invoice) {

@@ -35,7 +35,7 @@ FeeInvoicePrintData invoiceRecord(const FeeInvoiceModel& invoice, const FeeDocum
 FeeReceiptPrintData reprintRecord(const FeePaymentModel& payment, const FeeDocumentIssuer& issuer);
 // The thermal receipt and voucher values of a reprint.
 ReceiptPrintValues reprintValues(const FeePaymentModel& payment, const FeeDocumentIssuer& issuer);
-// "MMMM yyyy" in English, as "March 2025".
+// The month of the local day of `date`, as "March 2025".
 QString billingPeriod(const QDateTime& date);
 
 } // namespace feedocuments

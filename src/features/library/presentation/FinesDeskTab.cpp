@@ -6,6 +6,7 @@
 #include "features/library/presentation/FineCardDelegate.h"
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/services/LibraryDeskReads.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ListStateView.h"
@@ -19,11 +20,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-FinesDeskTab::FinesDeskTab(LibraryDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
-                           QWidget* parent)
+FinesDeskTab::FinesDeskTab(LibraryDeskReads& reads, const SchoolScope& school,
+                           std::function<LibraryRemoteRepository*()> repository, QWidget* parent)
     : QWidget(parent)
     , m_reads(reads)
     , m_repository(std::move(repository))
+    , m_school(school)
     , m_refresh(new QToolButton)
     , m_model(new FineListModel(this))
     , m_list(new QListView)
@@ -92,7 +94,7 @@ QCoro::Task<> FinesDeskTab::runWrite(QPointer<FineWriteDialog> dialog, FineWrite
             dialog->setBusy(false);
         co_return;
     }
-    const qint64 school = m_school;
+    const qint64 school = m_school.generation();
     // The school stays until the dialog has shown how the write ended.
     const WriteInFlight sending(
         QStringLiteral("\"%1\"").arg(dialog ? dialog->titleLabel()->text() : QString()), dialog.data());
@@ -110,7 +112,7 @@ QCoro::Task<> FinesDeskTab::runWrite(QPointer<FineWriteDialog> dialog, FineWrite
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || school != m_school)
+    if (!self || !m_school.isCurrent(school))
         co_return;
     m_running.remove(write.fineId);
     const std::optional<WriteFailure> outcome =
@@ -144,7 +146,6 @@ QCoro::Task<> FinesDeskTab::runWrite(QPointer<FineWriteDialog> dialog, FineWrite
 }
 
 void FinesDeskTab::resetForNewSchool() {
-    ++m_school;
     m_running.clear();
     m_awaitingReload.clear();
     // A dialog of the old school's fine must not send under the new school's headers.

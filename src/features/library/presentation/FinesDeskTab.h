@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 
+class SchoolScope;
 class FineCardDelegate;
 class FineListModel;
 class LibraryDeskReads;
@@ -24,8 +25,8 @@ class FinesDeskTab final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FinesDeskTab)
 public:
-    FinesDeskTab(LibraryDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
-                 QWidget* parent = nullptr);
+    FinesDeskTab(LibraryDeskReads& reads, const SchoolScope& school,
+                 std::function<LibraryRemoteRepository*()> repository, QWidget* parent = nullptr);
     ~FinesDeskTab() override;
 
     QToolButton* refreshButton() const { return m_refresh; }
@@ -45,6 +46,8 @@ private:
 
     LibraryDeskReads& m_reads;
     std::function<LibraryRemoteRepository*()> m_repository;
+    // A write's answer that comes after a switch to another school is not shown.
+    const SchoolScope& m_school;
     QToolButton* m_refresh;
     FineListModel* m_model;
     QListView* m_list;
@@ -53,5 +56,4 @@ private:
     QSet<QString> m_running;        // fines whose write is under way
     QSet<QString> m_awaitingReload; // fines written (or perhaps written) whose new status is not yet shown
     QPointer<FineWriteDialog> m_dialog; // lives on the window, not on this tab
-    qint64 m_school = 0;
 };

@@ -7,6 +7,7 @@
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/SummaryCard.h"
 #include "features/library/services/LoanDeskReads.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DateRangePicker.h"
@@ -50,11 +51,12 @@ QLineEdit* lookupRow(QVBoxLayout* column, const QString& hint, QWidget* owner,
 }
 } // namespace
 
-IssueDeskTab::IssueDeskTab(LoanDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
-                           QWidget* parent)
+IssueDeskTab::IssueDeskTab(LoanDeskReads& reads, const SchoolScope& school,
+                           std::function<LibraryRemoteRepository*()> repository, QWidget* parent)
     : QWidget(parent)
     , m_reads(reads)
     , m_repository(std::move(repository))
+    , m_school(school)
     , m_dueButton(new QPushButton)
     , m_daysLabel(new QLabel)
     , m_daysTimer(new QTimer(this))
@@ -215,7 +217,7 @@ QCoro::Task<> IssueDeskTab::runIssue() {
     const QDateTime due = m_dueDate;
     const QString notes = m_notesField->text();
     const QString key = m_intentKey.keyFor({copy.id, member.id, due.date().toString(Qt::ISODate), notes});
-    const qint64 school = m_school;
+    const qint64 school = m_school.generation();
     const std::optional<QString> madeFor = signedInSchoolId();
     const WriteInFlight issuing(
         QStringLiteral("the issue of \"%1\" to member %2").arg(copy.bookTitle, member.memberNumber), this);
@@ -234,7 +236,7 @@ QCoro::Task<> IssueDeskTab::runIssue() {
         co_return;
     m_isIssuing = false;
     updateConfirm();
-    if (school != m_school)
+    if (!m_school.isCurrent(school))
         co_return;
     if (issued) {
         SnackBar::show(this,
@@ -276,7 +278,6 @@ QCoro::Task<> IssueDeskTab::pickDueDate() {
 }
 
 void IssueDeskTab::resetForNewSchool() {
-    ++m_school;
     m_copyLookup->forget();
     m_memberLookup->forget();
     m_intentKey.renew();

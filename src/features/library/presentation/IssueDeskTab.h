@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class SchoolScope;
 class LibraryRemoteRepository;
 class LoanDeskReads;
 class ProgressRing;
@@ -33,8 +34,8 @@ public:
 
     // Looks up through `reads`; lends through `repository`, which answers null while no library
     // repository is registered.
-    IssueDeskTab(LoanDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
-                 QWidget* parent = nullptr);
+    IssueDeskTab(LoanDeskReads& reads, const SchoolScope& school,
+                 std::function<LibraryRemoteRepository*()> repository, QWidget* parent = nullptr);
 
     QLineEdit* copyField() const { return m_copyField; }
     QLineEdit* memberField() const { return m_memberField; }
@@ -79,6 +80,8 @@ private:
 
     LoanDeskReads& m_reads;
     std::function<LibraryRemoteRepository*()> m_repository;
+    // A write's answer that comes after a switch to another school is not shown.
+    const SchoolScope& m_school;
     QLineEdit* m_copyField;
     QLineEdit* m_memberField;
     QLineEdit* m_notesField;
@@ -94,7 +97,5 @@ private:
     ReadState<std::optional<LibraryMember>>* m_memberLookup;
     QDateTime m_dueDate;
     bool m_isIssuing = false;
-    qint64 m_school =
-        0; // raised on every school switch; an issue's answer under an older school is not shown
     IntentKey m_intentKey;
 };

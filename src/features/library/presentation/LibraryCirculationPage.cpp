@@ -54,10 +54,11 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     : QWidget(parent)
     , m_reads(new LibraryDeskReads(repository(), this))
     , m_lookups(new LoanDeskReads(repository(), this))
+    , m_school(activeSchoolScope(this))
     , m_tabs(new DeskTabWidget)
     , m_banner(new StatusBanner)
-    , m_issueTab(new IssueDeskTab(*m_lookups, [this] { return repository(); }))
-    , m_returnTab(new ReturnDeskTab(*m_lookups, [this] { return repository(); })) {
+    , m_issueTab(new IssueDeskTab(*m_lookups, *m_school, [this] { return repository(); }))
+    , m_returnTab(new ReturnDeskTab(*m_lookups, *m_school, [this] { return repository(); })) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
@@ -65,7 +66,7 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     tabstrip::keepInView(m_tabs->tabBar());
     m_loansTab = new LoansDeskTab(*m_reads);
     m_catalogueTab = new CatalogueDeskTab(*m_reads);
-    m_finesTab = new FinesDeskTab(*m_reads, [this] { return repository(); });
+    m_finesTab = new FinesDeskTab(*m_reads, *m_school, [this] { return repository(); });
     const QList<std::pair<QWidget*, QString>> tabs{
         {m_issueTab, QStringLiteral("Check-Out / Issue")},
         {m_returnTab, QStringLiteral("Check-In / Return")},
@@ -95,11 +96,10 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
         hook ? *hook : globalKeyHook(), [this](const QString& code) { handleBarcodeScanned(code); },
         [this](const GlobalKeyEvent& event) { return acceptsScannerKey(event); }, std::move(scannerClock));
     m_scannerListener->attach();
-    auto* school = activeSchoolScope(this);
     for (ReadStatus* read : m_reads->all() + m_lookups->all())
-        school->track(read);
-    connect(school, &SchoolScope::cleared, this, &LibraryCirculationPage::clearSchoolData);
-    connect(school, &SchoolScope::reloadRequested, this, &LibraryCirculationPage::loadInitialData);
+        m_school->track(read);
+    connect(m_school, &SchoolScope::cleared, this, &LibraryCirculationPage::clearSchoolData);
+    connect(m_school, &SchoolScope::reloadRequested, this, &LibraryCirculationPage::loadInitialData);
     loadInitialData();
 }
 

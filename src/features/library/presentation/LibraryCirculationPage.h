@@ -22,6 +22,7 @@ class LoansDeskTab;
 class QLineEdit;
 class QTabWidget;
 class ReturnDeskTab;
+class SchoolScope;
 class StatusBanner;
 struct GlobalKeyEvent;
 
@@ -76,6 +77,7 @@ private:
 
     LibraryDeskReads* m_reads;
     LoanDeskReads* m_lookups;
+    SchoolScope* m_school; // the desks' writes check their answers came under the school shown
     QTabWidget* m_tabs;
     StatusBanner* m_banner;
     IssueDeskTab* m_issueTab;

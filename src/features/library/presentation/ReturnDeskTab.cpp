@@ -6,6 +6,7 @@
 #include "features/auth/domain/SignedInSchool.h"
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/services/LoanDeskReads.h"
+#include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
@@ -40,11 +41,12 @@ QLabel* labelledValue(QHBoxLayout* row, const QString& label) {
 }
 } // namespace
 
-ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
-                             QWidget* parent)
+ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
+                             std::function<LibraryRemoteRepository*()> repository, QWidget* parent)
     : QWidget(parent)
     , m_reads(reads)
     , m_repository(std::move(repository))
+    , m_school(school)
     , m_returnField(new QLineEdit)
     , m_remarksField(new QLineEdit)
     , m_condition(new ChoiceBox)
@@ -197,7 +199,7 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     const QString condition = returnCondition();
     const QString remarks = m_remarksField->text();
     const QString key = m_intentKey.keyFor({loan.id, condition, remarks});
-    const qint64 school = m_school;
+    const qint64 school = m_school.generation();
     const std::optional<QString> madeFor = signedInSchoolId();
     const WriteInFlight returning(QStringLiteral("the return of \"%1\"").arg(loan.bookTitle), this);
     m_isReturning = true;
@@ -214,7 +216,7 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
         co_return;
     m_isReturning = false;
     updateConfirm();
-    if (school != m_school)
+    if (!m_school.isCurrent(school))
         co_return;
     if (failure) {
         const WriteFailure outcome = writeFailureOf(failure);
@@ -253,12 +255,12 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     const ReadState<bool>* check = m_reads.openCheck();
     if (check->isReading())
         co_return;
-    const qint64 school = m_school;
+    const qint64 school = m_school.generation();
     QPointer<ReturnDeskTab> self(this);
     QCoro::Task<bool> checking = m_reads.checkStillOpen(loan);
     if (!co_await std::move(checking) || !self)
         co_return;
-    if (school != m_school || m_isReturning || !selectedIssue() || selectedIssue()->id != loan.id)
+    if (!m_school.isCurrent(school) || m_isReturning || !selectedIssue() || selectedIssue()->id != loan.id)
         co_return;
     // Unread, the return stays in doubt: the card and the snack bar's warning stand.
     if (check->failure()) {
@@ -292,7 +294,6 @@ void ReturnDeskTab::settleDoubt(const QString& outcome, SnackBar::Kind kind) {
 }
 
 void ReturnDeskTab::resetForNewSchool() {
-    ++m_school;
     m_doubtfulLoan.clear();
     m_intentKey.renew();
     m_loanLookup->forget();

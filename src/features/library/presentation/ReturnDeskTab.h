@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class SchoolScope;
 class LibraryRemoteRepository;
 class LoanDeskReads;
 class ProgressRing;
@@ -30,8 +31,8 @@ class ReturnDeskTab final : public QWidget {
 public:
     // Looks up through `reads`; records returns through `repository`, which answers null while no
     // library repository is registered.
-    ReturnDeskTab(LoanDeskReads& reads, std::function<LibraryRemoteRepository*()> repository,
-                  QWidget* parent = nullptr);
+    ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
+                  std::function<LibraryRemoteRepository*()> repository, QWidget* parent = nullptr);
 
     QLineEdit* returnField() const { return m_returnField; }
     QLineEdit* remarksField() const { return m_remarksField; }
@@ -71,6 +72,8 @@ private:
 
     LoanDeskReads& m_reads;
     std::function<LibraryRemoteRepository*()> m_repository;
+    // A write's answer that comes after a switch to another school is not shown.
+    const SchoolScope& m_school;
     QLineEdit* m_returnField;
     QLineEdit* m_remarksField;
     QComboBox* m_condition;
@@ -94,5 +97,4 @@ private:
     QString m_doubtfulLoan;
     IntentKey m_intentKey;
     QPointer<SnackBar> m_doubtWarning; // the in-doubt warning of the latest return, while shown
-    qint64 m_school = 0;
 };
