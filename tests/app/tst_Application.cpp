@@ -314,8 +314,10 @@ class ApplicationTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.requests().size() > switched, kWait);
         const QList<RecordedRequest> after = m_server->backend.requests().mid(switched);
         for (const RecordedRequest& request : after) {
+            const QString tenant = request.header(QStringLiteral("X-Tenant-ID"));
             if (!request.header(QStringLiteral("Authorization")).isEmpty())
-                QCOMPARE(request.header(QStringLiteral("X-Tenant-ID")), chosen);
+                QVERIFY2(tenant == chosen, qPrintable(request.method + QLatin1Char(' ') + request.path +
+                                                      QStringLiteral(" under ") + tenant));
         }
         if (SchoolErpSidebar* sidebar = shown<DesktopShell>()->schoolSidebar())
             QCOMPARE(sidebar->inputs().schoolName, QLatin1String(to.name));

@@ -213,6 +213,9 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
         QCoro::Task<std::optional<QString>> reading = tenantId();
         options.school = co_await std::move(reading);
     }
+    // A school switch or sign-out waiting for its profile read must not queue behind slow reads.
+    if (isAuthPath(options.path))
+        options.ownConnections = true;
     auto requestStepTask = requestStep(std::move(options));
     Prepared prepared = co_await std::move(requestStepTask);
     makeAbortable(prepared, read);

@@ -298,7 +298,8 @@ ApiResponse responseOf(QNetworkReply& reply, QByteArray body) {
 HttpClient::HttpClient(Options options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_manager(new QNetworkAccessManager(this)) {}
+    , m_manager(new QNetworkAccessManager(this))
+    , m_ownConnections(new QNetworkAccessManager(this)) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -383,6 +384,7 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
     }
 
     const QByteArray method = options.method.toUpper().toLatin1();
+    QNetworkAccessManager* manager = options.ownConnections ? m_ownConnections : m_manager;
     std::unique_ptr<QNetworkReply, DeleteLater> reply;
     if (isWrite(method)) {
         // Given its length and told not to buffer, Qt reads the body from the device as it sends,
@@ -390,12 +392,12 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         auto* once = new OneShotBody(body, nullptr);
-        reply.reset(m_manager->sendCustomRequest(request, method, once));
+        reply.reset(manager->sendCustomRequest(request, method, once));
         once->setParent(reply.get());
     } else if (body.isEmpty() && (method == "GET" || method == "HEAD")) {
-        reply.reset(m_manager->sendCustomRequest(request, method));
+        reply.reset(manager->sendCustomRequest(request, method));
     } else {
-        reply.reset(m_manager->sendCustomRequest(request, method, body));
+        reply.reset(manager->sendCustomRequest(request, method, body));
     }
     HttpTimeouts timeouts = m_options.timeouts;
     if (options.receiveTimeout)

@@ -70,9 +70,9 @@ public:
     // Sends a prepared request as it is; with a download target the body is written to its file.
     QCoro::Task<ApiResponse> perform(PreparedRequest request, const DownloadTarget* download = nullptr);
 
-    QNetworkAccessManager& manager() { return *m_manager; }
-
 private:
     Options m_options;
     QNetworkAccessManager* m_manager;
+    // Its own connections, for requests that ask for them (RequestOptions::ownConnections).
+    QNetworkAccessManager* m_ownConnections;
 };

@@ -62,6 +62,10 @@ struct RequestOptions {
     // than the session's own auth/ requests) is bound to the school signed in when it is asked for;
     // a read goes under the session's school.
     std::optional<QString> school;
+    // Goes over connections of its own, never queued behind other requests: the session's requests
+    // (signing in, the profile, refreshing, signing out) must not wait while slow reads hold every
+    // connection the client keeps to the server.
+    bool ownConnections = false;
 };
 
 // A write of one school's records under the caller's key (none: the client makes a fresh one), sent

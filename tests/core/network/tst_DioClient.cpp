@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -570,6 +571,28 @@ private Q_SLOTS:
         QCOMPARE(error.type(), DioExceptionType::cancel);
         QCOMPARE(error.cause(), QStringLiteral("User cancelled export"));
         QVERIFY(QDir(f.dir.path()).entryList({"slow.csv*"}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+
+    // Slow reads holding every connection the client keeps to the server do not hold up the session's
+    // own requests: a school switch reads the profile meanwhile.
+    void theSessionsRequestsPassSlowReads() {
+        Fixture f;
+        f.signIn();
+        f.backend.on("GET", "/api/v1/reports/dashboard/", FakeResponse::json(200, R"({"total_students":640})"));
+        f.backend.on("GET", "/api/v1/auth/me/", FakeResponse::json(200, R"({"id":7})"));
+        const int gate =
+            f.backend.hold([](const RecordedRequest& r) { return r.path.endsWith(QLatin1String("/dashboard/")); });
+        std::vector<QCoro::Task<ApiResponse>> reads;
+        for (int n = 0; n < 8; ++n)
+            reads.push_back(f.client.get("/reports/dashboard/"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(gate) >= 6, 30000);
+
+        QCOMPARE(awaitTask(f.client.get("/auth/me/")).statusCode, 200);
+        QVERIFY(f.backend.waitingAt(gate) >= 6);
+
+        f.backend.release(gate);
+        for (QCoro::Task<ApiResponse>& read : reads)
+            QCOMPARE(awaitTask(std::move(read)).statusCode, 200);
     }
 
     void expiredTokenIsRefreshedAndTheRequestRepeatedOnce() {

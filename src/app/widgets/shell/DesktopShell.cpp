@@ -572,13 +572,13 @@ QCoro::Task<> DesktopShell::synchroniseOutbox() {
 QCoro::Task<> DesktopShell::reloadLiveData() {
     QPointer<DesktopShell> self(this);
     SnackBar::show(this, QStringLiteral("Refreshing live server data..."), SnackBar::Kind::Info, 1s);
-    const ShellState::RefreshOutcome outcome = co_await m_state.reloadLiveData();
-    if (!self)
+    const std::optional<ShellState::RefreshOutcome> outcome = co_await m_state.reloadLiveData();
+    if (!self || !outcome)
         co_return;
-    if (outcome.allLoaded)
-        SnackBar::show(this, outcome.message, SnackBar::Kind::Success, 2s);
+    if (outcome->allLoaded)
+        SnackBar::show(this, outcome->message, SnackBar::Kind::Success, 2s);
     else
-        SnackBar::show(this, outcome.message, SnackBar::Kind::Error, 4s);
+        SnackBar::show(this, outcome->message, SnackBar::Kind::Error, 4s);
 }
 
 void DesktopShell::navigate(const QString& location) {

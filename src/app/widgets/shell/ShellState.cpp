@@ -119,11 +119,15 @@ void ShellState::start() {
 }
 
 void ShellState::onSchoolChanged(bool hadSchool) {
+    m_schools.next();
     // The counts the sidebars and the bell show belong to the school they were read for.
     if (hadSchool) {
         m_reports->overview()->forget();
         m_notifications->unreadCount()->forget();
         m_campuses->forget();
+        // The school list is the platform's and stays shown; its read under the school left is given up
+        // for one under the new school, which the client lets through.
+        loadPlatformTenants();
     }
     loadPlatformOverview();
     loadUnreadNotificationsCount();
@@ -205,16 +209,17 @@ QCoro::Task<bool> ShellState::loadLiveBranches(std::optional<QString> schoolId) 
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<ShellState::RefreshOutcome> ShellState::reloadLiveData() {
+QCoro::Task<std::optional<ShellState::RefreshOutcome>> ShellState::reloadLiveData() {
     QPointer<ShellState> self(this);
+    const qint64 school = m_schools.current();
     QCoro::Task<bool> overview = loadPlatformOverview();
     QCoro::Task<bool> tenants = loadPlatformTenants();
     QCoro::Task<bool> unread = loadUnreadNotificationsCount();
     co_await std::move(overview);
     co_await std::move(tenants);
     co_await std::move(unread);
-    if (!self)
-        co_return RefreshOutcome{};
+    if (!self || !m_schools.isLatest(school))
+        co_return std::nullopt;
     // The platform endpoints refuse school users, who are shown nothing from them.
     QList<std::pair<QString, const ReadStatus*>> reads;
     if (isSuperAdmin())

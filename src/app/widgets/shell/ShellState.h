@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/RequestSequenceTracker.h"
 #include "app/widgets/shell/ShellUser.h"
 #include "core/network/ReadState.h"
 #include "features/branches/data/models/CampusBranchModel.h"
@@ -88,8 +89,9 @@ public:
     QCoro::Task<bool> loadPlatformTenants();
     QCoro::Task<bool> loadUnreadNotificationsCount();
     QCoro::Task<bool> loadLiveBranches(std::optional<QString> schoolId = std::nullopt);
-    // Reloads the overview, the tenants and the unread count, and says how it went.
-    QCoro::Task<RefreshOutcome> reloadLiveData();
+    // Reloads the overview, the tenants and the unread count, and says how it went; says nothing when
+    // another school was signed in meanwhile (its own reads follow, and the switch says so itself).
+    QCoro::Task<std::optional<RefreshOutcome>> reloadLiveData();
     // One synchronisation pass when the engine is registered and not already in one; false when a
     // pass ran and did not complete.
     QCoro::Task<bool> synchroniseOutbox();
@@ -121,4 +123,5 @@ private:
     ReadState<QList<CampusBranchModel>>* m_campuses;
     QString m_selectedCampusName;
     std::optional<QString> m_selectedCampusId;
+    RequestSequenceTracker m_schools; // one number for each school signed in while the shell is open
 };

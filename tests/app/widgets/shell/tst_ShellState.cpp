@@ -1,6 +1,7 @@
 #include "app/widgets/shell/ShellFixture.h"
 #include "app/widgets/shell/ShellState.h"
 #include "core/navigation/PlatformModeController.h"
+#include "core/network/SchoolSwitchHold.h"
 #include "features/branches/domain/CampusLabels.h"
 #include "support/AwaitTask.h"
 
@@ -169,14 +170,14 @@ private Q_SLOTS:
         QTRY_COMPARE(state.unreadNotificationsCount(), std::optional<int>(3));
         QTRY_COMPARE(state.platformTenants().size(), 1);
 
-        ShellState::RefreshOutcome outcome = awaitTask(state.reloadLiveData());
+        ShellState::RefreshOutcome outcome = awaitTask(state.reloadLiveData()).value();
         QVERIFY(outcome.allLoaded);
         QCOMPARE(outcome.message, QStringLiteral("Live data updated from cloud server."));
 
         // The server goes away: the refresh says which reads failed and why, and their counts are
         // no longer shown as known; the lists keep their last good rows.
         f.makeServerUnreachable();
-        outcome = awaitTask(state.reloadLiveData());
+        outcome = awaitTask(state.reloadLiveData()).value();
         QVERIFY(!outcome.allLoaded);
         QCOMPARE(
             outcome.message,
@@ -192,7 +193,7 @@ private Q_SLOTS:
         // Only the count failing names only the count.
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         f.backend.on("GET", "/api/v1/notifications/unread-count/", FakeResponse::json(500, "{}"));
-        outcome = awaitTask(state.reloadLiveData());
+        outcome = awaitTask(state.reloadLiveData()).value();
         QCOMPARE(
             outcome.message,
             QStringLiteral("Live data refresh failed: 1 of 3 reads failed (notification count). A server "
@@ -200,6 +201,35 @@ private Q_SLOTS:
                            "notified."));
         QCOMPARE(state.unreadNotificationsCount(), std::nullopt);
         QVERIFY(state.knownPlatformOverview());
+    }
+
+    // A refresh whose reads are still on their way when another school is signed in says nothing:
+    // its answers are not the new school's, and the switch tells its own outcome. The school list is
+    // read again under the new school, not failed by the client giving up the old school's read.
+    void aRefreshOverlappingASwitchSaysNothing() {
+        ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        f.serveLiveReads();
+        ShellState state;
+        QTRY_COMPARE(state.unreadNotificationsCount(), std::optional<int>(3));
+        QTRY_COMPARE(state.platformTenants().size(), 1);
+        const int gate = f.backend.hold(
+            [](const RecordedRequest& request) { return request.header("X-School-ID") == QLatin1String("t-42"); });
+        QCoro::Task<std::optional<ShellState::RefreshOutcome>> refresh = state.reloadLiveData();
+        QTRY_COMPARE(f.backend.waitingAt(gate), 3);
+
+        {
+            const SchoolSwitchHold switching;
+            TenantModel cedar(QStringLiteral("t-7"), QStringLiteral("Cedar"), QStringLiteral("SCH-7"));
+            awaitTask(f.bloc().handle(SwitchTenantRequested{cedar}));
+        }
+        QVERIFY(!awaitTask(std::move(refresh)));
+        f.backend.release(gate);
+
+        const QString tenants = QStringLiteral("/api/v1/subscriptions/platform/tenants/");
+        QTRY_COMPARE(f.backend.requestsTo("GET", tenants).constLast().header("X-School-ID"), QStringLiteral("t-7"));
+        QTRY_COMPARE(state.unreadNotificationsCount(), std::optional<int>(3));
+        QVERIFY(!state.platformTenantsFailed());
+        QCOMPARE(state.platformTenants().size(), 1);
     }
 
     void refreshJudgesTheOverviewOnlyForSuperAdministrators() {
@@ -211,7 +241,7 @@ private Q_SLOTS:
         f.backend.on("GET", "/api/v1/reports/dashboard/", FakeResponse::json(403, "{}"));
         ShellState state;
         settle();
-        const ShellState::RefreshOutcome outcome = awaitTask(state.reloadLiveData());
+        const ShellState::RefreshOutcome outcome = awaitTask(state.reloadLiveData()).value();
         QCOMPARE(outcome.message, QStringLiteral("Live data updated from cloud server."));
         QVERIFY(!state.knownPlatformOverview());
         QCOMPARE(f.backend.count("GET", "/api/v1/reports/super-admin/"), 0);

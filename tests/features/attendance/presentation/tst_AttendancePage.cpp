@@ -99,7 +99,7 @@ struct RegisterFixture : SessionFixture {
     explicit RegisterFixture(std::optional<AuthSession> session = sessionFor(QStringLiteral("teacher")))
         : SessionFixture(std::move(session)) {
         host.resize(1280, 800);
-        for (const QKeySequence keys :
+        for (const QKeySequence& keys :
              {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_P)}) {
             auto* shortcut = new QShortcut(keys, &host);
             shortcut->setContext(Qt::WidgetWithChildrenShortcut);
@@ -470,7 +470,7 @@ private Q_SLOTS:
         RegisterFixture f;
         f.online(studentsOf(3));
         int refreshes = 0;
-        for (const QKeySequence keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        for (const QKeySequence& keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
             auto* shortcut = new QShortcut(keys, &f.host);
             shortcut->setContext(Qt::WidgetWithChildrenShortcut);
             QObject::connect(shortcut, &QShortcut::activated, [&refreshes] { ++refreshes; });

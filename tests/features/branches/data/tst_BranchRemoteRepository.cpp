@@ -1,3 +1,4 @@
+#include "core/network/ReadState.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -111,6 +112,25 @@ private Q_SLOTS:
         const RecordedRequest request = f.backend.requests().first();
         QVERIFY(!request.headers.contains("x-school-id"));
         QVERIFY(!request.headers.contains("x-tenant-id"));
+    }
+
+    // A read given up while a source is on its way (another school was signed in) asks no later
+    // source under the school it named.
+    void aReadGivenUpAsksNoFurtherSource() {
+        Fixture f;
+        f.backend.on("GET", kFirst, FakeResponse::json(404, R"({"detail":"Not found."})"));
+        f.backend.on("GET", kSecond, FakeResponse::json(200, R"([{"id":11,"name":"Harbor Campus"}])"));
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kFirst; });
+        ReadState<QList<CampusBranchModel>> campuses;
+        BranchRemoteRepository* repository = &f.repository;
+        QCoro::Task<bool> reading =
+            campuses.read([repository] { return repository->getBranches(QStringLiteral("42")); });
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        campuses.forget();
+        f.backend.release(gate);
+        QVERIFY(!awaitTask(std::move(reading)));
+        QCOMPARE(f.pathsAsked(), QStringList{kFirst});
     }
 
     // No path answered with a list: the read failed, and is not passed off as "no campuses".

@@ -1,6 +1,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/ReadScope.h"
 #include "core/utils/JsonReader.h"
 
 #include <QLoggingCategory>
@@ -38,9 +39,14 @@ QCoro::Task<QList<CampusBranchModel>> BranchRemoteRepository::getBranches(std::o
     // read, and "no campuses" would be a guess.
     bool anyListRead = false;
     std::exception_ptr lastFailure;
+    // Every source is asked within the read that asked for the campuses: once it is given up (another
+    // school signed in), no later source is asked under the school it named.
+    const std::shared_ptr<CancelToken> read = ReadScope::current();
     for (const QString& path : sourcePaths()) {
+        if (read && read->isCancelled())
+            break;
         try {
-            auto activeBranchesAtTask = activeBranchesAt(path, schoolId);
+            auto activeBranchesAtTask = activeBranchesAt(path, schoolId, read);
             std::optional<QList<CampusBranchModel>> branches = co_await std::move(activeBranchesAtTask);
             if (!branches)
                 continue;
@@ -66,13 +72,17 @@ QCoro::Task<QList<CampusBranchModel>> BranchRemoteRepository::getBranches(std::o
 }
 
 QCoro::Task<std::optional<QList<CampusBranchModel>>>
-BranchRemoteRepository::activeBranchesAt(QString path, std::optional<QString> schoolId) {
+BranchRemoteRepository::activeBranchesAt(QString path, std::optional<QString> schoolId,
+                                         std::shared_ptr<CancelToken> read) {
     HttpHeaders headers;
     if (schoolId && !schoolId->isEmpty()) {
         const QByteArray value = schoolId->toUtf8();
         headers = {{QByteArrayLiteral("X-School-ID"), value}, {QByteArrayLiteral("X-Tenant-ID"), value}};
     }
-    auto getTask = m_client.get(path, {}, headers);
+    auto getTask = [&] {
+        const ReadScope within(read);
+        return m_client.get(path, {}, headers);
+    }();
     const ApiResponse response = co_await std::move(getTask);
     if (response.statusCode != 200)
         co_return std::nullopt;

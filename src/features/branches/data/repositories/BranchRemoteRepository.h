@@ -5,8 +5,10 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class CancelToken;
 class DioClient;
 
 // Reads the active campuses of a school. The backend has served them under three paths over time,
@@ -25,8 +27,8 @@ public:
 
 private:
     // None when the path did not answer 200 with a list.
-    QCoro::Task<std::optional<QList<CampusBranchModel>>> activeBranchesAt(QString path,
-                                                                          std::optional<QString> schoolId);
+    QCoro::Task<std::optional<QList<CampusBranchModel>>>
+    activeBranchesAt(QString path, std::optional<QString> schoolId, std::shared_ptr<CancelToken> read);
 
     DioClient& m_client;
 };
