@@ -7,6 +7,16 @@
 #include "ui/widgets/UnsavedWorkQuestion.h"
 
 #include <QStackedLayout>
+#include <QTimer>
+
+namespace {
+
+void giveBackFreedMemory() {
+    WireDocument::releaseKeptBuffers();
+    freedmemory::giveBackSoon();
+}
+
+} // namespace
 
 RouterView::RouterView(AppRouter& router, ShellFactory shellFactory, QWidget* parent)
     : QWidget(parent)
@@ -90,16 +100,14 @@ void RouterView::show(const RouteLocation& location, const RouteDefinition* rout
     QWidget* pageParent = inShell ? m_shell->pageParent() : this;
     QWidget* page = route ? pageFor(location, *route, pageParent)
                           : new RouteNotFoundPage(location.location, m_router, this);
-    // A page left behind is deleted, unless its route keeps it; once it is gone what it held goes
-    // back to the system.
-    if (m_currentPage && m_currentPage != page && m_keptPages.value(m_currentPath) != m_currentPage)
-        connect(
-            m_currentPage, &QObject::destroyed, this,
-            [] {
-                WireDocument::releaseKeptBuffers();
-                freedmemory::giveBackSoon();
-            },
-            Qt::QueuedConnection);
+    // A page left behind is deleted, unless its route keeps it. The buffers its answers were read
+    // with go either way, and what it held goes back to the system once it is gone.
+    if (m_currentPage && m_currentPage != page) {
+        if (m_keptPages.value(m_currentPath) == m_currentPage)
+            QTimer::singleShot(0, this, &giveBackFreedMemory);
+        else
+            connect(m_currentPage, &QObject::destroyed, this, &giveBackFreedMemory, Qt::QueuedConnection);
+    }
     if (route && route->insideShell)
         keepShownPage(page);
     m_currentPath = location.path;

@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 static_assert(WireLimits::parseRoom >= qsizetype(simdjson::SIMDJSON_PADDING));
@@ -101,23 +102,25 @@ std::unique_ptr<dom::document> takeLargeDocument() {
     return document ? std::move(document) : std::make_unique<dom::document>();
 }
 
-// The documents of answers already let go, for the next answers of the thread: memory written for
-// the first time costs a page fault for each of its pages, the larger part of parsing a delta's
-// pages afresh. What is kept is bounded by the memory its parses wrote (retainedBytes), not by what
-// it could take: a page's tape is sized for its answer's every byte but filled by a tenth of it, so
-// counting the whole would keep only half of a pull's batch of pages and parse the rest afresh.
+// The documents of answers already let go, for the next answers: memory written for the first time
+// costs a page fault for each of its pages, the larger part of parsing a delta's pages afresh. What
+// is kept is bounded by the memory its parses wrote (retainedBytes), not by what it could take: a
+// page's tape is sized for its answer's every byte but filled by a tenth of it, so counting the whole
+// would keep only half of a pull's batch of pages and parse the rest afresh. One pool for the
+// process, not one per thread: each worker thread would keep its own share, and a page that is gone
+// could not let go of what idle workers hold.
 class DocumentPool final {
 public:
     static constexpr std::size_t keptMemory = 16 * 1024 * 1024;
 
-    ~DocumentPool() { s_gone = true; }
-
-    static DocumentPool& ofThisThread() {
-        thread_local DocumentPool pool;
-        return pool;
+    static DocumentPool& instance() {
+        // Never destroyed: a document may be let go during the process's exit.
+        static DocumentPool* const pool = new DocumentPool;
+        return *pool;
     }
 
     std::unique_ptr<dom::document> take() {
+        const std::lock_guard lock(m_mutex);
         if (m_free.empty())
             return std::make_unique<dom::document>();
         std::unique_ptr<dom::document> document = std::move(m_free.back());
@@ -126,17 +129,15 @@ public:
         return document;
     }
 
-    // `document` must hold a parse that succeeded. One given back after the thread's pool has
-    // ended (at the thread's end) is let go.
+    // `document` must hold a parse that succeeded.
     static void giveBack(std::unique_ptr<dom::document> document) noexcept {
         if (document->capacity() > kSmallAnswerBytes) {
             KeptLargeBuffers<dom::document>::giveBack(std::move(document));
             return;
         }
-        if (s_gone)
-            return;
-        DocumentPool& pool = ofThisThread();
+        DocumentPool& pool = instance();
         const std::size_t memory = retainedBytes(*document);
+        const std::lock_guard lock(pool.m_mutex);
         if (pool.m_memory + memory > keptMemory)
             return;
         try {
@@ -147,13 +148,18 @@ public:
         pool.m_memory += memory;
     }
 
+    void release() {
+        std::vector<std::unique_ptr<dom::document>> released; // freed once the lock is let go
+        const std::lock_guard lock(m_mutex);
+        released = std::exchange(m_free, {});
+        m_memory = 0;
+    }
+
 private:
-    static thread_local bool s_gone;
+    std::mutex m_mutex;
     std::vector<std::unique_ptr<dom::document>> m_free;
     std::size_t m_memory = 0;
 };
-
-thread_local bool DocumentPool::s_gone = false;
 } // namespace
 
 WireDocument& WireDocument::operator=(WireDocument&& other) noexcept {
@@ -173,6 +179,7 @@ WireDocument::~WireDocument() {
 void WireDocument::releaseKeptBuffers() {
     KeptLargeBuffers<dom::parser>::release();
     KeptLargeBuffers<dom::document>::release();
+    DocumentPool::instance().release();
 }
 
 std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
@@ -180,7 +187,7 @@ std::optional<WireDocument> WireDocument::parse(const QByteArray& bytes) {
         return std::nullopt;
     const bool large = std::size_t(bytes.size()) > kSmallAnswerBytes;
     std::unique_ptr<dom::document> document =
-        large ? takeLargeDocument() : DocumentPool::ofThisThread().take();
+        large ? takeLargeDocument() : DocumentPool::instance().take();
     std::unique_ptr<dom::parser> largeParser = large ? takeLargeParser() : nullptr;
     dom::parser& parser = large ? *largeParser : wireParser();
     // Bytes with room after them are read in place; others are copied into the parser's buffer.

@@ -14,8 +14,8 @@
 class WireDocument final {
 public:
     static std::optional<WireDocument> parse(const QByteArray& bytes);
-    // Lets go of the buffers kept warm for the next large answer, once the page that read such
-    // answers is gone: they hold tens of megabytes.
+    // Lets go of the buffers kept warm for the next answers, once the page that read them is gone:
+    // they hold tens of megabytes.
     static void releaseKeptBuffers();
 
     WireDocument(WireDocument&&) noexcept = default;
