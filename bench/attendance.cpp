@@ -7,6 +7,7 @@
 #include "TimedRuns.h"
 #include "core/di/ServiceLocator.h"
 #include "core/platform/LocalTimeZone.h"
+#include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/domain/AttendanceRegister.h"
@@ -172,6 +173,11 @@ struct ShownRegister {
             [client] { return std::make_unique<StudentRemoteRepository>(*client); });
         locator.registerLazySingleton<AttendanceRemoteRepository>(
             [client] { return std::make_unique<AttendanceRemoteRepository>(*client); });
+        locator.registerLazySingleton<AcademicsRepository>(
+            [client] { return std::make_unique<AcademicsRepository>(*client); });
+        backend.backend.on(
+            "GET", "/api/v1/academics/classes/",
+            FakeResponse::json(200, R"([{"id": "c1", "name": "Grade 10", "sections": [{"id": "s1", "name": "A"}]}])"));
         nlohmann::ordered_json students = nlohmann::ordered_json::array();
         for (int i = 0; i < lines; ++i)
             students.push_back({{"id", "stu-" + std::to_string(i)},

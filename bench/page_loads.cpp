@@ -38,8 +38,9 @@ FakeResponse slowly(const QByteArray& body) {
 
 // A school administrator signed in over a server whose every answer takes 20 ms: the students of
 // Grade 10 A in numbered pages of 200, no marks, and one class with every academic list empty.
-// Without `academics` the register keeps to its built-in class choices and reads no classes; without
-// `students` the classes page reads no roster after its load.
+// Without `academics` the register's class read fails at once (the service is not on this computer)
+// and the register stays on the class it opens on; without `students` the classes page's roster read
+// fails at once. Neither sends a request, so each page is timed on the reads its target is about.
 struct SlowSchool : SessionFixture {
     QList<QByteArray> studentPages;
 
