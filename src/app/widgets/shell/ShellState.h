@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/utils/RequestSequenceTracker.h"
 #include "app/widgets/shell/ShellUser.h"
 #include "core/network/ReadState.h"
+#include "core/utils/RequestSequenceTracker.h"
 #include "features/branches/data/models/CampusBranchModel.h"
 #include "features/platform/data/models/PlatformTenantItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
