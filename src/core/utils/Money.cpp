@@ -143,19 +143,28 @@ QString Money::format(int decimals, bool grouped) const {
     quint64 fractionBase = 1;
     for (int i = 0; i < decimals; ++i)
         fractionBase *= 10;
-    const quint64 whole = magnitude / fractionBase;
-    const quint64 fraction = magnitude % fractionBase;
+    quint64 whole = magnitude / fractionBase;
+    quint64 fraction = magnitude % fractionBase;
 
-    QString wholeText = QString::number(whole);
-    if (grouped) {
-        for (qsizetype at = wholeText.size() - 3; at > 0; at -= 3)
-            wholeText.insert(at, u',');
-    }
-    QString text;
-    if (m_minor < 0 && magnitude != 0)
-        text += u'-';
-    text += wholeText;
+    // Written from the last digit back into one buffer, so a sheet of thousands of amounts makes one
+    // string each: room for the 20 digits of the largest magnitude, their separators, a sign, the
+    // point and the decimals.
+    std::array<char16_t, 20 + 6 + 1 + 1 + kMinorDigits> text{};
+    const auto end = text.end();
+    auto at = end;
+    for (int i = 0; i < decimals; ++i, fraction /= 10)
+        *--at = char16_t(u'0' + fraction % 10);
     if (decimals > 0)
-        text += u'.' + QString::number(fraction).rightJustified(decimals, u'0');
-    return text;
+        *--at = u'.';
+    int digits = 0;
+    do {
+        if (grouped && digits > 0 && digits % 3 == 0)
+            *--at = u',';
+        *--at = char16_t(u'0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole != 0);
+    if (m_minor < 0 && magnitude != 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar*>(&*at), end - at);
 }

@@ -96,6 +96,8 @@ private Q_SLOTS:
         QTest::newRow("grouped short") << qint64(99900) << 2 << true << "999.00";
         QTest::newRow("most negative")
             << std::numeric_limits<qint64>::min() << 2 << false << "-92233720368547758.08";
+        QTest::newRow("most negative grouped")
+            << std::numeric_limits<qint64>::min() << 2 << true << "-92,233,720,368,547,758.08";
     }
     void formats() {
         QFETCH(qint64, minor);

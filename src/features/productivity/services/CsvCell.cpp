@@ -28,7 +28,9 @@ QString CsvCell::text() const {
             else if constexpr (std::is_same_v<T, double>)
                 return shortestReal(value);
             else if constexpr (std::is_same_v<T, QDate>)
-                return value.toString(QStringLiteral("yyyy-MM-dd"));
+                // The ISO form is the same text for the years it covers and much quicker than a pattern.
+                return value.year() >= 0 && value.year() <= 9999 ? value.toString(Qt::ISODate)
+                                                                 : value.toString(QStringLiteral("yyyy-MM-dd"));
             else
                 return value.format();
         },
