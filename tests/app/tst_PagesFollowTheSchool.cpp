@@ -368,7 +368,7 @@ PageCase classesSyllabus() {
     subject.open = [](QWidget* window) { return new ClassesPage(ClassesPage::SyllabusTab, window); };
     subject.refresh = [](QWidget& page) {
         auto& classes = as<ClassesPage>(page);
-        classes.selectClass(ClassesReads::listOf(classes.reads().classes()).constLast().id);
+        classes.selectClass(classes.reads().classes()->valueOrEmpty().constLast().id);
     };
     subject.refreshReadsTheSame = false;
     return subject;

@@ -91,6 +91,11 @@ public:
 
     // The last good read's value; null before any.
     const T* value() const { return m_value ? &*m_value : nullptr; }
+    // The last good read's value, or an empty one (default-made) before any.
+    const T& valueOrEmpty() const {
+        static const T none{};
+        return m_value ? *m_value : none;
+    }
 
     // The read with `ticket` gave `value`; false (and nothing changes) when a newer read was started.
     bool succeed(qint64 ticket, T value) {

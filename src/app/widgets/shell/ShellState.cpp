@@ -310,8 +310,7 @@ bool ShellState::unreadCountUnknown() const {
 }
 
 QList<PlatformTenantItem> ShellState::platformTenants() const {
-    const ReadState<QList<PlatformTenantItem>>& tenants = *m_tenants->tenants();
-    return tenants.value() ? *tenants.value() : QList<PlatformTenantItem>();
+    return m_tenants->tenants()->valueOrEmpty();
 }
 
 bool ShellState::platformTenantsFailed() const {
@@ -319,7 +318,7 @@ bool ShellState::platformTenantsFailed() const {
 }
 
 QList<CampusBranchModel> ShellState::liveBranches() const {
-    return m_campuses->value() ? *m_campuses->value() : QList<CampusBranchModel>();
+    return m_campuses->valueOrEmpty();
 }
 
 void ShellState::signOut() {

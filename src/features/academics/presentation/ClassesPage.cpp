@@ -357,7 +357,7 @@ void ClassesPage::onYearActivated(int index) {
 }
 
 void ClassesPage::refillAcademicYears() {
-    const QList<AcademicYearModel>& years = ClassesReads::listOf(m_reads->academicYears());
+    const QList<AcademicYearModel>& years = m_reads->academicYears()->valueOrEmpty();
     const QSignalBlocker blocker(m_yearBox);
     m_yearBox->clear();
     for (const AcademicYearModel& year : years)

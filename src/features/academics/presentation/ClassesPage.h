@@ -67,9 +67,7 @@ public:
     void setSubjectTypeFilter(const QString& type);
     void setApprovalTypeFilter(const QString& type);
     // The school's campuses whose ids are numbers, as the campus filter lists them.
-    const QList<CampusBranchModel>& campusBranches() const {
-        return ClassesReads::listOf(m_reads->campuses());
-    }
+    const QList<CampusBranchModel>& campusBranches() const { return m_reads->campuses()->valueOrEmpty(); }
 
     AcademicsRepository* repository() const { return m_repository; }
     // The page's school: dialogs and tabs that read by themselves follow its switches.

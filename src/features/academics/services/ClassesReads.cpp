@@ -138,7 +138,7 @@ void ClassesReads::setCountsWanted(bool wanted) {
 // --- the choice ---
 
 void ClassesReads::select(const QString& classId, const QString& sectionId) {
-    const AcademicClassModel* chosen = findListedClass(listOf(m_classes), classId);
+    const AcademicClassModel* chosen = findListedClass(m_classes->valueOrEmpty(), classId);
     m_class = chosen ? *chosen : noClass();
     m_section = chosen ? listedSection(*chosen, sectionId) : noSection();
     emit selectionChanged();
@@ -150,7 +150,7 @@ void ClassesReads::select(const QString& classId, const QString& sectionId) {
 }
 
 void ClassesReads::settleSelection() {
-    const QList<AcademicClassModel>& classes = listOf(m_classes);
+    const QList<AcademicClassModel>& classes = m_classes->valueOrEmpty();
     const AcademicClassModel* chosen = findListedClass(classes, m_class.id);
     if (!chosen && !classes.isEmpty())
         chosen = &classes.first();

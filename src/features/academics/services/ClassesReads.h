@@ -80,12 +80,6 @@ public:
     ReadState<QList<CampusBranchModel>>* campuses() const { return m_campuses; }
     ReadStatus* status(List list) const;
 
-    // A list's value, or an empty list before any good read.
-    template <typename T> static const QList<T>& listOf(const ReadState<QList<T>>* read) {
-        static const QList<T> none;
-        return read->value() ? *read->value() : none;
-    }
-
     // The structure (classes, years, counts) is being read.
     bool isLoading() const;
     // The lists read at each load besides the structure.

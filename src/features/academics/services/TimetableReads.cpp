@@ -14,10 +14,6 @@ QCoro::Task<bool> readTold(ReadState<List>* state, Fetch fetch, TimetableReads::
     });
 }
 
-template <typename List> List valueOf(const ReadState<List>* state) {
-    return state->value() ? *state->value() : List();
-}
-
 QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntries(AcademicsRepository& repository,
                                                               TimetableQuery query) {
     QCoro::Task<QList<TimetableEntryModel>> reading =
@@ -41,7 +37,8 @@ QList<ReadStatus*> TimetableReads::choiceReads() const {
 }
 
 TimetableChoices TimetableReads::choices() const {
-    return {valueOf(m_years), valueOf(m_terms), valueOf(m_classes), valueOf(m_periods), valueOf(m_teachers)};
+    return {m_years->valueOrEmpty(), m_terms->valueOrEmpty(), m_classes->valueOrEmpty(),
+            m_periods->valueOrEmpty(), m_teachers->valueOrEmpty()};
 }
 
 QCoro::Task<bool> TimetableReads::readChoices(FailureWords words) {

@@ -404,7 +404,7 @@ void AttendancePage::showLines() {
     const ReadState<RegisterRead>* read = m_reads->lines();
     if (read->phase() == ReadStatus::Phase::Read || read->phase() == ReadStatus::Phase::Failed)
         m_school->settle();
-    m_model->showLines(read->value() ? read->value()->lines : QList<AttendanceRowModel>());
+    m_model->showLines(read->valueOrEmpty().lines);
     m_offlineNotice->setVisible(read->isKnown() && read->value()->fromStore);
     render();
 }

@@ -46,11 +46,11 @@ std::optional<PlatformOverviewModel> DashboardReads::knownOverview() const {
 }
 
 QList<AdminApplicationItem> DashboardReads::heldApplications() const {
-    return m_applications->value() ? *m_applications->value() : QList<AdminApplicationItem>();
+    return m_applications->valueOrEmpty();
 }
 
 QList<PlatformAuditItem> DashboardReads::heldAuditLogs() const {
-    return m_auditLogs->value() ? *m_auditLogs->value() : QList<PlatformAuditItem>();
+    return m_auditLogs->valueOrEmpty();
 }
 
 bool DashboardReads::isLoading() const {

@@ -99,8 +99,7 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const InvoiceList* invoices,
     setDismissOnOutsideClick(false);
     m_reads = new CollectionReads(&fees, this);
     m_unpaid = new PosQueueModel(this);
-    const QList<FeeInvoiceModel> listed =
-        m_list && m_list->value() ? *m_list->value() : QList<FeeInvoiceModel>();
+    const QList<FeeInvoiceModel> listed = m_list ? m_list->valueOrEmpty() : QList<FeeInvoiceModel>();
     m_unpaid->setInvoices(listed);
     m_selected = preselected ? std::move(preselected) : firstChoice(*m_unpaid, listed);
 

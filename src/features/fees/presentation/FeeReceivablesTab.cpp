@@ -128,8 +128,7 @@ QWidget* FeeReceivablesTab::buildContent() {
 
 void FeeReceivablesTab::showRead() {
     const ReadState<OutstandingReceivablesModel>& read = *m_page.reads().receivables();
-    const OutstandingReceivablesModel none;
-    const OutstandingReceivablesModel& report = read.value() ? *read.value() : none;
+    const OutstandingReceivablesModel& report = read.valueOrEmpty();
     // The figures stand while the report is known; the roster alone tells a failed read, once.
     const bool known = read.isKnown();
     const auto figure = [known](const Money& amount) {

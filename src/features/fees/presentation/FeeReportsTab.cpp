@@ -251,8 +251,7 @@ void FeeReportsTab::showRead() {
     const int chosen = m_period->findData(m_page.reads().reportPreset());
     if (chosen >= 0)
         m_period->setCurrentIndex(chosen);
-    const FeeReportsRead none;
-    const FeeReportsRead& reports = read.value() ? *read.value() : none;
+    const FeeReportsRead& reports = read.valueOrEmpty();
     const FinancialSummaryModel& summary = reports.summary;
     const bool known = read.isKnown();
     const auto figure = [known](const Money& amount) {

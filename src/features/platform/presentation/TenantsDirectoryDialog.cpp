@@ -166,7 +166,7 @@ const ReadState<QList<PlatformTenantItem>>& TenantsDirectoryDialog::read() const
 }
 
 QList<PlatformTenantItem> TenantsDirectoryDialog::tenants() const {
-    return read().value() ? *read().value() : QList<PlatformTenantItem>();
+    return read().valueOrEmpty();
 }
 
 QList<PlatformTenantItem> TenantsDirectoryDialog::shownRows() const {

@@ -31,7 +31,7 @@ ReadStatus* StudentsReads::list(List list) const {
 }
 
 StudentsReads::Classes StudentsReads::heldClasses() const {
-    return m_classes->value() ? *m_classes->value() : Classes();
+    return m_classes->valueOrEmpty();
 }
 
 void StudentsReads::dropClassFilters() {

@@ -127,8 +127,8 @@ struct PageFixture : SessionFixture {
     void openEveryTab(ClassesPage& page) {
         for (int tab = 0; tab < ClassesPage::kTabCount; ++tab)
             page.setInitialTab(tab);
-        QTRY_VERIFY_WITH_TIMEOUT(ClassesReads::listOf(page.reads().terms()).size() == 1 &&
-                                     ClassesReads::listOf(page.reads().teachers()).size() == 1,
+        QTRY_VERIFY_WITH_TIMEOUT(page.reads().terms()->valueOrEmpty().size() == 1 &&
+                                     page.reads().teachers()->valueOrEmpty().size() == 1,
                                  5000);
         waitForReads(page);
     }
@@ -282,9 +282,9 @@ private Q_SLOTS:
                      QStringLiteral("101"));
             QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjectsClassId(), QStringLiteral("101"), 5000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(ClassesReads::listOf(page->reads().periods()).size(),
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().periods()->valueOrEmpty().size(),
                                   tab == ClassesPage::PeriodsTab ? 2 : 0, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(ClassesReads::listOf(page->reads().terms()).size(),
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().terms()->valueOrEmpty().size(),
                                   tab == ClassesPage::TermsTab ? 1 : 0, 5000);
         QCOMPARE(f.reads(kClasses).size(), 1);
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open(ClassesPage::PeriodsTab);
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(ClassesReads::listOf(page->reads().terms()).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().terms()->valueOrEmpty().size(), 1, 5000);
         page->setInitialTab(ClassesPage::PeriodsTab);
         f.backend.clearRequests();
 
@@ -314,13 +314,13 @@ private Q_SLOTS:
             TenantModel(QStringLiteral("t-7"), QStringLiteral("Birch"), QStringLiteral("SCH-7"))};
         awaitTask(f.bloc().handle(schoolSwitch));
         f.settle(*page);
-        QCOMPARE(ClassesReads::listOf(page->reads().periods()).size(), 2);
+        QCOMPARE(page->reads().periods()->valueOrEmpty().size(), 2);
         QCOMPARE(f.reads(kPeriods).size(), 1);
-        QVERIFY(ClassesReads::listOf(page->reads().terms()).isEmpty());
+        QVERIFY(page->reads().terms()->valueOrEmpty().isEmpty());
         QVERIFY(f.reads(kTerms).isEmpty());
 
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(ClassesReads::listOf(page->reads().terms()).size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().terms()->valueOrEmpty().size(), 1, 5000);
         QCOMPARE(f.reads(kTerms).size(), 1);
     }
 
@@ -405,7 +405,7 @@ private Q_SLOTS:
         // chosen before the load).
         for (const RecordedRequest& read : f.reads(kClassSubjects))
             QCOMPARE(read.queryValue("academic_class"), QStringLiteral("102"));
-        QVERIFY(ClassesReads::listOf(page->reads().classSubjects()).isEmpty());
+        QVERIFY(page->reads().classSubjects()->valueOrEmpty().isEmpty());
     }
 
     void choosingAClassFetchesItsSubjectsLatestWins() {
@@ -417,7 +417,7 @@ private Q_SLOTS:
         });
         page->selectClass("102");
         // Never the previous class's list under the new name.
-        QVERIFY(ClassesReads::listOf(page->reads().classSubjects()).isEmpty());
+        QVERIFY(page->reads().classSubjects()->valueOrEmpty().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, 5000);
         const AnswersTaken answers(f.client);
         page->selectClass("101");
@@ -426,7 +426,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 5000);
         f.backend.release(held);
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
-        QCOMPARE(ClassesReads::listOf(page->reads().classSubjects()).constFirst().id, QStringLiteral("7101"));
+        QCOMPARE(page->reads().classSubjects()->valueOrEmpty().constFirst().id, QStringLiteral("7101"));
     }
 
     void aSupersededLoadIsDropped() {
@@ -447,14 +447,14 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(older), 1, 5000);
         page->chooseCampus(2);
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
-        QCOMPARE(ClassesReads::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
+        QCOMPARE(page->reads().classes()->valueOrEmpty().constFirst().id, QStringLiteral("302"));
         f.backend.release(older);
         // Each load asks for the classes, the years and the counts: once both loads' answers are in,
         // the older load has ended too.
         for (const QString& path : {kClasses, kYears, kSummary})
             QTRY_COMPARE_WITH_TIMEOUT(answers.to(path), 2, 5000);
         QCOMPARE(finished.size(), 1);
-        QCOMPARE(ClassesReads::listOf(page->reads().classes()).constFirst().id, QStringLiteral("302"));
+        QCOMPARE(page->reads().classes()->valueOrEmpty().constFirst().id, QStringLiteral("302"));
         QVERIFY(!page->reads().isLoading());
     }
 
@@ -500,7 +500,7 @@ private Q_SLOTS:
         QVERIFY(finished.wait(5000));
         QCOMPARE(f.reads(kClassSubjects).size(), 1);
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
-        QCOMPARE(ClassesReads::listOf(page->reads().periods()).size(), 2);
+        QCOMPARE(page->reads().periods()->valueOrEmpty().size(), 2);
 
         f.backend.on("GET", kClasses, FakeResponse::json(200, R"([{"id": 102, "name": "Grade 2"}])"));
         awaitTask(page->loadBackendData());
@@ -513,7 +513,7 @@ private Q_SLOTS:
         askedClasses.sort();
         QCOMPARE(askedClasses, (QStringList{QStringLiteral("101"), QStringLiteral("102")}));
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("102"));
-        QCOMPARE(ClassesReads::listOf(page->reads().classSubjects()).constFirst().id, QStringLiteral("7102"));
+        QCOMPARE(page->reads().classSubjects()->valueOrEmpty().constFirst().id, QStringLiteral("7102"));
     }
 
     // The year picker and the status chip follow their reads: after a failed read the picker says

@@ -48,7 +48,7 @@ struct SyllabusFixture : ClassesPageTabFixture {
         auto page = open(ClassesPage::SyllabusTab);
         if (page->currentUser()) [[maybe_unused]]
             const bool listed = QTest::qWaitFor(
-                [&page] { return ClassesReads::listOf(page->reads().classSubjects()).size() == 2; }, 5000);
+                [&page] { return page->reads().classSubjects()->valueOrEmpty().size() == 2; }, 5000);
         return page;
     }
 

@@ -38,8 +38,7 @@ private Q_SLOTS:
         QCOMPARE(roster.size(), 1);
         QCOMPARE(roster.constFirst().queryValue("academic_class"), QStringLiteral("12"));
         QCOMPARE(roster.constFirst().queryValue("section"), QStringLiteral("31"));
-        QCOMPARE(ClassesReads::listOf(f.classesReads.roster()).constFirst().fullName,
-                 QStringLiteral("Ayesha 31"));
+        QCOMPARE(f.classesReads.roster()->valueOrEmpty().constFirst().fullName, QStringLiteral("Ayesha 31"));
 
         // A tab's lists are read once, when first wanted.
         f.classesReads.want(ClassesReads::Terms | ClassesReads::Periods);
@@ -80,8 +79,7 @@ private Q_SLOTS:
         // Choosing a section reads its students; choosing it again reads nothing.
         f.classesReads.select(QStringLiteral("12"), QStringLiteral("32"));
         QTRY_COMPARE(f.classesReads.roster()->phase(), ReadStatus::Phase::Read);
-        QCOMPARE(ClassesReads::listOf(f.classesReads.roster()).constFirst().fullName,
-                 QStringLiteral("Ayesha 32"));
+        QCOMPARE(f.classesReads.roster()->valueOrEmpty().constFirst().fullName, QStringLiteral("Ayesha 32"));
         f.classesReads.select(QStringLiteral("12"), QStringLiteral("32"));
         f.waitForReads(f.classesReads);
         QCOMPARE(f.reads(kStudents), 2);
@@ -176,7 +174,7 @@ private Q_SLOTS:
         AcademicsReadsFixture f;
         f.loadClasses(ClassesReads::ClassSubjects);
         QCOMPARE(f.classesReads.classSubjectsClassId(), QStringLiteral("12"));
-        QCOMPARE(ClassesReads::listOf(f.classesReads.classSubjects()).constFirst().subjectName,
+        QCOMPARE(f.classesReads.classSubjects()->valueOrEmpty().constFirst().subjectName,
                  QStringLiteral("Physics 12"));
         const int held = f.backend.hold([](const RecordedRequest& request) {
             return request.path == kClassSubjects && request.queryValue("academic_class") == "13";
@@ -191,7 +189,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.classesReads.classSubjects()->phase(), ReadStatus::Phase::Read);
         f.backend.release(held);
         QCOMPARE(f.classesReads.classSubjectsClassId(), QStringLiteral("12"));
-        QCOMPARE(ClassesReads::listOf(f.classesReads.classSubjects()).constFirst().subjectName,
+        QCOMPARE(f.classesReads.classSubjects()->valueOrEmpty().constFirst().subjectName,
                  QStringLiteral("Physics 12"));
     }
 

@@ -99,7 +99,7 @@ void ApprovalsHubTab::refresh() {
         m_delegate->setOffersActions(schoolAdmin);
         m_list->viewport()->update();
     }
-    m_model->setItems(ClassesReads::listOf(m_page->reads().pendingApprovals()), state.approvalTypeFilter);
+    m_model->setItems(m_page->reads().pendingApprovals()->valueOrEmpty(), state.approvalTypeFilter);
     m_listState->refresh();
 }
 

@@ -25,7 +25,7 @@ AssignFacultyDialog::AssignFacultyDialog(ClassesPage* page, ClassSubjectModel cl
     column->addWidget(dialogchrome::textLabel(QStringLiteral("Class / Grade: ") + page->currentClass().name,
                                               form, 0, 400, true));
     const ReadState<QList<TeacherEntry>>& teachersRead = *page->reads().teachers();
-    const QList<TeacherEntry>& teachers = ClassesReads::listOf(&teachersRead);
+    const QList<TeacherEntry>& teachers = teachersRead.valueOrEmpty();
     m_teacherId = m_classSubject.teacher.value_or(teachers.isEmpty() ? QString() : teachers.first().id);
     if (teachers.isEmpty()) {
         m_noTeachers = dialogchrome::textLabel(

@@ -83,7 +83,7 @@ void ClassSyllabusTab::refresh() {
     }
     static const QList<ClassSubjectModel> none;
     const QList<ClassSubjectModel>& mapped =
-        reads.classSubjectsClassId() == current.id ? ClassesReads::listOf(reads.classSubjects()) : none;
+        reads.classSubjectsClassId() == current.id ? reads.classSubjects()->valueOrEmpty() : none;
     if (m_model->classSubjects() != mapped)
         m_model->setClassSubjects(mapped);
     // No class is chosen while the classes are not read: the tab says what became of that read.

@@ -265,7 +265,7 @@ void ClassesSectionsTab::refresh() {
     const AcademicClassModel& current = reads.currentClass();
     const SectionModel& section = reads.currentSection();
 
-    m_classModel->setClasses(ClassesReads::listOf(reads.classes()),
+    m_classModel->setClasses(reads.classes()->valueOrEmpty(),
                              {current.id, section.id, schoolAdmin, branchAdmin, m_deciding});
     m_classState->refresh();
     std::optional<int> registered;
@@ -391,7 +391,7 @@ void ClassesSectionsTab::openCreateSectionDialog() {
 }
 
 void ClassesSectionsTab::openChangeRequestDialog(const QString& classId) {
-    const QList<AcademicClassModel>& classes = ClassesReads::listOf(m_page->reads().classes());
+    const QList<AcademicClassModel>& classes = m_page->reads().classes()->valueOrEmpty();
     const auto found =
         std::find_if(classes.cbegin(), classes.cend(),
                      [&classId](const AcademicClassModel& model) { return model.id == classId; });

@@ -45,7 +45,7 @@ QCoro::Task<> assignLead(QPointer<ClassesPage> page, QString classId, QString su
     static const QList<ClassSubjectModel> none;
     const QList<ClassSubjectModel>& mapped =
         reads.classSubjectsClassId() == classId && reads.classSubjects()->isCurrent()
-            ? ClassesReads::listOf(reads.classSubjects())
+            ? reads.classSubjects()->valueOrEmpty()
             : none;
     const auto found =
         std::find_if(mapped.cbegin(), mapped.cend(),
@@ -74,8 +74,8 @@ MapSubjectDialog::MapSubjectDialog(ClassesPage* page)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const ReadState<QList<SubjectModel>>& subjectsRead = *page->reads().subjects();
-    const QList<SubjectModel>& subjects = ClassesReads::listOf(&subjectsRead);
-    const QList<TeacherEntry>& teachers = ClassesReads::listOf(page->reads().teachers());
+    const QList<SubjectModel>& subjects = subjectsRead.valueOrEmpty();
+    const QList<TeacherEntry>& teachers = page->reads().teachers()->valueOrEmpty();
     if (subjects.isEmpty()) {
         m_noSubjects = dialogchrome::textLabel(
             subjectsRead.isKnown()

@@ -27,9 +27,9 @@ PeriodDialog::PeriodDialog(ClassesPage* page)
                                   QStringLiteral("e.g. Period 1 or Morning Recess"), form);
     m_start = formfields::lineEdit(QStringLiteral("startField"), QStringLiteral("08:00"), {}, form);
     m_end = formfields::lineEdit(QStringLiteral("endField"), QStringLiteral("08:45"), {}, form);
-    m_sequence = formfields::lineEdit(
-        QStringLiteral("sequenceField"),
-        QString::number(ClassesReads::listOf(page->reads().periods()).size() + 1), {}, form);
+    m_sequence =
+        formfields::lineEdit(QStringLiteral("sequenceField"),
+                             QString::number(page->reads().periods()->valueOrEmpty().size() + 1), {}, form);
     m_sequence->setInputMethodHints(Qt::ImhDigitsOnly);
     m_break = new QCheckBox(QStringLiteral("Break / Assembly Interval"), form);
     m_break->setObjectName(QStringLiteral("breakSwitch"));

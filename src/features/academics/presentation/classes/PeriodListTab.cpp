@@ -30,7 +30,7 @@ PeriodListTab::PeriodListTab(ClassesPage* page)
 
 QList<AcademicRowsModel::Row> PeriodListTab::buildRows() const {
     QList<AcademicRowsModel::Row> rows;
-    for (const PeriodModel& period : ClassesReads::listOf(page()->reads().periods())) {
+    for (const PeriodModel& period : page()->reads().periods()->valueOrEmpty()) {
         AcademicRowsModel::Row row;
         row.id = period.id;
         row.avatarText = QStringLiteral("#") + QString::number(period.sequence);

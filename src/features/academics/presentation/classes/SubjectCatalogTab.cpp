@@ -86,9 +86,8 @@ void SubjectCatalogTab::syncFilters() {
 QList<AcademicRowsModel::Row> SubjectCatalogTab::buildRows() const {
     const ClassesPageState& state = page()->state();
     QList<AcademicRowsModel::Row> rows;
-    for (const SubjectModel& subject :
-         subjectcatalog::filter(ClassesReads::listOf(page()->reads().subjects()), state.subjectSearchQuery,
-                                state.subjectTypeFilter)) {
+    for (const SubjectModel& subject : subjectcatalog::filter(
+             page()->reads().subjects()->valueOrEmpty(), state.subjectSearchQuery, state.subjectTypeFilter)) {
         AcademicRowsModel::Row row;
         row.id = subject.id;
         row.avatarText = subject.code.left(2);

@@ -29,7 +29,7 @@ TermDialog::TermDialog(ClassesPage* page)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const ReadState<QList<AcademicYearModel>>& yearsRead = *page->reads().academicYears();
-    const QList<AcademicYearModel>& years = ClassesReads::listOf(&yearsRead);
+    const QList<AcademicYearModel>& years = yearsRead.valueOrEmpty();
     if (years.isEmpty()) {
         m_noYear = dialogchrome::textLabel(
             yearsRead.isKnown()
@@ -52,9 +52,9 @@ TermDialog::TermDialog(ClassesPage* page)
     }
     m_name = formfields::lineEdit(QStringLiteral("nameField"), {}, QStringLiteral("e.g. First Term"), form);
     m_code = formfields::lineEdit(QStringLiteral("codeField"), {}, QStringLiteral("e.g. T1"), form);
-    m_sequence = formfields::lineEdit(QStringLiteral("sequenceField"),
-                                      QString::number(ClassesReads::listOf(page->reads().terms()).size() + 1),
-                                      {}, form);
+    m_sequence =
+        formfields::lineEdit(QStringLiteral("sequenceField"),
+                             QString::number(page->reads().terms()->valueOrEmpty().size() + 1), {}, form);
     m_sequence->setInputMethodHints(Qt::ImhDigitsOnly);
     m_start = formfields::lineEdit(QStringLiteral("startField"), {}, QStringLiteral("YYYY-MM-DD"), form);
     m_end = formfields::lineEdit(QStringLiteral("endField"), {}, QStringLiteral("YYYY-MM-DD"), form);

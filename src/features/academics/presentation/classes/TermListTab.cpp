@@ -32,7 +32,7 @@ TermListTab::TermListTab(ClassesPage* page)
 
 QList<AcademicRowsModel::Row> TermListTab::buildRows() const {
     QList<AcademicRowsModel::Row> rows;
-    for (const AcademicTermModel& term : ClassesReads::listOf(page()->reads().terms())) {
+    for (const AcademicTermModel& term : page()->reads().terms()->valueOrEmpty()) {
         AcademicRowsModel::Row row;
         row.id = term.id;
         row.avatarText = QStringLiteral("#") + QString::number(term.sequence);

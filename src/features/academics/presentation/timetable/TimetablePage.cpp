@@ -408,8 +408,7 @@ QList<AcademicTermModel> TimetablePage::termsOfSession() const {
 }
 
 const QList<TimetableEntryModel>& TimetablePage::entries() const {
-    static const QList<TimetableEntryModel> none;
-    return m_reads->entries()->value() ? *m_reads->entries()->value() : none;
+    return m_reads->entries()->valueOrEmpty();
 }
 
 const ReadStatus* TimetablePage::missingList() const {
