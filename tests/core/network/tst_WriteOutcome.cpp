@@ -55,11 +55,15 @@ QCoro::Task<Sent> create(DioClient* client, QString name, QString key) {
     co_return sent;
 }
 
+// Generous, so that a loaded machine is never mistaken for a server that did not answer; the row
+// that holds its answer back shortens the receive time-out for its own send.
+const HttpTimeouts kPatient{5000ms, 5000ms, 5000ms, 5000ms};
+
 struct Fixture : BackendClient {
     RecordLedger ledger{backend, kPath};
     IntentKey intent;
 
-    Fixture() { client.setTimeouts({1500ms, 1500ms, 400ms, 5000ms}); }
+    Fixture() { client.setTimeouts(kPatient); }
 
     Sent send(const QString& name) {
         const QString key = intent.keyFor({name});
@@ -125,9 +129,12 @@ private slots:
         Fixture f;
         // A read first, so the write goes on a kept-alive connection.
         awaitTask(f.client.get(QStringLiteral("/things/")));
+        if (fault.delay > 0ms)
+            f.client.setTimeouts({5000ms, 5000ms, fault.delay / 2, 5000ms});
         f.ledger.failNext(fault);
 
         const Sent sent = f.send(QStringLiteral("Alpha"));
+        f.client.setTimeouts(kPatient);
         QCOMPARE(sent.result, first);
         QVERIFY2(sent.message.contains(saying), qPrintable(sent.message));
         // Nothing sends a write twice on its own.
