@@ -119,6 +119,7 @@ void DesktopShell::showEvent(QShowEvent* event) {
     m_firstFrameSeen = true;
     // After the first frame has been painted.
     QTimer::singleShot(0, this, &DesktopShell::runAutomaticUpdateCheck);
+    QTimer::singleShot(0, &m_state, &ShellState::openLocalStore);
 }
 
 void DesktopShell::runAutomaticUpdateCheck() {

@@ -5,6 +5,7 @@
 #include "core/navigation/PlatformModeController.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/NetworkInfo.h"
+#include "core/storage/database/AppDatabase.h"
 #include "core/sync/SyncEngine.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/TenantChangeWatcher.h"
@@ -260,6 +261,18 @@ QCoro::Task<bool> ShellState::synchroniseOutbox() {
         qCWarning(lcShellState) << "Synchronisation could not start:" << error.what();
     }
     co_return completed;
+}
+
+QCoro::Task<> ShellState::openLocalStore() {
+    auto& locator = ServiceLocator::instance();
+    if (!locator.isRegistered<AppDatabase>())
+        co_return;
+    try {
+        QCoro::Task<> opening = locator.get<AppDatabase>().ready();
+        co_await std::move(opening);
+    } catch (const std::exception& error) {
+        qCWarning(lcShellState) << "The local store could not be opened:" << error.what();
+    }
 }
 
 // ---- state

@@ -95,6 +95,10 @@ public:
     // One synchronisation pass when the engine is registered and not already in one; false when a
     // pass ran and did not complete.
     QCoro::Task<bool> synchroniseOutbox();
+    // Opens the local store (its key derived on a worker thread) before a page needs it, so the
+    // first page that reads it does not wait for the opening. A failure is logged; the page that
+    // reads the store meets it again and says so.
+    QCoro::Task<> openLocalStore();
 
     void signOut();
 

@@ -21,12 +21,17 @@ const QString kIsDeleted = QStringLiteral("is_deleted");
 AppDatabase::AppDatabase(std::unique_ptr<DatabaseConnection> connection, QObject* parent)
     : QObject(parent)
     , m_connection(std::move(connection)) {
+    // The schema step runs on the opening's worker thread: the tables it reads are made here, on
+    // the thread that owns the store.
+    allSchemaEntities();
     m_connection->setSchemaStep([this](Connection& open) { runSchemaVersionStep(open); });
 }
 
 AppDatabase::~AppDatabase() {
-    // Statements are finalised before the connection they belong to closes.
+    // Statements are finalised before the connection they belong to closes, and the connection
+    // goes (waiting for an opening's worker, whose schema step reads the tables) before the tables.
     m_session.reset();
+    m_connection.reset();
 }
 
 const SyncOutboxTable& AppDatabase::syncOutboxTable() {
@@ -54,6 +59,11 @@ const LibraryCirculationTable& AppDatabase::libraryCirculationTable() {
 QList<const TableInfo*> AppDatabase::allSchemaEntities() {
     return {&syncOutboxTable(), &studentsTable(),     &attendanceTable(),        &feeReceiptsTable(),
             &examMarksTable(),  &libraryBooksTable(), &libraryCirculationTable()};
+}
+
+QCoro::Task<> AppDatabase::ready() {
+    QCoro::Task<DatabaseSession*> opening = session();
+    co_await std::move(opening);
 }
 
 QCoro::Task<DatabaseSession*> AppDatabase::session() {

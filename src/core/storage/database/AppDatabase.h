@@ -18,8 +18,9 @@
 #include <memory>
 
 // The encrypted local store: its seven tables, the schema version and every query the app runs on
-// it. Statements are asynchronous in interface only: each opens the store when it is not yet open,
-// then runs to its end on the calling (UI) thread. Store errors reach the caller unchanged.
+// it. Each statement waits for the store to be open (its opening, key derivation included, runs on a
+// worker thread and holds no statement's caller), then runs to its end on the calling (UI) thread.
+// Store errors reach the caller unchanged.
 class AppDatabase final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppDatabase)
@@ -93,6 +94,9 @@ public:
 
     // The open session; opens the store when needed.
     QCoro::Task<DatabaseSession*> session();
+    // Completes once the store is open, opening it when needed; throws the opening's error. Awaited
+    // early (after sign-in), it opens the store before the first page needs it.
+    QCoro::Task<> ready();
 
 Q_SIGNALS:
     // After every committed write, with the SQL names of the tables it wrote.

@@ -24,8 +24,10 @@ DatabaseConnection::DatabaseConnection(StoreKeyAccess keyAccess, QString folder,
     , m_folder(std::move(folder)) {}
 
 DatabaseConnection::~DatabaseConnection() {
+    // Neither worker may outlive the members it uses, and the page check's connection to the file
+    // must be closed before anyone moves or deletes the file.
+    m_fileOpening.waitForFinished();
     m_key.fill(QLatin1Char('0'));
-    // Its connection to the file must be closed before anyone moves or deletes the file.
     m_pageCheck.waitForFinished();
 }
 
@@ -77,28 +79,46 @@ QCoro::Task<> DatabaseConnection::runOpening() {
         }
     }
     if (!error) {
-        try {
-            openFile();
-        } catch (...) {
-            error = std::current_exception();
-        }
+        // The file's key derivation alone takes a few hundred milliseconds: the file is opened on a
+        // worker thread. While the state is `opening` nothing on this thread touches the connection
+        // (every statement waits in open()), and SQLite lets a connection move between threads that
+        // do not use it at the same time.
+        auto* watcher = new QFutureWatcher<FileOpening>(this);
+        watcher->setFuture(QtConcurrent::run([this] { return openAndPrepareFile(); }));
+        m_fileOpening = watcher->future();
+        co_await qCoro(watcher, &QFutureWatcherBase::finished);
+        watcher->deleteLater();
+        const FileOpening opened = m_fileOpening.result();
+        error = opened.error;
+        remember = opened.remember;
     }
-    if (!error && m_schemaStep) {
-        try {
-            runSchemaStep();
-        } catch (...) {
-            error = std::current_exception();
-            remember = true;
-            m_connection.close();
-        }
-    }
-    if (!error) {
-        useWriteAheadLog(m_connection);
+    if (!error)
         checkPagesBeside(m_key);
-    }
     finishOpening(error, remember);
     if (error)
         std::rethrow_exception(error);
+}
+
+DatabaseConnection::FileOpening DatabaseConnection::openAndPrepareFile() {
+    FileOpening outcome;
+    try {
+        openFile();
+    } catch (...) {
+        outcome.error = std::current_exception();
+        return outcome;
+    }
+    if (m_schemaStep) {
+        try {
+            runSchemaStep();
+        } catch (...) {
+            outcome.error = std::current_exception();
+            outcome.remember = true;
+            m_connection.close();
+            return outcome;
+        }
+    }
+    useWriteAheadLog(m_connection);
+    return outcome;
 }
 
 namespace {
@@ -224,7 +244,7 @@ void DatabaseConnection::setAsideStore(const QString& path, const QString& why) 
     if (moved.isEmpty())
         return;
     if (storeExisted)
-        m_setAsideStorePath = moved.front();
+        m_setAsideByOpening = moved.front();
     qCWarning(lcStorage).noquote() << why + QStringLiteral("; the store was moved aside as")
                                    << moved.join(QStringLiteral(", ")) << "and a new store begins.";
 }
@@ -294,6 +314,8 @@ QString describe(const std::exception_ptr& error) {
 
 void DatabaseConnection::finishOpening(std::exception_ptr error, bool remember) {
     m_lastError = error;
+    if (!m_setAsideByOpening.isEmpty())
+        m_setAsideStorePath = std::exchange(m_setAsideByOpening, QString());
     if (!error) {
         m_state = State::open;
         m_key.fill(QLatin1Char('0'));

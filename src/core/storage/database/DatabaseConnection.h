@@ -13,12 +13,13 @@
 
 class SecureStorageService;
 
-// The store's connection, opened at its first statement and not before. Opening: resolve the
-// folder and obtain the key (a failure here is remembered for the rest of the process), create the
-// folder, open and key the file, check the encryption extension answers, run the per-connection
-// statements (a failure here closes the file, and the next statement tries again), then the schema
-// step (a failure is remembered; a file the key cannot read is first moved aside, and the step runs
-// on a new store).
+// The store's connection, opened at its first statement (or when ready() is first awaited) and not
+// before. Opening: resolve the folder and obtain the key (a failure here is remembered for the rest of the
+// process), create the folder, open and key the file, check the encryption extension answers, run the
+// per-connection statements (a failure here closes the file, and the next statement tries again), then the
+// schema step (a failure is remembered; a file the key cannot read is first moved aside, and the step runs on
+// a new store). The file's part of the opening (from opening the file to the schema step) runs on a worker
+// thread, so the key's derivation never holds the UI thread.
 //
 // Once open, every page of the file is checked for its authentication on a worker thread with a
 // connection of its own (too slow for the UI thread on a large store). A damaged page is noted beside
@@ -65,8 +66,14 @@ Q_SIGNALS:
 
 private:
     enum class State { closed, opening, open, failed };
+    struct FileOpening {
+        std::exception_ptr error;
+        bool remember = false; // the failure holds for the rest of the process
+    };
 
     QCoro::Task<> runOpening();
+    // The file opened and keyed, the schema step and the journal mode. Runs on a worker thread.
+    FileOpening openAndPrepareFile();
     void openFile();
     // The schema step, after every page's check when the last one found damage; a file that cannot
     // be read with the key is set aside and the step runs on a new store.
@@ -83,11 +90,13 @@ private:
     QString m_path;
     QString m_key;
     QString m_setAsideStorePath;
+    QString m_setAsideByOpening; // written by the opening's worker, published when it ends
     SchemaStep m_schemaStep;
     Connection m_connection;
     State m_state = State::closed;
     std::exception_ptr m_lastError;
     int m_attempts = 0;
+    QFuture<FileOpening> m_fileOpening;
     QFuture<QString> m_pageCheck;
 };
 

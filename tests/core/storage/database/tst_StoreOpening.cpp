@@ -498,6 +498,23 @@ private Q_SLOTS:
         QCOMPARE(keys.reads, 1);
     }
 
+    // The file is opened and keyed on a worker thread: the caller goes on at once, statements issued
+    // meanwhile wait for the opening, and the store opened there answers here once it is ready.
+    void theStoreOpensOffTheCallersThreadAndIsUsedWhenReady() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        auto db = makeTestDatabase(keys);
+        QCoro::Task<> ready = db->ready();
+        QVERIFY(!db->connection().isOpen());
+        auto early = db->getAllStudents();
+        awaitTask(std::move(ready));
+        QVERIFY(db->connection().isOpen());
+        QCOMPARE(awaitTask(std::move(early)).size(), 0);
+        awaitTask(db->insert(sampleStudent("s1")));
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
+        QCOMPARE(db->connection().openingAttempts(), 1);
+    }
+
     void fileIsUnreadableWithoutTheKey() {
         TestAppDir dir;
         TestKeyStore keys;
