@@ -45,6 +45,7 @@ namespace {
 const QColor kSaveBlue = QColor::fromRgba(0xFF0F62FE);
 const QColor kInvalidRed = QColor::fromRgba(0xFFDA1E28);
 const QString kNoStudents = QStringLiteral("No students found for this class & section.");
+const int kMarksMeasuredRows = 100;
 
 const AuthSession* currentSession() {
     AuthBloc* bloc = slIfRegistered<AuthBloc>();
@@ -258,6 +259,10 @@ QWidget* MarksEntryPage::buildBody() {
     QHeaderView* columns = m_grid->horizontalHeader();
     // The name takes the room the numbers, the field and the grade leave.
     columns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Measured on the rows in view and a sample around them, never over a class of thousands: a
+    // column's cells share one format (a roll number, a mark, a grade), so the sample reads them as
+    // wide as the rest.
+    columns->setResizeContentsPrecision(kMarksMeasuredRows);
     QList<int> shares(MarksSheetModel::ColumnCount, 0);
     shares[MarksSheetModel::NameColumn] = 1;
     new ColumnShares(m_grid, shares);
