@@ -78,30 +78,45 @@ FeesPage::FeesPage(std::chrono::milliseconds searchDelay, QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("feesTabs"));
     m_tabs->setDocumentMode(true);
     tabstrip::keepInView(m_tabs->tabBar());
-    m_invoicesTab = new FeeInvoicesTab(*this);
-    m_paymentsTab = new FeePaymentsTab(*this);
-    m_receivablesTab = new FeeReceivablesTab(*this);
-    m_reportsTab = new FeeReportsTab(*this);
-    addTab(m_invoicesTab, QStringLiteral("receipt_long"), QStringLiteral("Fee Invoices & Records"));
-    m_collectTab = new FeeCollectTab(*this);
-    addTab(m_collectTab, QStringLiteral("point_of_sale"), QStringLiteral("Collect Fee (POS)"));
-    m_invoicesTab->model()->setOffersPayment(true);
-    connect(m_invoicesTab, &FeeInvoicesTab::payRequested, this,
-            [this](int row) { showCollectFeeDialog(m_invoicesTab->model()->invoices().at(row)); });
-    addTab(m_paymentsTab, QStringLiteral("history"), QStringLiteral("Payment History"));
-    addTab(m_receivablesTab, QStringLiteral("pending_actions"), QStringLiteral("Outstanding Dues & Aging"));
-    m_receivablesTab->setOffersCollect(true);
-    connect(m_receivablesTab, &FeeReceivablesTab::collectRequested, this,
-            [this](const FeeInvoiceModel& invoice) { showCollectFeeDialog(invoice); });
-    addTab(m_reportsTab, QStringLiteral("analytics"), QStringLiteral("Financial Reports & Summary"));
+    // Only the tab in front is built when the page opens; each other one when it is first shown.
+    m_lazyTabs = new LazyTabs(m_tabs);
+    m_school = activeSchoolScope(this);
+    addTab(
+        [this] {
+            auto* tab = new FeeInvoicesTab(*this);
+            tab->model()->setOffersPayment(true);
+            connect(tab, &FeeInvoicesTab::payRequested, this,
+                    [this, tab](int row) { showCollectFeeDialog(tab->model()->invoices().at(row)); });
+            return tab;
+        },
+        QStringLiteral("receipt_long"), QStringLiteral("Fee Invoices & Records"));
+    addTab(
+        [this] {
+            auto* tab = new FeeCollectTab(*this);
+            m_school->holdWrites({tab->openButton()});
+            return tab;
+        },
+        QStringLiteral("point_of_sale"), QStringLiteral("Collect Fee (POS)"));
+    addTab([this] { return new FeePaymentsTab(*this); }, QStringLiteral("history"),
+           QStringLiteral("Payment History"));
+    addTab(
+        [this] {
+            auto* tab = new FeeReceivablesTab(*this);
+            tab->setOffersCollect(true);
+            connect(tab, &FeeReceivablesTab::collectRequested, this,
+                    [this](const FeeInvoiceModel& invoice) { showCollectFeeDialog(invoice); });
+            return tab;
+        },
+        QStringLiteral("pending_actions"), QStringLiteral("Outstanding Dues & Aging"));
+    addTab([this] { return new FeeReportsTab(*this); }, QStringLiteral("analytics"),
+           QStringLiteral("Financial Reports & Summary"));
     layout->addSpacing(16);
     layout->addWidget(m_tabs, 1);
     connect(m_tabs, &QTabWidget::currentChanged, this, &FeesPage::onTabChanged);
 
-    m_school = activeSchoolScope(this);
     for (ReadStatus* read : m_reads->all())
         m_school->track(read);
-    m_school->holdWrites({m_collect, m_collectTab->openButton()});
+    m_school->holdWrites({m_collect});
     // The new school's invoices answered (rows or a failure): the cashier's controls are back.
     connect(m_reads->invoices(), &ReadStatus::changed, this, [this] {
         const ReadStatus::Phase phase = m_reads->invoices()->phase();
@@ -141,23 +156,30 @@ QWidget* FeesPage::buildHeader() {
     return header;
 }
 
-void FeesPage::addTab(QWidget* content, const QString& icon, const QString& title) {
-    const int index = m_tabs->addTab(content, AppIcons::icon(icon, AppTheme::current().textMuted), QString());
+void FeesPage::addTab(LazyTabs::Build build, const QString& icon, const QString& title) {
+    QWidget* page = m_lazyTabs->page(std::move(build));
+    const int index = m_tabs->addTab(page, AppIcons::icon(icon, AppTheme::current().textMuted), QString());
     tabstrip::setTitle(m_tabs->tabBar(), index, title);
 }
 
-void FeesPage::setTabContent(Tab tab, QWidget* content) {
-    const QIcon icon = m_tabs->tabIcon(tab);
-    const QString title = m_tabs->tabText(tab);
-    const bool current = m_tabs->currentIndex() == tab;
-    QWidget* old = m_tabs->widget(tab);
-    // Replacing the current tab must not count as a tab change.
-    const QSignalBlocker quiet(m_tabs);
-    m_tabs->removeTab(tab);
-    m_tabs->insertTab(tab, content, icon, title);
-    if (current)
-        m_tabs->setCurrentIndex(tab);
-    delete old;
+FeeInvoicesTab* FeesPage::invoicesTab() const {
+    return static_cast<FeeInvoicesTab*>(m_lazyTabs->content(InvoicesTab));
+}
+
+FeePaymentsTab* FeesPage::paymentsTab() const {
+    return static_cast<FeePaymentsTab*>(m_lazyTabs->content(PaymentsTab));
+}
+
+FeeCollectTab* FeesPage::collectTab() const {
+    return static_cast<FeeCollectTab*>(m_lazyTabs->content(CollectFeeTab));
+}
+
+FeeReceivablesTab* FeesPage::receivablesTab() const {
+    return static_cast<FeeReceivablesTab*>(m_lazyTabs->content(ReceivablesTab));
+}
+
+FeeReportsTab* FeesPage::reportsTab() const {
+    return static_cast<FeeReportsTab*>(m_lazyTabs->content(ReportsTab));
 }
 
 void FeesPage::onTabChanged(int index) {

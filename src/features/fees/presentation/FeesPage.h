@@ -3,6 +3,7 @@
 #include "core/utils/Debouncer.h"
 #include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/data/models/FeePaymentModel.h"
+#include "ui/widgets/LazyTabs.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -45,17 +46,16 @@ public:
 
     FeeReads& reads() const { return *m_reads; }
     QTabWidget* tabs() const { return m_tabs; }
-    FeeInvoicesTab* invoicesTab() const { return m_invoicesTab; }
-    FeePaymentsTab* paymentsTab() const { return m_paymentsTab; }
-    FeeCollectTab* collectTab() const { return m_collectTab; }
+    // Each tab is built when it is first shown; asking for one builds it.
+    FeeInvoicesTab* invoicesTab() const;
+    FeePaymentsTab* paymentsTab() const;
+    FeeCollectTab* collectTab() const;
     QPushButton* collectButton() const { return m_collect; }
-    FeeReceivablesTab* receivablesTab() const { return m_receivablesTab; }
-    FeeReportsTab* reportsTab() const { return m_reportsTab; }
+    FeeReceivablesTab* receivablesTab() const;
+    FeeReportsTab* reportsTab() const;
     QPushButton* exportButton() const { return m_export; }
     FeesExportAction* exportAction() const { return m_exportAction; }
     QPushButton* refreshButton() const { return m_refresh; }
-    // Puts `content` in place of a tab's content (the tab keeps its title and icon).
-    void setTabContent(Tab tab, QWidget* content);
 
     // The invoices and payments, and the reports already read or whose tab is current, at once;
     // completes when all have ended. Never fails.
@@ -68,7 +68,7 @@ public:
 
 private:
     QWidget* buildHeader();
-    void addTab(QWidget* content, const QString& icon, const QString& title);
+    void addTab(LazyTabs::Build build, const QString& icon, const QString& title);
     void onTabChanged(int index);
     void printInvoice(const FeeInvoiceModel& invoice, bool asChallan);
     void printReceiptPreview(const FeePaymentModel& payment);
@@ -87,10 +87,6 @@ private:
     QPushButton* m_refresh = nullptr;
     QPushButton* m_export = nullptr;
     FeesExportAction* m_exportAction = nullptr;
-    FeeInvoicesTab* m_invoicesTab = nullptr;
-    FeePaymentsTab* m_paymentsTab = nullptr;
-    FeeCollectTab* m_collectTab = nullptr;
+    LazyTabs* m_lazyTabs = nullptr;
     QPushButton* m_collect = nullptr;
-    FeeReceivablesTab* m_receivablesTab = nullptr;
-    FeeReportsTab* m_reportsTab = nullptr;
 };

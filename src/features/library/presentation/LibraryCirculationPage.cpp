@@ -23,6 +23,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/FittingScrollArea.h"
+#include "ui/widgets/LazyTabs.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/TabStrip.h"
@@ -64,23 +65,25 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     layout->setSpacing(16);
     layout->addWidget(buildHeaderBar());
     tabstrip::keepInView(m_tabs->tabBar());
-    m_loansTab = new LoansDeskTab(*m_reads);
-    m_catalogueTab = new CatalogueDeskTab(*m_reads);
-    m_finesTab = new FinesDeskTab(*m_reads, *m_school, [this] { return repository(); });
+    // The scan forms are built with the desk; each list when its tab is first shown.
+    m_lazyTabs = new LazyTabs(m_tabs);
     const QList<std::pair<QWidget*, QString>> tabs{
-        {m_issueTab, QStringLiteral("Check-Out / Issue")},
-        {m_returnTab, QStringLiteral("Check-In / Return")},
-        {m_loansTab, QStringLiteral("Active & Overdue Loans")},
-        {m_catalogueTab, QStringLiteral("Book Catalogue & Copies")},
-        {m_finesTab, QStringLiteral("Fines & Penalties")}};
-    for (const auto& [content, title] : tabs) {
-        // The two scan forms keep their size in a low window and scroll; the lists scroll themselves.
-        const bool form = content == m_issueTab || content == m_returnTab;
-        tabstrip::setTitle(
-            m_tabs->tabBar(),
-            m_tabs->addTab(form ? static_cast<QWidget*>(fittingScrollArea(content)) : content, QString()),
-            title);
-    }
+        {fittingScrollArea(m_issueTab), QStringLiteral("Check-Out / Issue")},
+        {fittingScrollArea(m_returnTab), QStringLiteral("Check-In / Return")},
+        {m_lazyTabs->page([this] {
+             auto* tab = new LoansDeskTab(*m_reads);
+             connect(tab, &LoansDeskTab::returnRequested, this, &LibraryCirculationPage::handOverLoan);
+             return tab;
+         }),
+         QStringLiteral("Active & Overdue Loans")},
+        {m_lazyTabs->page([this] { return new CatalogueDeskTab(*m_reads); }),
+         QStringLiteral("Book Catalogue & Copies")},
+        {m_lazyTabs->page(
+             [this] { return new FinesDeskTab(*m_reads, *m_school, [this] { return repository(); }); }),
+         QStringLiteral("Fines & Penalties")}};
+    // The two scan forms keep their size in a low window and scroll; the lists scroll themselves.
+    for (const auto& [content, title] : tabs)
+        tabstrip::setTitle(m_tabs->tabBar(), m_tabs->addTab(content, QString()), title);
     layout->addWidget(m_tabs, 1);
     // Below the tabs, whose contents start at their top: a message shortens the tabs from below
     // and moves nothing under the librarian's pointer.
@@ -90,7 +93,6 @@ LibraryCirculationPage::LibraryCirculationPage(GlobalKeyHook* hook, QWidget* par
     connect(m_returnTab, &ReturnDeskTab::statusMessage, this, &LibraryCirculationPage::setStatusMessage);
     connect(m_issueTab, &IssueDeskTab::circulationChanged, this, &LibraryCirculationPage::loadInitialData);
     connect(m_returnTab, &ReturnDeskTab::circulationChanged, this, &LibraryCirculationPage::loadInitialData);
-    connect(m_loansTab, &LoansDeskTab::returnRequested, this, &LibraryCirculationPage::handOverLoan);
 
     m_scannerListener = std::make_unique<HardwareBarcodeScannerListener>(
         hook ? *hook : globalKeyHook(), [this](const QString& code) { handleBarcodeScanned(code); },
@@ -157,6 +159,18 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     return header;
 }
 
+LoansDeskTab* LibraryCirculationPage::loansTab() const {
+    return static_cast<LoansDeskTab*>(m_lazyTabs->content(LoansTab));
+}
+
+CatalogueDeskTab* LibraryCirculationPage::catalogueTab() const {
+    return static_cast<CatalogueDeskTab*>(m_lazyTabs->content(CatalogueTab));
+}
+
+FinesDeskTab* LibraryCirculationPage::finesTab() const {
+    return static_cast<FinesDeskTab*>(m_lazyTabs->content(FinesTab));
+}
+
 LibraryRemoteRepository* LibraryCirculationPage::repository() const {
     ServiceLocator& locator = ServiceLocator::instance();
     return locator.isRegistered<LibraryRemoteRepository>() ? &locator.get<LibraryRemoteRepository>()
@@ -186,7 +200,9 @@ void LibraryCirculationPage::handleBarcodeScanned(const QString& rawCode) {
     keepFocusedFieldText(target);
     if (!target)
         return;
-    target->setText(code);
+    // The scanner may have typed the code into the field already: the same text is not set again.
+    if (target->text() != code)
+        target->setText(code);
     if (target == m_issueTab->memberField())
         m_issueTab->lookupMember(code);
     else if (target == m_issueTab->copyField())
@@ -254,6 +270,7 @@ void LibraryCirculationPage::showMetrics() {
 void LibraryCirculationPage::clearSchoolData() {
     m_issueTab->resetForNewSchool();
     m_returnTab->resetForNewSchool();
-    m_finesTab->resetForNewSchool();
+    if (auto* fines = static_cast<FinesDeskTab*>(m_lazyTabs->builtContent(FinesTab)))
+        fines->resetForNewSchool();
     m_banner->setMessage(std::nullopt);
 }

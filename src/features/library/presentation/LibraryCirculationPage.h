@@ -14,6 +14,7 @@ class FinesDeskTab;
 class GlobalKeyHook;
 class HardwareBarcodeScannerListener;
 class IssueDeskTab;
+class LazyTabs;
 class LibraryDeskReads;
 class LibraryKpiCard;
 class LibraryRemoteRepository;
@@ -50,9 +51,10 @@ public:
     QTabWidget* tabs() const { return m_tabs; }
     IssueDeskTab* issueTab() const { return m_issueTab; }
     ReturnDeskTab* returnTab() const { return m_returnTab; }
-    LoansDeskTab* loansTab() const { return m_loansTab; }
-    CatalogueDeskTab* catalogueTab() const { return m_catalogueTab; }
-    FinesDeskTab* finesTab() const { return m_finesTab; }
+    // Each list's tab is built when it is first shown; asking for one builds it.
+    LoansDeskTab* loansTab() const;
+    CatalogueDeskTab* catalogueTab() const;
+    FinesDeskTab* finesTab() const;
     StatusBanner* banner() const { return m_banner; }
     QList<LibraryKpiCard*> kpiCards() const { return m_kpiCards; }
     // Says why the figures are unknown while their read failed.
@@ -82,9 +84,7 @@ private:
     StatusBanner* m_banner;
     IssueDeskTab* m_issueTab;
     ReturnDeskTab* m_returnTab;
-    LoansDeskTab* m_loansTab = nullptr;
-    CatalogueDeskTab* m_catalogueTab = nullptr;
-    FinesDeskTab* m_finesTab = nullptr;
+    LazyTabs* m_lazyTabs = nullptr;
     QList<LibraryKpiCard*> m_kpiCards;
     FigureReadNotice* m_figuresNotice = nullptr;
     std::unique_ptr<HardwareBarcodeScannerListener> m_scannerListener;

@@ -246,7 +246,7 @@ private Q_SLOTS:
         f.backend.on("GET", kReceivables, answer(receivables("12500.5", 1, Json::array({owed}))));
         FeesPage* page = f.openPageOn(FeesPage::ReceivablesTab);
         FeeReceivablesTab* tab = page->receivablesTab();
-        QCOMPARE(page->tabs()->widget(FeesPage::ReceivablesTab), tab);
+        QVERIFY(page->tabs()->widget(FeesPage::ReceivablesTab)->isAncestorOf(tab));
         QCOMPARE(cardValue(page, FeeReceivablesTab::TotalOutstanding), QStringLiteral("PKR 12,500.50"));
         QCOMPARE(tab->card(FeeReceivablesTab::TotalOutstanding)->caption(),
                  QStringLiteral("1 unpaid invoice"));
