@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QCoro/QCoroSignal>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +18,7 @@
 
 OverlayDialog::OverlayDialog(QWidget* anchor, int panelWidth)
     : QWidget(anchor->window())
+    , m_shadow(16, 40, QPoint(0, 12), QColor(0, 0, 0, 110))
     , m_panelWidth(panelWidth)
     , m_anchor(anchor) {
     setAttribute(Qt::WA_StyledBackground, false);
@@ -32,11 +32,6 @@ OverlayDialog::OverlayDialog(QWidget* anchor, int panelWidth)
                 "#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }")
                 .arg(AppTheme::css(c.surface), AppTheme::css(c.divider)));
     });
-    auto* shadow = new QGraphicsDropShadowEffect(m_panel);
-    shadow->setBlurRadius(40);
-    shadow->setOffset(0, 12);
-    shadow->setColor(QColor(0, 0, 0, 110));
-    m_panel->setGraphicsEffect(shadow);
     m_panelLayout = new QVBoxLayout(m_panel);
     m_panelLayout->setContentsMargins(24, 22, 24, 20);
     m_panelLayout->setSpacing(14);
@@ -123,6 +118,7 @@ void OverlayDialog::setTopAnchor(int top) {
 }
 
 void OverlayDialog::layoutPanel() {
+    const QRect before = m_panel->geometry();
     const QSize area = size();
     const bool anchored = m_topAnchor >= 0;
     // Never narrower than its content needs (a row of buttons keeps its titles whole), as far as
@@ -140,6 +136,9 @@ void OverlayDialog::layoutPanel() {
     m_panel->setFixedHeight(qMax(height, 0));
     m_panel->move((area.width() - width) / 2,
                   anchored ? m_topAnchor : (area.height() - m_panel->height()) / 2);
+    // The shadow reaches beyond the panel: where it lay and where it lies now are painted again.
+    if (m_panel->geometry() != before)
+        update();
 }
 
 bool OverlayDialog::event(QEvent* event) {
@@ -160,6 +159,9 @@ void OverlayDialog::closeEvent(QCloseEvent* event) {
 void OverlayDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, AppTheme::current().dark ? 150 : 100));
+    // Drawn beneath the panel, from a picture blurred once for the panel's size.
+    if (m_panel->isVisible())
+        m_shadow.paint(painter, m_panel->geometry(), devicePixelRatioF());
 }
 
 void OverlayDialog::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/PanelShadow.h"
+
 #include <QCoro/QCoroTask>
 #include <QFrame>
 #include <QPointer>
@@ -66,6 +68,7 @@ protected:
 private:
     void layoutPanel();
 
+    PanelShadow m_shadow;
     QFrame* m_panel = nullptr;
     QVBoxLayout* m_panelLayout = nullptr;
     int m_panelWidth;
