@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <nlohmann/json_fwd.hpp>
+#include <simdjson.h>
 
 // One loan of a copy to a member.
 struct BookIssue {
@@ -21,6 +22,8 @@ struct BookIssue {
 
     // Never fails. A missing or unreadable date is the moment of parsing.
     static BookIssue fromJson(const nlohmann::ordered_json& json);
+    // The same read in place on an object of a parsed answer.
+    static BookIssue fromWire(simdjson::dom::element object);
 
     // Both read the shared clock at each call. A loan due on a day is overdue from the next day on,
     // as the server counts its overdue loans; one due at a time, from that time on.
