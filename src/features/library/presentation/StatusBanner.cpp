@@ -65,6 +65,8 @@ StatusBanner::StatusBanner(QWidget* parent)
 }
 
 void StatusBanner::setMessage(std::optional<QString> message) {
+    if (message == m_message)
+        return;
     m_message = std::move(message);
     showText();
     setVisible(m_message.has_value());
@@ -82,6 +84,10 @@ void StatusBanner::resizeEvent(QResizeEvent* event) {
 void StatusBanner::showText() {
     const QString full = m_message.value_or(QString());
     const QString shown = fitToLines(full, m_text->font(), qMax(m_text->width(), 40), kShownLines);
-    m_text->setText(shown);
-    m_text->setToolTip(shown.endsWith(QChar(0x2026)) ? full : QString());
+    // A new text lays the label out again: only a text that differs is set.
+    if (shown != m_text->text())
+        m_text->setText(shown);
+    const QString tip = shown.endsWith(QChar(0x2026)) ? full : QString();
+    if (tip != m_text->toolTip())
+        m_text->setToolTip(tip);
 }

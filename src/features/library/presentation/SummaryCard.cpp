@@ -57,6 +57,9 @@ SummaryCard::SummaryCard(const QString& placeholderIcon, const QString& placehol
 }
 
 void SummaryCard::showPlaceholder() {
+    // A lookup that starts over a card already empty changes nothing on it.
+    if (m_stack->currentIndex() == 0 && m_rowValues.isEmpty() && !m_good)
+        return;
     m_rowValues.clear();
     m_good = false;
     m_stack->setCurrentIndex(0);
@@ -65,6 +68,10 @@ void SummaryCard::showPlaceholder() {
 
 void SummaryCard::showRecord(const QString& title, const QString& badge, bool good,
                              const QList<QPair<QString, QString>>& rows) {
+    // The record shown again (a lookup starting with the last one still known) repaints nothing.
+    if (m_stack->currentIndex() == 1 && m_good == good && m_rowValues == rows && m_title->text() == title &&
+        m_badge->text() == badge)
+        return;
     const ThemeColors& theme = AppTheme::current();
     m_title->setText(title);
     m_badge->setText(badge);
