@@ -3,7 +3,8 @@
 // window loading every library the application links (bench_linked_window) shows how much of the
 // difference is loading those libraries, before any of the application's code runs; with one line of
 // text (bench_text_window, bench_linked_text_window) it shows what words alone cost a window, and
-// both together, the least any window with words and these libraries can take. Each run is
+// both together, the least any window with words and these libraries can take: the floor the
+// application's start is held to (target: within 1.2 times it). Each run is
 // a fresh process that exits at its window's first expose and prints its resident set then; the time
 // is the whole process, from start to exit. The application starts as a returning user's would: one
 // untimed run first leaves its data folder (secure store, settings) behind in a temporary home, with
@@ -94,10 +95,14 @@ void printRatios(const TimedRuns& runs) {
     };
     const auto bare = time("bare");
     const auto application = time("application");
+    // The floor: no window with words in it that loads these libraries starts sooner.
+    const auto floor = time("linked_text");
+    if (floor && application)
+        std::printf("start-up to the window shown: %.1f ms beside the window that loads the same libraries "
+                    "and shows a line of text, %.1f ms = %.2fx (target <= 1.2x)\n",
+                    *application, *floor, *application / *floor);
     if (bare && application)
-        std::printf(
-            "start-up to the window shown: %.1f ms beside a bare window's %.1f ms = %.2fx (target <= 1.5x)\n",
-            *application, *bare, *application / *bare);
+        std::printf("start-up beside a bare window's %.1f ms = %.2fx\n", *bare, *application / *bare);
     const auto beside = [&bare](const char* what, const std::optional<double>& child) {
         if (bare && child)
             std::printf("%s: %.1f ms = %.2fx the bare window\n", what, *child, *child / *bare);
