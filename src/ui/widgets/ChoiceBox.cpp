@@ -49,6 +49,11 @@ void ChoiceBox::followRead(const ReadStatus* read, const QString& what) {
     showRead();
 }
 
+void ChoiceBox::setStandIns(const QString& notice) {
+    m_standIns = notice;
+    showRead();
+}
+
 void ChoiceBox::showRead() {
     const bool failed = m_read && m_read->phase() == ReadStatus::Phase::Failed;
     const bool hasChoices = count() > 0;
@@ -68,12 +73,19 @@ void ChoiceBox::showRead() {
             break;
         }
     }
-    m_notCurrent = failed && hasChoices;
-    m_readNotice = !failed        ? QString()
-                   : m_notCurrent ? tr("Not current: these %1 are from the last successful read. %2")
-                                        .arg(m_what, m_read->failureReason())
-                                        .trimmed()
-                                  : m_read->failureReason();
+    // Choices held while the read holds none of its own are the page's stand-ins, never a read's.
+    const bool standIn = hasChoices && (!m_standIns.isEmpty() || (failed && !m_read->hasValue()));
+    const QString failure = failed ? m_read->failureReason() : QString();
+    if (standIn)
+        m_readNotice = ((m_standIns.isEmpty() ? tr("These %1 were not read.").arg(m_what) : m_standIns) +
+                        QLatin1Char(' ') + failure)
+                           .trimmed();
+    else if (failed && hasChoices)
+        m_readNotice =
+            tr("Not current: these %1 are from the last successful read. %2").arg(m_what, failure).trimmed();
+    else
+        m_readNotice = failure;
+    m_notCurrent = standIn || (failed && hasChoices);
     setPlaceholder(placeholder);
     update();
 }

@@ -32,7 +32,12 @@ public:
     // ("No classes"), `what` naming them; nothing while nobody reads them. While the read's last try
     // failed, the choices it still holds are drawn in italics and the tooltip says they are not current.
     void followRead(const ReadStatus* read, const QString& what);
-    // The choices held are those of the last good read and a read after it failed.
+    // Choices the page offers in place of the read's own (it could not be read, or gave none to
+    // offer): `notice` says what they are, and while they are held they are drawn in italics with it,
+    // and the read's failure, in the tooltip. Empty: the choices held are the read's. Choices held
+    // after a failed read that never read well are stand-ins too, never "from the last successful read".
+    void setStandIns(const QString& notice);
+    // The choices held are not current: those of the last good read after a read failed, or stand-ins.
     bool isNotCurrent() const { return m_notCurrent; }
     // Why the read's choices are missing or not current; empty when they are current.
     QString readNotice() const { return m_readNotice; }
@@ -60,4 +65,5 @@ private:
     QString m_what;
     bool m_notCurrent = false;
     QString m_readNotice;
+    QString m_standIns;
 };

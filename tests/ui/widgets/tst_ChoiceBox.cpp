@@ -236,7 +236,8 @@ private slots:
     // A box following the read of its choices says what became of them, in the page's word for them,
     // and marks the choices a failed read left behind; the page only fills the choices in.
     void itTellsWhatBecameOfItsRead_data() {
-        QTest::addColumn<QString>("steps"); // r: a read begins, s: it gives the choices, e/f: empty, failed
+        // r: a read begins, s: it gives the choices, e/f: empty, failed; u: the page fills its stand-ins
+        QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("placeholder");
         QTest::addColumn<bool>("notCurrent");
         QTest::addColumn<QString>("notice");
@@ -257,6 +258,14 @@ private slots:
             << "" << true << "Not current: these classes are from the last successful read. Server down.";
         QTest::newRow("read after the failure") << "rsrfrs"
                                                 << "" << false << "";
+        // Choices a read that never succeeded did not give are never "from the last successful read".
+        QTest::newRow("stand-ins after a failed first read")
+            << "rfu"
+            << "" << true << "These classes were not read. Server down.";
+        QTest::newRow("named stand-ins after a failed read") << "rfU"
+                                                             << "" << true << "The usual names. Server down.";
+        QTest::newRow("named stand-ins for none there") << "reU"
+                                                        << "" << true << "The usual names.";
     }
     void itTellsWhatBecameOfItsRead() {
         QFETCH(QString, steps);
@@ -276,6 +285,10 @@ private slots:
         for (const QChar step : steps) {
             if (step == u'r') {
                 ticket = classes.begin();
+            } else if (step == u'u' || step == u'U') {
+                box->clear();
+                box->addItems({QStringLiteral("Grade 10"), QStringLiteral("Grade 9")});
+                box->setStandIns(step == u'U' ? QStringLiteral("The usual names.") : QString());
             } else if (step == u'f') {
                 classes.fail(ticket,
                              ReadFailure{ReadFailureKind::NotReached, QStringLiteral("Server down.")});

@@ -12,6 +12,16 @@ const QStringList& AttendanceStatus::all() {
     return statuses;
 }
 
+bool AttendanceRowModel::isCounted() const {
+    return classroll::isCounted(isOnRoll(), !status.isEmpty());
+}
+
+classroll::Count rollCountOf(const QList<AttendanceRowModel>& rows) {
+    return classroll::countOf(
+        rows, [](const AttendanceRowModel& row) { return row.isOnRoll(); },
+        [](const AttendanceRowModel& row) { return !row.status.isEmpty(); });
+}
+
 namespace AttendanceBulk {
 
 QString dateKey(const QDateTime& date) {

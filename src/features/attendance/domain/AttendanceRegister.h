@@ -2,6 +2,7 @@
 
 #include "core/storage/database/AttendanceTable.h"
 #include "features/students/data/models/ListedNumber.h"
+#include "features/students/domain/ClassRoll.h"
 
 #include <QDateTime>
 #include <QList>
@@ -30,9 +31,19 @@ struct AttendanceRowModel {
     QString remarks;
     ListedNumber number; // what the register's number column shows
     bool marked = false; // the day held a mark for this student; otherwise `status` is the default
+    // "Transferred", "Inactive", …: the student is off the class's roll (classroll); empty when on it.
+    QString offRollLabel;
+
+    bool isOnRoll() const { return offRollLabel.isEmpty(); }
+    // The line counts in the register's figures (classroll::isCounted): its student is on the roll,
+    // or the line holds a mark.
+    bool isCounted() const;
 
     bool operator==(const AttendanceRowModel&) const = default;
 };
+
+// The register's lines counted by the class-list rule (classroll): a line holding a status is marked.
+classroll::Count rollCountOf(const QList<AttendanceRowModel>& rows);
 
 // What a save of the whole register sends and, offline, stores.
 namespace AttendanceBulk {

@@ -59,10 +59,15 @@ QList<AttendanceRowModel> rows(const QList<StudentRemoteModel>& students,
     lines.reserve(students.size());
     for (const StudentRemoteModel& student : students) {
         const StudentAttendanceItemModel* mark = byStudent.value(student.id);
+        const QString offRoll = classroll::offRollLabel(student.status);
+        // A student off the roll starts unmarked on any day: only the teacher's mark counts or sends one.
+        const QString status = mark                ? mark->status.toLower()
+                               : offRoll.isEmpty() ? unmarked
+                                                   : AttendanceStatus::none;
         lines.append({student.id,
                       student.admissionNumber.isEmpty() ? student.studentNumber : student.admissionNumber,
-                      student.fullName, mark ? mark->status.toLower() : unmarked,
-                      mark ? mark->remarks : QString(), ListedNumber::of(student), mark != nullptr});
+                      student.fullName, status, mark ? mark->remarks : QString(), ListedNumber::of(student),
+                      mark != nullptr, offRoll});
     }
     return lines;
 }

@@ -30,7 +30,8 @@ QList<StudentAttendanceItemModel> marksOf(const QList<AttendanceTableData>& rows
 // One line per student, in order, with the student's mark (a later mark of the same student wins)
 // lower-cased. A student without a mark is not `marked`: on a day no listed student has a mark, the
 // line starts as "present", the register's default; on a day that was taken it holds no status, so a
-// student the day has no record of is neither drawn nor counted as present.
+// student the day has no record of is not drawn as present. A student off the roll (classroll) is
+// labelled and starts without a status on any day.
 QList<AttendanceRowModel> rows(const QList<StudentRemoteModel>& students,
                                const QList<StudentAttendanceItemModel>& marks);
 

@@ -10,6 +10,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -25,13 +26,21 @@ QString percentOf(int count, int total) {
 AttendanceFigureStrip::AttendanceFigureStrip(const AttendanceRegisterModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(model) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    m_badges = new QHBoxLayout;
+    m_badges->setSpacing(10);
+    column->addLayout(m_badges);
     addBadge(kTotal, QStringLiteral("Total Students: "), AppTheme::current().primary);
     for (const AttendanceStatusStyle& style : AttendanceStatusStyle::all())
         addBadge(style.status, style.label + QStringLiteral(": "), readableink::onCard(style.colour));
-    row->addStretch(1);
+    m_badges->addStretch(1);
+    m_rule = dialogchrome::textLabel(QString(), this);
+    m_rule->setObjectName(QStringLiteral("attendanceCountRule"));
+    m_rule->setWordWrap(true);
+    m_rule->hide();
+    column->addWidget(m_rule);
     update(false, AttendanceStatus::all());
 }
 
@@ -61,14 +70,15 @@ QLabel* AttendanceFigureStrip::addBadge(const QString& key, const QString& label
     bold.setWeight(QFont::Bold);
     value->setFont(bold);
     line->addWidget(value);
-    static_cast<QHBoxLayout*>(layout())->addWidget(frame);
+    m_badges->addWidget(frame);
     m_values.insert(key, value);
     m_captions.insert(key, caption);
     return caption;
 }
 
 void AttendanceFigureStrip::update(bool whole, const QStringList& statuses) {
-    const int total = m_model.markedCount();
+    const classroll::Count roll = m_model.rollCount();
+    const int total = roll.counted;
     const bool counted = whole && (total == 0 || m_model.isTaken() || m_model.isMarkedHere());
     m_values.value(kTotal)->setFigure(whole ? display::count(total) : display::kUnknown.toString());
     for (const QString& status : statuses) {
@@ -79,6 +89,9 @@ void AttendanceFigureStrip::update(bool whole, const QStringList& statuses) {
                                               percentOf(m_model.count(AttendanceStatus::present), total) +
                                               QStringLiteral("%): ")
                                         : QStringLiteral("Present: "));
+    const QString rule = whole ? ruleOf(roll, counted) : QString();
+    m_rule->setText(rule);
+    m_rule->setVisible(!rule.isEmpty());
     // No count exceeds the total, so marking never needs more room than this.
     if (total != m_sizedFor) {
         m_sizedFor = total;
@@ -86,6 +99,22 @@ void AttendanceFigureStrip::update(bool whole, const QStringList& statuses) {
         for (FigureLabel* value : std::as_const(m_values))
             value->expectWidest(widestCount);
     }
+}
+
+QString AttendanceFigureStrip::ruleOf(const classroll::Count& roll, bool counted) {
+    QStringList rule;
+    if (const QString offRoll = classroll::ruleText(roll, QStringLiteral("mark")); !offRoll.isEmpty())
+        rule << offRoll;
+    // A student on the roll the taken day holds no record of.
+    if (const int unmarked = roll.counted - roll.marked; counted && unmarked > 0)
+        rule << QStringLiteral("Not marked: %1 without a record for this day, counted in Total Students "
+                               "only and not sent until marked.")
+                    .arg(display::counted(unmarked, u"student"));
+    return rule.join(QLatin1Char(' '));
+}
+
+QString AttendanceFigureStrip::ruleText() const {
+    return m_rule->text();
 }
 
 QStringList AttendanceFigureStrip::texts() const {

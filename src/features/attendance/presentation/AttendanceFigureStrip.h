@@ -1,18 +1,24 @@
 #pragma once
 
+#include "features/students/domain/ClassRoll.h"
+
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
 
 class AttendanceRegisterModel;
+class QHBoxLayout;
 class FigureLabel;
 class QLabel;
 
 // The register's five figures: "Total Students", "Present (p%)", "Absent", "Late" and "Leave", each a
-// badge with its status colour. They count the students the register marks, so the percentage is of
-// those; a listed student the taken day holds no mark for is not among them. A register not read whole shows
-// every figure as unknown, and a day never taken shows only its total until the teacher marks it: its default
-// marks are no record of the day.
+// badge with its status colour, and under them the rule they count by where some line is left out
+// of a figure. Total Students counts the lines by the class-list rule (classroll): every student on
+// the roll, and one off it (transferred, inactive) once marked; the percentage is of that total, and
+// each status figure counts the lines holding it. A student on the roll the taken day holds no record
+// of counts in the total only. A register not read whole shows every figure as unknown, and a day
+// never taken shows only its total until the teacher marks it: its default marks are no record of
+// the day.
 class AttendanceFigureStrip final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AttendanceFigureStrip)
@@ -25,11 +31,17 @@ public:
     void update(bool whole, const QStringList& statuses);
     // "Total Students: 5", "Present (80%): 4", ... in badge order.
     QStringList texts() const;
+    // Who the figures count and who they leave out, as stated under them; empty when nobody listed
+    // is left out of a figure.
+    QString ruleText() const;
 
 private:
+    static QString ruleOf(const classroll::Count& roll, bool counted);
     QLabel* addBadge(const QString& key, const QString& label, const QColor& colour);
 
     const AttendanceRegisterModel& m_model;
+    QHBoxLayout* m_badges = nullptr;
+    QLabel* m_rule = nullptr;
     QHash<QString, FigureLabel*> m_values; // by status, and the total
     QHash<QString, QLabel*> m_captions;
     FigureLabel* m_presentCaption = nullptr;

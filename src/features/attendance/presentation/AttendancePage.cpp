@@ -48,9 +48,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kPreferredClass = QStringLiteral("Grade 10");
-const QString kPreferredSection = QStringLiteral("A");
-
 QPushButton* headingButton(const QString& text, const QString& glyph, const QString& variant,
                            QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -76,6 +73,21 @@ bool isSaveKey(const QKeyEvent& key) {
     return key.key() == Qt::Key_S && key.modifiers() == Qt::ControlModifier;
 }
 
+// Whether the server answered a save that ended with `outcome`.
+std::optional<bool> reachedServer(RegisterSaveOutcome outcome) {
+    switch (outcome) {
+    case RegisterSaveOutcome::recorded:
+    case RegisterSaveOutcome::recordedOlderCopiesKept:
+    case RegisterSaveOutcome::recordedOlderCopiesUnmarked:
+        return true;
+    case RegisterSaveOutcome::waiting:
+    case RegisterSaveOutcome::inDoubt:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 RegisterRepositories registeredRepositories() {
     return {slIfRegistered<AcademicsRepository>(), slIfRegistered<StudentRemoteRepository>(),
             slIfRegistered<AttendanceRemoteRepository>(), slIfRegistered<StudentLocalRepository>(),
@@ -93,14 +105,19 @@ AttendancePage::AttendancePage(QWidget* parent)
         m_school->track(read);
     m_school->holdWrites({m_save, m_markAll});
     // The old school's classes and sections go with its reads; the new school's fill the pickers once read.
-    connect(m_school, &SchoolScope::cleared, this, &AttendancePage::fillClassChoices);
+    connect(m_school, &SchoolScope::cleared, this, [this] {
+        m_serverAnswered = std::nullopt;
+        fillClassChoices();
+    });
     connect(m_school, &SchoolScope::reloadRequested, this, [this] {
         if (m_started)
             start();
     });
     connect(m_reads->lines(), &ReadStatus::changed, this, &AttendancePage::showLines);
-    // Classes that could not be read leave the usual class names in the picker, drawn as not current.
+    // Classes that could not be read leave the usual class names in the picker, told as such; the
+    // sections come with the classes.
     m_classBox->followRead(m_reads->classes(), QStringLiteral("classes"));
+    m_sectionBox->followRead(m_reads->classes(), QStringLiteral("sections"));
 }
 
 AttendancePage::~AttendancePage() = default;
@@ -278,32 +295,54 @@ QCoro::Task<> AttendancePage::start() {
     co_await reload();
 }
 
-void AttendancePage::fillClassChoices() {
+QCoro::Task<> AttendancePage::refreshClasses() {
+    QPointer<AttendancePage> self(this);
+    QCoro::Task<bool> reading = m_reads->readClasses();
+    const bool landed = co_await std::move(reading);
+    if (!self || !landed || !m_reads->classes()->isCurrent())
+        co_return;
+    // The register shown stays chosen where the school's classes hold it; it is read again where its
+    // choice now names another class (or ids the usual names lacked), unless that would drop marks.
+    const RegisterSelection shown = currentSelection();
+    fillClassChoices(shown.className, shown.section);
+    if (!(currentSelection() == shown) && !isModified())
+        co_await reload();
+}
+
+void AttendancePage::fillClassChoices(const QString& preferredClass, const QString& preferredSection) {
     const QSignalBlocker blocker(m_classBox);
     m_classBox->clear();
     for (const RegisterClassChoice& choice : m_reads->choices())
         m_classBox->addItem(choice.name, choice.id);
-    m_classBox->setCurrentIndex(
-        m_classBox->count() == 0 ? -1 : std::max(0, m_classBox->findText(kPreferredClass)));
-    fillSectionChoices();
+    m_classBox->setCurrentIndex(m_classBox->count() == 0 ? -1
+                                                         : std::max(0, m_classBox->findText(preferredClass)));
+    m_classBox->setStandIns(m_reads->standInNotice());
+    fillSectionChoices(preferredSection);
     render();
 }
 
-void AttendancePage::fillSectionChoices() {
+void AttendancePage::fillSectionChoices(const QString& preferredSection) {
     const QList<RegisterClassChoice> choices = m_reads->choices();
     const int chosen = m_classBox->currentIndex();
     QList<QPair<QString, QString>> sections;
     if (chosen >= 0 && chosen < choices.size())
         sections = choices[chosen].sections;
-    if (sections.isEmpty() && chosen >= 0)
+    QString standIns = m_reads->standInNotice();
+    if (sections.isEmpty() && chosen >= 0) {
         sections = AttendanceRegisterReads::usualClasses().constFirst().sections;
+        if (standIns.isEmpty())
+            standIns = QStringLiteral("%1 has no sections on the server: these are the usual section names, "
+                                      "not the class's.")
+                           .arg(m_classBox->currentText());
+    }
     const QSignalBlocker blocker(m_sectionBox);
     m_sectionBox->clear();
     for (const auto& [id, name] : sections) {
         m_sectionBox->addItem(OutboxSummary::sectionLabel(name), id);
         m_sectionBox->setItemData(m_sectionBox->count() - 1, name, Qt::UserRole + 1);
     }
-    m_sectionBox->setCurrentIndex(std::max(0, m_sectionBox->findData(kPreferredSection, Qt::UserRole + 1)));
+    m_sectionBox->setCurrentIndex(std::max(0, m_sectionBox->findData(preferredSection, Qt::UserRole + 1)));
+    m_sectionBox->setStandIns(standIns);
 }
 
 void AttendancePage::showSelectionOf(const RegisterSelection& selection) {
@@ -405,8 +444,24 @@ void AttendancePage::showLines() {
     if (read->phase() == ReadStatus::Phase::Read || read->phase() == ReadStatus::Phase::Failed)
         m_school->settle();
     m_model->showLines(read->valueOrEmpty().lines);
-    m_offlineNotice->setVisible(read->isKnown() && read->value()->fromStore);
+    if (read->isCurrent()) {
+        const bool fromServer = !read->value()->fromStore;
+        m_serverAnswered = fromServer;
+        // The server answered the register: classes not read because it could not be reached are
+        // asked for again.
+        const std::optional<ReadFailure>& classesFailure = m_reads->classes()->failure();
+        if (fromServer && classesFailure && classesFailure->kind == ReadFailureKind::NotReached)
+            refreshClasses();
+    }
+    updateOfflineNotice();
     render();
+}
+
+void AttendancePage::updateOfflineNotice() {
+    const ReadState<RegisterRead>* read = m_reads->lines();
+    // The latest word of the server on this register, read or save, decides: a save it recorded
+    // since the register came from this computer ends the outage the notice tells of.
+    m_offlineNotice->setVisible(read->isKnown() && read->value()->fromStore && m_serverAnswered == false);
 }
 
 void AttendancePage::markAllPresent() {
@@ -465,6 +520,10 @@ QCoro::Task<> AttendancePage::save() {
     // Recorded, or kept here to be sent: either way the marks are no longer unsaved edits.
     if (m_reads->lines()->value() && m_reads->lines()->value()->selection == shown)
         m_model->keepAsSaved(rows);
+    if (const std::optional<bool> reached = reachedServer(outcome)) {
+        m_serverAnswered = reached;
+        updateOfflineNotice();
+    }
     const SaveOutcome told = registerSaveTold(outcome, static_cast<int>(marked.size()));
     if (told.tone == SaveOutcome::Tone::success)
         SnackBar::show(this, told.text, SnackBar::Kind::Success, 2s);
@@ -485,7 +544,8 @@ RegisterSelection AttendancePage::currentSelection() const {
             selectedClass(),
             m_sectionBox->currentData().toString(),
             selectedSection(),
-            m_date};
+            m_date,
+            m_reads->classesUnread()};
 }
 
 void AttendancePage::watchQueue() {
@@ -608,6 +668,10 @@ QWidget* AttendancePage::currentArea() const {
 
 RetryState* AttendancePage::errorArea() const {
     return m_list->failedPage();
+}
+
+QString AttendancePage::countRule() const {
+    return m_figures->ruleText();
 }
 
 QString AttendancePage::emptyText() const {

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class AttendanceFigureStrip;
 class AttendanceRegisterModel;
@@ -78,6 +79,8 @@ public:
     // Shown while the register holds no marks of its day, only the default ones.
     QLabel* untakenNotice() const { return m_untakenNotice; }
     QString emptyText() const;
+    // Who the figures count and who they leave out, as the page states it under them.
+    QString countRule() const;
     // "Total Students: 5", "Present (80%): 4", ... in badge order.
     QStringList figures() const;
     // What Print Register hands to the document builder, with its title and file base name.
@@ -102,8 +105,13 @@ private:
     QWidget* buildSelectionBar();
     QWidget* buildRegisterArea();
     QCoro::Task<> start();
-    void fillClassChoices();
-    void fillSectionChoices();
+    // The pickers from the classes read; a choice is kept where the new choices hold it.
+    void fillClassChoices(const QString& preferredClass = QStringLiteral("Grade 10"),
+                          const QString& preferredSection = QStringLiteral("A"));
+    void fillSectionChoices(const QString& preferredSection = QStringLiteral("A"));
+    // The classes read again; the pickers keep the register shown where they can.
+    QCoro::Task<> refreshClasses();
+    void updateOfflineNotice();
     // The pickers back on the register shown, after "Keep editing".
     void showSelectionOf(const RegisterSelection& selection);
     QCoro::Task<> chooseClass();
@@ -148,4 +156,6 @@ private:
     QDateTime m_date = QDateTime::currentDateTime();
     bool m_started = false;
     bool m_saving = false;
+    // Whether the server answered the latest read or save of the register; unknown before any.
+    std::optional<bool> m_serverAnswered;
 };

@@ -21,6 +21,8 @@ QVariant AttendanceRegisterModel::data(const QModelIndex& index, int role) const
         return row.status;
     case ListedNumberRole:
         return row.number.text;
+    case OffRollRole:
+        return row.offRollLabel;
     default:
         return {};
     }
@@ -95,15 +97,15 @@ void AttendanceRegisterModel::setStatus(int row, const QString& status) {
 
 void AttendanceRegisterModel::markAll(const QString& status) {
     QStringList touched = std::exchange(m_markedHere, true) ? QStringList{status} : AttendanceStatus::all();
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (m_rows[row].status == status)
+    for (AttendanceRowModel& row : m_rows) {
+        if (row.status == status || !row.isCounted())
             continue;
-        if (!touched.contains(m_rows[row].status))
-            touched.append(m_rows[row].status);
-        m_rows[row].status = status;
+        if (!touched.contains(row.status))
+            touched.append(row.status);
+        --m_counts[row.status];
+        ++m_counts[status];
+        row.status = status;
     }
-    m_counts.clear();
-    m_counts[status] = static_cast<int>(m_rows.size());
     countChanges();
     if (!m_rows.isEmpty())
         emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {StatusRole});

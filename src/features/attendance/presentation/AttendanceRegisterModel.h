@@ -14,7 +14,7 @@ class AttendanceRegisterModel final : public QAbstractListModel {
     Q_DISABLE_COPY_MOVE(AttendanceRegisterModel)
 
 public:
-    enum Role { StatusRole = Qt::UserRole + 1, ListedNumberRole, StudentNameRole };
+    enum Role { StatusRole = Qt::UserRole + 1, ListedNumberRole, StudentNameRole, OffRollRole };
 
     explicit AttendanceRegisterModel(QObject* parent = nullptr);
 
@@ -28,6 +28,7 @@ public:
     void showLines(const QList<AttendanceRowModel>& lines);
     // Nothing when the line already holds `status`.
     void setStatus(int row, const QString& status);
+    // Every counted line: a student off the roll is marked only on their own line.
     void markAll(const QString& status);
     // Every line back to the mark it was read or last saved with, as if nobody had marked since.
     void discardChanges();
@@ -36,9 +37,9 @@ public:
 
     // Lines holding exactly `status`.
     int count(const QString& status) const { return m_counts.value(status); }
-    // Lines holding a mark: the students the register counts. A student the taken day has no
-    // record of (one transferred out, say) is listed but not counted until marked.
-    int markedCount() const { return rowCount() - count(AttendanceStatus::none); }
+    // The lines counted by the class-list rule (classroll): every student on the roll, and one off
+    // it (transferred, inactive) once marked.
+    classroll::Count rollCount() const { return rollCountOf(m_rows); }
 
     // The day held marks for these lines when they were read, or they have been saved since; until
     // then every line shows the register's default, which is no record of the day.

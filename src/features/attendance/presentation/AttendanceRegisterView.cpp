@@ -73,8 +73,17 @@ void AttendanceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const QString name = (focused ? QStringLiteral("▸ ") : QString()) +
                          index.data(AttendanceRegisterModel::StudentNameRole).toString();
     const int nameRight = buttonRect(line, 0).left() - kLineMargin;
-    const QRect nameRect(line.left() + rollColumnWidth, line.top(), nameRight - line.left() - rollColumnWidth,
-                         line.height());
+    QRect nameRect(line.left() + rollColumnWidth, line.top(), nameRight - line.left() - rollColumnWidth,
+                   line.height());
+    // A student off the roll says so beside the buttons, whole; the name gives way first.
+    if (const QString offRoll = index.data(AttendanceRegisterModel::OffRollRole).toString();
+        !offRoll.isEmpty()) {
+        const int labelWidth = painter->fontMetrics().horizontalAdvance(offRoll);
+        painter->setPen(readableink::on(theme.textSecondary, lineGround));
+        painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignRight, offRoll);
+        painter->setPen(theme.text);
+        nameRect.setRight(nameRect.right() - labelWidth - kMarkButtonGap);
+    }
     drawFitted(painter, nameRect, Qt::AlignVCenter | Qt::AlignLeft, name);
 
     const QString status = index.data(AttendanceRegisterModel::StatusRole).toString();

@@ -109,6 +109,15 @@ ReadFailure nothingStoredFor(const RegisterSelection& selection) {
                 .arg(selection.className, OutboxSummary::sectionLabel(selection.section))};
 }
 
+// Why a register read under the usual class names found nobody: with the school's classes unread,
+// that is no word on the class.
+ReadFailure nobodyUnderUsualNames(const RegisterSelection& selection, ReadFailureKind classesFailure) {
+    return {classesFailure,
+            QStringLiteral("Who is in %1 - %2 is not known: the school's classes could not be read, and no "
+                           "student read carries this class.")
+                .arg(selection.className, OutboxSummary::sectionLabel(selection.section))};
+}
+
 } // namespace
 
 AttendanceRegisterReads::AttendanceRegisterReads(RegisterRepositories repositories, QObject* parent)
@@ -128,9 +137,25 @@ QList<RegisterClassChoice> AttendanceRegisterReads::usualClasses() {
 QList<RegisterClassChoice> AttendanceRegisterReads::choices() const {
     if (m_classes->phase() == ReadStatus::Phase::Idle || (m_classes->isReading() && !m_classes->hasValue()))
         return {};
-    if (m_classes->isKnown() && !m_classes->value()->isEmpty())
+    if (m_classes->hasValue() && !m_classes->value()->isEmpty())
         return *m_classes->value();
     return usualClasses();
+}
+
+bool AttendanceRegisterReads::classesUnread() const {
+    // Also while they are read again after failing: the usual names stay offered until the answer lands.
+    return !m_classes->hasValue() && m_classes->phase() != ReadStatus::Phase::Read &&
+           m_classes->phase() != ReadStatus::Phase::Idle;
+}
+
+QString AttendanceRegisterReads::standInNotice() const {
+    if (classesUnread())
+        return QStringLiteral("The school's classes could not be read: these are the usual class names, not "
+                              "the school's.");
+    if (m_classes->isCurrent() && m_classes->value()->isEmpty())
+        return QStringLiteral("The school has no classes on the server: these are the usual class names, not "
+                              "the school's; the register lists the students whose class reads so.");
+    return {};
 }
 
 QCoro::Task<bool> AttendanceRegisterReads::readClasses() {
@@ -197,6 +222,9 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
     }
     if (!self)
         co_return false;
+    if (!failure && lines->isEmpty() && selection.classesUnread)
+        failure = nobodyUnderUsualNames(selection, m_classes->failure() ? m_classes->failure()->kind
+                                                                        : ReadFailureKind::ErrorAnswer);
     if (!failure)
         co_return m_lines->succeed(ticket, RegisterRead{selection, std::move(*lines), true, fromStore});
     co_return m_lines->fail(ticket, std::move(*failure));

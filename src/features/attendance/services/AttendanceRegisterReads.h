@@ -44,6 +44,9 @@ struct RegisterSelection {
     QString sectionId;
     QString section;
     QDateTime date;
+    // The class and section are the usual names standing in for the school's classes, which could
+    // not be read: a class nobody is found in is not known to be empty.
+    bool classesUnread = false;
 
     bool operator==(const RegisterSelection&) const = default;
 };
@@ -81,6 +84,11 @@ public:
     // school has none on the server or its classes could not be read; nothing while the classes are
     // read for the first time.
     QList<RegisterClassChoice> choices() const;
+    // What the choices are where they are not the school's classes (the usual names, and why); empty
+    // while they are the school's, or nothing is offered.
+    QString standInNotice() const;
+    // The choices are the usual names because the school's classes could not be read.
+    bool classesUnread() const;
     // Grade 10, Grade 9 and Grade 8, each with sections A, B and C.
     static QList<RegisterClassChoice> usualClasses();
 

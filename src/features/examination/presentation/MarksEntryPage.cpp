@@ -556,8 +556,11 @@ void MarksEntryPage::updateFigures() {
             figure->setText(display::kUnknown.toString());
         return;
     }
-    const int total = static_cast<int>(m_sheet->lines().size());
+    // Counted as the attendance register counts a class: a student off the roll only once given a mark.
+    const classroll::Count roll = m_sheet->rollCount();
+    const int total = roll.counted;
     m_totalFigure->setText(display::count(total));
+    m_totalFigure->setToolTip(classroll::ruleText(roll, QStringLiteral("mark")));
     m_recordedFigure->setText(
         QStringLiteral("%1 / %2").arg(display::count(m_sheet->recordedCount()), display::count(total)));
     m_averageFigure->setText(m_sheet->classAverageText());

@@ -34,7 +34,9 @@ QVariant MarksSheetModel::data(const QModelIndex& index, int role) const {
         case RollColumn:
             return row.rollNumber;
         case NameColumn:
-            return row.studentName;
+            return entry.offRollLabel.isEmpty()
+                       ? row.studentName
+                       : row.studentName + QStringLiteral(" · ") + entry.offRollLabel;
         case MaxColumn:
             return wholeNumberText(row.maxMarks);
         case MarksColumn:
@@ -123,6 +125,7 @@ QList<MarksSheetModel::Line> MarksSheetModel::linesOf(const QList<StudentRemoteM
         const ListedNumber number = ListedNumber::of(student);
         line.row.rollNumber = number.text;
         line.isRoll = number.isRoll;
+        line.offRollLabel = classroll::offRollLabel(student.status);
         if (const ExamMarksTableData* row = latest.value(student.id)) {
             line.row.marksObtained = row->marksObtained;
             if (row->marksObtained)
@@ -177,6 +180,12 @@ void MarksSheetModel::setSearch(const QString& text) {
 QModelIndex MarksSheetModel::marksIndexOfLine(int line) const {
     const int row = rowOfLine(line);
     return row < 0 ? QModelIndex() : index(row, MarksColumn);
+}
+
+classroll::Count MarksSheetModel::rollCount() const {
+    return classroll::countOf(
+        m_lines, [](const Line& line) { return line.offRollLabel.isEmpty(); },
+        [](const Line& line) { return line.row.marksObtained.has_value(); });
 }
 
 int MarksSheetModel::recordedCount() const {

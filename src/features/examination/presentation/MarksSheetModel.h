@@ -3,6 +3,7 @@
 #include "core/storage/database/ExamMarksTable.h"
 #include "features/examination/domain/models/ExamStudentRow.h"
 #include "features/students/data/models/StudentRemoteModels.h"
+#include "features/students/domain/ClassRoll.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -28,6 +29,8 @@ public:
         QString text;        // what the marks field holds, kept as typed
         QString savedText;   // what it held as read or last saved
         bool isRoll = false; // row.rollNumber is a roll number, not the admission number standing in
+        // "Transferred", "Inactive", …: the student is off the class's roll (classroll); empty when on it.
+        QString offRollLabel;
     };
 
     explicit MarksSheetModel(QObject* parent = nullptr);
@@ -61,6 +64,9 @@ public:
     int rowOfLine(int line) const { return m_listed.indexOf(line); }
     QModelIndex marksIndexOfLine(int line) const;
 
+    // The lines counted by the class-list rule (classroll), as the attendance register counts them:
+    // every student on the roll, and one off it (transferred, inactive) once given a mark.
+    classroll::Count rollCount() const;
     // Lines holding a mark in range: a mark out of range is not recorded until corrected.
     int recordedCount() const;
     // "-" without a mark in range, else the marks in range over (their lines × maximum), one decimal:

@@ -1,6 +1,7 @@
 #include "features/students/presentation/StudentDialogs.h"
 
 #include "core/utils/DisplayText.h"
+#include "features/students/domain/ClassRoll.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
@@ -25,13 +26,7 @@ std::string trimmed(const QLineEdit* edit) {
 } // namespace
 
 const QList<QPair<QString, QString>>& studentStatusChoices() {
-    static const QList<QPair<QString, QString>> choices{
-        {QStringLiteral("ACTIVE"), QStringLiteral("Active")},
-        {QStringLiteral("INACTIVE"), QStringLiteral("Inactive")},
-        {QStringLiteral("ALUMNI"), QStringLiteral("Alumni")},
-        {QStringLiteral("TRANSFERRED"), QStringLiteral("Transferred")},
-        {QStringLiteral("EXPELLED"), QStringLiteral("Expelled")}};
-    return choices;
+    return classroll::statuses();
 }
 
 const QList<QPair<QString, QString>>& studentGenderChoices() {

@@ -56,6 +56,22 @@ QByteArray studentsOf(int count, const QString& className = QStringLiteral("Grad
     return QByteArray::fromStdString(list.dump());
 }
 
+// studentsOf(count) with the student at `index` (from 0) under `status`.
+QByteArray studentsWithStatus(int count, int index, const std::string& status) {
+    Json list = Json::parse(studentsOf(count).toStdString());
+    list[index]["status"] = status;
+    return QByteArray::fromStdString(list.dump());
+}
+
+// Marks of s1.. in order, upper-cased as the server sends them: "P" present, "A" absent.
+QByteArray marksOf(const QString& letters) {
+    Json list = Json::array();
+    for (int i = 0; i < letters.size(); ++i)
+        list.push_back({{"student", "s" + std::to_string(i + 1)},
+                        {"status", letters[i] == QLatin1Char('P') ? "PRESENT" : "ABSENT"}});
+    return QByteArray::fromStdString(list.dump());
+}
+
 // `count` students of Grade 10 - A as a server sends them: numeric ids 101.., admission numbers.
 QByteArray numberedStudents(int count) {
     Json list = Json::array();
@@ -163,13 +179,13 @@ private Q_SLOTS:
         f.online(studentsOf(5), R"({"results":[{"student":"s2","status":"ABSENT","remarks":"ill"},
                                               {"student":"s4","status":"late"}]})");
         auto page = f.open();
-        // The three students the day holds no record of are neither marked nor counted.
+        // The three students the day holds no record of are counted, not marked.
         QCOMPARE(statuses(*page), QStringLiteral("-a-l-"));
         QCOMPARE(page->registerModel()->rows()[1].remarks, QStringLiteral("ill"));
         QCOMPARE(page->currentArea(), page->registerView()->parentWidget());
         QTRY_COMPARE(page->registerView()->focusedRow(), 0);
         QCOMPARE(page->figures(),
-                 (QStringList{"Total Students: 2", "Present (0%): 0", "Absent: 1", "Late: 1", "Leave: 0"}));
+                 (QStringList{"Total Students: 5", "Present (0%): 0", "Absent: 1", "Late: 1", "Leave: 0"}));
         QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
         const auto read = f.backend.requestsTo("GET", kMarks);
         QCOMPARE(read.size(), 1);
@@ -230,6 +246,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, students);
         QFETCH(QStringList, listed);
         RegisterFixture f;
+        // A school without classes on the server: the usual names pick the students by their labels.
+        f.provide<AcademicsRepository>();
+        f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));
         f.online(students);
         auto page = f.open();
         QStringList names;
@@ -402,7 +421,7 @@ private Q_SLOTS:
         f.backend.release(held);
         RegisterFixture::settle(*page);
         QCOMPARE(statuses(*page), QStringLiteral("--a"));
-        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 1"));
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
         QVERIFY(page->saveButton()->isEnabled());
         QCOMPARE(f.backend.count("GET", kMarks), 1);
     }
@@ -700,29 +719,235 @@ private Q_SLOTS:
         QCOMPARE(f.shellShortcuts, 0);
     }
 
-    // On a taken day a student the server holds no record of (one transferred out) is not marked and
-    // not counted, in the total or the percentage; a save sends the marks there are, and a mark the
-    // teacher then keys counts.
-    void aStudentWithoutARecordIsNotCounted() {
+    // The figures count the lines shown by one rule, stated under them: every student on the roll is
+    // counted, one without a record for a taken day in the total only; a transferred or inactive
+    // pupil is labelled and left out until marked. A save sends the marked lines only.
+    void theFiguresCountTheLinesShown_data() {
+        QTest::addColumn<QByteArray>("students");
+        QTest::addColumn<QByteArray>("marks");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QStringList>("figures");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("a student without a record")
+            << studentsOf(9) << marksOf("PPPPPAAA") << "pppppaaa-"
+            << QStringList{"Total Students: 9", "Present (56%): 5", "Absent: 3", "Late: 0", "Leave: 0"}
+            << "Not marked: 1 student without a record for this day, counted in Total Students only and "
+               "not sent until marked."
+            << 8;
+        QTest::newRow("transferred") << studentsWithStatus(7, 6, "TRANSFERRED") << marksOf("PPPPPP")
+                                     << "pppppp-"
+                                     << QStringList{"Total Students: 6", "Present (100%): 6", "Absent: 0",
+                                                    "Late: 0", "Leave: 0"}
+                                     << "Counted: 6 students, every student on the roll and a transferred or "
+                                        "inactive one once given a mark. Not counted: 1 transferred or "
+                                        "inactive student without a mark."
+                                     << 6;
+        QTest::newRow("inactive on a day not taken")
+            << studentsWithStatus(3, 1, "inactive") << QByteArray("[]") << "p-p"
+            << QStringList{"Total Students: 2", "Present: —", "Absent: —", "Late: —", "Leave: —"}
+            << "Counted: 2 students, every student on the roll and a transferred or inactive one once given "
+               "a "
+               "mark. Not counted: 1 transferred or inactive student without a mark."
+            << 2;
+        QTest::newRow("all present") << studentsOf(4) << marksOf("PPPP") << "pppp"
+                                     << QStringList{"Total Students: 4", "Present (100%): 4", "Absent: 0",
+                                                    "Late: 0", "Leave: 0"}
+                                     << "" << 4;
+    }
+    void theFiguresCountTheLinesShown() {
+        QFETCH(QByteArray, students);
+        QFETCH(QByteArray, marks);
+        QFETCH(QString, lines);
+        QFETCH(QStringList, figures);
+        QFETCH(QString, rule);
+        QFETCH(int, sent);
         RegisterFixture f;
-        f.online(studentsOf(4), R"([{"student":"s1","status":"PRESENT"},{"student":"s2","status":"PRESENT"},
-                                    {"student":"s3","status":"ABSENT"}])");
+        f.online(students, marks);
         auto page = f.open();
-        QCOMPARE(statuses(*page), QStringLiteral("ppa-"));
+        QCOMPARE(statuses(*page), lines);
+        QCOMPARE(page->figures(), figures);
+        QCOMPARE(page->countRule(), rule);
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(saved.wait(5000));
+        const Json body = Json::parse(f.backend.requestsTo("POST", kSave)[0].body.toStdString());
+        QCOMPARE(body["records"].size(), std::size_t(sent));
+        for (const Json& record : body["records"])
+            QVERIFY(record["status"] != Json(""));
+    }
+
+    // A transferred pupil is listed with the label, left alone by Mark All Present, and counted and
+    // sent once the teacher marks the line.
+    void aTransferredPupilCountsOnlyOnceMarked() {
+        RegisterFixture f;
+        f.online(studentsWithStatus(3, 2, "TRANSFERRED"));
+        auto page = f.open();
+        const QAbstractItemModel* model = page->registerModel();
+        QCOMPARE(model->index(2, 0).data(AttendanceRegisterModel::OffRollRole).toString(),
+                 QStringLiteral("Transferred"));
+        QCOMPARE(model->index(0, 0).data(AttendanceRegisterModel::OffRollRole).toString(), QString());
+        QTest::mouseClick(page->markAllButton(), Qt::LeftButton);
+        QCOMPARE(statuses(*page), QStringLiteral("pp-"));
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 2"));
+
+        page->registerView()->focusRow(2);
+        QTest::keyClick(page->registerView(), Qt::Key_A);
+        QCOMPARE(statuses(*page), QStringLiteral("ppa"));
         QCOMPARE(page->figures(),
                  (QStringList{"Total Students: 3", "Present (67%): 2", "Absent: 1", "Late: 0", "Leave: 0"}));
-        QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
+        QCOMPARE(page->countRule(), QString());
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
         QVERIFY(saved.wait(5000));
         const Json body = Json::parse(f.backend.requestsTo("POST", kSave)[0].body.toStdString());
         QCOMPARE(body["records"].size(), 3u);
         QCOMPARE(body["records"][2], Json::parse(R"({"student":"s3","status":"ABSENT","remarks":""})"));
-        page->registerView()->focusRow(3);
-        QTest::keyClick(page->registerView(), Qt::Key_L);
-        QCOMPARE(page->figures(),
-                 (QStringList{"Total Students: 4", "Present (50%): 2", "Absent: 1", "Late: 1", "Leave: 0"}));
-        QVERIFY(page->isModified());
+    }
+
+    // Classes that could not be read (an error answer, or none in time), on opening or after a super
+    // admin's switch: the usual names stand in, told as such and never as a last good read, no class
+    // of the former school is asked for, and a register that finds nobody under them is not known,
+    // never "No students registered".
+    void classesNotReadAreNeverToldAsRead_data() {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("afterSwitch");
+        QTest::newRow("500 on opening") << false << false;
+        QTest::newRow("no answer on opening") << true << false;
+        QTest::newRow("500 after a switch") << false << true;
+        QTest::newRow("no answer after a switch") << true << true;
+    }
+    void classesNotReadAreNeverToldAsRead() {
+        QFETCH(bool, held);
+        QFETCH(bool, afterSwitch);
+        RegisterFixture f(sessionFor(QStringLiteral("super_admin"), true));
+        f.provide<AcademicsRepository>();
+        f.client.setTimeouts({5s, 5s, 500ms});
+        const FakeResponse failing = FakeResponse::json(500, R"({"detail":"down"})");
+        const QByteArray grade7 = studentsOf(2, QStringLiteral("Grade 7"));
+        f.backend.on("GET", kClasses,
+                     afterSwitch
+                         ? FakeResponse::json(
+                               200, R"([{"id":10,"name":"Grade 10","sections":[{"id":101,"name":"A"}]}])")
+                         : failing);
+        f.online(afterSwitch ? studentsOf(3) : grade7);
+        const auto holdClasses = [&f] {
+            return f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
+        };
+        int gate = held && !afterSwitch ? holdClasses() : -1;
+        auto page = f.open();
+        if (afterSwitch) {
+            QCOMPARE(page->registerModel()->rowCount(), 3);
+            f.backend.on("GET", kClasses, failing);
+            f.backend.on("GET", kStudents, FakeResponse::json(200, grade7));
+            if (held)
+                gate = holdClasses();
+            const SwitchTenantRequested change{
+                TenantModel(QStringLiteral("t-77"), QStringLiteral("South School"), QStringLiteral("SS"))};
+            awaitTask(f.bloc().handle(change));
+            QTRY_COMPARE(f.backend.count("GET", kClasses), 2);
+            RegisterFixture::settle(*page);
+        }
+        ChoiceBox* classes = page->classBox();
+        QCOMPARE(page->selectedClass(), QStringLiteral("Grade 10"));
+        QVERIFY(classes->isNotCurrent());
+        QVERIFY2(classes->readNotice().startsWith(QStringLiteral(
+                     "The school's classes could not be read: these are the usual class names, not the "
+                     "school's.")),
+                 qPrintable(classes->readNotice()));
+        QVERIFY(page->sectionBox()->isNotCurrent());
+        QCOMPARE(page->sectionBox()->readNotice(), classes->readNotice());
+        QCOMPARE(f.backend.requestsTo("GET", kStudents).constLast().queryValue("academic_class"), QString());
+        QCOMPARE(page->currentArea(), page->errorArea());
+        QCOMPARE(page->errorArea()->message(),
+                 QStringLiteral("Who is in Grade 10 - Section A is not known: the school's classes could not "
+                                "be read, and no student read carries this class."));
+        QCOMPARE(page->figures(), kUnknownFigures);
+        QVERIFY(!page->saveButton()->isEnabled());
+        if (gate >= 0)
+            f.backend.release(gate);
+    }
+
+    // A school with no classes on the server: the usual names load the register from the students'
+    // class labels, and the pickers say that they are the usual names, not the school's classes.
+    void anEmptyClassListOffersTheUsualNamesAsSuch() {
+        RegisterFixture f;
+        f.provide<AcademicsRepository>();
+        f.backend.on("GET", kClasses, FakeResponse::json(200, "[]"));
+        f.online(studentsOf(2));
+        auto page = f.open();
+        QCOMPARE(page->selectedClass(), QStringLiteral("Grade 10"));
+        QCOMPARE(page->registerModel()->rowCount(), 2);
+        ChoiceBox* classes = page->classBox();
+        QVERIFY(classes->isNotCurrent());
+        QVERIFY2(classes->readNotice().startsWith(QStringLiteral(
+                     "The school has no classes on the server: these are the usual class names, not the "
+                     "school's")),
+                 qPrintable(classes->readNotice()));
+        QCOMPARE(page->sectionBox()->readNotice(), classes->readNotice());
+    }
+
+    // While the classes are read the Section picker says so, as the Class picker does.
+    void thePickersSayLoadingWhileClassesAreRead() {
+        RegisterFixture f;
+        f.provide<AcademicsRepository>();
+        f.backend.on(
+            "GET", kClasses,
+            FakeResponse::json(200, R"([{"id":10,"name":"Grade 10","sections":[{"id":101,"name":"A"}]}])"));
+        f.online(studentsOf(2));
+        const int gate =
+            f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
+        auto page = std::make_unique<AttendancePage>(&f.host);
+        f.host.show();
+        page->show();
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        QCOMPARE(page->classBox()->shownText(), QStringLiteral("Loading classes…"));
+        QCOMPARE(page->sectionBox()->shownText(), QStringLiteral("Loading sections…"));
+        f.backend.release(gate);
+        RegisterFixture::settle(*page);
+        QCOMPARE(page->sectionBox()->currentText(), QStringLiteral("Section A"));
+        QVERIFY(!page->sectionBox()->isNotCurrent());
+    }
+
+    // After an outage the register speaks with one voice: its heading follows the server's latest
+    // word, so a save the server records ends the "could not be reached" heading, and a register read
+    // from the server again brings the school's classes back, current.
+    void afterAnOutageTheLatestOutcomeSpeaks() {
+        RegisterFixture f;
+        f.provide<AcademicsRepository>();
+        f.backend.on(
+            "GET", kClasses,
+            FakeResponse::json(200, R"([{"id":10,"name":"Grade 10","sections":[{"id":101,"name":"A"}]}])"));
+        f.online(studentsOf(1));
+        AppDatabase& store = f.withStore();
+        StudentsTableCompanion stored = sampleStudent(QStringLiteral("L1"), 101);
+        stored.tenantId = QStringLiteral("t-42");
+        stored.className = QStringLiteral("Grade 10");
+        stored.sectionName = QStringLiteral("A");
+        awaitTask(store.insert(stored));
+        f.makeServerUnreachable();
+        auto page = f.open();
+        QCOMPARE(page->registerModel()->rowCount(), 1);
+        QVERIFY(page->offlineNotice()->isVisibleTo(page.get()));
+        QVERIFY(page->classBox()->isNotCurrent());
+
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
+        page->save();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(f.backend.count("POST", kSave), 1);
+        QVERIFY2(snackText(page.get()).startsWith(QStringLiteral("Successfully recorded")),
+                 qPrintable(snackText(page.get())));
+        QVERIFY(!page->offlineNotice()->isVisibleTo(page.get()));
+
+        // The classes read during the outage never reached the server.
+        page->reload();
+        QTRY_COMPARE(f.backend.count("GET", kClasses), 1);
+        RegisterFixture::settle(*page);
+        QTRY_VERIFY(!page->classBox()->isNotCurrent());
+        QCOMPARE(page->classBox()->readNotice(), QString());
+        QTRY_COMPARE(page->registerModel()->rows().constFirst().student, QStringLiteral("s1"));
+        QVERIFY(!page->offlineNotice()->isVisibleTo(page.get()));
     }
 
     // Right after a switch, until the new school's classes answer, the pickers offer nothing of the
@@ -735,7 +960,7 @@ private Q_SLOTS:
             FakeResponse::json(200, R"([{"id":7,"name":"Grade 10","sections":[{"id":71,"name":"A"}]}])"));
         f.online(studentsOf(3), R"([{"student":"s1","status":"ABSENT"}])");
         auto page = f.open();
-        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 1"));
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
 
         const int classesRead =
             f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
@@ -751,7 +976,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.count("GET", kMarks), 2);
         RegisterFixture::settle(*page);
         QCOMPARE(page->selectedClass(), QStringLiteral("Grade 10"));
-        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 1"));
+        QCOMPARE(page->figures().constFirst(), QStringLiteral("Total Students: 3"));
     }
 
     void ctrlSSavesFromTheSelectionBar() {

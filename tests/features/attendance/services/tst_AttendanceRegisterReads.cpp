@@ -128,6 +128,11 @@ private Q_SLOTS:
         QCOMPARE(f.reads->classes()->failure().has_value(), failure >= 0);
         if (failure >= 0)
             QCOMPARE(int(f.reads->classes()->failure()->kind), failure);
+        // The usual names are told as such: unread classes, or none on the server.
+        QCOMPARE(f.reads->classesUnread(), failure >= 0);
+        QCOMPARE(f.reads->standInNotice().startsWith(failure >= 0 ? "The school's classes could not be read"
+                                                                  : "The school has no classes"),
+                 names.constFirst() == QLatin1String("Grade 10") && names.size() == 3);
         if (failure < 0 && names.constFirst() == QLatin1String("Grade 10") && names.size() == 2)
             QCOMPARE(f.reads->choices().constFirst().sections,
                      (QList<QPair<QString, QString>>{{QStringLiteral("71"), QStringLiteral("A")}}));

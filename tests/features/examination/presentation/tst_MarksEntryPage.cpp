@@ -307,6 +307,23 @@ private Q_SLOTS:
         QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("2 / 3"));
     }
 
+    // The sheet counts a class as the attendance register does: a transferred pupil is listed with
+    // the label, and counted only once given a mark.
+    void aTransferredPupilCountsOnlyOnceGivenAMark() {
+        PageFixture f;
+        f.backend.on("GET", kStudents, FakeResponse::json(200, R"([
+            {"id":"st1","full_name":"Amna Khan","admission_number":"R-01"},
+            {"id":"st2","full_name":"Bilal Aziz","admission_number":"R-02","status":"TRANSFERRED"}])"));
+        auto page = f.open();
+        QCOMPARE(page->figure("Total Students"), QStringLiteral("1"));
+        QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("0 / 1"));
+        QCOMPARE(page->sheet()->index(1, MarksSheetModel::NameColumn).data().toString(),
+                 QStringLiteral("Bilal Aziz · Transferred"));
+        typeMark(*page, 1, QStringLiteral("40"));
+        QCOMPARE(page->figure("Total Students"), QStringLiteral("2"));
+        QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("1 / 2"));
+    }
+
     // Classes and sections come from the server; the chosen ones filter the students read.
     void theChosenClassFiltersTheStudentsRead() {
         PageFixture f;
