@@ -40,6 +40,7 @@
 #include "features/productivity/services/SecureExportService.h"
 #include "features/productivity/services/UniversalExportService.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/reports/services/ReportReads.h"
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -198,6 +199,12 @@ Registration reportsRemoteRepositoryRegistration() {
         [] { return std::make_unique<ReportsRemoteRepository>(sl<DioClient>()); });
 }
 
+// The platform figures the shell's sidebars and the dashboard both follow.
+Registration platformFiguresRegistration() {
+    return lazySingleton<ReportReads>(
+        [] { return std::make_unique<ReportReads>(slIfRegistered<ReportsRemoteRepository>()); });
+}
+
 Registration libraryRemoteRepositoryRegistration() {
     return lazySingleton<LibraryRemoteRepository>(
         [] { return std::make_unique<LibraryRemoteRepository>(sl<DioClient>()); });
@@ -298,6 +305,7 @@ RegistrationTable serviceRegistrationTable() {
         secureExportServiceRegistration(),
         globalSearchCoordinatorRegistration(),
         reportsRemoteRepositoryRegistration(),
+        platformFiguresRegistration(),
         platformTenantRepositoryRegistration(),
         feeRemoteRepositoryRegistration(),
         financialExportServiceRegistration(),
@@ -322,11 +330,17 @@ RegistrationTable serviceRegistrationTable() {
 
 RegistrationTable fallbackRegistrations() {
     return {
-        universalExportServiceRegistration(),  documentPrintingServiceRegistration(),
-        fileHandlingServiceRegistration(),     secureExportServiceRegistration(),
-        networkErrorHandlerRegistration(),     platformTenantRepositoryRegistration(),
-        reportsRemoteRepositoryRegistration(), notificationsRemoteRepositoryRegistration(),
-        branchRemoteRepositoryRegistration(),  appUpdateServiceRegistration(),
+        universalExportServiceRegistration(),
+        documentPrintingServiceRegistration(),
+        fileHandlingServiceRegistration(),
+        secureExportServiceRegistration(),
+        networkErrorHandlerRegistration(),
+        platformTenantRepositoryRegistration(),
+        reportsRemoteRepositoryRegistration(),
+        platformFiguresRegistration(),
+        notificationsRemoteRepositoryRegistration(),
+        branchRemoteRepositoryRegistration(),
+        appUpdateServiceRegistration(),
     };
 }
 

@@ -89,7 +89,8 @@ QList<RouteDefinition> AppRoutes::table() {
         route(
             "/", true, {},
             [](const RouteLocation&, QWidget* parent) -> QWidget* {
-                return new DashboardPage(new DashboardReads(slIfRegistered<ReportsRemoteRepository>()),
+                return new DashboardPage(new DashboardReads(slIfRegistered<ReportsRemoteRepository>(),
+                                                            slIfRegistered<ReportReads>()),
                                          parent);
             },
             "Dashboard"),

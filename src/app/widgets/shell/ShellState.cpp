@@ -11,6 +11,7 @@
 #include "features/auth/domain/TenantChangeWatcher.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/branches/domain/CampusLabels.h"
+#include "features/branches/services/CampusReads.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/notifications/services/NotificationReads.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
@@ -59,12 +60,6 @@ QString schoolKeyOf(const Tenant& tenant) {
     return tenant.id.isEmpty() ? tenant.code : tenant.id;
 }
 
-QCoro::Task<QList<CampusBranchModel>> campusesOf(std::optional<QString> schoolId) {
-    QCoro::Task<QList<CampusBranchModel>> branches =
-        ServiceLocator::instance().get<BranchRemoteRepository>().getBranches(std::move(schoolId));
-    co_return co_await std::move(branches);
-}
-
 // A live read has ended: true when its answer landed and was good; a failure goes to the log.
 bool landedGood(const ReadStatus& read, bool landed) {
     if (const std::optional<ReadFailure>& failure = read.failure())
@@ -75,18 +70,27 @@ bool landedGood(const ReadStatus& read, bool landed) {
 template <typename T> bool registered() {
     return ServiceLocator::instance().isRegistered<T>();
 }
+
+// The application's platform figures, which the dashboard follows too; without them (a test that
+// registers none) figures of the shell's own that are never read.
+ReportReads* platformFigures(QObject* shell) {
+    if (ReportReads* shared = slIfRegistered<ReportReads>())
+        return shared;
+    return new ReportReads(nullptr, shell);
+}
 } // namespace
 
 ShellState::ShellState(QObject* parent)
     : QObject(parent)
-    , m_reports(new ReportReads(slIfRegistered<ReportsRemoteRepository>(), this))
+    , m_reports(platformFigures(this))
     , m_tenants(new TenantReads(slIfRegistered<PlatformTenantRepository>(), this))
-    , m_campuses(new ReadState<QList<CampusBranchModel>>(this))
+    , m_campuses(new CampusReads(slIfRegistered<BranchRemoteRepository>(), this))
     , m_notifications(new NotificationReads(slIfRegistered<NotificationsRemoteRepository>(), this))
     , m_selectedCampusName(CampusLabels::kAllCampuses) {
-    for (const ReadStatus* read :
-         {static_cast<ReadStatus*>(m_reports->overview()), static_cast<ReadStatus*>(m_tenants->tenants()),
-          static_cast<ReadStatus*>(m_campuses), static_cast<ReadStatus*>(m_notifications->unreadCount())})
+    for (const ReadStatus* read : {static_cast<const ReadStatus*>(m_reports->overview()),
+                                   static_cast<const ReadStatus*>(m_tenants->tenants()),
+                                   static_cast<const ReadStatus*>(m_campuses->campuses()),
+                                   static_cast<const ReadStatus*>(m_notifications->unreadCount())})
         connect(read, &ReadStatus::changed, this, &ShellState::changed);
     connect(&PlatformModeController::notifier(), &PlatformModeController::platformModeChanged, this,
             &ShellState::changed);
@@ -123,9 +127,9 @@ void ShellState::onSchoolChanged(bool hadSchool) {
     m_schools.next();
     // The counts the sidebars and the bell show belong to the school they were read for.
     if (hadSchool) {
-        m_reports->overview()->forget();
-        m_notifications->unreadCount()->forget();
-        m_campuses->forget();
+        m_reports->forgetOverview();
+        m_notifications->forgetUnreadCount();
+        m_campuses->forgetCampuses();
         // The school list is the platform's and stays shown; its read under the school left is given up
         // for one under the new school, which the client lets through.
         loadPlatformTenants();
@@ -165,18 +169,10 @@ QCoro::Task<bool> ShellState::loadLivePlatformOverview() {
     co_return overviewLoaded&& tenantsLoaded;
 }
 
-template <typename T, typename Fetch>
-QCoro::Task<bool> ShellState::readLive(ReadState<T>* read, Fetch fetch) {
-    QPointer<ReadStatus> guard(read);
-    QCoro::Task<bool> reading = read->read(std::move(fetch));
-    const bool landed = co_await std::move(reading);
-    co_return guard&& landedGood(*guard, landed);
-}
-
 QCoro::Task<bool> ShellState::loadPlatformOverview() {
-    if (!registered<ReportsRemoteRepository>() || !isSuperAdmin())
+    if (!registered<ReportReads>() || !isSuperAdmin())
         co_return true;
-    QPointer<ReadStatus> guard(m_reports->overview());
+    QPointer<const ReadStatus> guard(m_reports->overview());
     QCoro::Task<bool> reading = m_reports->readOverview();
     const bool landed = co_await std::move(reading);
     co_return guard&& landedGood(*guard, landed);
@@ -185,7 +181,7 @@ QCoro::Task<bool> ShellState::loadPlatformOverview() {
 QCoro::Task<bool> ShellState::loadPlatformTenants() {
     if (!registered<PlatformTenantRepository>() || !isSuperAdmin())
         co_return true;
-    QPointer<ReadStatus> guard(m_tenants->tenants());
+    QPointer<const ReadStatus> guard(m_tenants->tenants());
     QCoro::Task<bool> reading = m_tenants->readTenants();
     const bool landed = co_await std::move(reading);
     co_return guard&& landedGood(*guard, landed);
@@ -194,7 +190,7 @@ QCoro::Task<bool> ShellState::loadPlatformTenants() {
 QCoro::Task<bool> ShellState::loadUnreadNotificationsCount() {
     if (!registered<NotificationsRemoteRepository>())
         co_return true;
-    QPointer<ReadStatus> guard(m_notifications->unreadCount());
+    QPointer<const ReadStatus> guard(m_notifications->unreadCount());
     QCoro::Task<bool> reading = m_notifications->readUnreadCount();
     const bool landed = co_await std::move(reading);
     co_return guard&& landedGood(*guard, landed);
@@ -203,11 +199,10 @@ QCoro::Task<bool> ShellState::loadUnreadNotificationsCount() {
 QCoro::Task<bool> ShellState::loadLiveBranches(std::optional<QString> schoolId) {
     if (!registered<BranchRemoteRepository>())
         co_return true;
-    // An empty answer is this school's: it never leaves another school's campuses in place.
-    // The read is named before it is awaited: GCC 12 destroys a capturing lambda built inside the
-    // co_await expression twice, and with it the school id it holds.
-    QCoro::Task<bool> reading = readLive(m_campuses, [schoolId] { return campusesOf(schoolId); });
-    co_return co_await std::move(reading);
+    QPointer<const ReadStatus> guard(m_campuses->campuses());
+    QCoro::Task<bool> reading = m_campuses->readCampuses(std::move(schoolId));
+    const bool landed = co_await std::move(reading);
+    co_return guard&& landedGood(*guard, landed);
 }
 
 QCoro::Task<std::optional<ShellState::RefreshOutcome>> ShellState::reloadLiveData() {
@@ -300,16 +295,21 @@ void ShellState::setSelectedCampus(const QString& name, const std::optional<QStr
 }
 
 void ShellState::forgetLiveBranches() {
-    m_campuses->forget();
+    m_campuses->forgetCampuses();
 }
 
-const ReadState<PlatformOverviewModel>& ShellState::platformOverviewRead() const {
+const ReadState<QList<CampusBranchModel>>& ShellState::campusesRead() const {
+    return *m_campuses->campuses();
+}
+
+const ReadState<PlatformOverviewRead>& ShellState::platformOverviewRead() const {
     return *m_reports->overview();
 }
 
 std::optional<PlatformOverviewModel> ShellState::knownPlatformOverview() const {
-    const ReadState<PlatformOverviewModel>& overview = *m_reports->overview();
-    return overview.isKnown() ? std::optional<PlatformOverviewModel>(*overview.value()) : std::nullopt;
+    const ReadState<PlatformOverviewRead>& overview = *m_reports->overview();
+    return overview.isKnown() ? std::optional<PlatformOverviewModel>(overview.value()->counters)
+                              : std::nullopt;
 }
 
 std::optional<int> ShellState::unreadNotificationsCount() const {
@@ -331,7 +331,7 @@ bool ShellState::platformTenantsFailed() const {
 }
 
 QList<CampusBranchModel> ShellState::liveBranches() const {
-    return m_campuses->valueOrEmpty();
+    return m_campuses->campuses()->valueOrEmpty();
 }
 
 void ShellState::signOut() {

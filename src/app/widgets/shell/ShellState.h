@@ -6,6 +6,7 @@
 #include "features/branches/data/models/CampusBranchModel.h"
 #include "features/platform/data/models/PlatformTenantItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
+#include "features/reports/services/ReportReads.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -16,8 +17,8 @@
 
 enum class NetworkStatus;
 struct AuthSession;
+class CampusReads;
 class NotificationReads;
-class ReportReads;
 class TenantReads;
 
 // What the shell shows, apart from how it shows it: the sidebar flags, the values derived from the
@@ -49,8 +50,8 @@ public:
     void toggleSidebars();
     // The live reads. The platform reads are made for a super administrator only: the platform
     // endpoints refuse everyone else, whose platform reads stay idle.
-    const ReadState<PlatformOverviewModel>& platformOverviewRead() const;
-    const ReadState<QList<CampusBranchModel>>& campusesRead() const { return *m_campuses; }
+    const ReadState<PlatformOverviewRead>& platformOverviewRead() const;
+    const ReadState<QList<CampusBranchModel>>& campusesRead() const;
     // The counters while they may be shown (the sidebars' badges, the dialogs' figures); none before
     // a good read or once a later read failed.
     std::optional<PlatformOverviewModel> knownPlatformOverview() const;
@@ -114,17 +115,15 @@ private:
     void start();
     void onAuthState();
     void onSchoolChanged(bool hadSchool);
-    // Reads one live read with `fetch`; true when its answer landed and was good.
-    template <typename T, typename Fetch> QCoro::Task<bool> readLive(ReadState<T>* read, Fetch fetch);
 
     bool m_isSidebarExpanded = true;
     bool m_isAdminSidebarCollapsed = false;
-    // The platform reads and the unread count, given the repositories registered when the shell is
-    // made.
+    // The platform reads, the campuses and the unread count, given the repositories registered when
+    // the shell is made; the platform figures are the application's, which the dashboard follows too.
     ReportReads* m_reports;
     TenantReads* m_tenants;
+    CampusReads* m_campuses;
     NotificationReads* m_notifications;
-    ReadState<QList<CampusBranchModel>>* m_campuses;
     QString m_selectedCampusName;
     std::optional<QString> m_selectedCampusId;
     RequestSequenceTracker m_schools; // one number for each school signed in while the shell is open

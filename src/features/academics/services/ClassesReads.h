@@ -64,20 +64,20 @@ public:
     explicit ClassesReads(Sources sources, QObject* parent = nullptr);
 
     // --- reads ---
-    ReadState<QList<AcademicClassModel>>* classes() const { return m_classes; }
-    ReadState<ApprovalsSummaryModel>* approvalsSummary() const { return m_summary; }
-    ReadState<QList<PendingApprovalItemModel>>* pendingApprovals() const { return m_pending; }
+    const ReadState<QList<AcademicClassModel>>* classes() const { return m_classes; }
+    const ReadState<ApprovalsSummaryModel>* approvalsSummary() const { return m_summary; }
+    const ReadState<QList<PendingApprovalItemModel>>* pendingApprovals() const { return m_pending; }
     // The subjects mapped to classSubjectsClassId().
-    ReadState<QList<ClassSubjectModel>>* classSubjects() const { return m_classSubjects; }
-    ReadState<QList<SubjectModel>>* subjects() const { return m_subjects; }
-    ReadState<QList<PeriodModel>>* periods() const { return m_periods; }
-    ReadState<QList<AcademicYearModel>>* academicYears() const { return m_years; }
-    ReadState<QList<AcademicTermModel>>* terms() const { return m_terms; }
-    ReadState<QList<TeacherEntry>>* teachers() const { return m_teachers; }
+    const ReadState<QList<ClassSubjectModel>>* classSubjects() const { return m_classSubjects; }
+    const ReadState<QList<SubjectModel>>* subjects() const { return m_subjects; }
+    const ReadState<QList<PeriodModel>>* periods() const { return m_periods; }
+    const ReadState<QList<AcademicYearModel>>* academicYears() const { return m_years; }
+    const ReadState<QList<AcademicTermModel>>* terms() const { return m_terms; }
+    const ReadState<QList<TeacherEntry>>* teachers() const { return m_teachers; }
     // The students of the chosen class and section.
-    ReadState<QList<StudentRemoteModel>>* roster() const { return m_roster; }
+    const ReadState<QList<StudentRemoteModel>>* roster() const { return m_roster; }
     // The school's campuses whose ids are numbers, as the campus filter lists them.
-    ReadState<QList<CampusBranchModel>>* campuses() const { return m_campuses; }
+    const ReadState<QList<CampusBranchModel>>* campuses() const { return m_campuses; }
     ReadStatus* status(List list) const;
 
     // The structure (classes, years, counts) is being read.

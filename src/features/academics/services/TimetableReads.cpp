@@ -14,6 +14,11 @@ QCoro::Task<bool> readTold(ReadState<List>* state, Fetch fetch, TimetableReads::
     });
 }
 
+QCoro::Task<QList<ClassSubjectModel>> fetchClassSubjects(AcademicsRepository& repository, QString classId) {
+    QCoro::Task<QList<ClassSubjectModel>> reading = repository.fetchClassSubjectsOrThrow(classId);
+    co_return co_await std::move(reading);
+}
+
 QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntries(AcademicsRepository& repository,
                                                               TimetableQuery query) {
     QCoro::Task<QList<TimetableEntryModel>> reading =
@@ -30,9 +35,10 @@ TimetableReads::TimetableReads(AcademicsRepository* repository, QObject* parent)
     , m_classes(addRead<QList<AcademicClassModel>>())
     , m_periods(addRead<QList<PeriodModel>>())
     , m_teachers(addRead<QList<TeacherEntry>>())
-    , m_entries(addRead<QList<TimetableEntryModel>>()) {}
+    , m_entries(addRead<QList<TimetableEntryModel>>())
+    , m_classSubjects(addRead<QList<ClassSubjectModel>>()) {}
 
-QList<ReadStatus*> TimetableReads::choiceReads() const {
+QList<const ReadStatus*> TimetableReads::choiceReads() const {
     return {m_years, m_terms, m_classes, m_periods, m_teachers};
 }
 
@@ -76,9 +82,24 @@ QCoro::Task<bool> TimetableReads::readChoices(FailureWords words) {
     co_return landed;
 }
 
+void TimetableReads::forgetEntries() {
+    m_entries->forget();
+}
+
 QCoro::Task<bool> TimetableReads::readEntries(TimetableQuery query) {
     QCoro::Task<bool> reading = m_entries->read(
         from(m_repository, kTimetableAcademicsService,
              [query](AcademicsRepository& academics) { return fetchTimetableEntries(academics, query); }));
     co_return co_await std::move(reading);
+}
+
+QCoro::Task<bool> TimetableReads::readClassSubjects(QString classId) {
+    QCoro::Task<bool> reading = m_classSubjects->read(
+        from(m_repository, kTimetableAcademicsService,
+             [classId](AcademicsRepository& academics) { return fetchClassSubjects(academics, classId); }));
+    co_return co_await std::move(reading);
+}
+
+void TimetableReads::forgetClassSubjects() {
+    m_classSubjects->forget();
 }

@@ -5,6 +5,7 @@
 #include "features/academics/data/models/AcademicClassModel.h"
 #include "features/academics/data/models/AcademicTermModel.h"
 #include "features/academics/data/models/AcademicYearModel.h"
+#include "features/academics/data/models/ClassSubjectModel.h"
 #include "features/academics/data/models/PeriodModel.h"
 #include "features/academics/data/models/TeacherEntry.h"
 #include "features/academics/data/models/TimetableEntryModel.h"
@@ -34,10 +35,10 @@ struct TimetableQuery {
     QString termId;
 };
 
-// The timetable page's reads, without widgets: each of its pickers' lists and the entries of the
-// chosen filters, each in its own read state, so one list that fails keeps the others. Only the
-// newest read of each lands. Without the academics repository every read fails as this computer's
-// failure.
+// The timetable page's reads, without widgets: each of its pickers' lists, the entries of the
+// chosen filters and the class subjects its slot dialog offers, each in its own read state, so one
+// list that fails keeps the others. Only the newest read of each lands. Without the academics repository
+// every read fails as this computer's failure.
 class TimetableReads final : public PageReads {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TimetableReads)
@@ -51,14 +52,16 @@ public:
 
     explicit TimetableReads(AcademicsRepository* repository, QObject* parent = nullptr);
 
-    ReadState<QList<AcademicYearModel>>* years() const { return m_years; }
-    ReadState<QList<AcademicTermModel>>* terms() const { return m_terms; }
-    ReadState<QList<AcademicClassModel>>* classes() const { return m_classes; }
-    ReadState<QList<PeriodModel>>* periods() const { return m_periods; }
-    ReadState<QList<TeacherEntry>>* teachers() const { return m_teachers; }
-    ReadState<QList<TimetableEntryModel>>* entries() const { return m_entries; }
+    const ReadState<QList<AcademicYearModel>>* years() const { return m_years; }
+    const ReadState<QList<AcademicTermModel>>* terms() const { return m_terms; }
+    const ReadState<QList<AcademicClassModel>>* classes() const { return m_classes; }
+    const ReadState<QList<PeriodModel>>* periods() const { return m_periods; }
+    const ReadState<QList<TeacherEntry>>* teachers() const { return m_teachers; }
+    const ReadState<QList<TimetableEntryModel>>* entries() const { return m_entries; }
+    // The subjects of the class chosen in the slot dialog.
+    const ReadState<QList<ClassSubjectModel>>* classSubjects() const { return m_classSubjects; }
     // The pickers' reads, in the order the page asks for them.
-    QList<ReadStatus*> choiceReads() const;
+    QList<const ReadStatus*> choiceReads() const;
     TimetableChoices choices() const;
 
     // The years, terms, classes, periods and teachers, asked for together and each awaited to its
@@ -66,6 +69,13 @@ public:
     QCoro::Task<bool> readChoices(FailureWords words);
     // The entries of `query`. True when its answer landed.
     QCoro::Task<bool> readEntries(TimetableQuery query);
+    // Nobody reads the entries (nothing chosen to read them for); an answer on its way is dropped.
+    void forgetEntries();
+    // The class subjects of `classId`. True when its answer landed.
+    QCoro::Task<bool> readClassSubjects(QString classId);
+    // No class is chosen to offer subjects for (another class, or none); an answer on its way is
+    // dropped.
+    void forgetClassSubjects();
 
 private:
     AcademicsRepository* m_repository;
@@ -75,4 +85,5 @@ private:
     ReadState<QList<PeriodModel>>* m_periods;
     ReadState<QList<TeacherEntry>>* m_teachers;
     ReadState<QList<TimetableEntryModel>>* m_entries;
+    ReadState<QList<ClassSubjectModel>>* m_classSubjects;
 };

@@ -77,8 +77,8 @@ class AttendanceRegisterReads final : public PageReads {
 public:
     explicit AttendanceRegisterReads(RegisterRepositories repositories, QObject* parent = nullptr);
 
-    ReadState<QList<RegisterClassChoice>>* classes() const { return m_classes; }
-    ReadState<RegisterRead>* lines() const { return m_lines; }
+    const ReadState<QList<RegisterClassChoice>>* classes() const { return m_classes; }
+    const ReadState<RegisterRead>* lines() const { return m_lines; }
 
     // What the pickers offer: the school's classes once read, or the usual class names where the
     // school has none on the server or its classes could not be read; nothing while the classes are

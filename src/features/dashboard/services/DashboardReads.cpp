@@ -17,44 +17,43 @@ bool readsPlatform() {
     return session && session->user.isSuperAdmin();
 }
 
-QCoro::Task<PlatformOverviewRead> timedOverview(ReportsRemoteRepository& reports,
-                                                std::function<QDateTime()> clock) {
-    QCoro::Task<PlatformOverviewModel> fetching = reports.fetchPlatformOverview();
-    PlatformOverviewModel counters = co_await std::move(fetching);
-    co_return PlatformOverviewRead{std::move(counters), clock()};
-}
-
 } // namespace
 
-DashboardReads::DashboardReads(ReportsRemoteRepository* reports, QObject* parent)
+DashboardReads::DashboardReads(ReportsRemoteRepository* reports, ReportReads* platform, QObject* parent)
     : PageReads(parent)
     , m_reports(reports)
-    , m_overview(addRead<PlatformOverviewRead>())
-    , m_applications(addRead<QList<AdminApplicationItem>>())
-    , m_auditLogs(addRead<QList<PlatformAuditItem>>())
+    , m_platform(platform ? platform : new ReportReads(reports, this))
     , m_students(addRead<StudentReportMetricsModel>())
     , m_attendance(addRead<AttendanceReportMetricsModel>())
     , m_fees(addRead<FeeReportMetricsModel>()) {
-    for (ReadStatus* read : all())
+    for (const ReadStatus* read : followed())
         connect(read, &ReadStatus::changed, this, &DashboardReads::changed);
 }
 
+QList<const ReadStatus*> DashboardReads::followed() const {
+    QList<const ReadStatus*> reads(all().cbegin(), all().cend());
+    reads << m_platform->overview() << m_platform->applications() << m_platform->auditLogs();
+    return reads;
+}
+
 std::optional<PlatformOverviewModel> DashboardReads::knownOverview() const {
-    if (!m_overview->isKnown())
+    const ReadState<PlatformOverviewRead>& read = overview();
+    if (!read.isKnown())
         return std::nullopt;
-    return m_overview->value()->counters;
+    return read.value()->counters;
 }
 
 QList<AdminApplicationItem> DashboardReads::heldApplications() const {
-    return m_applications->valueOrEmpty();
+    return applications().valueOrEmpty();
 }
 
 QList<PlatformAuditItem> DashboardReads::heldAuditLogs() const {
-    return m_auditLogs->valueOrEmpty();
+    return auditLogs().valueOrEmpty();
 }
 
 bool DashboardReads::isLoading() const {
-    return std::any_of(all().begin(), all().end(), [](const ReadStatus* read) { return read->isReading(); });
+    const QList<const ReadStatus*> reads = followed();
+    return std::any_of(reads.begin(), reads.end(), [](const ReadStatus* read) { return read->isReading(); });
 }
 
 QCoro::Task<> DashboardReads::load() {
@@ -73,18 +72,9 @@ QCoro::Task<> DashboardReads::load() {
                           [](ReportsRemoteRepository& reports) { return reports.getFeeReport(); }));
     std::optional<QCoro::Task<bool>> overview, applications, auditLogs;
     if (readsPlatform()) {
-        overview = m_overview->read(
-            from(m_reports, ReportReads::kService, [clock = m_clock](ReportsRemoteRepository& reports) {
-                return timedOverview(reports, clock);
-            }));
-        applications =
-            m_applications->read(from(m_reports, ReportReads::kService, [](ReportsRemoteRepository& reports) {
-                return reports.getRecentApplications(kRecentApplications);
-            }));
-        auditLogs =
-            m_auditLogs->read(from(m_reports, ReportReads::kService, [](ReportsRemoteRepository& reports) {
-                return reports.getRecentPlatformAuditLogs(kRecentAuditLogs);
-            }));
+        overview = m_platform->readOverview();
+        applications = m_platform->readApplications(kRecentApplications);
+        auditLogs = m_platform->readAuditLogs(kRecentAuditLogs);
     }
     co_await std::move(students);
     co_await std::move(attendance);

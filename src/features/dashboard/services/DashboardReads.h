@@ -6,26 +6,24 @@
 #include "features/reports/data/models/PlatformAuditItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
 #include "features/reports/data/models/ReportMetricsModels.h"
+#include "features/reports/services/ReportReads.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <functional>
 
 class ReportsRemoteRepository;
-
-// The platform counters with the moment their read answered: the overview's "last read".
-struct PlatformOverviewRead {
-    PlatformOverviewModel counters;
-    QDateTime readAt;
-};
 
 // The dashboard's reads, without widgets: the school's three reports for everyone and, for a super
 // administrator, the platform counters, the latest applications and the latest audit entries (the
 // platform endpoints refuse everyone else, whose platform reads stay idle). One joint load starts
 // them all at once and each lands in its own read state, so a refused report marks its own card
-// only; a later load overtakes an earlier one, whose answers are dropped. Without the reports
-// repository every read fails as this computer's failure.
+// only; a later load overtakes an earlier one, whose answers are dropped. The platform figures are
+// read into the application's one ReportReads, which the shell's sidebars follow as well (a reader
+// built without it reads them into one of its own). Without the reports repository every read fails
+// as this computer's failure.
 class DashboardReads final : public PageReads {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DashboardReads)
@@ -34,20 +32,15 @@ public:
     static constexpr int kRecentApplications = 5;
     static constexpr int kRecentAuditLogs = 6;
 
-    explicit DashboardReads(ReportsRemoteRepository* reports, QObject* parent = nullptr);
+    explicit DashboardReads(ReportsRemoteRepository* reports, ReportReads* platform = nullptr,
+                            QObject* parent = nullptr);
 
     // The clock of the overview's "last read" (tests pin it).
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<QDateTime()> clock) { m_platform->setClock(std::move(clock)); }
 
-    ReadState<PlatformOverviewRead>& overview() { return *m_overview; }
-    ReadState<QList<AdminApplicationItem>>& applications() { return *m_applications; }
-    ReadState<QList<PlatformAuditItem>>& auditLogs() { return *m_auditLogs; }
-    ReadState<StudentReportMetricsModel>& studentReport() { return *m_students; }
-    ReadState<AttendanceReportMetricsModel>& attendanceReport() { return *m_attendance; }
-    ReadState<FeeReportMetricsModel>& feeReport() { return *m_fees; }
-    const ReadState<PlatformOverviewRead>& overview() const { return *m_overview; }
-    const ReadState<QList<AdminApplicationItem>>& applications() const { return *m_applications; }
-    const ReadState<QList<PlatformAuditItem>>& auditLogs() const { return *m_auditLogs; }
+    const ReadState<PlatformOverviewRead>& overview() const { return *m_platform->overview(); }
+    const ReadState<QList<AdminApplicationItem>>& applications() const { return *m_platform->applications(); }
+    const ReadState<QList<PlatformAuditItem>>& auditLogs() const { return *m_platform->auditLogs(); }
     const ReadState<StudentReportMetricsModel>& studentReport() const { return *m_students; }
     const ReadState<AttendanceReportMetricsModel>& attendanceReport() const { return *m_attendance; }
     const ReadState<FeeReportMetricsModel>& feeReport() const { return *m_fees; }
@@ -72,11 +65,11 @@ signals:
     void loadFinished();
 
 private:
+    // Every read whose changes this reader passes on: its own and the platform figures.
+    QList<const ReadStatus*> followed() const;
+
     ReportsRemoteRepository* m_reports;
-    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
-    ReadState<PlatformOverviewRead>* m_overview;
-    ReadState<QList<AdminApplicationItem>>* m_applications;
-    ReadState<QList<PlatformAuditItem>>* m_auditLogs;
+    QPointer<ReportReads> m_platform;
     ReadState<StudentReportMetricsModel>* m_students;
     ReadState<AttendanceReportMetricsModel>* m_attendance;
     ReadState<FeeReportMetricsModel>* m_fees;

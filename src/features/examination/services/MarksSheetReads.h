@@ -63,9 +63,9 @@ public:
     MarksSheetReads(ExaminationService* store, AcademicsRepository* academics,
                     StudentRemoteRepository* students, QObject* parent = nullptr);
 
-    ReadState<MarksSheetClasses>* classes() const { return m_classes; }
-    ReadState<MarksSheetSubjects>* subjects() const { return m_subjects; }
-    ReadState<MarksSheetRead>* sheet() const { return m_sheet; }
+    const ReadState<MarksSheetClasses>* classes() const { return m_classes; }
+    const ReadState<MarksSheetSubjects>* subjects() const { return m_subjects; }
+    const ReadState<MarksSheetRead>* sheet() const { return m_sheet; }
 
     // Each is true when its read's answer (value or failure) landed, false when a newer read, a
     // forget() or the reads' end overtook it.

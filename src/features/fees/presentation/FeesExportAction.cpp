@@ -64,7 +64,7 @@ QList<Export> exportsOf(FeesPage& page) {
 }
 
 // "12 invoices", or "— invoices" for a count that was not read.
-QString countedOrUnknown(std::optional<int> count, QStringView noun) {
+QString countedOrUnknown(const std::optional<int>& count, QStringView noun) {
     return count ? display::counted(*count, noun)
                  : display::kUnknown.toString() + u' ' + display::noun(0, noun);
 }

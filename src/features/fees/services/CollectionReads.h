@@ -20,7 +20,7 @@ class CollectionReads final : public PageReads {
 public:
     explicit CollectionReads(FeeRemoteRepository* fees, QObject* parent = nullptr);
 
-    ReadState<FeeInvoiceModel>* invoice() const { return m_invoice; }
+    const ReadState<FeeInvoiceModel>* invoice() const { return m_invoice; }
 
     // Reads the invoice `invoiceId` as the server holds it now; completes when its answer landed or
     // was overtaken, and never fails.

@@ -48,10 +48,10 @@ public:
     // A search still waiting for its pause is never read.
     ~FeeReads() override;
 
-    ReadState<Invoices>* invoices() const { return m_invoices; }
-    ReadState<Payments>* payments() const { return m_payments; }
-    ReadState<OutstandingReceivablesModel>* receivables() const { return m_receivables; }
-    ReadState<FeeReportsRead>* reports() const { return m_reports; }
+    const ReadState<Invoices>* invoices() const { return m_invoices; }
+    const ReadState<Payments>* payments() const { return m_payments; }
+    const ReadState<OutstandingReceivablesModel>* receivables() const { return m_receivables; }
+    const ReadState<FeeReportsRead>* reports() const { return m_reports; }
 
     const QString& invoiceSearch() const { return m_invoiceSearch; }
     const QString& invoiceStatusFilter() const { return m_invoiceStatus; }

@@ -244,8 +244,7 @@ QCoro::Task<> IssueDeskTab::runIssue() {
                            .arg(issued->issueNumber, display::day(issued->dueDate)),
                        SnackBar::Kind::Success);
         m_intentKey.renew();
-        m_copyLookup->forget();
-        m_memberLookup->forget();
+        m_reads.forgetIssueLookups();
         m_copyField->clear();
         m_memberField->clear();
         m_notesField->clear();
@@ -278,8 +277,7 @@ QCoro::Task<> IssueDeskTab::pickDueDate() {
 }
 
 void IssueDeskTab::resetForNewSchool() {
-    m_copyLookup->forget();
-    m_memberLookup->forget();
+    m_reads.forgetIssueLookups();
     m_intentKey.renew();
     m_copyField->clear();
     m_memberField->clear();

@@ -93,8 +93,8 @@ private:
     SummaryCard* m_copyCard;
     SummaryCard* m_memberCard;
 
-    ReadState<std::optional<BookCopy>>* m_copyLookup;
-    ReadState<std::optional<LibraryMember>>* m_memberLookup;
+    const ReadState<std::optional<BookCopy>>* m_copyLookup;
+    const ReadState<std::optional<LibraryMember>>* m_memberLookup;
     QDateTime m_dueDate;
     bool m_isIssuing = false;
     IntentKey m_intentKey;

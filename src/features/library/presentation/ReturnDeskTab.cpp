@@ -242,7 +242,7 @@ QCoro::Task<> ReturnDeskTab::runReturn() {
     SnackBar::show(this, QStringLiteral("Success: Return recorded for \"%1\".").arg(loan.bookTitle),
                    SnackBar::Kind::Success);
     m_returnField->clear();
-    m_loanLookup->forget();
+    m_reads.forgetLoanLookup();
     resetEntries();
     emit statusMessage(QStringLiteral("Return processed successfully."));
     emit circulationChanged();
@@ -279,7 +279,7 @@ QCoro::Task<> ReturnDeskTab::recheckLoan(BookIssue loan) {
     }
     m_intentKey.renew();
     m_returnField->clear();
-    m_loanLookup->forget();
+    m_reads.forgetLoanLookup();
     resetEntries();
     settleDoubt(QStringLiteral("Return confirmed: \"%1\" is no longer on loan.").arg(loan.bookTitle),
                 SnackBar::Kind::Success);
@@ -296,7 +296,7 @@ void ReturnDeskTab::settleDoubt(const QString& outcome, SnackBar::Kind kind) {
 void ReturnDeskTab::resetForNewSchool() {
     m_doubtfulLoan.clear();
     m_intentKey.renew();
-    m_loanLookup->forget();
+    m_reads.forgetLoanLookup();
     m_returnField->clear();
     resetEntries();
 }

@@ -90,7 +90,7 @@ private:
     QLabel* m_issueDate;
     QLabel* m_dueDate;
 
-    ReadState<std::optional<BookIssue>>* m_loanLookup;
+    const ReadState<std::optional<BookIssue>>* m_loanLookup;
     bool m_isReturning = false;
     // The loan whose return's answer was lost, until a read of the open loans settles it; empty
     // otherwise.

@@ -29,10 +29,10 @@ public:
     };
     explicit LibraryDeskReads(LibraryRemoteRepository* library, QObject* parent = nullptr);
 
-    ReadState<LibraryDashboardMetrics>* metrics() const { return m_metrics; }
-    ReadState<Loans>* loans() const { return m_loans; }
-    ReadState<QList<BookCopy>>* copies() const { return m_copies; }
-    ReadState<QList<LibraryFine>>* fines() const { return m_fines; }
+    const ReadState<LibraryDashboardMetrics>* metrics() const { return m_metrics; }
+    const ReadState<Loans>* loans() const { return m_loans; }
+    const ReadState<QList<BookCopy>>* copies() const { return m_copies; }
+    const ReadState<QList<LibraryFine>>* fines() const { return m_fines; }
 
     // What the loans and the catalogue are read with; a change takes effect with the next read.
     void setLoanSearch(const QString& text) { m_loanSearch = text; }

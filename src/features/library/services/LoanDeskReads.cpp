@@ -85,6 +85,15 @@ void LoanDeskReads::takeLoan(const BookIssue& loan) {
     m_loan->succeed(ticket, loan);
 }
 
+void LoanDeskReads::forgetIssueLookups() {
+    m_copy->forget();
+    m_member->forget();
+}
+
+void LoanDeskReads::forgetLoanLookup() {
+    m_loan->forget();
+}
+
 QCoro::Task<bool> LoanDeskReads::checkStillOpen(BookIssue loan) {
     QCoro::Task<bool> reading = m_stillOpen->read(
         from(m_library, kLibraryService,

@@ -24,11 +24,11 @@ class LoanDeskReads final : public PageReads {
 public:
     explicit LoanDeskReads(LibraryRemoteRepository* library, QObject* parent = nullptr);
 
-    ReadState<std::optional<BookCopy>>* copyLookup() const { return m_copy; }
-    ReadState<std::optional<LibraryMember>>* memberLookup() const { return m_member; }
-    ReadState<std::optional<BookIssue>>* loanLookup() const { return m_loan; }
+    const ReadState<std::optional<BookCopy>>* copyLookup() const { return m_copy; }
+    const ReadState<std::optional<LibraryMember>>* memberLookup() const { return m_member; }
+    const ReadState<std::optional<BookIssue>>* loanLookup() const { return m_loan; }
     // True while the loan last checked is still among the open loans.
-    ReadState<bool>* openCheck() const { return m_stillOpen; }
+    const ReadState<bool>* openCheck() const { return m_stillOpen; }
 
     // Each reads once; true when its answer landed.
     // The copy whose accession number or barcode is `code`.
@@ -45,6 +45,10 @@ public:
     // Whether `loan` is still open, looked for among the open loans by its accession number (its
     // issue number when it has none).
     QCoro::Task<bool> checkStillOpen(BookIssue loan);
+    // The copy and the member of a loan are no longer looked up (issued, or another school).
+    void forgetIssueLookups();
+    // The loan to return is no longer looked up (returned, or another school).
+    void forgetLoanLookup();
 
 private:
     LibraryRemoteRepository* m_library;

@@ -125,8 +125,8 @@ NotificationsPage::NotificationsPage(NotificationReads* reads, QWidget* parent)
     connect(m_notifications, &QAbstractItemModel::modelReset, this, &NotificationsPage::updateViews);
 
     m_school = activeSchoolScope(this);
-    m_school->track(m_reads->announcements());
-    m_school->track(m_reads->notifications());
+    for (ReadStatus* read : m_reads->all())
+        m_school->track(read);
     m_school->holdWrites({m_newAnnouncement, m_markAll});
     connect(m_school, &SchoolScope::reloadRequested, this, &NotificationsPage::reload);
     updateViews();

@@ -42,3 +42,7 @@ QString notificationsFailureReason(const ReadFailure& failure) {
             "Unable to connect to live notifications service. Please verify network connection.");
     return serviceFailureReason(failure, kNotificationsService);
 }
+
+void NotificationReads::forgetUnreadCount() {
+    m_unreadCount->forget();
+}

@@ -21,14 +21,16 @@ class NotificationReads final : public PageReads {
 public:
     explicit NotificationReads(NotificationsRemoteRepository* notifications, QObject* parent = nullptr);
 
-    ReadState<QList<SchoolAnnouncementModel>>* announcements() const { return m_announcements; }
-    ReadState<QList<InAppNotificationModel>>* notifications() const { return m_notifications; }
-    ReadState<int>* unreadCount() const { return m_unreadCount; }
+    const ReadState<QList<SchoolAnnouncementModel>>* announcements() const { return m_announcements; }
+    const ReadState<QList<InAppNotificationModel>>* notifications() const { return m_notifications; }
+    const ReadState<int>* unreadCount() const { return m_unreadCount; }
 
     // Reads both feeds again; true when both answers landed (no newer read or forget overtook them).
     QCoro::Task<bool> read();
     // Reads the unread count again; true when its answer landed.
     QCoro::Task<bool> readUnreadCount();
+    // The unread count is no longer known (another school signed in); an answer on its way is dropped.
+    void forgetUnreadCount();
 
 private:
     NotificationsRemoteRepository* m_repository;

@@ -50,10 +50,10 @@ ApplicationsDialog::ApplicationsDialog(ReportReads* reads, QList<AdminApplicatio
     });
     view->installEventFilter(this);
 
-    ReadState<QList<AdminApplicationItem>>* read = m_reads->applications();
+    const ReadState<QList<AdminApplicationItem>>* read = m_reads->applications();
     // The caller's rows come from its own good read; without any, nothing is known until this one.
     if (!applications.isEmpty())
-        read->succeed(read->begin(), std::move(applications));
+        m_reads->takeApplications(std::move(applications));
     follow(read, [this, read] {
         m_model->setApplications(*read->value());
         installReviewButtons();

@@ -41,10 +41,10 @@ AuditLogsDialog::AuditLogsDialog(ReportReads* reads, QList<PlatformAuditItem> lo
     shares[PlatformAuditTableModel::ActorColumn] = 1;
     new ColumnShares(view, shares, {PlatformAuditTableModel::ObjectColumn});
 
-    ReadState<QList<PlatformAuditItem>>* read = m_reads->auditLogs();
+    const ReadState<QList<PlatformAuditItem>>* read = m_reads->auditLogs();
     // The caller's rows come from its own good read; without any, nothing is known until this one.
     if (!logs.isEmpty())
-        read->succeed(read->begin(), std::move(logs));
+        m_reads->takeAuditLogs(std::move(logs));
     follow(read, [this, read] { m_model->setLogs(*read->value()); });
     if (!read->hasValue())
         refresh();

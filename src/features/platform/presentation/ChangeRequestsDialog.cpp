@@ -34,7 +34,7 @@ ChangeRequestsDialog::ChangeRequestsDialog(ChangeRequestReads* reads, QWidget* p
     auto* head = view->horizontalHeader();
     head->setSectionResizeMode(ChangeRequestsTableModel::RequestColumn, QHeaderView::Stretch);
     head->setSectionResizeMode(ChangeRequestsTableModel::StatusColumn, QHeaderView::ResizeToContents);
-    ReadState<QList<ClassChangeRequestModel>>* read = m_reads->requests();
+    const ReadState<QList<ClassChangeRequestModel>>* read = m_reads->requests();
     follow(read, [this, read] { m_model->setRequests(*read->value()); });
     refresh();
 }

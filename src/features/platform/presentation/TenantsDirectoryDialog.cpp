@@ -47,7 +47,7 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* re
     , m_context(context)
     , m_reads(reads) {
     m_reads->setParent(this);
-    ReadState<QList<PlatformTenantItem>>* tenantsRead = m_reads->tenants();
+    const ReadState<QList<PlatformTenantItem>>* tenantsRead = m_reads->tenants();
     setObjectName(QStringLiteral("TenantsDirectoryDialog"));
     setMaximumPanelHeight(620);
     const ThemeColors& theme = AppTheme::current();
@@ -151,7 +151,7 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* re
 
     // The caller's rows come from its own good read; without any, nothing is known until this one.
     if (!initialTenants.isEmpty())
-        tenantsRead->succeed(tenantsRead->begin(), std::move(initialTenants));
+        m_reads->takeTenants(std::move(initialTenants));
     rebuild();
     fetchTenants(QString());
 }

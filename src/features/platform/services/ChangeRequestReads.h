@@ -18,7 +18,7 @@ class ChangeRequestReads final : public PageReads {
 public:
     explicit ChangeRequestReads(AcademicsRepository* academics, QObject* parent = nullptr);
 
-    ReadState<QList<ClassChangeRequestModel>>* requests() const { return m_requests; }
+    const ReadState<QList<ClassChangeRequestModel>>* requests() const { return m_requests; }
 
     // Every change request the backend lists; true when the answer landed.
     QCoro::Task<bool> readRequests();

@@ -7,6 +7,10 @@ TenantReads::TenantReads(PlatformTenantRepository* tenants, QObject* parent)
     , m_repository(tenants)
     , m_tenants(addRead<QList<PlatformTenantItem>>()) {}
 
+void TenantReads::takeTenants(QList<PlatformTenantItem> tenants) {
+    m_tenants->succeed(m_tenants->begin(), std::move(tenants));
+}
+
 QCoro::Task<bool> TenantReads::readTenants(QString query) {
     QCoro::Task<bool> reading = m_tenants->read(
         from(m_repository, QStringLiteral("The school list"), [query](PlatformTenantRepository& repository) {

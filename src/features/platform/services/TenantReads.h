@@ -19,11 +19,13 @@ class TenantReads final : public PageReads {
 public:
     explicit TenantReads(PlatformTenantRepository* tenants, QObject* parent = nullptr);
 
-    ReadState<QList<PlatformTenantItem>>* tenants() const { return m_tenants; }
+    const ReadState<QList<PlatformTenantItem>>* tenants() const { return m_tenants; }
 
     // Reads the schools the server finds for `query` (all of them without one); true when the answer
     // landed.
     QCoro::Task<bool> readTenants(QString query = {});
+    // Schools a caller's own good read listed land as this read's answer.
+    void takeTenants(QList<PlatformTenantItem> tenants);
 
 private:
     PlatformTenantRepository* m_repository;

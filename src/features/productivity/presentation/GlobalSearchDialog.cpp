@@ -100,7 +100,8 @@ GlobalSearchDialog::GlobalSearchDialog(QWidget* context, RecordSearchReads* read
     setPanelHeight(kPanelHeight);
     setTopAnchor(kTopAnchor);
     auto* school = activeSchoolScope(this);
-    school->track(m_reads->hits());
+    for (ReadStatus* read : m_reads->all())
+        school->track(read);
     connect(school, &SchoolScope::cleared, this, [this] {
         m_hits->setHits({});
         render();

@@ -21,7 +21,7 @@ public:
     explicit RecordSearchReads(GlobalSearchCoordinator* coordinator, QObject* parent = nullptr);
 
     // The hits of the newest search; idle while nothing is asked.
-    ReadState<QList<GlobalSearchResult>>* hits() const { return m_hits; }
+    const ReadState<QList<GlobalSearchResult>>* hits() const { return m_hits; }
 
     // Searches `text` in `category` (every category without one); true when the answer landed.
     QCoro::Task<bool> search(std::optional<SearchCategory> category, QString text);

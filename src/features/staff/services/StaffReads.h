@@ -20,7 +20,7 @@ public:
 
     explicit StaffReads(StaffRemoteRepository* staff, QObject* parent = nullptr);
 
-    ReadState<Staff>* staff() const { return m_staff; }
+    const ReadState<Staff>* staff() const { return m_staff; }
 
     // Reads the directory once more; true when its answer landed.
     QCoro::Task<bool> readStaff();

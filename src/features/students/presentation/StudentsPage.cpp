@@ -169,7 +169,7 @@ void StudentsPage::buildTabs(StudentRemoteRepository* students) {
 
 // After the tabs, which fill their rows from the same reads: the counts and the badge see the rows.
 void StudentsPage::followReads() {
-    const auto follow = [this](ReadStatus* read, void (StudentsPage::*answered)(), bool list) {
+    const auto follow = [this](const ReadStatus* read, void (StudentsPage::*answered)(), bool list) {
         connect(read, &ReadStatus::changed, this, [this, read, answered, list] {
             renderCounts();
             showReadInBadge();

@@ -30,10 +30,10 @@ public:
 
     StudentsReads(StudentRemoteRepository* students, StudentClassSource* classes, QObject* parent = nullptr);
 
-    ReadState<Students>* students() const { return m_students; }
-    ReadState<Enrollments>* enrollments() const { return m_enrollments; }
-    ReadState<Parents>* parents() const { return m_parents; }
-    ReadState<Classes>* classes() const { return m_classes; }
+    const ReadState<Students>* students() const { return m_students; }
+    const ReadState<Enrollments>* enrollments() const { return m_enrollments; }
+    const ReadState<Parents>* parents() const { return m_parents; }
+    const ReadState<Classes>* classes() const { return m_classes; }
     ReadStatus* list(List list) const;
     // The classes of the last good read, kept for the filters and forms after a failed one.
     Classes heldClasses() const;

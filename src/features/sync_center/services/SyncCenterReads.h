@@ -20,7 +20,7 @@ public:
     explicit SyncCenterReads(AppDatabase* database, QObject* parent = nullptr);
     ~SyncCenterReads() override;
 
-    ReadState<QList<SyncOutboxTableData>>* queue() const { return m_queue; }
+    const ReadState<QList<SyncOutboxTableData>>* queue() const { return m_queue; }
 
     // Lists the queue now and after every write to it; a second call (Retry) starts over.
     void watchQueue();

@@ -8,6 +8,7 @@
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "features/reports/services/ReportReads.h"
 #include "support/SessionFixture.h"
 
 // Everything the shell looks up, against a fake backend.
@@ -17,6 +18,9 @@ struct ShellFixture : SessionFixture {
         auto& locator = ServiceLocator::instance();
         locator.registerLazySingleton<ReportsRemoteRepository>(
             [this] { return std::make_unique<ReportsRemoteRepository>(client); });
+        // The platform figures the shell and the dashboard share, as the application registers them.
+        locator.registerLazySingleton<ReportReads>(
+            [] { return std::make_unique<ReportReads>(slIfRegistered<ReportsRemoteRepository>()); });
         locator.registerLazySingleton<PlatformTenantRepository>(
             [this] { return std::make_unique<PlatformTenantRepository>(client); });
         locator.registerLazySingleton<NotificationsRemoteRepository>(

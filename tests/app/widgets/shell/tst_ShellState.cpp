@@ -62,6 +62,8 @@ private Q_SLOTS:
         QCOMPARE(changes.size(), 1);
         QVERIFY(!state.isPlatformView());
         QCOMPARE(state.statusTexts().value(0), QStringLiteral("Tenant: Aspen School System"));
+        // The counters are the application's platform figures, which the dashboard follows too.
+        QCOMPARE(&state.platformOverviewRead(), ServiceLocator::instance().get<ReportReads>().overview());
     }
 
     void statusTextsWithoutAConnectivityService() {
@@ -186,7 +188,7 @@ private Q_SLOTS:
                            "connection and try again."));
         QCOMPARE(state.unreadNotificationsCount(), std::nullopt);
         QVERIFY(!state.knownPlatformOverview());
-        QCOMPARE(state.platformOverviewRead().value()->totalSchools, 12);
+        QCOMPARE(state.platformOverviewRead().value()->counters.totalSchools, 12);
         QCOMPARE(state.platformTenants().size(), 1);
         QVERIFY(state.platformTenantsFailed());
 
@@ -252,7 +254,10 @@ private Q_SLOTS:
     void authStateAdoptsCampusAndReloadsBranches() {
         ShellFixture f(sessionFor(QStringLiteral("teacher")));
         ShellState state;
-        settle();
+        // The campuses read when the shell was made are counted once that read has ended: on a busy
+        // machine its request may reach the server later than any fixed wait, and would then be
+        // counted as a later school's.
+        QTRY_VERIFY(!state.campusesRead().isReading());
         QCOMPARE(state.selectedCampusName(), CampusLabels::kAllCampuses);
         const int asked = f.backend.count("GET", "/api/v1/tenants/branches/");
 

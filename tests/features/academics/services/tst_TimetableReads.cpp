@@ -70,7 +70,7 @@ private Q_SLOTS:
             f.backend.on("GET", path, FakeResponse::json(500, R"({"detail": "Internal server error"})"));
         TimetableReads& reads = f.timetableReads;
         QVERIFY(readChoices(reads));
-        const QList<ReadStatus*> choiceReads = reads.choiceReads();
+        const QList<const ReadStatus*> choiceReads = reads.choiceReads();
         const ReadStatus* failed = choiceReads.at(static_cast<int>(list));
         QCOMPARE(failed->phase(), ReadStatus::Phase::Failed);
         QCOMPARE(failed->failure()->kind, ReadFailureKind::ErrorAnswer);
@@ -92,7 +92,7 @@ private Q_SLOTS:
         QVERIFY(awaitTask(reads.readEntries({})));
         const QString missing =
             QStringLiteral("The academic records service is not available on this computer.");
-        const QList<ReadStatus*> choiceReads = reads.choiceReads();
+        const QList<const ReadStatus*> choiceReads = reads.choiceReads();
         for (int list = 0; list < choiceReads.size(); ++list) {
             const ReadStatus* read = choiceReads.at(list);
             QCOMPARE(read->phase(), ReadStatus::Phase::Failed);
@@ -101,8 +101,39 @@ private Q_SLOTS:
         }
         QCOMPARE(reads.entries()->phase(), ReadStatus::Phase::Failed);
         QCOMPARE(reads.entries()->failureReason(), missing);
+        QVERIFY(awaitTask(reads.readClassSubjects(QStringLiteral("11"))));
+        QCOMPARE(reads.classSubjects()->failureReason(), missing);
         QVERIFY(reads.choices().classes.isEmpty());
         QVERIFY(f.backend.requests().isEmpty());
+    }
+
+    // The slot dialog's subjects are the chosen class's: an answer for a class chosen before, or for
+    // one no longer chosen, never lands.
+    void theClassSubjectsAreTheChosenClasss() {
+        AcademicsReadsFixture f;
+        TimetableReads& reads = f.timetableReads;
+        const auto holdClass = [&f](const QString& classId) {
+            return f.backend.hold([classId](const RecordedRequest& request) {
+                return request.path == kClassSubjects && request.queryValue("academic_class") == classId;
+            });
+        };
+        const int held = holdClass(QStringLiteral("12"));
+        QCoro::Task<bool> older = reads.readClassSubjects(QStringLiteral("12"));
+        QTRY_COMPARE(f.backend.waitingAt(held), 1);
+        QVERIFY(awaitTask(reads.readClassSubjects(QStringLiteral("13"))));
+        f.backend.release(held);
+        QVERIFY(!awaitTask(std::move(older)));
+        QVERIFY(reads.classSubjects()->isCurrent());
+        QCOMPARE(reads.classSubjects()->value()->constFirst().subjectName, QStringLiteral("Physics 13"));
+
+        const int heldAgain = holdClass(QStringLiteral("14"));
+        QCoro::Task<bool> given = reads.readClassSubjects(QStringLiteral("14"));
+        QTRY_COMPARE(f.backend.waitingAt(heldAgain), 1);
+        reads.forgetClassSubjects();
+        f.backend.release(heldAgain);
+        QVERIFY(!awaitTask(std::move(given)));
+        QCOMPARE(reads.classSubjects()->phase(), ReadStatus::Phase::Idle);
+        QVERIFY(!reads.classSubjects()->hasValue());
     }
 
     // Another school: the reads are forgotten, and the answers asked for under the old school land

@@ -299,7 +299,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.waitingAt(oldPage), 1);
         QTRY_VERIFY(f.reads->lines()->hasValue());
 
-        f.reads->lines()->forget(); // the school switch
+        f.reads->forgetAll(); // the school switch
         std::optional<QCoro::Task<bool>> newRead;
         int newSchoolsPage = 0;
         if (newSchoolReads) {

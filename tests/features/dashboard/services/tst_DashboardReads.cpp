@@ -154,6 +154,28 @@ private slots:
         QVERIFY(f.backend.requests().isEmpty());
     }
 
+    // The platform figures are the application's one reader, which the shell's sidebars follow too:
+    // the dashboard's load lands there, and a later read of the counters by the sidebar is what the
+    // dashboard shows.
+    void thePlatformFiguresAreSharedWithTheShell() {
+        ReadsFixture f;
+        ReportReads platform(&f.repository);
+        DashboardReads reads(&f.repository, &platform);
+        awaitTask(reads.load());
+        QCOMPARE(&reads.overview(), platform.overview());
+        QCOMPARE(&reads.applications(), platform.applications());
+        QCOMPARE(&reads.auditLogs(), platform.auditLogs());
+        QVERIFY(platform.applications()->isCurrent());
+        QCOMPARE(reads.knownOverview()->totalSchools, 12);
+
+        f.backend.on("GET", kOverview, FakeResponse::json(200, R"({"summary":{"schools":{"total":13}}})"));
+        QSignalSpy changes(&reads, &DashboardReads::changed);
+        QVERIFY(awaitTask(platform.readOverview()));
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(reads.knownOverview()->totalSchools, 13);
+        QCOMPARE(f.backend.count("GET", kOverview), 2);
+    }
+
     // A newer load overtakes an older one: the older answers never land last, and only the newer
     // load's end is told.
     void aNewerLoadOvertakesAnOlderOne() {

@@ -70,7 +70,8 @@ private slots:
             f.backend.on("GET", kAnnouncements, answer);
         }
         QVERIFY(awaitTask(f.feeds.read()));
-        for (ReadStatus* feed : QList<ReadStatus*>{f.feeds.notifications(), f.feeds.announcements()}) {
+        for (const ReadStatus* feed :
+             QList<const ReadStatus*>{f.feeds.notifications(), f.feeds.announcements()}) {
             QCOMPARE(feed->phase(), ReadStatus::Phase::Failed);
             QCOMPARE(int(feed->failure()->kind), kind);
             QVERIFY2(feed->failureReason().startsWith(said), qPrintable(feed->failureReason()));

@@ -34,7 +34,7 @@ private slots:
     void eachReadLandsInItsOwnState() {
         ReportReadsFixture f;
         f.readAll(50);
-        QCOMPARE(f.reads.overview()->value()->totalSchools, qint64(12));
+        QCOMPARE(f.reads.overview()->value()->counters.totalSchools, qint64(12));
         QCOMPARE(knownCount(*f.reads.applications()), std::optional<int>(1));
         QCOMPARE(f.reads.applications()->value()->first().schoolName, QStringLiteral("Cedar Grammar"));
         QCOMPARE(knownCount(*f.reads.auditLogs()), std::optional<int>(2));

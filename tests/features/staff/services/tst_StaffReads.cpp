@@ -26,7 +26,9 @@ class StaffReadsTest : public QObject {
 private Q_SLOTS:
     void theDirectoryLandsAsTheServerGaveIt() {
         Reads f;
-        QCOMPARE(f.reads.all(), QList<ReadStatus*>{f.reads.staff()});
+        const QList<ReadStatus*>& reads = f.reads.all();
+        QCOMPARE(QList<const ReadStatus*>(reads.cbegin(), reads.cend()),
+                 QList<const ReadStatus*>{f.reads.staff()});
         QVERIFY(awaitTask(f.reads.readStaff()));
         QVERIFY(f.reads.staff()->isCurrent());
         QCOMPARE(knownCount(*f.reads.staff()), std::optional<int>(2));

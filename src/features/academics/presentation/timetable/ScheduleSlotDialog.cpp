@@ -2,6 +2,7 @@
 
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/timetable/TimetableRowTexts.h"
+#include "features/academics/services/TimetableReads.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
@@ -16,7 +17,6 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace {
 
@@ -56,12 +56,6 @@ template <typename Model> std::optional<Model> at(const QList<Model>& list, int 
     return list.at(index);
 }
 
-// Reads `classId`'s class subjects into `read`; true when this answer landed.
-QCoro::Task<bool> readClassSubjects(ScheduleSlotDialog::SubjectsRead& read, AcademicsRepository& repository,
-                                    const QString& classId) {
-    return read.read([source = &repository, classId] { return source->fetchClassSubjectsOrThrow(classId); });
-}
-
 } // namespace
 
 QString ScheduleSlotDialog::unassignedText() {
@@ -69,18 +63,19 @@ QString ScheduleSlotDialog::unassignedText() {
 }
 
 QCoro::Task<bool> ScheduleSlotDialog::run(QWidget* anchor, AcademicsRepository& repository,
-                                          ScheduleSlotChoices choices) {
+                                          TimetableReads& reads, ScheduleSlotChoices choices) {
     QPointer<QWidget> host(anchor);
+    QPointer<TimetableReads> reader(&reads);
     // The chosen class's subjects are read before the dialog opens, so it opens with them on offer
-    // (or saying they could not be read).
-    auto subjects = std::make_unique<SubjectsRead>(nullptr);
+    // (or saying they could not be read); none of an earlier class stays on offer meanwhile.
+    reads.forgetClassSubjects();
     if (choices.academicClass) {
-        QCoro::Task<bool> reading = readClassSubjects(*subjects, repository, choices.academicClass->id);
+        QCoro::Task<bool> reading = reads.readClassSubjects(choices.academicClass->id);
         co_await std::move(reading);
     }
-    if (!host)
+    if (!host || !reader)
         co_return false;
-    auto* dialog = new ScheduleSlotDialog(host, repository, std::move(choices), subjects.release());
+    auto* dialog = new ScheduleSlotDialog(host, repository, *reader, std::move(choices));
     QPointer<OverlayDialog> handle(dialog);
     dialog->open();
     auto closing = OverlayDialog::waitFor(handle);
@@ -89,14 +84,13 @@ QCoro::Task<bool> ScheduleSlotDialog::run(QWidget* anchor, AcademicsRepository& 
 }
 
 ScheduleSlotDialog::ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository,
-                                       ScheduleSlotChoices choices, SubjectsRead* subjects)
+                                       TimetableReads& reads, ScheduleSlotChoices choices)
     : FormDialog(anchor, QStringLiteral("Schedule Class Slot"), new QWidget, QStringLiteral("Schedule Slot"),
                  kWidth)
     , m_repository(repository)
-    , m_choices(std::move(choices))
-    , m_subjects(subjects ? subjects : new SubjectsRead(this)) {
+    , m_reads(&reads)
+    , m_choices(std::move(choices)) {
     setObjectName(QStringLiteral("ScheduleSlotDialog"));
-    m_subjects->setParent(this);
     takeSubjects();
     buildForm();
     fillBoxes();
@@ -127,7 +121,7 @@ void ScheduleSlotDialog::buildForm() {
     m_section = comboBox(QStringLiteral("sectionBox"));
     m_subject = comboBox(QStringLiteral("subjectBox"));
     // A picker left empty by a read that failed says so, with the reason in its tooltip.
-    static_cast<ChoiceBox*>(m_subject)->followRead(m_subjects, QStringLiteral("subjects"));
+    static_cast<ChoiceBox*>(m_subject)->followRead(m_reads->classSubjects(), QStringLiteral("subjects"));
     m_period = comboBox(QStringLiteral("periodBox"));
     m_teacher = comboBox(QStringLiteral("teacherBox"));
     m_room = new QLineEdit;
@@ -214,15 +208,17 @@ QCoro::Task<> ScheduleSlotDialog::chooseClass(int index) {
 }
 
 QCoro::Task<> ScheduleSlotDialog::readSubjects() {
+    if (!m_reads)
+        co_return;
     // The previous class's subjects never stay on offer beside the new class's sections.
-    m_subjects->forget();
+    m_reads->forgetClassSubjects();
     m_choices.classSubjects.clear();
     m_choices.classSubject.reset();
     fillSubjects();
     if (!m_choices.academicClass)
         co_return;
     QPointer<ScheduleSlotDialog> self(this);
-    QCoro::Task<bool> reading = readClassSubjects(*m_subjects, m_repository, m_choices.academicClass->id);
+    QCoro::Task<bool> reading = m_reads->readClassSubjects(m_choices.academicClass->id);
     const bool landed = co_await std::move(reading);
     if (!self || !landed)
         co_return;
@@ -231,8 +227,14 @@ QCoro::Task<> ScheduleSlotDialog::readSubjects() {
     emit classSubjectsShown();
 }
 
+const ScheduleSlotDialog::SubjectsRead* ScheduleSlotDialog::subjectsRead() const {
+    return m_reads ? m_reads->classSubjects() : nullptr;
+}
+
 void ScheduleSlotDialog::takeSubjects() {
-    m_choices.classSubjects = m_subjects->isCurrent() ? *m_subjects->value() : QList<ClassSubjectModel>();
+    const SubjectsRead* subjects = subjectsRead();
+    m_choices.classSubjects =
+        subjects && subjects->isCurrent() ? *subjects->value() : QList<ClassSubjectModel>();
     m_choices.classSubject.reset();
     if (!m_choices.classSubjects.isEmpty())
         m_choices.classSubject = m_choices.classSubjects.first();

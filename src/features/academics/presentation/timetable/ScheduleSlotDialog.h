@@ -5,16 +5,18 @@
 #include "ui/widgets/FormDialog.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 class AcademicsRepository;
+class TimetableReads;
 class QComboBox;
 class QLineEdit;
 
 // "Schedule Class Slot": one class subject taught to a section in one period of one weekday, with an
 // optional teacher and room, for an academic year and the page's term. Choosing a class reads its
-// class subjects again (the newest answer wins); the subject picker follows that read and says when
-// it failed. The slot counts as scheduled only when the server answers with the created entry;
-// anything else keeps the dialog open with its choices.
+// class subjects again through the page's reader (the newest answer wins); the subject picker follows
+// that read and says when it failed. The slot counts as scheduled only when the server answers with the
+// created entry; anything else keeps the dialog open with its choices.
 class ScheduleSlotDialog final : public FormDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScheduleSlotDialog)
@@ -26,13 +28,12 @@ public:
     // Reads the chosen class's subjects, then opens the dialog over `anchor`'s window; completes
     // with true once a slot was scheduled, false when the dialog closed otherwise (or `anchor` went
     // away first).
-    static QCoro::Task<bool> run(QWidget* anchor, AcademicsRepository& repository,
+    static QCoro::Task<bool> run(QWidget* anchor, AcademicsRepository& repository, TimetableReads& reads,
                                  ScheduleSlotChoices choices);
 
-    // Offers the subjects `subjects` read for the chosen class, and takes that read over (a new one
-    // when null).
-    ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository, ScheduleSlotChoices choices,
-                       SubjectsRead* subjects = nullptr);
+    // Offers the subjects `reads` last read for the chosen class.
+    ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository, TimetableReads& reads,
+                       ScheduleSlotChoices choices);
 
     const ScheduleSlotChoices& choices() const { return m_choices; }
     QComboBox* yearBox() const { return m_year; }
@@ -44,7 +45,7 @@ public:
     QComboBox* teacherBox() const { return m_teacher; }
     QLineEdit* roomField() const { return m_room; }
     // The chosen class's subjects.
-    const SubjectsRead* subjectsRead() const { return m_subjects; }
+    const SubjectsRead* subjectsRead() const;
 
     // The label of the teacher drop-down's first item, which assigns no teacher.
     static QString unassignedText();
@@ -67,8 +68,8 @@ private:
     QCoro::Task<bool> submit();
 
     AcademicsRepository& m_repository;
+    QPointer<TimetableReads> m_reads;
     ScheduleSlotChoices m_choices;
-    SubjectsRead* m_subjects = nullptr;
     QComboBox* m_year = nullptr;
     QComboBox* m_day = nullptr;
     QComboBox* m_class = nullptr;

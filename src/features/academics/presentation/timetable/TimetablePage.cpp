@@ -356,7 +356,7 @@ QWidget* TimetablePage::loadingState() const {
 
 // The lists are read again when one of them failed; otherwise only the entries.
 void TimetablePage::retryRead() {
-    const QList<ReadStatus*> lists = m_reads->choiceReads();
+    const QList<const ReadStatus*> lists = m_reads->choiceReads();
     if (std::any_of(lists.cbegin(), lists.cend(), [](const ReadStatus* read) { return !read->isKnown(); }))
         loadServerData();
     else
@@ -364,7 +364,7 @@ void TimetablePage::retryRead() {
 }
 
 bool TimetablePage::isLoading() const {
-    const QList<ReadStatus*> lists = m_reads->choiceReads();
+    const QList<const ReadStatus*> lists = m_reads->choiceReads();
     return m_reads->entries()->isReading() ||
            std::any_of(lists.cbegin(), lists.cend(),
                        [](const ReadStatus* read) { return read->isReading(); });
@@ -616,7 +616,7 @@ QCoro::Task<> TimetablePage::fetchLiveEntries() {
     }
     if (m_viewMode == ViewMode::Section && !m_selectedSection) {
         // Without a section the section view has nothing to read: nobody reads the entries.
-        m_reads->entries()->forget();
+        m_reads->forgetEntries();
         renderEntries();
         emit entriesFetched();
         co_return;
@@ -729,7 +729,7 @@ QCoro::Task<> TimetablePage::showScheduleSlotDialog() {
     QPointer<TimetablePage> self(this);
     m_openingDialog = true;
     const ScheduleSlotChoices choices = scheduleSlotChoices();
-    auto dialog = ScheduleSlotDialog::run(this, *m_repository, choices);
+    auto dialog = ScheduleSlotDialog::run(this, *m_repository, *m_reads, choices);
     const bool scheduled = co_await dialog;
     if (!self)
         co_return;
