@@ -19,6 +19,7 @@ WriteInFlight::~WriteInFlight() {
     writesOut().removeOne(this);
     if (m_owner && !isOwnedBy(m_owner))
         emit notifier().ended(m_owner);
+    emit notifier().anyEnded();
 }
 
 QStringList WriteInFlight::pending() {

@@ -16,6 +16,8 @@ public:
 
 signals:
     void ended(const QObject* owner);
+    // A write of any owner, or of none, has ended.
+    void anyEnded();
 };
 
 // One write the client has sent and not yet heard the end of, from the moment it leaves until its

@@ -6,51 +6,18 @@
 #include "core/storage/database/SyncOutboxTable.h"
 #include "core/sync/OutboxTargets.h"
 
-#include <QHash>
-#include <algorithm>
-
 namespace {
-// Marks the store refused, by store file, target and entity reference.
-QHash<QString, qint64>& heldMarks() {
-    static QHash<QString, qint64> marks;
-    return marks;
-}
-
-QString heldKey(DatabaseSession& session, const QString& target, const QString& reference) {
-    return session.connection().path() + QChar(0x1f) + target + QChar(0x1f) + reference;
-}
-
-std::optional<qint64> heldMark(DatabaseSession& session, const QString& target, const QString& reference) {
-    const auto held = heldMarks().constFind(heldKey(session, target, reference));
-    return held == heldMarks().cend() ? std::nullopt : std::optional<qint64>(*held);
-}
-
-// The newest outbox id the server's recording of the entity covers: the store's mark or a held one.
+// The newest outbox id the server's recording of the entity covers.
 std::optional<qint64> recordedThrough(DatabaseSession& session, const QString& target,
                                       const QString& reference) {
-    const std::optional<qint64> stored = OutboxRecorded::read(session.connection(), target, reference);
-    const std::optional<qint64> held = heldMark(session, target, reference);
-    if (!stored || (held && *held > *stored))
-        return held;
-    return stored;
+    return OutboxRecorded::read(session.connection(), target, reference);
 }
 } // namespace
 
 namespace OutboxCopies {
 
-qint64 lastQueuedId(DatabaseSession& session) {
-    // The outbox's ids are never given twice, so the sequence holds the highest id ever given.
-    return session.connection().queryInt64(QStringLiteral(
-        "SELECT COALESCE(MAX(seq), 0) FROM sqlite_sequence WHERE name = 'sync_outbox_table';"));
-}
-
 void markRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through) {
     OutboxRecorded::record(session.connection(), target, reference, through);
-}
-
-void holdRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through) {
-    qint64& held = heldMarks()[heldKey(session, target, reference)];
-    held = std::max(held, through);
 }
 
 bool isSuperseded(DatabaseSession& session, const SyncOutboxTableData& row) {
@@ -74,8 +41,6 @@ int retireOlder(DatabaseSession& session, const OutboxTarget& target, const QStr
     const std::optional<qint64> through = recordedThrough(session, target.name, reference);
     if (!through)
         return 0;
-    // A held mark reaches the store first: should the removal fail, the copies stay marked.
-    OutboxRecorded::record(session.connection(), target.name, reference, *through);
     Query query;
     query.where = col::eq(QStringLiteral("entity_name"), target.name) &&
                   col::eq(QStringLiteral("entity_local_id"), reference) &&

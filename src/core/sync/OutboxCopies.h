@@ -7,23 +7,16 @@ class DatabaseSession;
 struct OutboxTarget;
 struct SyncOutboxTableData;
 
-// Copies of one entity that replace each other (OutboxTarget::turn): once the server has recorded a
-// save of the entity, every copy queued before it would take the server back to older values. The
-// recording is marked first, so no such copy is sent even while it cannot be removed; then the copies
-// are retired.
+// Copies of one entity that replace each other (OutboxTarget::turn). A newer copy is recorded here
+// before its request leaves (OutboxAttempt), so while it waits, is on its way or in doubt no older
+// one is sent; once the server has recorded a save of the entity, every copy queued before it would
+// take the server back to older values. The recording is marked first, so no such copy is sent even
+// while it cannot be removed; then the copies are retired.
 namespace OutboxCopies {
-
-// The highest outbox id given so far: every write queued until now has an id up to it.
-qint64 lastQueuedId(DatabaseSession& session);
 
 // The server has recorded a save of `reference` (of `target`) newer than every copy of it with an id
 // up to `through`.
 void markRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through);
-
-// The server has recorded such a save, but the store refused its mark (a full disk): the mark is
-// held by this process, so no copy it makes older is sent while the process runs, and is written into
-// the store by the next retirement of those copies.
-void holdRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through);
 
 // Whether the server has recorded a save of `row`'s entity newer than `row`.
 bool isSuperseded(DatabaseSession& session, const SyncOutboxTableData& row);
@@ -36,7 +29,7 @@ std::optional<SyncOutboxTableData> newerCopyOf(DatabaseSession& session, const S
 
 // Removes every copy of `reference` (of `target`) that a marked recording made older, whatever
 // became of it (never sent, in doubt, set aside, refused); the rows they held stop waiting, and the
-// mark goes with the last of them (a held mark is written first). Answers how many were removed.
+// mark goes with the last of them. Answers how many were removed.
 int retireOlder(DatabaseSession& session, const OutboxTarget& target, const QString& reference);
 
 } // namespace OutboxCopies

@@ -27,6 +27,16 @@ QString interruptedNote() {
     return QStringLiteral("Interrupted while sending; queued again with the same idempotency key.");
 }
 
+QString sentAgainNote() {
+    return QStringLiteral("Sent again after verification, with its stored key.");
+}
+
+bool isNote(const QString& lastError) {
+    return lastError.startsWith(QLatin1String("Held")) || lastError == quarantineNote() ||
+           lastError == newerCopyNote() || lastError == interruptedSensitiveNote() ||
+           lastError == interruptedNote() || lastError == sentAgainNote();
+}
+
 QString unknownTargetNote() {
     return QStringLiteral("Held: this client does not know this kind of write, so it is not sent.");
 }

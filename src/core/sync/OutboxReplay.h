@@ -18,6 +18,11 @@ QString interruptedNote();
 QString unknownTargetNote();
 // last_error of a copy held back while a newer copy of the same entity waits or is in doubt.
 QString newerCopyNote();
+// last_error of a set-aside row someone chose to send again: it is not set aside again on a
+// reconnection pass, which would undo that choice unseen.
+QString sentAgainNote();
+// Whether `lastError` is one of the notes above or a hold, rather than the failure of an attempt.
+bool isNote(const QString& lastError);
 
 // The address to send a stored endpoint to. Endpoints are relative to the API root ("/attendance/bulk/"),
 // but some writers store the full server path ("/api/v1/examinations/marks/bulk/"); joined to the API

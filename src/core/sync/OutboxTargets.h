@@ -40,7 +40,8 @@ struct OutboxTarget {
     // Names copies of the entity that `recorded` carries which were queued before the entity
     // reference existed (by an earlier release) with its reference, so they retire with it.
     Gather gatherOlderCopies;
-    // Never replayed automatically on a pass after the network came back once it was sent before.
+    // Never replayed automatically on a pass after the network came back once it was sent before; a
+    // copy that replaces its entity whole (`turn` set) goes again under its own key instead.
     bool sensitive = false;
     // What a write holds, in the office's words. Unset: its target and entity reference.
     Summary summary;

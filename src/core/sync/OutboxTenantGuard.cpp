@@ -29,13 +29,14 @@ std::optional<QString> holdReason(const QSet<QString>& rowTenants,
         return QStringLiteral("Held: no school is signed in. The write is sent once its school is "
                               "signed in again.");
     if (*rowTenants.constBegin() != *signedInTenant)
-        return anotherSchoolNote();
+        return anotherSchoolNote(*rowTenants.constBegin());
     return std::nullopt;
 }
 
-QString anotherSchoolNote() {
-    return QStringLiteral("Held: this write belongs to another school than the one signed in. It is sent "
-                          "once that school is signed in again.");
+QString anotherSchoolNote(const QString& school) {
+    return QStringLiteral("Held for school %1: this write belongs to another school than the one signed "
+                          "in. It is sent once school %1 is signed in again.")
+        .arg(school);
 }
 
 } // namespace OutboxTenantGuard

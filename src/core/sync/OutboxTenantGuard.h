@@ -24,6 +24,6 @@ std::optional<QString> holdReason(const QSet<QString>& rowTenants,
                                   const std::optional<QString>& signedInTenant);
 
 // The note of a write held back because another school is signed in.
-QString anotherSchoolNote();
+QString anotherSchoolNote(const QString& school);
 
 } // namespace OutboxTenantGuard

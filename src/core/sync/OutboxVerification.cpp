@@ -4,6 +4,7 @@
 #include "core/storage/database/OutboxTenants.h"
 #include "core/sync/OutboxCopies.h"
 #include "core/sync/OutboxLocalRows.h"
+#include "core/sync/OutboxReplay.h"
 #include "core/sync/OutboxSummary.h"
 #include "core/sync/OutboxTargets.h"
 
@@ -31,8 +32,7 @@ QCoro::Task<SendAgain> sendAgain(AppDatabase& database, const OutboxTargets& tar
         const qint64 sent = newer ? newer->id : id;
         SyncOutboxTableCompanion change;
         change.status = OutboxStatus::queued;
-        change.lastError =
-            std::optional<QString>(QStringLiteral("Sent again after verification, with its stored key."));
+        change.lastError = std::optional<QString>(OutboxReplay::sentAgainNote());
         session.update(change, setAsideRow(sent));
         return newer ? SendAgain::newerCopy : SendAgain::queued;
     };

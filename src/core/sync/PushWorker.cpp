@@ -1,15 +1,18 @@
 #include "core/sync/PushWorker.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/FailureMessage.h"
 #include "core/network/SchoolMismatch.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
+#include "core/sync/OutboxAttempt.h"
 #include "core/sync/OutboxCopies.h"
 #include "core/sync/OutboxPayloads.h"
 #include "core/sync/OutboxTargets.h"
 #include "core/sync/OutboxTenantGuard.h"
 #include "core/sync/SendTurns.h"
 #include "core/sync/SyncLogging.h"
+#include "core/sync/WritesOnTheirWay.h"
 
 using json = nlohmann::ordered_json;
 using OutboxReplay::PushOutcome;
@@ -43,18 +46,6 @@ Expr outboxRow(qint64 id) {
     return col::eq(QStringLiteral("id"), id);
 }
 
-// Removes the copies of `reference` a recorded save made older, inside the caller's transaction but
-// apart from it: when they cannot be removed the caller's writes still stand, and the mark keeps the
-// copies from being sent.
-void retireInside(DatabaseSession& session, const OutboxTarget& target, const QString& reference) {
-    try {
-        session.transaction(
-            [&](DatabaseSession& inner) { OutboxCopies::retireOlder(inner, target, reference); });
-    } catch (const std::exception& error) {
-        qCWarning(lcSyncPush) << "Older copies of a recorded write could not be retired; they are not sent:"
-                              << error.what();
-    }
-}
 } // namespace
 
 PushWorker::PushWorker(AppDatabase& database, DioClient& client, const OutboxTargets& targets)
@@ -79,8 +70,11 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             continue;
         }
         // Only a row sent before may have landed already; one never attempted is what the outbox
-        // holds for the network's return, and goes now with its stored key.
-        if (!allowSensitiveReplay && target->sensitive && row.retryCount > 0) {
+        // holds for the network's return, and goes now with its stored key. A copy that replaces
+        // its entity whole goes again under its own key, which the server recognises: set aside,
+        // it would leave the server with older values than this computer's.
+        if (!allowSensitiveReplay && target->sensitive && !target->turn && row.retryCount > 0 &&
+            row.lastError != OutboxReplay::sentAgainNote()) {
             auto setStatusTask2 =
                 setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt, OutboxReplay::quarantineNote());
             co_await std::move(setStatusTask2);
@@ -183,8 +177,13 @@ QCoro::Task<int> PushWorker::recoverInterruptedRows() {
     const QList<SyncOutboxTableData> interrupted = co_await std::move(selectTask);
     int setAside = 0;
     for (const SyncOutboxTableData& row : interrupted) {
+        // A save of this process is still waiting for its answer.
+        if (WritesOnTheirWay::shared().isSending(row.id))
+            continue;
         const OutboxTarget* target = m_targets.find(row.targetEntity);
-        if (target && target->sensitive) {
+        // A copy that replaces its entity whole goes again under its own key before any older copy
+        // of it can go: the newest values reach the server whatever ended the process.
+        if (target && target->sensitive && !target->turn) {
             qCWarning(lcSyncPush) << "Outbox row" << row.id
                                   << "was interrupted mid-send; set aside for verification";
             auto setStatusTask = setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
@@ -205,6 +204,7 @@ QCoro::Task<PushOutcome> PushWorker::replay(const OutboxTarget& target, const Sy
                                             std::optional<QString> school) {
     PushOutcome outcome;
     bool schoolChanged = false;
+    WritesOnTheirWay::Sending sending = WritesOnTheirWay::shared().begin(row.id);
     try {
         RequestOptions request;
         request.method = row.httpMethod.toUpper();
@@ -223,7 +223,10 @@ QCoro::Task<PushOutcome> PushWorker::replay(const OutboxTarget& target, const Sy
     } catch (const SchoolMismatch&) {
         schoolChanged = true;
     } catch (const DioException& error) {
-        outcome = OutboxReplay::outcomeOfClientError(error.statusCode(), error.message());
+        // Without an answer, the transport's own words mean nothing to the office.
+        const std::optional<QString> message =
+            error.statusCode() == 0 ? std::optional<QString>(failureMessage(error)) : error.message();
+        outcome = OutboxReplay::outcomeOfClientError(error.statusCode(), message);
     } catch (const std::exception& error) {
         outcome = OutboxReplay::outcomeOfFailure(QString::fromUtf8(error.what()));
     }
@@ -231,27 +234,18 @@ QCoro::Task<PushOutcome> PushWorker::replay(const OutboxTarget& target, const Sy
         // The school switched after the row was routed: it waits for its school again.
         const std::optional<QString> signedIn = co_await m_client.tenantId();
         const QSet<QString> rowSchool{school.value_or(QString())};
-        outcome = OutboxReplay::outcomeOfHold(OutboxTenantGuard::holdReason(rowSchool, signedIn)
-                                                  .value_or(OutboxTenantGuard::anotherSchoolNote()));
+        outcome = OutboxReplay::outcomeOfHold(
+            OutboxTenantGuard::holdReason(rowSchool, signedIn)
+                .value_or(OutboxTenantGuard::anotherSchoolNote(*rowSchool.constBegin())));
     }
     co_return outcome;
 }
 
 QCoro::Task<> PushWorker::completeDelivery(const OutboxTarget& target, const SyncOutboxTableData& row,
                                            std::optional<qint64> remoteId) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto deliver = [&target, &row, remoteId, &now](DatabaseSession& session) {
-        if (target.turn) {
-            // The server now holds this copy: an older one sent after it would take it back.
-            if (target.gatherOlderCopies)
-                target.gatherOlderCopies(session, row);
-            OutboxCopies::markRecorded(session, row.targetEntity, row.entityLocalId, row.id - 1);
-            retireInside(session, target, row.entityLocalId);
-        }
-        if (target.settle)
-            target.settle(session, row, OutboxDelivery{remoteId, now});
-        session.deleteWhere<SyncOutboxTableData>(outboxRow(row.id));
-        OutboxTenants::forget(session.connection(), row.idempotencyKey);
+    const OutboxDelivery delivery{remoteId, QDateTime::currentDateTime()};
+    const auto deliver = [&target, &row, &delivery](DatabaseSession& session) {
+        OutboxAttempt::settleDelivered(session, target, row, delivery);
     };
     auto transactionTask = m_database.transaction(deliver);
     co_await std::move(transactionTask);

@@ -33,11 +33,14 @@ public:
 
     // `allowSensitiveReplay` is false on a pass started by the network coming back: queued rows of
     // the sensitive targets that were sent before (retry count above 0) are then set aside for manual
-    // verification instead of being sent again. A row whose endpoint leaves the API root is
-    // "failed" and never sent; a row of a target no feature registered stays queued with a note. A
-    // row that carries one school's records goes only under that school, while it is signed in
-    // (checked again just before the request leaves); otherwise it stays queued with a note. Copies
-    // of one entity take turns with each other and with a save of it; a copy older than a save the
+    // verification instead of being sent again, unless someone chose to send them again, or they are
+    // copies that replace their entity whole (OutboxTarget::turn), which go again under their own key.
+    // A row a process that ended left mid-send goes back to the queue first (a sensitive one that is
+    // no such copy is set aside); one this process is still sending (WritesOnTheirWay) is left alone. A row
+    // whose endpoint leaves the API root is "failed" and never sent; a row of a target no feature registered
+    // stays queued with a note. A row that carries one school's records goes only under that school, while it
+    // is signed in (checked again just before the request leaves); otherwise it stays queued with a note.
+    // Copies of one entity take turns with each other and with a save of it; a copy older than a save the
     // server recorded is retired, never sent, and one with a newer copy waiting or in doubt waits
     // for that copy.
     // Failures of the outbox selection or of an outbox update reach the caller.
@@ -54,7 +57,8 @@ private:
     };
     enum class Claim { claimed, gone, superseded, waitsForNewer };
 
-    // Rows left in "processing" by a process that ended mid-send.
+    // Rows left in "processing" by a process that ended mid-send, or by a save of this process whose
+    // answer could not be settled.
     QCoro::Task<int> recoverInterruptedRows();
     QCoro::Task<Route> routeOf(const OutboxTarget& target, const SyncOutboxTableData& row);
     QCoro::Task<OutboxReplay::PushOutcome> replay(const OutboxTarget& target, const SyncOutboxTableData& row,

@@ -1,5 +1,7 @@
 #include "app/window/SystemTrayController.h"
 #include "app/window/WindowCloseGuard.h"
+#include "core/network/WriteInFlight.h"
+#include "core/sync/WritesOnTheirWay.h"
 #include "core/utils/UnsavedWork.h"
 #include "support/AwaitTask.h"
 #include "ui/widgets/ConfirmationDialog.h"
@@ -9,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 namespace {
 // A page holding edits saved nowhere, as far as anything that asks can tell.
@@ -100,6 +103,45 @@ private Q_SLOTS:
         awaitTask(std::move(exiting));
         QCOMPARE(quits, discard ? 1 : 0);
         QCOMPARE(w.window.isVisible(), !discard);
+    }
+
+    // A close while a write waits for the server's answer (the register button says "Saving...")
+    // says so and waits: the answer coming in closes the window; "Close anyway" closes it at once,
+    // leaving the write to be settled at the next start; "Don't close" keeps it open. Either way the
+    // question about unsaved edits comes after.
+    void closingWhileAWriteIsOnItsWayWaitsForIt_data() {
+        QTest::addColumn<QString>("ending"); // "answer", "close anyway", "don't close"
+        QTest::newRow("the answer comes") << "answer";
+        QTest::newRow("close anyway") << "close anyway";
+        QTest::newRow("don't close") << "don't close";
+    }
+    void closingWhileAWriteIsOnItsWayWaitsForIt() {
+        QFETCH(QString, ending);
+        GuardedWindow w;
+        w.page->modified = false;
+        auto sending =
+            std::make_unique<WriteInFlight>(QStringLiteral("the attendance register of 2 students"), w.page);
+        WritesOnTheirWay::Sending copy = WritesOnTheirWay::shared().begin(7);
+
+        QVERIFY(!w.window.close());
+        QTRY_VERIFY(ConfirmationDialog::current(&w.window));
+        ConfirmationDialog* question = ConfirmationDialog::current(&w.window);
+        QCOMPARE(question->title(), QStringLiteral("Waiting for the server"));
+        QVERIFY2(question->text().startsWith(QStringLiteral(
+                     "Waiting for the server's answer to the attendance register of 2 students.")),
+                 qPrintable(question->text()));
+        QVERIFY(w.window.isVisible());
+        if (ending == QLatin1String("answer")) {
+            sending.reset();
+            QVERIFY(w.window.isVisible()); // the queued copy's answer is still out
+            copy.end();
+        } else {
+            QTest::mouseClick(ending == QLatin1String("close anyway") ? question->yesButton()
+                                                                      : question->noButton(),
+                              Qt::LeftButton);
+        }
+        QTRY_COMPARE(w.window.isVisible(), ending == QLatin1String("don't close"));
+        QVERIFY(!ConfirmationDialog::current(&w.window));
     }
 };
 

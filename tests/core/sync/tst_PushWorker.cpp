@@ -136,9 +136,11 @@ private Q_SLOTS:
             awaitTask(f.database.insert(
                 attendanceRow(QStringLiteral("att-57-2026-03-15"), QStringLiteral("pending_insert"))));
             const QString payload = QStringLiteral(R"({"date":"2026-03-15","records":[{"student":"57"}]})");
+            // A student's mark: a register copy would go again under its key instead.
             const qint64 attempted =
-                f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/first/"), payload,
-                        QStringLiteral("a-1"), QStringLiteral("key-a"));
+                f.queue(QStringLiteral("Attendance"), QStringLiteral("/attendance/first/"),
+                        QStringLiteral(R"({"student":"57","date":"2026-03-15","status":"PRESENT"})"),
+                        QStringLiteral("att-57-2026-03-15"), QStringLiteral("key-a"));
             const qint64 fresh =
                 f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/second/"), payload,
                         QStringLiteral("a-2"), QStringLiteral("key-b"));

@@ -122,7 +122,7 @@ private Q_SLOTS:
     }
 
     // Attendance saved while offline was never attempted and goes out on the network's return; a
-    // register sent before whose outcome the client never read is set aside for verification.
+    // student's mark sent before whose outcome the client never read is set aside for verification.
     void networkReturnRunsAReconnectionPass() {
         SyncFixture& f = fixture();
         answerEverything();
@@ -136,8 +136,9 @@ private Q_SLOTS:
                 QString::fromLatin1(id), QStringLiteral("school-9"), QStringLiteral("57"),
                 QDateTime(QDate(2026, 3, 14), QTime(9, 0)), QStringLiteral("present"))));
         const qint64 attempted =
-            f.queue(QStringLiteral("AttendanceBulk"), QStringLiteral("/attendance/bulk/"),
-                    QStringLiteral(R"({"date":"2026-03-14","records":[{"student":"57"}]})"));
+            f.queue(QStringLiteral("Attendance"), QStringLiteral("/attendance/"),
+                    QStringLiteral(R"({"student":"57","date":"2026-03-14","status":"PRESENT"})"),
+                    QStringLiteral("att-57-2026-03-14"));
         SyncOutboxTableCompanion sentBefore;
         sentBefore.retryCount = 1;
         sentBefore.lastError =

@@ -1,9 +1,9 @@
 #include "features/attendance/domain/AttendanceRegister.h"
 
-#include "core/utils/UniqueMoments.h"
 #include "features/attendance/data/repositories/AttendanceOutbox.h"
 
 #include <algorithm>
+#include <atomic>
 
 using Json = nlohmann::ordered_json;
 
@@ -57,7 +57,13 @@ Json body(const QString& dateKey, Json records) {
 }
 
 qint64 keyMoment(qint64 now) {
-    return UniqueMoments::next(now);
+    static std::atomic<qint64> last{0};
+    qint64 previous = last.load();
+    qint64 moment = 0;
+    do
+        moment = std::max(now, previous + 1);
+    while (!last.compare_exchange_weak(previous, moment));
+    return moment;
 }
 
 QString offlineKey(const QString& dateKey, qint64 msecsSinceEpoch) {

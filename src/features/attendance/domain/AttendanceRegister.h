@@ -63,8 +63,8 @@ nlohmann::ordered_json body(const QString& dateKey, nlohmann::ordered_json recor
 // "att-bulk-<yyyy-MM-dd>-<milliseconds since the epoch>".
 QString offlineKey(const QString& dateKey, qint64 msecsSinceEpoch);
 // The moment a save's key names, from `now` in milliseconds since the epoch: later than the moment
-// of every earlier key on this computer (UniqueMoments), so two saves within one millisecond, in one
-// process or two, never share a key.
+// of every earlier key of this process, so two saves within one millisecond never share a key. One
+// process at a time keeps a store, and the outbox refuses a key it already holds.
 qint64 keyMoment(qint64 now);
 
 // One pending row per register line, of the signed-in school `tenantId`: one local row per school,

@@ -7,6 +7,7 @@
 #include "core/network/WriteOutcome.h"
 #include "core/sync/SendTurns.h"
 #include "core/sync/SyncEngine.h"
+#include "core/sync/WritesOnTheirWay.h"
 #include "core/utils/DisplayText.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
@@ -32,8 +33,9 @@ RegisterSaveOutcome waitingOutcomeOf(std::exception_ptr unsent) {
 }
 
 // Stores the register on this computer with one queued write under `key`, in one transaction.
-QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QString key,
-                            RegisterQueueOptions options) {
+// Answers the write's id.
+QCoro::Task<qint64> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QString key,
+                                  RegisterQueueOptions options) {
     auto* local = slIfRegistered<AttendanceLocalRepository>();
     if (!local)
         throw StateError(QStringLiteral("no attendance store is available."));
@@ -46,42 +48,45 @@ QCoro::Task<> queueRegister(QList<AttendanceRowModel> rows, QDateTime date, QStr
     QList<AttendanceTableCompanion> stored = AttendanceBulk::offlineRows(rows, date, school);
     auto recordBulkOfflineAttendanceTask =
         local->recordBulkOfflineAttendance(std::move(key), std::move(stored), payload, std::move(options));
-    co_await std::move(recordBulkOfflineAttendanceTask);
+    co_return co_await std::move(recordBulkOfflineAttendanceTask);
 }
 
-// After the server recorded the register, every older copy still waiting here would take the day
-// back to older marks when sent: all are marked older and go, and the rows kept here take the
-// recorded marks.
-QCoro::Task<RegisterSaveOutcome> retireOlderCopies(QList<AttendanceRowModel> rows, QDateTime date,
-                                                   QueuedRegister taken) {
-    auto* local = slIfRegistered<AttendanceLocalRepository>();
-    if (!local)
-        co_return RegisterSaveOutcome::recorded;
-    RecordedCopies copies = RecordedCopies::keptUnmarked;
+// The register is recorded here, as the newest copy, before its request leaves: whatever ends this
+// process from here on, the next start sends this copy under its key before any older one can go.
+QCoro::Task<qint64> recordAttempt(QList<AttendanceRowModel> rows, QDateTime date, QString key,
+                                  RegisterQueueOptions options) {
+    options.endpoint = AttendanceRemoteRepository::bulkPath;
+    options.sending = true;
     try {
-        QList<AttendanceTableCompanion> recorded = AttendanceBulk::offlineRows(rows, date, taken.school);
-        auto settleRecordedTask = local->settleRecorded(std::move(taken), std::move(recorded));
-        copies = co_await std::move(settleRecordedTask);
+        auto queueRegisterTask = queueRegister(std::move(rows), std::move(date), std::move(key), options);
+        co_return co_await std::move(queueRegisterTask);
+    } catch (const StateError&) {
+        throw;
     } catch (const std::exception& error) {
-        qCWarning(lcAttendanceSave) << "Older queued copies of a saved register could not be settled:"
+        throw StateError(QStringLiteral("the register could not be kept on this computer, so nothing was "
+                                        "sent (%1).")
+                             .arg(QString::fromUtf8(error.what())));
+    }
+}
+
+// The server recorded the attempt `copy`: it is settled here in one transaction.
+QCoro::Task<RegisterSaveOutcome> settleRecorded(AttendanceLocalRepository* local, qint64 copy) {
+    try {
+        auto deliveredTask = local->attemptDelivered(copy);
+        const bool retired = co_await std::move(deliveredTask);
+        co_return retired ? RegisterSaveOutcome::recorded : RegisterSaveOutcome::recordedOlderCopiesKept;
+    } catch (const std::exception& error) {
+        qCWarning(lcAttendanceSave) << "A recorded register could not be settled here; the next pass does:"
                                     << error.what();
     }
-    switch (copies) {
-    case RecordedCopies::retired:
-        co_return RegisterSaveOutcome::recorded;
-    case RecordedCopies::keptMarked:
-        co_return RegisterSaveOutcome::recordedOlderCopiesKept;
-    case RecordedCopies::keptUnmarked:
-        break;
-    }
-    co_return RegisterSaveOutcome::recordedOlderCopiesUnmarked;
+    co_return RegisterSaveOutcome::recordedUnsettled;
 }
 } // namespace
 
 QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QDateTime date,
                                               QueuedRegister taken) {
     const QString day = AttendanceBulk::dateKey(date);
-    // One key per attempt. A copy queued after the attempt keeps its key, endpoint and body, so a
+    // One key per attempt. A copy queued for the attempt keeps its key, endpoint and body, so a
     // server that applied the attempt recognises the copy as its repeat.
     const QString key =
         AttendanceBulk::offlineKey(day, AttendanceBulk::keyMoment(QDateTime::currentMSecsSinceEpoch()));
@@ -101,6 +106,13 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
         co_return RegisterSaveOutcome::storedLocally;
     }
 
+    auto* local = slIfRegistered<AttendanceLocalRepository>();
+    std::optional<qint64> copy;
+    if (local) {
+        auto recordAttemptTask = recordAttempt(rows, date, key, queued);
+        copy = co_await std::move(recordAttemptTask);
+    }
+    WritesOnTheirWay::Sending sending = WritesOnTheirWay::shared().begin(copy);
     std::exception_ptr failure;
     try {
         nlohmann::ordered_json records = AttendanceBulk::records(rows);
@@ -116,24 +128,36 @@ QCoro::Task<RegisterSaveOutcome> saveRegister(QList<AttendanceRowModel> rows, QD
         failure = std::current_exception();
     }
     if (!failure) {
-        auto retireOlderCopiesTask = retireOlderCopies(std::move(rows), std::move(date), std::move(taken));
-        co_return co_await std::move(retireOlderCopiesTask);
+        if (!copy)
+            co_return RegisterSaveOutcome::recorded;
+        auto settleRecordedTask = settleRecorded(local, *copy);
+        co_return co_await std::move(settleRecordedTask);
     }
     const WriteFailure outcome = writeFailureOf(failure);
-    if (outcome.result == WriteResult::refused)
-        std::rethrow_exception(failure);
     const bool unsent = outcome.result == WriteResult::notSent;
-    if (!slIfRegistered<AttendanceLocalRepository>()) {
-        if (unsent)
+    if (!copy) {
+        if (outcome.result == WriteResult::refused || unsent)
             std::rethrow_exception(failure);
         // Nowhere to keep it: the teacher is told that the register may have been saved.
         throw std::runtime_error(outcome.failure.message.toStdString());
     }
-    queued.endpoint = AttendanceRemoteRepository::bulkPath;
-    if (!unsent)
-        queued.doubt = outcome.failure.message;
-    auto queueRegisterTask2 = queueRegister(std::move(rows), std::move(date), key, std::move(queued));
-    co_await std::move(queueRegisterTask2);
+    try {
+        if (outcome.result == WriteResult::refused) {
+            auto refusedTask = local->attemptRefused(*copy);
+            co_await std::move(refusedTask);
+        } else {
+            std::optional<QString> doubt;
+            if (!unsent)
+                doubt = outcome.failure.message;
+            auto waitsTask = local->attemptWaits(*copy, std::move(doubt));
+            co_await std::move(waitsTask);
+        }
+    } catch (const std::exception& error) {
+        // The copy stays on its way; the next pass sends it again under its key and settles it.
+        qCWarning(lcAttendanceSave) << "An unanswered register could not be settled here:" << error.what();
+    }
+    if (outcome.result == WriteResult::refused)
+        std::rethrow_exception(failure);
     if (!unsent)
         co_return RegisterSaveOutcome::inDoubt;
     co_return waitingOutcomeOf(failure);
@@ -152,12 +176,11 @@ SaveOutcome registerSaveTold(RegisterSaveOutcome outcome, int marked) {
             QStringLiteral("Successfully recorded %1 online on cloud server. Older copies of this register "
                            "kept on this computer could not be removed; they will not be sent.")
                 .arg(marks)};
-    case RegisterSaveOutcome::recordedOlderCopiesUnmarked:
+    case RegisterSaveOutcome::recordedUnsettled:
         return {SaveOutcome::Tone::warning,
                 QStringLiteral("Successfully recorded %1 online on cloud server, but this computer could not "
-                               "note it. Older copies of this register kept here are held back while the "
-                               "application stays open; closed first, they may still be sent and replace "
-                               "these marks.")
+                               "note it yet. The register is kept here as the newest copy and is confirmed "
+                               "with the server at the next synchronisation; older copies are not sent.")
                     .arg(marks)};
     case RegisterSaveOutcome::waitingForSchool:
         return {

@@ -1,5 +1,6 @@
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 
+#include "core/sync/OutboxReplay.h"
 #include "core/sync/OutboxSummary.h"
 #include "core/sync/OutboxTargets.h"
 #include "core/utils/DisplayText.h"
@@ -48,6 +49,37 @@ QString OutboxQueueModel::statusIcon(const QString& status) {
     return QStringLiteral("schedule");
 }
 
+QString OutboxQueueModel::noteOf(const SyncOutboxTableData& row) const {
+    if (!row.lastError || row.lastError->isEmpty())
+        return {};
+    if (OutboxReplay::isNote(*row.lastError))
+        return *row.lastError;
+    if (row.status == OutboxStatus::failed)
+        return QStringLiteral("Error: ") + *row.lastError;
+    return QStringLiteral("Last attempt failed: ") + *row.lastError;
+}
+
+QString OutboxQueueModel::copyOrderOf(const SyncOutboxTableData& row) const {
+    const OutboxTarget* target = m_targets ? m_targets->find(row.targetEntity) : nullptr;
+    if (!target || !target->turn)
+        return {};
+    const SyncOutboxTableData* newest = nullptr;
+    int copies = 0;
+    for (const SyncOutboxTableData& other : m_rows) {
+        if (other.targetEntity != row.targetEntity || other.entityLocalId != row.entityLocalId)
+            continue;
+        ++copies;
+        if (!newest || other.id > newest->id)
+            newest = &other;
+    }
+    if (copies < 2)
+        return {};
+    if (newest->id == row.id)
+        return QStringLiteral("Newest copy");
+    return QStringLiteral("Older copy: the newer one, queued %1, goes instead")
+        .arg(display::timestamp(newest->createdAt));
+}
+
 QVariant OutboxQueueModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
@@ -57,11 +89,17 @@ QVariant OutboxQueueModel::data(const QModelIndex& index, int role) const {
         return m_targets ? OutboxSummary::of(*m_targets, row) : OutboxSummary::of(OutboxTargets(), row);
     case TagRole:
         return row.status.toUpper();
-    case SubtitleRole:
-        return QStringLiteral("%1 %2 · Retries: %3").arg(row.httpMethod, row.endpoint).arg(row.retryCount);
+    case SubtitleRole: {
+        QString subtitle =
+            QStringLiteral("%1 %2 · Retries: %3").arg(row.httpMethod, row.endpoint).arg(row.retryCount);
+        if (const QString order = copyOrderOf(row); !order.isEmpty())
+            subtitle += QStringLiteral(" · ") + order;
+        return subtitle;
+    }
     case ErrorRole:
-        return row.lastError && !row.lastError->isEmpty() ? QStringLiteral("Error: ") + *row.lastError
-                                                          : QString();
+        return noteOf(row);
+    case NoteIsErrorRole:
+        return row.lastError && !row.lastError->isEmpty() && !OutboxReplay::isNote(*row.lastError);
     case CreatedAtRole:
         return display::timestamp(row.createdAt);
     case StatusMeaningRole:

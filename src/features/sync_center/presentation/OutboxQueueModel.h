@@ -16,12 +16,17 @@ class OutboxQueueModel final : public QAbstractListModel {
 public:
     enum Role {
         TagRole = Qt::UserRole + 1, // the status in capitals
-        SubtitleRole,               // "POST /endpoint/ · Retries: n"
-        ErrorRole,                  // "Error: …", empty when there is no error
-        CreatedAtRole,              // when it was queued, as display::timestamp writes it
-        StatusMeaningRole,          // the badge and tag tone: a StatusMeaning, as an int
-        IconRole,                   // Material icon name of the badge
-        StatusRole,                 // the raw status
+        // "POST /endpoint/ · Retries: n", and for a copy of an entity listed more than once, whether
+        // it is the newest copy or an older one
+        SubtitleRole,
+        // What became of it: "Error: …" for a refusal, "Last attempt failed: …" for a failure it
+        // waits out, the client's own note (held, sent again, set aside) as it is; empty when none
+        ErrorRole,
+        NoteIsErrorRole,   // true when ErrorRole tells a failure, false for a note
+        CreatedAtRole,     // when it was queued, as display::timestamp writes it
+        StatusMeaningRole, // the badge and tag tone: a StatusMeaning, as an int
+        IconRole,          // Material icon name of the badge
+        StatusRole,        // the raw status
     };
 
     // `targets` tell what each row holds; without them a row is named by its target and entity.
@@ -43,6 +48,10 @@ public:
     static QString statusIcon(const QString& status);
 
 private:
+    QString noteOf(const SyncOutboxTableData& row) const;
+    // "Newest copy", "Older copy …", or empty when no other copy of its entity is listed.
+    QString copyOrderOf(const SyncOutboxTableData& row) const;
+
     const OutboxTargets* m_targets;
     QList<SyncOutboxTableData> m_rows;
 };

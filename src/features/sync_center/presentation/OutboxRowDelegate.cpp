@@ -99,7 +99,9 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QString error = index.data(OutboxQueueModel::ErrorRole).toString();
     if (!error.isEmpty()) {
         y += small.height() + kOutboxLineGap;
-        painter->setPen(readableink::onCard(AppTheme::current().error));
+        painter->setPen(index.data(OutboxQueueModel::NoteIsErrorRole).toBool()
+                            ? readableink::onCard(AppTheme::current().error)
+                            : palette.color(QPalette::Text));
         drawFreeText(painter, QRect(left, y, right - left, small.height()), Qt::AlignLeft | Qt::AlignTop,
                      error);
     }

@@ -259,7 +259,16 @@ QCoro::Task<> SyncCenterPage::sendAgain() {
                        3s);
         co_return;
     }
-    co_await _handleForceSync();
+    auto passTask = _handleForceSync();
+    const bool passed = co_await std::move(passTask);
+    if (self && !passed) {
+        // Not undone unseen: it stays queued, and no reconnection sets it aside again.
+        SnackBar::show(this,
+                       QStringLiteral("Sent again, but the server could not be reached: the write waits in "
+                                      "the queue and goes with its stored key at the next synchronisation."),
+                       SnackBar::Kind::Warning, 5s);
+        co_return;
+    }
     // Said after the pass, whose own outcome would cover it.
     if (self && requeued == OutboxVerification::SendAgain::newerCopy)
         SnackBar::show(this,
@@ -424,9 +433,9 @@ void SyncCenterPage::refresh() {
             .arg(colorName(chipTone.ink), colorName(chipTone.ground)));
 }
 
-QCoro::Task<> SyncCenterPage::_handleForceSync() {
+QCoro::Task<bool> SyncCenterPage::_handleForceSync() {
     if (!m_engine || m_busy)
-        co_return;
+        co_return false;
     QPointer<SyncCenterPage> self(this);
     SyncEngine* engine = m_engine;
     m_busy = true;
@@ -438,13 +447,14 @@ QCoro::Task<> SyncCenterPage::_handleForceSync() {
         qCWarning(lcSyncEngine) << "Force sync failed:" << error.what();
     }
     if (!self)
-        co_return;
+        co_return false;
     m_busy = false;
     refresh();
     if (ok)
         showPassOutcome(engine->lastPushResult());
     else
         SnackBar::show(this, QStringLiteral("Sync failed or device is offline."), SnackBar::Kind::Error, 3s);
+    co_return ok;
 }
 
 void SyncCenterPage::showPassOutcome(const PushResult& push) {

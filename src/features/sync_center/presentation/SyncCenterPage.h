@@ -55,7 +55,8 @@ private:
     void build();
     void connectEngine();
     void showQueue();
-    QCoro::Task<> _handleForceSync();
+    // True when the pass completed.
+    QCoro::Task<bool> _handleForceSync();
     void showStatus(SyncStatus status);
     void refresh();
     // The pass completed: all delivered, or how many were delivered, refused and set aside.

@@ -1,11 +1,8 @@
-#include "core/utils/UniqueMoments.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/domain/AttendanceRegister.h"
 #include "support/JsonCompare.h"
 #include "support/SyncFixture.h"
-
-#include <QTemporaryDir>
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
@@ -208,18 +205,6 @@ private Q_SLOTS:
         QCOMPARE(AttendanceBulk::keyMoment(now), first + 1);
     }
 
-    // The moments are kept in the data folder, not in the process: a process sharing the folder
-    // continues after the moments another handed out, and one with another folder does not.
-    void keyMomentsAreSharedThroughTheDataFolder() {
-        QTemporaryDir one;
-        QTemporaryDir other;
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        QCOMPARE(UniqueMoments::next(now, one.path()), now);
-        QCOMPARE(UniqueMoments::next(now, other.path()), now);
-        QCOMPARE(UniqueMoments::next(now, one.path()), now + 1);
-        QCOMPARE(UniqueMoments::next(now - 10, other.path()), now + 1);
-    }
-
     void theSameDayTwiceUpdatesRowsInPlace() {
         SyncFixture& f = fixture();
         AttendanceLocalRepository repository = local();
@@ -280,9 +265,11 @@ private Q_SLOTS:
         QCOMPARE(statuses, (QStringList{"synced", "synced", "pending_insert"}));
     }
 
-    // After the network returns, a register saved offline and never sent goes once; one whose earlier
-    // attempt may have landed is set aside.
-    void aReconnectionPassSendsOnlyUnattemptedRegisters() {
+    // After the network returns, a register saved offline and never sent goes once, and so does one
+    // whose earlier attempt may have landed: a register replaces its day whole, and it goes again
+    // under its own key, which the server recognises. Set aside, it would leave the server with
+    // older marks than this computer's.
+    void aReconnectionPassSendsRegistersUnderTheirKeys() {
         SyncFixture& f = fixture();
         AttendanceLocalRepository repository = local();
         saveOffline(repository, registerOf(2), QStringLiteral("attempted"), kDay.addDays(-1));
@@ -297,16 +284,14 @@ private Q_SLOTS:
         f.backend.on("POST", kQueuedSave, FakeResponse::json(201, "{}"));
 
         const PushResult result = awaitTask(f.push.processOutbox(false));
-        awaitTask(f.push.processOutbox(false));
 
-        QCOMPARE(result.setAside, 1);
-        const auto sent = f.backend.requestsTo("POST", kQueuedSave);
-        QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].header("Idempotency-Key"), QStringLiteral("fresh"));
-        const QList<SyncOutboxTableData> outbox = f.outbox();
-        QCOMPARE(outbox.size(), 1);
-        QCOMPARE(outbox[0].idempotencyKey, QStringLiteral("attempted"));
-        QCOMPARE(outbox[0].status, QStringLiteral("outcome_unknown"));
+        QCOMPARE(result.setAside, 0);
+        QCOMPARE(result.delivered, 2);
+        QStringList keys;
+        for (const RecordedRequest& sent : f.backend.requestsTo("POST", kQueuedSave))
+            keys << sent.header("Idempotency-Key");
+        QCOMPARE(keys, (QStringList{QStringLiteral("attempted"), QStringLiteral("fresh")}));
+        QVERIFY(f.outbox().isEmpty());
     }
 
     // A later save of a register takes the place of its copy only while that copy was never sent: one

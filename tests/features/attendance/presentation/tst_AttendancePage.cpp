@@ -1364,7 +1364,7 @@ private Q_SLOTS:
                                 "answers."));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Warning);
         QTRY_VERIFY(page->queueNotice()->isVisibleTo(page.get()));
-        QVERIFY(page->queueNotice()->text().startsWith(
+        QTRY_VERIFY(page->queueNotice()->text().startsWith(
             QStringLiteral("This register may already be saved on the server")));
         const RecordedRequest attempt = f.backend.requestsTo("POST", kSave).constFirst();
         const QList<SyncOutboxTableData> queued = outboxOf(store);
@@ -1420,13 +1420,16 @@ private Q_SLOTS:
         QCOMPARE(Json::parse(queued[0].payloadJson.toStdString())["records"][0]["status"], Json("ABSENT"));
         QCOMPARE(queued[1].retryCount, 0);
         QCOMPARE(Json::parse(queued[1].payloadJson.toStdString())["records"][0]["status"], Json("LEAVE"));
-        QTRY_VERIFY(
-            page->queueNotice()->text().startsWith(QStringLiteral("This register may already be saved")));
+        // The newest copy decides what the server ends with; the older one in doubt never goes first.
+        QTRY_VERIFY(page->queueNotice()->text().startsWith(
+            QStringLiteral("This register is saved on this computer and waits to be sent")));
 
         SyncOutboxTableCompanion setAside;
         setAside.status = OutboxStatus::outcomeUnknown;
         awaitTask(store.updateOutboxRow(queued[0].id, setAside));
-        QTRY_VERIFY(page->queueNotice()->text().startsWith(QStringLiteral("This register was set aside")));
+        QTRY_VERIFY(page->queueNotice()->text().contains(QStringLiteral(
+            "An older copy of it, set aside in the Sync & Offline Center, is never sent before "
+            "this one")));
         awaitTask(store.deleteWhere<SyncOutboxTableData>(col::eq(QStringLiteral("id"), queued[0].id)));
         QTRY_COMPARE(
             page->queueNotice()->text(),
@@ -1462,7 +1465,8 @@ private Q_SLOTS:
         QCOMPARE(page->emptyText(), QStringLiteral("No students registered in Grade 10 - Section A & B"));
     }
 
-    // A refusal is an answer: nothing is stored or queued, and the marks stay for another try.
+    // A refusal is an answer: nothing stays queued, the rows recorded before the request wait for
+    // nothing, and the marks stay for another try.
     void aRefusedSaveIsNotQueued() {
         RegisterFixture f;
         f.online(studentsOf(2));
@@ -1474,7 +1478,8 @@ private Q_SLOTS:
         QVERIFY(saved.wait(5000));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
         QVERIFY(awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery())).isEmpty());
-        QVERIFY(awaitTask(store.getAttendanceForDate(page->selectedDate())).isEmpty());
+        for (const AttendanceTableData& row : awaitTask(store.getAttendanceForDate(page->selectedDate())))
+            QCOMPARE(row.syncStatus, QStringLiteral("synced"));
     }
 
     // Started without a server, the register comes from the stored students and marks and says so;

@@ -1,4 +1,5 @@
 #include "core/di/ServiceLocator.h"
+#include "core/errors/StateError.h"
 #include "core/network/SchoolSwitchHold.h"
 #include "core/sync/OutboxVerification.h"
 #include "core/sync/SendTurns.h"
@@ -385,10 +386,10 @@ private Q_SLOTS:
         QVERIFY(f.outbox().isEmpty());
     }
 
-    // The server recorded a save, but its older copy cannot be removed here, and perhaps not even
-    // marked older (a full disk): the save says which, and the copy is never sent, whatever passes
-    // follow; it goes, unsent, once the store writes again.
-    void aCopyThatCannotBeRetiredIsNeverSent_data() {
+    // The server recorded a save, but this computer cannot settle it (a full disk refuses the
+    // removal of copies, or even the mark): the save says so, its copy stays here as the newest, and
+    // no older copy is sent whatever passes follow; all settle once the store writes again.
+    void aSaveThisComputerCannotSettleKeepsItsCopyNewest_data() {
         QTest::addColumn<QString>("passes");
         QTest::addColumn<bool>("markRefused");
         QTest::newRow("ordinary passes") << "OO" << false;
@@ -396,7 +397,7 @@ private Q_SLOTS:
         QTest::newRow("mark refused, ordinary passes") << "OO" << true;
         QTest::newRow("mark refused, reconnection and send again") << "RSO" << true;
     }
-    void aCopyThatCannotBeRetiredIsNeverSent() {
+    void aSaveThisComputerCannotSettleKeepsItsCopyNewest() {
         QFETCH(QString, passes);
         QFETCH(bool, markRefused);
         SyncFixture& f = fixture();
@@ -405,18 +406,14 @@ private Q_SLOTS:
         refuseRecordedMarks(markRefused);
         refuseOutboxRemovals(true);
 
-        QCOMPARE(save(AttendanceStatus::late), markRefused ? RegisterSaveOutcome::recordedOlderCopiesUnmarked
-                                                           : RegisterSaveOutcome::recordedOlderCopiesKept);
-        if (!markRefused) {
-            // The rows kept here hold what the server recorded, although the copy stays.
-            QCOMPARE(storedMarkOf("1").status, AttendanceStatus::late);
-            QCOMPARE(storedMarkOf("1").syncStatus, SyncRows::syncedStatus);
-        }
+        QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recordedUnsettled);
+        // The rows kept here took the marks when the save was recorded, before it left.
+        QCOMPARE(storedMarkOf("1").status, AttendanceStatus::late);
         runPasses(passes);
 
         QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
         QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
-        QCOMPARE(f.outbox().size(), 1);
+        QCOMPARE(f.outbox().size(), 2);
         refuseRecordedMarks(false);
         refuseOutboxRemovals(false);
         runPasses(QStringLiteral("O"));
@@ -465,27 +462,26 @@ private Q_SLOTS:
         QCOMPARE(storedMarkOf("1").status, AttendanceStatus::late);
     }
 
-    // Older copies retired unsent while the rows kept here still hold their marks (the store refused
-    // to give the rows the recorded ones): those rows are stale, never synced with marks the server
-    // does not hold.
-    void rowsOfARetiredCopyAreNeverSynced() {
+    // A store that cannot record the register refuses the save before anything leaves, saying why:
+    // an online save never goes without its copy here, which a later start would need to settle it.
+    void aSaveTheStoreCannotRecordIsNeverSent() {
         SyncFixture& f = fixture();
         serve(true);
         f.makeServerUnreachable();
         QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::waiting);
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
-        refuseOutboxRemovals(true);
-        refuseWrites(QStringLiteral("attendance_table"), "UPDATE", true);
-        QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recordedOlderCopiesKept);
-        refuseOutboxRemovals(false);
-        refuseWrites(QStringLiteral("attendance_table"), "UPDATE", false);
-
-        runPasses(QStringLiteral("O"));
-        QCOMPARE(f.backend.count("POST", kQueuedSave), 0);
-        QVERIFY(f.outbox().isEmpty());
-        QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
+        refuseWrites(QStringLiteral("sync_outbox_table"), "INSERT", true);
+        QString told;
+        try {
+            save(AttendanceStatus::late);
+        } catch (const StateError& error) {
+            told = QString::fromUtf8(error.what());
+        }
+        refuseWrites(QStringLiteral("sync_outbox_table"), "INSERT", false);
+        QVERIFY2(told.contains("could not be kept on this computer, so nothing was sent"), qPrintable(told));
+        QCOMPARE(f.backend.count("POST", kOnlineSave), 0);
         QCOMPARE(storedMarkOf("1").status, AttendanceStatus::absent);
-        QCOMPARE(storedMarkOf("1").syncStatus, SyncRows::staleStatus);
+        QCOMPARE(f.outbox().size(), 1);
     }
 
     // A register save held back by the school check says what held it, not that the server could not

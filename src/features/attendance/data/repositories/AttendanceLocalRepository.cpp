@@ -2,9 +2,7 @@
 
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
-#include "core/sync/OutboxCopies.h"
-#include "core/sync/SyncLogging.h"
-#include "core/sync/SyncRows.h"
+#include "core/sync/OutboxAttempt.h"
 #include "features/attendance/data/repositories/AttendanceOutbox.h"
 #include "features/attendance/data/repositories/AttendanceOutboxTargets.h"
 
@@ -29,19 +27,6 @@ QList<SyncOutboxTableData> remove(DatabaseSession& session, const Query& which) 
     return rows;
 }
 
-// The rows stored here for a recorded register's students take its marks as synced (none is added).
-void keepRecordedMarks(DatabaseSession& session, QList<AttendanceTableCompanion>& recorded,
-                       const QDateTime& now) {
-    AttendanceOutbox::assignRowIds(session, recorded);
-    for (const AttendanceTableCompanion& row : recorded) {
-        AttendanceTableCompanion change;
-        change.status = row.status;
-        change.remarks = row.remarks;
-        change.syncStatus = SyncRows::syncedStatus;
-        change.lastSyncedAt = std::optional<QDateTime>(now);
-        session.update(change, col::eq(SyncRows::localIdColumn, *row.localId));
-    }
-}
 } // namespace
 
 AttendanceLocalRepository::AttendanceLocalRepository(AppDatabase& database)
@@ -59,10 +44,10 @@ QCoro::Task<QList<AttendanceTableData>> AttendanceLocalRepository::getAttendance
     return m_database.select<AttendanceTableData>(query);
 }
 
-QCoro::Task<> AttendanceLocalRepository::recordBulkOfflineAttendance(QString idempotencyKey,
-                                                                     QList<AttendanceTableCompanion> rows,
-                                                                     QString payloadJson,
-                                                                     RegisterQueueOptions options) {
+QCoro::Task<qint64>
+AttendanceLocalRepository::recordBulkOfflineAttendance(QString idempotencyKey,
+                                                       QList<AttendanceTableCompanion> rows,
+                                                       QString payloadJson, RegisterQueueOptions options) {
     const QString reference = options.taken ? options.taken->reference() : idempotencyKey;
     SyncOutboxTableCompanion outbox = SyncOutboxTableCompanion::insert(
         options.endpoint, reference, idempotencyKey, payloadJson, AttendanceOutbox::bulkTarget);
@@ -75,12 +60,20 @@ QCoro::Task<> AttendanceLocalRepository::recordBulkOfflineAttendance(QString ide
     if (school.isEmpty() && !rows.isEmpty())
         school = rows.constFirst().tenantId.value_or(QString());
     const auto write = [&rows, &outbox, &options, &reference, &school](DatabaseSession& session) {
+        if (options.taken) {
+            // Copies an earlier release queued for these students' day become copies of this
+            // register, so none of them goes once this newer one is recorded.
+            QSet<QString> students;
+            for (const AttendanceTableCompanion& row : rows)
+                students.insert(row.studentLocalId.value_or(QString()));
+            AttendanceOutbox::adoptEarlierCopies(session, *options.taken, students);
+        }
         const QList<SyncOutboxTableData> replaced =
             options.taken ? remove(session, neverSentWritesOf(reference)) : QList<SyncOutboxTableData>();
         AttendanceOutbox::assignRowIds(session, rows);
         for (const AttendanceTableCompanion& row : rows)
             session.insertOrUpdate(row);
-        session.insert(outbox);
+        const qint64 id = options.sending ? OutboxAttempt::record(session, outbox) : session.insert(outbox);
         if (!school.isEmpty())
             OutboxTenants::record(session.connection(), *outbox.idempotencyKey, school);
         // Students the replaced register held and this one does not no longer wait to be sent.
@@ -88,56 +81,22 @@ QCoro::Task<> AttendanceLocalRepository::recordBulkOfflineAttendance(QString ide
             AttendanceOutbox::settle(session, old, std::nullopt);
             OutboxTenants::forget(session.connection(), old.idempotencyKey);
         }
+        return id;
     };
     auto transactionTask = m_database.transaction(write);
-    co_await std::move(transactionTask);
+    co_return co_await std::move(transactionTask);
 }
 
-QCoro::Task<RecordedCopies>
-AttendanceLocalRepository::settleRecorded(QueuedRegister taken, QList<AttendanceTableCompanion> recorded) {
-    const QString reference = taken.reference();
-    QSet<QString> students;
-    for (const AttendanceTableCompanion& row : recorded)
-        students.insert(row.studentLocalId.value_or(QString()));
-    // Every copy queued so far is older: the save held the register's turn while it ran.
-    auto sessionTask = m_database.session();
-    DatabaseSession* session = co_await std::move(sessionTask);
-    const qint64 through = OutboxCopies::lastQueuedId(*session);
-    const auto mark = [&taken, &students, &reference, through](DatabaseSession& inner) {
-        AttendanceOutbox::adoptEarlierCopies(inner, taken, students);
-        OutboxCopies::markRecorded(inner, AttendanceOutbox::bulkTarget, reference, through);
-    };
-    bool marked = true;
-    try {
-        auto markTask = m_database.transaction(mark);
-        co_await std::move(markTask);
-    } catch (const std::exception& error) {
-        qCWarning(lcSyncPush)
-            << "The recording of a register could not be marked; held while this program runs:"
-            << error.what();
-        OutboxCopies::holdRecorded(*session, AttendanceOutbox::bulkTarget, reference, through);
-        marked = false;
-    }
-    // Apart from the retirement, so the rows follow the server even while the copies stay.
-    const QDateTime now = QDateTime::currentDateTime();
-    const auto keep = [&recorded, &now](DatabaseSession& inner) { keepRecordedMarks(inner, recorded, now); };
-    try {
-        auto keepTask = m_database.transaction(keep);
-        co_await std::move(keepTask);
-    } catch (const std::exception& error) {
-        qCWarning(lcSyncPush) << "The rows of a recorded register could not take its marks:" << error.what();
-    }
-    const auto retire = [&reference](DatabaseSession& inner) {
-        OutboxCopies::retireOlder(inner, attendanceRegisterTarget(), reference);
-    };
-    try {
-        auto retireTask = m_database.transaction(retire);
-        co_await std::move(retireTask);
-        co_return RecordedCopies::retired;
-    } catch (const std::exception& error) {
-        qCWarning(lcSyncPush) << "Older copies of a recorded register could not be removed:" << error.what();
-    }
-    co_return marked ? RecordedCopies::keptMarked : RecordedCopies::keptUnmarked;
+QCoro::Task<bool> AttendanceLocalRepository::attemptDelivered(qint64 id) {
+    return OutboxAttempt::delivered(m_database, attendanceRegisterTarget(), id, std::nullopt);
+}
+
+QCoro::Task<> AttendanceLocalRepository::attemptRefused(qint64 id) {
+    return OutboxAttempt::refused(m_database, attendanceRegisterTarget(), id);
+}
+
+QCoro::Task<> AttendanceLocalRepository::attemptWaits(qint64 id, std::optional<QString> doubt) {
+    return OutboxAttempt::waits(m_database, id, std::move(doubt));
 }
 
 std::unique_ptr<WatchedQuery<QList<SyncOutboxTableData>>> AttendanceLocalRepository::watchQueuedWrites() {

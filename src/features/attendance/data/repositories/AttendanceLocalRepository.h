@@ -23,15 +23,12 @@ struct RegisterQueueOptions {
     // of the same register that was never sent is replaced by this one.
     std::optional<QueuedRegister> taken;
     // Set when an online attempt under this key may have been applied: the row counts as sent once
-    // (never replaced, set aside rather than replayed on reconnection), with this note.
+    // (never replaced), with this note.
     std::optional<QString> doubt;
-};
-
-// What became of the older copies of a register once the server recorded a save of it.
-enum class RecordedCopies {
-    retired,      // removed
-    keptMarked,   // still here, marked older in the store: never sent
-    keptUnmarked, // still here and the store refused the mark: held back only while this program runs
+    // Set when the write is recorded just before its own online request leaves (OutboxAttempt): it
+    // stays on its way until its answer settles it, and the next pass sends it again should this
+    // process end first.
+    bool sending = false;
 };
 
 // Attendance in the local store, for a register taken without the backend.
@@ -51,18 +48,17 @@ public:
     // "AttendanceBulk" write under `idempotencyKey` carrying `payloadJson`, with the school it goes
     // to (the register's, else the rows'), in place of any never-sent write of the same register.
     // Both or nothing: a failure (a key already queued among them) leaves the store unchanged and
-    // reaches the caller.
-    QCoro::Task<> recordBulkOfflineAttendance(QString idempotencyKey, QList<AttendanceTableCompanion> rows,
-                                              QString payloadJson, RegisterQueueOptions options = {});
+    // reaches the caller. Answers the queued write's id.
+    QCoro::Task<qint64> recordBulkOfflineAttendance(QString idempotencyKey,
+                                                    QList<AttendanceTableCompanion> rows, QString payloadJson,
+                                                    RegisterQueueOptions options = {});
 
-    // After the server recorded a save of `taken`, every write of it still in the outbox is older
-    // and would take the day back to older marks, a register queued by an earlier client for the
-    // same school, day and students among them. The recording is marked first, so none of them is
-    // ever sent (held by this program while the store refuses the mark); the rows stored here for
-    // the register's students take the `recorded` marks as synced (none is added); then each copy
-    // (never sent, in doubt, set aside or refused) is removed.
-    QCoro::Task<RecordedCopies> settleRecorded(QueuedRegister taken,
-                                               QList<AttendanceTableCompanion> recorded);
+    // The answer to a register recorded as sending (OutboxAttempt): the server recorded it (false:
+    // older copies were kept, marked older), refused it, or it did not leave or lost its answer
+    // (`doubt`). A failure of the store reaches the caller; the copy then stays for the next pass.
+    QCoro::Task<bool> attemptDelivered(qint64 id);
+    QCoro::Task<> attemptRefused(qint64 id);
+    QCoro::Task<> attemptWaits(qint64 id, std::optional<QString> doubt);
 
     // Every queued write, watched: the register page tells from it whether its register waits here,
     // is in doubt or was set aside.
