@@ -183,9 +183,9 @@ private slots:
         f.backend.on("GET", path, [&f, path](const RecordedRequest& request) {
             if (request.queryValue(QStringLiteral("page")) == QLatin1String("2"))
                 return FakeResponse::json(200, R"({"detail": "Try again later."})");
-            return FakeResponse::json(200, (R"({"results": [{"id": 1, "name": "Grade 7"}], "next": ")" +
-                                            f.backend.url(path) + "?page=2\"}")
-                                               .toUtf8());
+            const QByteArray next = f.backend.url(path).toUtf8() + "?page=2";
+            return FakeResponse::json(
+                200, "{\"results\": [{\"id\": 1, \"name\": \"Grade 7\"}], \"next\": \"" + next + "\"}");
         });
         AcademicsRepository academics(f.client);
         QVERIFY_THROWS_EXCEPTION(MalformedListAnswer, awaitTask(academics.fetchClassesOrThrow()));
