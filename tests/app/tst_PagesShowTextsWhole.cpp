@@ -1627,11 +1627,33 @@ private Q_SLOTS:
     void failedReadsClaimNothing() {
         QFETCH(QString, page);
         QFETCH(QSize, window);
+        claimsNothingWhenEveryReadAnswers(
+            page, window, FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+    }
+
+    // The same pages with every read answered 200 with a body that holds no list and no figures: a
+    // success without what it should carry reads as a failed read, never as none, zero or all clear.
+    void successesWithoutTheirListClaimNothing_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QSize>("window");
+        // The dashboard's cards; the fees' dues and reports; the approvals hub of the classes page;
+        // the students' directory and enrolments; the staff directory; the register and marks sheet.
+        for (const char* page : {"dashboard", "fees", "classes", "students", "staff", "attendance", "exams"})
+            QTest::newRow(page) << QString::fromLatin1(page) << FramelessWindow::kMinimumSize;
+    }
+    void successesWithoutTheirListClaimNothing() {
+        QFETCH(QString, page);
+        QFETCH(QSize, window);
+        claimsNothingWhenEveryReadAnswers(page, window,
+                                          FakeResponse::json(200, R"({"detail": "Internal Server Error"})"));
+    }
+
+private:
+    void claimsNothingWhenEveryReadAnswers(const QString& page, QSize window, const FakeResponse& answer) {
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
         subject.serve(f);
-        f.backend.answerEveryRoute(QStringLiteral("GET"),
-                                   FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        f.backend.answerEveryRoute(QStringLiteral("GET"), answer);
         AppTheme::apply(AppTheme::lightTheme()); // the rows are light ones, whatever ran before
         f.window.resize(pageArea(window));
         std::unique_ptr<QWidget> shown(subject.open(&f.window));
@@ -1659,6 +1681,7 @@ private Q_SLOTS:
         eachDialog(*shown, f.window, dialogsOnly, check);
     }
 
+private Q_SLOTS:
     // A section's roster with long names and parents' phones, under a class with a long code: the
     // phones and the code tell rows and classes apart and show whole, however little room; only the
     // names give way, by wrapping.

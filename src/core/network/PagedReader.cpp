@@ -1,6 +1,7 @@
 #include "core/network/PagedReader.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/ListAnswer.h"
 #include "core/network/ReadScope.h"
 #include "core/network/WirePage.h"
 #include "core/utils/WorkerThread.h"
@@ -22,39 +23,15 @@ QueryParams queryOf(const QUrl& address) {
 }
 } // namespace
 
-QList<Json> pageRecords(Json body) {
-    Json* list = nullptr;
-    if (body.is_array()) {
-        list = &body;
-    } else if (body.is_object()) {
-        for (const char* key : {"results", "data"}) {
-            const auto it = body.find(key);
-            if (it != body.end() && it->is_array()) {
-                list = &*it;
-                break;
-            }
-        }
-    }
-    QList<Json> records;
-    if (!list)
-        return records;
-    records.reserve(static_cast<qsizetype>(list->size()));
-    for (auto& record : *list)
-        records.append(std::move(record));
-    return records;
-}
-
 PagedReader::PagedReader(DioClient& client, int pageSize)
     : m_client(client)
     , m_pageSize(pageSize) {}
 
-QCoro::Task<std::optional<QList<Json>>> PagedReader::readAll(QString path, QueryParams query) {
+QCoro::Task<QList<Json>> PagedReader::readAll(QString path, QueryParams query) {
     auto readAllPagesTask = readAllPages(std::move(path), std::move(query));
-    std::optional<std::vector<WirePage>> pages = co_await std::move(readAllPagesTask);
-    if (!pages)
-        co_return std::nullopt;
+    std::vector<WirePage> pages = co_await std::move(readAllPagesTask);
     // A directory of thousands would hold the UI thread for the whole copy.
-    QCoro::Task<QList<Json>> converting = onWorkerThread([pages = std::move(*pages)] {
+    QCoro::Task<QList<Json>> converting = onWorkerThread([pages = std::move(pages)] {
         QList<Json> all;
         for (const WirePage& page : pages)
             all.append(page.toJson());
@@ -63,13 +40,11 @@ QCoro::Task<std::optional<QList<Json>>> PagedReader::readAll(QString path, Query
     co_return co_await std::move(converting);
 }
 
-QCoro::Task<std::optional<std::vector<WirePage>>> PagedReader::readAllPages(QString path, QueryParams query) {
+QCoro::Task<std::vector<WirePage>> PagedReader::readAllPages(QString path, QueryParams query) {
     PageCursor cursor(m_client, std::move(path), std::move(query), m_pageSize);
     std::vector<WirePage> pages;
     while (std::optional<WirePage> page = co_await cursor.next())
         pages.push_back(std::move(*page));
-    if (pages.empty())
-        co_return std::nullopt;
     co_return pages;
 }
 
@@ -116,14 +91,11 @@ QCoro::Task<std::optional<WirePage>> PageCursor::next() {
         }
         throw;
     }
-    if (response->statusCode != 200 || response->body.isEmpty()) {
-        if (number == 1) {
-            m_ended = true;
-            co_return std::nullopt;
-        }
+    // A success without a list is no end of the list: it is an answer that cannot be read.
+    std::optional<WireDocument> body = response->statusCode == 200 ? response->document() : std::nullopt;
+    if (!body)
         throw PagedReadError("page " + std::to_string(number) + " of the list gave no records");
-    }
-    WirePage page(response->document());
+    WirePage page(std::move(*body));
     const qsizetype received = page.size();
     if (received > 0) {
         std::string firstRecord = page.firstRecordText();
@@ -180,7 +152,7 @@ QCoro::Task<QList<Json>> PagedReader::readFollowingPages(QString path, QString n
             throw PagedReadError("page " + std::to_string(page) + " of the list gave no records");
         Json body = response.json();
         address = nextAddress(body);
-        all.append(pageRecords(std::move(body)));
+        all.append(listanswer::takeRecords(std::move(body), {"results", "data"}));
     }
     co_return all;
 }

@@ -24,10 +24,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The records of one list answer: a bare array, or the "results" or else the "data" array of an
-// object; none for any other body. They are moved out of `body`.
-QList<nlohmann::ordered_json> pageRecords(nlohmann::ordered_json body);
-
 // Reads one list endpoint a page at a time, by the rules of PagedReader below. Its position (the
 // query and number of the page it reads next) can be kept and given to a new cursor, so a read that
 // was interrupted goes on from the page it had reached. Every page belongs to the read current when
@@ -45,8 +41,9 @@ public:
     // From a kept position; `firstQuery` (with "page_size") is what numbered pages build on.
     PageCursor(DioClient& client, QString path, QueryParams firstQuery, int pageSize, Position resumeAt);
 
-    // The next page; none once the list has ended, and none when the first page is not a 200 with a
-    // body. A failed request throws DioException; a later page without records throws PagedReadError.
+    // The next page; none once the list has ended. A failed request throws DioException; a page that
+    // is not a 200 with a body throws PagedReadError, and one whose body holds no list
+    // MalformedListAnswer.
     QCoro::Task<std::optional<WirePage>> next();
     // Where next() goes on.
     const Position& position() const { return m_position; }
@@ -79,16 +76,16 @@ public:
 
     PagedReader(DioClient& client, int pageSize);
 
-    // Every record in page order; none when the first answer is not a 200 with a body. A failed
-    // request throws DioException; a later page without records throws PagedReadError.
-    QCoro::Task<std::optional<QList<nlohmann::ordered_json>>> readAll(QString path, QueryParams query);
+    // Every record in page order. A page that cannot be read fails the whole read as
+    // PageCursor::next says.
+    QCoro::Task<QList<nlohmann::ordered_json>> readAll(QString path, QueryParams query);
     // The same pages, parsed and kept for reading their records in place.
-    QCoro::Task<std::optional<std::vector<WirePage>>> readAllPages(QString path, QueryParams query);
+    QCoro::Task<std::vector<WirePage>> readAllPages(QString path, QueryParams query);
 
     // The records of the pages after a first page, read by the caller, whose answer named `next`:
     // every "next" address is followed on the same endpoint until one is empty, missing or already
     // read. A failed request throws DioException; a page without a 200 and a body throws
-    // PagedReadError.
+    // PagedReadError, and one whose body holds no list MalformedListAnswer.
     QCoro::Task<QList<nlohmann::ordered_json>> readFollowingPages(QString path, QString next);
 
     // The "next" address of a page's body, when it names one.

@@ -2,44 +2,25 @@
 
 namespace dom = simdjson::dom;
 
-namespace {
-std::optional<dom::array> recordsOf(const std::optional<WireDocument>& body) {
-    if (!body)
-        return std::nullopt;
-    const dom::element root = body->root();
-    dom::array records;
-    if (!root.get_array().get(records))
-        return records;
-    dom::object object;
-    if (root.get_object().get(object))
-        return std::nullopt;
-    for (const char* key : {"results", "data"}) {
-        if (!object.at_key(key).get_array().get(records))
-            return records;
-    }
-    return std::nullopt;
-}
-} // namespace
-
-WirePage::WirePage(std::optional<WireDocument> body)
+WirePage::WirePage(WireDocument body, listanswer::Keys listKeys)
     : m_body(std::move(body))
-    , m_records(recordsOf(m_body)) {}
+    , m_records(listanswer::records(m_body.root(), listKeys)) {}
 
 dom::array::iterator WirePage::begin() const {
-    return m_records ? m_records->begin() : dom::array::iterator();
+    return m_records.begin();
 }
 
 dom::array::iterator WirePage::end() const {
-    return m_records ? m_records->end() : dom::array::iterator();
+    return m_records.end();
 }
 
 bool WirePage::namesNext() const {
-    return m_body && m_body->root().at_key("next").error() == simdjson::SUCCESS;
+    return m_body.root().at_key("next").error() == simdjson::SUCCESS;
 }
 
 QString WirePage::nextAddress() const {
     std::string_view address;
-    if (!m_body || m_body->root().at_key("next").get_string().get(address))
+    if (m_body.root().at_key("next").get_string().get(address))
         return QString();
     return QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size()));
 }
@@ -47,7 +28,7 @@ QString WirePage::nextAddress() const {
 std::string WirePage::firstRecordText() const {
     if (size() == 0)
         return {};
-    return simdjson::minify(*m_records->begin());
+    return simdjson::minify(*m_records.begin());
 }
 
 QList<nlohmann::ordered_json> WirePage::toJson() const {

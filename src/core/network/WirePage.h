@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ListAnswer.h"
 #include "core/network/WireDocument.h"
 
 #include <QList>
@@ -8,13 +9,14 @@
 #include <optional>
 #include <string>
 
-// One page of a list answer, parsed and read in place: its records are a bare array, or the
-// "results" or else the "data" array of an object; there are none for any other body, nor for none.
+// One page of a list answer, parsed and read in place: its records are what listanswer::records
+// finds under `listKeys`. A body that holds no list (none at all included) throws
+// MalformedListAnswer: a page is never taken for an empty one.
 class WirePage final {
 public:
-    explicit WirePage(std::optional<WireDocument> body);
+    explicit WirePage(WireDocument body, listanswer::Keys listKeys = {"results", "data"});
 
-    qsizetype size() const { return m_records ? static_cast<qsizetype>(m_records->size()) : 0; }
+    qsizetype size() const { return static_cast<qsizetype>(m_records.size()); }
     // The records in order, as views that live as long as the page.
     simdjson::dom::array::iterator begin() const;
     simdjson::dom::array::iterator end() const;
@@ -29,6 +31,6 @@ public:
     QList<nlohmann::ordered_json> toJson() const;
 
 private:
-    std::optional<WireDocument> m_body;
-    std::optional<simdjson::dom::array> m_records;
+    WireDocument m_body;
+    simdjson::dom::array m_records;
 };

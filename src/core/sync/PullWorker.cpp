@@ -17,8 +17,6 @@
 #include <exception>
 #include <vector>
 
-using json = nlohmann::ordered_json;
-
 namespace {
 
 // The keys of one table's rows, read as two columns once per delta and kept in step with its
@@ -222,10 +220,6 @@ PullWorker::PullWorker(AppDatabase& database, DioClient& client, ConflictResolve
     : m_database(database)
     , m_client(client)
     , m_resolver(resolver) {}
-
-QList<json> PullWorker::_extractResults(const json& body) {
-    return pageRecords(body);
-}
 
 QCoro::Task<PullSummary> PullWorker::pullAllDeltas() {
     PullSummary summary;

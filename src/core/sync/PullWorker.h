@@ -45,9 +45,6 @@ public:
     QCoro::Task<int> pullAttendanceDelta();
     QCoro::Task<int> pullFeeReceiptsDelta();
 
-    // The records of one answer body.
-    static QList<nlohmann::ordered_json> _extractResults(const nlohmann::ordered_json& body);
-
 private:
     enum class Delta { students, attendance, feeReceipts };
     QCoro::Task<int> pullDelta(Delta delta);

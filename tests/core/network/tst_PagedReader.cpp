@@ -1,3 +1,4 @@
+#include "core/network/ListAnswer.h"
 #include "core/network/PagedReader.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -72,9 +73,8 @@ private Q_SLOTS:
         const auto read =
             awaitTask(reader.readAll(kItems.mid(7), {{QStringLiteral("q"), QStringLiteral("a b")}}));
 
-        QVERIFY(read.has_value());
-        QCOMPARE(read->size(), records);
-        QCOMPARE(idsOf(*read).first(), 1);
+        QCOMPARE(read.size(), records);
+        QCOMPARE(idsOf(read).first(), 1);
         const auto sent = net.backend.requestsTo("GET", kItems);
         QCOMPARE(sent.size(), requests);
         QCOMPARE(sent[0].query, (QList<QPair<QString, QString>>{{"q", "a b"}, {"page_size", "3"}}));
@@ -86,11 +86,14 @@ private Q_SLOTS:
         }
     }
 
-    void firstAnswerWithoutBodyIsNoListAndFailuresThrow() {
+    // A success without a list is no empty list, on the first page or a later one.
+    void answersWithoutAListAndFailuresThrow() {
         BackendClient net;
         PagedReader reader(net.client, kPageSize);
         net.backend.on("GET", kItems, FakeResponse::json(204, {}));
-        QVERIFY(!awaitTask(reader.readAll(kItems.mid(7), {})).has_value());
+        awaitFailure<PagedReadError>(reader.readAll(kItems.mid(7), {}));
+        net.backend.on("GET", kItems, FakeResponse::json(200, R"({"detail":"Try again later."})"));
+        awaitFailure<MalformedListAnswer>(reader.readAll(kItems.mid(7), {}));
 
         net.backend.on("GET", kItems, FakeResponse::json(404, "{}"));
         QCOMPARE(awaitFailure<DioException>(reader.readAll(kItems.mid(7), {})).statusCode(), 404);

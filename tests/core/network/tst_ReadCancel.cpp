@@ -73,11 +73,10 @@ QCoro::Task<int> writeAndRead(DioClient* client, RequestLog* write, RequestLog* 
 QCoro::Task<int> readStudents(DioClient* client, RequestLog* log) {
     PagedReader reader(*client, 2);
     try {
-        QCoro::Task<std::optional<QList<nlohmann::ordered_json>>> reading =
-            reader.readAll(QStringLiteral("/students/"), {});
-        const std::optional<QList<nlohmann::ordered_json>> students = co_await std::move(reading);
+        QCoro::Task<QList<nlohmann::ordered_json>> reading = reader.readAll(QStringLiteral("/students/"), {});
+        const QList<nlohmann::ordered_json> students = co_await std::move(reading);
         ++log->parsed;
-        co_return students ? static_cast<int>(students->size()) : 0;
+        co_return static_cast<int>(students.size());
     } catch (const DioException& error) {
         log->failure = error.type();
         throw;

@@ -275,23 +275,6 @@ private Q_SLOTS:
         QCOMPARE(watermarkText(utc.toLocalTime()), QStringLiteral("2026-03-01T10:00:05.000Z"));
     }
 
-    void deltaResults_data() {
-        QTest::addColumn<QString>("body");
-        QTest::addColumn<int>("count");
-        QTest::newRow("bare array") << R"([{"id":1},{"id":2}])" << 2;
-        QTest::newRow("results") << R"({"results":[{"id":1}],"next":null})" << 1;
-        QTest::newRow("data") << R"({"data":[{"id":1},{"id":2},{"id":3}]})" << 3;
-        QTest::newRow("results not a list, data a list") << R"({"results":{"id":1},"data":[{"id":1}]})" << 1;
-        QTest::newRow("neither") << R"({"items":[{"id":1}]})" << 0;
-        QTest::newRow("results not a list") << R"({"results":"none"})" << 0;
-        QTest::newRow("scalar") << "42" << 0;
-    }
-    void deltaResults() {
-        QFETCH(QString, body);
-        QFETCH(int, count);
-        QCOMPARE(PullWorker::_extractResults(json::parse(body.toStdString())).size(), count);
-    }
-
     void statusTextForm() {
         QCOMPARE(syncStatusToString(SyncStatus::online), QStringLiteral("SyncStatus.online"));
         QCOMPARE(syncStatusName(SyncStatus::error), QStringLiteral("error"));

@@ -135,15 +135,15 @@ private Q_SLOTS:
               "Payment Breakdown",
               "Item Description",
               "Amount (PKR)",
-              "1500.00",
+              "1,500.00",
               "250.50",
               "Subtotal:",
-              "PKR 12500.00",
+              "PKR 12,500.00",
               "Total Payable:",
               "Amount Paid:",
-              "PKR 12550.00",
+              "PKR 12,550.00",
               "Remaining Balance:",
-              "PKR -50.00",
+              "-PKR 50.00",
               "Cashier / Accounts Officer",
               "Official Stamp / Authorized Seal",
               "This computerized receipt is valid subject to realization of cheque / payment. Vantora ERP."})
@@ -153,8 +153,8 @@ private Q_SLOTS:
         QVERIFY(!text.contains(QStringLiteral("333.33")));
         QVERIFY(!text.contains(QStringLiteral("DUPLICATE")));
         QVERIFY(!text.contains(QStringLiteral("Notes:")));
-        QCOMPARE(probe.colorOf("PKR 12550.00"), kGreen);
-        QCOMPARE(probe.colorOf("PKR -50.00"), QColor(Qt::black));
+        QCOMPARE(probe.colorOf("PKR 12,550.00"), kGreen);
+        QCOMPARE(probe.colorOf("-PKR 50.00"), QColor(Qt::black));
     }
 
     void receiptPrintsBannerNotesAndEmptyTables() {
@@ -210,16 +210,16 @@ private Q_SLOTS:
         const QString text = probe.allText();
         for (const char* expected :
              {"FEE INVOICE", "Invoice Number:", "INV-0101", "Issue Date:", "01-Mar-2026",
-              "Due Date:", "10-Mar-2026", "Particulars", "Amount (PKR)", "3300.00", "1200.75",
-              "Subtotal:", "PKR 4500.75", "Total Payable:", "PKR 4500.40",
+              "Due Date:", "10-Mar-2026", "Particulars", "Amount (PKR)", "3,300.00", "1,200.75",
+              "Subtotal:", "PKR 4,500.75", "Total Payable:", "PKR 4,500.40",
               "Net Due Balance:", "Authorized Officer", "Accountant Signature"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
         QCOMPARE(text.contains(QStringLiteral("Discount / Concession:")), discountRow);
         QCOMPARE(text.contains(QStringLiteral("-PKR 300.00")), discountRow);
         QCOMPARE(text.contains(QStringLiteral("Paid to Date:")), paidRow);
-        QCOMPARE(text.contains(QStringLiteral("PKR 1000.00")), paidRow);
-        QCOMPARE(probe.colorOf("PKR 4500.40"), QColor(Qt::black));
-        QVERIFY(probe.draws("PKR 4500.40"));
+        QCOMPARE(text.contains(QStringLiteral("PKR 1,000.00")), paidRow);
+        QCOMPARE(probe.colorOf("PKR 4,500.40"), QColor(Qt::black));
+        QVERIFY(probe.draws("PKR 4,500.40"));
     }
 
     void invoiceBankBox() {
@@ -255,12 +255,12 @@ private Q_SLOTS:
         const qsizetype student = text.indexOf(QStringLiteral("STUDENT COPY"));
         QVERIFY(bank >= 0 && bank < school && school < student);
         for (const char* each : {"Challan #:", "INV-0101", "Due Date:", "10-Mar-2026", "Student:", "Adm #:",
-                                 "Class:", "Grade 7 (B)", "Month:", "Payable by Due Date:", "PKR 4500",
-                                 "1201", "3300", "Late fee applies.", "Depositor Sig.", "Bank Teller Sig."})
+                                 "Class:", "Grade 7 (B)", "Month:", "Payable by Due Date:", "PKR 4,500",
+                                 "1,201", "3,300", "Late fee applies.", "Depositor Sig.", "Bank Teller Sig."})
             QVERIFY2(probe.count(QLatin1String(each)) >= 3, each);
         QCOMPARE(probe.count(QString::fromUtf16(u"City Bank \u00B7 A/C:")), 3);
-        QVERIFY(!text.contains(QStringLiteral("4500.40")));
-        QVERIFY(!text.contains(QStringLiteral("1200.75")));
+        QVERIFY(!text.contains(QStringLiteral("4,500.40")));
+        QVERIFY(!text.contains(QStringLiteral("1,200.75")));
         QVERIFY(!text.contains(QStringLiteral("01-Mar-2026")));
         QVERIFY(!text.contains(QStringLiteral("IBAN")));
         QVERIFY(!text.contains(QStringLiteral("Net Due")));
@@ -271,6 +271,33 @@ private Q_SLOTS:
         const PdfProbe noBank(DocumentPrintingService::feeInvoicePdf(data, true));
         QCOMPARE(noBank.count(QStringLiteral("Late fee applies.")), 3);
         QCOMPARE(noBank.count(QStringLiteral("A/C:")), 0);
+    }
+
+    // A cancelled or settled invoice prints its mark and nothing payable, on the invoice and on every
+    // copy of the challan, and no late-fee notice or bank instructions that would invite a payment.
+    void anInvoiceNothingIsPayableOnSaysSo_data() {
+        QTest::addColumn<InvoiceStanding>("standing");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("cancelled") << InvoiceStanding::Cancelled
+                                   << QString::fromUtf16(u"CANCELLED \u2014 NOT PAYABLE");
+        QTest::newRow("paid") << InvoiceStanding::Paid << QString::fromUtf16(u"PAID \u2014 NOTHING PAYABLE");
+    }
+    void anInvoiceNothingIsPayableOnSaysSo() {
+        QFETCH(InvoiceStanding, standing);
+        QFETCH(QString, mark);
+        FeeInvoicePrintData data = invoice();
+        data.standing = standing;
+        data.notice = std::nullopt;
+        const QString a4 = PdfProbe(DocumentPrintingService::feeInvoicePdf(data, false)).allText();
+        QVERIFY2(a4.contains(mark), qPrintable(a4));
+        QVERIFY(a4.contains(QStringLiteral("Net Due Balance:")));
+        QVERIFY(a4.contains(QStringLiteral("Nothing payable")));
+        QVERIFY(!a4.contains(QStringLiteral("Bank Deposit Instructions:")));
+        const PdfProbe challan(DocumentPrintingService::feeInvoicePdf(data, true));
+        QCOMPARE(challan.count(mark), 3);
+        QCOMPARE(challan.count(QStringLiteral("Payable by Due Date:")), 3);
+        QVERIFY(!challan.allText().contains(QStringLiteral("PKR 4,500")));
+        QCOMPARE(challan.colorOf("Nothing"), standing == InvoiceStanding::Paid ? kGreen : kRed);
     }
 
     void resultCardTotals() {

@@ -6,7 +6,6 @@
 #include "core/network/ReadScope.h"
 #include "core/network/WirePage.h"
 #include "core/sync/OutboxSummary.h"
-#include "core/utils/JsonReader.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
@@ -55,13 +54,10 @@ QCoro::Task<std::optional<QList<AttendanceRowModel>>> readOnline(StudentRemoteRe
     PageCursor pages = students.studentPages(std::move(query));
     QList<StudentRemoteModel> listed;
     std::optional<QList<StudentAttendanceItemModel>> dayMarks;
-    for (bool first = true;; first = false) {
+    while (true) {
         std::optional<WirePage> page = co_await pages.next();
-        if (!page) {
-            if (first)
-                throw JsonFormatError("the server answered the students read without a list");
+        if (!page)
             break;
-        }
         listed.append(AttendanceRoster::inClass(StudentRemoteRepository::studentsOf(*page),
                                                 selection.className, selection.section));
         if (!dayMarks && marksRead.isReady()) {

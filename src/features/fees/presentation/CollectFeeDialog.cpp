@@ -117,7 +117,7 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const InvoiceList* invoices,
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_confirm);
     panelLayout()->addLayout(buttons);
-    m_confirm->setEnabled(m_selected.has_value());
+    m_confirm->setEnabled(canCollect());
     connect(m_cancel, &QPushButton::clicked, this, &OverlayDialog::reject);
     connect(m_confirm, &QPushButton::clicked, this, &CollectFeeDialog::confirm);
     if (m_list)
@@ -234,7 +234,7 @@ void CollectFeeDialog::select(const std::optional<FeeInvoiceModel>& invoice) {
     m_selected = invoice;
     m_amount->setText(m_selected ? m_selected->balance.toAmountString() : QStringLiteral("0.00"));
     m_amountIsBalance = true;
-    m_confirm->setEnabled(m_selected.has_value() && m_stage == Stage::Editing);
+    m_confirm->setEnabled(canCollect() && m_stage == Stage::Editing);
     showSummary();
     readSelectedInvoice();
 }
@@ -306,7 +306,20 @@ void CollectFeeDialog::showRead(const FeeInvoiceModel& read) {
     m_selected = read;
     m_unpaid->replaceInvoice(read);
     m_selector->setCurrentIndex(m_unpaid->rowOf(read.id));
+    m_confirm->setEnabled(canCollect() && m_stage == Stage::Editing);
     showSummary();
+}
+
+bool CollectFeeDialog::canCollect() const {
+    return m_selected && m_selected->isCollectable();
+}
+
+std::optional<QString> CollectFeeDialog::refusal() const {
+    if (!m_selected || m_selected->isCollectable())
+        return std::nullopt;
+    if (m_selected->status == InvoiceStatus::cancelled)
+        return QStringLiteral("This invoice is cancelled: nothing can be collected on it.");
+    return QStringLiteral("This invoice is paid: nothing can be collected on it.");
 }
 
 void CollectFeeDialog::showSummary() {
@@ -327,13 +340,24 @@ void CollectFeeDialog::showSummary() {
     auto* divider = new QFrame(m_summary);
     divider->setFrameShape(QFrame::HLine);
     rows->addWidget(divider);
-    QWidget* balance = feesparts::profileRow(QStringLiteral("Authoritative Balance Due:"),
-                                             m_selected->formattedBalance(), m_summary);
-    const QColor colour =
-        readableink::onCard(m_selected->balance.isPositive() ? feesparts::kDarkRed : feesparts::kDarkGreen);
+    // Nothing is payable on a cancelled or settled invoice, whatever balance it kept.
+    const std::optional<QString> refused = refusal();
+    QWidget* balance = feesparts::profileRow(
+        QStringLiteral("Authoritative Balance Due:"),
+        refused ? QStringLiteral("Nothing payable") : m_selected->formattedBalance(), m_summary);
+    const QColor colour = readableink::onCard(canCollect() ? feesparts::kDarkRed : feesparts::kDarkGreen);
     if (auto* value = balance->findChild<QLabel*>(QStringLiteral("value:Authoritative Balance Due:")))
         value->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(colour.name()));
     rows->addWidget(balance);
+    m_amount->setEnabled(!refused);
+    if (!refused)
+        return;
+    auto* why = new QLabel(*refused, m_summary);
+    why->setObjectName(QStringLiteral("collectRefusal"));
+    why->setWordWrap(true);
+    why->setStyleSheet(
+        QStringLiteral("font-weight: bold; color: %1;").arg(readableink::onCard(feesparts::kDarkRed).name()));
+    rows->addWidget(why);
 }
 
 std::optional<Money> CollectFeeDialog::checkedAmount() {
@@ -345,10 +369,6 @@ std::optional<Money> CollectFeeDialog::checkedAmount() {
         error = QStringLiteral("Amount required");
     else if (!amount || !amount->isPositive())
         error = QStringLiteral("Must be > 0.00");
-    else if (m_selected && m_selected->status == InvoiceStatus::cancelled)
-        error = QStringLiteral("This invoice is cancelled: nothing can be collected on it.");
-    else if (m_selected && !m_selected->isCollectable() && m_selected->balance.isPositive())
-        error = QStringLiteral("This invoice is paid: nothing can be collected on it.");
     else if (m_selected && *amount > m_selected->balance)
         error = QStringLiteral("Cannot exceed balance (") + m_selected->formattedBalance() + u')';
     m_amountError->setText(error);
@@ -359,7 +379,7 @@ std::optional<Money> CollectFeeDialog::checkedAmount() {
 }
 
 void CollectFeeDialog::confirm() {
-    if (m_stage != Stage::Editing || !m_selected)
+    if (m_stage != Stage::Editing || !canCollect())
         return;
     submit();
 }
@@ -432,7 +452,7 @@ QCoro::Task<> CollectFeeDialog::submit() {
 void CollectFeeDialog::setSubmitting(bool submitting) {
     m_stage = submitting ? Stage::Submitting : Stage::Editing;
     m_confirm->setBusy(submitting, kRecordingText);
-    m_confirm->setEnabled(!submitting && m_selected.has_value());
+    m_confirm->setEnabled(!submitting && canCollect());
     m_cancel->setEnabled(!submitting);
 }
 

@@ -26,15 +26,16 @@ class QPushButton;
 class QWidget;
 
 // The cashier's collection form: one payment against one invoice, sent only after a second "Yes,
-// Record Payment" and only once per confirmation. A refused payment keeps the form open with all
-// that was typed; a payment whose fate is unknown closes it and is handed on for verification,
-// never resent on its own. The same entries confirmed again after that are verified first.
-// The invoice picker follows the page's invoice list read: its unpaid invoices, "none unpaid" only
-// after a good read, or the failed read with Retry. The chosen invoice is read again from the
-// server (CollectionReads) when the form opens, whenever another is chosen and after a payment
-// was found recorded, so its balance is the server's whatever list it came from; only the newest of
-// those reads counts, one that answers while a payment is out waits until the payment's outcome is
-// shown, and one that fails says that the balance shown is not current.
+// Record Payment" and only once per confirmation. An invoice that is cancelled or settled, as
+// listed or as read again, is not open for payment: the form says why and confirms nothing. A refused payment
+// keeps the form open with all that was typed; a payment whose fate is unknown closes it and is handed on for
+// verification, never resent on its own. The same entries confirmed again after that are verified first. The
+// invoice picker follows the page's invoice list read: its unpaid invoices, "none unpaid" only after a good
+// read, or the failed read with Retry. The chosen invoice is read again from the server (CollectionReads)
+// when the form opens, whenever another is chosen and after a payment was found recorded, so its balance is
+// the server's whatever list it came from; only the newest of those reads counts, one that answers while a
+// payment is out waits until the payment's outcome is shown, and one that fails says that the balance shown
+// is not current.
 class CollectFeeDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CollectFeeDialog)
@@ -125,6 +126,10 @@ private:
     bool holdsReads();
     void showHeldReads();
     void showSummary();
+    // Whether the chosen invoice, as last read, can be paid on.
+    bool canCollect() const;
+    // Why the chosen invoice takes no payment; none when it does or none is chosen.
+    std::optional<QString> refusal() const;
     // The amount the request will carry, or the message that refuses it.
     std::optional<Money> checkedAmount();
     QCoro::Task<> submit();

@@ -23,8 +23,10 @@
 #include "features/fees/presentation/UncertainOutcomeDialog.h"
 #include "features/fees/services/FeeDocumentRecords.h"
 #include "features/fees/services/FeeReads.h"
+#include "features/fees/services/InvoicePaper.h"
 #include "features/productivity/presentation/Printing.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -36,12 +38,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcFeesPage, "app.fees")
 
 // The school that printed documents name: the signed-in one and its selected campus.
 FeeDocumentIssuer currentIssuer() {
@@ -52,6 +57,15 @@ FeeDocumentIssuer currentIssuer() {
     if (!session)
         return {};
     return {session->tenant.name, session->tenant.branchName.value_or(QString())};
+}
+
+// The PDF of one invoice's paper: the invoice as the server holds it now, with its student.
+QCoro::Task<QByteArray> invoicePdf(FeeRemoteRepository* fees, FeeInvoiceModel invoice, bool asChallan) {
+    auto readTask = invoicepaper::read(fees, slIfRegistered<StudentRemoteRepository>(), std::move(invoice));
+    const InvoicePaper paper = co_await std::move(readTask);
+    FeeInvoicePrintData record = feedocuments::invoiceRecord(paper, currentIssuer(), asChallan);
+    auto generateTask = sl<DocumentPrintingService>().generateFeeInvoicePdf(std::move(record), asChallan);
+    co_return co_await std::move(generateTask);
 }
 
 QString feesErrorText(const std::exception& error) {
@@ -215,6 +229,21 @@ void FeesPage::showInvoiceDetails(const FeeInvoiceModel& invoice) {
         });
     }
     dialog->open();
+    showInvoicePaper(dialog, invoice);
+}
+
+QCoro::Task<> FeesPage::showInvoicePaper(QPointer<InvoiceDetailsDialog> dialog, FeeInvoiceModel invoice) {
+    std::optional<InvoicePaper> paper;
+    try {
+        auto readTask =
+            invoicepaper::read(&m_fees, slIfRegistered<StudentRemoteRepository>(), std::move(invoice));
+        paper = co_await std::move(readTask);
+    } catch (const std::exception& error) {
+        // The dialog keeps the invoice as listed; its papers read it again and fail there.
+        qCInfo(lcFeesPage) << "The invoice could not be read again:" << error.what();
+    }
+    if (dialog && paper)
+        dialog->showPaper(*paper);
 }
 
 void FeesPage::printInvoice(const FeeInvoiceModel& invoice, bool asChallan) {
@@ -223,10 +252,10 @@ void FeesPage::printInvoice(const FeeInvoiceModel& invoice, bool asChallan) {
     const QString title =
         (asChallan ? QStringLiteral("Fee Challan Voucher #") : QStringLiteral("Fee Invoice #")) +
         invoice.invoiceNumber;
-    // Each run of the builder makes a fresh record from the invoice as it was opened.
-    printing::DocumentBuilder build = [invoice, asChallan] {
-        FeeInvoicePrintData record = feedocuments::invoiceRecord(invoice, currentIssuer(), asChallan);
-        return sl<DocumentPrintingService>().generateFeeInvoicePdf(std::move(record), asChallan);
+    // Each run of the builder reads the invoice again: a paper printed from an older read could ask
+    // for what was paid or cancelled since.
+    printing::DocumentBuilder build = [fees = &m_fees, invoice, asChallan] {
+        return invoicePdf(fees, invoice, asChallan);
     };
     printing::showPreview(this, std::move(build), baseName, title);
 }

@@ -16,6 +16,7 @@ struct CollectionReceipt;
 struct UncertainPayment;
 class FeeCollectTab;
 class FeeInvoicesTab;
+class InvoiceDetailsDialog;
 class FeePaymentsTab;
 class FeeReads;
 class FeeReceivablesTab;
@@ -70,6 +71,8 @@ private:
     QWidget* buildHeader();
     void addTab(LazyTabs::Build build, const QString& icon, const QString& title);
     void onTabChanged(int index);
+    // The details of `invoice` as the server holds it now, with its student, once read.
+    QCoro::Task<> showInvoicePaper(QPointer<InvoiceDetailsDialog> dialog, FeeInvoiceModel invoice);
     void printInvoice(const FeeInvoiceModel& invoice, bool asChallan);
     void printReceiptPreview(const FeePaymentModel& payment);
     QCoro::Task<> voidPayment(FeePaymentModel payment, QPointer<OverlayDialog> details);

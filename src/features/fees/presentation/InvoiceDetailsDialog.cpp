@@ -5,6 +5,7 @@
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "features/fees/services/FeeDocumentRecords.h"
+#include "features/productivity/services/DocumentBlocks.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FittingScrollArea.h"
@@ -16,6 +17,26 @@
 #include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+// What the invoice still asks for: nothing once it is cancelled or settled.
+QString owedText(const FeeInvoiceModel& invoice) {
+    switch (feedocuments::standingOf(invoice)) {
+    case InvoiceStanding::Cancelled:
+        return QStringLiteral("Nothing payable (cancelled)");
+    case InvoiceStanding::Paid:
+        return QStringLiteral("Nothing payable (paid)");
+    case InvoiceStanding::Payable:
+        break;
+    }
+    return invoice.formattedBalance();
+}
+
+void setValue(QWidget* dialog, const QString& label, const QString& text) {
+    if (auto* value = dialog->findChild<QLabel*>(QStringLiteral("value:") + label))
+        value->setText(text);
+}
+} // namespace
 
 InvoiceDetailsDialog::InvoiceDetailsDialog(QWidget* anchor, FeeInvoiceModel invoice)
     : OverlayDialog(anchor, kContentWidth + 48)
@@ -65,7 +86,8 @@ QWidget* InvoiceDetailsDialog::buildContent() {
     addRow(QStringLiteral("Student Roll #"), m_invoice.studentNumber);
     // As the printed invoice and challan give it: the student number is another number, never shown
     // in its place.
-    addRow(QStringLiteral("Admission Number"), feedocuments::admissionNumber(m_invoice));
+    addRow(QStringLiteral("Admission Number"), feedocuments::orUnknown(m_invoice.admissionNumber));
+    addRow(QStringLiteral("Class & Section"), feedocuments::kUnknown);
     addRow(QStringLiteral("Issue Date"), feesparts::dateText(m_invoice.issueDate));
     addRow(QStringLiteral("Due Date"), feesparts::dateText(m_invoice.dueDate));
     addRow(QStringLiteral("Lifecycle Status"), display::statusWords(m_invoice.status.code()));
@@ -157,6 +179,22 @@ QWidget* InvoiceDetailsDialog::buildTotals(QWidget* parent) {
     column->addWidget(dialogchrome::divider(box));
     column->addSpacing(4);
     column->addWidget(
-        feesparts::profileRow(QStringLiteral("Outstanding Balance Due:"), m_invoice.formattedBalance(), box));
+        feesparts::profileRow(QStringLiteral("Outstanding Balance Due:"), owedText(m_invoice), box));
     return box;
+}
+
+void InvoiceDetailsDialog::showPaper(const InvoicePaper& paper) {
+    m_invoice = paper.invoice;
+    setValue(this, QStringLiteral("Admission Number"),
+             feedocuments::orUnknown(paper.student.admissionNumber));
+    setValue(
+        this, QStringLiteral("Class & Section"),
+        feedocuments::orUnknown(documents::classAndSection(paper.student.className, paper.student.section)));
+    setValue(this, QStringLiteral("Lifecycle Status"), display::statusWords(m_invoice.status.code()));
+    setValue(this, QStringLiteral("Already Collected:"), m_invoice.formattedPaid());
+    setValue(this, QStringLiteral("Outstanding Balance Due:"), owedText(m_invoice));
+    if (!m_invoice.isCollectable()) {
+        if (auto* collect = findChild<QPushButton*>(QStringLiteral("collectPaymentNow")))
+            collect->hide();
+    }
 }

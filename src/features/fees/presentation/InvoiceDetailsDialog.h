@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/fees/data/models/FeeInvoiceModel.h"
+#include "features/fees/services/InvoicePaper.h"
 #include "ui/widgets/OverlayDialog.h"
 
 class QHBoxLayout;
@@ -8,7 +9,8 @@ class QPushButton;
 class QTableWidget;
 
 // One invoice with its lines and totals, and its two printable documents. Shows the invoice as it
-// was opened; a later load does not change it. A click outside closes it.
+// was opened, until showPaper gives it as the server holds it now with its student's particulars;
+// a later load of the list does not change it. A click outside closes it.
 class InvoiceDetailsDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InvoiceDetailsDialog)
@@ -19,6 +21,9 @@ public:
     InvoiceDetailsDialog(QWidget* anchor, FeeInvoiceModel invoice);
 
     const FeeInvoiceModel& invoice() const { return m_invoice; }
+    // The invoice read again: its status, what it still owes and its student's admission number and
+    // class. Collecting on it is no longer offered when nothing can be collected.
+    void showPaper(const InvoicePaper& paper);
     QPushButton* challanButton() const { return m_challan; }
     QPushButton* invoiceButton() const { return m_a4; }
     QPushButton* closeButton() const { return m_close; }

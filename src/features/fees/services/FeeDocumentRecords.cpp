@@ -9,12 +9,22 @@ QString billingPeriod(const QDateTime& date) {
     return display::month(date);
 }
 
-QString admissionNumber(const FeeInvoiceModel& invoice) {
-    return invoice.admissionNumber.isEmpty() ? kUnknownRollNumber : invoice.admissionNumber;
+QString orUnknown(const QString& value) {
+    return value.isEmpty() ? kUnknown : value;
 }
 
-FeeInvoicePrintData invoiceRecord(const FeeInvoiceModel& invoice, const FeeDocumentIssuer& issuer,
+InvoiceStanding standingOf(const FeeInvoiceModel& invoice) {
+    if (invoice.status == InvoiceStatus::cancelled)
+        return InvoiceStanding::Cancelled;
+    if (invoice.status == InvoiceStatus::paid || !invoice.balance.isPositive())
+        return InvoiceStanding::Paid;
+    return InvoiceStanding::Payable;
+}
+
+FeeInvoicePrintData invoiceRecord(const InvoicePaper& paper, const FeeDocumentIssuer& issuer,
                                   bool asChallan) {
+    const FeeInvoiceModel& invoice = paper.invoice;
+    const InvoiceStanding standing = standingOf(invoice);
     QList<FeeReceiptItem> items;
     items.reserve(invoice.items.size());
     for (const InvoiceItemModel& line : invoice.items)
@@ -28,9 +38,9 @@ FeeInvoicePrintData invoiceRecord(const FeeInvoiceModel& invoice, const FeeDocum
         .iban = std::nullopt,
         .invoiceNumber = invoice.invoiceNumber,
         .studentName = invoice.studentName,
-        .admissionNumber = admissionNumber(invoice),
-        .className = {},
-        .section = {},
+        .admissionNumber = orUnknown(paper.student.admissionNumber),
+        .className = paper.student.className,
+        .section = paper.student.section,
         .issueDate = invoice.issueDate,
         .dueDate = invoice.dueDate,
         .billingPeriod = billingPeriod(invoice.issueDate),
@@ -40,7 +50,9 @@ FeeInvoicePrintData invoiceRecord(const FeeInvoiceModel& invoice, const FeeDocum
         .totalPayable = invoice.totalAmount,
         .paidToDate = invoice.paidAmount,
         .netDue = invoice.balance,
-        .notice = asChallan ? std::optional<QString>(kChallanNotice) : std::nullopt,
+        .notice = asChallan && standing == InvoiceStanding::Payable ? std::optional<QString>(kChallanNotice)
+                                                                    : std::nullopt,
+        .standing = standing,
     };
 }
 
@@ -52,7 +64,7 @@ FeeReceiptPrintData reprintRecord(const FeePaymentModel& payment, const FeeDocum
         .receiptNumber = payment.paymentNumber,
         .invoiceNumber = payment.invoiceNumber,
         .studentName = payment.studentName,
-        .admissionNumber = kUnknownRollNumber,
+        .admissionNumber = kUnknown,
         .className = {},
         .section = {},
         .paymentDate = payment.paymentDate,
@@ -80,7 +92,7 @@ ReceiptPrintValues reprintValues(const FeePaymentModel& payment, const FeeDocume
         .amount = payment.amount,
         .schoolName = issuer.schoolName,
         .studentName = payment.studentName,
-        .rollNumber = kUnknownRollNumber,
+        .studentNumber = kUnknown,
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/fees/data/models/FeeInvoiceModel.h"
 #include "features/fees/data/models/FeePaymentModel.h"
+#include "features/fees/services/InvoicePaper.h"
 #include "features/fees/services/ReceiptDocuments.h"
 #include "features/productivity/data/models/PrintingModels.h"
 
@@ -14,22 +15,23 @@ struct FeeDocumentIssuer {
     QString campusName;
 };
 
-// The print-data records of the fees page's documents, made from what the client holds and
-// nothing more: the client knows no class, section or bank account of an invoice, so those stay
-// empty and the bank box is left out.
+// The print-data records of the fees page's documents, made from what the client read and nothing
+// more: the client knows no bank account of an invoice, so the bank box is left out.
 namespace feedocuments {
 
 // The challan's own line, printed on every copy.
 inline const QString kChallanNotice = QStringLiteral("PKR 200 late fee surcharge applies after due date.");
-// What a reprint prints where the payment does not carry the value.
-inline const QString kUnknownRollNumber = QStringLiteral("\u2014");
+// What a paper prints where the value is not known.
+inline const QString kUnknown = QStringLiteral("\u2014");
 inline const QString kReprintCashier = QStringLiteral("Cashier Desk");
 
-// The invoice's admission number, or the dash of an unknown one when the server left it out.
-QString admissionNumber(const FeeInvoiceModel& invoice);
-// The A4 invoice, or with `asChallan` the three-copy bank challan, of one invoice.
-FeeInvoicePrintData invoiceRecord(const FeeInvoiceModel& invoice, const FeeDocumentIssuer& issuer,
-                                  bool asChallan);
+// `value`, or the dash of an unknown one.
+QString orUnknown(const QString& value);
+// What is payable on `invoice`: nothing once it is cancelled or settled.
+InvoiceStanding standingOf(const FeeInvoiceModel& invoice);
+// The A4 invoice, or with `asChallan` the three-copy bank challan, of one invoice. The late-fee
+// notice is printed only on a challan that can be paid.
+FeeInvoicePrintData invoiceRecord(const InvoicePaper& paper, const FeeDocumentIssuer& issuer, bool asChallan);
 // The A4 receipt reprinted from a recorded payment: marked as a duplicate, without a balance row
 // (the payment does not say what its invoice still owes).
 FeeReceiptPrintData reprintRecord(const FeePaymentModel& payment, const FeeDocumentIssuer& issuer);

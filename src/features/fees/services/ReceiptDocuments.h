@@ -16,11 +16,11 @@ struct ReceiptPrintValues {
     Money amount;
     QString schoolName;
     QString studentName;
-    QString rollNumber;
+    QString studentNumber; // the student's number in the school's register
 };
 
 // The two one-page receipts of a payment, built in memory: one for an 80 mm thermal roll, as tall
-// as its content, and an A4 voucher. Amounts print as "PKR 12500.00" (no grouping). Stateless;
+// as its content, and an A4 voucher. Amounts print in the application's money format. Stateless;
 // the PDF writer's failures (pdf::PdfException) reach the caller.
 namespace receiptdocuments {
 

@@ -3,6 +3,7 @@
 #include "core/network/ApiPath.h"
 #include "core/network/DioClient.h"
 #include "core/network/FailureMessage.h"
+#include "core/network/ListAnswer.h"
 #include "core/network/WireId.h"
 #include "core/network/WriteOutcome.h"
 #include "features/fees/data/models/FeeCurrency.h"
@@ -48,17 +49,13 @@ QueryParams paymentsOf(const QString& invoiceId) {
             {QStringLiteral("ordering"), QStringLiteral("-payment_date")}};
 }
 
-// The payments of a list answer: the array itself, or the "results" of a paged object; none for
-// any other answer.
+// The payments of a list answer; none for an answer without its list, which verifies nothing.
 std::optional<nlohmann::ordered_json> paymentsOfAnswer(const nlohmann::ordered_json& body) {
-    if (body.is_array())
-        return body;
-    if (body.is_object()) {
-        const auto results = body.find("results");
-        if (results != body.end() && results->is_array())
-            return *results;
+    try {
+        return listanswer::records(body);
+    } catch (const MalformedListAnswer&) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 QString normalised(const QString& reference) {

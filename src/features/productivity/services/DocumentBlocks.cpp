@@ -18,7 +18,11 @@ QString formatDateTime(const QDateTime& value) {
 }
 
 QString formatAmount(const Money& amount, int decimals) {
-    return QStringLiteral("PKR ") + amount.format(decimals);
+    return decimals == 0 ? display::wholeMoney(amount) : display::money(amount);
+}
+
+QString formatFigure(const Money& amount, int decimals) {
+    return amount.format(decimals, true);
 }
 
 QString formatWhole(double value) {

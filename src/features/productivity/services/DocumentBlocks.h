@@ -29,8 +29,10 @@ inline constexpr double kPortraitMargin = pdf::millimetres(20);
 // "dd-MMM-yyyy" and "dd-MMM-yyyy HH:mm", English month names whatever the system's language.
 QString formatDate(const QDateTime& value);
 QString formatDateTime(const QDateTime& value);
-// "PKR " and the amount with the given decimals, no grouping ("PKR -50.00").
+// The application's money format with 2 or no decimals ("PKR 4,500.40", "PKR 4,500", "-PKR 50.00").
 QString formatAmount(const Money& amount, int decimals);
+// The amount alone, grouped, for a column headed with its currency ("4,500.40", "1,201").
+QString formatFigure(const Money& amount, int decimals);
 // A count or mark rounded to a whole number (45.6 prints 46).
 QString formatWhole(double value);
 // A percentage with one decimal and "%".

@@ -21,7 +21,7 @@ std::vector<TableRow> itemRows(const QList<FeeReceiptItem>& items, int decimals)
     std::vector<TableRow> rows;
     rows.reserve(items.size());
     for (const FeeReceiptItem& item : items)
-        rows.push_back({{item.description, item.amount.format(decimals)}});
+        rows.push_back({{item.description, formatFigure(item.amount, decimals)}});
     return rows;
 }
 
@@ -88,7 +88,25 @@ ElementPtr receiptBody(const FeeReceiptPrintData& d) {
 
 // ---- Fee invoice ----
 
+// The mark of an invoice nothing is payable on, printed where a reader looks for the amount.
+QString standingMark(InvoiceStanding standing) {
+    switch (standing) {
+    case InvoiceStanding::Cancelled:
+        return QStringLiteral("CANCELLED \u2014 NOT PAYABLE");
+    case InvoiceStanding::Paid:
+        return QStringLiteral("PAID \u2014 NOTHING PAYABLE");
+    case InvoiceStanding::Payable:
+        break;
+    }
+    return {};
+}
+
+Color standingColour(InvoiceStanding standing) {
+    return standing == InvoiceStanding::Paid ? colors::kGreen : colors::kRed;
+}
+
 ElementPtr invoiceBody(const FeeInvoicePrintData& d, const QString& issueDate, const QString& dueDate) {
+    const bool payable = d.standing == InvoiceStanding::Payable;
     const ElementPtr details =
         row({column({labelValue(QStringLiteral("Invoice Number:"), d.invoiceNumber, 9, true),
                      labelValue(QStringLiteral("Issue Date:"), issueDate),
@@ -102,17 +120,20 @@ ElementPtr invoiceBody(const FeeInvoicePrintData& d, const QString& issueDate, c
             MainAlign::SpaceBetween);
     const ElementPtr totals = totalsBlock({
         summaryRow(QStringLiteral("Subtotal:"), formatAmount(d.subtotal, 2)),
-        d.discount.isPositive() ? summaryRow(QStringLiteral("Discount / Concession:"),
-                                             QStringLiteral("-PKR ") + d.discount.format(2))
-                                : nullptr,
+        d.discount.isPositive()
+            ? summaryRow(QStringLiteral("Discount / Concession:"), formatAmount(-d.discount, 2))
+            : nullptr,
         rule(1),
         summaryRow(QStringLiteral("Total Payable:"), formatAmount(d.totalPayable, 2), {}, 9, true),
         d.paidToDate.isPositive() ? summaryRow(QStringLiteral("Paid to Date:"), formatAmount(d.paidToDate, 2))
                                   : nullptr,
-        summaryRow(QStringLiteral("Net Due Balance:"), formatAmount(d.netDue, 2), colors::kRed, 9, true),
+        payable
+            ? summaryRow(QStringLiteral("Net Due Balance:"), formatAmount(d.netDue, 2), colors::kRed, 9, true)
+            : summaryRow(QStringLiteral("Net Due Balance:"), QStringLiteral("Nothing payable"),
+                         standingColour(d.standing), 9, true),
     });
     ElementPtr bankBox;
-    if (d.bankName) {
+    if (d.bankName && payable) {
         const QString bankLine = QStringLiteral("Bank: ") + *d.bankName + QStringLiteral(" \u00B7 A/C: ") +
                                  d.accountNumber.value_or(QStringLiteral("N/A")) +
                                  QStringLiteral(" \u00B7 IBAN: ") + d.iban.value_or(QStringLiteral("N/A"));
@@ -124,9 +145,13 @@ ElementPtr invoiceBody(const FeeInvoicePrintData& d, const QString& issueDate, c
                                                        : nullptr}),
                                       10, 4)});
     }
+    const ElementPtr title =
+        column({titleBox(text(QStringLiteral("FEE INVOICE"), {11, true}), colors::kSlate),
+                payable ? nullptr : vgap(4),
+                payable ? nullptr : text(standingMark(d.standing), {11, true, standingColour(d.standing)})},
+               CrossAlign::End);
     return column({
-        headerLine(schoolHeading(d.schoolName, d.campusName),
-                   titleBox(text(QStringLiteral("FEE INVOICE"), {11, true}), colors::kSlate)),
+        headerLine(schoolHeading(d.schoolName, d.campusName), title),
         rule(1.5),
         vgap(12),
         details,
@@ -145,6 +170,7 @@ ElementPtr invoiceBody(const FeeInvoicePrintData& d, const QString& issueDate, c
 // ---- Bank challan ----
 
 ElementPtr challanSlip(const FeeInvoicePrintData& d, const QString& copyLabel, const QString& dueDate) {
+    const bool payable = d.standing == InvoiceStanding::Payable;
     ElementPtr bankLine;
     if (d.bankName) {
         bankLine = column(
@@ -163,6 +189,9 @@ ElementPtr challanSlip(const FeeInvoicePrintData& d, const QString& copyLabel, c
             vgap(2),
             aligned(box(text(copyLabel, {8, true}), {{4, 1, 4, 1}, colors::kHeadingFill}), Align::Center),
             rule(0.5),
+            payable ? nullptr
+                    : text(standingMark(d.standing), {9, true, standingColour(d.standing)}, Align::Center),
+            payable ? nullptr : rule(0.5),
             bankLine,
             labelValue(QStringLiteral("Challan #:"), d.invoiceNumber, 7, true),
             labelValue(QStringLiteral("Due Date:"), dueDate, 7, true),
@@ -173,7 +202,10 @@ ElementPtr challanSlip(const FeeInvoicePrintData& d, const QString& copyLabel, c
             vgap(4),
             lines,
             vgap(4),
-            summaryRow(QStringLiteral("Payable by Due Date:"), formatAmount(d.totalPayable, 0), {}, 7, true),
+            payable ? summaryRow(QStringLiteral("Payable by Due Date:"), formatAmount(d.totalPayable, 0), {},
+                                 7, true)
+                    : summaryRow(QStringLiteral("Payable by Due Date:"), QStringLiteral("Nothing"),
+                                 standingColour(d.standing), 7, true),
             d.notice ? text(*d.notice, {6, false, colors::kRed}) : nullptr,
             flexible(),
             row({text(QStringLiteral("Depositor Sig."), {6}), text(QStringLiteral("Bank Teller Sig."), {6})},

@@ -1,6 +1,7 @@
 #include "features/productivity/services/GlobalSearchCoordinator.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/ListAnswer.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/utils/DisplayText.h"
 #include "core/utils/JsonReader.h"
@@ -42,14 +43,6 @@ QString rosterLine(const std::optional<QString>& roll, const QString& admission,
     const QString number =
         rollText.isEmpty() ? QStringLiteral("Adm: ") + admission : QStringLiteral("Roll: ") + rollText;
     return number + QStringLiteral(" · ") + className + QStringLiteral(" (") + section + QLatin1Char(')');
-}
-
-// The "results" of a staff or invoice answer, none without them; an answer that is no object fails.
-const Json* resultList(const Json& body) {
-    if (!body.is_object())
-        throw JsonFormatError("the answer is not a JSON object");
-    const auto results = body.find("results");
-    return results != body.end() && results->is_array() ? &*results : nullptr;
 }
 
 void requireObject(const Json& item) {
@@ -129,16 +122,8 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(
         auto requestTask = m_client.request(std::move(request));
         const ApiResponse response = co_await std::move(requestTask);
         const Json body = response.json();
-        const Json* list = nullptr;
-        if (body.is_array())
-            list = &body;
-        else if (const auto results = body.is_object() ? body.find("results") : body.end();
-                 results != body.end() && results->is_array())
-            list = &*results;
-        if (!list)
-            co_return hits;
         int looked = 0;
-        for (const Json& item : *list) {
+        for (const Json& item : listanswer::records(body)) {
             if (looked++ == maxBackendStudents)
                 break;
             if (!item.is_object())
@@ -196,12 +181,8 @@ QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString quer
     request.receiveTimeout = m_readTimeout;
     auto requestTask = m_client.request(std::move(request));
     const ApiResponse response = co_await std::move(requestTask);
-    // Another success status lists nothing, whatever its body holds.
-    if (response.statusCode != 200 || response.body.isEmpty())
-        co_return Json::array();
     const Json body = response.json();
-    const Json* items = body.is_null() ? nullptr : resultList(body);
-    co_return items ? *items : Json::array();
+    co_return listanswer::records(body);
 }
 
 QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::optional<SearchCategory> category,

@@ -66,7 +66,7 @@ private:
     // kept in `failure` unless an earlier one is.
     QCoro::Task<> staffAndInvoices(QString query, std::optional<SearchCategory> category,
                                    QList<GlobalSearchResult>* hits, std::exception_ptr* failure);
-    // The listed items of GET `path`?search=`query`: empty unless a 200 answer lists them.
+    // The listed items of GET `path`?search=`query`; an answer without its list fails.
     QCoro::Task<nlohmann::ordered_json> searchList(QString path, QString query);
 
     AppDatabase& m_database;

@@ -76,7 +76,7 @@ private slots:
     void listShapes_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count"); // -1: the read fails
-        QTest::newRow("results null") << QByteArray(R"({"results":null})") << 0;
+        QTest::newRow("results null") << QByteArray(R"({"results":null})") << -1;
         QTest::newRow("bare list")
             << QByteArray(R"([{"invoice_number":"A","balance":0},{"invoice_number":"B","balance":"12.50"}])")
             << 2;

@@ -333,7 +333,7 @@ private Q_SLOTS:
         QTRY_COMPARE(roster->model()->rowCount(), 1);
         QVERIFY(!roster->buttonRect(0, FeeReceivablesRosterModel::kCollectButton).isValid());
 
-        // Reached all the same, the form refuses to collect on either and sends nothing.
+        // Reached all the same, the form is not open for payment on either, says why and sends nothing.
         const QList<std::pair<int, QString>> refusals{
             {0, QStringLiteral("This invoice is cancelled: nothing can be collected on it.")},
             {2, QStringLiteral("This invoice is paid: nothing can be collected on it.")}};
@@ -341,9 +341,12 @@ private Q_SLOTS:
             page->showCollectFeeDialog(invoicesOf(page).at(row));
             dialog = CounterFixture::collectDialog(page);
             QVERIFY(dialog);
+            QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("collectRefusal"))->text(), said);
+            QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("Nothing payable"));
+            QVERIFY(!dialog->confirmButton()->isEnabled());
+            QVERIFY(!dialog->amountField()->isEnabled());
             QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
             QVERIFY(!ConfirmationDialog::current(page));
-            QCOMPARE(dialog->amountError()->text(), said);
             dialog->reject();
             QTRY_VERIFY(!OverlayDialog::openDialog(page));
         }
@@ -411,11 +414,10 @@ private Q_SLOTS:
         CollectFeeDialog* settled = CounterFixture::openDialog(page);
         QCOMPARE(settled->invoiceSelector()->placeholderText(), QStringLiteral("No unpaid invoices"));
         QVERIFY(settled->summary()->isVisibleTo(settled));
-        QCOMPARE(valueOf(settled, "Authoritative Balance Due:"), QStringLiteral("PKR 0.00"));
-        QVERIFY(settled->confirmButton()->isEnabled());
-        QTest::mouseClick(settled->confirmButton(), Qt::LeftButton);
-        QVERIFY(!ConfirmationDialog::current(page));
-        QCOMPARE(settled->amountError()->text(), QStringLiteral("Must be > 0.00"));
+        QCOMPARE(valueOf(settled, "Authoritative Balance Due:"), QStringLiteral("Nothing payable"));
+        QVERIFY(!settled->confirmButton()->isEnabled());
+        QCOMPARE(settled->findChild<QLabel*>(QStringLiteral("collectRefusal"))->text(),
+                 QStringLiteral("This invoice is paid: nothing can be collected on it."));
         settled->reject();
 
         // A preselected invoice outside the queue is used though the selector shows none.
@@ -857,6 +859,40 @@ private Q_SLOTS:
     }
 
     // Choosing another invoice reads it again: the form shows the server's balance, not the list's.
+    // An invoice cancelled or settled after the queue was read: the form reads it again as it opens
+    // and, from that answer on, is not open for payment on it and says why.
+    void anInvoiceCancelledSinceTheQueueWasReadIsNotOffered_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("cancelled") << "CANCELLED"
+                                   << "1500.00"
+                                   << "This invoice is cancelled: nothing can be collected on it.";
+        QTest::newRow("paid") << "PAID"
+                              << "0.00"
+                              << "This invoice is paid: nothing can be collected on it.";
+    }
+    void anInvoiceCancelledSinceTheQueueWasReadIsNotOffered() {
+        QFETCH(QString, status);
+        QFETCH(QString, balance);
+        QFETCH(QString, said);
+        CounterFixture f;
+        listTwoInvoices(f.backend);
+        Json now = invoice(3101, "INV-A", balance.toStdString());
+        now["status"] = status.toStdString();
+        f.backend.on("GET", kInvoiceA, FakeResponse::json(200, QByteArray::fromStdString(now.dump())));
+        FeesPage* page = f.openPage();
+        CollectFeeDialog* dialog = CounterFixture::openDialog(page);
+        QCOMPARE(dialog->selectedInvoice()->id, QStringLiteral("3101"));
+        QTRY_VERIFY(dialog->findChild<QLabel*>(QStringLiteral("collectRefusal")));
+        QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("collectRefusal"))->text(), said);
+        QCOMPARE(valueOf(dialog, "Authoritative Balance Due:"), QStringLiteral("Nothing payable"));
+        QVERIFY(!dialog->confirmButton()->isEnabled());
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        QVERIFY(!ConfirmationDialog::current(page));
+        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 0);
+    }
+
     void choosingAnInvoiceReadsItAgain() {
         CounterFixture f;
         listTwoInvoices(f.backend);

@@ -12,6 +12,7 @@
 #include "features/fees/services/FeeReads.h"
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
+#include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/PaintedTexts.h"
 #include "support/PdfProbe.h"
 #include "support/SignedInFixture.h"
@@ -659,36 +660,63 @@ private Q_SLOTS:
         QCOMPARE(numbersOf(invoicesOf(page)), (QStringList{"INV-3", "INV-4"}));
     }
 
-    // The dialog and both documents give the admission number the server sent under "Admission
-    // Number", or the dash of an unknown one; never the student number in its place.
+    // The dialog and both documents give the admission number the invoice carries, else the one of
+    // the student record, and the record's class; never the student number in their place. A
+    // student record that cannot be read leaves them as unknown.
     void invoiceDetailsPrintTheSignedInSchool_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("fileName");
-        QTest::addColumn<QString>("admission"); // as the server sends it; empty: left out
+        QTest::addColumn<QString>("admission"); // as the invoice sends it; empty: left out
+        QTest::addColumn<bool>("recordRead");   // whether the student record answers
+        QTest::addColumn<QString>("shownAdmission");
+        QTest::addColumn<QString>("shownClass");
         QTest::newRow("A4 invoice") << "printInvoice"
                                     << "Fee Invoice #INV-1"
                                     << "Invoice_INV-1.pdf"
-                                    << "ADM-00020";
+                                    << "ADM-00020" << true << "ADM-00020"
+                                    << "Grade 7 (B)";
         QTest::newRow("bank challan") << "printChallan"
                                       << "Fee Challan Voucher #INV-1"
                                       << "Challan_INV-1.pdf"
-                                      << "ADM-00020";
-        QTest::newRow("bank challan, no admission number") << "printChallan"
-                                                           << "Fee Challan Voucher #INV-1"
-                                                           << "Challan_INV-1.pdf"
-                                                           << "";
+                                      << "ADM-00020" << true << "ADM-00020"
+                                      << "Grade 7 (B)";
+        QTest::newRow("bank challan, admission number from the record") << "printChallan"
+                                                                        << "Fee Challan Voucher #INV-1"
+                                                                        << "Challan_INV-1.pdf"
+                                                                        << "" << true << "ADM-77"
+                                                                        << "Grade 7 (B)";
+        QTest::newRow("A4 invoice, record not read") << "printInvoice"
+                                                     << "Fee Invoice #INV-1"
+                                                     << "Invoice_INV-1.pdf"
+                                                     << "" << false << "\u2014"
+                                                     << "\u2014";
     }
     void invoiceDetailsPrintTheSignedInSchool() {
         QFETCH(QString, button);
         QFETCH(QString, title);
         QFETCH(QString, fileName);
         QFETCH(QString, admission);
+        QFETCH(bool, recordRead);
+        QFETCH(QString, shownAdmission);
+        QFETCH(QString, shownClass);
         FeesFixture f;
+        f.provide<StudentRemoteRepository>();
         Json listed = invoice("INV-1", "1500.00");
+        listed["student"] = 20;
         if (!admission.isEmpty())
             listed["admission_number"] = admission.toStdString();
         f.backend.on("GET", kInvoices, answer(Json::array({listed})));
+        f.backend.on("GET", kInvoices + "id-INV-1/", answer(listed));
+        if (recordRead)
+            f.backend.on("GET", "/api/v1/students/20/",
+                         answer(Json{{"id", 20},
+                                     {"first_name", "Sara"},
+                                     {"last_name", "Khan"},
+                                     {"student_number", "R-17"},
+                                     {"admission_number", "ADM-77"},
+                                     {"current_class", "Grade 7"},
+                                     {"section_name", "B"}}));
         const PrintPreviewDialog::Platform saved = PrintPreviewDialog::platform();
         QByteArray shared;
         PrintPreviewDialog::platform().canShare = true;
@@ -701,8 +729,8 @@ private Q_SLOTS:
         auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
         QVERIFY(details);
         QCOMPARE(details->findChild<QLabel*>("value:Due Date")->text(), QStringLiteral("20-Mar-2025"));
-        const QString shownAdmission = admission.isEmpty() ? QStringLiteral("\u2014") : admission;
-        QCOMPARE(details->findChild<QLabel*>("value:Admission Number")->text(), shownAdmission);
+        QTRY_COMPARE(details->findChild<QLabel*>("value:Admission Number")->text(), shownAdmission);
+        QTRY_COMPARE(details->findChild<QLabel*>("value:Class & Section")->text(), shownClass);
         QCOMPARE(details->findChild<QLabel*>("value:Student Roll #")->text(), QStringLiteral("R-17"));
         QCOMPARE(details->lineTable()->item(1, 1)->text(),
                  QString()); // the empty description stays empty here
@@ -727,8 +755,58 @@ private Q_SLOTS:
              {"Vantora", "Main Campus", "Standard Academic Term", "Bank:", "IBAN", "A/C"})
             QVERIFY2(!text.contains(QLatin1String(madeUp)), madeUp);
         QCOMPARE(text.contains("late fee surcharge"), button == "printChallan");
-        QVERIFY2(text.contains(shownAdmission), qPrintable(text));
+        const int copies = button == "printChallan" ? 3 : 1;
+        QCOMPARE(probe.count(shownAdmission), copies);
+        if (recordRead)
+            QCOMPARE(probe.count(shownClass), copies);
         QVERIFY2(!text.contains("R-17"), qPrintable(text));
+        preview->reject();
+    }
+
+    // An invoice cancelled or settled after the list was read: its details stop offering collection,
+    // and its papers print the mark with nothing payable, read again when printed.
+    void anInvoiceCancelledSinceItWasListedPrintsAsSuch_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("cancelled") << "CANCELLED"
+                                   << "1500.00" << QString::fromUtf16(u"CANCELLED \u2014 NOT PAYABLE");
+        QTest::newRow("paid") << "PAID"
+                              << "0.00" << QString::fromUtf16(u"PAID \u2014 NOTHING PAYABLE");
+    }
+    void anInvoiceCancelledSinceItWasListedPrintsAsSuch() {
+        QFETCH(QString, status);
+        QFETCH(QString, balance);
+        QFETCH(QString, mark);
+        FeesFixture f;
+        f.backend.on("GET", kInvoices, answer(Json::array({invoice("INV-1", "1500.00")})));
+        f.backend.on("GET", kInvoices + "id-INV-1/",
+                     answer(invoice("INV-1", balance.toStdString(), status.toStdString())));
+        const PrintPreviewDialog::Platform saved = PrintPreviewDialog::platform();
+        QByteArray shared;
+        PrintPreviewDialog::platform().canShare = true;
+        PrintPreviewDialog::platform().share = [&shared](const QByteArray& bytes, const QString&) {
+            shared = bytes;
+        };
+        FeesPage* page = f.openPage();
+        FeeInvoicesTab* tab = page->invoicesTab();
+        clickRowButton(tab->list(), tab->buttonRect(0, FeeInvoiceListModel::kDetailsButton));
+        auto* details = qobject_cast<InvoiceDetailsDialog*>(OverlayDialog::openDialog(page));
+        QVERIFY(details);
+        QTRY_VERIFY(!details->findChild<QPushButton*>("collectPaymentNow")->isVisibleTo(details));
+        QVERIFY(details->findChild<QLabel*>("value:Outstanding Balance Due:")
+                    ->text()
+                    .startsWith("Nothing payable"));
+        QTest::mouseClick(details->findChild<QPushButton*>("printChallan"), Qt::LeftButton);
+        auto* preview = f.window->findChild<PrintPreviewDialog*>();
+        QVERIFY(preview);
+        QTRY_COMPARE(preview->state(), PrintPreviewDialog::State::Ready);
+        QTest::mouseClick(preview->findChild<QPushButton*>("printPreviewShare"), Qt::LeftButton);
+        PrintPreviewDialog::platform() = saved;
+        const PdfProbe probe(shared);
+        QCOMPARE(probe.count(mark), 3);
+        QVERIFY(!probe.allText().contains("PKR 1,500"));
+        QVERIFY(!probe.allText().contains("late fee surcharge"));
         preview->reject();
     }
 

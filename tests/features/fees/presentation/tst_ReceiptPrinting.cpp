@@ -24,7 +24,7 @@ ReceiptPrintValues values(const QString& className = QStringLiteral("Grade 5")) 
         .amount = Money::fromMajor(12500),
         .schoolName = QStringLiteral("North School"),
         .studentName = QStringLiteral("Sara Khan"),
-        .rollNumber = QStringLiteral("R-17"),
+        .studentNumber = QStringLiteral("R-17"),
     };
 }
 
@@ -57,8 +57,9 @@ private Q_SLOTS:
         QCOMPARE(withClass.pageCount(), 1);
         QVERIFY(qAbs(withClass.pageSize(0).width() - 226.77) < 0.01);
         const QString text = withClass.allText();
-        for (const char* expected : {"FEE PAYMENT RECEIPT", "PKR 12500.00", "BANK TRANSFER",
-                                     "05-Mar-2026 14:30", "Class:", "Grade 5", "Cashier: Amina Raza", "R-17"})
+        for (const char* expected :
+             {"FEE PAYMENT RECEIPT", "PKR 12,500.00", "BANK TRANSFER", "05-Mar-2026 14:30",
+              "Class:", "Grade 5", "Cashier: Amina Raza", "Student No:", "R-17"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
         QVERIFY(text.contains(QStringLiteral("Recorded on ") + ApiConstants::cloudHost()));
         QVERIFY(!text.contains(QStringLiteral("Offline"), Qt::CaseInsensitive));
@@ -79,12 +80,13 @@ private Q_SLOTS:
         QVERIFY(qAbs(voucher.pageSize(0).width() - 595.28) < 0.01);
         QVERIFY(qAbs(voucher.pageSize(0).height() - 841.89) < 0.01);
         const QString text = voucher.allText();
-        QCOMPARE(voucher.count("PKR 12500.00"), 2);
+        QCOMPARE(voucher.count("PKR 12,500.00"), 2);
         for (const char* expected :
              {"Official Fee Collection Receipt", "Receipt #: PAY-1", "Payment Mode: BANK TRANSFER",
-              "Class: Grade 5", "Admission / Roll #: R-17", "Total Amount Paid",
+              "Class: Grade 5", "Student Number: R-17", "Total Amount Paid",
               "Cashier / Accountant (Amina Raza)", "Parent / Depositor Signature"})
             QVERIFY2(text.contains(QLatin1String(expected)), expected);
+        QVERIFY(!text.contains("Admission")); // the number printed is the student number
         QVERIFY(!PdfProbe(receiptdocuments::a4Voucher(values(QString()))).allText().contains("Class:"));
         // A payment recorded online is no queued offline receipt.
         for (const char* wrong : {"offline", "SQLite", "queued"})

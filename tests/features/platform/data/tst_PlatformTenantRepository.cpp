@@ -46,7 +46,7 @@ private slots:
             << 200 << QByteArray(R"({"results":[{"id":4,"name":"B"},{"id":5}],"next":"x"})")
             << QStringList{"B", "Unnamed School"} << false;
         QTest::newRow("no tenants") << 200 << QByteArray(R"({"results":[]})") << QStringList{} << false;
-        QTest::newRow("bare list") << 200 << QByteArray(R"([{"name":"B"}])") << QStringList{} << true;
+        QTest::newRow("bare list") << 200 << QByteArray(R"([{"name":"B"}])") << QStringList{"B"} << false;
         QTest::newRow("results not a list")
             << 200 << QByteArray(R"({"results":{"name":"B"}})") << QStringList{} << true;
         QTest::newRow("user_stats a list")

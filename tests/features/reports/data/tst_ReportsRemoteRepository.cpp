@@ -156,7 +156,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("count"); // -1: the read fails
         QTest::newRow("cut to limit") << 200 << "{\"results\":" + rows(20) + "}" << 6;
-        QTest::newRow("bare list") << 200 << rows(3) << -1;
+        QTest::newRow("bare list") << 200 << rows(3) << 3;
         QTest::newRow("no entries") << 200 << QByteArray(R"({"results":[]})") << 0;
         QTest::newRow("no results") << 200 << QByteArray("{}") << -1;
         QTest::newRow("empty body") << 200 << QByteArray() << -1;

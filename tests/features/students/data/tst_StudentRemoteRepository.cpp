@@ -1,3 +1,4 @@
+#include "core/network/ListAnswer.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
@@ -44,12 +45,13 @@ private Q_SLOTS:
 
     void listShapes_data() {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("count"); // -1: the read fails
         QTest::newRow("bare array mixing objects and numbers") << QByteArray(R"([{"id":1},2,{"id":3}])") << 2;
         QTest::newRow("results null, data array") << QByteArray(R"({"results":null,"data":[{"id":1}]})") << 1;
-        QTest::newRow("results object only") << QByteArray(R"({"results":{"id":1}})") << 0;
+        QTest::newRow("results object only") << QByteArray(R"({"results":{"id":1}})") << -1;
         QTest::newRow("under parents") << QByteArray(R"({"parents":[{"id":1},{"id":2}]})") << 2;
-        QTest::newRow("no body") << QByteArray() << 0;
+        QTest::newRow("no body") << QByteArray() << -1;
+        QTest::newRow("detail only") << QByteArray(R"({"detail":"Try again later."})") << -1;
     }
     void listShapes() {
         QFETCH(QByteArray, body);
@@ -58,6 +60,12 @@ private Q_SLOTS:
         f.backend.on("GET", kStudents, FakeResponse::json(200, body));
         f.backend.on("GET", "/api/v1/parents/", FakeResponse::json(200, body));
         f.backend.on("GET", "/api/v1/students/enrollments/", FakeResponse::json(200, body));
+        if (count < 0) {
+            awaitFailure<MalformedListAnswer>(f.repository.readStudents({}));
+            awaitFailure<MalformedListAnswer>(f.repository.fetchParents(QString()));
+            awaitFailure<MalformedListAnswer>(f.repository.fetchEnrollments(std::nullopt));
+            return;
+        }
         QCOMPARE(awaitTask(f.repository.readStudents({})).size(), count);
         QCOMPARE(awaitTask(f.repository.fetchParents(QString())).size(), count);
         QCOMPARE(awaitTask(f.repository.fetchEnrollments(std::nullopt)).size(), count);

@@ -2,7 +2,9 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/DioException.h"
+#include "core/network/ListAnswer.h"
 #include "core/network/PagedReader.h"
+#include "core/network/SummaryAnswer.h"
 #include "core/network/WireId.h"
 #include "core/network/WriteOutcome.h"
 #include "core/utils/DisplayText.h"
@@ -38,18 +40,6 @@ template <typename Model> QList<Model> modelsOf(const QList<Json>& records) {
             models.append(Model::fromJson(record));
     }
     return models;
-}
-
-// A list answer: a bare array, or an object whose "results" (else "data") is one. Any other answer
-// fails the read: taken as no rows, it would show an empty school the server never described.
-void requireList(const Json& body) {
-    if (body.is_array())
-        return;
-    for (const char* key : {"results", "data"}) {
-        if (body.is_object() && body.contains(key) && body[key].is_array())
-            return;
-    }
-    throw JsonFormatError("a list answer must be a list or hold \"results\" or \"data\"");
 }
 
 // `base` followed by one encoded segment per part, e.g. "/academics/classes/" + id + "/approve/".
@@ -147,9 +137,8 @@ QCoro::Task<QList<Json>> AcademicsRepository::readList(QString path, QueryParams
     auto getTask = m_client.get(path, query);
     const ApiResponse response = co_await std::move(getTask);
     Json body = response.json();
-    requireList(body);
     const std::optional<QString> next = PagedReader::nextAddress(body);
-    QList<Json> records = pageRecords(std::move(body));
+    QList<Json> records = listanswer::takeRecords(std::move(body), {"results", "data"});
     if (next) {
         PagedReader reader(m_client, static_cast<int>(records.size()));
         auto readFollowingPagesTask = reader.readFollowingPages(path, *next);
@@ -253,7 +242,14 @@ QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachersOrThrow() {
 QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummaryOrThrow() {
     auto getTask = m_client.get(kSummary);
     const ApiResponse response = co_await std::move(getTask);
-    co_return ApprovalsSummaryModel::fromJson(approvalsAnswer(response));
+    const Json body = approvalsAnswer(response);
+    summaryanswer::requireFields(body,
+                                 {"pending_classes", "classes", "pending_sections", "sections",
+                                  "pending_buildings", "buildings", "pending_rooms", "rooms",
+                                  "pending_departments", "departments", "pending_class_change_requests",
+                                  "change_requests", "total_pending"},
+                                 "the approvals summary");
+    co_return ApprovalsSummaryModel::fromJson(body);
 }
 
 QCoro::Task<QList<PendingApprovalItemModel>> AcademicsRepository::fetchPendingApprovalItemsOrThrow() {
@@ -263,9 +259,11 @@ QCoro::Task<QList<PendingApprovalItemModel>> AcademicsRepository::fetchPendingAp
 }
 
 QList<PendingApprovalItemModel> AcademicsRepository::pendingApprovalItemsFrom(const Json& body) {
+    // A queue that names none of its groups is no empty queue: it would read as all resolved.
+    summaryanswer::requireFields(
+        body, {"classes", "sections", "buildings", "rooms", "departments", "change_requests"},
+        "the pending approvals");
     QList<PendingApprovalItemModel> items;
-    if (!body.is_object())
-        return items;
     for (const char* group :
          {"classes", "sections", "buildings", "rooms", "departments", "change_requests"}) {
         const QString name = QString::fromLatin1(group);

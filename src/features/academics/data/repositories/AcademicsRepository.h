@@ -25,9 +25,9 @@ class DioClient;
 //
 // Reads let transport failures, time-outs and statuses outside 200..299 through as DioException
 // (PagedReadError when a later page fails), so no caller can show a failed read as an empty school.
-// A list answer is a bare array or the "results", else "data", array of an object; its non-object
-// elements are skipped, and a "next" page is read to the end. Any other answer throws
-// JsonFormatError.
+// A list answer is read by listanswer::records under "results", else "data"; its non-object
+// elements are skipped, and a "next" page is read to the end. An answer without its list throws
+// MalformedListAnswer.
 //
 // Writes let every failure reach the caller. Ids enter paths as one encoded segment each; an empty,
 // "." or ".." id throws std::invalid_argument before any request. A create answers its record only
@@ -56,8 +56,8 @@ public:
     // "/teachers/", and "/staff/" when that fails or lists no named teacher. Throws when the
     // "/staff/" request it needed failed (its error).
     QCoro::Task<QList<TeacherEntry>> fetchTeachersOrThrow();
-    // 200 with an object: its counts (a count it lacks or cannot read is unknown); any other answer
-    // throws.
+    // 200 with an object carrying at least one count: its counts (a count it lacks or cannot read is
+    // unknown); any other answer throws.
     QCoro::Task<ApprovalsSummaryModel> fetchApprovalsSummaryOrThrow();
     // 200 with an object: the queue built by pendingApprovalItemsFrom; any other answer throws.
     QCoro::Task<QList<PendingApprovalItemModel>> fetchPendingApprovalItemsOrThrow();
@@ -129,7 +129,8 @@ public:
 
     // The approvals queue of a pending answer's object: groups "classes", "sections", "buildings",
     // "rooms", "departments", "change_requests" in that order, each only when it is an array, one
-    // row per object element. Anything but an object gives no rows.
+    // row per object element. An answer that is no object, or names none of the groups, throws
+    // JsonFormatError.
     static QList<PendingApprovalItemModel> pendingApprovalItemsFrom(const nlohmann::ordered_json& body);
 
 private:

@@ -1,6 +1,7 @@
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/ListAnswer.h"
 #include "core/utils/JsonReader.h"
 #include "features/attendance/domain/AttendanceRegister.h"
 
@@ -16,17 +17,10 @@ AttendanceRemoteRepository::fetchStudentAttendance(QString date) {
     auto getTask = m_client.get(path, query);
     const ApiResponse response = co_await std::move(getTask);
     const Json body = response.json();
-    const Json* list = nullptr;
-    if (body.is_array())
-        list = &body;
-    else if (const auto results = body.is_object() ? body.find("results") : body.end();
-             results != body.end() && results->is_array())
-        list = &*results;
-    if (!list)
-        throw JsonFormatError("the server's answer holds no list of attendance marks");
+    const Json& list = listanswer::records(body);
     QList<StudentAttendanceItemModel> marks;
-    marks.reserve(static_cast<qsizetype>(list->size()));
-    for (const Json& item : *list) {
+    marks.reserve(static_cast<qsizetype>(list.size()));
+    for (const Json& item : list) {
         if (item.is_object())
             marks.append(StudentAttendanceItemModel::fromJson(item));
     }

@@ -1,6 +1,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/ListAnswer.h"
 #include "core/network/ReadScope.h"
 #include "core/utils/JsonReader.h"
 
@@ -11,18 +12,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcBranches, "app.branches")
 
 using Json = nlohmann::ordered_json;
-
-// The rows of a list answer: a bare array, or the "results" array of an object.
-const Json* candidateRows(const Json& body) {
-    if (body.is_array())
-        return &body;
-    if (body.is_object()) {
-        const auto results = body.find("results");
-        if (results != body.end() && results->is_array())
-            return &*results;
-    }
-    return nullptr;
-}
 } // namespace
 
 BranchRemoteRepository::BranchRemoteRepository(DioClient& client)
@@ -87,9 +76,13 @@ BranchRemoteRepository::activeBranchesAt(QString path, std::optional<QString> sc
     if (response.statusCode != 200)
         co_return std::nullopt;
     const Json body = response.json();
-    const Json* rows = candidateRows(body);
-    if (!rows)
+    // A path that answers without a list is tried no further; the next one may hold the campuses.
+    const Json* rows = nullptr;
+    try {
+        rows = &listanswer::records(body);
+    } catch (const MalformedListAnswer&) {
         co_return std::nullopt;
+    }
     QList<CampusBranchModel> branches;
     for (const Json& row : *rows) {
         // A row that is not an object discredits the whole answer (fromJson throws).

@@ -57,6 +57,7 @@ template <typename Object> FeeInvoiceModel invoiceOf(const Object& object, const
     FeeInvoiceModel invoice;
     invoice.id = wireId(object, "id").value_or(QString());
     invoice.invoiceNumber = text(object, "invoice_number").value_or(QString());
+    invoice.studentId = wireId(object, "student").value_or(QString());
     invoice.studentName = text(object, "student_name").value_or(invoice.studentName);
     invoice.studentNumber = text(object, "student_number").value_or(QString());
     invoice.admissionNumber = text(object, "admission_number").value_or(QString());

@@ -13,6 +13,7 @@
 struct FeeInvoiceModel {
     QString id;
     QString invoiceNumber;
+    QString studentId; // the student record's id; empty when the answer leaves it out
     QString studentName = QStringLiteral("Student");
     QString studentNumber;   // the student's number in the school's register ("S-0020")
     QString admissionNumber; // "ADM-00020"; empty when the answer leaves it out

@@ -4,6 +4,8 @@
 #include "core/network/DioClient.h"
 #include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
+#include "core/network/ListAnswer.h"
+#include "core/network/SummaryAnswer.h"
 #include "core/network/WriteOutcome.h"
 #include "core/utils/ChunkedMap.h"
 #include "core/utils/JsonReader.h"
@@ -29,35 +31,17 @@ QueryParams listQuery(const QString& search, const QString& filterName, const QS
     return query;
 }
 
-// The list of a list answer: "results" of an object (null: none; not a list: an error), else a
-// bare list. Any other answer (an object without "results", a text, an empty body) fails the read:
-// taken as "none", an answer that holds no list would show as an empty list.
-std::optional<simdjson::dom::array> listOf(simdjson::dom::element body) {
-    if (const std::optional<simdjson::dom::element> results = WireDocument::member(body, "results")) {
-        if (results->is_null())
-            return std::nullopt;
-        if (!results->is_array())
-            throw JsonFormatError("\"results\" must be a list");
-        return simdjson::dom::array(*results);
-    }
-    if (body.is_array())
-        return simdjson::dom::array(body);
-    throw JsonFormatError("a list answer must be a list or hold \"results\"");
-}
-
 // Every element must be an object; one that is not fails the whole read. All records of one
 // answer share the moment of reading for their absent dates. A model that reads a parsed answer in
 // place does so on several threads at once; for the others each record's JSON lives only while its
 // model is made.
 template <typename Model> QList<Model> modelsOfAnswer(simdjson::dom::element body) {
     QList<Model> models;
-    const std::optional<simdjson::dom::array> list = listOf(body);
-    if (!list)
-        return models;
+    const simdjson::dom::array list = listanswer::records(body);
     const QDateTime now = QDateTime::currentDateTime();
     std::vector<simdjson::dom::element> records;
-    records.reserve(list->size());
-    for (const simdjson::dom::element element : *list) {
+    records.reserve(list.size());
+    for (const simdjson::dom::element element : list) {
         if (!element.is_object())
             throw JsonFormatError("every element of the list must be an object");
         records.push_back(element);
@@ -73,10 +57,22 @@ template <typename Model> QList<Model> modelsOfAnswer(simdjson::dom::element bod
     }
 }
 
-// A report answer must be an object.
+// The fields of which a report answer carries at least one.
+template <typename Model> const summaryanswer::Fields kFeeReportFields = {};
+template <>
+const summaryanswer::Fields kFeeReportFields<OutstandingReceivablesModel> = {
+    "total_outstanding", "total_overdue", "total_invoices_count", "invoices"};
+template <>
+const summaryanswer::Fields kFeeReportFields<FinancialSummaryModel> = {
+    "total_fee_collection",   "total_other_income", "total_expenses",
+    "total_payroll_expenses", "total_refunds",      "total_outstanding_receivables",
+    "total_inflow",           "total_outflow",      "net_cash_flow"};
+template <>
+const summaryanswer::Fields kFeeReportFields<FeeCollectionReportModel> = {
+    "total_collected", "total_count", "method_breakdown", "daily_breakdown", "payments"};
+
 template <typename Model> Model reportOfAnswer(simdjson::dom::element body) {
-    if (!body.is_object())
-        throw JsonFormatError("a report answer must be an object");
+    summaryanswer::requireFields(body, kFeeReportFields<Model>, "a fee report");
     return Model::fromJson(WireDocument::toJson(body));
 }
 

@@ -3,6 +3,8 @@
 #include "core/network/AnswerReading.h"
 #include "core/network/ApiPath.h"
 #include "core/network/DioClient.h"
+#include "core/network/ListAnswer.h"
+#include "core/network/SummaryAnswer.h"
 #include "core/network/WriteOutcome.h"
 #include "core/utils/JsonReader.h"
 
@@ -11,18 +13,11 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-// A bare array, or an object's "results" array, whose every element is a record. Any other answer
-// fails the read: taken as no rows, or as the rows left after dropping what could not be read, it
-// would show the desk loans or fines the server never listed (none lent, nothing owed).
+// A list answer whose every element is a record. Any other answer fails the read: taken as no rows,
+// or as the rows left after dropping what could not be read, it would show the desk loans or fines
+// the server never listed (none lent, nothing owed).
 template <typename Model> QList<Model> extractList(const Json& body) {
-    const Json* rows = nullptr;
-    if (body.is_array())
-        rows = &body;
-    else if (body.is_object() && body.contains("results") && body["results"].is_array())
-        rows = &body["results"];
-    if (!rows)
-        throw JsonFormatError("a list answer must be a list or hold \"results\"");
-    return modelsOfList<Model>(*rows);
+    return modelsOfList<Model>(listanswer::records(body));
 }
 
 // The loans of a list answer read in place on the parsed answer, by the same rule as extractList:
@@ -56,8 +51,10 @@ QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::getDashboardMetric
     const ApiResponse response = co_await std::move(getTask);
     const Json body = response.json();
     // Anything but the figures' object is no figures at all, not figures of zero or unknown.
-    if (!body.is_object())
-        throw JsonFormatError("the library's figures must be an object");
+    summaryanswer::requireFields(body,
+                                 {"total_copies", "available_copies", "issued_copies", "overdue_issues",
+                                  "active_members", "outstanding_fines"},
+                                 "the library's figures");
     co_return LibraryDashboardMetrics::fromJson(body);
 }
 

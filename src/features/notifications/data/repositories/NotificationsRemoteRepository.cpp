@@ -3,6 +3,7 @@
 #include "core/network/AnswerReading.h"
 #include "core/network/ApiConstants.h"
 #include "core/network/DioClient.h"
+#include "core/network/ListAnswer.h"
 #include "core/network/WriteOutcome.h"
 #include "core/utils/JsonReader.h"
 
@@ -11,18 +12,10 @@
 namespace {
 using Json = nlohmann::ordered_json;
 
-// A bare list, or an object's "results" list; one element that is not an object, or fails its
-// parse, fails the whole read. Any other answer fails too: read as no rows, it would show an empty
-// inbox or board the server never sent.
+// One element that is not an object, or fails its parse, fails the whole read; so does an answer
+// without its list: read as no rows, it would show an empty inbox or board the server never sent.
 template <typename Model> QList<Model> parseList(const Json& body) {
-    const Json* rows = nullptr;
-    if (body.is_array())
-        rows = &body;
-    else if (body.is_object())
-        rows = JsonReader(body).list("results");
-    if (!rows)
-        throw JsonFormatError("a list answer must be a list or hold a \"results\" list");
-    return modelsOfList<Model>(*rows);
+    return modelsOfList<Model>(listanswer::records(body));
 }
 
 int clampedCount(qint64 count) {

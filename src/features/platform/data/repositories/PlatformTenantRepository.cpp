@@ -1,6 +1,7 @@
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 
 #include "core/network/DioClient.h"
+#include "core/network/ListAnswer.h"
 #include "core/utils/JsonReader.h"
 
 PlatformTenantRepository::PlatformTenantRepository(DioClient& client)
@@ -13,10 +14,6 @@ QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::fetchPlatformTe
     auto getTask = m_client.get(QStringLiteral("/subscriptions/platform/tenants/"), std::move(params));
     const ApiResponse response = co_await std::move(getTask);
     const nlohmann::ordered_json body = response.json();
-    const JsonReader reader(body); // a bare list fails here
-    // An answer without its list (none, null or another value) is not an empty service.
-    const nlohmann::ordered_json* results = reader.list("results");
-    if (!results)
-        throw JsonFormatError("the tenant list answer holds no \"results\" list");
-    co_return modelsOfList<PlatformTenantItem>(*results);
+    // An answer without its list is not an empty service.
+    co_return modelsOfList<PlatformTenantItem>(listanswer::records(body));
 }

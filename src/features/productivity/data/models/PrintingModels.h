@@ -42,6 +42,10 @@ struct FeeReceiptPrintData {
     bool isDuplicate = false;
 };
 
+// Whether anything is payable on a printed invoice. A cancelled or settled one prints its mark and
+// no amount to pay, so no copy of it can be paid at a bank.
+enum class InvoiceStanding { Payable, Cancelled, Paid };
+
 // One fee invoice, printed as the portrait invoice or as the three-copy bank challan.
 struct FeeInvoicePrintData {
     QString schoolName;
@@ -64,6 +68,7 @@ struct FeeInvoicePrintData {
     Money paidToDate; // a paid-to-date row only when above 0
     Money netDue;
     std::optional<QString> notice;
+    InvoiceStanding standing = InvoiceStanding::Payable;
 };
 
 // One student's counts over the period of an attendance summary.

@@ -2,6 +2,8 @@
 
 #include "core/network/AnswerReading.h"
 #include "core/network/DioClient.h"
+#include "core/network/ListAnswer.h"
+#include "core/network/SummaryAnswer.h"
 #include "core/utils/JsonReader.h"
 
 namespace {
@@ -30,32 +32,31 @@ PlatformOverviewModel overviewOfAnswer(int status, const nlohmann::ordered_json&
     return PlatformOverviewModel::fromJson(body);
 }
 
-// The rows of a list answer: the object's "results", or, where `bareList` allows, the body itself.
-const nlohmann::ordered_json& rowsOfAnswer(const nlohmann::ordered_json& body, bool bareList,
-                                           const char* what) {
-    if (bareList && body.is_array())
-        return body;
-    const JsonReader reader(body); // a body other than an object fails here
-    const nlohmann::ordered_json* results = reader.list("results");
-    if (!results)
-        throw JsonFormatError(std::string(what) + ": the answer holds no \"results\" list");
-    return *results;
-}
-
 QList<AdminApplicationItem> applicationsOfAnswer(int status, int limit, const nlohmann::ordered_json& body) {
     requireAnswer(status, body, "applications");
-    return modelsOfList<AdminApplicationItem>(rowsOfAnswer(body, true, "applications"), limit);
+    return modelsOfList<AdminApplicationItem>(listanswer::records(body), limit);
 }
 
 QList<PlatformAuditItem> auditLogsOfAnswer(int status, int limit, const nlohmann::ordered_json& body) {
     requireAnswer(status, body, "audit entries");
-    return modelsOfList<PlatformAuditItem>(rowsOfAnswer(body, false, "audit entries"), limit);
+    return modelsOfList<PlatformAuditItem>(listanswer::records(body), limit);
 }
 
-// A school report: an object; its status was a success.
+// The fields of which a school report carries at least one.
+template <typename Model> const summaryanswer::Fields kSchoolReportFields = {};
+template <>
+const summaryanswer::Fields kSchoolReportFields<StudentReportMetricsModel> = {
+    "total_students", "active_students", "classes_count"};
+template <>
+const summaryanswer::Fields kSchoolReportFields<AttendanceReportMetricsModel> = {
+    "attendance_rate", "present_count", "present_today", "absent_count", "absent_today"};
+template <>
+const summaryanswer::Fields kSchoolReportFields<FeeReportMetricsModel> = {
+    "total_collected", "collection_rate", "overdue_invoices_count"};
+
+// A school report; its status was a success.
 template <typename Model> Model reportOfAnswer(int, const nlohmann::ordered_json& body) {
-    if (!body.is_object())
-        throw JsonFormatError("the report answer must be a JSON object");
+    summaryanswer::requireFields(body, kSchoolReportFields<Model>, "a school report");
     return Model::fromJson(body);
 }
 } // namespace

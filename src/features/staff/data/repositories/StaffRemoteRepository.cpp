@@ -10,12 +10,10 @@ QCoro::Task<QList<StaffMember>> StaffRemoteRepository::fetchStaff() {
     const QString path = QStringLiteral("/staff/");
     const QueryParams noQuery;
     auto readAllTask = reader.readAll(path, noQuery);
-    const std::optional<QList<nlohmann::ordered_json>> records = co_await std::move(readAllTask);
+    const QList<nlohmann::ordered_json> records = co_await std::move(readAllTask);
     QList<StaffMember> staff;
-    if (!records)
-        co_return staff;
-    staff.reserve(records->size());
-    for (const auto& record : *records) {
+    staff.reserve(records.size());
+    for (const auto& record : records) {
         if (record.is_object())
             staff.append(StaffMember::fromJson(record));
     }

@@ -15,7 +15,7 @@ public:
     explicit StaffRemoteRepository(DioClient& client);
 
     // Every page of "/staff/", in the server's order; items that are not objects are skipped.
-    // Failures reach the caller.
+    // Failures reach the caller, a page that holds no list among them.
     QCoro::Task<QList<StaffMember>> fetchStaff();
 
 private:

@@ -2,12 +2,12 @@
 
 #include "core/network/AnswerReading.h"
 #include "core/network/DioClient.h"
+#include "core/network/ListAnswer.h"
 #include "core/network/PagedReader.h"
 #include "core/network/WirePage.h"
 #include "core/network/WriteOutcome.h"
 
 #include <QLoggingCategory>
-#include <stdexcept>
 
 namespace {
 Q_LOGGING_CATEGORY(lcStudents, "app.students")
@@ -18,26 +18,14 @@ bool hasText(const std::optional<QString>& value) {
     return value && !value->isEmpty();
 }
 
-// The objects of a list answer: a bare array, or the first array among "results", "data",
-// "students", "enrollments" and "parents"; other items are skipped. Each object's JSON lives only
-// while its model is made.
+// A students, parents or enrolments answer names its list under any of these keys.
+const listanswer::Keys kStudentListKeys = {"results", "data", "students", "enrollments", "parents"};
+
+// The objects of a list answer; other items are skipped. Each object's JSON lives only while its
+// model is made.
 template <typename Model> QList<Model> modelsOf(simdjson::dom::element body) {
-    std::optional<simdjson::dom::element> list;
-    if (body.is_array()) {
-        list = body;
-    } else {
-        for (const char* key : {"results", "data", "students", "enrollments", "parents"}) {
-            const std::optional<simdjson::dom::element> found = WireDocument::member(body, key);
-            if (found && found->is_array()) {
-                list = found;
-                break;
-            }
-        }
-    }
+    const simdjson::dom::array items = listanswer::records(body, kStudentListKeys);
     QList<Model> models;
-    if (!list)
-        return models;
-    const simdjson::dom::array items(*list);
     models.reserve(qsizetype(items.size()));
     for (const simdjson::dom::element item : items) {
         if (item.is_object())
@@ -79,11 +67,9 @@ QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readAllStudents(
     const QString path = QStringLiteral("/students/");
     const QueryParams params = queryParams(query);
     auto readAllPagesTask = reader.readAllPages(path, params);
-    const std::optional<std::vector<WirePage>> pages = co_await std::move(readAllPagesTask);
-    if (!pages)
-        throw std::runtime_error("the server answered the students read without a list");
+    const std::vector<WirePage> pages = co_await std::move(readAllPagesTask);
     QList<StudentRemoteModel> students;
-    for (const WirePage& page : *pages)
+    for (const WirePage& page : pages)
         students.append(studentsOf(page));
     co_return students;
 }
@@ -101,6 +87,16 @@ QList<StudentRemoteModel> StudentRemoteRepository::studentsOf(const WirePage& pa
             students.append(StudentRemoteModel::fromJson(record));
     }
     return students;
+}
+
+QCoro::Task<StudentRemoteModel> StudentRemoteRepository::fetchStudent(QString id) {
+    const QString path = apiPath({QStringLiteral("students"), id});
+    auto getTask = m_client.get(path);
+    const ApiResponse response = co_await std::move(getTask);
+    const Json body = response.json();
+    if (!body.is_object())
+        throw JsonFormatError("a student answer must be an object");
+    co_return StudentRemoteModel::fromJson(body);
 }
 
 QCoro::Task<QList<ParentRemoteModel>> StudentRemoteRepository::fetchParents(QString search) {

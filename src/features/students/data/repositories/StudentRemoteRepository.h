@@ -38,6 +38,8 @@ public:
     PageCursor studentPages(StudentQuery query);
     // The students of one page of that read.
     static QList<StudentRemoteModel> studentsOf(const WirePage& page);
+    // One student's record; an answer that is no object fails the read.
+    QCoro::Task<StudentRemoteModel> fetchStudent(QString id);
     // "search" is sent trimmed when not empty. Failures reach the caller.
     QCoro::Task<QList<ParentRemoteModel>> fetchParents(QString search);
     // "academic_class" is sent when given and not empty. Failures reach the caller.
