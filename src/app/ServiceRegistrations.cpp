@@ -10,6 +10,7 @@
 #include "core/platform/FileSecureKeyValueStore.h"
 #include "core/platform/QtLinkMonitor.h"
 #include "core/security/DeviceSecurityService.h"
+#include "core/storage/KeptEditsStore.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/ConflictResolver.h"
@@ -60,6 +61,11 @@ Registration secureKeyValueStoreRegistration() {
 Registration secureStorageServiceRegistration() {
     return lazySingleton<SecureStorageService>(
         [] { return std::make_unique<SecureStorageService>(sl<SecureKeyValueStore>()); });
+}
+
+Registration keptEditsStoreRegistration() {
+    return lazySingleton<KeptEditsStore>(
+        [] { return std::make_unique<KeptEditsStore>(sl<SecureStorageService>()); });
 }
 
 Registration dioClientRegistration() {
@@ -291,6 +297,7 @@ RegistrationTable serviceRegistrationTable() {
         documentPrintingServiceRegistration(),
         universalExportServiceRegistration(),
         secureStorageServiceRegistration(),
+        keptEditsStoreRegistration(),
         dioClientRegistration(),
         appDatabaseRegistration(),
         networkInfoRegistration(),

@@ -4,7 +4,9 @@
 #include "core/di/ServiceLocator.h"
 #include "core/sync/SyncEngine.h"
 #include "core/window/WindowManager.h"
+#include "features/auth/domain/AuthBloc.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/widgets/SnackBar.h"
 #include "ui/window/WidgetWindowManager.h"
 
 #include <QCursor>
@@ -114,6 +116,23 @@ QCoro::Task<> SystemTrayController::defaultSyncNow() {
     co_await std::move(slTask);
 }
 
+bool SystemTrayController::isSignedIn() const {
+    if (m_signedIn)
+        return m_signedIn();
+    ServiceLocator& locator = ServiceLocator::instance();
+    return !locator.isRegistered<AuthBloc>() || locator.get<AuthBloc>().session() != nullptr;
+}
+
+void SystemTrayController::tell(const QString& message) {
+    const auto* widgets = dynamic_cast<WidgetWindowManager*>(manager());
+    QWidget* window = widgets ? widgets->window() : nullptr;
+    if (window && window->isVisible())
+        SnackBar::show(window, message, SnackBar::Kind::Info);
+    else if (m_icon && m_trayShown)
+        m_icon->showMessage(QStringLiteral("ORVO Desktop"), message, QSystemTrayIcon::Information);
+    emit told(message);
+}
+
 QCoro::Task<> SystemTrayController::exitApplication() {
     WindowManager* wm = manager();
     if (!wm)
@@ -134,6 +153,9 @@ QCoro::Task<> SystemTrayController::onTrayMenuItemClick(QString key) {
     try {
         if (key == kShowWindow) {
             restoreWindow();
+        } else if (key == kSyncNow && !isSignedIn()) {
+            // Signed out there are no credentials to sync with: no pass starts.
+            tell(signInToSyncText);
         } else if (key == kSyncNow) {
             // Two plain awaits: GCC 12 mishandles a conditional operator of tasks under co_await.
             if (m_syncNow)

@@ -49,11 +49,22 @@ public:
     void setTrayAvailabilityProbe(std::function<bool()> probe) { m_trayAvailable = std::move(probe); }
     // What "Sync Now with Cloud" runs; by default the synchronisation engine when it is registered.
     void setSyncNowHandler(std::function<QCoro::Task<>()> handler) { m_syncNow = std::move(handler); }
+    // Whether a session is signed in; by default the authentication state's session, when registered.
+    void setSignedInProbe(std::function<bool()> probe) { m_signedIn = std::move(probe); }
+
+    static inline const QString signInToSyncText = QStringLiteral("Sign in to sync with the cloud.");
+
+Q_SIGNALS:
+    // The tray told the user something, in the window or beside the icon.
+    void told(const QString& message);
 
 private:
     WindowManager* manager() const;
     QAction* addItem(const QString& key, const QString& label);
     QCoro::Task<> defaultSyncNow();
+    bool isSignedIn() const;
+    // Shows `message` in the window when it is shown, else beside the icon.
+    void tell(const QString& message);
     // Ends the application once unsaved edits, if any, are discarded.
     QCoro::Task<> exitApplication();
 
@@ -62,6 +73,7 @@ private:
     WindowManager* m_manager = nullptr;
     std::function<bool()> m_trayAvailable;
     std::function<QCoro::Task<>()> m_syncNow;
+    std::function<bool()> m_signedIn;
     bool m_trayShown = false;
     bool m_reportedNoTray = false;
 };

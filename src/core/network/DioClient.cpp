@@ -5,6 +5,7 @@
 #include "core/network/ReadScope.h"
 #include "core/network/SchoolMismatch.h"
 #include "core/network/SchoolSwitchHold.h"
+#include "core/network/SignedOut.h"
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/DeleteLater.h"
 
@@ -139,10 +140,13 @@ QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) 
     // The school is read last: nothing is awaited between this check and the request leaving, so a
     // school switch cannot land in between.
     const std::optional<QString> tenant = co_await m_storage.getTenantId();
+    checkSignedIn(prepared, token);
     checkSchool(prepared.request.options, tenant);
     if (prepared.toApiOrigin) {
-        if (token && !token->isEmpty())
+        if (token && !token->isEmpty()) {
             setHeader(headers, "Authorization", bearer(*token));
+            prepared.bearer = *token;
+        }
         if (const std::optional<QString>& school = prepared.request.options.school) {
             setHeader(headers, "X-Tenant-ID", school->toUtf8());
             setHeader(headers, "X-School-ID", school->toUtf8());
@@ -243,31 +247,12 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     if (isNoAnswer(*failure))
         emit requestUnanswered();
 
-    const AsyncMutex::Lock lock = co_await m_errorStep.lock();
     // Another host's 401 says nothing about this session, so it never costs the session its tokens.
     if (failure->statusCode() != 401 || isSessionPath(prepared.request.options.path) || !prepared.toApiOrigin)
         throw *failure;
-
-    // The session may have ended here, or another been signed in, while this request was out: its
-    // 401 is its caller's answer, and the session signed in now is neither refreshed nor ended.
-    const QString current = co_await sessionKey();
-    if (current != prepared.session)
+    QCoro::Task<bool> renewing = renewFor(prepared);
+    if (!co_await std::move(renewing))
         throw *failure;
-
-    bool refreshed = false;
-    if (!prepared.session.isEmpty()) {
-        qCInfo(lcNetwork) << "401 from" << prepared.request.url.path() << "- refreshing the session";
-        refreshed = co_await refreshToken();
-    }
-    if (!refreshed) {
-        try {
-            co_await m_storage.clearAuthTokens();
-        } catch (const std::exception& error) {
-            qCWarning(lcNetwork) << "Could not clear the session after a failed refresh:" << error.what();
-        }
-        emit sessionEnded();
-        throw *failure;
-    }
 
     std::optional<QString> token;
     try {
@@ -296,6 +281,77 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     if (repeatFailure)
         throw *repeatFailure;
     throw *failure;
+}
+
+void DioClient::checkSignedIn(const Prepared& prepared, const std::optional<QString>& token) {
+    if (!prepared.toApiOrigin || isAuthPath(prepared.request.options.path))
+        return;
+    if (token && !token->isEmpty())
+        m_sessionEnded = false;
+    else if (m_sessionEnded)
+        throw SignedOut(prepared.request.options);
+}
+
+bool DioClient::sameSession(const QString& sent, const QString& current) const {
+    QString key = sent;
+    // Each renewal names its successor once, so the chain is no longer than the renewals made.
+    for (qsizetype step = 0; step <= m_renewedKeys.size(); ++step) {
+        if (key == current)
+            return true;
+        const auto next = m_renewedKeys.constFind(key);
+        if (next == m_renewedKeys.constEnd())
+            return false;
+        key = *next;
+    }
+    return false;
+}
+
+QCoro::Task<bool> DioClient::renewFor(const Prepared& prepared) {
+    // One failure at a time: requests failing together wait here while the first one refreshes.
+    const AsyncMutex::Lock lock = co_await m_errorStep.lock();
+
+    // The session may have ended here, or another been signed in, while this request was out: its
+    // 401 is its caller's answer, and the session signed in now is neither refreshed nor ended.
+    const QString current = co_await sessionKey();
+    if (!sameSession(prepared.session, current))
+        co_return false;
+
+    // Renewed since this request left, by the refresh of a request that failed with it: that refresh
+    // cured this one too, and a second would spend a refresh token a rotating server has retired.
+    std::optional<QString> token;
+    try {
+        token = co_await m_storage.getAccessToken();
+    } catch (const std::exception& error) {
+        qCInfo(lcNetwork) << "Access token unreadable after a 401:" << error.what();
+    }
+    if (token && !token->isEmpty() && *token != prepared.bearer)
+        co_return true;
+
+    bool refreshed = false;
+    if (!prepared.session.isEmpty()) {
+        qCInfo(lcNetwork) << "401 from" << prepared.request.url.path() << "- refreshing the session";
+        refreshed = co_await refreshToken();
+    }
+    if (refreshed)
+        co_return true;
+    try {
+        co_await m_storage.clearAuthTokens();
+    } catch (const std::exception& error) {
+        qCWarning(lcNetwork) << "Could not clear the session after a failed refresh:" << error.what();
+    }
+    m_sessionEnded = true;
+    emit sessionEnded();
+    co_return false;
+}
+
+QCoro::Task<bool> DioClient::signedIn() {
+    try {
+        const std::optional<QString> token = co_await m_storage.getAccessToken();
+        co_return token && !token->isEmpty();
+    } catch (const std::exception& error) {
+        qCInfo(lcNetwork) << "Access token unreadable:" << error.what();
+    }
+    co_return false;
 }
 
 QCoro::Task<QString> DioClient::sessionKey() {
@@ -332,10 +388,18 @@ QCoro::Task<bool> DioClient::refreshToken() {
         const QString access = QString::fromStdString(json["access"].get<std::string>());
         if (access.isEmpty())
             co_return false;
+        // A server that rotates refresh tokens retires the one just spent: its successor is kept, and
+        // requests sent under the spent one still count as this session's.
+        QString renewedRefresh = *refresh;
+        if (json.contains("refresh") && json["refresh"].is_string() &&
+            !json["refresh"].get<std::string>().empty())
+            renewedRefresh = QString::fromStdString(json["refresh"].get<std::string>());
         const std::optional<QString> tenant = co_await m_storage.getTenantId();
         const QString tenantId = tenant.value_or(QString());
-        auto saveAuthTokensTask = m_storage.saveAuthTokens(access, *refresh, tenantId);
+        auto saveAuthTokensTask = m_storage.saveAuthTokens(access, renewedRefresh, tenantId);
         co_await std::move(saveAuthTokensTask);
+        if (renewedRefresh != *refresh)
+            m_renewedKeys.insert(*refresh, renewedRefresh);
         co_return true;
     } catch (const std::exception& error) {
         qCInfo(lcNetwork) << "Token refresh failed:" << error.what();

@@ -9,6 +9,7 @@
 #include "core/utils/AsyncMutex.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -19,7 +20,11 @@ class SecureStorageService;
 // The one HTTP client of the process. Every request passes the request step (bearer and tenant
 // headers for the configured API origin, the request's own school when it names one, an
 // idempotency key on writes), one at a time in arrival order; every failure passes the error step, one at a
-// time, where a 401 leads to one token refresh and one repeat. Transfers themselves run concurrently.
+// time, where a 401 leads to one token refresh and one repeat. Requests of one session failing with 401
+// together share one refresh: the first refreshes, the others find the renewed token and only repeat,
+// so a server that rotates refresh tokens never sees a spent one. Transfers themselves run concurrently.
+// Once the server has ended the session (its refresh refused), no request to the API leaves without
+// a bearer: it fails as SignedOut until someone signs in again.
 // A GET asked for inside a read's ReadScope is aborted when that read is given up, and any GET of a
 // school is aborted when a school switch ends with another school signed in. An aborted request
 // throws DioException of type cancel and says nothing of the server or the session: it is neither
@@ -56,6 +61,9 @@ public:
     // Exchanges the stored refresh token for a new access token through a separate client.
     QCoro::Task<bool> refreshToken();
 
+    // Whether a session is signed in here now: an access token is stored.
+    QCoro::Task<bool> signedIn();
+
     // The school that requests to the API carry now: the stored tenant id, none when none is stored.
     QCoro::Task<std::optional<QString>> tenantId();
 
@@ -84,6 +92,8 @@ private:
         // The session the request was sent under, known by its refresh token (a refresh renews only
         // the access token): a 401 answering an ended session says nothing of the one signed in now.
         QString session;
+        // The access token the request carried; empty when it carried none.
+        QString bearer;
     };
     QCoro::Task<Prepared> requestStep(RequestOptions options);
     QCoro::Task<ApiResponse> run(RequestOptions options, std::optional<DownloadTarget> download);
@@ -94,10 +104,23 @@ private:
     void makeAbortable(Prepared& prepared, const std::shared_ptr<CancelToken>& read);
     // Once a school switch has ended: aborts the GETs of any school but the one signed in now.
     QCoro::Task<> abortReadsOfFormerSchools();
+    // Whether `sent` and `current` name one session: equal, or `current` renewed from `sent` here.
+    bool sameSession(const QString& sent, const QString& current) const;
+    // Throws SignedOut for a request to the API that would leave without a bearer after the server
+    // ended the session.
+    void checkSignedIn(const Prepared& prepared, const std::optional<QString>& token);
+    // After a 401: whether the request may repeat with the session's token, refreshed by this failure or
+    // by another that failed with it. False ends the session.
+    QCoro::Task<bool> renewFor(const Prepared& prepared);
 
     SecureStorageService& m_storage;
     HttpClient* m_http;
     AsyncMutex m_requestStep;
     AsyncMutex m_errorStep;
     SchoolReads m_schoolReads;
+    // The server ended the session here: until a session is signed in again, requests to the API
+    // are kept here rather than sent without a bearer.
+    bool m_sessionEnded = false;
+    // Refresh tokens this client replaced with the one a rotating server handed out, to their successor.
+    QHash<QString, QString> m_renewedKeys;
 };

@@ -47,6 +47,8 @@ public:
     QCoro::Task<PushResult> processOutbox(bool allowSensitiveReplay);
 
     const OutboxTargets& targets() const { return m_targets; }
+    // The client the queued writes leave through.
+    DioClient& client() const { return m_client; }
 
 private:
     // Where a row goes: under which school (none: the session's), or why it is held; its turn.

@@ -1,5 +1,6 @@
 #include "core/sync/SyncEngine.h"
 
+#include "core/network/DioClient.h"
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
 #include "core/storage/database/AppDatabase.h"
@@ -49,6 +50,13 @@ QCoro::Task<bool> SyncEngine::syncNow(bool isReconnectionSync) {
     if (m_isSyncing)
         co_return false;
     m_isSyncing = true;
+    // Signed out, a pass has no credentials to send with: nothing is checked, sent or published.
+    if (!co_await m_pushWorker.client().signedIn()) {
+        qCInfo(lcSyncEngine) << "No pass: no session is signed in";
+        m_isSyncing = false;
+        emit passEnded();
+        co_return false;
+    }
     auto runPassTask = runPass(isReconnectionSync);
     const bool completed = co_await std::move(runPassTask);
     m_isSyncing = false;

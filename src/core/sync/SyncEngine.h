@@ -28,8 +28,8 @@ public:
                AppDatabase& database, DeviceSecurityService& deviceSecurity, QObject* parent = nullptr);
     ~SyncEngine() override;
 
-    // Runs one pass; true when it completed. Returns false at once when a pass is already running.
-    // Never throws: a failure publishes `error`.
+    // Runs one pass; true when it completed. Returns false at once when a pass is already running,
+    // and false without a pass while no session is signed in. Never throws: a failure publishes `error`.
     QCoro::Task<bool> syncNow(bool isReconnectionSync = false);
     // Runs an ordinary pass that starts after this call, so a write queued just before goes with
     // it: a pass already running may have read the outbox before the write, so it is waited for

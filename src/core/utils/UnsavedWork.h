@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/utils/KeptEdits.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QObject;
 
@@ -20,8 +24,17 @@ public:
     // Mon, Mar 16, 2026").
     virtual QString unsavedEdits() const = 0;
 
+    // The edits in a form that outlives this holder, for a session the server ends under it; none
+    // when they cannot be kept that way. Asked only while isModified().
+    virtual std::optional<KeptEdits> keptEdits() const { return std::nullopt; }
+    // Puts edits of this holder's kind, kept from an ended session of the same user and school,
+    // back in place; false when they are not of its kind and it leaves them.
+    virtual bool takeBack(const KeptEdits& edits);
+
     // What `root` and every object under it that holds unsaved edits names, in the tree's order.
     static QStringList heldUnder(const QObject* root);
+    // The unsaved edits under `root` that can be kept past their holders, in the tree's order.
+    static QList<KeptEdits> keptUnder(const QObject* root);
 
 protected:
     UnsavedWork() = default;

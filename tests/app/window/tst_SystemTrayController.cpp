@@ -2,8 +2,10 @@
 #include "core/window/WindowManager.h"
 #include "support/AwaitTask.h"
 #include "support/RecordingWindowManager.h"
+#include "support/SessionFixture.h"
 
 #include <QMenu>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -105,6 +107,39 @@ private Q_SLOTS:
         item(*tray, SystemTrayController::kSyncNow)->trigger();
         QTRY_COMPARE(runs, 1);
         QVERIFY(wm.calls.isEmpty());
+    }
+
+    // Signed out (the sign-in page after the server ended the session), "Sync Now with Cloud" starts
+    // no pass: it says that one must sign in first.
+    void syncNowWhileSignedOutSaysToSignIn_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out") << false;
+    }
+    void syncNowWhileSignedOutSaysToSignIn() {
+        QFETCH(bool, signedIn);
+        SessionFixture session(signedIn ? std::optional(sessionFor(QStringLiteral("teacher")))
+                                        : std::nullopt);
+        RecordingWindowManager wm;
+        auto tray = make(wm, true);
+        static int runs = 0;
+        runs = 0;
+        tray->setSyncNowHandler([]() -> QCoro::Task<> {
+            ++runs;
+            co_return;
+        });
+        QSignalSpy told(tray.get(), &SystemTrayController::told);
+
+        item(*tray, SystemTrayController::kSyncNow)->trigger();
+
+        if (signedIn) {
+            QTRY_COMPARE(runs, 1);
+            QCOMPARE(told.size(), 0);
+        } else {
+            QTRY_COMPARE(told.size(), 1);
+            QCOMPARE(told.at(0).at(0).toString(), SystemTrayController::signInToSyncText);
+            QCOMPARE(runs, 0);
+        }
     }
 };
 

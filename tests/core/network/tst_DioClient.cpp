@@ -1,6 +1,7 @@
 #include "core/network/DioClient.h"
 #include "core/network/HttpClient.h"
 #include "core/network/SchoolMismatch.h"
+#include "core/network/SignedOut.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+#include <mutex>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -31,14 +33,57 @@ struct Fixture : BackendClient {
     }
 };
 
-// Starts both requests before awaiting either, so their transfers and 401s overlap.
-QCoro::Task<QList<int>> twoAtOnce(DioClient* client, QString first, QString second) {
+// Starts the three requests before awaiting any, so their transfers and 401s overlap.
+QCoro::Task<QList<int>> threeAtOnce(DioClient* client, QString first, QString second, QString third) {
     QCoro::Task<ApiResponse> a = client->get(first);
     QCoro::Task<ApiResponse> b = client->get(second);
+    QCoro::Task<ApiResponse> c = client->get(third);
     const ApiResponse ra = co_await std::move(a);
     const ApiResponse rb = co_await std::move(b);
-    co_return QList<int>{ra.statusCode, rb.statusCode};
+    const ApiResponse rc = co_await std::move(c);
+    co_return QList<int>{ra.statusCode, rb.statusCode, rc.statusCode};
 }
+
+// A server that rotates refresh tokens: each refresh token is taken once, and its answer names the
+// next one. Only the bearer of the last access token it handed out is accepted.
+struct RotatingTokenServer {
+    struct Tokens {
+        std::mutex mutex;
+        int issued = 0;
+        QString refresh = QStringLiteral("ref");
+        bool expired = false;
+    };
+    std::shared_ptr<Tokens> tokens = std::make_shared<Tokens>();
+
+    void install(FakeBackend& backend, const QStringList& guardedPaths) {
+        auto state = tokens;
+        backend.on("POST", "/api/v1/auth/refresh/", [state](const RecordedRequest& r) {
+            const std::lock_guard lock(state->mutex);
+            const auto body = nlohmann::ordered_json::parse(r.body.toStdString(), nullptr, false);
+            if (!body.is_object() || body.value("refresh", std::string()) != state->refresh.toStdString())
+                return FakeResponse::json(401, R"({"detail":"Token is blacklisted"})");
+            const int n = ++state->issued;
+            state->refresh = QStringLiteral("rotated%1").arg(n);
+            state->expired = false;
+            return FakeResponse::json(
+                200, QStringLiteral(R"({"access":"new%1","refresh":"rotated%1"})").arg(n).toUtf8());
+        });
+        for (const QString& path : guardedPaths) {
+            backend.on("GET", path, [state](const RecordedRequest& r) {
+                const std::lock_guard lock(state->mutex);
+                const QString expected = QStringLiteral("Bearer new%1").arg(state->issued);
+                return !state->expired && r.header("Authorization") == expected
+                           ? FakeResponse::json(200, "{}")
+                           : FakeResponse::json(401, R"({"detail":"expired"})");
+            });
+        }
+    }
+    // The access token handed out last expires.
+    void expire() {
+        const std::lock_guard lock(tokens->mutex);
+        tokens->expired = true;
+    }
+};
 
 // Accepts only the bearer of the last token the refresh route handed out.
 struct TokenServer {
@@ -65,13 +110,6 @@ struct TokenServer {
         }
     }
 };
-
-QStringList pathsOf(const QList<RecordedRequest>& requests) {
-    QStringList paths;
-    for (const RecordedRequest& r : requests)
-        paths.append(r.path);
-    return paths;
-}
 
 } // namespace
 
@@ -578,10 +616,11 @@ private Q_SLOTS:
     void theSessionsRequestsPassSlowReads() {
         Fixture f;
         f.signIn();
-        f.backend.on("GET", "/api/v1/reports/dashboard/", FakeResponse::json(200, R"({"total_students":640})"));
+        f.backend.on("GET", "/api/v1/reports/dashboard/",
+                     FakeResponse::json(200, R"({"total_students":640})"));
         f.backend.on("GET", "/api/v1/auth/me/", FakeResponse::json(200, R"({"id":7})"));
-        const int gate =
-            f.backend.hold([](const RecordedRequest& r) { return r.path.endsWith(QLatin1String("/dashboard/")); });
+        const int gate = f.backend.hold(
+            [](const RecordedRequest& r) { return r.path.endsWith(QLatin1String("/dashboard/")); });
         std::vector<QCoro::Task<ApiResponse>> reads;
         for (int n = 0; n < 8; ++n)
             reads.push_back(f.client.get("/reports/dashboard/"));
@@ -618,28 +657,79 @@ private Q_SLOTS:
              {"authorization", "x-tenant-id", "x-school-id", "x-idempotency-key", "x-client-type"})
             QVERIFY2(!refresh.headers.contains(absent), absent);
 
-        // The new access token is kept with the old refresh token and tenant.
+        // The new access token is kept with the tenant and the refresh token the server rotated to.
         QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("new1"));
-        QCOMPARE(awaitTask(f.storage.getRefreshToken()), QStringLiteral("ref"));
+        QCOMPARE(awaitTask(f.storage.getRefreshToken()), QStringLiteral("rotated"));
         QCOMPARE(awaitTask(f.storage.getTenantId()), QStringLiteral("school-9"));
     }
 
-    void concurrentExpiredRequestsRefreshOneAfterTheOther() {
+    // Three requests of the session refused together, by a server that takes each refresh token
+    // once: one refresh renews the session, and each request repeats once with the new token.
+    void concurrentExpiredRequestsShareOneRefresh() {
+        Fixture f;
+        f.signIn();
+        RotatingTokenServer tokens;
+        const QStringList paths{"/api/v1/a/", "/api/v1/b/", "/api/v1/c/"};
+        tokens.install(f.backend, paths);
+        // The three are answered only once all three have arrived, so their 401s come together.
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.method == "GET"; });
+        QSignalSpy sessionEnded(&f.client, &DioClient::sessionEnded);
+
+        QCoro::Task<QList<int>> reading = threeAtOnce(&f.client, "a/", "b/", "c/");
+        QTRY_COMPARE(f.backend.waitingAt(gate), 3);
+        f.backend.release(gate);
+        QCOMPARE(awaitTask(std::move(reading)), (QList<int>{200, 200, 200}));
+
+        QCOMPARE(f.backend.count("POST", "/api/v1/auth/refresh/"), 1);
+        for (const QString& path : paths) {
+            const QList<RecordedRequest> attempts = f.backend.requestsTo("GET", path);
+            QCOMPARE(attempts.size(), 2);
+            QCOMPARE(attempts[1].header("Authorization"), QStringLiteral("Bearer new1"));
+        }
+        QCOMPARE(sessionEnded.size(), 0);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), QStringLiteral("new1"));
+        QCOMPARE(awaitTask(f.storage.getRefreshToken()), QStringLiteral("rotated1"));
+
+        // The session lives on: its next 401 renews it with the token the server rotated to.
+        tokens.expire();
+        QCOMPARE(awaitTask(f.client.get("a/")).statusCode, 200);
+        QCOMPARE(f.backend.requestsTo("POST", "/api/v1/auth/refresh/").constLast().body,
+                 QByteArray(R"({"refresh":"rotated1"})"));
+        QCOMPARE(sessionEnded.size(), 0);
+    }
+
+    // Once the server has ended the session, nothing of it leaves without a bearer: a request fails
+    // as signed out and is never sent, until someone signs in again. Signing in itself goes.
+    void nothingLeavesWithoutABearerOnceTheSessionEnded() {
         Fixture f;
         f.signIn();
         TokenServer tokens;
-        tokens.install(f.backend, {"/api/v1/a/", "/api/v1/b/"});
+        tokens.install(f.backend, {"/api/v1/students/"}, false);
+        f.backend.on("POST", "/api/v1/auth/login/", FakeResponse::json(200, "{}"));
+        QCOMPARE(awaitFailure<DioException>(f.client.get("students/")).statusCode(), 401);
+        QCOMPARE(awaitTask(f.storage.getAccessToken()), std::nullopt);
+        const int sent = f.backend.requests().size();
 
-        QCOMPARE(awaitTask(twoAtOnce(&f.client, "a/", "b/")), (QList<int>{200, 200}));
+        QCOMPARE(awaitFailure<SignedOut>(f.client.get("students/")).type(), DioExceptionType::cancel);
+        QCOMPARE(awaitFailure<SignedOut>(f.client.get("tenants/branches/")).requestNeverLeft(), true);
+        const nlohmann::ordered_json body{{"date", "2026-03-16"}};
+        awaitFailure<SignedOut>(f.client.post("/attendance/students/bulk/", body));
+        QCOMPARE(f.backend.requests().size(), sent);
 
-        const QStringList paths = pathsOf(f.backend.requests());
-        QCOMPARE(paths.size(), 6);
-        // Each refresh is followed by its own repeat before the next refresh starts.
-        QCOMPARE(paths.mid(2),
-                 (QStringList{"/api/v1/auth/refresh/", paths[2 + 1], "/api/v1/auth/refresh/", paths[4 + 1]}));
-        QCOMPARE(QSet<QString>({paths[3], paths[5]}), QSet<QString>({"/api/v1/a/", "/api/v1/b/"}));
-        for (const RecordedRequest& r : f.backend.requestsTo("POST", "/api/v1/auth/refresh/"))
-            QCOMPARE(r.body, QByteArray(R"({"refresh":"ref"})"));
+        awaitTask(f.client.post("/auth/login/", nlohmann::ordered_json{{"username", "u"}}));
+        QCOMPARE(f.backend.requests().size(), sent + 1);
+        f.backend.on("GET", "/api/v1/x/", FakeResponse::json(200, "{}"));
+        awaitTask(f.storage.saveAuthTokens("new1", "ref2", "school-9"));
+        QCOMPARE(awaitTask(f.client.get("x/")).statusCode, 200);
+        QCOMPARE(f.backend.requests().constLast().header("Authorization"), QStringLiteral("Bearer new1"));
+    }
+
+    // Before any session (the sign-in page at start-up) requests go as they are.
+    void requestsBeforeAnySessionGoWithoutOne() {
+        Fixture f;
+        f.backend.on("GET", "/api/v1/health/", FakeResponse::json(200, R"({"status":"ok"})"));
+        QCOMPARE(awaitTask(f.client.get("/health/")).statusCode, 200);
+        QVERIFY(!f.backend.requests().constFirst().headers.contains("authorization"));
     }
 
     // A 401 that arrives after its session was signed out or replaced here answers a session this

@@ -332,6 +332,46 @@ private Q_SLOTS:
         QVERIFY(awaitTask(engine->syncNow()));
         QTRY_COMPARE(count->value().value_or(-1), 0); // one delivered, one refused
     }
+
+    // Signed out, a pass has no credentials: nothing is checked, sent or published.
+    void noPassWhileSignedOut() {
+        SyncFixture& f = fixture();
+        answerEverything();
+        const qint64 queued = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"));
+        m_network.current = NetworkStatus::offline; // no pass of its own at creation
+        auto engine = makeEngine();
+        awaitTask(f.storage.clearAuthTokens());
+        QSignalSpy spy(engine.get(), &SyncEngine::syncStatusChanged);
+
+        QCOMPARE(awaitTask(engine->syncNow()), false);
+
+        QVERIFY(statuses(spy).isEmpty());
+        QCOMPARE(f.backend.requests().size(), 0);
+        QCOMPARE(f.outboxRow(queued).value_or(SyncOutboxTableData{}).status, QStringLiteral("queued"));
+    }
+
+    // The server ends the session during a pass (its refresh refused): every request after that
+    // is kept here, so none leaves without the session's bearer.
+    void aSessionEndedDuringAPassSendsNothingWithoutABearer() {
+        SyncFixture& f = fixture();
+        answerEverything();
+        f.backend.on("GET", "/api/v1/students/", FakeResponse::json(401, R"({"detail":"expired"})"));
+        f.backend.on("POST", "/api/v1/auth/refresh/",
+                     FakeResponse::json(401, R"({"detail":"Token is invalid or expired"})"));
+        m_network.current = NetworkStatus::offline;
+        auto engine = makeEngine();
+
+        awaitTask(engine->syncNow());
+
+        QCOMPARE(f.backend.count("GET", "/api/v1/students/"), 1);
+        QCOMPARE(f.backend.count("GET", "/api/v1/attendance/"), 0);
+        QCOMPARE(f.backend.count("GET", "/api/v1/fees/receipts/"), 0);
+        for (const RecordedRequest& request : f.backend.requests()) {
+            if (!request.path.endsWith(QLatin1String("/auth/refresh/")))
+                QVERIFY2(request.header("Authorization") == QStringLiteral("Bearer acc"),
+                         qPrintable(request.path));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(SyncEngineTest)

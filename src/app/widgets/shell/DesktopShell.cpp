@@ -17,6 +17,7 @@
 #include "core/platform/UrlOpener.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/auth/data/models/AuthSession.h"
+#include "features/auth/domain/AuthBloc.h"
 #include "features/productivity/presentation/GlobalSearchDialog.h"
 #include "features/productivity/presentation/KeyboardShortcutsDialog.h"
 #include "features/productivity/services/RecordSearchReads.h"
@@ -97,6 +98,12 @@ DesktopShell::DesktopShell(QWidget* parent)
     connect(&m_state, &ShellState::networkStatusChanged, this, &DesktopShell::updateStatusBar);
     // Signed out from elsewhere (the server ended the session): the login page says why.
     connect(&m_state, &ShellState::sessionEnded, this, [this] { navigate(QStringLiteral("/auth")); });
+    // Edits typed when the server ends the session are kept for the same user and school, before the
+    // pages that hold them go with the shell.
+    m_keptEdits = new KeptEditsHandOver([this](const QString& route) { navigate(route); }, this);
+    if (ServiceLocator::instance().isRegistered<AuthBloc>())
+        connect(&sl<AuthBloc>(), &AuthBloc::sessionEndedByServer, this,
+                [this] { m_keptEdits->keepFrom(m_pageHost, m_pagePath); });
     // A sidebar marks the entry it was clicked on; a page that kept its edits keeps the mark.
     connect(&appRouter(), &AppRouter::stayed, this, [this] {
         if (m_schoolSidebar)
@@ -466,11 +473,13 @@ void DesktopShell::setPage(QWidget* page, const RouteLocation& location) {
     }
     m_page = page;
     m_location = location.location;
+    m_pagePath = location.path;
     if (page) {
         if (page->parentWidget() != m_pageHost)
             page->setParent(m_pageHost);
         m_pageLayout->addWidget(page);
         page->show();
+        m_keptEdits->offerTo(page, location.path);
     }
     if (m_schoolSidebar)
         m_schoolSidebar->syncWithRoute(m_location);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/router/ShellFrame.h"
+#include "app/widgets/shell/KeptEditsHandOver.h"
 #include "app/widgets/shell/ShellCommand.h"
 #include "app/widgets/shell/ShellNavigation.h"
 #include "app/widgets/shell/ShellState.h"
@@ -99,6 +100,7 @@ private:
     bool windowIsNarrow() const;
 
     ShellState m_state;
+    KeptEditsHandOver* m_keptEdits = nullptr;
 
     // frame
     bool m_narrow = false;
@@ -106,6 +108,7 @@ private:
     bool m_frameIsPlatformView = false;
     bool m_firstFrameSeen = false;
     QString m_location = QStringLiteral("/");
+    QString m_pagePath = QStringLiteral("/"); // the path of m_location
     QPointer<QWidget> m_page;
     QWidget* m_pageHost = nullptr;
     QBoxLayout* m_pageLayout = nullptr;

@@ -292,6 +292,7 @@ QCoro::Task<> AttendancePage::start() {
     if (!self || !landed)
         co_return;
     fillClassChoices();
+    showTakenBackRegister();
     co_await reload();
 }
 
@@ -376,6 +377,56 @@ QString AttendancePage::unsavedEdits() const {
              display::dayWithWeekday(shown->selection.date));
 }
 
+std::optional<KeptEdits> AttendancePage::keptEdits() const {
+    const RegisterRead* shown = m_reads->lines()->value();
+    if (!shown)
+        return std::nullopt;
+    return RegisterKeptEdits::keep(shown->selection, *m_model, unsavedEdits());
+}
+
+bool AttendancePage::takeBack(const KeptEdits& edits) {
+    std::optional<RegisterKeptEdits> kept = RegisterKeptEdits::from(edits);
+    if (!kept)
+        return false;
+    m_takenBack = std::move(kept);
+    // Classes already read: the register is opened now; otherwise once they are.
+    if (m_started && m_classBox->count() > 0 && !m_reads->classes()->isReading()) {
+        showTakenBackRegister();
+        reload();
+    }
+    return true;
+}
+
+void AttendancePage::showTakenBackRegister() {
+    if (!m_takenBack)
+        return;
+    const RegisterSelection& selection = m_takenBack->selection;
+    m_date = selection.date;
+    updateDateChip();
+    const int chosen = m_classBox->findText(selection.className);
+    if (chosen >= 0)
+        showSelectionOf(selection);
+}
+
+void AttendancePage::putTakenBackMarks() {
+    const RegisterRead* shown = m_reads->lines()->value();
+    if (!m_takenBack || !shown || !m_reads->isWhole())
+        return;
+    const std::optional<RegisterKeptEdits> kept = std::exchange(m_takenBack, std::nullopt);
+    if (!kept->isFor(shown->selection)) {
+        SnackBar::show(this,
+                       QStringLiteral("The marks typed before your session ended are for a register "
+                                      "this school no longer offers; they were not put back."),
+                       SnackBar::Kind::Error);
+        return;
+    }
+    kept->putBack(*m_model);
+    SnackBar::show(this,
+                   QStringLiteral("The marks typed before your session ended are back. Save the register "
+                                  "to keep them."),
+                   SnackBar::Kind::Info);
+}
+
 QCoro::Task<> AttendancePage::chooseClass() {
     QPointer<AttendancePage> self(this);
     auto mayDiscardTask = unsavedwork::mayDiscard(this, *this, QStringLiteral("Changing the class"));
@@ -413,6 +464,7 @@ QCoro::Task<> AttendancePage::reload() {
     const bool landed = co_await std::move(reading);
     if (!self || !landed)
         co_return;
+    putTakenBackMarks();
     if (m_reads->isWhole() && m_model->rowCount() > 0) {
         // After the register is laid out, so the first line scrolls into view.
         QTimer::singleShot(0, this, [this] {

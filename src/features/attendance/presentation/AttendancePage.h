@@ -3,6 +3,7 @@
 #include "core/storage/database/SyncOutboxTable.h"
 #include "core/utils/UnsavedWork.h"
 #include "features/attendance/data/models/QueuedRegister.h"
+#include "features/attendance/presentation/RegisterKeptEdits.h"
 #include "features/attendance/services/AttendanceRegisterReads.h"
 #include "features/productivity/data/models/PrintingModels.h"
 
@@ -51,6 +52,9 @@ public:
 
     bool isModified() const override;
     QString unsavedEdits() const override;
+    std::optional<KeptEdits> keptEdits() const override;
+    // Opens the register the marks were typed on and puts them back once it is read.
+    bool takeBack(const KeptEdits& edits) override;
 
     // Read back by tests.
     AttendanceRegisterReads* reads() const { return m_reads; }
@@ -130,6 +134,10 @@ private:
     static QueuedRegister queuedRegisterOf(const RegisterSelection& selection);
     void watchQueue();
     void updateQueueNote();
+    // The pickers and the date on the register of marks taken back.
+    void showTakenBackRegister();
+    // Puts marks taken back on the register just read, when it is theirs.
+    void putTakenBackMarks();
 
     AttendanceRegisterReads* m_reads = nullptr;
     AttendanceRegisterModel* m_model = nullptr;
@@ -153,6 +161,7 @@ private:
     QWidget* m_registerArea = nullptr;
 
     SchoolScope* m_school = nullptr;
+    std::optional<RegisterKeptEdits> m_takenBack; // marks of an ended session, until their register is read
     QDateTime m_date = QDateTime::currentDateTime();
     bool m_started = false;
     bool m_saving = false;

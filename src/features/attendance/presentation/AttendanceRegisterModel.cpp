@@ -139,6 +139,15 @@ void AttendanceRegisterModel::keepAsSaved(const QList<AttendanceRowModel>& saved
     emit countsChanged(AttendanceStatus::all());
 }
 
+QHash<QString, QString> AttendanceRegisterModel::changedMarks() const {
+    QHash<QString, QString> changed;
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row].status != m_saved[row])
+            changed.insert(m_rows[row].student, m_rows[row].status);
+    }
+    return changed;
+}
+
 void AttendanceRegisterModel::countChanges() {
     m_changedLines = 0;
     for (qsizetype row = 0; row < m_rows.size(); ++row)

@@ -48,6 +48,8 @@ public:
     bool isMarkedHere() const { return m_markedHere; }
     // Some line's mark differs from the one read or last saved.
     bool hasChanges() const { return m_changedLines > 0; }
+    // The marks of the lines that differ from the ones read or last saved, by student id.
+    QHash<QString, QString> changedMarks() const;
     // `saved` (these lines, as a save sent them) are the day's marks now. Lines that have changed
     // since stay changed; lines of another register are left alone.
     void keepAsSaved(const QList<AttendanceRowModel>& saved);

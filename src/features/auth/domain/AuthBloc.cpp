@@ -114,8 +114,10 @@ void AuthBloc::sessionEnded() {
         m_sessionEndedDuringCheck = true;
         return;
     }
-    if (std::holds_alternative<AuthAuthenticated>(m_state))
+    if (const AuthSession* ended = session()) {
+        emit sessionEndedByServer(*ended);
         signOutEndedSession();
+    }
 }
 
 QCoro::Task<> AuthBloc::signOutEndedSession() {

@@ -3,9 +3,8 @@
 #include "features/auth/domain/AuthEvent.h"
 #include "features/auth/domain/AuthState.h"
 
-#include <QObject>
-
 #include <QCoro/QCoroTask>
+#include <QObject>
 
 class AuthRepository;
 class BiometricAuthService;
@@ -45,6 +44,9 @@ signals:
     void stateChanged(const AuthState& state);
     // A school or campus switch failed: the previous school stays selected.
     void tenantSwitchFailed(const QString& message);
+    // The server ended the signed-in session; emitted while its session is still the state, before
+    // the signed-out state follows, so what it leaves unsaved can be kept for the same user and school.
+    void sessionEndedByServer(const AuthSession& session);
 
 private:
     QCoro::Task<> onCheckAuthStatus();

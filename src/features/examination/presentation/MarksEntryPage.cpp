@@ -316,6 +316,43 @@ QString MarksEntryPage::unsavedEdits() const {
         .arg(sheet.subjectName, sheet.className, sheet.sectionName, sheet.examTitle);
 }
 
+std::optional<KeptEdits> MarksEntryPage::keptEdits() const {
+    const MarksSheetRead* shown = m_reads->sheet()->value();
+    if (!shown)
+        return std::nullopt;
+    return MarksSheetKeptEdits::keep(shown->query.sheet, m_maxMarks->text(), *m_sheet, unsavedEdits());
+}
+
+bool MarksEntryPage::takeBack(const KeptEdits& edits) {
+    std::optional<MarksSheetKeptEdits> kept = MarksSheetKeptEdits::from(edits);
+    if (!kept)
+        return false;
+    m_takenBack = std::move(kept);
+    {
+        const QSignalBlocker blocker(m_exam);
+        m_exam->setCurrentText(m_takenBack->sheet.examTitle);
+    }
+    // The pickers prefer the sheet taken back while they fill; the sheet is read for it.
+    reloadAll();
+    return true;
+}
+
+void MarksEntryPage::putTakenBackMarks() {
+    // A sheet read before the one taken back was asked for may land first: the marks wait for theirs.
+    if (!m_takenBack || !m_takenBack->isFor(m_reads->sheet()->value()->query.sheet))
+        return;
+    const std::optional<MarksSheetKeptEdits> kept = std::exchange(m_takenBack, std::nullopt);
+    if (MarksSheetChoices::parseMaxMarks(kept->maxMarks)) {
+        m_maxMarks->setText(kept->maxMarks);
+        onMaxMarksEdited(kept->maxMarks);
+    }
+    kept->putBack(*m_sheet);
+    SnackBar::show(this,
+                   QStringLiteral("The marks typed before your session ended are back. Save the marks to "
+                                  "keep them."),
+                   SnackBar::Kind::Info);
+}
+
 QString MarksEntryPage::scheduleId() const {
     return currentSheet().examScheduleId;
 }
@@ -413,8 +450,10 @@ QCoro::Task<> MarksEntryPage::readSheet() {
     const bool landed = co_await std::move(reading);
     if (!self || !landed)
         co_return;
-    if (m_reads->sheet()->isCurrent())
+    if (m_reads->sheet()->isCurrent()) {
         showSheet();
+        putTakenBackMarks();
+    }
     emit loadFinished();
 }
 
@@ -450,6 +489,8 @@ QCoro::Task<> MarksEntryPage::retry() {
 
 QCoro::Task<> MarksEntryPage::choose(QComboBox* picker) {
     QPointer<MarksEntryPage> self(this);
+    // The user's own choice from here on: the pickers no longer look for a sheet taken back.
+    m_takenBack.reset();
     const QString action = picker == m_exam      ? QStringLiteral("Changing the exam session")
                            : picker == m_class   ? QStringLiteral("Changing the class")
                            : picker == m_section ? QStringLiteral("Changing the section")
@@ -474,7 +515,7 @@ QCoro::Task<> MarksEntryPage::choose(QComboBox* picker) {
 }
 
 void MarksEntryPage::fillClasses() {
-    const QString previous = m_class->currentText();
+    const QString previous = m_takenBack ? m_takenBack->sheet.className : m_class->currentText();
     const QList<SheetClassChoice> classes = classChoices();
     const QSignalBlocker blocker(m_class);
     m_class->clear();
@@ -484,7 +525,7 @@ void MarksEntryPage::fillClasses() {
 }
 
 void MarksEntryPage::fillSections() {
-    const QString previous = m_section->currentText();
+    const QString previous = m_takenBack ? m_takenBack->sheet.sectionName : m_section->currentText();
     const QSignalBlocker blocker(m_section);
     m_section->clear();
     if (const std::optional<SheetClassChoice> chosen = chosenClass()) {
@@ -495,7 +536,7 @@ void MarksEntryPage::fillSections() {
 }
 
 void MarksEntryPage::fillSubjects() {
-    const QString previous = m_subject->currentText();
+    const QString previous = m_takenBack ? m_takenBack->sheet.subjectName : m_subject->currentText();
     const QStringList subjects =
         m_reads->subjects()->isCurrent() ? m_reads->subjects()->value()->subjects : QStringList();
     const QSignalBlocker blocker(m_subject);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/UnsavedWork.h"
+#include "features/examination/presentation/MarksSheetKeptEdits.h"
 #include "features/examination/services/MarksSheetReads.h"
 #include "ui/widgets/ChoiceBox.h"
 
@@ -37,6 +38,9 @@ public:
 
     bool isModified() const override;
     QString unsavedEdits() const override;
+    std::optional<KeptEdits> keptEdits() const override;
+    // Opens the sheet the marks were typed on and types them back once it is read.
+    bool takeBack(const KeptEdits& edits) override;
 
     MarksSheetReads* reads() const { return m_reads; }
     MarksSheetModel* sheet() const { return m_sheet; }
@@ -110,6 +114,8 @@ private:
     QString tenantId() const;
 
     void showSheet();
+    // Types marks taken back into the sheet just shown, when it is theirs.
+    void putTakenBackMarks();
     void onMaxMarksEdited(const QString& text);
     void onNextLineRequested(int row);
     void openField(const QModelIndex& index);
@@ -124,6 +130,7 @@ private:
     MarksSheetModel* m_sheet;
     MarksSheetDelegate* m_delegate;
     SchoolScope* m_school;
+    std::optional<MarksSheetKeptEdits> m_takenBack; // marks of an ended session, until their sheet is read
     ChoiceBox* m_exam = nullptr;
     ChoiceBox* m_class = nullptr;
     ChoiceBox* m_section = nullptr;

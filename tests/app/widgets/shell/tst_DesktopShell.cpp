@@ -12,6 +12,7 @@
 #include "core/network/NetworkInfo.h"
 #include "core/network/NetworkInfoImpl.h"
 #include "core/security/DeviceSecurityService.h"
+#include "core/storage/KeptEditsStore.h"
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/PullWorker.h"
 #include "core/sync/PushWorker.h"
@@ -178,7 +179,27 @@ public:
     QString unsavedEdits() const override { return QStringLiteral("the marks of Grade 10 - Section A"); }
 };
 
+// A page whose typed marks can be kept past the session, and that takes kept marks back.
+class KeepingPage final : public QWidget, public UnsavedWork {
+public:
+    static inline const QString kind = QStringLiteral("test.marks");
+    QString marks; // typed, not saved
+
+    bool isModified() const override { return !marks.isEmpty(); }
+    QString unsavedEdits() const override { return QStringLiteral("the marks of Grade 10 - Section A"); }
+    std::optional<KeptEdits> keptEdits() const override {
+        return KeptEdits{kind, {}, unsavedEdits(), nlohmann::ordered_json{{"marks", marks.toStdString()}}};
+    }
+    bool takeBack(const KeptEdits& edits) override {
+        if (edits.kind != kind)
+            return false;
+        marks = QString::fromStdString(edits.edits.value("marks", std::string()));
+        return true;
+    }
+};
+
 Q_DECLARE_METATYPE(QKeyCombination)
+Q_DECLARE_METATYPE(AuthSession)
 
 class DesktopShellTest : public QObject {
     Q_OBJECT
@@ -454,6 +475,73 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.front().status, QStringLiteral("queued"));
         QVERIFY(!awaitTask(f.storage.getAccessToken()));
+    }
+
+    // The server ends the session (its refresh refused) while marks are typed on a page: they are kept
+    // for that user and school. The next sign-in of the same user at the same school leads back to
+    // their page, which takes them back; another user, or the same user at another school, is neither
+    // led there nor shown them, and they stay kept for their own.
+    void aSessionTheServerEndsKeepsTypedMarksForItsUserAndSchool_data() {
+        QTest::addColumn<AuthSession>("next");
+        QTest::addColumn<bool>("handedBack");
+        const AuthSession same = sessionFor(QStringLiteral("teacher"));
+        AuthSession otherUser = same;
+        otherUser.user.id = QStringLiteral("u2");
+        AuthSession otherSchool = same;
+        otherSchool.tenant =
+            TenantModel(QStringLiteral("t-57"), QStringLiteral("Birch Academy"), QStringLiteral("BIR"));
+        QTest::newRow("same user and school") << same << true;
+        QTest::newRow("another user") << otherUser << false;
+        QTest::newRow("another school") << otherSchool << false;
+    }
+    void aSessionTheServerEndsKeepsTypedMarksForItsUserAndSchool() {
+        QFETCH(AuthSession, next);
+        QFETCH(bool, handedBack);
+        SyncedShellFixture f(sessionFor(QStringLiteral("teacher")));
+        ServiceLocator::instance().registerLazySingleton<KeptEditsStore>(
+            [&f] { return std::make_unique<KeptEditsStore>(f.storage); });
+        KeptEditsStore& store = sl<KeptEditsStore>();
+        const QString owner = KeptEditsStore::ownerOf(QStringLiteral("u1"), QStringLiteral("t-42"));
+        {
+            auto shell = showShell();
+            auto* page = new KeepingPage;
+            page->marks = QStringLiteral("P A L");
+            shell->setPage(page, RouteLocation::parse(QStringLiteral("/notifications")));
+            f.backend.on("GET", "/api/v1/notifications/unread-count/",
+                         FakeResponse::json(401, R"({"detail":"x"})"));
+            f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(401, R"({"detail":"x"})"));
+            QTest::keyClick(shell.get(), Qt::Key_F5);
+            QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/auth"), 10000);
+            QTRY_COMPARE(awaitTask(store.keptFor(owner)).size(), 1);
+        }
+        const KeptEdits kept = awaitTask(store.keptFor(owner)).constFirst();
+        QCOMPARE(kept.route, QStringLiteral("/notifications"));
+        QVERIFY(kept.edits == (nlohmann::ordered_json{{"marks", "P A L"}}));
+
+        QTRY_VERIFY(std::holds_alternative<AuthUnauthenticated>(f.bloc().state()));
+        f.sessions.session = next;
+        awaitTask(f.bloc().handle(LoginSubmitted{QStringLiteral("amina"), QStringLiteral("pw")}));
+        QVERIFY(f.bloc().session());
+        appRouter().go(QStringLiteral("/"));
+        QTRY_COMPARE(appRouter().location().path, QStringLiteral("/"));
+        auto shell = showShell();
+        shell->setPage(new QWidget, RouteLocation::parse(QStringLiteral("/")));
+        if (handedBack) {
+            QTRY_COMPARE(appRouter().location().path, QStringLiteral("/notifications"));
+            auto* page = new KeepingPage;
+            shell->setPage(page, RouteLocation::parse(QStringLiteral("/notifications")));
+            QTRY_COMPARE(page->marks, QStringLiteral("P A L"));
+            QTRY_VERIFY(awaitTask(store.keptFor(owner)).isEmpty());
+            return;
+        }
+        auto* page = new KeepingPage;
+        shell->setPage(page, RouteLocation::parse(QStringLiteral("/notifications")));
+        // The store answers in turn: once it has answered this read, it has answered the shell's.
+        const QString nextOwner = KeptEditsStore::ownerOf(next.user.id, next.tenant.id);
+        QVERIFY(awaitTask(store.keptFor(nextOwner)).isEmpty());
+        QCOMPARE(page->marks, QString());
+        QVERIFY(appRouter().location().path != QStringLiteral("/notifications"));
+        QCOMPARE(awaitTask(store.keptFor(owner)), QList<KeptEdits>{kept});
     }
 
     // Signing out over a page's unsaved edits asks first: "Keep editing" stays signed in with them,

@@ -9,6 +9,7 @@
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceRegisterView.h"
+#include "features/attendance/presentation/RegisterKeptEdits.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -1257,6 +1258,49 @@ private Q_SLOTS:
                  QStringLiteral("2026-03-15"));
         QCOMPARE(AttendancePage::lastPickableDay(QDate(2026, 5, 1)), QDate(2030, 1, 1));
         QCOMPARE(AttendancePage::lastPickableDay(QDate(2031, 5, 1)), QDate(2031, 5, 1));
+    }
+
+    // Marks typed when the server ended the session, kept and taken back by the page of the next
+    // session of the same user and school: their register (its day, class and section) opens and
+    // shows them over the day's stored marks, unsaved; nothing is sent.
+    void marksKeptPastAnEndedSessionComeBack() {
+        RegisterFixture f;
+        f.online(studentsOf(4),
+                 R"([{"student":"s1","status":"present"},{"student":"s2","status":"present"}])");
+        std::optional<KeptEdits> kept;
+        {
+            auto page = f.open();
+            page->registerView()->focusRow(1);
+            QTest::keyClick(page->registerView(), Qt::Key_A);
+            page->registerView()->focusRow(3);
+            QTest::keyClick(page->registerView(), Qt::Key_L);
+            QCOMPARE(statuses(*page), QStringLiteral("pa-l"));
+            kept = page->keptEdits();
+        }
+        QVERIFY(kept);
+        QCOMPARE(kept->kind, RegisterKeptEdits::kind);
+
+        // The next session's page was on another day when the marks come back.
+        auto page = f.open();
+        DateRangePicker::setAnswerSeam([](const DateRangePicker::Options&) {
+            return std::optional(DateRange{QDate(2026, 3, 15), QDate(2026, 3, 15)});
+        });
+        QTest::mouseClick(page->dateChip(), Qt::LeftButton);
+        DateRangePicker::setAnswerSeam({});
+        RegisterFixture::settle(*page);
+        QCOMPARE(statuses(*page), QStringLiteral("pp--"));
+
+        QVERIFY(page->takeBack(*kept));
+        QTRY_COMPARE(statuses(*page), QStringLiteral("pa-l"));
+        QCOMPARE(page->selectedDate().date(), QDate::currentDate());
+        QCOMPARE(f.backend.requestsTo("GET", kMarks).constLast().queryValue("date"),
+                 QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY(page->isModified());
+        QVERIFY(snackText(page.get()).contains(QLatin1String("are back")));
+        QCOMPARE(f.backend.count("POST", kSave), 0);
+        // Edits of another kind are not the register's.
+        QVERIFY(!page->takeBack(
+            KeptEdits{QStringLiteral("examination.marks_sheet"), QStringLiteral("/exams"), {}, kept->edits}));
     }
 
     // A read that ends after a newer one is dropped, and Save waits for the newer one.

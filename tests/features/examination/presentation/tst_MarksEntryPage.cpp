@@ -9,6 +9,7 @@
 #include "features/examination/domain/services/ExaminationService.h"
 #include "features/examination/presentation/MarksEntryPage.h"
 #include "features/examination/presentation/MarksSheetDelegate.h"
+#include "features/examination/presentation/MarksSheetKeptEdits.h"
 #include "features/examination/presentation/MarksSheetModel.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
@@ -322,6 +323,49 @@ private Q_SLOTS:
         typeMark(*page, 1, QStringLiteral("40"));
         QCOMPARE(page->figure("Total Students"), QStringLiteral("2"));
         QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("1 / 2"));
+    }
+
+    // Marks typed when the server ended the session, kept and taken back by the page of the next
+    // session of the same user and school: their sheet (exam, class, section, subject, maximum)
+    // opens and shows them as typed, unsaved; nothing is written or queued.
+    void marksKeptPastAnEndedSessionComeBack() {
+        PageFixture f;
+        std::optional<KeptEdits> kept;
+        {
+            auto page = f.open();
+            page->examSelector()->setCurrentIndex(1);
+            PageFixture::settle(*page);
+            page->sectionSelector()->setCurrentIndex(1);
+            PageFixture::settle(*page);
+            page->maxMarksField()->setText(QStringLiteral("50"));
+            QTest::keyClick(page->maxMarksField(), Qt::Key_0);
+            QTest::keyClick(page->maxMarksField(), Qt::Key_Backspace);
+            typeMark(*page, 0, QStringLiteral("41"));
+            typeMark(*page, 2, QStringLiteral("38.5"));
+            QVERIFY(page->isModified());
+            kept = page->keptEdits();
+        }
+        QVERIFY(kept);
+        QCOMPARE(kept->kind, MarksSheetKeptEdits::kind);
+
+        auto page = f.open();
+        QCOMPARE(page->sectionSelector()->currentText(), QStringLiteral("Section A"));
+        QVERIFY(page->takeBack(*kept));
+        QTRY_COMPARE(page->sheet()->lines().value(2).text, QStringLiteral("38.5"));
+        PageFixture::settle(*page);
+        QCOMPARE(page->examSelector()->currentText(), QStringLiteral("Final Examination 2026"));
+        QCOMPARE(page->classSelector()->currentText(), QStringLiteral("Grade 10"));
+        QCOMPARE(page->sectionSelector()->currentText(), QStringLiteral("Section B"));
+        QCOMPARE(page->sheet()->lines()[0].text, QStringLiteral("41"));
+        QCOMPARE(page->sheet()->lines()[1].text, QString());
+        QCOMPARE(page->maxMarksField()->text(), QStringLiteral("50"));
+        QCOMPARE(gradeShown(*page, 0), QStringLiteral("A"));
+        QVERIFY(page->isModified());
+        QVERIFY(snackText(page.get()).contains(QLatin1String("are back")));
+        QVERIFY(f.outbox().isEmpty());
+        // Edits of another kind are not the sheet's.
+        QVERIFY(!page->takeBack(KeptEdits{
+            QStringLiteral("attendance.register"), QStringLiteral("/attendance"), {}, kept->edits}));
     }
 
     // Classes and sections come from the server; the chosen ones filter the students read.

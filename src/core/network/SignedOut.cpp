@@ -1,0 +1,6 @@
+#include "core/network/SignedOut.h"
+
+SignedOut::SignedOut(RequestOptions request)
+    : DioException(DioExceptionType::cancel, message, std::move(request)) {
+    setRequestNeverLeft();
+}
