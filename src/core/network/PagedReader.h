@@ -48,6 +48,10 @@ public:
     // The next page; none once the list has ended, and none when the first page is not a 200 with a
     // body. A failed request throws DioException; a later page without records throws PagedReadError.
     QCoro::Task<std::optional<WirePage>> next();
+    // Every later page goes under `school`'s headers and only while it is signed in: under another
+    // school a page is never asked for (SchoolMismatch), so a read of one school never goes on as
+    // another's.
+    void bindToSchool(QString school) { m_school = std::move(school); }
     // Where next() goes on.
     const Position& position() const { return m_position; }
     // The query of the first page, "page_size" included.
@@ -62,6 +66,7 @@ private:
     int m_pageSize;
     QueryParams m_first;
     Position m_position;
+    std::optional<QString> m_school;
     bool m_ended = false;
     QSet<QString> m_seenNext;
     std::string m_previousFirst;

@@ -47,6 +47,18 @@ QCoro::Task<Connection*> DatabaseConnection::open() {
     co_return &m_connection;
 }
 
+namespace {
+bool isLockedByAnother(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SqliteException& failure) {
+        return failure.primaryCode() == SQLITE_BUSY || failure.primaryCode() == SQLITE_LOCKED;
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
 QCoro::Task<> DatabaseConnection::runOpening() {
     m_state = State::opening;
     ++m_attempts;
@@ -88,7 +100,9 @@ QCoro::Task<> DatabaseConnection::runOpening() {
             runSchemaStep();
         } catch (...) {
             error = std::current_exception();
-            remember = true;
+            // Another process holding the store longer than the wait (one creating it, say) is
+            // tried again at the next statement; any other failure stays for the run.
+            remember = !isLockedByAnother(error);
             m_connection.close();
         }
     }

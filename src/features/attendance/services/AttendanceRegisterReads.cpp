@@ -170,6 +170,7 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
     AttendanceLocalRepository* const storedMarks = m_repositories.storedMarks;
     std::optional<QList<AttendanceRowModel>> lines;
     bool fromStore = false;
+    bool whole = true;
     std::optional<ReadFailure> failure;
     try {
         try {
@@ -191,6 +192,10 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
             fromStore = true;
             if (lines->isEmpty())
                 failure = nothingStoredFor(selection);
+            // Students the store never received would be missing without a word: the stored lines
+            // are the whole class only where a whole pull of the school's students vouches for them.
+            QCoro::Task<bool> vouching = storedStudents->holdsEveryStudentOf(selection.school);
+            whole = co_await std::move(vouching);
         }
     } catch (const std::exception& error) {
         failure = ReadFailure::of(error);
@@ -198,6 +203,6 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
     if (!self)
         co_return false;
     if (!failure)
-        co_return m_lines->succeed(ticket, RegisterRead{selection, std::move(*lines), true, fromStore});
+        co_return m_lines->succeed(ticket, RegisterRead{selection, std::move(*lines), whole, fromStore});
     co_return m_lines->fail(ticket, std::move(*failure));
 }
