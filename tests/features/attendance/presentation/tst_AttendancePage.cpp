@@ -919,15 +919,15 @@ private Q_SLOTS:
 
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
-        QVERIFY(!saved.isEmpty() || saved.wait(5000)); // the local write may finish at once
+        // Without a school no pull vouches for the stored students: the save is refused at once.
+        QVERIFY(!signedIn || !saved.isEmpty() || saved.wait(5000)); // the local write may finish at once
 
         const auto outbox =
             awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
         const auto rows = awaitTask(database->getAttendanceForDate(page->selectedDate()));
         if (!signedIn) {
             QCOMPARE(snackText(page.get()),
-                     QStringLiteral(
-                         "Failed to save attendance online: no school is signed in, so nothing was saved."));
+                     QStringLiteral("The register cannot be saved until all its students are read."));
             QVERIFY(outbox.isEmpty());
             QCOMPARE(rows.size(), 1);
             return;
