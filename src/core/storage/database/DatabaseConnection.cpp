@@ -7,6 +7,8 @@
 #include "core/utils/SetAsideFiles.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,23 +90,29 @@ QCoro::Task<> DatabaseConnection::runOpening() {
             remember = true;
         }
     }
-    if (!error) {
+    // Another copy may hold the store for longer than a statement waits (while it makes a new store
+    // and derives its key, say): the opening tries again for a while, without blocking, and after
+    // that the next statement tries again; any other failure of the schema step stays for the run.
+    const QDeadlineTimer patience(lockedOpeningWait);
+    while (!error) {
+        bool schemaStepRan = false;
         try {
             openFile();
+            schemaStepRan = true;
+            if (m_schemaStep)
+                runSchemaStep();
+            break;
         } catch (...) {
             error = std::current_exception();
-        }
-    }
-    if (!error && m_schemaStep) {
-        try {
-            runSchemaStep();
-        } catch (...) {
-            error = std::current_exception();
-            // Another process holding the store longer than the wait (one creating it, say) is
-            // tried again at the next statement; any other failure stays for the run.
-            remember = !isLockedByAnother(error);
             m_connection.close();
         }
+        const bool locked = isLockedByAnother(error);
+        remember = schemaStepRan && !locked;
+        if (!locked || patience.hasExpired())
+            break;
+        error = nullptr;
+        QCoro::Task<> pause = QCoro::sleepFor(lockedRetryPause);
+        co_await std::move(pause);
     }
     if (!error) {
         useWriteAheadLog(m_connection);

@@ -98,6 +98,7 @@ private Q_SLOTS:
         QCOMPARE(writers.size(), std::size_t(1));
 
         writers.front()->write("go\n");
+        QVERIFY(writers.front()->waitForBytesWritten(30000));
         writeStudents(*database, QStringLiteral("parent-"));
         finish(writers);
         QVERIFY(!QTest::currentTestFailed());
@@ -115,8 +116,10 @@ private Q_SLOTS:
         auto writers = startWriters(dir.path(), *keys.key, 3);
         QCOMPARE(writers.size(), std::size_t(3));
 
-        for (auto& writer : writers)
+        for (auto& writer : writers) {
             writer->write("go\n");
+            QVERIFY(writer->waitForBytesWritten(30000));
+        }
         writeStudents(*database, QStringLiteral("parent-"));
         finish(writers);
         QVERIFY(!QTest::currentTestFailed());
