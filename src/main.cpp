@@ -3,10 +3,12 @@
 #include "core/di/ServiceLocator.h"
 #include "core/platform/LocalTimeZone.h"
 #include "core/platform/PortalColorScheme.h"
+#include "core/platform/SingleInstanceGuard.h"
 #include "ui/theme/AppThemeController.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcMain, "app.main")
 
@@ -37,6 +39,14 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(QStringLiteral("Vantora School System"));
     QApplication::setApplicationVersion(QStringLiteral(ORVO_VERSION));
     QApplication::setStyle(QStringLiteral("Fusion"));
+
+    // A second start while this user's copy runs (hidden in the tray, say) brings that copy's window
+    // forward and ends before it touches the store.
+    SingleInstanceGuard instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                                 SingleInstanceGuard::defaultServerName());
+    if (!instance.claim())
+        return instance.askRunningCopyForward() ? 0 : 1;
+    QObject::connect(&instance, &SingleInstanceGuard::forwardRequested, &bringMainWindowForward);
 
     configureDependencies();
     start();

@@ -83,6 +83,17 @@ MainWindowParts& mainWindow() {
 
 } // namespace
 
+void bringMainWindowForward() {
+    WidgetWindowManager* manager = mainWindow().manager;
+    if (!manager)
+        return;
+    if (!manager->isVisible())
+        manager->show();
+    if (manager->isMinimized())
+        manager->restore();
+    manager->focus();
+}
+
 QCoro::Task<> runStartSequence() {
     ServiceLocator& locator = ServiceLocator::instance();
     // Theme first, so the very first frame is drawn in the stored mode.

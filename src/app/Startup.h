@@ -14,3 +14,7 @@ QCoro::Task<> applyStoredServerAddress(ServiceLocator& locator);
 // window, root object; once the window's first frame is drawn, the network link watch and the tray,
 // and a little later the updater. Runs on the event loop; main() starts it and enters exec().
 QCoro::Task<> runStartSequence();
+
+// Shows the main window (from the tray, or minimised), raises and activates it: a later start of
+// the application asked for it. Does nothing before the window is built; it is shown then anyway.
+void bringMainWindowForward();

@@ -32,6 +32,8 @@ struct SyncFixture : BackendClient {
     // Back to an empty store and a backend without routes, so one fixture serves a whole test class
     // (opening an encrypted store costs a key derivation).
     void reset() {
+        awaitTask(
+            storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), QStringLiteral("school-9")));
         backend.clearRoutes();
         backend.clearRequests();
         client.setTimeouts({});

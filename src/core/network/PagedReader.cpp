@@ -125,7 +125,13 @@ QCoro::Task<std::optional<WirePage>> PageCursor::next() {
 
 QCoro::Task<ApiResponse> PageCursor::getPage() {
     const ReadScope within(m_read);
-    return m_client.get(m_path, m_position.query);
+    if (!m_school)
+        return m_client.get(m_path, m_position.query);
+    RequestOptions options;
+    options.path = m_path;
+    options.query = m_position.query;
+    options.school = m_school;
+    return m_client.request(std::move(options));
 }
 
 std::optional<QString> PagedReader::nextAddress(const Json& body) {

@@ -45,6 +45,10 @@ public:
     // is not a 200 with a body throws PagedReadError, and one whose body holds no list
     // MalformedListAnswer.
     QCoro::Task<std::optional<WirePage>> next();
+    // Every later page goes under `school`'s headers and only while it is signed in: under another
+    // school a page is never asked for (SchoolMismatch), so a read of one school never goes on as
+    // another's.
+    void bindToSchool(QString school) { m_school = std::move(school); }
     // Where next() goes on.
     const Position& position() const { return m_position; }
     // The query of the first page, "page_size" included.
@@ -59,6 +63,7 @@ private:
     int m_pageSize;
     QueryParams m_first;
     Position m_position;
+    std::optional<QString> m_school;
     bool m_ended = false;
     QSet<QString> m_seenNext;
     std::string m_previousFirst;

@@ -266,12 +266,18 @@ QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
 template <typename Row, typename Companion, typename FromServer, typename Settle>
 QCoro::Task<int> PullWorker::pullTable(QString path, FromServer fromServer, Settle settle) {
     const QString table = QString::fromUtf8(TableSchema<Row>::tableName);
-    const auto readProgress = [&table](DatabaseSession& session) {
-        return PullProgress::read(session.connection(), table);
+    // The school whose records this pull reads: its pages go under that school only, and its
+    // watermark and progress are that school's, so a switch can neither resume it under another
+    // school nor move where another school's pull starts.
+    auto tenantTask = m_client.tenantId();
+    const std::optional<QString> signedIn = co_await std::move(tenantTask);
+    const QString school = signedIn.value_or(QString());
+    const auto readProgress = [&school, &table](DatabaseSession& session) {
+        return PullProgress::read(session.connection(), school, table);
     };
     auto transactionTask = m_database.transaction(readProgress);
     const std::optional<PullProgress::Entry> progress = co_await std::move(transactionTask);
-    auto getPullWatermarkTask = m_database.getPullWatermark(table);
+    auto getPullWatermarkTask = m_database.getPullWatermark(school, table);
     std::optional<QDateTime> watermark = co_await std::move(getPullWatermarkTask);
     // Records of the watermark's own second (and any written a moment out of order) come again;
     // the conflict rules make a second read harmless.
@@ -291,6 +297,8 @@ QCoro::Task<int> PullWorker::pullTable(QString path, FromServer fromServer, Sett
             const QueryParams since{{QStringLiteral("updated_since"), watermarkText(watermark)}};
             cursor.emplace(m_client, path, since, pageSize);
         }
+        if (!school.isEmpty())
+            cursor->bindToSchool(school);
         std::optional<LocalKeys<Row>> keys; // read once, kept in step with every batch's writes
         // In UTC: every row stores it, and writing a local time costs a zone lookup each time.
         const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -340,13 +348,12 @@ QCoro::Task<int> PullWorker::pullTable(QString path, FromServer fromServer, Sett
                 for (auto& read : batch)
                     applied += applyRecords<Row>(session, *keys, read, settle);
                 if (ended) {
-                    if (newest)
-                        PullWatermarks::advance(session.connection(), table, *newest);
-                    PullProgress::clear(session.connection(), table);
+                    PullWatermarks::advance(session.connection(), school, table, newest);
+                    PullProgress::clear(session.connection(), school, table);
                 } else {
                     PullProgress::Entry entry = reached;
                     entry.newest = newest;
-                    PullProgress::save(session.connection(), table, entry);
+                    PullProgress::save(session.connection(), school, table, entry);
                 }
                 return applied;
             };

@@ -20,11 +20,13 @@ struct PullSummary {
 };
 
 // Brings the server's changes to students, attendance and fee receipts into the local store. Each
-// delta reads the pages changed since its table's pull watermark (less a small overlap) and writes
+// delta reads, under the school signed in when it starts and only while it stays signed in, the
+// pages changed since that school's watermark of its table (less a small overlap) and writes
 // their records under the table's rule, the pages read within a commit interval in one local
 // transaction together with the place they reached; with the last batch, the newest server time among the
 // records becomes the watermark. A delta that fails keeps the batches it wrote (and the pages read before a
-// failed request) and its watermark, and the next pull of the table goes on from the place it had reached.
+// failed request) and its watermark, and the next pull of the school's table goes on from the place it
+// had reached.
 class PullWorker final {
 public:
     static constexpr int pageSize = 200;

@@ -35,6 +35,43 @@ const QString kStudents = QStringLiteral("/api/v1/students/");
 qint64 count(SyncFixture& f) {
     return awaitTask(f.database.count<StudentsTableData>());
 }
+
+const QString kSchoolA = QStringLiteral("school-9"); // the fixture's
+const QString kSchoolB = QStringLiteral("school-B");
+
+qint64 countOf(SyncFixture& f, const QString& school) {
+    return awaitTask(f.database.count<StudentsTableData>(col::eq(QStringLiteral("tenant_id"), school)));
+}
+
+void signInTo(SyncFixture& f, const QString& school) {
+    awaitTask(f.storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), school));
+}
+
+// Two schools' students as a server keeps them apart by the school a request names: A's 300 changed
+// on 5 March, B's 300 on 1 March; a page holds those changed after "updated_since", by page number.
+FakeResponse studentsBySchool(const RecordedRequest& request) {
+    const bool schoolB = request.header(QStringLiteral("X-Tenant-ID")) == kSchoolB;
+    const QDateTime changed(QDate(2026, 3, schoolB ? 1 : 5), QTime(10, 0), Qt::UTC);
+    const QDateTime since = QDateTime::fromString(request.queryValue("updated_since"), Qt::ISODateWithMs);
+    if (since.isValid() && changed <= since)
+        return answer(json::array());
+    const int page = request.queryValue("page").isEmpty() ? 1 : request.queryValue("page").toInt();
+    const int first = (schoolB ? 1000 : 0) + (page - 1) * 200 + 1;
+    json list = students(first, std::min(first + 199, (schoolB ? 1000 : 0) + 300));
+    for (json& record : list) {
+        record["tenant_id"] = (schoolB ? kSchoolB : kSchoolA).toStdString();
+        record["updated_at"] = changed.toString(Qt::ISODate).toStdString();
+    }
+    return answer(list);
+}
+
+QList<RecordedRequest> studentReadsOf(SyncFixture& f, const QString& school) {
+    QList<RecordedRequest> reads = f.backend.requestsTo("GET", kStudents);
+    reads.removeIf([&school](const RecordedRequest& request) {
+        return request.header(QStringLiteral("X-Tenant-ID")) != school;
+    });
+    return reads;
+}
 } // namespace
 
 class PullWorkerTest : public SyncFixtureTest {
@@ -196,7 +233,8 @@ private Q_SLOTS:
         });
         QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 400);
         QCOMPARE(count(f), 400);
-        QVERIFY(!awaitTask(f.database.getPullWatermark(QStringLiteral("students_table"))));
+        QVERIFY(!awaitTask(
+            f.database.getPullWatermark(QStringLiteral("school-9"), QStringLiteral("students_table"))));
 
         pageThreeFails = false;
         f.backend.clearRequests();
@@ -208,7 +246,8 @@ private Q_SLOTS:
         QCOMPARE(resumed[0].queryValue("updated_since"), QStringLiteral("1970-01-01T00:00:00.000Z"));
         QCOMPARE(resumed[0].queryValue("page_size"), QStringLiteral("200"));
         QCOMPARE(resumed[1].queryValue("page"), QStringLiteral("4"));
-        QCOMPARE(awaitTask(f.database.getPullWatermark(QStringLiteral("students_table"))),
+        QCOMPARE(awaitTask(f.database.getPullWatermark(QStringLiteral("school-9"),
+                                                       QStringLiteral("students_table"))),
                  std::optional(QDateTime(QDate(2026, 3, 2), QTime(8, 0), Qt::UTC)));
 
         f.backend.clearRequests();
@@ -216,6 +255,59 @@ private Q_SLOTS:
         const RecordedRequest fresh = f.backend.requestsTo("GET", kStudents).constFirst();
         QVERIFY(fresh.queryValue("page").isEmpty());
         QCOMPARE(fresh.queryValue("updated_since"), QStringLiteral("2026-03-02T07:59:59.000Z"));
+    }
+
+    // Watermarks are each school's own: a school's first pull after another's reads all its records,
+    // and each school's next pull asks from its own newest record.
+    void aSchoolsFirstPullReadsAllItsRecords() {
+        SyncFixture& f = fixture();
+        f.backend.on("GET", kStudents, &studentsBySchool);
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 300);
+
+        signInTo(f, kSchoolB);
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 300);
+        QCOMPARE(countOf(f, kSchoolB), 300);
+        QCOMPARE(studentReadsOf(f, kSchoolB).constFirst().queryValue("updated_since"),
+                 QStringLiteral("1970-01-01T00:00:00.000Z"));
+
+        f.backend.clearRequests();
+        signInTo(f, kSchoolA);
+        awaitTask(f.pull.pullStudentsDelta());
+        QCOMPARE(studentReadsOf(f, kSchoolA).constFirst().queryValue("updated_since"),
+                 QStringLiteral("2026-03-05T09:59:59.000Z"));
+    }
+
+    // A switch while A's pull reads: A's next page is never asked under B, B's pull starts from its own
+    // first page and stores all of B, and A's pull goes on from where it stopped once A is back.
+    void aPullCutShortByASwitchNeverGoesOnUnderAnotherSchool() {
+        SyncFixture& f = fixture();
+        f.backend.on("GET", kStudents, &studentsBySchool);
+        const int firstPage = f.backend.hold([](const RecordedRequest& request) {
+            return request.header(QStringLiteral("X-Tenant-ID")) == kSchoolA &&
+                   request.queryValue("page").isEmpty();
+        });
+        QCoro::Task<int> pullingA = f.pull.pullStudentsDelta();
+        QTRY_COMPARE(f.backend.waitingAt(firstPage), 1);
+        signInTo(f, kSchoolB);
+        f.backend.release(firstPage);
+        QCOMPARE(awaitTask(std::move(pullingA)), 200);
+        QCOMPARE(f.backend.count("GET", kStudents), 1); // A's page 2 was never asked for
+
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 300);
+        QCOMPARE(countOf(f, kSchoolB), 300);
+        const QList<RecordedRequest> readsOfB = studentReadsOf(f, kSchoolB);
+        QCOMPARE(readsOfB.size(), 2);
+        QVERIFY(readsOfB[0].queryValue("page").isEmpty());
+        QCOMPARE(readsOfB[0].queryValue("updated_since"), QStringLiteral("1970-01-01T00:00:00.000Z"));
+
+        f.backend.clearRequests();
+        signInTo(f, kSchoolA);
+        QCOMPARE(awaitTask(f.pull.pullStudentsDelta()), 100);
+        QCOMPARE(countOf(f, kSchoolA), 300);
+        const QList<RecordedRequest> resumed = studentReadsOf(f, kSchoolA);
+        QCOMPARE(resumed.constFirst().queryValue("page"), QStringLiteral("2"));
+        QCOMPARE(resumed.constFirst().queryValue("updated_since"),
+                 QStringLiteral("1970-01-01T00:00:00.000Z"));
     }
 
     void answersWithoutRecordsWriteNothing_data() {

@@ -5,6 +5,7 @@
 #include "core/storage/database/PullProgress.h"
 #include "core/storage/database/PullWatermarks.h"
 #include "core/storage/database/StorageLog.h"
+#include "core/storage/database/Transaction.h"
 
 namespace {
 template <typename T> const T& lazyTable(std::unique_ptr<T>& slot, AppDatabase* database) {
@@ -83,9 +84,11 @@ void AppDatabase::onCommittedWrite(std::uint32_t tables) {
     emit tablesUpdated(names);
 }
 
-// The schema version step. No transaction encloses it and the version is written last, so a step
-// that stopped halfway is repeated at the next opening, and "IF NOT EXISTS" completes it.
+// The schema version step, in one transaction that holds the write lock from the start: a copy of
+// the application opening the same store at the same moment waits, then finds the version written
+// and does nothing. A step stopped halfway by an earlier client is completed by "IF NOT EXISTS".
 void AppDatabase::runSchemaVersionStep(Connection& connection) {
+    Transaction transaction(connection);
     const qint64 version = connection.queryInt64(QStringLiteral("PRAGMA user_version;"));
     if (version == schemaVersion)
         return;
@@ -104,13 +107,21 @@ void AppDatabase::runSchemaVersionStep(Connection& connection) {
         connection.execute(libraryBooksTable().createTableStatement());
         connection.execute(libraryCirculationTable().createTableStatement());
     }
+    // Up to version 6 the pull kept its watermarks and progress per table, whatever school it read:
+    // that state may name another school's records, so it goes, and each school's next pull reads all.
+    if (version < 7) {
+        connection.execute(QStringLiteral(R"(DROP TABLE IF EXISTS "sync_watermarks_table";)"));
+        connection.execute(QStringLiteral(R"(DROP TABLE IF EXISTS "sync_pull_progress_table";)"));
+    }
     // The pull's own watermarks came with version 3, the schools of queued writes with version 4,
-    // the progress of unfinished pulls with version 5, the recorded copies of queued writes with 6.
+    // the progress of unfinished pulls with version 5, the recorded copies of queued writes with 6,
+    // watermarks and progress per school with 7.
     connection.execute(PullWatermarks::createTableStatement());
     connection.execute(OutboxTenants::createTableStatement());
     connection.execute(PullProgress::createTableStatement());
     connection.execute(OutboxRecorded::createTableStatement());
     connection.execute(QStringLiteral("PRAGMA user_version = %1;").arg(schemaVersion));
+    transaction.commit();
 }
 
 QCoro::Task<QList<StudentsTableData>> AppDatabase::getAllStudents() {
@@ -145,9 +156,14 @@ QCoro::Task<std::optional<QDateTime>> AppDatabase::getLatestFeeReceiptWatermark(
     return latestWatermark<FeeReceiptsTableData>();
 }
 
-QCoro::Task<std::optional<QDateTime>> AppDatabase::getPullWatermark(QString tableName) {
+QCoro::Task<std::optional<QDateTime>> AppDatabase::getPullWatermark(QString school, QString tableName) {
     DatabaseSession* open = co_await session();
-    co_return PullWatermarks::read(open->connection(), tableName);
+    co_return PullWatermarks::read(open->connection(), school, tableName);
+}
+
+QCoro::Task<bool> AppDatabase::hasPulledWhole(QString school, QString tableName) {
+    DatabaseSession* open = co_await session();
+    co_return PullWatermarks::hasEnded(open->connection(), school, tableName);
 }
 
 QCoro::Task<std::optional<StudentsTableData>> AppDatabase::getStudentById(QString localId) {

@@ -26,7 +26,7 @@ class AppDatabase final : public QObject {
     Q_DISABLE_COPY_MOVE(AppDatabase)
 
 public:
-    static constexpr int schemaVersion = 6;
+    static constexpr int schemaVersion = 7;
 
     // No statement runs here; the connection opens at the first one.
     explicit AppDatabase(std::unique_ptr<DatabaseConnection> connection, QObject* parent = nullptr);
@@ -53,8 +53,11 @@ public:
     QCoro::Task<std::optional<QDateTime>> getLatestStudentWatermark();
     QCoro::Task<std::optional<QDateTime>> getLatestAttendanceWatermark();
     QCoro::Task<std::optional<QDateTime>> getLatestFeeReceiptWatermark();
-    // Where the pull of a table resumes (sync_watermarks_table); none before its first pull.
-    QCoro::Task<std::optional<QDateTime>> getPullWatermark(QString tableName);
+    // Where the pull of a school's table resumes (sync_watermarks_table); none before its first pull.
+    QCoro::Task<std::optional<QDateTime>> getPullWatermark(QString school, QString tableName);
+    // Whether a pull of the school's table has read to its end: only then does the store hold every
+    // record of it (as of that pull).
+    QCoro::Task<bool> hasPulledWhole(QString school, QString tableName);
     QCoro::Task<std::optional<StudentsTableData>> getStudentById(QString localId);
     QCoro::Task<std::optional<AttendanceTableData>> getAttendanceById(QString localId);
     QCoro::Task<std::optional<FeeReceiptsTableData>> getFeeReceiptById(QString localId);

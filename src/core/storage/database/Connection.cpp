@@ -18,6 +18,7 @@ Connection Connection::open(const QString& path, bool create) {
         throw SqliteException(extended, message);
     }
     sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
     return Connection(db);
 }
 

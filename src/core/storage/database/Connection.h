@@ -9,8 +9,12 @@ struct sqlite3;
 // One open SQLite database handle. Move-only; closed on destruction.
 class Connection final {
 public:
-    // Opens the file for reading and writing, creating it when missing unless `create` is false.
-    // Throws SqliteException.
+    // How long a statement waits for a lock another connection (another process) holds before it
+    // fails as busy: long enough for another's commit, short enough not to hang the interface.
+    static constexpr int busyTimeoutMs = 2000;
+
+    // Opens the file for reading and writing, creating it when missing unless `create` is false;
+    // its statements wait up to busyTimeoutMs for a lock. Throws SqliteException.
     static Connection open(const QString& path, bool create = true);
 
     Connection() = default;

@@ -7,6 +7,8 @@
 #include "core/utils/SetAsideFiles.h"
 
 #include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +51,18 @@ QCoro::Task<Connection*> DatabaseConnection::open() {
     co_return &m_connection;
 }
 
+namespace {
+bool isLockedByAnother(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SqliteException& failure) {
+        return failure.primaryCode() == SQLITE_BUSY || failure.primaryCode() == SQLITE_LOCKED;
+    } catch (...) {
+        return false;
+    }
+}
+} // namespace
+
 QCoro::Task<> DatabaseConnection::runOpening() {
     m_state = State::opening;
     ++m_attempts;
@@ -78,7 +92,11 @@ QCoro::Task<> DatabaseConnection::runOpening() {
             remember = true;
         }
     }
-    if (!error) {
+    // Another copy may hold the store for longer than a statement waits (while it makes a new store
+    // and derives its key, say): the opening tries again for a while, without blocking, and after
+    // that the next statement tries again; any other failure of the schema step stays for the run.
+    const QDeadlineTimer patience(lockedOpeningWait);
+    while (!error) {
         // The file's key derivation alone takes a few hundred milliseconds: the file is opened on a
         // worker thread. While the state is `opening` nothing on this thread touches the connection
         // (every statement waits in open()), and SQLite lets a connection move between threads that
@@ -91,6 +109,15 @@ QCoro::Task<> DatabaseConnection::runOpening() {
         const FileOpening opened = m_fileOpening.result();
         error = opened.error;
         remember = opened.remember;
+        if (!error || !isLockedByAnother(error))
+            break;
+        m_connection.close();
+        remember = false;
+        if (patience.hasExpired())
+            break;
+        error = nullptr;
+        QCoro::Task<> pause = QCoro::sleepFor(lockedRetryPause);
+        co_await std::move(pause);
     }
     if (!error)
         checkPagesBeside(m_key);

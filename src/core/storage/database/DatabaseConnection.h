@@ -7,6 +7,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -35,6 +36,10 @@ public:
     // Beside the store while its last check found a damaged page.
     static inline const QString damageNoteSuffix = QStringLiteral(".damaged");
     using SchemaStep = std::function<void(Connection&)>;
+    // How long an opening goes on trying while another copy of the application holds the store, and
+    // the pause between its tries.
+    static constexpr std::chrono::milliseconds lockedOpeningWait{15000};
+    static constexpr std::chrono::milliseconds lockedRetryPause{100};
 
     // `folder` empty: the per-user application data folder, resolved at the first opening.
     explicit DatabaseConnection(StoreKeyAccess keyAccess, QString folder = {}, QObject* parent = nullptr);

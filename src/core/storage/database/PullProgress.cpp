@@ -34,16 +34,19 @@ std::optional<QueryParams> queryFrom(const QString& text) {
 namespace PullProgress {
 
 QString createTableStatement() {
-    return QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "sync_pull_progress_table" ()"
-                          R"("table_name" TEXT NOT NULL PRIMARY KEY, "next_query" TEXT NOT NULL, )"
-                          R"("next_number" INTEGER NOT NULL, "newest_updated_at" INTEGER);)");
+    return QStringLiteral(
+        R"(CREATE TABLE IF NOT EXISTS "sync_pull_progress_table" ()"
+        R"("tenant_id" TEXT NOT NULL, "table_name" TEXT NOT NULL, "next_query" TEXT NOT NULL, )"
+        R"("next_number" INTEGER NOT NULL, "newest_updated_at" INTEGER, )"
+        R"(PRIMARY KEY ("tenant_id", "table_name"));)");
 }
 
-std::optional<Entry> read(Connection& connection, const QString& table) {
-    Statement statement =
-        connection.prepare(QStringLiteral(R"(SELECT "next_query", "next_number", "newest_updated_at" )"
-                                          R"(FROM "sync_pull_progress_table" WHERE "table_name" = ?;)"));
-    statement.bindText(1, table);
+std::optional<Entry> read(Connection& connection, const QString& school, const QString& table) {
+    Statement statement = connection.prepare(
+        QStringLiteral(R"(SELECT "next_query", "next_number", "newest_updated_at" )"
+                       R"(FROM "sync_pull_progress_table" WHERE "tenant_id" = ? AND "table_name" = ?;)"));
+    statement.bindText(1, school);
+    statement.bindText(2, table);
     if (!statement.step())
         return std::nullopt;
     std::optional<QueryParams> query = queryFrom(statement.columnText(0));
@@ -55,24 +58,27 @@ std::optional<Entry> read(Connection& connection, const QString& table) {
     return entry;
 }
 
-void save(Connection& connection, const QString& table, const Entry& entry) {
-    Statement statement = connection.prepare(QStringLiteral(
-        R"(INSERT OR REPLACE INTO "sync_pull_progress_table" )"
-        R"(("table_name", "next_query", "next_number", "newest_updated_at") VALUES (?, ?, ?, ?);)"));
-    statement.bindText(1, table);
-    statement.bindText(2, queryText(entry.nextQuery));
-    statement.bindInt64(3, entry.nextNumber);
+void save(Connection& connection, const QString& school, const QString& table, const Entry& entry) {
+    Statement statement = connection.prepare(
+        QStringLiteral(R"(INSERT OR REPLACE INTO "sync_pull_progress_table" )"
+                       R"(("tenant_id", "table_name", "next_query", "next_number", "newest_updated_at") )"
+                       R"(VALUES (?, ?, ?, ?, ?);)"));
+    statement.bindText(1, school);
+    statement.bindText(2, table);
+    statement.bindText(3, queryText(entry.nextQuery));
+    statement.bindInt64(4, entry.nextNumber);
     if (entry.newest)
-        statement.bindInt64(4, dateTimeToSeconds(*entry.newest));
+        statement.bindInt64(5, dateTimeToSeconds(*entry.newest));
     else
-        statement.bindNull(4);
+        statement.bindNull(5);
     statement.step();
 }
 
-void clear(Connection& connection, const QString& table) {
-    Statement statement = connection.prepare(
-        QStringLiteral(R"(DELETE FROM "sync_pull_progress_table" WHERE "table_name" = ?;)"));
-    statement.bindText(1, table);
+void clear(Connection& connection, const QString& school, const QString& table) {
+    Statement statement = connection.prepare(QStringLiteral(
+        R"(DELETE FROM "sync_pull_progress_table" WHERE "tenant_id" = ? AND "table_name" = ?;)"));
+    statement.bindText(1, school);
+    statement.bindText(2, table);
     statement.step();
 }
 

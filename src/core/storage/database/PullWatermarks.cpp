@@ -6,27 +6,48 @@
 namespace PullWatermarks {
 
 QString createTableStatement() {
-    return QStringLiteral(
-        R"(CREATE TABLE IF NOT EXISTS "sync_watermarks_table" ()"
-        R"("table_name" TEXT NOT NULL PRIMARY KEY, "server_updated_at" INTEGER NOT NULL);)");
+    return QStringLiteral(R"(CREATE TABLE IF NOT EXISTS "sync_watermarks_table" ()"
+                          R"("tenant_id" TEXT NOT NULL, "table_name" TEXT NOT NULL, )"
+                          R"("server_updated_at" INTEGER, PRIMARY KEY ("tenant_id", "table_name"));)");
 }
 
-std::optional<QDateTime> read(Connection& connection, const QString& table) {
-    Statement statement = connection.prepare(
-        QStringLiteral(R"(SELECT "server_updated_at" FROM "sync_watermarks_table" WHERE "table_name" = ?;)"));
-    statement.bindText(1, table);
-    if (!statement.step())
+namespace {
+Statement selectRow(Connection& connection, const QString& school, const QString& table) {
+    Statement statement =
+        connection.prepare(QStringLiteral(R"(SELECT "server_updated_at" FROM "sync_watermarks_table" )"
+                                          R"(WHERE "tenant_id" = ? AND "table_name" = ?;)"));
+    statement.bindText(1, school);
+    statement.bindText(2, table);
+    return statement;
+}
+} // namespace
+
+std::optional<QDateTime> read(Connection& connection, const QString& school, const QString& table) {
+    Statement statement = selectRow(connection, school, table);
+    if (!statement.step() || statement.isNull(0))
         return std::nullopt;
     return dateTimeFromSeconds(statement.columnInt64(0));
 }
 
-void advance(Connection& connection, const QString& table, const QDateTime& serverTime) {
+bool hasEnded(Connection& connection, const QString& school, const QString& table) {
+    Statement statement = selectRow(connection, school, table);
+    return statement.step();
+}
+
+void advance(Connection& connection, const QString& school, const QString& table,
+             const std::optional<QDateTime>& newest) {
+    // MAX of SQL gives NULL when either side is NULL: an empty side keeps the other.
     Statement statement = connection.prepare(QStringLiteral(
-        R"(INSERT INTO "sync_watermarks_table" ("table_name", "server_updated_at") VALUES (?, ?) )"
-        R"(ON CONFLICT ("table_name") DO UPDATE SET "server_updated_at" = )"
-        R"(MAX("server_updated_at", excluded."server_updated_at");)"));
-    statement.bindText(1, table);
-    statement.bindInt64(2, dateTimeToSeconds(serverTime));
+        R"(INSERT INTO "sync_watermarks_table" ("tenant_id", "table_name", "server_updated_at") )"
+        R"(VALUES (?, ?, ?) ON CONFLICT ("tenant_id", "table_name") DO UPDATE SET "server_updated_at" = )"
+        R"(COALESCE(MAX("server_updated_at", excluded."server_updated_at"), "server_updated_at", )"
+        R"(excluded."server_updated_at");)"));
+    statement.bindText(1, school);
+    statement.bindText(2, table);
+    if (newest)
+        statement.bindInt64(3, dateTimeToSeconds(*newest));
+    else
+        statement.bindNull(3);
     statement.step();
 }
 

@@ -14,7 +14,9 @@ QString savepointName(int depth) {
 Transaction::Transaction(Connection& connection)
     : m_connection(connection)
     , m_depth(connection.m_transactionDepth + 1) {
-    m_connection.execute(m_depth == 1 ? QStringLiteral("BEGIN")
+    // The write lock is taken at the start, waiting for another process's commit: a transaction that
+    // read first could not wait for it later, its snapshot being older than that commit.
+    m_connection.execute(m_depth == 1 ? QStringLiteral("BEGIN IMMEDIATE")
                                       : QStringLiteral("SAVEPOINT ") + savepointName(m_depth));
     m_connection.m_transactionDepth = m_depth;
 }

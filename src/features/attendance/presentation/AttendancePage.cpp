@@ -48,6 +48,19 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+// What a register read from this computer's store is: the whole class only where the store holds
+// every student of the school.
+QString offlineNoticeText(const RegisterRead& read) {
+    if (read.whole)
+        return QStringLiteral(
+            "The server could not be reached: this register shows the data saved on this computer.");
+    return QStringLiteral("The server could not be reached, and not every student of %1 - %2 is stored on "
+                          "this computer: this register shows only those that are, and cannot be saved "
+                          "until the server is reached.")
+        .arg(read.selection.className, OutboxSummary::sectionLabel(read.selection.section));
+}
+
 QPushButton* headingButton(const QString& text, const QString& glyph, const QString& variant,
                            QWidget* parent) {
     auto* button = new QPushButton(text, parent);
@@ -143,11 +156,7 @@ QWidget* AttendancePage::buildHeading() {
     auto* heading = new PageHeading(QStringLiteral("High-Speed Classroom Attendance"), this);
     heading->setSubtitle(
         QStringLiteral("Keyboard-driven register: Use keys [P] Present, [A] Absent, [L] Late, [E] Leave"));
-    m_offlineNotice = headingNote(
-        QStringLiteral("attendanceOfflineNotice"),
-        QStringLiteral(
-            "The server could not be reached: this register shows the data saved on this computer."),
-        heading);
+    m_offlineNotice = headingNote(QStringLiteral("attendanceOfflineNotice"), QString(), heading);
     m_queueNotice = headingNote(QStringLiteral("attendanceQueueNotice"), QString(), heading);
     m_untakenNotice = headingNote(QStringLiteral("attendanceUntakenNotice"), QString(), heading);
     m_print = headingButton(QStringLiteral("Print Register"), QStringLiteral("print"),
@@ -513,7 +522,10 @@ void AttendancePage::updateOfflineNotice() {
     const ReadState<RegisterRead>* read = m_reads->lines();
     // The latest word of the server on this register, read or save, decides: a save it recorded
     // since the register came from this computer ends the outage the notice tells of.
-    m_offlineNotice->setVisible(read->isKnown() && read->value()->fromStore && m_serverAnswered == false);
+    const bool shown = read->isKnown() && read->value()->fromStore && m_serverAnswered == false;
+    if (shown)
+        m_offlineNotice->setText(offlineNoticeText(*read->value()));
+    m_offlineNotice->setVisible(shown);
 }
 
 void AttendancePage::markAllPresent() {

@@ -191,6 +191,7 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
     AttendanceLocalRepository* const storedMarks = m_repositories.storedMarks;
     std::optional<QList<AttendanceRowModel>> lines;
     bool fromStore = false;
+    bool whole = true;
     std::optional<ReadFailure> failure;
     try {
         try {
@@ -212,6 +213,10 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
             fromStore = true;
             if (lines->isEmpty())
                 failure = nothingStoredFor(selection);
+            // Students the store never received would be missing without a word: the stored lines
+            // are the whole class only where a whole pull of the school's students vouches for them.
+            QCoro::Task<bool> vouching = storedStudents->holdsEveryStudentOf(selection.school);
+            whole = co_await std::move(vouching);
         }
     } catch (const std::exception& error) {
         failure = ReadFailure::of(error);
@@ -222,6 +227,6 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
         failure = nobodyUnderUsualNames(selection, m_classes->failure() ? m_classes->failure()->kind
                                                                         : ReadFailureKind::ErrorAnswer);
     if (!failure)
-        co_return m_lines->succeed(ticket, RegisterRead{selection, std::move(*lines), true, fromStore});
+        co_return m_lines->succeed(ticket, RegisterRead{selection, std::move(*lines), whole, fromStore});
     co_return m_lines->fail(ticket, std::move(*failure));
 }

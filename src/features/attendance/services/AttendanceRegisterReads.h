@@ -64,8 +64,9 @@ struct RegisterRead {
 // page by page with the day's marks read beside them. Where the server gives no answer and this
 // computer has a store, the school's stored students of the class and the day's stored marks stand
 // in; a class the store holds no student of is not known to be empty, so that read fails as not
-// reached. Any other failure is the read's failure, and so is a read whose server repository this
-// reader was built without.
+// reached, and the stored students are the whole class only once a pull of all the school's
+// students has read to its end here (else the read is not whole). Any other failure is the read's
+// failure, and so is a read whose server repository this reader was built without.
 //
 // The first read of a register lands its lines page by page as they come (whole once the last page
 // and the marks are in); a read of the same register again keeps the last good lines until it has

@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(keys.writes, 1);
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 6);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 7);
         QCOMPARE(raw.queryText("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
                                "'sqlite_autoindex%'"),
                  QString());
@@ -204,7 +204,36 @@ private Q_SLOTS:
 
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 6);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 7);
+    }
+
+    // Version 6 kept the pull's watermark and progress per table, whatever school they came from: they
+    // go, so each school's next pull reads all its records, and the rows stay.
+    void perTablePullStateGoesWithVersionSeven() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        keys.key = generateStoreKey();
+        writeVersionOneStore(storePath(dir), *keys.key, {"*"});
+        {
+            Connection raw = openRawStore(storePath(dir), keys.key);
+            raw.execute("CREATE TABLE sync_watermarks_table (table_name TEXT NOT NULL PRIMARY KEY, "
+                        "server_updated_at INTEGER NOT NULL);"
+                        "INSERT INTO sync_watermarks_table VALUES ('students_table', 1772704800);"
+                        "CREATE TABLE sync_pull_progress_table (table_name TEXT NOT NULL PRIMARY KEY, "
+                        "next_query TEXT NOT NULL, next_number INTEGER NOT NULL, newest_updated_at INTEGER);"
+                        "INSERT INTO sync_pull_progress_table VALUES ('students_table', "
+                        "'[[\"updated_since\",\"x\"],[\"page\",\"2\"]]', 2, NULL);"
+                        "PRAGMA user_version = 6;");
+        }
+        auto db = makeTestDatabase(keys);
+        QCOMPARE(awaitTask(db->getAllStudents()).size(), 1);
+        for (const QString school : {"t1", ""}) {
+            QVERIFY(!awaitTask(db->getPullWatermark(school, "students_table")));
+            QVERIFY(!awaitTask(db->hasPulledWhole(school, "students_table")));
+        }
+        Connection raw = openRawStore(storePath(dir), keys.key);
+        QCOMPARE(raw.queryInt64("SELECT count(*) FROM sync_pull_progress_table;"), 0);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 7);
     }
 
     // A store written with the rollback journal by an earlier client is converted to the write-ahead
@@ -245,12 +274,12 @@ private Q_SLOTS:
             Connection raw = openRawStore(storePath(dir), keys.key);
             QVERIFY(!tableNames(raw).contains(
                 "library_books_table")); // the current version runs no table statement
-            raw.execute("PRAGMA user_version = 7;");
+            raw.execute("PRAGMA user_version = 8;");
         }
         awaitTask(makeTestDatabase(keys)->getAllStudents());
         Connection raw = openRawStore(storePath(dir), keys.key);
         QVERIFY(!tableNames(raw).contains("library_books_table"));
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 7); // a newer client's version is kept
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 8); // a newer client's version is kept
     }
 
     // A store its key cannot read would fail at every start: it is moved aside whole, under a time

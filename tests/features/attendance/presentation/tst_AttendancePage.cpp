@@ -1,5 +1,6 @@
 #include "app/FeatureOutboxTargets.h"
 #include "core/network/WriteInFlight.h"
+#include "core/storage/database/PullWatermarks.h"
 #include "core/sync/PushWorker.h"
 #include "core/utils/UnsavedWork.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
@@ -139,9 +140,15 @@ struct RegisterFixture : SessionFixture {
         backend.on("POST", kSave, FakeResponse::json(201, "{}"));
     }
 
-    // The local store and its two repositories, beside any server repositories of the test.
-    AppDatabase& withStore() {
+    // The local store and its two repositories, beside any server repositories of the test; unless
+    // told otherwise, a pull of all the school's students has read to its end here.
+    AppDatabase& withStore(bool studentsPulledWhole = true) {
         database = makeTestDatabase(keys, dir.path());
+        if (studentsPulledWhole)
+            awaitTask(database->transaction([](DatabaseSession& session) {
+                PullWatermarks::advance(session.connection(), QStringLiteral("t-42"),
+                                        QStringLiteral("students_table"), std::nullopt);
+            }));
         AppDatabase* shared = database.get();
         ServiceLocator& locator = ServiceLocator::instance();
         locator.registerLazySingleton<StudentLocalRepository>(
@@ -1138,15 +1145,15 @@ private Q_SLOTS:
 
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
-        QVERIFY(!saved.isEmpty() || saved.wait(5000)); // the local write may finish at once
+        // Without a school no pull vouches for the stored students: the save is refused at once.
+        QVERIFY(!signedIn || !saved.isEmpty() || saved.wait(5000)); // the local write may finish at once
 
         const auto outbox =
             awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
         const auto rows = awaitTask(database->getAttendanceForDate(page->selectedDate()));
         if (!signedIn) {
             QCOMPARE(snackText(page.get()),
-                     QStringLiteral(
-                         "Failed to save attendance online: no school is signed in, so nothing was saved."));
+                     QStringLiteral("The register cannot be saved until all its students are read."));
             QVERIFY(outbox.isEmpty());
             QCOMPARE(rows.size(), 1);
             return;
@@ -1561,6 +1568,33 @@ private Q_SLOTS:
         RegisterFixture::settle(*page);
         QVERIFY(!page->offlineNotice()->isVisibleTo(page.get()));
         QCOMPARE(page->registerModel()->rowCount(), 1);
+    }
+
+    // Before a pull of all the school's students has read to its end here (a switch cut it short, say),
+    // the stored students of the class are not known to be all of it: the register says so, counts
+    // nobody as the class and saves nothing.
+    void offlineAClassNotWhollyStoredIsSaidToBeSo() {
+        RegisterFixture f;
+        f.online(studentsOf(1));
+        AppDatabase& store = f.withStore(false);
+        StudentsTableCompanion student = sampleStudent(QStringLiteral("L1"), 101);
+        student.tenantId = QStringLiteral("t-42");
+        student.className = QStringLiteral("Grade 10");
+        student.sectionName = QStringLiteral("A");
+        awaitTask(store.insert(student));
+        f.makeServerUnreachable();
+        auto page = f.open();
+
+        QCOMPARE(page->registerModel()->rowCount(), 1);
+        QVERIFY(page->offlineNotice()->isVisibleTo(page.get()));
+        QCOMPARE(page->offlineNotice()->text(),
+                 QStringLiteral("The server could not be reached, and not every student of Grade 10 - "
+                                "Section A is stored on this computer: this register shows only those "
+                                "that are, and cannot be saved until the server is reached."));
+        QCOMPARE(page->figures(), kUnknownFigures);
+        QVERIFY(!page->saveButton()->isEnabled());
+        page->save();
+        QVERIFY(awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery())).isEmpty());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "core/storage/database/PullWatermarks.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
@@ -325,18 +326,32 @@ private Q_SLOTS:
 
     // Unreached, the school's stored students and the day's stored marks stand in; a class the store
     // holds nobody of is not known to be empty: the read fails as not reached and says so.
+    // The stored students are the whole class only once a pull of all the school's students has read
+    // to its end here: another school's whole pull vouches for nothing.
     void withoutAnAnswerTheStoreStandsIn_data() {
         QTest::addColumn<QStringList>("storedSchools");
-        QTest::addColumn<int>("lines"); // -1: the read fails
-        QTest::newRow("this school's students stored") << QStringList{kSchool, kSchool} << 2;
-        QTest::newRow("nothing stored") << QStringList{} << -1;
-        QTest::newRow("only another school's students") << QStringList{QStringLiteral("t-77")} << -1;
+        QTest::addColumn<QString>("pulledWhole"); // the school whose students a pull read to the end
+        QTest::addColumn<int>("lines");           // -1: the read fails
+        QTest::newRow("this school's students stored") << QStringList{kSchool, kSchool} << kSchool << 2;
+        QTest::newRow("this school's students stored, no whole pull")
+            << QStringList{kSchool, kSchool} << QString() << 2;
+        QTest::newRow("this school's students stored, another school's whole pull")
+            << QStringList{kSchool, kSchool} << QStringLiteral("t-77") << 2;
+        QTest::newRow("nothing stored") << QStringList{} << kSchool << -1;
+        QTest::newRow("only another school's students")
+            << QStringList{QStringLiteral("t-77")} << kSchool << -1;
     }
     void withoutAnAnswerTheStoreStandsIn() {
         QFETCH(QStringList, storedSchools);
+        QFETCH(QString, pulledWhole);
         QFETCH(int, lines);
         ReadsFixture f;
         AppDatabase& store = f.withStore();
+        if (!pulledWhole.isEmpty())
+            awaitTask(store.transaction([pulledWhole](DatabaseSession& session) {
+                PullWatermarks::advance(session.connection(), pulledWhole, QStringLiteral("students_table"),
+                                        std::nullopt);
+            }));
         for (int i = 0; i < storedSchools.size(); ++i)
             f.storeStudent(QStringLiteral("L%1").arg(i), 101 + i, storedSchools[i]);
         awaitTask(store.insert(AttendanceTableCompanion::insert(
@@ -353,7 +368,7 @@ private Q_SLOTS:
                                "not be reached, and none of them are stored on this computer."));
             return;
         }
-        QVERIFY(f.reads->isWhole());
+        QCOMPARE(f.reads->isWhole(), pulledWhole == kSchool);
         QVERIFY(read->value()->fromStore);
         QCOMPARE(statuses(*read->value()), QStringLiteral("l-"));
     }

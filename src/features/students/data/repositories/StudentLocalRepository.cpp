@@ -8,3 +8,8 @@ StudentLocalRepository::StudentLocalRepository(AppDatabase& database)
 QCoro::Task<QList<StudentsTableData>> StudentLocalRepository::getAllStudents() {
     return m_database.getAllStudents();
 }
+
+QCoro::Task<bool> StudentLocalRepository::holdsEveryStudentOf(QString school) {
+    return m_database.hasPulledWhole(std::move(school),
+                                     QString::fromUtf8(TableSchema<StudentsTableData>::tableName));
+}
