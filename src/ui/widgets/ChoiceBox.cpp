@@ -37,6 +37,8 @@ void ChoiceBox::setPlaceholder(const QString& text) {
 void ChoiceBox::followRead(const ReadStatus* read, const QString& what) {
     if (m_read)
         disconnect(m_read, nullptr, this, nullptr);
+    if (!m_read)
+        m_restingPlaceholder = placeholderText();
     m_read = read;
     m_what = what;
     if (read)
@@ -74,7 +76,7 @@ void ChoiceBox::showRead() {
                                         .arg(m_what, m_read->failureReason())
                                         .trimmed()
                                   : m_read->failureReason();
-    setPlaceholder(placeholder);
+    setPlaceholder(placeholder.isEmpty() ? m_restingPlaceholder : placeholder);
     update();
 }
 

@@ -31,6 +31,7 @@ public:
     // could not be read ("Could not load classes", the reason in its tooltip) or that there are none
     // ("No classes"), `what` naming them; nothing while nobody reads them. While the read's last try
     // failed, the choices it still holds are drawn in italics and the tooltip says they are not current.
+    // A placeholder set before (a filter's "All Classes") shows whenever the read has nothing to say.
     void followRead(const ReadStatus* read, const QString& what);
     // The choices held are those of the last good read and a read after it failed.
     bool isNotCurrent() const { return m_notCurrent; }
@@ -56,6 +57,7 @@ private:
     // Italic while the choices are not current.
     QFont labelFont() const;
 
+    QString m_restingPlaceholder; // the placeholder set before the box followed its read
     QPointer<const ReadStatus> m_read;
     QString m_what;
     bool m_notCurrent = false;

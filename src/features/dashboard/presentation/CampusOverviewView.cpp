@@ -1,7 +1,6 @@
 #include "features/dashboard/presentation/CampusOverviewView.h"
 
 #include "core/navigation/Navigation.h"
-#include "core/navigation/PlatformModeController.h"
 #include "features/dashboard/presentation/CampusMetricTexts.h"
 #include "features/dashboard/services/DashboardReads.h"
 #include "ui/theme/AppIcons.h"
@@ -106,9 +105,10 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
                               QColor(0xFF059669), cards);
     m_fees =
         metricCard(QStringLiteral("Fee Collection"), QStringLiteral("payments"), QColor(0xFFD97706), cards);
-    m_cardGrid->addWidget(m_students);
-    m_cardGrid->addWidget(m_attendance);
-    m_cardGrid->addWidget(m_fees);
+    for (FigureCard* card : {m_students, m_attendance, m_fees}) {
+        card->setRetry([this] { emit retryRequested(); });
+        m_cardGrid->addWidget(card);
+    }
     column->addWidget(cards);
 
     column->addWidget(dialogchrome::textLabel(QStringLiteral("Core Operations"), this, 3, 700));
@@ -131,8 +131,7 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
 }
 
 void CampusOverviewView::openPlatformConsole() {
-    PlatformModeController::setPlatformMode(true);
-    Navigation::go(QStringLiteral("/"));
+    Navigation::go(Navigation::viewLocation(true));
 }
 
 void CampusOverviewView::setContext(const QString& schoolName, bool isSuperAdmin) {

@@ -181,12 +181,25 @@ private slots:
             QCOMPARE(card->figure(), failed ? std::nullopt : std::optional<QString>(fresh[i]));
             QCOMPARE(card->unavailableReason(),
                      failed ? CampusMetricTexts::unavailableReason(*read->failure()) : QString());
+            QCOMPARE(card->retryButton()->isVisibleTo(card), failed);
         }
         QCOMPARE(campus->feeCard()->caption(),
                  path == kFees ? QString() : QStringLiteral("PKR 13 Collected · 3 Overdue"));
         QCOMPARE(reads.overview().isCurrent(), overviewRead);
         QCOMPARE(reads.auditLogs().value()->size(), 6);
         QVERIFY(!reads.isLoading());
+        // A card that could not be read offers Retry, which reads the reports again.
+        if (!path.isEmpty() && path != kOverview) {
+            FigureCard* failedCard =
+                std::get<1>(*std::find_if(cards.cbegin(), cards.cend(),
+                                          [&path](const auto& card) { return std::get<0>(card) == path; }));
+            f.answerAll();
+            QSignalSpy loaded(page.get(), &DashboardPage::loadFinished);
+            QTest::mouseClick(failedCard->retryButton(), Qt::LeftButton);
+            QVERIFY(loaded.wait(5000));
+            QVERIFY(failedCard->isKnown());
+            QVERIFY(!failedCard->retryButton()->isVisibleTo(failedCard));
+        }
 
         PlatformModeController::setPlatformMode(true);
         QVERIFY(page->showsPlatformView());
@@ -305,12 +318,17 @@ private slots:
         auto page = f.loadedPage();
         QVERIFY(page->campusView()->bannerText()->text().contains("\"Aspen School\""));
         QStringList visited;
-        Navigation::setHandler([&visited](const QString& location) { visited << location; });
+        // The router changes the view as it shows the location that asks for it.
+        Navigation::setHandler([&visited](const QString& location) {
+            visited << location;
+            if (const std::optional<bool> view = Navigation::requestedView(location))
+                PlatformModeController::setPlatformMode(*view);
+        });
         f.backend.clearRequests();
 
         QTest::mouseClick(page->campusView()->backToMainMenuButton(), Qt::LeftButton);
         QVERIFY(page->showsPlatformView());
-        QCOMPARE(visited, QStringList{"/"});
+        QCOMPARE(visited, QStringList{"/?shell_view=platform"});
         QTest::mouseClick(page->platformView()->schoolDashboardButton(), Qt::LeftButton);
         QVERIFY(!page->showsPlatformView());
         QCOMPARE(page->campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("40")));

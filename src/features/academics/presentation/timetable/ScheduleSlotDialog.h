@@ -5,6 +5,7 @@
 #include "ui/widgets/FormDialog.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 class AcademicsRepository;
 class QComboBox;
@@ -13,8 +14,9 @@ class QLineEdit;
 // "Schedule Class Slot": one class subject taught to a section in one period of one weekday, with an
 // optional teacher and room, for an academic year and the page's term. Choosing a class reads its
 // class subjects again (the newest answer wins); the subject picker follows that read and says when
-// it failed. The slot counts as scheduled only when the server answers with the created entry;
-// anything else keeps the dialog open with its choices.
+// it failed. The teacher picker follows the page's read of the teachers: it says while they are read
+// or could not be, and refills when that read lands. The slot counts as scheduled only when the server
+// answers with the created entry; anything else keeps the dialog open with its choices.
 class ScheduleSlotDialog final : public FormDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScheduleSlotDialog)
@@ -22,17 +24,18 @@ class ScheduleSlotDialog final : public FormDialog {
 public:
     static constexpr int kWidth = 500;
     using SubjectsRead = ReadState<QList<ClassSubjectModel>>;
+    using TeachersRead = ReadState<QList<TeacherEntry>>;
 
     // Reads the chosen class's subjects, then opens the dialog over `anchor`'s window; completes
     // with true once a slot was scheduled, false when the dialog closed otherwise (or `anchor` went
     // away first).
     static QCoro::Task<bool> run(QWidget* anchor, AcademicsRepository& repository,
-                                 ScheduleSlotChoices choices);
+                                 ScheduleSlotChoices choices, const TeachersRead* teachers = nullptr);
 
     // Offers the subjects `subjects` read for the chosen class, and takes that read over (a new one
-    // when null).
+    // when null). With `teachers`, the teachers on offer are that read's, not the choices' list.
     ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository, ScheduleSlotChoices choices,
-                       SubjectsRead* subjects = nullptr);
+                       SubjectsRead* subjects = nullptr, const TeachersRead* teachers = nullptr);
 
     const ScheduleSlotChoices& choices() const { return m_choices; }
     QComboBox* yearBox() const { return m_year; }
@@ -62,6 +65,9 @@ private:
     void fillBoxes();
     void fillSections();
     void fillSubjects();
+    // Offers the teachers of the teachers' read as it stands, keeping the chosen one while listed.
+    void takeTeachers();
+    void fillTeachers();
     QCoro::Task<> chooseClass(int index);
     bool validate();
     QCoro::Task<bool> submit();
@@ -69,6 +75,7 @@ private:
     AcademicsRepository& m_repository;
     ScheduleSlotChoices m_choices;
     SubjectsRead* m_subjects = nullptr;
+    QPointer<const TeachersRead> m_teachers;
     QComboBox* m_year = nullptr;
     QComboBox* m_day = nullptr;
     QComboBox* m_class = nullptr;
