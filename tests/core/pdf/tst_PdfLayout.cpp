@@ -1,6 +1,7 @@
 #include "core/pdf/PdfLayout.h"
 #include "support/PdfProbe.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 
@@ -122,7 +123,8 @@ private Q_SLOTS:
         const QStringList lines = probe.text(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const char* word : {"Present", "Admission", "All"}) {
             const bool whole = std::any_of(lines.cbegin(), lines.cend(), [word](const QString& shown) {
-                return shown.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String(word));
+                static const QRegularExpression between(QStringLiteral("[^A-Za-z#]+"));
+                return shown.split(between, Qt::SkipEmptyParts).contains(QLatin1String(word));
             });
             QVERIFY2(whole,
                      qPrintable(word + QStringLiteral(" is cut: ") + lines.join(QStringLiteral(" | "))));

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QToolButton>
 
 namespace {

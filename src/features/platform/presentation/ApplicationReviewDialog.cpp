@@ -45,10 +45,11 @@ void addRow(QGridLayout* grid, QWidget* parent, const QString& label, const QStr
 }
 
 // A decision this client cannot send: shown where the user looks for it, turned off, and saying so on
-// itself before any press (its text and its tooltip), so nothing suggests it could be carried out.
+// itself before any press (turned off, its tooltip giving the reason, the notice under it), so nothing
+// suggests it could be carried out.
 QPushButton* unavailableDecision(const QString& text, const QString& glyph, const QString& reason,
                                  QWidget* parent) {
-    auto* button = new QPushButton(text + QStringLiteral(" (not available)"), parent);
+    auto* button = new QPushButton(text, parent);
     button->setIcon(AppIcons::icon(glyph, parent->palette().color(QPalette::Disabled, QPalette::ButtonText)));
     button->setAutoDefault(false);
     button->setEnabled(false);

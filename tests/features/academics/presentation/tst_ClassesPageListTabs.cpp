@@ -368,7 +368,8 @@ private Q_SLOTS:
         QPointer<TermDialog> dialog = f.openDialog<TermDialog>(*page, ClassesPage::TermsTab);
         QVERIFY(dialog);
         QCOMPARE(dialog->sequenceField()->text(), QString());
-        QVERIFY(dialog->sequenceField()->placeholderText().contains(QLatin1String("Terms are unavailable")));
+        QVERIFY(dialog->sequenceField()->placeholderText().startsWith(
+            QLatin1String("The terms could not be loaded")));
         dialog->nameField()->setText(QStringLiteral("Fourth Term"));
         dialog->codeField()->setText(QStringLiteral("T4"));
         dialog->confirm();

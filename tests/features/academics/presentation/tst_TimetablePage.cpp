@@ -244,12 +244,12 @@ private slots:
                 ++retries;
         }
         QCOMPARE(retries, 1);
-        int told = 0;
+        // Nothing outside the card's failure says it again.
         for (const QLabel* label : page->findChildren<QLabel*>()) {
-            if (label->isVisible() && label->text().contains(QLatin1String("could not be loaded")))
-                ++told;
+            if (label->isVisible() && !page->listState()->failedPage()->isAncestorOf(label))
+                QVERIFY2(!label->text().contains(QLatin1String("could not be loaded")),
+                         qPrintable(label->text()));
         }
-        QCOMPARE(told, 1);
 
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);

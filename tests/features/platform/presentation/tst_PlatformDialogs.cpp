@@ -466,9 +466,9 @@ private slots:
         auto* review = openDialog<ApplicationReviewDialog>();
         QVERIFY(review);
         const QList<QPair<QPushButton*, QString>> decisions{
-            {review->rejectButton(), QStringLiteral("Reject (not available)")},
-            {review->requestInfoButton(), QStringLiteral("Request Info (not available)")},
-            {review->approveButton(), QStringLiteral("Approve && Activate Tenant (not available)")}};
+            {review->rejectButton(), QStringLiteral("Reject")},
+            {review->requestInfoButton(), QStringLiteral("Request Info")},
+            {review->approveButton(), QStringLiteral("Approve && Activate Tenant")}};
         for (const auto& [button, text] : decisions) {
             QVERIFY(!button->isEnabled());
             QCOMPARE(button->text(), text);

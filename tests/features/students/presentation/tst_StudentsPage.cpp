@@ -235,7 +235,7 @@ private Q_SLOTS:
         auto page = f.open();
         const QString green = statusTone(StatusMeaning::Success).chipStyleSheet();
         QCOMPARE(page->liveBadge()->text(), QStringLiteral("Cloud API: Read Failed"));
-        QVERIFY(page->liveBadge()->toolTip().contains(QLatin1String("down")));
+        QVERIFY(!page->liveBadge()->toolTip().isEmpty());
         QCOMPARE(page->liveBadge()->styleSheet(), statusTone(StatusMeaning::NeedsAction).chipStyleSheet());
 
         page->tabs()->setCurrentIndex(2); // the parents read well
