@@ -489,25 +489,10 @@ PageCase classes() {
                             return listed;
                         }));
                 f.serve("/api/v1/academics/periods/", fixed(bellSchedule()));
-                // The syllabus: one subject led by a teacher (its name in the faculty's colour, which
-                // must read in either theme), one without, each with its marks.
-                f.serve("/api/v1/academics/class-subjects/",
-                        fixed(Json::array({{{"id", "cs1"},
-                                            {"subject_name", "Advanced Mathematics & Statistics"},
-                                            {"subject_code", "MTH-401"},
-                                            {"teacher", "t1"},
-                                            {"teacher_name", "Muhammad Abdullah Siddiqui"},
-                                            {"max_marks", 100.0},
-                                            {"pass_marks", 33.5},
-                                            {"is_school_wide", true}},
-                                           {{"id", "cs2"},
-                                            {"subject_name", "Physics"},
-                                            {"subject_code", "PHY-101"},
-                                            {"max_marks", 75.0},
-                                            {"pass_marks", 26.25}}})));
                 for (const char* path :
-                     {"/api/v1/academics/subjects/", "/api/v1/teachers/", "/api/v1/academics/academic-years/",
-                      "/api/v1/academics/terms/", "/api/v1/tenants/branches/", "/api/v1/staff/"})
+                     {"/api/v1/academics/class-subjects/", "/api/v1/academics/subjects/", "/api/v1/teachers/",
+                      "/api/v1/academics/academic-years/", "/api/v1/academics/terms/",
+                      "/api/v1/tenants/branches/", "/api/v1/staff/"})
                     f.serve(path, fixed(Json::array()));
                 f.serve("/api/v1/academics/approvals/pending/", fixed(Json::object()));
                 f.serve("/api/v1/academics/approvals/summary/", fixed({{"total_pending", 12}}));

@@ -7,7 +7,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,23 +54,9 @@ FigureCard::FigureCard(const QString& title, const QString& icon, const QColor& 
     m_caption->hide();
     m_reason = figureLine(this, look.captionPx, 500, theme.error);
     m_reason->hide();
-    m_retryButton = new QPushButton(tr("Retry"), this);
-    m_retryButton->setObjectName(QStringLiteral("figureRetry"));
-    m_retryButton->setProperty("variant", QStringLiteral("text"));
-    m_retryButton->setCursor(Qt::PointingHandCursor);
-    m_retryButton->hide();
-    connect(m_retryButton, &QPushButton::clicked, this, [this] {
-        if (m_retry)
-            m_retry();
-    });
-    auto* reasonRow = new QHBoxLayout;
-    reasonRow->setSpacing(6);
-    reasonRow->addWidget(m_reason, 1);
-    reasonRow->addWidget(m_retryButton, 0, Qt::AlignVCenter);
-    for (QWidget* text :
-         {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_value), static_cast<QWidget*>(m_caption)})
+    for (QWidget* text : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_value),
+                          static_cast<QWidget*>(m_caption), static_cast<QWidget*>(m_reason)})
         texts->addWidget(text);
-    texts->addLayout(reasonRow);
     texts->addStretch();
 
     if (look.badgeLeading)
@@ -93,12 +78,6 @@ void FigureCard::setCaption(const QString& caption) {
 void FigureCard::setUnavailableReason(const QString& reason) {
     m_reason->setText(reason);
     m_reason->setVisible(!reason.isEmpty());
-    m_retryButton->setVisible(!reason.isEmpty() && m_retry);
-}
-
-void FigureCard::setRetry(std::function<void()> retry) {
-    m_retry = std::move(retry);
-    m_retryButton->setVisible(!m_reason->text().isEmpty() && m_retry);
 }
 
 void FigureCard::showRead(const ReadStatus& read, const std::optional<QString>& figure) {

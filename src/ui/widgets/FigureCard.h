@@ -2,18 +2,15 @@
 
 #include <QColor>
 #include <QFrame>
-#include <functional>
 #include <optional>
 
 class FigureValue;
 class ReadStatus;
 class QLabel;
-class QPushButton;
 
 // A card holding one figure: a round badge with an icon in the card's accent, a title, the figure
 // (a dash while unknown, never cut, see FigureValue), a caption and, when the figure could not be
-// read, a red line saying so with a Retry where the page gives one. Pages that show report figures build
-// their cards from it.
+// read, a red line saying so. Pages that show report figures build their cards from it.
 class FigureCard final : public QFrame {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FigureCard)
@@ -42,9 +39,6 @@ public:
     void setCaption(const QString& caption);
     // Why the figure is not that of a fresh read; empty when it is.
     void setUnavailableReason(const QString& reason);
-    // What Retry does; the button shows beside the reason while there is one.
-    void setRetry(std::function<void()> retry);
-    QPushButton* retryButton() const { return m_retryButton; }
     // The figure as `read` allows it: `figure` (drawn from the read's value) while the read is known,
     // the dash otherwise, with the read's failure as the reason while it failed.
     void showRead(const ReadStatus& read, const std::optional<QString>& figure);
@@ -63,6 +57,4 @@ private:
     FigureValue* m_value = nullptr;
     QLabel* m_caption = nullptr;
     QLabel* m_reason = nullptr;
-    QPushButton* m_retryButton = nullptr;
-    std::function<void()> m_retry;
 };

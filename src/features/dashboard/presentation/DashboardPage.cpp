@@ -44,7 +44,6 @@ DashboardPage::DashboardPage(DashboardReads* reads, QWidget* parent)
     connect(m_campusArea, &PullToRefreshArea::refreshRequested, this, &DashboardPage::reload);
     connect(m_platformArea, &PullToRefreshArea::refreshRequested, this, &DashboardPage::reload);
     connect(m_platform, &PlatformOverviewView::refreshRequested, this, &DashboardPage::reload);
-    connect(m_campus, &CampusOverviewView::retryRequested, this, &DashboardPage::reload);
     connect(m_reads, &DashboardReads::loadFinished, this, [this] {
         m_campusArea->setRefreshing(false);
         m_platformArea->setRefreshing(false);

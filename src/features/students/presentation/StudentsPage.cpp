@@ -268,21 +268,17 @@ void StudentsPage::applyTheme() {
     showReadInBadge();
 }
 
-// The badge names the service the page reads from: "Live" and green only while the open tab's list is
-// what the server last gave; once its read failed it says so in the tone of a problem; neutral before
+// The badge names the service the page reads from live: green while the open tab's list is what the
+// server last gave, the tone of a problem once its read failed (its tooltip says why), neutral before
 // anything was read.
 void StudentsPage::showReadInBadge() {
     const ReadStatus& read = *m_reads->list(tabList(m_tabs->currentIndex()));
     StatusMeaning meaning = StatusMeaning::Neutral;
-    QString text = QStringLiteral("Cloud API");
-    if (read.phase() == ReadStatus::Phase::Failed) {
+    if (read.phase() == ReadStatus::Phase::Failed)
         meaning = StatusMeaning::NeedsAction;
-        text = QStringLiteral("Cloud API: Read Failed");
-    } else if (read.isKnown()) {
+    else if (read.isKnown())
         meaning = StatusMeaning::Success;
-        text = QStringLiteral("Live Cloud API");
-    }
-    m_liveBadge->setText(text);
+    // Why it is not live, while it is not.
     m_liveBadge->setToolTip(read.failureReason());
     m_liveBadge->setStyleSheet(statusTone(meaning).chipStyleSheet());
 }
