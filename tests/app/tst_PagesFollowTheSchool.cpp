@@ -427,7 +427,9 @@ PageCase exams() {
                 };
                 return Json::array({grade("-c10", " Grade 10"), grade("-c9", " Grade 9")});
             });
-            f.serve("/api/v1/academics/class-subjects/", [](const std::string&) { return Json::array(); });
+            f.serve("/api/v1/academics/class-subjects/", [](const std::string& school) {
+                return Json::array({{{"id", school + "-cs1"}, {"subject_name", school + " Mathematics"}}});
+            });
             f.serve("/api/v1/students/", list([](const std::string& school) {
                         return Json{{"id", school + "-st1"},
                                     {"first_name", school},

@@ -728,7 +728,8 @@ PageCase exams() {
     return {[](SchoolSwitchFixture& f) {
                 provideMarksEntry(f);
                 f.serve("/api/v1/academics/classes/", fixed(longClasses()));
-                f.serve("/api/v1/academics/class-subjects/", fixed(Json::array()));
+                f.serve("/api/v1/academics/class-subjects/",
+                        fixed(Json::array({{{"id", "cs1"}, {"subject_name", "Mathematics"}}})));
                 f.serve("/api/v1/students/", rows(30, student));
             },
             [](QWidget* window) { return new MarksEntryPage(window); }, QString::fromStdString(kLongName),

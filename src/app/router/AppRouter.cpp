@@ -1,5 +1,8 @@
 #include "app/router/AppRouter.h"
 
+#include "core/navigation/Navigation.h"
+#include "core/navigation/PlatformModeController.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QUrl>
@@ -40,8 +43,22 @@ const RouteDefinition* AppRouter::routeFor(const QString& path) const {
     return nullptr;
 }
 
+namespace {
+// The view a location asks for, taken out of it: pages never see it in their query.
+std::optional<bool> takeRequestedView(RouteLocation& target) {
+    const std::optional<bool> view = Navigation::requestedView(target.location);
+    if (!target.query.hasQueryItem(Navigation::viewParameter()))
+        return view;
+    target.query.removeAllQueryItems(Navigation::viewParameter());
+    const QString rest = target.query.toString(QUrl::FullyEncoded);
+    target.location = rest.isEmpty() ? target.path : target.path + QLatin1Char('?') + rest;
+    return view;
+}
+} // namespace
+
 void AppRouter::go(const QString& location) {
     RouteLocation target = RouteLocation::parse(location);
+    const std::optional<bool> view = takeRequestedView(target);
     const RouteDefinition* route = routeFor(target.path);
     // Redirects may chain; a cycle in the table must not hang the interface.
     for (int hops = 0; route && route->redirect && hops < 8; ++hops) {
@@ -55,14 +72,14 @@ void AppRouter::go(const QString& location) {
     m_requests.next();
     QStringList edits = m_leaveGuard.dropped ? m_leaveGuard.dropped(target, route) : QStringList();
     if (edits.isEmpty() || !m_leaveGuard.ask) {
-        show(std::move(target), route);
+        show(std::move(target), route, view);
         return;
     }
-    showOnceAllowed(std::move(edits), std::move(target), route);
+    showOnceAllowed(std::move(edits), std::move(target), route, view);
 }
 
 QCoro::Task<> AppRouter::showOnceAllowed(QStringList edits, RouteLocation target,
-                                         const RouteDefinition* route) {
+                                         const RouteDefinition* route, std::optional<bool> view) {
     QPointer<AppRouter> self(this);
     const qint64 request = m_requests.current();
     const QString action = route && !route->title.isEmpty() ? QStringLiteral("Opening ") + route->title
@@ -77,12 +94,15 @@ QCoro::Task<> AppRouter::showOnceAllowed(QStringList edits, RouteLocation target
     if (!self || !m_requests.isLatest(request))
         co_return;
     if (allowed)
-        show(std::move(target), route);
+        show(std::move(target), route, view);
     else
         emit stayed();
 }
 
-void AppRouter::show(RouteLocation target, const RouteDefinition* route) {
+void AppRouter::show(RouteLocation target, const RouteDefinition* route, std::optional<bool> view) {
+    // The view changes with the page it belongs to, never before the page shown may be left.
+    if (view)
+        PlatformModeController::setPlatformMode(*view);
     m_location = std::move(target);
     m_current = route;
     emit navigated(m_location, m_current);

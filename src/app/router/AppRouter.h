@@ -57,6 +57,8 @@ struct LeaveGuard {
 // the pages (RouterView) listens. Paths match exactly; the query is handed to the page factory.
 // With a leave guard, a route change that would drop unsaved edits goes only once the user lets them
 // go, whatever asked for it (the sidebar, a shortcut, a page); a later go() meanwhile overrides it.
+// A location may ask for the super administrator's view (Navigation::viewLocation): the view changes
+// only when the page is shown, so the same question decides both.
 class AppRouter final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppRouter)
@@ -81,8 +83,10 @@ signals:
     void stayed();
 
 private:
-    void show(RouteLocation target, const RouteDefinition* route);
-    QCoro::Task<> showOnceAllowed(QStringList edits, RouteLocation target, const RouteDefinition* route);
+    // `view`: the platform (true) or school (false) view the location asked for, if any.
+    void show(RouteLocation target, const RouteDefinition* route, std::optional<bool> view);
+    QCoro::Task<> showOnceAllowed(QStringList edits, RouteLocation target, const RouteDefinition* route,
+                                  std::optional<bool> view);
 
     QList<RouteDefinition> m_routes;
     LeaveGuard m_leaveGuard;

@@ -99,9 +99,12 @@ NetworkFailure NetworkErrorHandler::classify(const DioException& error) {
         return failure(FailureCategory::unauthorized,
                        QStringLiteral("Your session has expired or is unauthorized. Please sign in again."),
                        QStringLiteral("HTTP 401 Unauthorized"), code);
+    // A refusal in the server's own words says which refusal it is ("You do not have access to this
+    // school."); the general words stand only where it gave none.
     if (code == 403)
         return failure(FailureCategory::forbidden,
-                       QStringLiteral("You do not have permission to perform this action."),
+                       messageFromBody(error.response()->body)
+                           .value_or(QStringLiteral("You do not have permission to perform this action.")),
                        QStringLiteral("HTTP 403 Forbidden"), code);
     if (code == 429)
         return failure(

@@ -95,6 +95,18 @@ struct TextRun {
         }
         return widest;
     }
+    // The widest word: a text narrower than it must cut that word.
+    double widestWord() const {
+        double widest = 0;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= bytes.size(); ++i) {
+            if (i < bytes.size() && bytes[i] != ' ' && bytes[i] != '\n')
+                continue;
+            widest = std::max(widest, widthOf(bytes, {start, i - start}, style));
+            start = i + 1;
+        }
+        return widest;
+    }
     std::vector<Line> lines(double width) const {
         // Most texts fit on one line: skip the breaking work for them.
         if (!bytes.contains('\n') &&
@@ -119,6 +131,7 @@ public:
     explicit TextElement(TextRun run)
         : m_run(std::move(run)) {}
     double naturalWidth() const override { return m_run.naturalWidth(); }
+    double minimumWidth() const override { return m_run.widestWord(); }
     double heightFor(double width) const override { return m_run.heightFor(width); }
     void paint(Canvas& canvas, const QRectF& box) const override {
         m_run.paint(canvas, box.x(), box.y(), box.width());
@@ -168,6 +181,12 @@ public:
         double widest = 0;
         for (const ElementPtr& child : m_children)
             widest = std::max(widest, child->naturalWidth());
+        return widest;
+    }
+    double minimumWidth() const override {
+        double widest = 0;
+        for (const ElementPtr& child : m_children)
+            widest = std::max(widest, child->minimumWidth());
         return widest;
     }
     double heightFor(double width) const override {
@@ -244,6 +263,13 @@ public:
             total += item.element->naturalWidth();
         return total;
     }
+    double minimumWidth() const override {
+        double total = 0;
+        for (const RowItem& item : m_items)
+            total +=
+                item.shrinks || item.weight > 0 ? item.element->minimumWidth() : item.element->naturalWidth();
+        return total;
+    }
     double heightFor(double width) const override {
         const Placement placement = place(width);
         double height = 0;
@@ -294,11 +320,23 @@ private:
                     placement.widths[i] = std::max(0.0, left) * m_items[i].weight / weightTotal;
             }
         } else if (left < 0 && shrinkable > 0) {
-            // Too wide: the items that may shrink give up width in proportion to their own.
-            const double factor = std::max(0.0, 1 + left / shrinkable);
+            // Too wide: the items that may shrink give up the width they hold beyond their widest
+            // word, in proportion to it; only where that is not enough do words break, every item
+            // then shrinking in proportion to its width.
+            double spare = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 if (m_items[i].shrinks)
-                    placement.widths[i] *= factor;
+                    spare += placement.widths[i] -
+                             std::min(placement.widths[i], m_items[i].element->minimumWidth());
+            }
+            const double factor = std::max(0.0, 1 + left / shrinkable);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (!m_items[i].shrinks)
+                    continue;
+                const double floor = std::min(placement.widths[i], m_items[i].element->minimumWidth());
+                placement.widths[i] = spare >= -left
+                                          ? placement.widths[i] + (placement.widths[i] - floor) * left / spare
+                                          : placement.widths[i] * factor;
             }
         }
         const double used = std::accumulate(placement.widths.begin(), placement.widths.end(), 0.0);
@@ -339,6 +377,7 @@ public:
         : m_child(std::move(child))
         , m_style(style) {}
     double naturalWidth() const override { return m_child->naturalWidth() + m_style.padding.horizontal(); }
+    double minimumWidth() const override { return m_child->minimumWidth() + m_style.padding.horizontal(); }
     double heightFor(double width) const override {
         return m_child->heightFor(innerWidth(width)) + m_style.padding.vertical();
     }
@@ -400,6 +439,7 @@ public:
         : m_child(std::move(child))
         , m_width(width) {}
     double naturalWidth() const override { return m_width; }
+    double minimumWidth() const override { return std::min(m_width, m_child->minimumWidth()); }
     double heightFor(double width) const override { return m_child->heightFor(width); }
     void paint(Canvas& canvas, const QRectF& box) const override { m_child->paint(canvas, box); }
 
@@ -414,6 +454,7 @@ public:
         : m_child(std::move(child))
         , m_align(align) {}
     double naturalWidth() const override { return m_child->naturalWidth(); }
+    double minimumWidth() const override { return m_child->minimumWidth(); }
     double heightFor(double width) const override { return m_child->heightFor(childWidth(width)); }
     void paint(Canvas& canvas, const QRectF& box) const override {
         const double width = childWidth(box.width());
@@ -443,13 +484,19 @@ public:
         m_natural.assign(m_columns.size(), 0.0);
         for (std::size_t c = 0; c < m_columns.size(); ++c)
             m_natural[c] = m_columns[c].width.value_or(0.0);
+        m_minimum.assign(m_columns.size(), 0.0);
         for (const EncodedRow& row : m_rows) {
-            for (std::size_t c = 0; c < row.cells.size(); ++c)
+            for (std::size_t c = 0; c < row.cells.size(); ++c) {
                 m_natural[c] = std::max(m_natural[c], row.cells[c].naturalWidth() + 2 * m_style.cellPadding);
+                m_minimum[c] = std::max(m_minimum[c], row.cells[c].widestWord() + 2 * m_style.cellPadding);
+            }
         }
+        for (std::size_t c = 0; c < m_columns.size(); ++c)
+            m_minimum[c] = std::min(m_minimum[c], m_natural[c]);
     }
 
     double naturalWidth() const override { return std::accumulate(m_natural.begin(), m_natural.end(), 0.0); }
+    double minimumWidth() const override { return std::accumulate(m_minimum.begin(), m_minimum.end(), 0.0); }
     double heightFor(double width) const override {
         const Layout& layout = layoutFor(width);
         return std::accumulate(layout.rowHeights.begin(), layout.rowHeights.end(), 0.0);
@@ -504,10 +551,17 @@ private:
             return m_layout;
         m_layout.width = width;
         const double natural = naturalWidth();
+        const double minimum = minimumWidth();
         const double factor = natural > 0 ? width / natural : 0;
         m_layout.columnWidths.resize(m_natural.size());
+        // Narrower than natural: each column gives up the width it holds beyond its widest word, in
+        // proportion to it, so a heading wraps between its words ("Admission" over "#"); only a
+        // width below every column's widest word scales them all and cuts words.
+        const bool wordsFit = natural > width && minimum <= width && natural > minimum;
         for (std::size_t c = 0; c < m_natural.size(); ++c)
-            m_layout.columnWidths[c] = m_natural[c] * factor;
+            m_layout.columnWidths[c] = wordsFit ? m_minimum[c] + (m_natural[c] - m_minimum[c]) *
+                                                                     (width - minimum) / (natural - minimum)
+                                                : m_natural[c] * factor;
         m_layout.rowHeights.clear();
         m_layout.rowHeights.reserve(m_rows.size());
         for (const EncodedRow& row : m_rows) {
@@ -556,6 +610,7 @@ private:
     bool m_hasHeader;
     TableStyle m_style;
     std::vector<EncodedRow> m_rows;
+    std::vector<double> m_minimum; // each column's widest word, with its side space
     std::vector<double> m_natural;
     mutable Layout m_layout;
 };

@@ -39,6 +39,9 @@ public:
 
     // The width the element takes when nothing constrains it (a text on one line).
     virtual double naturalWidth() const = 0;
+    // The narrowest width at which none of its words is cut ("Prese|nt"): rows and tables that must
+    // shrink take width from their items down to it before any word breaks. 0 where nothing says.
+    virtual double minimumWidth() const { return 0; }
     // The height when laid out at `width` (texts wrap when narrower than their natural width).
     virtual double heightFor(double width) const = 0;
     // Paints into `box`; a box taller than heightFor() gives flexible spaces their room.

@@ -37,6 +37,8 @@ void ChoiceBox::setPlaceholder(const QString& text) {
 void ChoiceBox::followRead(const ReadStatus* read, const QString& what) {
     if (m_read)
         disconnect(m_read, nullptr, this, nullptr);
+    if (!m_read)
+        m_restingPlaceholder = placeholderText();
     m_read = read;
     m_what = what;
     if (read)
@@ -86,7 +88,7 @@ void ChoiceBox::showRead() {
     else
         m_readNotice = failure;
     m_notCurrent = standIn || (failed && hasChoices);
-    setPlaceholder(placeholder);
+    setPlaceholder(placeholder.isEmpty() ? m_restingPlaceholder : placeholder);
     update();
 }
 

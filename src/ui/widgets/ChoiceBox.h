@@ -31,6 +31,7 @@ public:
     // could not be read ("Could not load classes", the reason in its tooltip) or that there are none
     // ("No classes"), `what` naming them; nothing while nobody reads them. While the read's last try
     // failed, the choices it still holds are drawn in italics and the tooltip says they are not current.
+    // A placeholder set before (a filter's "All Classes") shows whenever the read has nothing to say.
     void followRead(const ReadStatus* read, const QString& what);
     // Choices the page offers in place of the read's own (it could not be read, or gave none to
     // offer): `notice` says what they are, and while they are held they are drawn in italics with it,
@@ -61,6 +62,7 @@ private:
     // Italic while the choices are not current.
     QFont labelFont() const;
 
+    QString m_restingPlaceholder; // the placeholder set before the box followed its read
     QPointer<const ReadStatus> m_read;
     QString m_what;
     bool m_notCurrent = false;

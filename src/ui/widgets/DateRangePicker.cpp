@@ -112,6 +112,23 @@ DateRangePicker::DateRangePicker(QWidget* context, const Options& options,
     panelLayout()->addLayout(actions);
 }
 
+namespace {
+// Days that cannot be chosen (before the first or after the last) are told apart from those that
+// can: the muted ink, not the day's own, on every day the shown month's six weeks hold.
+void markDaysOutOfRange(QCalendarWidget* calendar) {
+    const ThemeColors& shown = AppTheme::current();
+    QTextCharFormat unavailable;
+    unavailable.setForeground(shown.textMuted);
+    unavailable.setFontWeight(QFont::Light);
+    const QDate first(calendar->yearShown(), calendar->monthShown(), 1);
+    const QDate start = first.addDays(-((first.dayOfWeek() - calendar->firstDayOfWeek() + 7) % 7) - 7);
+    for (QDate day = start; day < start.addDays(7 * 8); day = day.addDays(1)) {
+        if (day < calendar->minimumDate() || day > calendar->maximumDate())
+            calendar->setDateTextFormat(day, unavailable);
+    }
+}
+} // namespace
+
 QCalendarWidget* DateRangePicker::addCalendar(const QString& caption, QDate selected, QWidget* row) {
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
@@ -152,11 +169,17 @@ QCalendarWidget* DateRangePicker::addCalendar(const QString& caption, QDate sele
         dayNames.setForeground(shown.textMuted);
         dayNames.setFontWeight(QFont::DemiBold);
         calendar->setHeaderTextFormat(dayNames);
+        // The chosen day stands out in the header's blue, not in the pale tint of a chosen row.
         calendar->setStyleSheet(QStringLiteral("#qt_calendar_navigationbar { background: %1; }"
-                                               "#qt_calendar_navigationbar QToolButton { color: %2; }")
+                                               "#qt_calendar_navigationbar QToolButton { color: %2; }"
+                                               "#qt_calendar_calendarview { selection-background-color: %1;"
+                                               " selection-color: %2; }")
                                     .arg(AppTheme::css(shown.primary),
                                          AppTheme::css(readableink::on(shown.onPrimary, shown.primary))));
+        markDaysOutOfRange(calendar);
     });
+    connect(calendar, &QCalendarWidget::currentPageChanged, calendar,
+            [calendar] { markDaysOutOfRange(calendar); });
     column->addWidget(calendar);
     static_cast<QHBoxLayout*>(row->layout())->addLayout(column, 1);
     return calendar;

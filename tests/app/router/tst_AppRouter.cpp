@@ -2,6 +2,8 @@
 #include "app/router/RouteNotFoundPage.h"
 #include "app/router/RouterView.h"
 #include "core/di/ServiceLocator.h"
+#include "core/navigation/Navigation.h"
+#include "core/navigation/PlatformModeController.h"
 #include "core/utils/UnsavedWork.h"
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/academics/presentation/timetable/TimetablePage.h"
@@ -261,6 +263,50 @@ private Q_SLOTS:
         router.go("/auth");
         QVERIFY(!ConfirmationDialog::current(&view));
         QCOMPARE(router.location().path, QStringLiteral("/auth"));
+    }
+
+    // The platform view is part of where the user goes: "Keep editing" keeps the page and the view,
+    // letting the edits go changes both, and the page never sees the view in its query.
+    void theViewChangesOnlyWithThePageShown() {
+        PlatformModeController::setPlatformMode(false);
+        const auto editing = [](const RouteLocation&, QWidget* parent) -> QWidget* {
+            return new EditingPage(parent);
+        };
+        QStringList dashboardQueries;
+        const auto dashboard = [&dashboardQueries](const RouteLocation& at, QWidget* parent) {
+            dashboardQueries << at.query.toString();
+            return new QWidget(parent);
+        };
+        AppRouter router({{QStringLiteral("/attendance"), true, {}, editing, QStringLiteral("Attendance")},
+                          {QStringLiteral("/"), true, {}, dashboard, QStringLiteral("Dashboard")}},
+                         "/attendance");
+        RouterView view(router, &countingShell);
+        view.resize(900, 600);
+        view.QWidget::show();
+        QSignalSpy viewChanges(&PlatformModeController::notifier(),
+                               &PlatformModeController::platformModeChanged);
+
+        router.go(Navigation::viewLocation(true));
+        ConfirmationDialog* question = ConfirmationDialog::current(&view);
+        QVERIFY(question);
+        QVERIFY(!PlatformModeController::isPlatformMode());
+        QTest::mouseClick(question->noButton(), Qt::LeftButton);
+        QTRY_VERIFY(!ConfirmationDialog::current(&view));
+        QVERIFY(!PlatformModeController::isPlatformMode());
+        QCOMPARE(viewChanges.size(), 0);
+        QCOMPARE(router.location().path, QStringLiteral("/attendance"));
+
+        router.go(Navigation::viewLocation(true));
+        question = ConfirmationDialog::current(&view);
+        QVERIFY(question);
+        QTest::mouseClick(question->yesButton(), Qt::LeftButton);
+        QTRY_VERIFY(PlatformModeController::isPlatformMode());
+        QCOMPARE(router.location().location, QStringLiteral("/"));
+        QCOMPARE(dashboardQueries, QStringList{QString()});
+
+        router.go(Navigation::viewLocation(false));
+        QVERIFY(!PlatformModeController::isPlatformMode());
+        QCOMPARE(viewChanges.size(), 2);
     }
 
     void unknownPathShowsNotFoundWithAWayHome() {

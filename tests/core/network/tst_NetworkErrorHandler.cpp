@@ -122,6 +122,11 @@ private Q_SLOTS:
         QTest::newRow("403") << "badResponse" << 403 << "x" << QByteArray("{}") << "forbidden"
                              << "You do not have permission to perform this action."
                              << "HTTP 403 Forbidden" << false << false;
+        QTest::newRow("403 in the server's words")
+            << "badResponse" << 403 << "x"
+            << QByteArray(R"({"detail":"You do not have access to this school."})") << "forbidden"
+            << "You do not have access to this school."
+            << "HTTP 403 Forbidden" << false << false;
         QTest::newRow("429")
             << "badResponse" << 429 << "x" << QByteArray() << "rateLimited"
             << "Too many requests were sent in a short time. Please wait a moment before trying again."

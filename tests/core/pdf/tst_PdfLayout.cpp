@@ -1,11 +1,18 @@
 #include "core/pdf/PdfLayout.h"
 #include "support/PdfProbe.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
 
 using namespace pdf;
 
 namespace {
+
+// A label beside its value, the value giving way when the row is tight.
+RowItem labelValueItem(const QString& label, const QString& value) {
+    return RowItem(row({rigid(text(label)), text(value)}), 0, true);
+}
 
 QByteArray singlePage(const ElementPtr& body, QSizeF size = kA4Portrait) {
     Document document;
@@ -91,6 +98,37 @@ private Q_SLOTS:
         const double rowHeight = TextStyle{}.lineHeight() + 10;
         QCOMPARE(grid->heightFor(500), 2 * rowHeight);
         QCOMPARE(grid->sliceHeights(500), (std::vector<double>{2 * rowHeight}));
+    }
+
+    // Narrower than natural, a table's columns and a row's items give up the room beyond their
+    // widest word first: headings wrap between words ("Admission" over "#"), never inside one
+    // ("Prese" over "nt"), and a short value beside a long one stays whole.
+    void shrinkingKeepsWordsWholeWhileTheyFit() {
+        const QString name =
+            QStringLiteral("Muhammad Abdullah Bin Khalid Rehman Siddiqui of the Morning Shift");
+        std::vector<TableRow> rows;
+        for (int i = 0; i < 3; ++i)
+            rows.push_back(TableRow{{name, QStringLiteral("P"), QStringLiteral("12")}});
+        const ElementPtr grid =
+            table({{std::nullopt, Align::Left}, {std::nullopt, Align::Center}, {std::nullopt, Align::Center}},
+                  std::vector<TableCell>{QStringLiteral("Student Name"), QStringLiteral("Present"),
+                                         QStringLiteral("Admission #")},
+                  rows);
+        const double width = grid->minimumWidth() + 20;
+        QVERIFY(width < grid->naturalWidth());
+        const ElementPtr line = row({labelValueItem(QStringLiteral("Student Name:"), name),
+                                     labelValueItem(QStringLiteral("Roll Number:"), QStringLiteral("All"))},
+                                    MainAlign::SpaceBetween);
+        const PdfProbe probe(singlePage(column({sized(grid, width), sized(line, 200)}, CrossAlign::Start)));
+        const QStringList lines = probe.text(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const char* word : {"Present", "Admission", "All"}) {
+            const bool whole = std::any_of(lines.cbegin(), lines.cend(), [word](const QString& shown) {
+                static const QRegularExpression between(QStringLiteral("[^A-Za-z#]+"));
+                return shown.split(between, Qt::SkipEmptyParts).contains(QLatin1String(word));
+            });
+            QVERIFY2(whole,
+                     qPrintable(word + QStringLiteral(" is cut: ") + lines.join(QStringLiteral(" | "))));
+        }
     }
 
     void shrinksTallSinglePagesInsteadOfCuttingThemOff() {

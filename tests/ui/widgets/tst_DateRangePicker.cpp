@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QToolButton>
 
 namespace {
@@ -135,6 +136,50 @@ private Q_SLOTS:
                               month->size() * image.devicePixelRatio());
         const double ink = strongestInk(image, monthArea, QPoint(monthArea.left() - 2, image.height() / 2));
         QVERIFY2(ink >= 4.5, qPrintable(QStringLiteral("the month reads at %1:1").arg(ink)));
+        picker->reject();
+        QVERIFY(!awaitTask(std::move(picking)));
+    }
+
+    // In each theme the chosen day stands out from the days around it (3:1 at least, as a control's
+    // state must), and a day that cannot be chosen is drawn apart from those that can.
+    void theChosenDayStandsOutAndUnavailableDaysLookSo_data() { addThemeRows(); }
+    void theChosenDayStandsOutAndUnavailableDaysLookSo() {
+        QFETCH(bool, dark);
+        const ThemeScope themed(dark);
+        Screen screen;
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        const QDate first(2025, 3, 12);
+        QCoro::Task<std::optional<QDate>> picking =
+            DateRangePicker::pickDay(&screen.window, first, kLast, QDate(2025, 3, 20));
+        DateRangePicker* picker = screen.picker();
+        QCalendarWidget* calendar = picker->firstCalendar();
+        auto* grid = calendar->findChild<QAbstractItemView*>();
+        QTRY_VERIFY(grid->isVisible());
+        QCoreApplication::processEvents();
+        const QImage image = grid->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const auto groundOf = [&](QDate day) {
+            const QAbstractItemModel* days = grid->model();
+            for (int row = 1; row < days->rowCount(); ++row) {
+                for (int column = 0; column < days->columnCount(); ++column) {
+                    const QModelIndex cell = days->index(row, column);
+                    if (days->data(cell).toInt() != day.day())
+                        continue;
+                    const QRect box = grid->visualRect(cell);
+                    return image.pixelColor(QPoint(box.left() + 2, box.top() + 2) * ratio);
+                }
+            }
+            return QColor();
+        };
+        const double standsOut =
+            readableink::contrast(groundOf(QDate(2025, 3, 20)), groundOf(QDate(2025, 3, 19)));
+        QVERIFY2(standsOut >= 3.0,
+                 qPrintable(QStringLiteral("the chosen day stands out at %1:1").arg(standsOut)));
+        const QColor unavailable = calendar->dateTextFormat(QDate(2025, 3, 11)).foreground().color();
+        const QColor available = calendar->dateTextFormat(QDate(2025, 3, 13)).foreground().color();
+        QVERIFY(unavailable.isValid());
+        QVERIFY(unavailable != available);
+        QCOMPARE(unavailable, AppTheme::current().textMuted);
         picker->reject();
         QVERIFY(!awaitTask(std::move(picking)));
     }

@@ -5,7 +5,7 @@
 #include "app/widgets/settings/AppSettingsDialog.h"
 #include "app/widgets/shell/BellBadge.h"
 #include "app/widgets/shell/SidebarWidgets.h"
-#include "core/navigation/PlatformModeController.h"
+#include "core/navigation/Navigation.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -127,10 +127,8 @@ void HeaderStrip::build() {
     m_parts.insert(QStringLiteral("platformChipShield"), shield);
     m_parts.insert(QStringLiteral("platformChipText"), chipText);
     m_parts.insert(QStringLiteral("platformChipState"), chipState);
-    connect(chip, &ClickableFrame::clicked, this, [this] {
-        PlatformModeController::setPlatformMode(!m_host.isPlatformView());
-        m_host.go(QStringLiteral("/"));
-    });
+    connect(chip, &ClickableFrame::clicked, this,
+            [this] { m_host.go(Navigation::viewLocation(!m_host.isPlatformView())); });
     row->addWidget(chip);
     auto* chipGap = new QWidget(this);
     chipGap->setFixedWidth(8);
@@ -579,8 +577,7 @@ QCoro::Task<> HeaderStrip::chooseSchool(QString value) {
     if (!m_host.isSuperAdmin())
         co_return;
     if (value == HeaderRules::kPlatformModeValue) {
-        PlatformModeController::setPlatformMode(true);
-        m_host.go(QStringLiteral("/"));
+        m_host.go(Navigation::viewLocation(true));
         co_return;
     }
     if (value == HeaderRules::kManageTenantsValue) {

@@ -11,8 +11,9 @@
 #include "app/widgets/shell/ShellPlatformDialogs.h"
 #include "app/widgets/shell/SuperAdminSidebar.h"
 #include "app/window/SystemTrayController.h"
+#include "core/constants/ProductName.h"
 #include "core/di/ServiceLocator.h"
-#include "core/navigation/PlatformModeController.h"
+#include "core/navigation/Navigation.h"
 #include "core/network/ApiConstants.h"
 #include "core/platform/UrlOpener.h"
 #include "core/updater/AppUpdateService.h"
@@ -47,7 +48,7 @@ namespace {
 using Kind = ShellCommand::Kind;
 using namespace std::chrono_literals;
 
-const QString kWindowTitle = QStringLiteral("Vantora School System — Desktop Client");
+const QString kWindowTitle = ProductName::windowTitle();
 
 QString statusStyle(const QColor& color, int weight) {
     return QStringLiteral("color: %1; font-size: 11px; font-weight: %2;").arg(color.name()).arg(weight);
@@ -240,9 +241,12 @@ QWidget* DesktopShell::createSidebar(bool inDrawer) {
 void DesktopShell::updateSidebarInputs() {
     const OptionalShellUser currentUser = m_state.user();
     SidebarBadgeCounts badges;
-    // Counts only while they are known: a failed or forgotten read shows no badge.
+    // Counts only while they are known: a forgotten read shows no badge, a failed one shows that
+    // the count is not known.
     if (const std::optional<PlatformOverviewModel> overview = m_state.knownPlatformOverview())
         badges = {overview->pendingApplications, overview->supportTickets, overview->contactInquiries};
+    else
+        badges.unknown = m_state.platformOverviewRead().phase() == ReadStatus::Phase::Failed;
     if (m_schoolSidebar) {
         const bool inDrawer = m_schoolSidebar->property("inDrawer").toBool();
         m_schoolSidebar->setInputs({currentUser, inDrawer ? false : !m_state.isSidebarExpanded(), !inDrawer,
@@ -615,12 +619,10 @@ void DesktopShell::execute(const ShellCommand& command) {
         navigate(command.route);
         return;
     case Kind::EnterPlatformView:
-        PlatformModeController::setPlatformMode(true);
-        navigate(QStringLiteral("/"));
+        navigate(Navigation::viewLocation(true));
         return;
     case Kind::LeavePlatformView:
-        PlatformModeController::setPlatformMode(false);
-        navigate(QStringLiteral("/"));
+        navigate(Navigation::viewLocation(false));
         return;
     case Kind::Denied:
         SnackBar::show(this, command.message, SnackBar::Kind::Error, command.duration);

@@ -41,7 +41,9 @@ QString displayName(const OptionalShellUser& user) {
 }
 } // namespace
 
-qint64 badgeCount(SidebarBadge badge, const SidebarBadgeCounts& counts) {
+std::optional<qint64> badgeCount(SidebarBadge badge, const SidebarBadgeCounts& counts) {
+    if (badge != SidebarBadge::None && counts.unknown)
+        return std::nullopt;
     qint64 count = 0;
     switch (badge) {
     case SidebarBadge::PendingApplications:

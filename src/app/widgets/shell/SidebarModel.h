@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <optional>
 
 // The entries of the two sidebars and the values they derive from the shell's inputs. Plain data,
 // so the sidebars' rules can be checked without drawing them.
@@ -15,6 +16,8 @@ struct SidebarBadgeCounts {
     qint64 pendingApplications = 0;
     qint64 supportTickets = 0;
     qint64 contactInquiries = 0;
+    // The read of the counts failed: no count is known, which is not none.
+    bool unknown = false;
 
     bool operator==(const SidebarBadgeCounts&) const = default;
 };
@@ -32,8 +35,8 @@ struct SidebarEntry {
     SidebarBadge badge = SidebarBadge::None;
 };
 
-// The count shown on an entry's badge, 0 for none.
-qint64 badgeCount(SidebarBadge badge, const SidebarBadgeCounts& counts);
+// The count shown on an entry's badge, 0 for none; no value when the count is not known.
+std::optional<qint64> badgeCount(SidebarBadge badge, const SidebarBadgeCounts& counts);
 
 namespace SchoolSidebarModel {
 

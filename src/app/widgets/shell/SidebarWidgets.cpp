@@ -90,10 +90,12 @@ void SidebarEntryButton::setLocked(bool locked) {
     update();
 }
 
-void SidebarEntryButton::setBadge(qint64 count, const QColor& color) {
-    m_badgeCount = count;
+void SidebarEntryButton::setBadge(std::optional<qint64> count, const QColor& color) {
+    m_badgeCount = count.value_or(0);
+    m_badgeUnknown = !count;
     m_badgeColor = color;
-    m_badgeGround = readableink::groundUnderWhite(color);
+    // A count not known is told in grey: the entry's colour would say something waits there.
+    m_badgeGround = readableink::groundUnderWhite(m_badgeUnknown ? QColor(0x75, 0x75, 0x75) : color);
     update();
 }
 

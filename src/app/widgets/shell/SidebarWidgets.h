@@ -47,10 +47,14 @@ public:
     void setCollapsed(bool collapsed);
     void setLocked(bool locked);
     bool isLocked() const { return m_locked; }
-    // 0 hides the badge.
-    void setBadge(qint64 count, const QColor& color);
+    // 0 hides the badge; no count shows that it is not known.
+    void setBadge(std::optional<qint64> count, const QColor& color);
     QString badgeText() const {
-        return m_badgeCount > 0 && !m_collapsed ? QString::number(m_badgeCount) : QString();
+        if (m_collapsed)
+            return {};
+        if (m_badgeUnknown)
+            return QStringLiteral("\u2014");
+        return m_badgeCount > 0 ? QString::number(m_badgeCount) : QString();
     }
     bool showsBadgeDot() const { return m_badgeCount > 0 && m_collapsed; }
     // The label as shown: the entry's label, with " (Locked)" when locked.
@@ -77,6 +81,7 @@ private:
     bool m_locked = false;
     bool m_hovered = false;
     qint64 m_badgeCount = 0;
+    bool m_badgeUnknown = false;
     QColor m_badgeColor;
     QColor m_badgeGround; // the badge's colour where white count text reads on it
 };

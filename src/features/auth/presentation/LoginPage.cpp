@@ -1,5 +1,6 @@
 #include "features/auth/presentation/LoginPage.h"
 
+#include "core/constants/ProductName.h"
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/Navigation.h"
 #include "core/network/ApiConstants.h"
@@ -85,7 +86,7 @@ LoginPage::LoginPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_titleBar = new CustomWindowTitleBar(QStringLiteral("Vantora ERP — Desktop Client"), false, this);
+    m_titleBar = new CustomWindowTitleBar(ProductName::windowTitle(), false, this);
     layout->addWidget(m_titleBar);
 
     auto* scroll = new QScrollArea(this);
@@ -177,7 +178,7 @@ QWidget* LoginPage::buildCard(QWidget* parent) {
     m_logo->setGraphicsEffect(logoGlow);
     layout->addWidget(m_logo, 0, Qt::AlignHCenter);
     layout->addSpacing(14);
-    auto* name = new QLabel(QStringLiteral("Vantora ERP"), m_card);
+    auto* name = new QLabel(ProductName::name(), m_card);
     name->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 800;"));
     layout->addWidget(name, 0, Qt::AlignHCenter);
     layout->addSpacing(2);

@@ -1,7 +1,6 @@
 #include "features/dashboard/presentation/CampusOverviewView.h"
 
 #include "core/navigation/Navigation.h"
-#include "core/navigation/PlatformModeController.h"
 #include "features/dashboard/presentation/CampusMetricTexts.h"
 #include "features/dashboard/services/DashboardReads.h"
 #include "ui/theme/AppIcons.h"
@@ -131,8 +130,7 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
 }
 
 void CampusOverviewView::openPlatformConsole() {
-    PlatformModeController::setPlatformMode(true);
-    Navigation::go(QStringLiteral("/"));
+    Navigation::go(Navigation::viewLocation(true));
 }
 
 void CampusOverviewView::setContext(const QString& schoolName, bool isSuperAdmin) {

@@ -1,6 +1,6 @@
 #include "features/dashboard/presentation/PlatformOverviewView.h"
 
-#include "core/navigation/PlatformModeController.h"
+#include "core/navigation/Navigation.h"
 #include "core/utils/DisplayText.h"
 #include "features/dashboard/presentation/ActivityCard.h"
 #include "features/dashboard/presentation/ActivityColumns.h"
@@ -122,7 +122,7 @@ QWidget* PlatformOverviewView::buildHeader() {
     m_schoolDashboard = new QPushButton(QStringLiteral("School Dashboard"), header);
     m_schoolDashboard->setProperty("variant", "filled");
     connect(m_schoolDashboard, &QPushButton::clicked, this,
-            [] { PlatformModeController::setPlatformMode(false); });
+            [] { Navigation::go(Navigation::viewLocation(false)); });
     header->addAction(m_schoolDashboard);
     return header;
 }

@@ -417,6 +417,8 @@ QCoro::Task<> MarksEntryPage::reloadAll() {
     if (!self || !landed)
         co_return;
     m_school->settle();
+    // The switch gave back the controls as they were before it: Save follows this school's sheet.
+    updateActions();
     fillClasses();
     if (!m_reads->classes()->isCurrent()) {
         fillSections();
@@ -435,7 +437,12 @@ QCoro::Task<> MarksEntryPage::readSubjects() {
     if (!self || !landed)
         co_return;
     fillSubjects();
-    if (!m_reads->subjects()->isCurrent()) {
+    if (!m_reads->subjects()->isCurrent() || m_subject->count() == 0) {
+        // A class the server maps no subject to has no sheet to take: the body says so.
+        const std::optional<SheetClassChoice> chosen = chosenClass();
+        m_emptyText->setText(QStringLiteral("No subjects are mapped to %1 yet.")
+                                 .arg(chosen ? chosen->name : QStringLiteral("this class")));
+        m_states->refresh();
         emit loadFinished();
         co_return;
     }
@@ -444,6 +451,7 @@ QCoro::Task<> MarksEntryPage::readSubjects() {
 
 QCoro::Task<> MarksEntryPage::readSheet() {
     QPointer<MarksEntryPage> self(this);
+    m_emptyText->setText(kNoStudents);
     follow(m_reads->sheet());
     MarksSheetQuery query{currentSheet(), chosenClass(), chosenSection()};
     QCoro::Task<bool> reading = m_reads->readSheet(std::move(query));

@@ -80,7 +80,9 @@ QCoro::Task<MarksSheetSubjects> fetchSubjects(AcademicsRepository& academics,
             read.offline = true;
         }
     }
-    if (read.subjects.isEmpty())
+    // The usual subjects stand in only where the server could not be asked: a class it answered for
+    // with no subject mapped has none.
+    if (read.subjects.isEmpty() && (read.offline || !chosen || chosen->id.isEmpty()))
         read.subjects = MarksSheetChoices::fixedSubjects();
     co_return read;
 }
@@ -173,8 +175,17 @@ QCoro::Task<bool> MarksSheetReads::readClasses(QString tenantId) {
     }
     if (!self)
         co_return false;
-    co_return land(*m_classes, ticket, std::move(value), error,
-                   QStringLiteral("The classes could not be loaded. "));
+    const bool landed = land(*m_classes, ticket, std::move(value), error,
+                             QStringLiteral("The classes could not be loaded. "));
+    // Without classes no subject can be read: their picker says why rather than standing empty.
+    if (landed && !m_classes->hasValue()) {
+        m_subjects->forget();
+        m_sheet->forget();
+        ReadFailure failure = *m_classes->failure();
+        failure.reason = QStringLiteral("The subjects are not known: the classes could not be loaded.");
+        m_subjects->fail(m_subjects->begin(), std::move(failure));
+    }
+    co_return landed;
 }
 
 QCoro::Task<bool> MarksSheetReads::readSubjects(std::optional<SheetClassChoice> chosen) {

@@ -47,12 +47,13 @@ struct MarksSheetRead {
 
 // The marks sheet's reads, without widgets, one after another as the choices need them: the classes
 // (the server's; the school's local students' where the server gives none or is not reached), the
-// chosen class's subjects (those the server maps to it; the fixed list where it maps none, where the
-// class has no server id or where the server is not reached) and the sheet (the chosen class and
+// chosen class's subjects (those the server maps to it, none where it maps none; the fixed list
+// where the class has no server id or where the server is not reached) and the sheet (the chosen class and
 // section's students from the server, or the school's local ones where the class has no server id or
 // the server is not reached; and the marks stored here for the schedule). A read of another sheet
 // first forgets what the last one gave; a read of the same sheet again keeps it until it has landed.
-// A read of a class's subjects forgets the sheet, and classes that could not be read forget both.
+// A read of a class's subjects forgets the sheet; classes that could not be read forget the sheet and
+// fail the subjects, saying why.
 // Each failure's reason names what could not be read; a read whose repository or store this reader
 // was built without fails saying so.
 class MarksSheetReads final : public PageReads {

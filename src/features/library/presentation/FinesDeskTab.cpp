@@ -62,6 +62,11 @@ FinesDeskTab::FinesDeskTab(LibraryDeskReads& reads, const SchoolScope& school,
             [this](int row) { openDialog(row, FineWrite::Kind::Waive); });
     // The cards take each answer before the list state counts it.
     connect(m_reads.fines(), &ReadStatus::changed, this, &FinesDeskTab::showFines);
+    // Loans read after the fines name the members those fines gave only by number.
+    connect(m_reads.loans(), &ReadStatus::changed, this, [this] {
+        if (m_reads.fines()->isCurrent())
+            m_model->setFines(m_reads.namedFines());
+    });
     // Only outstanding fines are cards: a list of settled ones reads as nothing outstanding.
     m_listState->follow(m_reads.fines(), [this] { return m_model->rowCount(); });
     connect(m_listState, &ListStateView::retryRequested, this, [this] { m_reads.readFines(); });
@@ -161,7 +166,7 @@ void FinesDeskTab::showFines() {
     if (read->isCurrent()) {
         // The list now shows the new status of every fine written before this answer.
         m_awaitingReload.clear();
-        m_model->setFines(*read->value());
+        m_model->setFines(m_reads.namedFines());
     } else if (!read->hasValue() && m_model->rowCount() > 0) {
         m_model->setFines({});
     }

@@ -248,6 +248,7 @@ QCoro::Task<> IssueDeskTab::runIssue() {
         m_copyField->clear();
         m_memberField->clear();
         m_notesField->clear();
+        resetDueDate();
         emit statusMessage(QStringLiteral("Loan created successfully."));
         emit circulationChanged();
         co_return;
@@ -282,6 +283,13 @@ void IssueDeskTab::resetForNewSchool() {
     m_copyField->clear();
     m_memberField->clear();
     m_notesField->clear();
+    resetDueDate();
+}
+
+// The next loan starts from the usual loan period, not from the day picked for the last one.
+void IssueDeskTab::resetDueDate() {
+    m_dueDate = Clock::now().toLocalTime().addSecs(kLoanDays * kSecondsPerDay);
+    updateDueDate();
 }
 
 void IssueDeskTab::showCopy() {

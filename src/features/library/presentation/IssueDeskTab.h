@@ -76,6 +76,7 @@ private:
     void showMember();
     void updateConfirm();
     void updateDueDate();
+    void resetDueDate();
     LibraryRemoteRepository* repository() const { return m_repository(); }
 
     LoanDeskReads& m_reads;

@@ -3,6 +3,8 @@
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/services/LibraryReadWords.h"
 
+#include <QHash>
+
 namespace {
 
 QCoro::Task<LibraryDeskReads::Loans> fetchLoans(LibraryRemoteRepository* library, QString search,
@@ -72,4 +74,18 @@ void LibraryDeskReads::retryFigures() {
         readCatalog();
     if (m_fines->failure())
         readFines();
+}
+
+QList<LibraryFine> LibraryDeskReads::namedFines() const {
+    QList<LibraryFine> fines = m_fines->valueOrEmpty();
+    QHash<QString, QString> names;
+    for (const BookIssue& loan : m_loans->valueOrEmpty().loans) {
+        if (!loan.memberNumber.isEmpty() && !loan.memberName.isEmpty())
+            names.insert(loan.memberNumber, loan.memberName);
+    }
+    for (LibraryFine& fine : fines) {
+        if (fine.memberName.isEmpty())
+            fine.memberName = names.value(fine.memberNumber);
+    }
+    return fines;
 }

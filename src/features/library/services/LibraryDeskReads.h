@@ -33,6 +33,9 @@ public:
     const ReadState<Loans>* loans() const { return m_loans; }
     const ReadState<QList<BookCopy>>* copies() const { return m_copies; }
     const ReadState<QList<LibraryFine>>* fines() const { return m_fines; }
+    // The fines read, each naming its member: a fine whose answer gave only the member's number takes
+    // the name a loan of that member gave. A name no answer gave stays unknown.
+    QList<LibraryFine> namedFines() const;
 
     // What the loans and the catalogue are read with; a change takes effect with the next read.
     void setLoanSearch(const QString& text) { m_loanSearch = text; }

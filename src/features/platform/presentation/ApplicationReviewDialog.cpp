@@ -1,18 +1,14 @@
 #include "features/platform/presentation/ApplicationReviewDialog.h"
 
 #include "core/utils/DisplayText.h"
-#include "features/platform/presentation/PlatformDialogs.h"
 #include "ui/theme/AppIcons.h"
-#include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
-#include "ui/widgets/SnackBar.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -48,20 +44,17 @@ void addRow(QGridLayout* grid, QWidget* parent, const QString& label, const QStr
     grid->addWidget(text, row, 1, Qt::AlignTop);
 }
 
-QPushButton* actionButton(const QString& text, const QString& glyph, const QColor& color, bool filled,
-                          QWidget* parent) {
-    auto* button = new QPushButton(AppIcons::icon(glyph, filled ? QColor(Qt::white) : color), text, parent);
+// A decision this client cannot send: shown where the user looks for it, turned off, and saying so on
+// itself before any press (turned off, its tooltip giving the reason, the notice under it), so nothing
+// suggests it could be carried out.
+QPushButton* unavailableDecision(const QString& text, const QString& glyph, const QString& reason,
+                                 QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setIcon(AppIcons::icon(glyph, parent->palette().color(QPalette::Disabled, QPalette::ButtonText)));
     button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        filled
-            ? QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                             " padding: 7px 14px; font-weight: 600; }")
-                  .arg(color.name())
-            : QStringLiteral(
-                  "QPushButton { color: %1; border: 1px solid %1; border-radius: 6px; padding: 6px 13px;"
-                  " background: transparent; font-weight: 600; }")
-                  .arg(color.name()));
+    button->setEnabled(false);
+    button->setToolTip(reason);
+    button->setAccessibleDescription(reason);
     return button;
 }
 } // namespace
@@ -154,13 +147,21 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     auto* buttons = new QWidget(footer);
     buttons->setObjectName(QStringLiteral("footerButtons"));
     auto* buttonFlow = new FlowLayout(buttons, 8, Qt::AlignRight);
-    // A refusal in the refused tone of the theme, which reads on the dialog in either theme.
-    m_reject = actionButton(QStringLiteral("Reject"), QStringLiteral("cancel"),
-                            statusTone(StatusMeaning::Refused).ink, false, footer);
-    m_requestInfo = actionButton(QStringLiteral("Request Info"), QStringLiteral("help"),
-                                 palette().color(QPalette::WindowText), false, footer);
-    m_approve = actionButton(QStringLiteral("Approve && Activate Tenant"), QStringLiteral("check_circle"),
-                             QColor::fromRgba(0xFF2E7D32), true, footer);
+    m_reject = unavailableDecision(QStringLiteral("Reject"), QStringLiteral("cancel"),
+                                   QStringLiteral("Rejecting applications is not available from this client: "
+                                                  "nothing would be recorded and the applicant would not be "
+                                                  "told."),
+                                   footer);
+    m_requestInfo = unavailableDecision(
+        QStringLiteral("Request Info"), QStringLiteral("help"),
+        QStringLiteral("Requesting information is not available from this client: no request would reach %1.")
+            .arg(a.applicantEmail),
+        footer);
+    m_approve =
+        unavailableDecision(QStringLiteral("Approve && Activate Tenant"), QStringLiteral("check_circle"),
+                            QStringLiteral("Approving applications is not available from this client: "
+                                           "no tenant would be activated."),
+                            footer);
     buttonFlow->addWidget(m_reject);
     buttonFlow->addWidget(m_requestInfo);
     buttonFlow->addWidget(m_approve);
@@ -180,22 +181,6 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     notice->setAlignment(Qt::AlignRight);
     footerColumn->addWidget(notice);
     column->addWidget(footer);
-
-    connect(m_approve, &QPushButton::clicked, this, &ApplicationReviewDialog::approve);
-    connect(m_reject, &QPushButton::clicked, this, [this] {
-        QPointer<ApplicationReviewDialog> self(this);
-        PlatformDialogs::showRejectApplicationDialog(this, m_application, [self] {
-            if (self)
-                self->reject();
-        });
-    });
-    connect(m_requestInfo, &QPushButton::clicked, this, [this] {
-        QPointer<ApplicationReviewDialog> self(this);
-        PlatformDialogs::showRequestInfoDialog(this, m_application, [self] {
-            if (self)
-                self->reject();
-        });
-    });
 }
 
 QString ApplicationReviewDialog::valueFor(const QString& label) const {
@@ -229,11 +214,4 @@ QString ApplicationReviewDialog::submittedLine(const AdminApplicationItem& item)
 bool ApplicationReviewDialog::isDecided(const AdminApplicationItem& item) {
     const QString status = item.status.trimmed().toUpper();
     return status == QLatin1String("APPROVED") || status == QLatin1String("REJECTED");
-}
-
-void ApplicationReviewDialog::approve() {
-    QWidget* host = feedbackHost(this);
-    const QString schoolName = m_application.schoolName;
-    reject();
-    SnackBar::show(host, PlatformDialogs::approvalNotSentMessage(schoolName), SnackBar::Kind::Info);
 }

@@ -7,7 +7,7 @@ class QLabel;
 class QPushButton;
 
 // The review detail of one registration application: institutional details, boarding, applicant,
-// and the Reject / Request Info / Approve decisions.
+// and the Reject / Request Info / Approve decisions, which this client cannot send and says so on them.
 class ApplicationReviewDialog final : public OverlayDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ApplicationReviewDialog)
@@ -31,8 +31,6 @@ public:
     static bool isDecided(const AdminApplicationItem& item);
 
 private:
-    void approve();
-
     AdminApplicationItem m_application;
     QPushButton* m_reject = nullptr;
     QPushButton* m_requestInfo = nullptr;

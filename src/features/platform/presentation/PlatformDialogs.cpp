@@ -5,7 +5,6 @@
 #include "core/updater/AppUpdateService.h"
 #include "core/utils/DisplayText.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
-#include "features/platform/presentation/ApplicationNoteDialog.h"
 #include "features/platform/presentation/ApplicationReviewDialog.h"
 #include "features/platform/presentation/ApplicationsDialog.h"
 #include "features/platform/presentation/AuditLogsDialog.h"
@@ -323,61 +322,6 @@ QCoro::Task<> PlatformDialogs::showApplicationReviewDetailDialog(QWidget* parent
     return run(new ApplicationReviewDialog(std::move(application), parent));
 }
 
-namespace {
-// Opens the note dialog; after a valid submission runs `followUp`, then shows `confirmation` in
-// the application window.
-void openNoteDialog(QWidget* parent, const ApplicationNoteDialog::Texts& texts,
-                    std::function<void()> followUp, QString confirmation) {
-    QPointer<QWidget> host(feedbackHost(parent));
-    auto onSubmit = [followUp = std::move(followUp), host,
-                     confirmation = std::move(confirmation)](const QString&) {
-        if (followUp)
-            followUp();
-        if (host)
-            SnackBar::show(host, confirmation, SnackBar::Kind::Info);
-    };
-    PlatformDialogs::run(new ApplicationNoteDialog(texts, std::move(onSubmit), parent), false);
-}
-} // namespace
-
-void PlatformDialogs::showRejectApplicationDialog(QWidget* parent, const AdminApplicationItem& application,
-                                                  std::function<void()> followUp) {
-    const ApplicationNoteDialog::Texts texts{
-        QStringLiteral("warning"),
-        AppTheme::current().error,
-        QStringLiteral("Reject Application"),
-        QStringLiteral(
-            "Are you sure you want to reject the application for \"%1\" (%2)? Rejecting applications is "
-            "not available from this client: nothing will be recorded and %3 will not be notified.")
-            .arg(application.schoolName, application.applicationNumber, application.applicantEmail),
-        QStringLiteral("Mandatory Rejection Reason *"),
-        QStringLiteral("Specify why the application cannot be accepted..."),
-        QStringLiteral("Confirm Rejection"),
-        true,
-        QStringLiteral("Please provide a mandatory rejection reason."),
-    };
-    openNoteDialog(parent, texts, std::move(followUp),
-                   rejectionNotSentMessage(application.applicationNumber));
-}
-
-void PlatformDialogs::showRequestInfoDialog(QWidget* parent, const AdminApplicationItem& application,
-                                            std::function<void()> followUp) {
-    const ApplicationNoteDialog::Texts texts{
-        QStringLiteral("help"),
-        primaryInk(),
-        QStringLiteral("Request Information"),
-        QStringLiteral("Specify the documents or additional clarifications needed from %1 for \"%2\" (%3):")
-            .arg(application.applicantName, application.schoolName, application.applicationNumber),
-        QStringLiteral("Information Needed *"),
-        QStringLiteral("e.g. Please provide updated registration certificate..."),
-        QStringLiteral("Send Request"),
-        false,
-        QStringLiteral("Please specify what information is required."),
-    };
-    openNoteDialog(parent, texts, std::move(followUp),
-                   infoRequestNotSentMessage(application.applicantName, application.applicantEmail));
-}
-
 QCoro::Task<> PlatformDialogs::showAuditLogsDialog(QWidget* parent, QList<PlatformAuditItem> logs) {
     return run(new AuditLogsDialog(new ReportReads(slIfRegistered<ReportsRemoteRepository>()),
                                    std::move(logs), parent));
@@ -579,28 +523,6 @@ QCoro::Task<> PlatformDialogs::showErrorReportDialog(QWidget* parent) {
                  alert.dialog, QStringLiteral("summary")));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);
-}
-
-QString PlatformDialogs::approvalNotSentMessage(const QString& schoolName) {
-    return QStringLiteral(
-               "Approval of \"%1\" was not sent: approving applications is not available from this "
-               "client. Nothing changed on the server.")
-        .arg(schoolName);
-}
-
-QString PlatformDialogs::rejectionNotSentMessage(const QString& applicationNumber) {
-    return QStringLiteral(
-               "Rejection of \"%1\" was not sent: rejecting applications is not available from this "
-               "client. Nothing was recorded.")
-        .arg(applicationNumber);
-}
-
-QString PlatformDialogs::infoRequestNotSentMessage(const QString& applicantName,
-                                                   const QString& applicantEmail) {
-    return QStringLiteral(
-               "Information request to %1 (%2) was not sent: this is not available from this client. The "
-               "application status is unchanged.")
-        .arg(applicantName, applicantEmail);
 }
 
 QString PlatformDialogs::broadcastNotSentMessage() {

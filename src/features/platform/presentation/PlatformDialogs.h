@@ -8,7 +8,6 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
-#include <functional>
 #include <optional>
 
 class OverlayDialog;
@@ -29,11 +28,6 @@ public:
                                                 QList<AdminApplicationItem> applications = {});
     // The review detail of one application.
     static QCoro::Task<> showApplicationReviewDetailDialog(QWidget* parent, AdminApplicationItem application);
-    // The two small dialogs of the review; `followUp` runs after a valid submission. Return at once.
-    static void showRejectApplicationDialog(QWidget* parent, const AdminApplicationItem& application,
-                                            std::function<void()> followUp);
-    static void showRequestInfoDialog(QWidget* parent, const AdminApplicationItem& application,
-                                      std::function<void()> followUp);
 
     // "Platform Audit Trail & Security Logs" (loads 50 when `logs` is empty).
     static QCoro::Task<> showAuditLogsDialog(QWidget* parent, QList<PlatformAuditItem> logs = {});
@@ -64,10 +58,7 @@ public:
     // "100" without an overview or schools, else active ÷ total × 100 rounded half up.
     static QString activeRatePercent(const std::optional<PlatformOverviewModel>& overview);
 
-    // Confirmations of the actions that this client cannot carry out on the server.
-    static QString approvalNotSentMessage(const QString& schoolName);
-    static QString rejectionNotSentMessage(const QString& applicationNumber);
-    static QString infoRequestNotSentMessage(const QString& applicantName, const QString& applicantEmail);
+    // The confirmation of a broadcast, which this client cannot carry out on the server.
     static QString broadcastNotSentMessage();
 
     // Opens `dialog` (deleted when closed) and completes when it is gone. A click outside closes it

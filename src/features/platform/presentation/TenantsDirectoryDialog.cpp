@@ -7,6 +7,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SidebarParts.h"
@@ -262,11 +263,9 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    auto* name = SidebarParts::textLabel(row.name, 13, QFont::DemiBold, theme.text, frame);
+    // A long name gives way with "…" before the status beside it; its tooltip carries it whole.
+    auto* name = SidebarParts::elidedLabel(row.name, 13, QFont::DemiBold, theme.text, frame);
     name->setObjectName(QStringLiteral("tenantName"));
-    name->setMinimumWidth(0);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    name->setToolTip(row.name);
     titleRow->addWidget(name, 1);
     // The school's state in the words every status takes: always for the session's school, and for
     // any other wherever it is not plainly active.

@@ -87,8 +87,10 @@ QWidget* StudentDirectoryTab::buildSearchBar() {
     m_clear = m_search->addAction(QIcon(), QLineEdit::TrailingPosition);
     m_clear->setVisible(false);
     row->addWidget(m_search, 1);
-    m_classFilter = new ChoiceBox(bar);
+    auto* classFilter = new ChoiceBox(bar);
+    m_classFilter = classFilter;
     m_classFilter->setPlaceholderText(QStringLiteral("All Classes"));
+    classFilter->followRead(m_reads.classes(), QStringLiteral("classes"));
     m_classFilter->setMinimumWidth(180);
     row->addWidget(m_classFilter);
     m_statusFilter = new ChoiceBox(bar);
@@ -129,10 +131,10 @@ void StudentDirectoryTab::showRead() {
 }
 
 void StudentDirectoryTab::refillClasses() {
-    const ReadStatus::Phase phase = m_reads.classes()->phase();
-    if (phase == ReadStatus::Phase::Read || phase == ReadStatus::Phase::Idle)
-        refillClassChoices(m_classFilter, QStringLiteral("All Academic Classes"), m_reads.heldClasses(),
-                           m_reads.studentQuery().classId);
+    if (!classChoicesChanged(*m_reads.classes(), m_classFilter))
+        return;
+    refillClassChoices(m_classFilter, QStringLiteral("All Academic Classes"), m_reads.heldClasses(),
+                       m_reads.studentQuery().classId);
 }
 
 void StudentDirectoryTab::applyTheme() {

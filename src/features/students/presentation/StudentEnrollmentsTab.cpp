@@ -64,8 +64,10 @@ QWidget* StudentEnrollmentsTab::buildFilterBar() {
         dialogchrome::iconLabel(QStringLiteral("filter_list"), AppTheme::current().primary, 20, bar);
     row->addWidget(m_filterIcon);
     row->addWidget(dialogchrome::textLabel(QStringLiteral("Filter Roster by Class: "), bar, 0, 700));
-    m_classFilter = new ChoiceBox(bar);
+    auto* classFilter = new ChoiceBox(bar);
+    m_classFilter = classFilter;
     m_classFilter->setPlaceholderText(QStringLiteral("All Enrolled Classes"));
+    classFilter->followRead(m_reads.classes(), QStringLiteral("classes"));
     m_classFilter->setMinimumWidth(220);
     row->addWidget(m_classFilter);
     row->addStretch(1);
@@ -92,10 +94,10 @@ void StudentEnrollmentsTab::showRead() {
 }
 
 void StudentEnrollmentsTab::refillClasses() {
-    const ReadStatus::Phase phase = m_reads.classes()->phase();
-    if (phase == ReadStatus::Phase::Read || phase == ReadStatus::Phase::Idle)
-        refillClassChoices(m_classFilter, QStringLiteral("All Enrolled Classes"), m_reads.heldClasses(),
-                           m_reads.enrollmentClass());
+    if (!classChoicesChanged(*m_reads.classes(), m_classFilter))
+        return;
+    refillClassChoices(m_classFilter, QStringLiteral("All Enrolled Classes"), m_reads.heldClasses(),
+                       m_reads.enrollmentClass());
 }
 
 QCoro::Task<> StudentEnrollmentsTab::downloadRoster() {

@@ -269,7 +269,8 @@ void StudentsPage::applyTheme() {
 }
 
 // The badge names the service the page reads from live: green while the open tab's list is what the
-// server last gave, the tone of a problem once its read failed, neutral before anything was read.
+// server last gave, the tone of a problem once its read failed (its tooltip says why), neutral before
+// anything was read.
 void StudentsPage::showReadInBadge() {
     const ReadStatus& read = *m_reads->list(tabList(m_tabs->currentIndex()));
     StatusMeaning meaning = StatusMeaning::Neutral;
@@ -277,6 +278,8 @@ void StudentsPage::showReadInBadge() {
         meaning = StatusMeaning::NeedsAction;
     else if (read.isKnown())
         meaning = StatusMeaning::Success;
+    // Why it is not live, while it is not.
+    m_liveBadge->setToolTip(read.failureReason());
     m_liveBadge->setStyleSheet(statusTone(meaning).chipStyleSheet());
 }
 

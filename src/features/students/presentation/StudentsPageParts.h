@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadState.h"
 #include "features/students/domain/StudentClassChoice.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/RowList.h"
@@ -52,6 +53,17 @@ inline void refillClassChoices(QComboBox* box, const QString& allText,
     if (box->findData(*chosen) < 0)
         box->addItem(QStringLiteral("Class ") + *chosen, *chosen);
     box->setCurrentIndex(box->findData(*chosen));
+}
+
+// Whether the class read's change gives `box` other choices. No class known (before any good read,
+// after a failed one, or for a school not read yet) leaves the box without its "all" item, so the box
+// says the classes are being read or could not be; a read on its way or failed keeps what it holds.
+inline bool classChoicesChanged(const ReadStatus& read, QComboBox* box) {
+    if (!read.hasValue()) {
+        box->clear();
+        return false;
+    }
+    return read.phase() == ReadStatus::Phase::Read;
 }
 
 // The choice of a filter whose first item means "all": none for that item, which then shows the

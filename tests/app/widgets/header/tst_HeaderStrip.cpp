@@ -234,9 +234,10 @@ void TestHeaderStrip::superAdministratorPartsAndPlatformChip() {
              QStringLiteral("Switch to Platform Administration (Tenants, Applications, SaaS)"));
     QCOMPARE(strip.part("platformChipState")->property("glyph").toString(), QStringLiteral("swap_horiz"));
 
+    // The view is where the chip goes: the router changes it once the page may be left.
     QTest::mouseClick(strip.part("platformChip"), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(PlatformModeController::isPlatformMode());
-    QCOMPARE(host.calls, QStringList{"go:/"});
+    QCOMPARE(host.calls, QStringList{"go:/?shell_view=platform"});
+    QVERIFY(!PlatformModeController::isPlatformMode());
 
     host.platformView = true;
     strip.refresh();
@@ -244,16 +245,16 @@ void TestHeaderStrip::superAdministratorPartsAndPlatformChip() {
              QStringLiteral("Platform Mode Active (Click to switch to School Dashboard)"));
     QCOMPARE(strip.part("platformChipState")->property("glyph").toString(), QStringLiteral("check_circle"));
     QVERIFY(strip.part("superBadge")->isVisibleTo(&strip));
+    host.calls.clear();
     QTest::mouseClick(strip.part("platformChip"), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!PlatformModeController::isPlatformMode());
+    QCOMPARE(host.calls, QStringList{"go:/?shell_view=school"});
 
     // Its school menu starts with the way into platform view.
     SwitcherMenu* menu = strip.openSchoolMenu();
     QCOMPARE(menu->values().first(), QStringLiteral("__platform_mode__"));
     host.calls.clear();
     menu->choose("__platform_mode__");
-    QVERIFY(PlatformModeController::isPlatformMode());
-    QCOMPARE(host.calls, QStringList{"go:/"});
+    QCOMPARE(host.calls, QStringList{"go:/?shell_view=platform"});
 }
 
 void TestHeaderStrip::campusButtonIconAndTooltip() {

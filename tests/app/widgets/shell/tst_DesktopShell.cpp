@@ -36,6 +36,7 @@
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemeTransition.h"
 #include "ui/widgets/ConfirmationDialog.h"
+#include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -255,6 +256,17 @@ private Q_SLOTS:
         QCOMPARE(texts.value(1), QStringLiteral("Cloud: Status unknown"));
         QCOMPARE(texts.value(2), QStringLiteral("API: ") + f.client.baseUrl().chopped(1));
         QCOMPARE(texts.value(3), QStringLiteral("v1.2.3 (Multi-Platform)"));
+    }
+
+    // The window has one title, signed in or not.
+    void theShellAndTheSignInPageShareOneTitle() {
+        ShellFixture f(sessionFor(QStringLiteral("teacher")));
+        auto shell = showShell();
+        const auto* bar = shell->findChild<CustomWindowTitleBar*>();
+        QVERIFY(bar);
+        LoginPage login;
+        QCOMPARE(login.titleBar()->title(), bar->title());
+        QCOMPARE(bar->title(), QStringLiteral("Vantora School System \u2014 Desktop Client"));
     }
 
     void cloudStatusFollowsTheConnectivityService_data() {
@@ -891,8 +903,8 @@ private Q_SLOTS:
     }
 
     // The sidebars' badges and the bell show counts only while they are known: a refresh that
-    // fails takes the sidebars' away and marks the bell's as unknown, and the support desk then says
-    // its figures are unknown.
+    // fails marks them as unknown in both sidebars, and the support desk then says its figures are
+    // unknown.
     void badgesFollowTheirReads() {
         ShellFixture f(sessionFor(QStringLiteral("super_admin"), true));
         f.backend.on("GET", "/api/v1/reports/super-admin/",
@@ -917,8 +929,9 @@ private Q_SLOTS:
         QTest::keyClick(shell.get(), Qt::Key_F5);
         QTRY_VERIFY(snackText(shell.get()).startsWith(QStringLiteral("Live data refresh failed")));
         sidebar = shell->platformSidebar();
-        QCOMPARE(sidebar->entryButton(QStringLiteral("applications"))->badgeText(), QString());
-        QCOMPARE(sidebar->entryButton(QStringLiteral("tickets"))->badgeText(), QString());
+        QCOMPARE(sidebar->entryButton(QStringLiteral("applications"))->badgeText(), QStringLiteral("\u2014"));
+        QCOMPARE(sidebar->entryButton(QStringLiteral("tickets"))->badgeText(), QStringLiteral("\u2014"));
+        QCOMPARE(sidebar->entryButton(QStringLiteral("inquiries"))->badgeText(), QStringLiteral("\u2014"));
         // The bell's count is not known now, which is not none.
         QVERIFY(strip->part(QStringLiteral("badge"))->isVisibleTo(strip));
         QCOMPARE(static_cast<QLabel*>(strip->part(QStringLiteral("badge")))->text(),
@@ -929,6 +942,14 @@ private Q_SLOTS:
             QVERIFY2(!label->text().contains(QLatin1String("2 total")) && !label->text().startsWith("Zero"),
                      qPrintable(label->text()));
         closeOpenDialogs(shell.get());
+
+        // The school sidebar lists the applications too, and does not keep the old count.
+        PlatformModeController::setPlatformMode(false);
+        QTRY_VERIFY(shell->schoolSidebar());
+        SidebarEntryButton* applications =
+            shell->schoolSidebar()->entryButton(QStringLiteral("school_applications"));
+        QVERIFY(applications);
+        QCOMPARE(applications->badgeText(), QStringLiteral("\u2014"));
     }
 
     void narrowFrameBadgeAndDrawer() {

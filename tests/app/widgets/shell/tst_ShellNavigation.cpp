@@ -218,11 +218,16 @@ private Q_SLOTS:
     }
 
     void badgesShowOnlyPositiveCounts() {
+        using Count = std::optional<qint64>;
         const SidebarBadgeCounts counts{3, 0, 2};
-        QCOMPARE(badgeCount(SidebarBadge::PendingApplications, counts), 3);
-        QCOMPARE(badgeCount(SidebarBadge::SupportTickets, counts), 0);
-        QCOMPARE(badgeCount(SidebarBadge::ContactInquiries, counts), 2);
-        QCOMPARE(badgeCount(SidebarBadge::ContactInquiries, {0, 0, -4}), 0);
+        QCOMPARE(badgeCount(SidebarBadge::PendingApplications, counts), Count(3));
+        QCOMPARE(badgeCount(SidebarBadge::SupportTickets, counts), Count(0));
+        QCOMPARE(badgeCount(SidebarBadge::ContactInquiries, counts), Count(2));
+        QCOMPARE(badgeCount(SidebarBadge::ContactInquiries, {0, 0, -4}), Count(0));
+        // After a failed read no count is known, not even a 0.
+        const SidebarBadgeCounts unknown{0, 0, 0, true};
+        QCOMPARE(badgeCount(SidebarBadge::PendingApplications, unknown), Count());
+        QCOMPARE(badgeCount(SidebarBadge::None, unknown), Count(0));
     }
 };
 

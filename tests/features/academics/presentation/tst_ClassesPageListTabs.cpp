@@ -27,6 +27,10 @@ const QString kSubjects = kApi + "/academics/subjects/";
 const QString kPeriods = kApi + "/academics/periods/";
 const QString kTerms = kApi + "/academics/terms/";
 const QString kYears = kApi + "/academics/academic-years/";
+// Two terms of the session "y1".
+const QByteArray kTermList =
+    R"([{"id": "t1", "academic_year": "y1", "name": "First Term", "code": "T1", "sequence": 1},
+        {"id": "t2", "academic_year": "y1", "name": "Second Term", "code": "T2", "sequence": 2}])";
 
 const QByteArray kSubjectList = R"([
     {"id": "s1", "name": "Computer Science", "code": "CS-101", "subject_type": "CORE", "description": "Coding"},
@@ -64,9 +68,7 @@ struct TabsFixture : SessionFixture {
                    FakeResponse::json(200, R"([{"id": "p1", "name": "Period 1", "sequence": 1},
                                                {"id": "p2", "name": "Lunch", "sequence": 2, "is_break": true}])"));
         backend.on("GET", kYears, FakeResponse::json(200, years));
-        backend.on("GET", kTerms,
-                   FakeResponse::json(200, R"([{"id": "t1", "name": "First Term", "code": "T1"},
-                                               {"id": "t2", "name": "Second Term", "code": "T2"}])"));
+        backend.on("GET", kTerms, FakeResponse::json(200, kTermList));
         window->resize(1280, 800);
         window->show();
     }
@@ -354,13 +356,48 @@ private Q_SLOTS:
         QCOMPARE(dialog->yearBox()->currentData().toString(), QStringLiteral("y2"));
     }
 
+    // The sequence proposed is the chosen session's next, from a terms read that succeeded: none
+    // after a failed read (the field asks for one and the term is not sent without it), and the
+    // proposal follows a later read and the session chosen until the user types one.
+    void termDialogProposesTheSessionsNextSequenceFromAGoodRead() {
+        TabsFixture f;
+        f.backend.on("GET", kTerms, FakeResponse::json(500, R"({"detail": "Terms are unavailable"})"));
+        f.backend.on("POST", kTerms, FakeResponse::json(201, R"({"id": "t9", "name": "Fourth"})"));
+        auto page = f.open(ClassesPage::TermsTab);
+        QTRY_COMPARE(page->reads().terms()->phase(), ReadStatus::Phase::Failed);
+        QPointer<TermDialog> dialog = f.openDialog<TermDialog>(*page, ClassesPage::TermsTab);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->sequenceField()->text(), QString());
+        QVERIFY(dialog->sequenceField()->placeholderText().startsWith(
+            QLatin1String("The terms could not be loaded")));
+        dialog->nameField()->setText(QStringLiteral("Fourth Term"));
+        dialog->codeField()->setText(QStringLiteral("T4"));
+        dialog->confirm();
+        QTest::qWait(50);
+        QCOMPARE(f.backend.count("POST", kTerms), 0);
+
+        // Three terms of the first session and one of the second: the first's next is its fourth.
+        f.backend.on("GET", kTerms, FakeResponse::json(200, R"([
+            {"id": "t1", "academic_year": "y1", "name": "First", "sequence": 1},
+            {"id": "t2", "academic_year": "y1", "name": "Second", "sequence": 2},
+            {"id": "t3", "academic_year": "y1", "name": "Third", "sequence": 3},
+            {"id": "t4", "academic_year": "y2", "name": "First", "sequence": 1}])"));
+        page->loadBackendData();
+        QTRY_COMPARE(dialog->sequenceField()->text(), QStringLiteral("4"));
+        dialog->yearBox()->setCurrentIndex(dialog->yearBox()->findData(QStringLiteral("y2")));
+        QCOMPARE(dialog->sequenceField()->text(), QStringLiteral("2"));
+        dialog->sequenceField()->setText(QStringLiteral("9"));
+        dialog->yearBox()->setCurrentIndex(dialog->yearBox()->findData(QStringLiteral("y1")));
+        QCOMPARE(dialog->sequenceField()->text(), QStringLiteral("9"));
+    }
+
     void termNeedsAnAcademicYear() {
         TabsFixture f(sessionFor(QStringLiteral("school_admin")), "[]");
         auto page = f.open(ClassesPage::TermsTab);
         QPointer<TermDialog> dialog = f.openDialog<TermDialog>(*page, ClassesPage::TermsTab);
         QVERIFY(dialog);
-        QVERIFY(!dialog->yearBox());
-        QVERIFY(dialog->noYearNote());
+        QCOMPARE(dialog->yearBox()->count(), 0);
+        QVERIFY(dialog->noYearNote()->isVisibleTo(dialog));
         QVERIFY(!dialog->confirmButton()->isEnabled());
         dialog->nameField()->setText(QStringLiteral("Term"));
         dialog->codeField()->setText(QStringLiteral("T"));

@@ -6,6 +6,7 @@
 #include "features/academics/presentation/classes/MapSubjectDialog.h"
 #include "support/JsonCompare.h"
 #include "ui/theme/AppIcons.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ListStates.h"
 
@@ -231,12 +232,46 @@ private Q_SLOTS:
         SyllabusFixture::tabOf(*page)->mapButton()->click();
         MapSubjectDialog* dialog = f.dialogOf<MapSubjectDialog>();
         QVERIFY(dialog);
-        QVERIFY(!dialog->subjectBox());
+        QCOMPARE(dialog->subjectBox()->count(), 0);
+        QVERIFY(dialog->noSubjectsNote()->isVisibleTo(dialog));
         QCOMPARE(dialog->noSubjectsNote()->text(),
                  QStringLiteral("No curriculum subjects created yet. Please create a subject first."));
         dialog->confirm();
         QTest::qWait(50);
         QCOMPARE(f.backend.count("POST", kClassSubjects), 0);
+    }
+
+    // The pickers follow the page's reads: teachers that could not be read are told by their picker
+    // (never silently dropped), and both pickers fill when a later read lands.
+    void mapSubjectPickersFollowAFailedAndALateRead() {
+        SyllabusFixture f;
+        f.backend.on("GET", kTeachers, FakeResponse::json(500, R"({"detail": "Teachers are unavailable"})"));
+        f.backend.on("GET", kApi + "/staff/", FakeResponse::json(500, "{}"));
+        f.backend.on("GET", kSubjects, FakeResponse::json(500, R"({"detail": "Catalogue is unavailable"})"));
+        auto page = f.openSyllabus();
+        QTRY_COMPARE(page->reads().teachers()->phase(), ReadStatus::Phase::Failed);
+        QTRY_COMPARE(page->reads().subjects()->phase(), ReadStatus::Phase::Failed);
+        SyllabusFixture::tabOf(*page)->mapButton()->click();
+        QPointer<MapSubjectDialog> dialog = f.dialogOf<MapSubjectDialog>();
+        QVERIFY(dialog);
+        auto* teachers = qobject_cast<ChoiceBox*>(dialog->teacherBox());
+        auto* subjects = qobject_cast<ChoiceBox*>(dialog->subjectBox());
+        QVERIFY(teachers && subjects);
+        QVERIFY(teachers->isVisibleTo(dialog));
+        QCOMPARE(teachers->shownText(), QStringLiteral("Could not load teachers"));
+        QVERIFY(!teachers->readNotice().isEmpty());
+        QCOMPARE(subjects->shownText(), QStringLiteral("Could not load subjects"));
+        QVERIFY(!dialog->noSubjectsNote()->isVisibleTo(dialog));
+        QVERIFY(!dialog->confirmButton()->isEnabled());
+
+        f.backend.on("GET", kTeachers, FakeResponse::json(200, kTeacherList));
+        f.backend.on("GET", kSubjects, FakeResponse::json(200, kCatalogue));
+        page->loadBackendData();
+        QTRY_COMPARE(teachers->count(), 3);
+        QCOMPARE(teachers->currentText(), QStringLiteral("-- Unassigned --"));
+        QVERIFY(teachers->readNotice().isEmpty());
+        QTRY_COMPARE(subjects->count(), 3);
+        QVERIFY(dialog->confirmButton()->isEnabled());
     }
 
     void assignFacultyStartsOnTheCurrentTeacher_data() {

@@ -1,5 +1,7 @@
 #include "TimetableFixture.h"
+#include "core/network/ReadFailure.h"
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
+#include "features/academics/services/TimetableReads.h"
 #include "support/JsonCompare.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/OverlayDialog.h"
@@ -216,6 +218,51 @@ private slots:
         QVERIFY(shown.wait(5000));
         QCOMPARE(subjects->currentText(), QStringLiteral("Chemistry (CHM)"));
         QVERIFY(subjects->readNotice().isEmpty());
+    }
+
+    // The teacher picker follows the teachers' read: while it is on its way and after it failed
+    // before any good answer the box says so (a slot then goes unassigned); a late answer fills it,
+    // and a failure after that keeps its teachers marked as not current.
+    void theTeacherPickerFollowsAFailedAndALateRead() {
+        TimetableFixture f;
+        QWidget window;
+        window.resize(900, 760);
+        window.show();
+        ScheduleSlotDialog::TeachersRead teachers;
+        qint64 ticket = teachers.begin();
+        TimetableReads reads(&sl<AcademicsRepository>());
+        auto* dialog = new ScheduleSlotDialog(&window, sl<AcademicsRepository>(), reads, ScheduleSlotChoices{},
+                                              &teachers);
+        dialog->open();
+        auto* box = qobject_cast<ChoiceBox*>(dialog->teacherBox());
+        QVERIFY(box);
+        QCOMPARE(box->count(), 0);
+        QCOMPARE(box->shownText(), QStringLiteral("Loading teachers\u2026"));
+
+        teachers.fail(ticket,
+                      ReadFailure{ReadFailureKind::ErrorAnswer, QStringLiteral("Teachers are unavailable")});
+        QCOMPARE(box->count(), 0);
+        QCOMPARE(box->shownText(), QStringLiteral("Could not load teachers"));
+        QCOMPARE(box->readNotice(), QStringLiteral("Teachers are unavailable"));
+        QVERIFY(!dialog->choices().teacher);
+
+        ticket = teachers.begin();
+        teachers.succeed(ticket, {TeacherEntry{QStringLiteral("7"), QStringLiteral("Sara Khan"), {}},
+                                  TeacherEntry{QStringLiteral("8"), QStringLiteral("Omar Ali"), {}}});
+        QCOMPARE(box->count(), 3);
+        QCOMPARE(box->itemText(0), ScheduleSlotDialog::unassignedText());
+        QCOMPARE(box->itemText(2), QStringLiteral("Omar Ali"));
+        QVERIFY(box->readNotice().isEmpty());
+        box->setCurrentIndex(2);
+        QCOMPARE(dialog->choices().teacher->id, QStringLiteral("8"));
+
+        ticket = teachers.begin();
+        teachers.fail(ticket, ReadFailure{ReadFailureKind::NotReached,
+                                          QStringLiteral("The server could not be reached.")});
+        QCOMPARE(box->count(), 3);
+        QVERIFY(box->isNotCurrent());
+        QCOMPARE(dialog->choices().teacher->id, QStringLiteral("8"));
+        dialog->close();
     }
 
     void aSupersededClassSubjectAnswerIsDropped() {

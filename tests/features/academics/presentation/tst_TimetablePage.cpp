@@ -230,6 +230,35 @@ private slots:
         QCOMPARE(page->sectionBox()->currentText(), QStringLiteral("Section A"));
     }
 
+    // The server down: every list fails alike, and the page says so once, where the timetable would
+    // be, with one Retry; the notice above the card does not repeat it.
+    void anOutageIsToldOnceWithOneRetry() {
+        TimetableFixture f;
+        f.makeServerUnreachable();
+        auto page = f.open();
+        QCOMPARE(page->shownState(), page->listState()->failedPage());
+        QVERIFY(!page->listNotice()->isVisible());
+        int retries = 0;
+        for (const QPushButton* button : page->findChildren<QPushButton*>()) {
+            if (button->isVisible() && button->text() == QLatin1String("Retry"))
+                ++retries;
+        }
+        QCOMPARE(retries, 1);
+        // Nothing outside the card's failure says it again.
+        for (const QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->isVisible() && !page->listState()->failedPage()->isAncestorOf(label))
+                QVERIFY2(!label->text().contains(QLatin1String("could not be loaded")),
+                         qPrintable(label->text()));
+        }
+
+        f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
+        QTest::mouseClick(page->listState()->failedPage()->retryButton(), Qt::LeftButton);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(page->shownState(), page->list());
+        QVERIFY(!page->listNotice()->isVisible());
+    }
+
     // Only the teachers fail: the section view reads and shows its timetable, the classes are
     // offered, and the notice names the teachers; the teacher view, which needs them, says so where
     // its timetable would be. Retry reads them again.

@@ -305,12 +305,17 @@ private slots:
         auto page = f.loadedPage();
         QVERIFY(page->campusView()->bannerText()->text().contains("\"Aspen School\""));
         QStringList visited;
-        Navigation::setHandler([&visited](const QString& location) { visited << location; });
+        // The router changes the view as it shows the location that asks for it.
+        Navigation::setHandler([&visited](const QString& location) {
+            visited << location;
+            if (const std::optional<bool> view = Navigation::requestedView(location))
+                PlatformModeController::setPlatformMode(*view);
+        });
         f.backend.clearRequests();
 
         QTest::mouseClick(page->campusView()->backToMainMenuButton(), Qt::LeftButton);
         QVERIFY(page->showsPlatformView());
-        QCOMPARE(visited, QStringList{"/"});
+        QCOMPARE(visited, QStringList{"/?shell_view=platform"});
         QTest::mouseClick(page->platformView()->schoolDashboardButton(), Qt::LeftButton);
         QVERIFY(!page->showsPlatformView());
         QCOMPARE(page->campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("40")));

@@ -46,6 +46,11 @@ const QString kClassSubjects = QStringLiteral("/api/v1/academics/class-subjects/
 const QString kStudents = QStringLiteral("/api/v1/students/");
 const QString kUnknown = QStringLiteral("—");
 
+// The usual five subjects, mapped to whichever class is asked for.
+const QByteArray kMappedSubjects = R"([
+    {"id": "cs1", "subject_name": "Mathematics"}, {"id": "cs2", "subject_name": "Physics"},
+    {"id": "cs3", "subject_name": "Chemistry"}, {"id": "cs4", "subject_name": "English"},
+    {"id": "cs5", "subject_name": "Computer Science"}])";
 const QByteArray kClassRows = R"([
     {"id":"c10","name":"Grade 10","sections":[{"id":"sa","name":"A"},{"id":"sb","name":"B"}]},
     {"id":"c9","name":"Grade 9","sections":[{"id":"s9","name":"Blue"}]}])";
@@ -82,10 +87,10 @@ struct PageFixture : SignedInFixture {
         serveSheets();
     }
 
-    // The classes, no subjects mapped, and each class's students.
+    // The classes, five subjects mapped to each, and each class's students.
     void serveSheets() {
         backend.on("GET", kClasses, FakeResponse::json(200, kClassRows));
-        backend.on("GET", kClassSubjects, FakeResponse::json(200, "[]"));
+        backend.on("GET", kClassSubjects, FakeResponse::json(200, kMappedSubjects));
         backend.on("GET", kStudents, [](const RecordedRequest& request) {
             if (request.queryValue("academic_class") == QLatin1String("c9"))
                 return FakeResponse::json(200, kGrade9);
@@ -421,6 +426,18 @@ private Q_SLOTS:
     // A read that fails, with the server answering an error or stopped, shows why with Retry: no
     // figure, no empty text, nothing to save or print, and the picker whose choices could not be read
     // says so. Retry reads again.
+    // A class the server maps no subject to offers none and takes no sheet: no made-up subject.
+    void aClassWithoutSubjectsOffersNone() {
+        PageFixture f;
+        f.backend.on("GET", kClassSubjects, FakeResponse::json(200, "[]"));
+        auto page = f.open();
+        QCOMPARE(page->subjectSelector()->count(), 0);
+        QCOMPARE(page->subjectSelector()->placeholderText(), QStringLiteral("No subjects"));
+        QCOMPARE(page->bodyMessage(), QStringLiteral("No subjects are mapped to Grade 10 yet."));
+        QCOMPARE(f.backend.count("GET", kStudents), 0);
+        QVERIFY(!page->saveButton()->isEnabled());
+    }
+
     void aFailedReadShowsItsReasonAndRetry_data() {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QString>("reason");
@@ -471,6 +488,9 @@ private Q_SLOTS:
             QCOMPARE(box->currentIndex(), -1);
             QCOMPARE(box->placeholderText(), placeholder);
         }
+        // Without classes the subject picker says its subjects are not known, never standing empty.
+        if (picker == QLatin1String("class_selector"))
+            QCOMPARE(page->subjectSelector()->placeholderText(), QStringLiteral("Could not load subjects"));
 
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         f.serveSheets();
@@ -668,6 +688,20 @@ private Q_SLOTS:
         PageFixture::settle(*page);
         QCOMPARE(page->sheet()->lines().size(), 3);
         QCOMPARE(page->sheet()->recordedCount(), 0);
+    }
+
+    // A switch to a school whose classes cannot be read leaves no sheet to save: Save is not given
+    // back by the switch.
+    void aSwitchToAnUnreadSchoolLeavesNothingToSave() {
+        PageFixture f;
+        auto page = f.open();
+        QVERIFY(page->saveButton()->isEnabled());
+        f.backend.on("GET", kClasses, FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        f.switchSchool(QStringLiteral("s2"));
+        PageFixture::settle(*page);
+        QCOMPARE(page->listState()->state(), ListStateView::State::Failed);
+        QVERIFY(page->sheet()->lines().isEmpty());
+        QVERIFY(!page->saveButton()->isEnabled());
     }
 
     // A pupil the server numbers 101 is one student offline and online: the mark saved offline

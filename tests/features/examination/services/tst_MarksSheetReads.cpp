@@ -27,6 +27,11 @@ MarksSheetQuery queryOf(const QString& subject, const SheetClassChoice& chosen =
     return {sheet, chosen, chosen.sections.value(0)};
 }
 
+// Two subjects mapped to Grade 10.
+const QByteArray kMapped =
+    R"([{"id":"cs1","academic_class":"c10","subject_name":"Mathematics"},
+        {"id":"cs2","academic_class":"c10","subject_name":"Physics"}])";
+
 // The server's repositories over a fake backend and this computer's store.
 struct ReadsFixture : BackendClient {
     TestKeyStore keys;
@@ -40,7 +45,7 @@ struct ReadsFixture : BackendClient {
         backend.on("GET", kClasses,
                    FakeResponse::json(
                        200, R"([{"id":"c10","name":"Grade 10","sections":[{"id":"sa","name":"A"}]}])"));
-        backend.on("GET", kClassSubjects, FakeResponse::json(200, "[]"));
+        backend.on("GET", kClassSubjects, FakeResponse::json(200, kMapped));
         backend.on(
             "GET", kStudents,
             FakeResponse::json(200, R"([{"id":101,"full_name":"Amna Khan","admission_number":"R-01"}])"));
@@ -194,7 +199,51 @@ private Q_SLOTS:
         QCoro::Task<bool> subjects = f.reads.readSubjects(kGrade10);
         QVERIFY(!f.reads.sheet()->hasValue());
         QVERIFY(awaitTask(std::move(subjects)));
-        QCOMPARE(f.reads.subjects()->value()->subjects, MarksSheetChoices::fixedSubjects());
+        QCOMPARE(f.reads.subjects()->value()->subjects, QStringList({"Mathematics", "Physics"}));
+    }
+
+    // The usual subjects stand in only where the server could not be asked: a class it answers for
+    // with no subject mapped has none, never a made-up "Mathematics".
+    void theUsualSubjectsStandInOnlyWhereTheServerWasNotAsked_data() {
+        QTest::addColumn<QByteArray>("mapped");
+        QTest::addColumn<bool>("reached");
+        QTest::addColumn<QString>("classId");
+        QTest::addColumn<QStringList>("subjects");
+        QTest::newRow("mapped") << kMapped << true << "c10" << QStringList({"Mathematics", "Physics"});
+        QTest::newRow("none mapped") << QByteArray("[]") << true << "c10" << QStringList();
+        QTest::newRow("not reached") << kMapped << false << "c10" << MarksSheetChoices::fixedSubjects();
+        QTest::newRow("a class of this computer's")
+            << kMapped << true << "" << MarksSheetChoices::fixedSubjects();
+    }
+    void theUsualSubjectsStandInOnlyWhereTheServerWasNotAsked() {
+        QFETCH(QByteArray, mapped);
+        QFETCH(bool, reached);
+        QFETCH(QString, classId);
+        QFETCH(QStringList, subjects);
+        ReadsFixture f;
+        f.backend.on("GET", kClassSubjects, FakeResponse::json(200, mapped));
+        if (!reached)
+            f.makeServerUnreachable();
+        SheetClassChoice chosen = kGrade10;
+        chosen.id = classId;
+        QVERIFY(awaitTask(f.reads.readSubjects(chosen)));
+        QVERIFY(f.reads.subjects()->isCurrent());
+        QCOMPARE(f.reads.subjects()->value()->subjects, subjects);
+        QCOMPARE(f.reads.subjects()->value()->offline, !reached);
+    }
+
+    // Classes that could not be read leave no subject to read: the subjects' read fails saying why,
+    // so their picker never stands empty without a word.
+    void failedClassesFailTheSubjects() {
+        ReadsFixture f;
+        QVERIFY(awaitTask(f.reads.readSubjects(kGrade10)));
+        f.backend.on("GET", kClasses, FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
+        QVERIFY(awaitTask(f.reads.readClasses(kSchool)));
+        QCOMPARE(f.reads.subjects()->phase(), ReadStatus::Phase::Failed);
+        QVERIFY(!f.reads.subjects()->hasValue());
+        QCOMPARE(f.reads.subjects()->failureReason(),
+                 QStringLiteral("The subjects are not known: the classes could not be loaded."));
+        QCOMPARE(f.reads.subjects()->failure()->kind, ReadFailureKind::ErrorAnswer);
     }
 
     // Unreached, the school's own local students stand in, and say so; nothing stored for the school

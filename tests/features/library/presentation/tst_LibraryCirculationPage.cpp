@@ -483,6 +483,8 @@ private slots:
         QTRY_COMPARE(f.backend.count("POST", kIssues), 3);
         QTRY_VERIFY(desk->confirmButton()->isEnabled());
 
+        // A day picked for this loan is not the next loan's: the desk goes back to the usual period.
+        desk->setDueDay(due.addDays(5));
         f.backend.on(
             "POST", kIssues,
             FakeResponse::json(201, R"({"id":4101,"issue_number":"ISS-7","due_date":"2026-05-02"})"));
@@ -494,6 +496,7 @@ private slots:
         QVERIFY(!desk->selectedCopy() && !desk->selectedMember());
         QVERIFY(desk->notesField()->text().isEmpty());
         QCOMPARE(desk->dueDate().date(), due);
+        QCOMPARE(desk->daysLabelText(), QStringLiteral("(14 days)"));
         QTRY_VERIFY(f.backend.count("GET", "/api/v1/library/reports/dashboard/") == 1);
 
         selectCopyAndMember(*page);

@@ -76,6 +76,25 @@ private slots:
         QCOMPARE(f.reads.fines()->value()->first().fineNumber, QStringLiteral("FIN-0004"));
     }
 
+    // A fine that gives only its member's number takes the name a loan of that member gave; one
+    // that names its member keeps it, and a member no answer named stays unnamed.
+    void finesNameTheirMembersFromTheLoans() {
+        Desk f;
+        f.backend.on("GET", kIssues,
+                     FakeResponse::json(200, R"([{"id":4101,"issue_number":"ISS-1","member_number":"MEM-1",
+                                                   "member_name":"Ayesha Khan","due_date":"2026-12-16"}])"));
+        f.backend.on("GET", kFines, FakeResponse::json(200, R"({"results":[
+            {"id":701,"fine_number":"FIN-1","member_number":"MEM-1","payable_amount":"50.00"},
+            {"id":702,"fine_number":"FIN-2","member_number":"MEM-2","member_name":"Omar Ali","payable_amount":"5.00"},
+            {"id":703,"fine_number":"FIN-3","member_number":"MEM-3","payable_amount":"5.00"}]})"));
+        QVERIFY(f.readEverything());
+        const QList<LibraryFine> fines = f.reads.namedFines();
+        QCOMPARE(fines.size(), 3);
+        QCOMPARE(fines[0].memberName, QStringLiteral("Ayesha Khan"));
+        QCOMPARE(fines[1].memberName, QStringLiteral("Omar Ali"));
+        QCOMPARE(fines[2].memberName, QString());
+    }
+
     // The loans are read with the filters as they stand when the read starts, and the answer keeps
     // the filter it was read with.
     void loansCarryTheirFilter() {

@@ -1,7 +1,6 @@
 #include "core/constants/PublisherInfo.h"
 #include "core/di/ServiceLocator.h"
 #include "features/platform/presentation/AdminApplicationsTableModel.h"
-#include "features/platform/presentation/ApplicationNoteDialog.h"
 #include "features/platform/presentation/ApplicationReviewDialog.h"
 #include "features/platform/presentation/ApplicationsDialog.h"
 #include "features/platform/presentation/AuditLogsDialog.h"
@@ -459,79 +458,31 @@ private slots:
         QVERIFY(openDialog<ApplicationReviewDialog>());
     }
 
-    void rejectNeedsReasonThenClosesBoth() {
-        PlatformDialogs::showApplicationsDialog(m_window.get(), {application("Hill School", "SUBMITTED")});
-        auto* list = openDialog<ApplicationsDialog>();
-        PlatformDialogs::showApplicationReviewDetailDialog(list, list->applications().first());
-        auto* review = openDialog<ApplicationReviewDialog>();
-        QTest::mouseClick(review->rejectButton(), Qt::LeftButton);
-        auto* reject = openDialog<ApplicationNoteDialog>();
-        QVERIFY(reject);
-        QCOMPARE(labelText(reject, "prompt"),
-                 QStringLiteral("Are you sure you want to reject the application for \"Hill School\" "
-                                "(VA-REG-2026-000011)? Rejecting applications is not available from this "
-                                "client: nothing will be recorded and amna@hill.edu will not be notified."));
-        // Nothing is logged or sent, so nothing may promise it.
-        for (const char* promise : {"will be logged", "emailed"})
-            QVERIFY(!labelText(reject, "prompt").contains(QLatin1String(promise)));
-
-        QTest::keyClicks(reject->field(), QStringLiteral("   "));
-        QTest::keyClick(reject->field(), Qt::Key_Return);
-        QTest::keyClicks(reject->field(), QStringLiteral("  "));
-        QTest::mouseClick(reject->confirmButton(), Qt::LeftButton);
-        QVERIFY(reject->isVisible());
-        QCOMPARE(snack(), QStringLiteral("Please provide a mandatory rejection reason."));
-        QCOMPARE(SnackBar::current(m_window.get())->kind(), SnackBar::Kind::Error);
-
-        QTest::keyClicks(reject->field(), QStringLiteral("Incomplete documents"));
-        QTest::mouseClick(reject->confirmButton(), Qt::LeftButton);
-        QVERIFY(!reject->isVisible());
-        QVERIFY(!review->isVisible());
-        QVERIFY(list->isVisible());
-        QCOMPARE(snack(), PlatformDialogs::rejectionNotSentMessage("VA-REG-2026-000011"));
-        for (const char* claim : {"Reason recorded", "audit log", "emailed", " rejected."})
-            QVERIFY2(!snack().contains(QLatin1String(claim)), claim);
-        QCOMPARE(list->applications().first().status, QStringLiteral("SUBMITTED"));
-    }
-
-    void requestInfoNeedsTextThenClosesBoth() {
+    // The client has no way to send a decision: each button says so before any press (turned off,
+    // its text and tooltip giving the reason), and a press opens nothing and claims nothing.
+    void decisionsSayBeforeThePressThatNothingIsSent() {
         PlatformDialogs::showApplicationReviewDetailDialog(m_window.get(),
                                                            application("Hill School", "SUBMITTED"));
         auto* review = openDialog<ApplicationReviewDialog>();
-        QTest::mouseClick(review->requestInfoButton(), Qt::LeftButton);
-        auto* request = openDialog<ApplicationNoteDialog>();
-        QCOMPARE(
-            labelText(request, "prompt"),
-            QStringLiteral("Specify the documents or additional clarifications needed from Amna Tariq for "
-                           "\"Hill School\" (VA-REG-2026-000011):"));
-        QTest::mouseClick(request->confirmButton(), Qt::LeftButton);
-        QVERIFY(request->isVisible());
-        QCOMPARE(snack(), QStringLiteral("Please specify what information is required."));
-
-        // Cancel closes only the small dialog.
-        QTest::mouseClick(request->cancelButton(), Qt::LeftButton);
-        QVERIFY(!request->isVisible());
+        QVERIFY(review);
+        const QList<QPair<QPushButton*, QString>> decisions{
+            {review->rejectButton(), QStringLiteral("Reject")},
+            {review->requestInfoButton(), QStringLiteral("Request Info")},
+            {review->approveButton(), QStringLiteral("Approve && Activate Tenant")}};
+        for (const auto& [button, text] : decisions) {
+            QVERIFY(!button->isEnabled());
+            QCOMPARE(button->text(), text);
+            QVERIFY2(button->toolTip().contains(QLatin1String("not available from this client")),
+                     qPrintable(button->toolTip()));
+            QCOMPARE(button->accessibleDescription(), button->toolTip());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QVERIFY(review->requestInfoButton()->toolTip().contains(QLatin1String("amna@hill.edu")));
+        // Nothing opened over the review, nothing was confirmed, and the review is still there.
+        QCOMPARE(OverlayDialog::openDialog(m_window.get()), review);
         QVERIFY(review->isVisible());
-
-        QTest::mouseClick(review->requestInfoButton(), Qt::LeftButton);
-        request = openDialog<ApplicationNoteDialog>();
-        QVERIFY(request->field()->toPlainText().isEmpty());
-        QTest::keyClicks(request->field(), QStringLiteral("Updated certificate"));
-        QTest::mouseClick(request->confirmButton(), Qt::LeftButton);
-        QVERIFY(!review->isVisible());
-        QCOMPARE(snack(), PlatformDialogs::infoRequestNotSentMessage("Amna Tariq", "amna@hill.edu"));
-        for (const char* claim : {"Status updated", "NEEDS_INFORMATION", "Information requested from"})
-            QVERIFY2(!snack().contains(QLatin1String(claim)), claim);
-    }
-
-    void approveIsHonest() {
-        PlatformDialogs::showApplicationReviewDetailDialog(m_window.get(),
-                                                           application("Hill School", "SUBMITTED"));
-        auto* review = openDialog<ApplicationReviewDialog>();
-        QTest::mouseClick(review->approveButton(), Qt::LeftButton);
-        QVERIFY(!review->isVisible());
-        QCOMPARE(snack(), PlatformDialogs::approvalNotSentMessage("Hill School"));
-        QVERIFY(!snack().contains(QStringLiteral("emailed")));
+        QVERIFY(!SnackBar::current(m_window.get()));
+        review->close();
     }
 
     void auditPreloadedRowsAndClasses() {

@@ -22,6 +22,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/MemorySecureStore.h"
 #include "ui/school/SchoolScope.h"
+#include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 #include "ui/widgets/SnackBar.h"
@@ -147,6 +148,7 @@ private slots:
     void directoryKeepsRowsWhenReadFails();
     void directoryMarksActiveSchoolAndSwitches();
     void directoryChipsSchoolStatesAndSwitchesOnlyIntoUsableOnes();
+    void directoryShortensLongNamesWithAnEllipsis();
     void campusPickerListsCampusesAndSwitches();
     void campusPickerSaysTheCampusesWereNotRead();
 };
@@ -645,6 +647,24 @@ void TestPlatformSwitchDialogs::directoryChipsSchoolStatesAndSwitchesOnlyIntoUsa
     QTest::mouseClick(widgets.at(1)->findChild<QPushButton*>(QStringLiteral("switchButton")), Qt::LeftButton);
     QTRY_VERIFY(!guard);
     QTRY_COMPARE(f.tenant().id, QStringLiteral("d1"));
+}
+
+// A name wider than its row gives way with "…" and keeps the whole name in its tooltip.
+void TestPlatformSwitchDialogs::directoryShortensLongNamesWithAnEllipsis() {
+    SwitchFixture f;
+    const QString longName = QStringLiteral(
+        "The Federal Government Boys Higher Secondary School and College of Sciences Number Two Campus");
+    auto* dialog = new TenantsDirectoryDialog(&f.window, f.tenantReads(),
+                                              rows({tenantRow("l1", longName, "SCH-000042")}));
+    dialog->open();
+    const QList<QWidget*> widgets = dialog->rowWidgets();
+    QCOMPARE(widgets.size(), 1);
+    auto* name = widgets.first()->findChild<ElidingLabel*>(QStringLiteral("tenantName"));
+    QVERIFY(name);
+    QTRY_VERIFY(name->shownText().endsWith(QChar(0x2026)));
+    QVERIFY(longName.startsWith(name->shownText().chopped(1)));
+    QCOMPARE(name->toolTip(), longName);
+    dialog->close();
 }
 
 void TestPlatformSwitchDialogs::campusPickerListsCampusesAndSwitches() {

@@ -227,19 +227,21 @@ private Q_SLOTS:
         QVERIFY2(inkprobe::inkCount(shot, middle, ground) >= 10, "no arrow is drawn in the button");
     }
 
-    // "Live Cloud API" follows the open tab's read: green only while its list is what the server
-    // gave, not after a failed read, and green again once a read succeeds.
+    // "Live Cloud API" follows the open tab's read: green and live only while its list is what the
+    // server gave; a failed read says so, and a read that succeeds makes it live again.
     void theLiveBadgeFollowsTheRead() {
         PageFixture f;
         f.backend.on("GET", kStudents, FakeResponse::json(500, R"({"detail":"down"})"));
         auto page = f.open();
         const QString green = statusTone(StatusMeaning::Success).chipStyleSheet();
         QCOMPARE(page->liveBadge()->text(), QStringLiteral("Live Cloud API"));
+        QVERIFY(!page->liveBadge()->toolTip().isEmpty());
         QCOMPARE(page->liveBadge()->styleSheet(), statusTone(StatusMeaning::NeedsAction).chipStyleSheet());
 
         page->tabs()->setCurrentIndex(2); // the parents read well
         PageFixture::settle(*page);
         QCOMPARE(page->liveBadge()->styleSheet(), green);
+        QVERIFY(page->liveBadge()->toolTip().isEmpty());
         page->tabs()->setCurrentIndex(0);
         QVERIFY(page->liveBadge()->styleSheet() != green);
 
@@ -361,6 +363,28 @@ private Q_SLOTS:
         QTRY_COMPARE(classes.count(), 1);
         QCOMPARE(page->figure("Registered Classes"), QStringLiteral("—"));
         QCOMPARE(page->classFilter()->count(), 3);
+    }
+
+    // The class filters follow the classes' read: after a failed read before any good one they say
+    // so (never a bare "All …"), and a later read that lands fills them.
+    void theClassFiltersFollowAFailedAndALateRead() {
+        PageFixture f;
+        f.backend.on("GET", kClasses, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
+        auto page = f.open();
+        QTRY_COMPARE(page->reads()->classes()->phase(), ReadStatus::Phase::Failed);
+        for (QComboBox* filter : {page->classFilter(), page->enrollmentClassFilter()}) {
+            QCOMPARE(filter->count(), 0);
+            QCOMPARE(filter->placeholderText(), QStringLiteral("Could not load classes"));
+        }
+        f.backend.on("GET", kClasses,
+                     FakeResponse::json(200, R"([{"id":11,"name":"Grade 10"},{"id":12,"name":"Grade 9"}])"));
+        QSignalSpy classes(page.get(), &StudentsPage::classesLoaded);
+        page->reads()->readClasses();
+        QTRY_COMPARE(classes.count(), 1);
+        QCOMPARE(page->classFilter()->count(), 3);
+        QCOMPARE(page->classFilter()->placeholderText(), QStringLiteral("All Classes"));
+        QCOMPARE(page->enrollmentClassFilter()->count(), 3);
+        QCOMPARE(page->enrollmentClassFilter()->placeholderText(), QStringLiteral("All Enrolled Classes"));
     }
 
     void oneReadPerActionAndNoneWhileTyping() {
@@ -514,7 +538,8 @@ private Q_SLOTS:
         QCOMPARE(page->enrollmentModel()->rowCount(), 0);
         QCOMPARE(page->parentModel()->rowCount(), 0);
         QVERIFY(page->classes().isEmpty());
-        QCOMPARE(page->classFilter()->count(), 1);
+        QCOMPARE(page->classFilter()->count(), 0);
+        QCOMPARE(page->classFilter()->placeholderText(), QStringLiteral("Loading classes\u2026"));
         QCOMPARE(page->shownState(0), page->loadingState(0));
         PageFixture::settle(*page);
         QCOMPARE(f.reads(kEnrollments), 1);

@@ -3,6 +3,7 @@
 #include "features/academics/presentation/classes/ClassSubjectRowsModel.h"
 #include "features/academics/presentation/classes/RowPainting.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ReadableInk.h"
 #include "ui/theme/StatusTone.h"
 
 #include <QPainter>
@@ -73,7 +74,8 @@ void ClassSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     // Subtitle: faculty, marks, scope.
     const int subMiddle = frame.secondTop + smallHeight / 2;
     const bool assigned = index.data(ClassSubjectRowsModel::AssignedRole).toBool();
-    const QColor facultyColor = assigned ? kFacultyIndigo : theme.textMuted;
+    // The faculty's indigo reads on the row in either theme (lighter on a dark card).
+    const QColor facultyColor = assigned ? readableink::onCard(kFacultyIndigo) : theme.textMuted;
     rowpainting::glyph(painter, QRect(left, subMiddle - 8, 16, 16), QStringLiteral("person"), facultyColor,
                        14);
     x = run(painter, left + 20, subMiddle, right, index.data(ClassSubjectRowsModel::FacultyRole).toString(),

@@ -8,7 +8,6 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/ReadWords.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QCheckBox>
@@ -73,37 +72,26 @@ MapSubjectDialog::MapSubjectDialog(ClassesPage* page)
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const ReadState<QList<SubjectModel>>& subjectsRead = *page->reads().subjects();
-    const QList<SubjectModel>& subjects = subjectsRead.valueOrEmpty();
-    const QList<TeacherEntry>& teachers = page->reads().teachers()->valueOrEmpty();
-    if (subjects.isEmpty()) {
-        m_noSubjects = dialogchrome::textLabel(
-            subjectsRead.isKnown()
-                ? QStringLiteral("No curriculum subjects created yet. Please create a subject first.")
-                : readwords::notKnown(subjectsRead, QStringLiteral("The curriculum subjects")),
-            form);
-        m_noSubjects->setObjectName(QStringLiteral("noSubjectsNote"));
-        m_noSubjects->setWordWrap(true);
-        m_noSubjects->setStyleSheet(
-            QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::current().error)));
-        column->addWidget(m_noSubjects);
-        confirmButton()->setEnabled(false);
-    } else {
-        m_subjects = new ChoiceBox(form);
-        m_subjects->setObjectName(QStringLiteral("subjectBox"));
-        for (const SubjectModel& subject : subjects)
-            m_subjects->addItem(subject.name + QStringLiteral(" (") + subject.code + QLatin1Char(')'),
-                                subject.id);
-        column->addWidget(formfields::labelled(QStringLiteral("Curriculum Subject *"), m_subjects, form));
-    }
-    if (!teachers.isEmpty()) {
-        m_teachers = new ChoiceBox(form);
-        m_teachers->setObjectName(QStringLiteral("teacherBox"));
-        m_teachers->addItem(QStringLiteral("-- Unassigned --"), QString());
-        for (const TeacherEntry& teacher : teachers)
-            m_teachers->addItem(teacher.name, teacher.id);
-        column->addWidget(formfields::labelled(QStringLiteral("Assigned Lead Faculty"), m_teachers, form));
-    }
+    m_noSubjects = dialogchrome::textLabel(
+        QStringLiteral("No curriculum subjects created yet. Please create a subject first."), form);
+    m_noSubjects->setObjectName(QStringLiteral("noSubjectsNote"));
+    m_noSubjects->setWordWrap(true);
+    m_noSubjects->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::current().error)));
+    column->addWidget(m_noSubjects);
+    auto* subjectBox = new ChoiceBox(form);
+    m_subjects = subjectBox;
+    m_subjects->setObjectName(QStringLiteral("subjectBox"));
+    subjectBox->followRead(page->reads().subjects(), QStringLiteral("subjects"));
+    column->addWidget(formfields::labelled(QStringLiteral("Curriculum Subject *"), m_subjects, form));
+    auto* teacherBox = new ChoiceBox(form);
+    m_teachers = teacherBox;
+    m_teachers->setObjectName(QStringLiteral("teacherBox"));
+    teacherBox->followRead(page->reads().teachers(), QStringLiteral("teachers"));
+    column->addWidget(formfields::labelled(QStringLiteral("Assigned Lead Faculty"), m_teachers, form));
+    fillSubjects();
+    fillTeachers();
+    connect(page->reads().subjects(), &ReadStatus::changed, this, &MapSubjectDialog::fillSubjects);
+    connect(page->reads().teachers(), &ReadStatus::changed, this, &MapSubjectDialog::fillTeachers);
     m_schoolWide = new QCheckBox(QStringLiteral("School-Wide Syllabus"));
     m_schoolWide->setObjectName(QStringLiteral("schoolWideSwitch"));
     m_schoolWide->setChecked(true);
@@ -115,10 +103,43 @@ MapSubjectDialog::MapSubjectDialog(ClassesPage* page)
     column->addWidget(switchWithLine(
         m_bulk, QStringLiteral("Provisions this course across all grades in the school in one operation"),
         form));
-    setValidator([this] {
-        return !m_classId.isEmpty() && m_subjects && !m_subjects->currentData().toString().isEmpty();
-    });
+    setValidator([this] { return !m_classId.isEmpty() && !m_subjects->currentData().toString().isEmpty(); });
     setSubmit([this] { return submit(); });
+}
+
+// The catalogue as its read stands; the chosen subject stays chosen while it is listed.
+void MapSubjectDialog::fillSubjects() {
+    if (!m_page || isSubmitting())
+        return;
+    const ReadState<QList<SubjectModel>>& read = *m_page->reads().subjects();
+    const QString chosen = m_subjects->currentData().toString();
+    m_subjects->clear();
+    for (const SubjectModel& subject : read.valueOrEmpty())
+        m_subjects->addItem(subject.name + QStringLiteral(" (") + subject.code + QLatin1Char(')'),
+                            subject.id);
+    if (const int at = m_subjects->findData(chosen); at >= 0)
+        m_subjects->setCurrentIndex(at);
+    // A catalogue read that lists none says so in its own words; a read on its way or failed is told
+    // by the picker itself.
+    const bool none = m_subjects->count() == 0;
+    m_noSubjects->setVisible(none && read.isCurrent());
+    confirmButton()->setEnabled(!none);
+}
+
+// The teachers as their read stands: none known leaves the box empty, saying why, and the subject is
+// then mapped without a lead.
+void MapSubjectDialog::fillTeachers() {
+    if (!m_page || isSubmitting())
+        return;
+    const QList<TeacherEntry>& teachers = m_page->reads().teachers()->valueOrEmpty();
+    const QString chosen = m_teachers->currentData().toString();
+    m_teachers->clear();
+    if (teachers.isEmpty())
+        return;
+    m_teachers->addItem(QStringLiteral("-- Unassigned --"), QString());
+    for (const TeacherEntry& teacher : teachers)
+        m_teachers->addItem(teacher.name, teacher.id);
+    m_teachers->setCurrentIndex(qMax(0, m_teachers->findData(chosen)));
 }
 
 QCoro::Task<bool> MapSubjectDialog::submit() {
@@ -127,7 +148,7 @@ QCoro::Task<bool> MapSubjectDialog::submit() {
     QPointer<ClassesPage> page = m_page;
     const QString classId = m_classId;
     const QString subjectId = m_subjects->currentData().toString();
-    const QString teacherId = m_teachers ? m_teachers->currentData().toString() : QString();
+    const QString teacherId = m_teachers->currentData().toString();
     auto mapping = page->repository()->mapClassSubject(classId, subjectId, m_schoolWide->isChecked(),
                                                        m_bulk->isChecked());
     if (teacherId.isEmpty()) {

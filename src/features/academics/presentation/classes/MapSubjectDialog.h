@@ -10,7 +10,9 @@ class QComboBox;
 class QLabel;
 
 // Maps a catalogue subject to the selected class. Only what the mapping carries is asked, plus an
-// optional lead teacher, which is assigned to the new class subject once the reload lists it.
+// optional lead teacher, which is assigned to the new class subject once the reload lists it. Both
+// pickers follow the page's reads: they say while their lists are read, could not be or are empty,
+// and refill when a read lands.
 // A mapping the server did not confirm keeps the dialog open and says so in red; a confirmed one
 // shows "Subject mapped successfully." and reloads the page.
 class MapSubjectDialog final : public FormDialog {
@@ -20,16 +22,18 @@ class MapSubjectDialog final : public FormDialog {
 public:
     explicit MapSubjectDialog(ClassesPage* page);
 
-    // None when the catalogue is empty.
+    // Empty while the catalogue is not known or is empty; the note then says which.
     QComboBox* subjectBox() const { return m_subjects; }
     QLabel* noSubjectsNote() const { return m_noSubjects; }
-    // None when no teacher is registered; its first item, "-- Unassigned --", stands for none.
+    // Empty while no teacher is known; else its first item, "-- Unassigned --", stands for none.
     QComboBox* teacherBox() const { return m_teachers; }
     QCheckBox* schoolWideSwitch() const { return m_schoolWide; }
     QCheckBox* bulkSwitch() const { return m_bulk; }
 
 private:
     QCoro::Task<bool> submit();
+    void fillSubjects();
+    void fillTeachers();
 
     QPointer<ClassesPage> m_page;
     QString m_classId;

@@ -84,16 +84,23 @@ QCoro::Task<bool> ScheduleSlotDialog::run(QWidget* anchor, AcademicsRepository& 
 }
 
 ScheduleSlotDialog::ScheduleSlotDialog(QWidget* anchor, AcademicsRepository& repository,
-                                       TimetableReads& reads, ScheduleSlotChoices choices)
+                                       TimetableReads& reads, ScheduleSlotChoices choices,
+                                       const TeachersRead* teachers)
     : FormDialog(anchor, QStringLiteral("Schedule Class Slot"), new QWidget, QStringLiteral("Schedule Slot"),
                  kWidth)
     , m_repository(repository)
     , m_reads(&reads)
-    , m_choices(std::move(choices)) {
+    , m_choices(std::move(choices))
+    , m_teachers(teachers ? teachers : reads.teachers()) {
     setObjectName(QStringLiteral("ScheduleSlotDialog"));
     takeSubjects();
     buildForm();
     fillBoxes();
+    if (m_teachers) {
+        static_cast<ChoiceBox*>(m_teacher)->followRead(m_teachers, QStringLiteral("teachers"));
+        connect(m_teachers, &ReadStatus::changed, this, &ScheduleSlotDialog::takeTeachers);
+        takeTeachers();
+    }
     setValidator([this] { return validate(); });
     setSubmit([this] { return submit(); });
 }
@@ -158,7 +165,7 @@ void ScheduleSlotDialog::buildForm() {
 }
 
 void ScheduleSlotDialog::fillBoxes() {
-    const QSignalBlocker years(m_year), days(m_day), classes(m_class), periods(m_period), teachers(m_teacher);
+    const QSignalBlocker years(m_year), days(m_day), classes(m_class), periods(m_period);
     for (const AcademicYearModel& year : m_choices.years)
         m_year->addItem(year.name);
     m_year->setCurrentIndex(indexOf(m_choices.years, m_choices.year));
@@ -170,10 +177,7 @@ void ScheduleSlotDialog::fillBoxes() {
     for (const PeriodModel& period : m_choices.periods)
         m_period->addItem(QStringLiteral("%1 (%2)").arg(period.name, period.timeRange()));
     m_period->setCurrentIndex(indexOf(m_choices.periods, m_choices.period));
-    m_teacher->addItem(unassignedText());
-    for (const TeacherEntry& teacher : m_choices.teachers)
-        m_teacher->addItem(teacher.name);
-    m_teacher->setCurrentIndex(indexOf(m_choices.teachers, m_choices.teacher) + 1);
+    fillTeachers();
     m_room->setText(m_choices.room);
     fillSections();
     fillSubjects();
@@ -195,6 +199,28 @@ void ScheduleSlotDialog::fillSubjects() {
     for (const ClassSubjectModel& subject : m_choices.classSubjects)
         m_subject->addItem(QStringLiteral("%1 (%2)").arg(subject.subjectName, subject.subjectCode));
     m_subject->setCurrentIndex(indexOf(m_choices.classSubjects, m_choices.classSubject));
+}
+
+void ScheduleSlotDialog::takeTeachers() {
+    m_choices.teachers = m_teachers->valueOrEmpty();
+    if (m_choices.teacher && !m_choices.teachers.contains(*m_choices.teacher))
+        m_choices.teacher.reset();
+    fillTeachers();
+}
+
+void ScheduleSlotDialog::fillTeachers() {
+    const QSignalBlocker blocker(m_teacher);
+    m_teacher->clear();
+    // Before any good read of the teachers the box stays empty, saying they are read or could not be;
+    // the slot is then scheduled unassigned.
+    if (m_teachers && !m_teachers->hasValue()) {
+        m_choices.teacher.reset();
+        return;
+    }
+    m_teacher->addItem(unassignedText());
+    for (const TeacherEntry& teacher : m_choices.teachers)
+        m_teacher->addItem(teacher.name);
+    m_teacher->setCurrentIndex(indexOf(m_choices.teachers, m_choices.teacher) + 1);
 }
 
 QCoro::Task<> ScheduleSlotDialog::chooseClass(int index) {

@@ -433,10 +433,13 @@ void TimetablePage::followReads() {
         m_listState->follow(
             source, [this] { return int(entries().size()); }, [this] { return m_dayModel->rowCount(); });
     }
-    // A list that failed and that the card does not already tell is named once, above it.
+    // One failure is told at a time, with one Retry, which reads every list again: while the card
+    // tells a list that failed (in an outage, every list failed alike), the others wait under it;
+    // otherwise a list that failed is named once, above the card.
     QStringList failures;
+    const bool cardTellsAList = source != m_reads->entries() && source->failure();
     for (const ReadStatus* read : m_reads->choiceReads()) {
-        if (read != source && read->failure())
+        if (!cardTellsAList && read->failure())
             failures << read->failureReason();
     }
     m_listNotice->setText(QStringLiteral("Notice: ") + failures.join(QLatin1Char('\n')));
