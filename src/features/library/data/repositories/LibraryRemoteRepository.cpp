@@ -23,17 +23,10 @@ template <typename Model> QList<Model> extractList(const Json& body) {
 // The loans of a list answer read in place on the parsed answer, by the same rule as extractList:
 // a desk of ten thousand loans would otherwise build and free a whole nlohmann tree at each read.
 QList<BookIssue> loansOfAnswer(simdjson::dom::element body) {
-    std::optional<simdjson::dom::array> rows;
-    if (body.is_array())
-        rows = simdjson::dom::array(body);
-    else if (const std::optional<simdjson::dom::element> results = WireDocument::member(body, "results");
-             results && results->is_array())
-        rows = simdjson::dom::array(*results);
-    if (!rows)
-        throw JsonFormatError("a list answer must be a list or hold \"results\"");
+    const simdjson::dom::array rows = listanswer::records(body);
     QList<BookIssue> loans;
-    loans.reserve(qsizetype(rows->size()));
-    for (const simdjson::dom::element element : *rows) {
+    loans.reserve(qsizetype(rows.size()));
+    for (const simdjson::dom::element element : rows) {
         if (!element.is_object())
             throw JsonFormatError("every element of the list must be an object");
         loans.append(BookIssue::fromWire(element));
