@@ -406,7 +406,7 @@ PageCase fees() {
         [](QWidget& page) { as<FeesPage>(page).refreshButton()->click(); },
         [](QWidget& page) {
             auto& fees = as<FeesPage>(page);
-            return QList<QWidget*>{fees.collectButton(), fees.findChild<FeeCollectTab*>()->openButton()};
+            return QList<QWidget*>{fees.collectButton(), fees.collectTab()->openButton()};
         },
         [](QWidget& page) {
             as<FeesPage>(page).collectButton()->click();

@@ -159,7 +159,7 @@ private slots:
     void aSuccessWithoutItsListFails() {
         QFETCH(QStringList, paths);
         QFETCH(Read, read);
-        for (const QByteArray body : {QByteArrayLiteral(R"({"detail": "Try again later."})"),
+        for (const QByteArray& body : {QByteArrayLiteral(R"({"detail": "Try again later."})"),
                                       QByteArrayLiteral(R"({"results": null})"), QByteArrayLiteral("")}) {
             BackendClient f;
             for (const QString& path : paths)

@@ -80,7 +80,7 @@ private Q_SLOTS:
             KeptEditsStore store(storage);
             awaitTask(store.keep(owner, {registerMarks(QStringLiteral("absent-marker-93"))}));
         }
-        for (const QByteArray text : {QByteArray("absent-marker-93"), QByteArray("user-7391"),
+        for (const QByteArray& text : {QByteArray("absent-marker-93"), QByteArray("user-7391"),
                                       QByteArray("school-5524"), QByteArray("Grade 10")})
             QVERIFY2(!anyFileHolds(dir.path(), text), text.constData());
 

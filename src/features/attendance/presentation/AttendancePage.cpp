@@ -91,7 +91,7 @@ std::optional<bool> reachedServer(RegisterSaveOutcome outcome) {
     switch (outcome) {
     case RegisterSaveOutcome::recorded:
     case RegisterSaveOutcome::recordedOlderCopiesKept:
-    case RegisterSaveOutcome::recordedOlderCopiesUnmarked:
+    case RegisterSaveOutcome::recordedUnsettled:
         return true;
     case RegisterSaveOutcome::waiting:
     case RegisterSaveOutcome::inDoubt:
