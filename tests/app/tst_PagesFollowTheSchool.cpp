@@ -208,7 +208,14 @@ PageCase library() {
                     }));
             f.serve("/api/v1/library/fines/", [](const std::string&) { return Json::array(); });
         },
-        [](QWidget* window) { return new LibraryCirculationPage(&hook, window); },
+        // The lists' tabs are built when first shown; every list is checked here, so each is asked for.
+        [](QWidget* window) {
+            auto* desk = new LibraryCirculationPage(&hook, window);
+            desk->loansTab();
+            desk->catalogueTab();
+            desk->finesTab();
+            return desk;
+        },
         [](QWidget& page) { as<LibraryCirculationPage>(page).loadInitialData(); },
         [](QWidget& page) {
             auto& desk = as<LibraryCirculationPage>(page);

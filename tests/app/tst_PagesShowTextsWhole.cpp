@@ -606,7 +606,11 @@ PageCase library() {
         },
         [](QWidget* window) { return new LibraryCirculationPage(&hook, window); },
         QStringLiteral("ISS-2026-100001"),
-        {},
+        // The loans carry the text waited for; their tab is built when asked for.
+        [](QWidget& page) {
+            static_cast<LibraryCirculationPage&>(page).loansTab();
+            return shows(page, QStringLiteral("ISS-2026-100001"));
+        },
         {},
         // The figures answer leaves these out.
         {QStringLiteral("Overdue Loans"), QStringLiteral("Active Members"),
@@ -1276,9 +1280,9 @@ private Q_SLOTS:
         SchoolSwitchFixture f;
         std::unique_ptr<QWidget> shown = openCase(f, library(), FramelessWindow::kMinimumSize);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, library().loaded), 5000);
         auto& page = static_cast<LibraryCirculationPage&>(*shown);
         page.tabs()->setCurrentWidget(page.loansTab());
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, library().loaded), 5000);
         QTableView* table = page.loansTab()->table();
         QTRY_VERIFY(table->isVisible() && table->model()->rowCount() > 0);
         QCoreApplication::processEvents();
