@@ -1281,7 +1281,7 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> shown = openCase(f, library(), FramelessWindow::kMinimumSize);
         QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         auto& page = static_cast<LibraryCirculationPage&>(*shown);
-        page.tabs()->setCurrentWidget(page.loansTab());
+        page.tabs()->setCurrentIndex(LibraryCirculationPage::LoansTab);
         QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, library().loaded), 5000);
         QTableView* table = page.loansTab()->table();
         QTRY_VERIFY(table->isVisible() && table->model()->rowCount() > 0);
