@@ -397,7 +397,9 @@ private Q_SLOTS:
 
         // "Today": both reads carry the preset, the summary first, then a loss shows red.
         f.backend.on("GET", kSummary, answer(summary("2025-03-09", "-0.01")));
-        f.backend.on("GET", kCollections, answer(Json::object()));
+        // A day without collections, as the server reports one.
+        f.backend.on("GET", kCollections,
+                     answer(Json{{"total_collected", "0.00"}, {"total_count", 0}, {"method_breakdown", Json::array()}}));
         f.backend.clearRequests();
         page->tabs()->setCurrentIndex(FeesPage::ReportsTab);
         f.settle(page);
