@@ -12,6 +12,7 @@
 
 #include <QLoggingCategory>
 #include <exception>
+#include <string>
 
 namespace {
 Q_LOGGING_CATEGORY(lcSearch, "app.search")
@@ -181,6 +182,10 @@ QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString quer
     request.receiveTimeout = m_readTimeout;
     auto requestTask = m_client.request(std::move(request));
     const ApiResponse response = co_await std::move(requestTask);
+    // Only a 200 is the server's list: another success (a proxy's 203, a 204) holds none of it.
+    if (response.statusCode != 200)
+        throw MalformedListAnswer("the search answered status " + std::to_string(response.statusCode) +
+                                  ", which holds no list");
     const Json body = response.json();
     co_return listanswer::records(body);
 }

@@ -86,8 +86,13 @@ private Q_SLOTS:
         QFETCH(Call, call);
         QFETCH(QString, path);
         Repo f;
-        // The approvals reads answer with an object, the others with a list.
-        f.backend.on("GET", kApi + path, FakeResponse::json(200, path.contains("approvals") ? "{}" : "[]"));
+        // The approvals reads answer with their object, the others with a list.
+        QByteArray body = "[]";
+        if (path.endsWith("/summary/"))
+            body = R"({"pending_classes": 1, "pending_sections": 0, "total_pending": 1})";
+        else if (path.endsWith("/pending/"))
+            body = R"({"classes": [{"id": 4, "name": "Grade 5"}], "sections": []})";
+        f.backend.on("GET", kApi + path, FakeResponse::json(200, body));
         call(f.repository);
         const QList<RecordedRequest> sent = f.backend.requests();
         QCOMPARE(sent.size(), 1);

@@ -147,7 +147,9 @@ private Q_SLOTS:
 
         // The next good read is current again, and the failure is gone.
         f.client.updateBaseUrl(f.backend.url(kApi));
-        const QByteArray good = path == kSummary ? R"({"total_pending": 0})" : path == kPending ? "{}" : "[]";
+        const QByteArray good = path == kSummary   ? R"({"total_pending": 0})"
+                                : path == kPending ? R"({"classes": [], "sections": []})"
+                                                   : "[]";
         f.backend.on("GET", path, FakeResponse::json(200, good));
         f.backend.on("GET", kStaff, FakeResponse::json(200, "[]"));
         f.loadClasses();

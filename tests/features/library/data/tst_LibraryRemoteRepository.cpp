@@ -60,7 +60,10 @@ private slots:
              {"/api/v1/library/copies/", "/api/v1/library/members/", "/api/v1/library/issues/",
               "/api/v1/library/issues/overdue/", "/api/v1/library/fines/"})
             f.backend.on("GET", path, FakeResponse::json(200, "[]"));
-        f.backend.on("GET", "/api/v1/library/reports/dashboard/", FakeResponse::json(200, "{}"));
+        f.backend.on(
+            "GET", "/api/v1/library/reports/dashboard/",
+            FakeResponse::json(200, R"({"total_copies": 12, "available_copies": 9, "issued_copies": 3,
+                                          "overdue_issues": 1, "active_members": 40, "outstanding_fines": 250})"));
         awaitTask(f.repository.searchCopies("  C++ 1 "));
         awaitTask(f.repository.searchMembers("   "));
         awaitTask(f.repository.getActiveIssues("  "));
