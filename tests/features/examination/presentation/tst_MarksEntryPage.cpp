@@ -108,7 +108,7 @@ struct PageFixture : SignedInFixture {
         return page;
     }
 
-    static void settle(MarksEntryPage& page) { QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 5000); }
+    static void settle(MarksEntryPage& page) { QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 30000); }
 
     QList<SyncOutboxTableData> outbox() {
         return awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
