@@ -47,6 +47,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/LoadedMachine.h"
 #include "support/PaintedTexts.h"
 #include "support/RowTexts.h"
 #include "support/StudentClasses.h"
@@ -963,7 +964,7 @@ void picture(QWidget& widget, const QString& where) {
 // scrolls, down to its end. Stops at the first failure.
 void eachScreen(QWidget& page, const std::function<void(const QString&)>& check) {
     const auto look = [&](const QString& where) {
-        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
         QTest::qWait(50); // deferred layouts and the rows' first paint
         check(where);
@@ -1004,9 +1005,9 @@ void eachDialog(QWidget& page, QWidget& window, const PageCase& subject,
         dialogs.prepend({QStringLiteral("dialog"), subject.openDialog});
     for (const auto& [name, open] : dialogs) {
         open(page);
-        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(&page), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(&page), kLoadedMachineWaitMs);
         QPointer<OverlayDialog> dialog = OverlayDialog::openDialog(&page);
-        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*dialog), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*dialog), kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
         QTest::qWait(50);
         picture(window, name);
@@ -1014,8 +1015,8 @@ void eachDialog(QWidget& page, QWidget& window, const PageCase& subject,
         if (QTest::currentTestFailed())
             return;
         dialog->reject();
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog || !dialog->isVisible(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!OverlayDialog::openDialog(&page), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog || !dialog->isVisible(), kLoadedMachineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!OverlayDialog::openDialog(&page), kLoadedMachineWaitMs);
     }
 }
 
@@ -1046,7 +1047,7 @@ void serveShellChrome(ShellFixture& f) {
 bool frameShown(DesktopShell& shell) {
     shell.resize(1280, 800);
     shell.show();
-    if (!QTest::qWaitForWindowExposed(&shell))
+    if (!QTest::qWaitForWindowExposed(&shell, kLoadedMachineWaitMs))
         return false;
     const ShellState& state = shell.state();
     const bool platform = state.isSuperAdmin();
@@ -1056,7 +1057,7 @@ bool frameShown(DesktopShell& shell) {
                    (!platform ||
                     (state.knownPlatformOverview().has_value() && !state.platformTenants().isEmpty()));
         },
-        5000);
+        kLoadedMachineWaitMs);
     QCoreApplication::processEvents();
     return landed;
 }
@@ -1064,7 +1065,8 @@ bool frameShown(DesktopShell& shell) {
 // Opens the settings dialog over `shell` and answers it once it shows; null when it never does.
 QPointer<OverlayDialog> openedSettings(DesktopShell& shell) {
     AppSettingsDialog::show(&shell);
-    if (!QTest::qWaitFor([&shell] { return OverlayDialog::openDialog(&shell) != nullptr; }, 5000))
+    if (!QTest::qWaitFor([&shell] { return OverlayDialog::openDialog(&shell) != nullptr; },
+                         kLoadedMachineWaitMs))
         return nullptr;
     return OverlayDialog::openDialog(&shell);
 }
@@ -1148,11 +1150,27 @@ QStringList brokenFigures(const QWidget& root) {
     return broken;
 }
 
+// ORVO_PAGE_SHARD="k/n" keeps every n-th page from the k-th: CTest runs the long sweeps in parts
+// so each part fits its time limit on a loaded machine and the parts share out over the cores.
+QStringList pagesOfThisShard() {
+    const QStringList pages = pageCases().keys();
+    const QStringList shard = qEnvironmentVariable("ORVO_PAGE_SHARD").split(QLatin1Char('/'));
+    if (shard.size() != 2)
+        return pages;
+    const int part = shard.at(0).toInt();
+    const int parts = std::max(1, shard.at(1).toInt());
+    QStringList kept;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        if (i % parts == part)
+            kept << pages.at(i);
+    return kept;
+}
+
 void addRows(const QList<QSize>& windows, const QList<bool>& themes) {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QSize>("window");
     QTest::addColumn<bool>("dark");
-    for (const QString& page : pageCases().keys()) {
+    for (const QString& page : pagesOfThisShard()) {
         for (const QSize window : windows) {
             for (const bool dark : themes) {
                 const QString row = QStringLiteral("%1 %2x%3 %4")
@@ -1196,8 +1214,9 @@ private Q_SLOTS:
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
         std::unique_ptr<QWidget> shown = openCase(f, subject, window);
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded),
+                                 kLoadedMachineWaitMs);
 
         QSet<QString> figureCardsSeen;
         eachScreen(*shown, [&](const QString& where) {
@@ -1242,16 +1261,16 @@ private Q_SLOTS:
         Clock::setSource([east] { return east; });
         SchoolSwitchFixture f;
         std::unique_ptr<QWidget> shown = openCase(f, library(), FramelessWindow::kMinimumSize);
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
         QPushButton* due = static_cast<LibraryCirculationPage&>(*shown).issueTab()->dueButton();
         const QDate fieldDay = QDate::fromString(due->text(), QStringLiteral("dd-MMM-yyyy"));
         QVERIFY2(fieldDay.isValid(), qPrintable(due->text()));
         due->click();
-        QTRY_VERIFY(OverlayDialog::openDialog(shown.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), kLoadedMachineWaitMs);
         auto* picker = qobject_cast<DateRangePicker*>(OverlayDialog::openDialog(shown.get()));
         QVERIFY2(picker, "the due date is not picked on the kit's calendar");
         QCalendarWidget* calendar = picker->firstCalendar();
-        QTRY_VERIFY(calendar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(calendar->isVisible(), kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
         picture(f.window, QStringLiteral("due_date_picker"));
         QCOMPARE(calendar->selectedDate(), fieldDay);
@@ -1279,12 +1298,12 @@ private Q_SLOTS:
     void theLoansKeepTheirTitlesReadable() {
         SchoolSwitchFixture f;
         std::unique_ptr<QWidget> shown = openCase(f, library(), FramelessWindow::kMinimumSize);
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
         auto& page = static_cast<LibraryCirculationPage&>(*shown);
         page.tabs()->setCurrentIndex(LibraryCirculationPage::LoansTab);
-        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, library().loaded), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, library().loaded), kLoadedMachineWaitMs);
         QTableView* table = page.loansTab()->table();
-        QTRY_VERIFY(table->isVisible() && table->model()->rowCount() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(table->isVisible() && table->model()->rowCount() > 0, kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
         int widestFree = 0;
         for (int column = 0; column < table->model()->columnCount(); ++column) {
@@ -1311,13 +1330,13 @@ private Q_SLOTS:
         const PageCase subject = fees();
         SchoolSwitchFixture f;
         std::unique_ptr<QWidget> shown = openCase(f, subject, window);
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded), kLoadedMachineWaitMs);
         auto* tabs = shown->findChild<QTabWidget*>();
         QVERIFY(tabs);
         for (int tab = 0; tab < tabs->count(); ++tab) {
             tabs->setCurrentIndex(tab);
-            QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), kLoadedMachineWaitMs);
             QCoreApplication::processEvents();
             const QStringList faults = idleScrollBars(*shown) + brokenFigures(*shown);
             QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("tab %1: ").arg(tab) + faults.join(u"; ")));
@@ -1326,9 +1345,9 @@ private Q_SLOTS:
         f.window.resize(window);
         QCoreApplication::processEvents();
         subject.openDialog(*shown);
-        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), kLoadedMachineWaitMs);
         OverlayDialog* dialog = OverlayDialog::openDialog(shown.get());
-        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*dialog), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*dialog), kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
         picture(f.window, QStringLiteral("collect"));
         const QStringList faults = idleScrollBars(*dialog);
@@ -1369,10 +1388,10 @@ private Q_SLOTS:
         DesktopShell shell;
         shell.resize(window);
         shell.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&shell));
+        QVERIFY(QTest::qWaitForWindowExposed(&shell, kLoadedMachineWaitMs));
         QWidget* header = shell.headerStrip();
         QVERIFY(header);
-        QTRY_VERIFY(header->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(header->isVisible(), kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
         picture(shell, QStringLiteral("header"));
         const QStringList faults = layoutFaults(*header);
@@ -1433,25 +1452,25 @@ private Q_SLOTS:
                 faults << QStringLiteral("settings tab %1: %2").arg(tab).arg(fault);
         }
         settings->reject();
-        QTRY_VERIFY(!OverlayDialog::openDialog(&shell));
+        QTRY_VERIFY_WITH_TIMEOUT(!OverlayDialog::openDialog(&shell), kLoadedMachineWaitMs);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 
         auto* strip = qobject_cast<HeaderStrip*>(shell.headerStrip());
         for (SwitcherMenu* menu : {strip->openSchoolMenu(), strip->openCampusMenu()}) {
-            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QVERIFY(QTest::qWaitForWindowExposed(menu, kLoadedMachineWaitMs));
             QPointer<SwitcherMenu> open(menu);
             faults << cutMenuNames(*menu) << faintTexts(*menu);
             menu->close();
-            QTRY_VERIFY(!open);
+            QTRY_VERIFY_WITH_TIMEOUT(!open, kLoadedMachineWaitMs);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 
         if (!platformView)
             return;
         shell.execute(ShellCommand::of(ShellCommand::Kind::TenantsDirectory));
-        QTRY_VERIFY(OverlayDialog::openDialog(&shell));
+        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(&shell), kLoadedMachineWaitMs);
         QPointer<OverlayDialog> directory = OverlayDialog::openDialog(&shell);
-        QTRY_VERIFY(!loadingShown(*directory));
+        QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*directory), kLoadedMachineWaitMs);
         // The rows are laid out once the answer has landed; a loaded machine may take a while.
         if (!QTest::qWaitFor([&directory] { return layoutFaults(*directory).isEmpty(); }))
             faults << layoutFaults(*directory);
@@ -1508,9 +1527,10 @@ private Q_SLOTS:
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
         std::unique_ptr<QWidget> shown = openCase(f, subject, window);
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(subject.ready ? subject.ready(*shown) : shows(*shown, subject.loaded),
+                                 kLoadedMachineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), kLoadedMachineWaitMs);
 
         const std::function<void(QWidget&)> openDialog =
             subject.openDialog ? subject.openDialog
@@ -1518,9 +1538,9 @@ private Q_SLOTS:
         QPointer<OverlayDialog> dialog;
         if (openDialog) {
             openDialog(*shown);
-            QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), kLoadedMachineWaitMs);
             dialog = OverlayDialog::openDialog(shown.get());
-            QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*dialog), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*dialog), kLoadedMachineWaitMs);
         }
         f.backend.answerEveryRoute(QStringLiteral("GET"),
                                    FakeResponse::json(500, R"({"detail":"A server error occurred."})"));
@@ -1531,7 +1551,7 @@ private Q_SLOTS:
         }
         for (ListStateView* list : std::as_const(kept))
             emit list->retryRequested();
-        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), kLoadedMachineWaitMs);
 
         AppThemeController::setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         QCOMPARE(AppTheme::current().dark, dark);
@@ -1602,9 +1622,9 @@ private Q_SLOTS:
         StudentsPage page(0, &f.window);
         page.resize(f.window.size());
         f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
         QListView* list = page.list(StudentsPage::DirectoryTab);
-        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->model()->rowCount() == 40, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->model()->rowCount() == 40, kLoadedMachineWaitMs);
         // The rows' first paint, and the layouts it defers.
         list->viewport()->repaint();
         QCoreApplication::processEvents();
@@ -1618,7 +1638,8 @@ private Q_SLOTS:
         QList<StudentRemoteModel> ordinary = page.studentModel()->students();
         ordinary[2] = StudentRemoteModel::fromJson(ordinaryStudent(3));
         page.studentModel()->setStudents(ordinary);
-        QTRY_VERIFY(list->visualRect(list->model()->index(2, 0)).isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(list->visualRect(list->model()->index(2, 0)).isValid(),
+                                 kLoadedMachineWaitMs);
         QCOMPARE(withLongValue, list->visualRect(list->model()->index(2, 0)).height());
     }
 
@@ -1664,8 +1685,9 @@ private:
         std::unique_ptr<QWidget> shown(subject.open(&f.window));
         shown->resize(f.window.size());
         f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.backend.requests().isEmpty() && !readsRunning(*shown), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.backend.requests().isEmpty() && !readsRunning(*shown),
+                                 kLoadedMachineWaitMs);
 
         const auto check = [](QWidget& root, const QString& where) {
             const QStringList untrue = untrueAfterFailedReads(root);
@@ -1699,10 +1721,11 @@ private Q_SLOTS:
         QFETCH(QSize, window);
         SchoolSwitchFixture f;
         std::unique_ptr<QWidget> shown = openCase(f, classes(), window);
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
         auto* roster = shown->findChild<QTableView*>(QStringLiteral("rosterTable"));
         QVERIFY(roster);
-        QTRY_VERIFY_WITH_TIMEOUT(roster->isVisible() && roster->model()->rowCount() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(roster->isVisible() && roster->model()->rowCount() > 0,
+                                 kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
         QTest::qWait(50); // deferred layouts
         picture(*shown, QStringLiteral("roster"));
@@ -1726,8 +1749,9 @@ private Q_SLOTS:
         const PageCase subject = pageCases().value(page)();
         SchoolSwitchFixture f;
         std::unique_ptr<QWidget> shown = openCase(f, subject, QSize(1280, 800));
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded) && !readsRunning(*shown), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded) && !readsRunning(*shown),
+                                 kLoadedMachineWaitMs);
         int offering = 0;
         for (const QComboBox* box : shown->findChildren<QComboBox*>()) {
             if (!box->isVisible())
