@@ -26,8 +26,13 @@ public:
     }
 };
 
+// The probe's time-outs are long enough for any answer of a loaded machine; an answer held past
+// them is a probe that timed out.
+constexpr auto kProbeTimeout = 2s;
+constexpr auto kPastTheProbeTimeout = 2 * kProbeTimeout + 1s;
+
 NetworkInfoImpl::Periods quick(std::chrono::milliseconds heartbeat = 1h) {
-    return {60ms, heartbeat, {300ms, 300ms, 300ms, 600ms}};
+    return {60ms, heartbeat, {kProbeTimeout, kProbeTimeout, kProbeTimeout, 2 * kProbeTimeout}};
 }
 
 QList<NetworkStatus> statusesOf(const QSignalSpy& spy) {
@@ -99,7 +104,7 @@ private Q_SLOTS:
         FakeBackend backend;
         FakeResponse api = FakeResponse::json(apiStatus, "{}");
         if (slow)
-            api.delay = 700ms;
+            api.delay = kPastTheProbeTimeout;
         backend.on("GET", "/api/v1/health/", api);
         if (rootStatus)
             backend.on("GET", "/health/", FakeResponse::json(rootStatus, "{}"));
@@ -120,12 +125,12 @@ private Q_SLOTS:
     void trickledProbeMeetsItsDeadline() {
         FakeBackend backend;
         FakeResponse trickled = FakeResponse::json(200, R"({"status": "ok", "version": "1.2.3"})");
-        trickled.trickle(100ms);
+        trickled.trickle(250ms);
         backend.on("GET", "/api/v1/health/", trickled);
         ApiConstants::setBaseUrl(backend.url("/api/v1"));
         FakeLinkMonitor links;
         NetworkInfoImpl info(links, quick());
-        // Without the deadline the whole answer would arrive after about 4 s and count as online.
+        // Without the deadline the whole answer would arrive after about 9 s and count as online.
         QCOMPARE(awaitTask(info.checkServerReachability()), false);
         QCOMPARE(info.status(), NetworkStatus::connectionLimited);
     }

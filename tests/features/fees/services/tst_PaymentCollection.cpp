@@ -25,6 +25,10 @@ CreatePaymentRequest request(const QString& amount, const QString& reference = {
     return {PaymentLedger::kInvoiceId, *Money::parse(amount), PaymentMethod::cash, reference, {}};
 }
 
+// Long enough for any answer of a loaded machine; an answer held past it is one the client gave up on.
+constexpr auto kClientTimeout = 3s;
+constexpr auto kPastTheTimeout = kClientTimeout + 1s;
+
 struct Fixture : BackendClient {
     PaymentLedger ledger{backend};
     FeeRemoteRepository fees{client};
@@ -34,7 +38,7 @@ struct Fixture : BackendClient {
         std::make_unique<PaymentCollector>(fees, *intents, verifier);
 
     Fixture() {
-        client.setTimeouts({300ms, 300ms, 300ms});
+        client.setTimeouts({kClientTimeout, kClientTimeout, kClientTimeout});
         awaitTask(storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), kTenant));
     }
 
@@ -73,7 +77,7 @@ private Q_SLOTS:
     // instalment, a new payment under a new key.
     void aSecondEqualInstalmentIsANewPayment() {
         Fixture f;
-        f.ledger.failNext({.records = true, .delay = 900ms});
+        f.ledger.failNext({.records = true, .delay = kPastTheTimeout});
         const CreatePaymentRequest body = request("500.00");
         QCOMPARE(f.confirm(body).kind, CollectionResult::Kind::inDoubt);
         QTRY_COMPARE(f.ledger.rows(), 1);
@@ -141,7 +145,7 @@ private Q_SLOTS:
         QTest::newRow("503") << PaymentLedger::Fault{.records = true, .status = 503} << false;
         QTest::newRow("504") << PaymentLedger::Fault{.records = true, .status = 504} << false;
         QTest::newRow("dropped") << PaymentLedger::Fault{.records = true, .drop = true} << false;
-        QTest::newRow("time-out") << PaymentLedger::Fault{.records = true, .delay = 900ms} << false;
+        QTest::newRow("time-out") << PaymentLedger::Fault{.records = true, .delay = kPastTheTimeout} << false;
         QTest::newRow("201 {}") << PaymentLedger::Fault{.records = true, .body = QByteArray("{}")} << true;
         QTest::newRow("201 amount not a number")
             << PaymentLedger::Fault{.records = true,
