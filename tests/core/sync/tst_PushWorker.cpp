@@ -1,4 +1,5 @@
 #include "core/sync/OutboxVerification.h"
+#include "support/LateAnswer.h"
 #include "support/SyncFixture.h"
 
 #include <QRegularExpression>
@@ -79,8 +80,8 @@ private Q_SLOTS:
         FakeResponse answer =
             FakeResponse::json(status == 0 ? 200 : status, status == 204 ? "" : R"({"detail":"x"})");
         if (status == 0) {
-            f.client.setTimeouts({5s, 5s, 300ms});
-            answer.delay = 1500ms;
+            f.client.setTimeouts(quickTimeouts());
+            answer.delay = kPastTheQuickTimeout;
         }
         f.backend.on("POST", "/api/v1/exams/first/", answer);
         f.backend.on("POST", kMarksPath, FakeResponse::json(201, "{}"));
@@ -146,9 +147,9 @@ private Q_SLOTS:
                         QStringLiteral("a-2"), QStringLiteral("key-b"));
             const qint64 marks = f.queue(QStringLiteral("ExamMarksBulk"));
             // The first register's earlier attempt timed out: the server may hold it.
-            f.client.setTimeouts({5s, 5s, 300ms});
+            f.client.setTimeouts(quickTimeouts());
             FakeResponse unanswered = FakeResponse::json(201, "{}");
-            unanswered.delay = 1500ms;
+            unanswered.delay = kPastTheQuickTimeout;
             f.backend.on("POST", "/api/v1/attendance/first/", unanswered);
             QVERIFY(awaitTask(f.push.processOutbox(true)).stoppedOnError);
             QCOMPARE(f.outboxRow(attempted)->retryCount, 1);

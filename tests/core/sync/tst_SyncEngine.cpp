@@ -4,6 +4,7 @@
 #include "core/storage/database/PullWatermarks.h"
 #include "core/storage/database/WatchedQuery.h"
 #include "core/sync/SyncEngine.h"
+#include "support/LateAnswer.h"
 #include "support/SyncFixture.h"
 
 #include <QFile>
@@ -278,9 +279,9 @@ private Q_SLOTS:
         if (situation == "offline")
             m_network.connected = false;
         if (situation == "timeout") {
-            f.client.setTimeouts({5s, 5s, 300ms});
+            f.client.setTimeouts(quickTimeouts());
             FakeResponse slow = FakeResponse::json(201, "{}");
-            slow.delay = 1500ms;
+            slow.delay = kPastTheQuickTimeout;
             f.backend.on("POST", "/api/v1/exams/bulk/", slow);
         }
         if (situation == "refused")

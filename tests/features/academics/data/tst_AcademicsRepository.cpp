@@ -4,6 +4,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/JsonCompare.h"
+#include "support/LateAnswer.h"
 
 #include <chrono>
 #include <functional>
@@ -155,9 +156,9 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchApprovalsSummaryOrThrow()));
 
         FakeResponse slow = FakeResponse::json(200, "[]");
-        slow.delay = 1500ms;
+        slow.delay = kPastTheQuickTimeout;
         f.backend.on("GET", kApi + "/academics/classes/", slow);
-        f.client.setTimeouts({300ms, 300ms, 300ms});
+        f.client.setTimeouts(quickTimeouts());
         QVERIFY_THROWS_EXCEPTION(DioException, awaitTask(f.repository.fetchClassesOrThrow()));
 
         f.makeServerUnreachable();

@@ -12,6 +12,8 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
+#include "support/LateAnswer.h"
+#include "support/LoadedMachine.h"
 #include "support/RowTexts.h"
 #include "support/SessionFixture.h"
 #include "support/TextFit.h"
@@ -484,11 +486,11 @@ private Q_SLOTS:
         TabFixture f(sessionFor(QStringLiteral("branch_admin"), true));
         FakeResponse answer = FakeResponse::json(status, R"({"detail": "Not allowed"})");
         if (timeOut)
-            answer.delay = 1500ms;
+            answer.delay = kPastTheQuickTimeout;
         f.backend.on("POST", path, answer);
         auto page = f.open();
         if (timeOut)
-            f.client.setTimeouts({300ms, 300ms, 300ms});
+            f.client.setTimeouts(quickTimeouts());
         ClassesSectionsTab* tab = TabFixture::tabOf(*page);
         FormDialog* dialog = nullptr;
         QLineEdit* typed = nullptr;
@@ -529,7 +531,7 @@ private Q_SLOTS:
         QVERIFY(handle);
         QVERIFY(!handle->confirmButton()->isEnabled());
         // A dialog that closed fails the row here rather than being used after it is gone.
-        QTRY_VERIFY_WITH_TIMEOUT(!handle || snackIsError(handle), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!handle || snackIsError(handle), kLoadedMachineWaitMs);
         QVERIFY(handle);
         QVERIFY2(snackText(handle).startsWith(message), qPrintable(snackText(handle)));
         QTRY_VERIFY(!handle || !handle->isSubmitting());

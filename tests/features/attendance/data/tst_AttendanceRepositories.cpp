@@ -2,6 +2,7 @@
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/domain/AttendanceRegister.h"
 #include "support/JsonCompare.h"
+#include "support/LateAnswer.h"
 #include "support/SyncFixture.h"
 
 using namespace std::chrono_literals;
@@ -274,9 +275,9 @@ private Q_SLOTS:
         AttendanceLocalRepository repository = local();
         saveOffline(repository, registerOf(2), QStringLiteral("attempted"), kDay.addDays(-1));
         saveOffline(repository, registerOf(2), QStringLiteral("fresh"));
-        f.client.setTimeouts({5s, 5s, 300ms});
+        f.client.setTimeouts(quickTimeouts());
         FakeResponse unanswered = FakeResponse::json(201, "{}");
-        unanswered.delay = 1500ms;
+        unanswered.delay = kPastTheQuickTimeout;
         f.backend.on("POST", kQueuedSave, unanswered);
         QVERIFY(awaitTask(f.push.processOutbox(true)).stoppedOnError);
         f.client.setTimeouts({});

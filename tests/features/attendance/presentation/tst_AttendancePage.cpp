@@ -15,6 +15,8 @@
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
+#include "support/LateAnswer.h"
+#include "support/LoadedMachine.h"
 #include "support/RepaintRecorder.h"
 #include "support/SessionFixture.h"
 #include "support/StoreRows.h"
@@ -830,7 +832,7 @@ private Q_SLOTS:
         QFETCH(bool, afterSwitch);
         RegisterFixture f(sessionFor(QStringLiteral("super_admin"), true));
         f.provide<AcademicsRepository>();
-        f.client.setTimeouts({5s, 5s, 500ms});
+        f.client.setTimeouts(quickTimeouts());
         const FakeResponse failing = FakeResponse::json(500, R"({"detail":"down"})");
         const QByteArray grade7 = studentsOf(2, QStringLiteral("Grade 7"));
         f.backend.on("GET", kClasses,
@@ -853,7 +855,7 @@ private Q_SLOTS:
             const SwitchTenantRequested change{
                 TenantModel(QStringLiteral("t-77"), QStringLiteral("South School"), QStringLiteral("SS"))};
             awaitTask(f.bloc().handle(change));
-            QTRY_COMPARE(f.backend.count("GET", kClasses), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(f.backend.count("GET", kClasses), 2, kLoadedMachineWaitMs);
             RegisterFixture::settle(*page);
         }
         ChoiceBox* classes = page->classBox();

@@ -2,6 +2,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/LateAnswer.h"
 
 #include <QTest>
 
@@ -82,9 +83,9 @@ private Q_SLOTS:
 
     void timeoutOnSecondPathStillReachesThird() {
         Fixture f;
-        f.client.setTimeouts({1000ms, 1000ms, 300ms});
+        f.client.setTimeouts(quickTimeouts());
         FakeResponse slow = FakeResponse::json(200, R"([{"name":"Late"}])");
-        slow.delay = 1500ms;
+        slow.delay = kPastTheQuickTimeout;
         f.backend.on("GET", kFirst, FakeResponse::json(404, "{}"));
         f.backend.on("GET", kSecond, slow);
         f.backend.on("GET", kThird,

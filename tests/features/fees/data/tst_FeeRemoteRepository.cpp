@@ -4,6 +4,7 @@
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/LateAnswer.h"
 
 #include <QTest>
 
@@ -220,10 +221,10 @@ private slots:
         QFETCH(QString, prefix);
         QFETCH(bool, exact);
         Fixture f;
-        f.client.setTimeouts({300ms, 300ms, 300ms});
+        f.client.setTimeouts(quickTimeouts());
         FakeResponse response = FakeResponse::json(status, body);
         if (slow)
-            response.delay = 1500ms;
+            response.delay = kPastTheQuickTimeout;
         f.backend.on("POST", kVoid, response);
         const PaymentVoidError error =
             awaitFailure<PaymentVoidError>(f.repository.voidPayment(QStringLiteral("p-9")));

@@ -18,6 +18,8 @@
 #include "features/productivity/presentation/printing/PdfPrinter.h"
 #include "support/AnswersTaken.h"
 #include "support/AwaitTask.h"
+#include "support/LateAnswer.h"
+#include "support/LoadedMachine.h"
 #include "support/PaymentLedger.h"
 #include "support/ShownText.h"
 #include "support/SignedInFixture.h"
@@ -151,8 +153,8 @@ struct CounterFixture : SignedInFixture {
     // Collects `amount` on a ledger that records it but answers after the client's time-out; the
     // uncertain outcome is closed unsettled, and the form comes back with the entries. Null if not.
     CollectFeeDialog* payWithTheAnswerLost(FeesPage* page, PaymentLedger& on, const QString& amount) {
-        client.setTimeouts({300ms, 300ms, 300ms});
-        on.failNext({.records = true, .delay = 900ms});
+        client.setTimeouts(quickTimeouts());
+        on.failNext({.records = true, .delay = kPastTheQuickTimeout});
         CollectFeeDialog* dialog = openDialog(page);
         dialog->amountField()->setText(amount);
         const int before = on.rows();
@@ -160,11 +162,11 @@ struct CounterFixture : SignedInFixture {
         const auto uncertain = [page] {
             return qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
         };
-        if (!QTest::qWaitFor([&] { return uncertain() && on.rows() == before + 1; }, 5000))
+        if (!QTest::qWaitFor([&] { return uncertain() && on.rows() == before + 1; }, kLoadedMachineWaitMs))
             return nullptr;
         client.setTimeouts({});
         QTest::mouseClick(uncertain()->closeButton(), Qt::LeftButton);
-        if (!QTest::qWaitFor([page] { return collectDialog(page) != nullptr; }, 5000))
+        if (!QTest::qWaitFor([page] { return collectDialog(page) != nullptr; }, kLoadedMachineWaitMs))
             return nullptr;
         return collectDialog(page);
     }
@@ -582,8 +584,8 @@ private Q_SLOTS:
         QTest::keyClicks(dialog->referenceField(), QStringLiteral(" TXN-5 "));
         dialog->amountField()->setText(QStringLiteral("400"));
         if (status == 0) {
-            f.client.setTimeouts({300ms, 300ms, 300ms});
-            f.ledger.failNext({.records = false, .delay = 900ms});
+            f.client.setTimeouts(quickTimeouts());
+            f.ledger.failNext({.records = false, .delay = kPastTheQuickTimeout});
         } else if (status < 0) {
             f.makeServerUnreachable();
         } else {
@@ -591,8 +593,9 @@ private Q_SLOTS:
         }
         CounterFixture::confirm(page, dialog);
         if (uncertain) {
-            QTRY_VERIFY(!CounterFixture::collectDialog(page));
-            QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+            QTRY_VERIFY_WITH_TIMEOUT(!CounterFixture::collectDialog(page), kLoadedMachineWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)),
+                                     kLoadedMachineWaitMs);
             auto* shown = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
             QCOMPARE(shown->messageLabel()->text(), message);
             // It names the payment it is about.
@@ -640,10 +643,11 @@ private Q_SLOTS:
         for (const bool verify : {true, false}) {
             CounterFixture f;
             FeesPage* page = f.openPage();
-            f.client.setTimeouts({300ms, 300ms, 300ms});
-            f.ledger.failNext({.records = true, .delay = 900ms});
+            f.client.setTimeouts(quickTimeouts());
+            f.ledger.failNext({.records = true, .delay = kPastTheQuickTimeout});
             CounterFixture::confirm(page, CounterFixture::openDialog(page));
-            QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)),
+                                     kLoadedMachineWaitMs);
             auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
             QTRY_COMPARE(f.ledger.rows(), 1);
             const QString tenant = CollectFeeDialog::currentCounter().tenantId;
@@ -766,10 +770,11 @@ private Q_SLOTS:
         // The answer is lost and nothing was recorded yet; closed unsettled, the form comes back
         // for this invoice with the entries.
         dialog->amountField()->setText(QStringLiteral("2000"));
-        f.client.setTimeouts({300ms, 300ms, 300ms});
-        ledger.failNext({.records = false, .delay = 900ms});
+        f.client.setTimeouts(quickTimeouts());
+        ledger.failNext({.records = false, .delay = kPastTheQuickTimeout});
         CounterFixture::confirm(page, dialog);
-        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)),
+                                 kLoadedMachineWaitMs);
         QTRY_COMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
         f.client.setTimeouts({});
         // Meanwhile another desk takes PKR 500.00 on the invoice.
@@ -811,10 +816,11 @@ private Q_SLOTS:
         CollectFeeDialog* dialog = CounterFixture::openDialog(page);
         QCOMPARE(dialog->amountField()->text(), QStringLiteral("1000.00"));
         dialog->amountField()->setText(QStringLiteral("500"));
-        f.client.setTimeouts({300ms, 300ms, 300ms});
-        f.ledger.failNext({.records = landed, .delay = 900ms});
+        f.client.setTimeouts(quickTimeouts());
+        f.ledger.failNext({.records = landed, .delay = kPastTheQuickTimeout});
         CounterFixture::confirm(page, dialog);
-        QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)),
+                                 kLoadedMachineWaitMs);
         auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
         QTRY_COMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
         QTRY_COMPARE(f.ledger.rows(), landed ? 2 : 1);

@@ -7,6 +7,7 @@
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/LateAnswer.h"
 #include "support/PaymentLedger.h"
 
 #include <QTest>
@@ -25,10 +26,6 @@ CreatePaymentRequest request(const QString& amount, const QString& reference = {
     return {PaymentLedger::kInvoiceId, *Money::parse(amount), PaymentMethod::cash, reference, {}};
 }
 
-// Long enough for any answer of a loaded machine; an answer held past it is one the client gave up on.
-constexpr auto kClientTimeout = 3s;
-constexpr auto kPastTheTimeout = kClientTimeout + 1s;
-
 struct Fixture : BackendClient {
     PaymentLedger ledger{backend};
     FeeRemoteRepository fees{client};
@@ -38,7 +35,7 @@ struct Fixture : BackendClient {
         std::make_unique<PaymentCollector>(fees, *intents, verifier);
 
     Fixture() {
-        client.setTimeouts({kClientTimeout, kClientTimeout, kClientTimeout});
+        client.setTimeouts(quickTimeouts());
         awaitTask(storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"), kTenant));
     }
 
@@ -77,7 +74,7 @@ private Q_SLOTS:
     // instalment, a new payment under a new key.
     void aSecondEqualInstalmentIsANewPayment() {
         Fixture f;
-        f.ledger.failNext({.records = true, .delay = kPastTheTimeout});
+        f.ledger.failNext({.records = true, .delay = kPastTheQuickTimeout});
         const CreatePaymentRequest body = request("500.00");
         QCOMPARE(f.confirm(body).kind, CollectionResult::Kind::inDoubt);
         QTRY_COMPARE(f.ledger.rows(), 1);
@@ -145,7 +142,8 @@ private Q_SLOTS:
         QTest::newRow("503") << PaymentLedger::Fault{.records = true, .status = 503} << false;
         QTest::newRow("504") << PaymentLedger::Fault{.records = true, .status = 504} << false;
         QTest::newRow("dropped") << PaymentLedger::Fault{.records = true, .drop = true} << false;
-        QTest::newRow("time-out") << PaymentLedger::Fault{.records = true, .delay = kPastTheTimeout} << false;
+        QTest::newRow("time-out") << PaymentLedger::Fault{.records = true, .delay = kPastTheQuickTimeout}
+                                  << false;
         QTest::newRow("201 {}") << PaymentLedger::Fault{.records = true, .body = QByteArray("{}")} << true;
         QTest::newRow("201 amount not a number")
             << PaymentLedger::Fault{.records = true,

@@ -3,6 +3,7 @@
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/services/PaymentCollector.h"
 #include "features/fees/services/TransactionOutcomeVerifier.h"
+#include "support/LateAnswer.h"
 #include "support/PaymentLedger.h"
 #include "support/SwitchableNetwork.h"
 #include "support/SyncFixture.h"
@@ -33,8 +34,8 @@ private Q_SLOTS:
         TransactionOutcomeVerifier verifier(f.client);
         PaymentCollector collector(fees, intents, verifier);
 
-        f.client.setTimeouts({300ms, 300ms, 300ms});
-        ledger.failNext({.records = true, .delay = 900ms});
+        f.client.setTimeouts(quickTimeouts());
+        ledger.failNext({.records = true, .delay = kPastTheQuickTimeout});
         const CreatePaymentRequest body{
             ledger.invoiceId(), Money::fromMajor(500), PaymentMethod::cash, {}, {}};
         QCOMPARE(awaitTask(collector.collect(QStringLiteral("school-9"), body)).kind,

@@ -12,6 +12,8 @@
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/presentation/SummaryCard.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
+#include "support/LateAnswer.h"
+#include "support/LoadedMachine.h"
 #include "support/RepaintRecorder.h"
 #include "support/RouteAndElsewhere.h"
 #include "support/ShownText.h"
@@ -568,7 +570,8 @@ private slots:
             row("500 after apply") << returning << 500 << QByteArray("{}") << false << 0 << "doubt";
             row("504 after apply") << returning << 504 << QByteArray("{}") << false << 0 << "doubt";
             row("dropped after apply") << returning << 201 << record << true << 0 << "doubt";
-            row("time-out after apply") << returning << 201 << record << false << 900 << "doubt";
+            row("time-out after apply")
+                << returning << 201 << record << false << int(kPastTheQuickTimeout.count()) << "doubt";
             row("200 not JSON") << returning << 200 << QByteArray("<html>") << false << 0 << "doubt";
             // A return's answer carries nothing the desk shows; an issue's must carry the loan.
             row("201 {}") << returning << 201 << QByteArray("{}") << false << 0
@@ -614,12 +617,12 @@ private slots:
             return answer;
         });
         if (delayMs > 0)
-            f.client.setTimeouts({300ms, 300ms, 300ms});
+            f.client.setTimeouts(quickTimeouts());
         auto page = f.openDesk();
         QPushButton* confirm = nullptr;
         if (returning) {
             page->returnTab()->lookupLoan("ACC-1");
-            QTRY_VERIFY(page->returnTab()->selectedIssue());
+            QTRY_VERIFY_WITH_TIMEOUT(page->returnTab()->selectedIssue(), kLoadedMachineWaitMs);
             confirm = page->returnTab()->confirmButton();
         } else {
             selectCopyAndMember(*page);
@@ -633,7 +636,7 @@ private slots:
                                   })
                                 : -1;
         confirm->click();
-        QTRY_VERIFY(!snackText(page.get()).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!snackText(page.get()).isEmpty(), kLoadedMachineWaitMs);
         const QString said = snackText(page.get());
         QCOMPARE(f.backend.count("POST", path), 1);
         if (expect == "recorded") {
