@@ -41,7 +41,6 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // Generous: the sanitized build runs the same walk several times slower.
-constexpr int kWait = 60000;
 
 // A school as the server lists it: a numeric id, as servers send them.
 struct School {
@@ -216,7 +215,7 @@ class ApplicationTest : public QObject {
     void start() {
         configureDependencies();
         runStartSequence();
-        QTRY_VERIFY_WITH_TIMEOUT(mainWindow() && mainWindow()->isVisible(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow() && mainWindow()->isVisible(), kLoadedMachineWaitMs);
         auto* manager = dynamic_cast<WidgetWindowManager*>(WindowManager::current());
         manager->setQuitHandler([this] { m_quitAsked = true; });
     }
@@ -230,7 +229,7 @@ class ApplicationTest : public QObject {
     }
 
     void signIn(const QString& email) {
-        QTRY_VERIFY_WITH_TIMEOUT(shown<LoginPage>(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(shown<LoginPage>(), kLoadedMachineWaitMs);
         LoginPage* login = shown<LoginPage>();
         QLineEdit* user = login->usernameField();
         auto* password = login->findChild<QLineEdit*>(QStringLiteral("passwordField"));
@@ -238,7 +237,7 @@ class ApplicationTest : public QObject {
         QTest::keyClicks(user, email);
         password->clear();
         QTest::keyClicks(password, QStringLiteral("correct horse"));
-        QTRY_VERIFY_WITH_TIMEOUT(login->signInButton()->isEnabled(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(login->signInButton()->isEnabled(), kLoadedMachineWaitMs);
         const int before = m_server->backend.count("POST", "/api/v1/auth/login/");
         // What the page said before this attempt (why the last session ended) is not its answer.
         const QPointer<QLabel> error = login->findChild<QLabel*>(QStringLiteral("loginErrorText"));
@@ -248,22 +247,24 @@ class ApplicationTest : public QObject {
         const auto newError = [&error, &earlier] {
             return error && !error->text().isEmpty() && error->text() != earlier;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(
-            m_server->backend.count("POST", "/api/v1/auth/login/") > before || newError(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.count("POST", "/api/v1/auth/login/") > before ||
+                                     newError(),
+                                 kLoadedMachineWaitMs);
         QVERIFY2(!newError(), qPrintable(error ? error->text() : QString()));
     }
 
     void signedInAt(const School& school) {
-        QTRY_VERIFY_WITH_TIMEOUT(header(), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(headerSchool().contains(QLatin1String(school.name)), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(header(), kLoadedMachineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(headerSchool().contains(QLatin1String(school.name)), kLoadedMachineWaitMs);
     }
 
     // The header's sign-out; the server hears of it under the school the header names.
     void signOutAt(const School& school) {
         const int before = m_server->backend.count("POST", "/api/v1/auth/logout/");
         QTest::mouseClick(header()->part(QStringLiteral("signOut")), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(shown<LoginPage>(), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->backend.count("POST", "/api/v1/auth/logout/"), before + 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(shown<LoginPage>(), kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->backend.count("POST", "/api/v1/auth/logout/"), before + 1,
+                                  kLoadedMachineWaitMs);
         const RecordedRequest logout =
             m_server->backend.requestsTo("POST", "/api/v1/auth/logout/").constLast();
         QCOMPARE(logout.header(QStringLiteral("X-Tenant-ID")), idOf(school));
@@ -280,7 +281,8 @@ class ApplicationTest : public QObject {
             if (!entry || entry->isLocked())
                 continue;
             QTest::mouseClick(entry, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(shown<DesktopShell>()->schoolSidebar()->activeKey(), key, kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(shown<DesktopShell>()->schoolSidebar()->activeKey(), key,
+                                      kLoadedMachineWaitMs);
             QVERIFY2(shown<DesktopShell>()->page(), qPrintable(key));
         }
     }
@@ -289,7 +291,8 @@ class ApplicationTest : public QObject {
     // for their answers.
     void switchSchoolWithReadsOnTheirWay(const School& from, const School& to) {
         // The menu lists the schools the server named.
-        QTRY_VERIFY_WITH_TIMEOUT(!shown<DesktopShell>()->state().platformTenants().isEmpty(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown<DesktopShell>()->state().platformTenants().isEmpty(),
+                                 kLoadedMachineWaitMs);
         const QString leaving = idOf(from);
         // The pages' and the shell's reads; the switch's own profile read is answered.
         const int gate = m_server->backend.hold([leaving](const RecordedRequest& request) {
@@ -298,20 +301,20 @@ class ApplicationTest : public QObject {
                    request.header(QStringLiteral("X-Tenant-ID")) == leaving;
         });
         shown<DesktopShell>()->refreshOnlineData();
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.waitingAt(gate) > 0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.waitingAt(gate) > 0, kLoadedMachineWaitMs);
         header()->openSchoolMenu()->choose(idOf(to));
         QTRY_COMPARE_WITH_TIMEOUT(snackText(),
                                   QStringLiteral("Active school switched to %1 (%2)")
                                       .arg(QLatin1String(to.name), QLatin1String(to.code)),
-                                  kWait);
+                                  kLoadedMachineWaitMs);
         m_server->backend.release(gate);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->backend.waitingAt(gate), 0, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->backend.waitingAt(gate), 0, kLoadedMachineWaitMs);
         STEP(signedInAt(to));
         // Everything the session asked once the switch was shown went under the school chosen.
         const int switched = m_server->backend.requests().size();
         shown<DesktopShell>()->refreshOnlineData();
         const QString chosen = idOf(to);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.requests().size() > switched, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.requests().size() > switched, kLoadedMachineWaitMs);
         const QList<RecordedRequest> after = m_server->backend.requests().mid(switched);
         for (const RecordedRequest& request : after) {
             const QString tenant = request.header(QStringLiteral("X-Tenant-ID"));
@@ -360,12 +363,14 @@ private slots:
         // the refresh is refused and the session ends on this computer.
         m_server->refuse(QStringLiteral("A-2"));
         STEP(signIn(QStringLiteral("root@vantora.test")));
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.count("POST", "/api/v1/auth/refresh/") > 0, kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(shown<LoginPage>(), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(!sl<AuthBloc>().session(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.count("POST", "/api/v1/auth/refresh/") > 0,
+                                 kLoadedMachineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(shown<LoginPage>(), kLoadedMachineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!sl<AuthBloc>().session(), kLoadedMachineWaitMs);
         QVERIFY(!awaitTask(sl<SecureStorageService>().getAccessToken()));
         const auto* ended = shown<LoginPage>()->findChild<QLabel*>(QStringLiteral("loginErrorText"));
-        QTRY_VERIFY_WITH_TIMEOUT(ended->text().contains(QLatin1String("session has expired")), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(ended->text().contains(QLatin1String("session has expired")),
+                                 kLoadedMachineWaitMs);
 
         // Signed in again: three switches, each while the reads of the school left are answered late.
         STEP(signIn(QStringLiteral("root@vantora.test")));
@@ -379,11 +384,11 @@ private slots:
         STEP(signIn(QStringLiteral("root@vantora.test")));
         STEP(signedInAt(kAspen));
         STEP(switchSchoolWithReadsOnTheirWay(kAspen, kCedar));
-        QTRY_VERIFY_WITH_TIMEOUT(sl<SystemTrayController>().menu(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(sl<SystemTrayController>().menu(), kLoadedMachineWaitMs);
         auto* exit = sl<SystemTrayController>().menu()->findChild<QAction*>(SystemTrayController::kExitApp);
         QVERIFY(exit);
         exit->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_quitAsked, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_quitAsked, kLoadedMachineWaitMs);
         QVERIFY(!mainWindow() || !mainWindow()->isVisible());
         stop();
 

@@ -589,7 +589,8 @@ private Q_SLOTS:
         shown->resize(1200, 760);
         f.window.show();
         const auto what = [&] { return shownTexts(*shown).join(" | ").toUtf8(); };
-        QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(),
+                                  kLoadedMachineWaitMs);
         if (subject.prepare) {
             subject.prepare(*shown);
             if (QTest::currentTestFailed())
@@ -598,7 +599,7 @@ private Q_SLOTS:
 
         const int lateA = f.holdSchool(QStringLiteral("A"));
         subject.refresh(*shown);
-        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(lateA) > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(lateA) > 0, kLoadedMachineWaitMs);
         const int firstB = f.holdSchool(QStringLiteral("B"));
         f.switchTo(QStringLiteral("B"));
 
@@ -613,14 +614,14 @@ private Q_SLOTS:
         QVERIFY(!dialogOver(*shown));
 
         f.backend.release(lateA);
-        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(lateA), 0, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(firstB) > 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(lateA), 0, kLoadedMachineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(firstB) > 0, kLoadedMachineWaitMs);
         QTest::qWait(100); // A's answers land meanwhile
         QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
         QCOMPARE(f.writesSent(), sentBefore);
 
         f.backend.release(firstB);
-        QTRY_VERIFY_WITH_TIMEOUT(shows(subject, *shown, subject.markerB), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(subject, *shown, subject.markerB), kLoadedMachineWaitMs);
         QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
         QCOMPARE(f.writesSent(), sentBefore);
         delete shown;
@@ -658,7 +659,7 @@ private Q_SLOTS:
         if (failFirst) {
             QTRY_VERIFY2_WITH_TIMEOUT(!readsRunning(*shown) &&
                                           anyListIn(*shown, ListStateView::State::Failed),
-                                      what().constData(), 5000);
+                                      what().constData(), kLoadedMachineWaitMs);
             QVERIFY2(!anyListIn(*shown, ListStateView::State::Loaded), what().constData());
             for (const FigureCard* card : shown->findChildren<FigureCard*>())
                 QVERIFY2(!card->isKnown(), qPrintable(card->title()));
@@ -695,8 +696,9 @@ private Q_SLOTS:
             }
             if (retries.isEmpty())
                 subject.refresh(*shown);
-            QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(), 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(),
+                                      kLoadedMachineWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), kLoadedMachineWaitMs);
             for (const ListStateView* list : listsOf(*shown)) {
                 if (!list->isVisible())
                     continue;
@@ -708,8 +710,9 @@ private Q_SLOTS:
             return;
         }
 
-        QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(shows(subject, *shown, subject.markerA), what().constData(),
+                                  kLoadedMachineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!readsRunning(*shown), kLoadedMachineWaitMs);
         QList<ListStateView*> withRows;
         for (ListStateView* list : listsOf(*shown)) {
             if (list->state() == ListStateView::State::Loaded && list->shownPage() == list->rowsPage())
@@ -718,7 +721,7 @@ private Q_SLOTS:
         f.failReads(true);
         subject.refresh(*shown);
         QTRY_VERIFY2_WITH_TIMEOUT(!readsRunning(*shown) && anyListIn(*shown, ListStateView::State::Failed),
-                                  what().constData(), 5000);
+                                  what().constData(), kLoadedMachineWaitMs);
         for (const FigureCard* card : shown->findChildren<FigureCard*>())
             QVERIFY2(!card->isKnown(), qPrintable(card->title()));
         for (const ListStateView* list : std::as_const(withRows)) {
@@ -745,7 +748,7 @@ private Q_SLOTS:
         subject.serve(f);
         auto* page = static_cast<TimetablePage*>(subject.open(&f.window));
         f.window.show();
-        QTRY_VERIFY_WITH_TIMEOUT(shows(*page, "Alpha"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*page, "Alpha"), kLoadedMachineWaitMs);
         QVERIFY(page->canSchedule());
         QVERIFY(page->scheduleButton()->isVisible());
 
@@ -756,7 +759,7 @@ private Q_SLOTS:
         QVERIFY(!page->canSchedule());
         QVERIFY(!page->scheduleButton()->isVisible());
         QVERIFY(!page->emptyState()->actionButton()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(shows(*page, "Bravo"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*page, "Bravo"), kLoadedMachineWaitMs);
         QVERIFY(!page->canSchedule());
         delete page;
     }

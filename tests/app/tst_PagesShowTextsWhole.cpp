@@ -47,7 +47,6 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
-#include "support/LoadedMachine.h"
 #include "support/PaintedTexts.h"
 #include "support/RowTexts.h"
 #include "support/StudentClasses.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QEventLoop>
-#include <QTimer>
+#include "support/LoadedMachine.h"
 
 #include <QCoro/QCoroTask>
-
+#include <QEventLoop>
+#include <QTimer>
 #include <chrono>
 #include <exception>
 #include <optional>
@@ -25,7 +25,8 @@ QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T>* result, std::except
     loop->quit();
 }
 
-inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr* error, bool* done, QEventLoop* loop) {
+inline QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr* error, bool* done,
+                                 QEventLoop* loop) {
     try {
         co_await std::move(task);
     } catch (...) {
@@ -42,12 +43,14 @@ inline void runLoop(QEventLoop& loop, const bool& done, std::chrono::millisecond
     loop.exec();
     // The coroutine still points at this frame's locals, so there is no safe way to go on.
     if (!done)
-        qFatal("awaitTask: the coroutine did not finish within %lld ms", static_cast<long long>(timeout.count()));
+        qFatal("awaitTask: the coroutine did not finish within %lld ms",
+               static_cast<long long>(timeout.count()));
 }
 } // namespace testing_detail
 
 template <typename T>
-T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+T awaitTask(QCoro::Task<T> task,
+            std::chrono::milliseconds timeout = std::chrono::milliseconds(kLoadedMachineWaitMs)) {
     std::optional<T> result;
     std::exception_ptr error;
     bool done = false;
@@ -59,7 +62,8 @@ T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono
     return std::move(*result);
 }
 
-inline void awaitTask(QCoro::Task<> task, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+inline void awaitTask(QCoro::Task<> task,
+                      std::chrono::milliseconds timeout = std::chrono::milliseconds(kLoadedMachineWaitMs)) {
     std::exception_ptr error;
     bool done = false;
     QEventLoop loop;
@@ -72,7 +76,8 @@ inline void awaitTask(QCoro::Task<> task, std::chrono::milliseconds timeout = st
 // Awaits a task that must fail with E and hands back the exception; a success or another kind of
 // failure throws, which QtTest reports as a failure of the test.
 template <typename E, typename T>
-E awaitFailure(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+E awaitFailure(QCoro::Task<T> task,
+               std::chrono::milliseconds timeout = std::chrono::milliseconds(kLoadedMachineWaitMs)) {
     try {
         awaitTask(std::move(task), timeout);
     } catch (const E& error) {

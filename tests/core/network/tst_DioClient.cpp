@@ -624,7 +624,7 @@ private Q_SLOTS:
         std::vector<QCoro::Task<ApiResponse>> reads;
         for (int n = 0; n < 8; ++n)
             reads.push_back(f.client.get("/reports/dashboard/"));
-        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(gate) >= 6, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(gate) >= 6, kLoadedMachineWaitMs);
 
         QCOMPARE(awaitTask(f.client.get("/auth/me/")).statusCode, 200);
         QVERIFY(f.backend.waitingAt(gate) >= 6);

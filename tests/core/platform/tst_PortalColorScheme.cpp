@@ -83,7 +83,7 @@ private Q_SLOTS:
         m_daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                 QStringLiteral("--print-address=1")});
         QVERIFY(m_daemon.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_daemon.canReadLine(), kLoadedMachineWaitMs);
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
         QVERIFY(!m_address.isEmpty());
     }

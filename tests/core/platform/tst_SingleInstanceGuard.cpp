@@ -64,7 +64,7 @@ private Q_SLOTS:
         QSignalSpy forward(&running, &SingleInstanceGuard::forwardRequested);
 
         auto second = start();
-        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, kLoadedMachineWaitMs);
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), kForwarded);
         QCOMPARE(forward.size(), 1);
@@ -75,7 +75,7 @@ private Q_SLOTS:
     // starts; while the first copy ran, a start in this process was the later one.
     void aLockLeftByAKilledCopyIsTakenOver() {
         auto first = start();
-        QTRY_VERIFY_WITH_TIMEOUT(first->canReadLine(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(first->canReadLine(), kLoadedMachineWaitMs);
         QCOMPARE(first->readLine(), QByteArray("first\n"));
         {
             SingleInstanceGuard later(m_dir.path() + QStringLiteral("/data"), m_server);
@@ -89,7 +89,7 @@ private Q_SLOTS:
         QVERIFY(next.claim());
         QSignalSpy forward(&next, &SingleInstanceGuard::forwardRequested);
         auto third = start();
-        QTRY_COMPARE_WITH_TIMEOUT(third->state(), QProcess::NotRunning, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(third->state(), QProcess::NotRunning, kLoadedMachineWaitMs);
         QCOMPARE(third->exitCode(), kForwarded);
         QCOMPARE(forward.size(), 1);
     }

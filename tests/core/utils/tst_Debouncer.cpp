@@ -27,7 +27,7 @@ private Q_SLOTS:
             });
             QTest::qWait(10);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, kLoadedMachineWaitMs);
         // A coarse timer may fire up to 5 % early.
         QVERIFY2(ranAt - lastCallAt >= 38, qPrintable(QString::number(ranAt - lastCallAt)));
         QCOMPARE(which, 3);
@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::qWait(60);
         QCOMPARE(runs, 0);
         debouncer.run([&runs] { ++runs; });
-        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, kLoadedMachineWaitMs);
         debouncer.cancel();
         QCOMPARE(runs, 1);
     }

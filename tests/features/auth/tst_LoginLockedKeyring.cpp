@@ -99,7 +99,7 @@ private Q_SLOTS:
         m_keyring.locked = false;
         QTest::mouseClick(page.signInButton(), Qt::LeftButton);
         QCOMPARE(page.currentServerUrl(), m_backend.url("/api/v1"));
-        QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/"), kLoadedMachineWaitMs);
         QCOMPARE(m_backend.requestsTo("POST", "/api/v1/auth/login/").size(), 1);
         QVERIFY(!page.keyringNotice().has_value());
         QCOMPARE(awaitTask(sl<SecureStorageService>().getAccessToken()), QStringLiteral("A1"));

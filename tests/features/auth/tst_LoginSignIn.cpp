@@ -70,7 +70,7 @@ private Q_SLOTS:
         QTest::keyClick(page.passwordField(), Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!std::holds_alternative<AuthLoading>(sl<AuthBloc>().state()) &&
                                      !std::holds_alternative<AuthInitial>(sl<AuthBloc>().state()),
-                                 10000);
+                                 kLoadedMachineWaitMs);
         QCOMPARE(appRouter().location().path, location);
         QVERIFY(page.signInButton()->isEnabled());
         QCOMPARE(page.errorMessage().value_or(QString()), error);
@@ -88,7 +88,7 @@ private Q_SLOTS:
                               FakeResponse::json(200, R"({"id":"u1","username":"asha"})"));
         LoginPage page;
         sl<AuthBloc>().add(CheckAuthStatusRequested{});
-        QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/"), kLoadedMachineWaitMs);
     }
 };
 

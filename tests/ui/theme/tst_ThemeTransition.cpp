@@ -60,7 +60,8 @@ private Q_SLOTS:
         QCOMPARE(fades.first()->geometry(), m_window->rect());
         QVERIFY(fades.first()->testAttribute(Qt::WA_TransparentForMouseEvents));
 
-        QTRY_VERIFY_WITH_TIMEOUT(ThemeTransition::runningOver(m_window.get()).isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(ThemeTransition::runningOver(m_window.get()).isEmpty(),
+                                 kLoadedMachineWaitMs);
         QVERIFY(clock.elapsed() >= ThemeTransition::kDuration.count() - 20);
         QCOMPARE(m_window->findChildren<ThemeTransition*>().size(), 0);
     }
@@ -79,7 +80,8 @@ private Q_SLOTS:
         AppThemeController::toggleTheme(); // back to light mid-fade
         QCOMPARE(ThemeTransition::runningOver(m_window.get()).size(), 1);
         QCOMPARE(AppThemeController::themeMode(), ThemeMode::Light);
-        QTRY_VERIFY_WITH_TIMEOUT(ThemeTransition::runningOver(m_window.get()).isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(ThemeTransition::runningOver(m_window.get()).isEmpty(),
+                                 kLoadedMachineWaitMs);
         QVERIFY(!AppTheme::current().dark);
         QCOMPARE(QApplication::palette().color(QPalette::Window), AppTheme::lightColors().scaffold);
     }

@@ -58,7 +58,7 @@ private Q_SLOTS:
         ConfirmationDialog* dialog = ConfirmationDialog::current(w.window.get());
         QVERIFY(dialog);
         answer(w, dialog);
-        QTEST(awaitTask(std::move(asking), std::chrono::seconds(5)), "confirmed");
+        QTEST(awaitTask(std::move(asking)), "confirmed");
     }
 
     void showsTheQuestionsWordsAndStyle() {
@@ -72,7 +72,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->yesButton()->text(), QStringLiteral("Confirm Void"));
         QCOMPARE(dialog->yesButton()->property("variant").toString(), QStringLiteral("danger"));
         dialog->reject();
-        QVERIFY(!awaitTask(std::move(asking), std::chrono::seconds(5)));
+        QVERIFY(!awaitTask(std::move(asking)));
 
         ConfirmationDialog::Question plain = kVoid;
         plain.destructive = false;
@@ -81,7 +81,7 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QCOMPARE(dialog->yesButton()->property("variant").toString(), QStringLiteral("filled"));
         dialog->accept();
-        QVERIFY(awaitTask(std::move(second), std::chrono::seconds(5)));
+        QVERIFY(awaitTask(std::move(second)));
     }
 };
 

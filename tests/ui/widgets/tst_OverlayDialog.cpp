@@ -56,7 +56,7 @@ private Q_SLOTS:
         Window w;
         QCoro::Task<int> waiting = OverlayDialog::waitFor(w.dialog);
         closeSheet(w);
-        QTEST(awaitTask(std::move(waiting), std::chrono::seconds(5)), "result");
+        QTEST(awaitTask(std::move(waiting)), "result");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w.dialog);
     }

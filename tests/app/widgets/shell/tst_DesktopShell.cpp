@@ -455,7 +455,7 @@ private Q_SLOTS:
         // Two presses while the first pass runs: the second is not stacked on it.
         QTest::keyClick(shell.get(), Qt::Key_F5);
         QTest::keyClick(shell.get(), Qt::Key_R, Qt::ControlModifier);
-        QTRY_VERIFY_WITH_TIMEOUT(f.outbox().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.outbox().isEmpty(), kLoadedMachineWaitMs);
         QTRY_VERIFY(!sl<SyncEngine>().isSyncing());
         QTest::qWait(100);
         QCOMPARE(f.backend.count("POST", "/api/v1/exams/bulk/"), 1);
@@ -476,7 +476,7 @@ private Q_SLOTS:
         f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(401, R"({"detail":"x"})"));
         QTest::keyClick(shell.get(), Qt::Key_F5);
 
-        QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/auth"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/auth"), kLoadedMachineWaitMs);
         QVERIFY(std::holds_alternative<AuthUnauthenticated>(f.bloc().state()));
         LoginPage login;
         QTRY_COMPARE(login.errorMessage(), std::optional<QString>(AuthBloc::sessionExpiredMessage));
@@ -523,7 +523,8 @@ private Q_SLOTS:
                          FakeResponse::json(401, R"({"detail":"x"})"));
             f.backend.on("POST", "/api/v1/auth/refresh/", FakeResponse::json(401, R"({"detail":"x"})"));
             QTest::keyClick(shell.get(), Qt::Key_F5);
-            QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/auth"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(appRouter().location().path, QStringLiteral("/auth"),
+                                      kLoadedMachineWaitMs);
             QTRY_COMPARE(awaitTask(store.keptFor(owner)).size(), 1);
         }
         const KeptEdits kept = awaitTask(store.keptFor(owner)).constFirst();

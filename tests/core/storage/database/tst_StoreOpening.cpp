@@ -364,7 +364,7 @@ private Q_SLOTS:
             QSignalSpy damage(&db->connection(), &DatabaseConnection::pageDamageFound);
             QSignalSpy checked(&db->connection(), &DatabaseConnection::pageCheckFinished);
             awaitTask(db->connection().open());
-            QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, kLoadedMachineWaitMs);
             QCOMPARE(damage.count(), 1);
             QVERIFY(db->connection().setAsideStorePath().isEmpty());
         }
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), bytes);
         QVERIFY(!QFile::exists(storePath(dir) + DatabaseConnection::damageNoteSuffix));
-        QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(checked.count(), 1, kLoadedMachineWaitMs);
         QCOMPARE(damage.count(), 0);
     }
 

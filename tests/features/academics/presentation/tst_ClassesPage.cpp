@@ -104,8 +104,9 @@ struct PageFixture : SessionFixture {
 
     // Waits until the page's load and campus read have answered.
     void settle(ClassesPage& page) {
-        QTRY_VERIFY_WITH_TIMEOUT(!page.reads().isLoading(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(page.campusBox()->count() > 1 || !page.campusBox()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.reads().isLoading(), kLoadedMachineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page.campusBox()->count() > 1 || !page.campusBox()->isVisible(),
+                                 kLoadedMachineWaitMs);
         waitForReads(page);
     }
 
@@ -118,7 +119,7 @@ struct PageFixture : SessionFixture {
             return std::any_of(reads.cbegin(), reads.cend(),
                                [](const ReadStatus* read) { return read->isReading(); });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!reading(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reading(), kLoadedMachineWaitMs);
     }
 
     QList<RecordedRequest> reads(const QString& path) const { return backend.requestsTo("GET", path); }
@@ -129,7 +130,7 @@ struct PageFixture : SessionFixture {
             page.setInitialTab(tab);
         QTRY_VERIFY_WITH_TIMEOUT(page.reads().terms()->valueOrEmpty().size() == 1 &&
                                      page.reads().teachers()->valueOrEmpty().size() == 1,
-                                 5000);
+                                 kLoadedMachineWaitMs);
         waitForReads(page);
     }
 };
@@ -276,16 +277,17 @@ private Q_SLOTS:
         QTest::mouseClick(page->tabs()->tabBar(), Qt::LeftButton, {},
                           page->tabs()->tabBar()->tabRect(tab).center());
         for (const QString& path : lists)
-            QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), kLoadedMachineWaitMs);
         if (lists.contains(kClassSubjects)) {
             QCOMPARE(f.reads(kClassSubjects).constFirst().queryValue("academic_class"),
                      QStringLiteral("101"));
-            QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjectsClassId(), QStringLiteral("101"), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjectsClassId(), QStringLiteral("101"),
+                                      kLoadedMachineWaitMs);
         }
         QTRY_COMPARE_WITH_TIMEOUT(page->reads().periods()->valueOrEmpty().size(),
-                                  tab == ClassesPage::PeriodsTab ? 2 : 0, 5000);
+                                  tab == ClassesPage::PeriodsTab ? 2 : 0, kLoadedMachineWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(page->reads().terms()->valueOrEmpty().size(),
-                                  tab == ClassesPage::TermsTab ? 1 : 0, 5000);
+                                  tab == ClassesPage::TermsTab ? 1 : 0, kLoadedMachineWaitMs);
         QCOMPARE(f.reads(kClasses).size(), 1);
 
         // Shown again (a route to the page sets only its first tab).
@@ -306,7 +308,7 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open(ClassesPage::PeriodsTab);
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(page->reads().terms()->valueOrEmpty().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().terms()->valueOrEmpty().size(), 1, kLoadedMachineWaitMs);
         page->setInitialTab(ClassesPage::PeriodsTab);
         f.backend.clearRequests();
 
@@ -320,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(f.reads(kTerms).isEmpty());
 
         page->setInitialTab(ClassesPage::TermsTab);
-        QTRY_COMPARE_WITH_TIMEOUT(page->reads().terms()->valueOrEmpty().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().terms()->valueOrEmpty().size(), 1, kLoadedMachineWaitMs);
         QCOMPARE(f.reads(kTerms).size(), 1);
     }
 
@@ -361,7 +363,7 @@ private Q_SLOTS:
         page->show();
         QTRY_VERIFY_WITH_TIMEOUT(
             snackText(page.get()).startsWith(QStringLiteral("Failed to load campuses from the server: ")),
-            5000);
+            kLoadedMachineWaitMs);
         QCOMPARE(page->campusBox()->count(), 1);
         QVERIFY(page->campusBranches().isEmpty());
     }
@@ -418,12 +420,14 @@ private Q_SLOTS:
         page->selectClass("102");
         // Never the previous class's list under the new name.
         QVERIFY(page->reads().classSubjects()->valueOrEmpty().isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, kLoadedMachineWaitMs);
         const AnswersTaken answers(f.client);
         page->selectClass("101");
         // The read for 102 is given up: its request ends at once, and its answer lands nowhere.
-        QTRY_COMPARE_WITH_TIMEOUT(answers.to(kClassSubjects, "academic_class", "102"), 1, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.to(kClassSubjects, "academic_class", "102"), 1,
+                                  kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(page->reads().classSubjects()->phase(), ReadStatus::Phase::Read,
+                                  kLoadedMachineWaitMs);
         f.backend.release(held);
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
         QCOMPARE(page->reads().classSubjects()->valueOrEmpty().constFirst().id, QStringLiteral("7101"));
@@ -444,15 +448,15 @@ private Q_SLOTS:
         QSignalSpy finished(page.get(), &ClassesPage::loadFinished);
         page->chooseCampus(1);
         QVERIFY(page->loadingIndicator()->isVisible());
-        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(older), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(older), 1, kLoadedMachineWaitMs);
         page->chooseCampus(2);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kLoadedMachineWaitMs);
         QCOMPARE(page->reads().classes()->valueOrEmpty().constFirst().id, QStringLiteral("302"));
         f.backend.release(older);
         // Each load asks for the classes, the years and the counts: once both loads' answers are in,
         // the older load has ended too.
         for (const QString& path : {kClasses, kYears, kSummary})
-            QTRY_COMPARE_WITH_TIMEOUT(answers.to(path), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(answers.to(path), 2, kLoadedMachineWaitMs);
         QCOMPARE(finished.size(), 1);
         QCOMPARE(page->reads().classes()->valueOrEmpty().constFirst().id, QStringLiteral("302"));
         QVERIFY(!page->reads().isLoading());
@@ -464,7 +468,7 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open(ClassesPage::PeriodsTab);
         auto* periods = qobject_cast<AcademicListTab*>(page->tabContent(ClassesPage::PeriodsTab));
-        QTRY_COMPARE_WITH_TIMEOUT(periods->rows().rowCount(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(periods->rows().rowCount(), 2, kLoadedMachineWaitMs);
         f.backend.on("GET", kPeriods, FakeResponse::json(500, R"({"detail": "down"})"));
         awaitTask(page->loadBackendData());
         ListStateView* state = periods->listState();
@@ -491,10 +495,10 @@ private Q_SLOTS:
             f.backend.hold([](const RecordedRequest& request) { return request.path == kClasses; });
         QSignalSpy finished(page.get(), &ClassesPage::loadFinished);
         page->loadBackendData();
-        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(classesHeld), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(classesHeld), 1, kLoadedMachineWaitMs);
         for (const QString& path : {kSummary, kApi + "/academics/approvals/pending/", kSubjects, kPeriods,
                                     kYears, kApi + "/academics/terms/", kApi + "/teachers/", kClassSubjects})
-            QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), kLoadedMachineWaitMs);
         QCOMPARE(finished.size(), 0);
         f.backend.release(classesHeld);
         QVERIFY(finished.wait(5000));
@@ -527,10 +531,11 @@ private Q_SLOTS:
         page->resize(1024, 680);
         page->show();
         auto* years = static_cast<ChoiceBox*>(page->academicYearBox());
-        QTRY_COMPARE_WITH_TIMEOUT(years->shownText(), QStringLiteral("Could not load academic years"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(years->shownText(), QStringLiteral("Could not load academic years"),
+                                  kLoadedMachineWaitMs);
         QVERIFY(!years->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(page->statusChip()->text(), QStringLiteral("Structure could not be read"),
-                                  5000);
+                                  kLoadedMachineWaitMs);
         QVERIFY(page->statusChip()->isVisible());
         QVERIFY(!page->statusChip()->parentWidget()->toolTip().isEmpty());
 
@@ -588,25 +593,29 @@ private Q_SLOTS:
             page->setInitialTab(tab);
         // Each list is waited for itself: under load the reads end in any order.
         auto* sections = qobject_cast<ClassesSectionsTab*>(page->tabContent(ClassesPage::ClassesTab));
-        QTRY_COMPARE_WITH_TIMEOUT(sections->classListState()->state(), ListStateView::State::Failed, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classListState()->state(), ListStateView::State::Failed,
+                                  kLoadedMachineWaitMs);
         auto* hub = qobject_cast<ApprovalsHubTab*>(page->tabContent(ClassesPage::ApprovalsTab));
-        QTRY_COMPARE_WITH_TIMEOUT(hub->listState()->shownPage(), hub->listState()->failedPage(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->listState()->shownPage(), hub->listState()->failedPage(),
+                                  kLoadedMachineWaitMs);
         for (const int tab : {ClassesPage::CatalogTab, ClassesPage::PeriodsTab, ClassesPage::TermsTab}) {
             auto* list = qobject_cast<AcademicListTab*>(page->tabContent(tab));
             QTRY_VERIFY2_WITH_TIMEOUT(list->listState()->shownPage() == list->listState()->failedPage(),
-                                      qPrintable(page->tabLabel(tab)), 5000);
+                                      qPrintable(page->tabLabel(tab)), kLoadedMachineWaitMs);
             QVERIFY(!list->listState()->failedPage()->message().isEmpty());
         }
         auto* syllabus = qobject_cast<ClassSyllabusTab*>(page->tabContent(ClassesPage::SyllabusTab));
         QTRY_COMPARE_WITH_TIMEOUT(syllabus->findChild<ListStateView*>()->state(),
-                                  ListStateView::State::Failed, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(page->reads().approvalsSummary()->failure().has_value(), 5000);
+                                  ListStateView::State::Failed, kLoadedMachineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(page->reads().approvalsSummary()->failure().has_value(),
+                                 kLoadedMachineWaitMs);
 
         QTRY_COMPARE_WITH_TIMEOUT(page->tabLabel(ClassesPage::ApprovalsTab),
-                                  QStringLiteral("Approvals Hub (—)"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("— registered"), 5000);
+                                  QStringLiteral("Approvals Hub (—)"), kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("— registered"),
+                                  kLoadedMachineWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(page->statusChip()->text(), QStringLiteral("Structure could not be read"),
-                                  5000);
+                                  kLoadedMachineWaitMs);
         QStringList described;
         for (const QLabel* label : sections->summaryCard()->findChildren<QLabel*>()) {
             if (label->isVisibleTo(sections))
@@ -631,14 +640,15 @@ private Q_SLOTS:
         f.backend.on("GET", kClasses, FakeResponse::json(200, kTwoClasses));
         page->setInitialTab(ClassesPage::ApprovalsTab);
         QTest::mouseClick(hub->listState()->failedPage()->retryButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(hub->rows().rowCount(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->rows().rowCount(), 1, kLoadedMachineWaitMs);
         QTRY_VERIFY(!page->reads().isLoading());
         QCOMPARE(hub->listState()->shownPage(), hub->listState()->rowsPage());
         QTRY_COMPARE_WITH_TIMEOUT(page->tabLabel(ClassesPage::ApprovalsTab),
-                                  QStringLiteral("Approvals Hub (1)"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(hub->chips().at(1)->count(), std::optional<int>(1), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("2 registered"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.reads(kStudents).size(), 1, 5000);
+                                  QStringLiteral("Approvals Hub (1)"), kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->chips().at(1)->count(), std::optional<int>(1), kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("2 registered"),
+                                  kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.reads(kStudents).size(), 1, kLoadedMachineWaitMs);
         QCOMPARE(f.reads(kStudents).constFirst().queryValue("academic_class"), QStringLiteral("101"));
         QCOMPARE(f.reads(kStudents).constFirst().queryValue("section"), QStringLiteral("201"));
 
@@ -646,12 +656,13 @@ private Q_SLOTS:
         awaitTask(page->loadBackendData());
         QCOMPARE(hub->rows().rowCount(), 1);
         QCOMPARE(hub->listState()->shownPage(), hub->listState()->rowsPage());
-        QTRY_VERIFY_WITH_TIMEOUT(hub->listState()->staleNotice()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(hub->listState()->staleNotice()->isVisible(), kLoadedMachineWaitMs);
         QVERIFY(!hub->showsResolved());
         QTRY_COMPARE_WITH_TIMEOUT(page->tabLabel(ClassesPage::ApprovalsTab),
-                                  QStringLiteral("Approvals Hub (—)"), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(hub->chips().at(1)->count(), std::nullopt, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("— registered"), 5000);
+                                  QStringLiteral("Approvals Hub (—)"), kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(hub->chips().at(1)->count(), std::nullopt, kLoadedMachineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(sections->classCountLabel()->text(), QStringLiteral("— registered"),
+                                  kLoadedMachineWaitMs);
     }
 
     // Without the academics repository its reads fail as this computer's failure: the structure is

@@ -147,7 +147,7 @@ private Q_SLOTS:
             // Each tab reads its list when first shown.
             page->setInitialTab(tab);
             QCOMPARE(!list->createButton()->isHidden(), writes);
-            QTRY_VERIFY_WITH_TIMEOUT(list->rows().rowCount() > 0, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(list->rows().rowCount() > 0, kLoadedMachineWaitMs);
             // The read-only rows carry no delete button; a delete asked anyway asks nothing.
             QCOMPARE(list->rowsDeletable(), writes);
             if (!writes) {

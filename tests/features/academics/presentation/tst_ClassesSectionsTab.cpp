@@ -13,7 +13,6 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
 #include "support/LateAnswer.h"
-#include "support/LoadedMachine.h"
 #include "support/RowTexts.h"
 #include "support/SessionFixture.h"
 #include "support/TextFit.h"
@@ -822,7 +821,7 @@ private Q_SLOTS:
             else
                 clickRow(tab, rowOf(tab->classModel(), ClassListModel::Kind::Section, "c1", "s2"));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(roster->state(), ListStateView::State::Failed, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(roster->state(), ListStateView::State::Failed, kLoadedMachineWaitMs);
         QVERIFY(!roster->failureReason().isEmpty());
         QVERIFY(roster->shownPage() != roster->emptyPage());
         QPushButton* retry = nullptr;

@@ -421,7 +421,7 @@ private slots:
         fail();
         auto page = f.open(false);
         page->resize(1024, 680);
-        QTRY_COMPARE_WITH_TIMEOUT(page->shownState(), page->listState()->failedPage(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->shownState(), page->listState()->failedPage(), kLoadedMachineWaitMs);
         QVERIFY(page->listState()->failedPage()->isVisible());
         QVERIFY(!page->listState()->failedPage()->message().isEmpty());
         QVERIFY(page->emptyState()->isHidden() || !page->emptyState()->isVisible());

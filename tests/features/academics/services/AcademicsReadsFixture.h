@@ -85,7 +85,7 @@ struct AcademicsReadsFixture : BackendClient {
     void loadClasses(ClassesReads::Lists more = {}) { loadClasses(classesReads, more); }
     static void loadClasses(ClassesReads& reads, ClassesReads::Lists more = {}) {
         awaitTask(reads.load(more));
-        QTRY_VERIFY_WITH_TIMEOUT(!reads.roster()->isReading(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reads.roster()->isReading(), kLoadedMachineWaitMs);
     }
     int reads(const QString& path) const { return backend.count("GET", path); }
     // Waits until no read of `reader` is on its way. A read begins, and says so, as soon as it is
@@ -95,7 +95,7 @@ struct AcademicsReadsFixture : BackendClient {
             return std::any_of(reader.all().cbegin(), reader.all().cend(),
                                [](const ReadStatus* read) { return read->isReading(); });
         };
-        QTRY_VERIFY_WITH_TIMEOUT(!reading(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reading(), kLoadedMachineWaitMs);
     }
 };
 } // namespace academicsreads

@@ -16,7 +16,6 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
 #include "support/LateAnswer.h"
-#include "support/LoadedMachine.h"
 #include "support/RepaintRecorder.h"
 #include "support/SessionFixture.h"
 #include "support/StoreRows.h"
@@ -415,7 +414,7 @@ private Q_SLOTS:
         f.host.show();
         page->show();
 
-        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, kLoadedMachineWaitMs);
         QTRY_COMPARE(page->registerModel()->rowCount(), 2);
         QCOMPARE(page->currentArea(), page->registerView()->parentWidget());
         QCOMPARE(f.backend.count("GET", kMarks), 1);

@@ -108,7 +108,9 @@ struct PageFixture : SignedInFixture {
         return page;
     }
 
-    static void settle(MarksEntryPage& page) { QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 30000); }
+    static void settle(MarksEntryPage& page) {
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), kLoadedMachineWaitMs);
+    }
 
     QList<SyncOutboxTableData> outbox() {
         return awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
@@ -819,7 +821,7 @@ private Q_SLOTS:
         }));
         f.backend.release(gate);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!page->isSaving(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isSaving(), kLoadedMachineWaitMs);
         QCOMPARE(
             snackText(page.get()),
             QStringLiteral("Exam marks of 1 student are saved on this computer, but whether they were sent "
@@ -997,7 +999,7 @@ private Q_SLOTS:
             titled =
                 titled || label->text() == QStringLiteral("Award List — Mathematics — Grade 10 (Section A)");
         QVERIFY(titled);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->state(), PrintPreviewDialog::State::Ready, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->state(), PrintPreviewDialog::State::Ready, kLoadedMachineWaitMs);
         QString text;
         for (int p = 0; p < dialog->document()->pageCount(); ++p)
             text += dialog->document()->getAllText(p).text() + QLatin1Char('\n');

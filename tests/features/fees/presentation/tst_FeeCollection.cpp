@@ -19,7 +19,6 @@
 #include "support/AnswersTaken.h"
 #include "support/AwaitTask.h"
 #include "support/LateAnswer.h"
-#include "support/LoadedMachine.h"
 #include "support/PaymentLedger.h"
 #include "support/ShownText.h"
 #include "support/SignedInFixture.h"

@@ -46,7 +46,7 @@ private Q_SLOTS:
         SyncEngine engine(network, f.push, f.pull, f.database, device);
         QCOMPARE(engine.currentStatus(), SyncStatus::offline);
         network.publish(NetworkStatus::online);
-        QTRY_COMPARE_WITH_TIMEOUT(engine.currentStatus(), SyncStatus::online, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.currentStatus(), SyncStatus::online, kLoadedMachineWaitMs);
         QVERIFY(awaitTask(engine.syncNow()));
 
         QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);

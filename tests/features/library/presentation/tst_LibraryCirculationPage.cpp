@@ -13,7 +13,6 @@
 #include "features/library/presentation/SummaryCard.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "support/LateAnswer.h"
-#include "support/LoadedMachine.h"
 #include "support/RepaintRecorder.h"
 #include "support/RouteAndElsewhere.h"
 #include "support/ShownText.h"

@@ -40,7 +40,8 @@ struct DialogFixture : SignedInFixture {
     }
 
     void settle() {
-        QTRY_VERIFY_WITH_TIMEOUT(!page->isLoadingStudents() && !page->isLoadingEnrollments(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isLoadingStudents() && !page->isLoadingEnrollments(),
+                                 kLoadedMachineWaitMs);
         QTest::qWait(20);
     }
 

@@ -75,8 +75,9 @@ struct PageFixture : SignedInFixture {
 
     // Waits until no read of the page runs.
     static void settle(StudentsPage& page) {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !page.isLoadingStudents() && !page.isLoadingEnrollments() && !page.isLoadingParents(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoadingStudents() && !page.isLoadingEnrollments() &&
+                                     !page.isLoadingParents(),
+                                 kLoadedMachineWaitMs);
         QTest::qWait(20);
     }
 

@@ -163,7 +163,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.syncButton(), Qt::LeftButton);
         QCOMPARE(page.syncButton()->text(), QStringLiteral("Syncing..."));
         QVERIFY(!page.syncButton()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(page.syncButton()->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.syncButton()->isEnabled(), kLoadedMachineWaitMs);
 
         QCOMPARE(page.syncButton()->text(), QStringLiteral("Force Sync Now (F5)"));
         QVERIFY(SnackBar::current(&page));
@@ -206,7 +206,7 @@ private Q_SLOTS:
         page.outboxList()->setCurrentIndex(page.outboxModel()->index(0));
         QVERIFY(page.sendAgainButton()->isEnabled());
         QTest::mouseClick(page.sendAgainButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(page.outboxModel()->rowCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(page.outboxModel()->rowCount(), 1, kLoadedMachineWaitMs);
         const auto sent = m_f->backend.requestsTo("POST", "/api/v1/fees/receipts/");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].header("Idempotency-Key"), QStringLiteral("key-resend"));
@@ -339,7 +339,7 @@ private Q_SLOTS:
         page.show();
 
         QTest::mouseClick(page.syncButton(), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(page.syncButton()->isEnabled(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page.syncButton()->isEnabled(), kLoadedMachineWaitMs);
         QVERIFY(SnackBar::current(&page));
         QCOMPARE(SnackBar::current(&page)->message(), message);
         QCOMPARE(SnackBar::current(&page)->kind(), kind);
