@@ -5,6 +5,7 @@
 #include "features/auth/domain/SignedInSchool.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
@@ -78,7 +79,9 @@ CreateAnnouncementDialog::CreateAnnouncementDialog(QWidget* parent)
 
     m_error = textLabel(QString(), sheet, -1, 500);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::current().error)));
+    themedstyle::set(m_error, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.error));
+    });
     m_error->hide();
     column->addWidget(m_error);
 

@@ -3,6 +3,7 @@
 #include "core/network/RequestOptions.h"
 #include "features/productivity/presentation/ExportDialogText.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QHBoxLayout>
@@ -82,7 +83,9 @@ ExportProgressDialog::ExportProgressDialog(QWidget* context, const QString& titl
     m_percent = exportDialogLabel(QString(), 11, true, panel());
     m_percent->setObjectName(QStringLiteral("exportProgressPercent"));
     m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_percent->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    themedstyle::set(m_percent, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    });
     panelLayout()->addWidget(m_percent);
 
     auto* actions = new QHBoxLayout;
