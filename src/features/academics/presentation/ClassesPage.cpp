@@ -451,7 +451,7 @@ QWidget* ClassesPage::buildFilters() {
 
     m_campusBadge = pill(bar, &m_campusIcon);
     flow->addWidget(m_campusBadge->parentWidget());
-    m_loadingRing = new ProgressRing(18, AppTheme::current().primary, bar);
+    m_loadingRing = new ProgressRing(18, &ThemeColors::primary, bar);
     flow->addWidget(m_loadingRing);
     m_statusChip = pill(bar, &m_statusIcon);
     flow->addWidget(m_statusChip->parentWidget());

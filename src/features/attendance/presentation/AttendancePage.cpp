@@ -168,7 +168,7 @@ QWidget* AttendancePage::buildHeading() {
                               QStringLiteral("outlined"), heading);
     m_save = headingButton(QStringLiteral("Save Attendance (Ctrl+S)"), QStringLiteral("save"),
                            QStringLiteral("filled"), heading);
-    m_saveRing = new ProgressRing(16, AppTheme::current().onPrimary, m_save);
+    m_saveRing = new ProgressRing(16, &ThemeColors::onPrimary, m_save);
     m_saveRing->hide();
     for (QPushButton* button : {m_print, m_markAll, m_save})
         heading->addAction(button);

@@ -259,7 +259,7 @@ QWidget* LoginPage::buildCard(QWidget* parent) {
     m_signIn->setProperty("variant", "filled");
     m_signIn->setCursor(Qt::PointingHandCursor);
     m_signIn->setMinimumHeight(44);
-    m_signInRing = new ProgressRing(18, Qt::white, m_signIn);
+    m_signInRing = new ProgressRing(18, ThemedColour::fixed(Qt::white), m_signIn);
     m_signInRing->hide();
     layout->addWidget(m_signIn);
     layout->addSpacing(20);

@@ -103,17 +103,18 @@ void PlatformOverviewView::follow(const DashboardReads* reads) {
 }
 
 QWidget* PlatformOverviewView::buildHeader() {
-    const ThemeColors& colors = AppTheme::current();
     auto* header = new PageHeading(QStringLiteral("Platform Overview"), this);
     header->setOverline(QStringLiteral("PLATFORM"));
     QLabel* badge = dialogchrome::textLabel(QStringLiteral("SaaS Multi-Tenant Mode"), header, -2, 700);
     // The badge's ink darkened (or lightened) as far as its tinted ground needs to read.
-    const readableink::Tinted tag = readableink::tinted(colors.primary, colors.scaffold);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-                             .arg(AppTheme::css(tag.ink), AppTheme::css(tag.ground)));
+    themedstyle::set(badge, [](const ThemeColors& colors) {
+        const readableink::Tinted tag = readableink::tinted(colors.primary, colors.scaffold);
+        return QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
+            .arg(AppTheme::css(tag.ink), AppTheme::css(tag.ground));
+    });
     header->addBadge(badge);
 
-    m_refreshRing = new ProgressRing(16, colors.primary, header);
+    m_refreshRing = new ProgressRing(16, &ThemeColors::primary, header);
     m_refreshRing->hide();
     header->addAction(m_refreshRing);
     m_refresh = new QPushButton(header);

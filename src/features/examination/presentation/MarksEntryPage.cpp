@@ -170,7 +170,7 @@ QWidget* MarksEntryPage::buildHeader() {
                               .arg(AppTheme::css(kSaveBlue)));
     auto* saveLayout = new QHBoxLayout(m_save);
     saveLayout->setContentsMargins(10, 0, 0, 0);
-    m_saveRing = new ProgressRing(16, Qt::white);
+    m_saveRing = new ProgressRing(16, ThemedColour::fixed(Qt::white));
     m_saveRing->hide();
     saveLayout->addWidget(m_saveRing);
     saveLayout->addStretch();

@@ -91,7 +91,7 @@ FineWriteDialog::FineWriteDialog(QWidget* anchor, LibraryFine fine, FineWrite::K
                        "QPushButton:disabled { background: %2; }")
             .arg(AppTheme::css(pay ? librarypalette::kGreen : librarypalette::kAmber),
                  AppTheme::css(AppTheme::current().textMuted)));
-    m_ring = new ProgressRing(14, Qt::white, m_confirm);
+    m_ring = new ProgressRing(14, ThemedColour::fixed(Qt::white), m_confirm);
     m_ring->move(10, 8);
     m_ring->hide();
     connect(m_confirm, &QPushButton::clicked, this, &FineWriteDialog::confirm);

@@ -62,7 +62,7 @@ IssueDeskTab::IssueDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     , m_daysLabel(new QLabel)
     , m_daysTimer(new QTimer(this))
     , m_confirm(new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm & Issue Book to Borrower"))))
-    , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
+    , m_confirmRing(new ProgressRing(16, &ThemeColors::onPrimary))
     , m_copyCard(new SummaryCard(QStringLiteral("menu_book"), QStringLiteral("No Book Copy Scanned")))
     , m_memberCard(new SummaryCard(QStringLiteral("person"), QStringLiteral("No Member Identified")))
     , m_copyLookup(reads.copyLookup())

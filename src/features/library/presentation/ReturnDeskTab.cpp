@@ -54,7 +54,7 @@ ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     , m_remarksField(new QLineEdit)
     , m_condition(new ChoiceBox)
     , m_confirm(new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm Book Return & Restock Copy"))))
-    , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
+    , m_confirmRing(new ProgressRing(16, &ThemeColors::onPrimary))
     , m_doubtNotice(new QLabel(QStringLiteral("The return may have been recorded. Check the loan's status "
                                               "before returning it again.")))
     , m_checkAgain(new QPushButton(QStringLiteral("Check Loan Status")))
@@ -322,7 +322,6 @@ void ReturnDeskTab::showCard() {
         m_card->hide();
         return;
     }
-    const ThemeColors& theme = AppTheme::current();
     const BookIssue& loan = *selected;
     const bool overdue = loan.isOverdue();
     const StatusTone tone = statusTone(overdue ? u"OVERDUE" : u"ACTIVE");
@@ -337,8 +336,10 @@ void ReturnDeskTab::showCard() {
     m_borrower->setText(bracketed(loan.memberName, loan.memberNumber));
     m_issueDate->setText(display::day(loan.issueDate));
     m_dueDate->setText(display::day(loan.dueDate));
-    m_card->setStyleSheet(QStringLiteral("QFrame#loanCard { border: 1px solid %1; border-radius: 8px; }")
-                              .arg(AppTheme::css(overdue ? colour : theme.divider)));
+    themedstyle::set(m_card, [overdue](const ThemeColors& theme) {
+        return QStringLiteral("QFrame#loanCard { border: 1px solid %1; border-radius: 8px; }")
+            .arg(AppTheme::css(overdue ? statusTone(u"OVERDUE", theme).ink : theme.divider));
+    });
     m_card->show();
     updateConfirm();
 }

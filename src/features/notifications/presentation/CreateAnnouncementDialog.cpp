@@ -97,7 +97,7 @@ CreateAnnouncementDialog::CreateAnnouncementDialog(QWidget* parent)
                                  .arg(AppTheme::css(kPublishBlue)));
     auto* ringRow = new QHBoxLayout(m_publish);
     ringRow->setContentsMargins(0, 0, 0, 0);
-    m_ring = new ProgressRing(16, Qt::white, m_publish);
+    m_ring = new ProgressRing(16, ThemedColour::fixed(Qt::white), m_publish);
     ringRow->addWidget(m_ring, 0, Qt::AlignCenter);
     m_ring->hide();
     connect(m_publish, &QPushButton::clicked, this, &CreateAnnouncementDialog::publish);

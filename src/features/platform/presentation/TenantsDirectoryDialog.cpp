@@ -76,7 +76,7 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* re
     m_refresh = SidebarParts::iconButton(QStringLiteral("refresh"), 20, theme.textMuted,
                                          QStringLiteral("Refresh tenants from live server"), header);
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
-    m_refreshRing = new ProgressRing(16, theme.primary, m_refresh);
+    m_refreshRing = new ProgressRing(16, &ThemeColors::primary, m_refresh);
     m_refreshRing->move(8, 8);
     m_refreshRing->hide();
     headerRow->addWidget(m_refresh, 0, Qt::AlignTop);

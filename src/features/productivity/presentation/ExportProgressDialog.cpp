@@ -57,11 +57,10 @@ ExportProgressDialog::ExportProgressDialog(QWidget* context, const QString& titl
     , m_progress{ExportStatus::validating, 0.0, 0, 0, QStringLiteral("Initializing export task...")} {
     setObjectName(QStringLiteral("ExportProgressDialog"));
     setDismissOnOutsideClick(false);
-    const ThemeColors& theme = AppTheme::current();
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    titleRow->addWidget(new ProgressRing(20, theme.primary, panel()));
+    titleRow->addWidget(new ProgressRing(20, &ThemeColors::primary, panel()));
     auto* titleLabel = exportDialogLabel(QString(), 16, true, panel());
     titleLabel->setObjectName(QStringLiteral("dialogTitle"));
     titleLabel->setText(title);

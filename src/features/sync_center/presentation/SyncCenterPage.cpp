@@ -105,7 +105,7 @@ void SyncCenterPage::build() {
     m_syncButton->setObjectName(QStringLiteral("forceSyncButton"));
     m_syncButton->setMinimumHeight(38);
     m_syncButton->setCursor(Qt::PointingHandCursor);
-    m_ring = new ProgressRing(16, palette().color(QPalette::ButtonText), m_syncButton);
+    m_ring = new ProgressRing(16, &ThemeColors::text, m_syncButton);
     m_ring->move(12, 11);
     m_ring->hide();
     connect(m_syncButton, &QPushButton::clicked, this, [this] { _handleForceSync(); });

@@ -196,7 +196,7 @@ QWidget* PrintPreviewDialog::buildLoadingView() {
     auto* view = new QWidget;
     auto* column = new QVBoxLayout(view);
     column->addStretch(1);
-    auto* ring = new ProgressRing(36, kAccent, view);
+    auto* ring = new ProgressRing(36, ThemedColour::fixed(kAccent), view);
     ring->setStrokeWidth(2);
     column->addWidget(ring, 0, Qt::AlignHCenter);
     column->addSpacing(12);
