@@ -1,6 +1,7 @@
 #include "ui/theme/AppTheme.h"
 
 #include "ui/theme/ThemeRecolour.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QApplication>
 #include <QFont>
@@ -279,6 +280,7 @@ void AppTheme::apply(const AppThemeData& theme) {
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QApplication::setPalette(theme.palette);
         app->setStyleSheet(theme.styleSheet);
+        themedstyle::restyleAll(theme.colors);
         // What is open was built in the previous theme; it repaints in this one without a rebuild.
         // Last, as a new application style sheet gives widgets back the palettes they were polished
         // with.

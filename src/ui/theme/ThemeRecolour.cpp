@@ -2,6 +2,7 @@
 
 #include "ui/theme/ReadableInk.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QApplication>
 #include <QHash>
@@ -374,7 +375,8 @@ void carryOverWidgets(const ThemeColors& from, const ThemeColors& to) {
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget* widget : widgets) {
         const QString sheet = widget->styleSheet();
-        if (!sheet.isEmpty()) {
+        // A sheet written from roles is written again by the theme, not carried.
+        if (!sheet.isEmpty() && !themedstyle::isThemed(widget)) {
             const QString carriedSheet = sheetCarried(sheet, carry);
             if (carriedSheet != sheet)
                 widget->setStyleSheet(carriedSheet);

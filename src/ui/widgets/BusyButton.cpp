@@ -14,7 +14,7 @@ BusyButton::BusyButton(const QString& text, const QString& glyph, int ringDiamet
     setIcon(AppIcons::icon(m_glyph, Qt::white));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 0, 0);
-    m_ring = new ProgressRing(ringDiameter, Qt::white, this);
+    m_ring = new ProgressRing(ringDiameter, ThemedColour::fixed(Qt::white), this);
     m_ring->hide();
     row->addWidget(m_ring, 0, Qt::AlignLeft | Qt::AlignVCenter);
     row->addStretch(1);

@@ -102,7 +102,7 @@ QToolButton* DialogHeader::addRefreshButton(const QString& toolTip) {
     const int at = row->indexOf(m_close);
     m_refresh = iconButton(QStringLiteral("refresh"), toolTip, this);
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
-    m_ring = new ProgressRing(18, palette().color(QPalette::Highlight), this);
+    m_ring = new ProgressRing(18, &ThemeColors::primary, this);
     m_ring->setFixedSize(32, 32);
     m_ring->hide();
     row->insertWidget(at, m_ring, 0, Qt::AlignVCenter);
@@ -122,9 +122,7 @@ QWidget* loadingState(QWidget* parent) {
     auto* page = new QWidget(parent);
     auto* column = new QVBoxLayout(page);
     column->addStretch(1);
-    column->addWidget(
-        new ProgressRing(36, parent ? parent->palette().color(QPalette::Highlight) : Qt::blue, page), 0,
-        Qt::AlignCenter);
+    column->addWidget(new ProgressRing(36, &ThemeColors::primary, page), 0, Qt::AlignCenter);
     column->addStretch(1);
     return page;
 }

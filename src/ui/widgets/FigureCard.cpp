@@ -2,6 +2,7 @@
 
 #include "core/network/ReadState.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureValue.h"
 
@@ -11,16 +12,18 @@
 
 namespace {
 
-QLabel* figureLine(QWidget* parent, int px, int weight, const QColor& colour) {
+QLabel* figureLine(QWidget* parent, int px, int weight, ThemeRole colour) {
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     // Wraps within the card's width rather than widening it or being cut.
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
-                             .arg(px)
-                             .arg(weight)
-                             .arg(AppTheme::css(colour)));
+    themedstyle::set(label, [px, weight, colour](const ThemeColors& theme) {
+        return QStringLiteral("font-size: %1px; font-weight: %2; color: %3;")
+            .arg(px)
+            .arg(weight)
+            .arg(AppTheme::css(theme.*colour));
+    });
     return label;
 }
 
@@ -32,7 +35,6 @@ FigureCard::FigureCard(const QString& title, const QString& icon, const QColor& 
                        QWidget* parent)
     : QFrame(parent) {
     setProperty("card", true);
-    const ThemeColors& theme = AppTheme::current();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(look.padding, look.padding, look.padding, look.padding);
     row->setSpacing(12);
@@ -46,13 +48,13 @@ FigureCard::FigureCard(const QString& title, const QString& icon, const QColor& 
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = figureLine(this, look.titlePx, 500, theme.textMuted);
+    m_title = figureLine(this, look.titlePx, 500, &ThemeColors::textMuted);
     m_title->setText(title);
     m_value = new FigureValue(this);
     m_value->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: 700;").arg(look.valuePx));
-    m_caption = figureLine(this, look.captionPx, 400, theme.textMuted);
+    m_caption = figureLine(this, look.captionPx, 400, &ThemeColors::textMuted);
     m_caption->hide();
-    m_reason = figureLine(this, look.captionPx, 500, theme.error);
+    m_reason = figureLine(this, look.captionPx, 500, &ThemeColors::error);
     m_reason->hide();
     for (QWidget* text : {static_cast<QWidget*>(m_title), static_cast<QWidget*>(m_value),
                           static_cast<QWidget*>(m_caption), static_cast<QWidget*>(m_reason)})

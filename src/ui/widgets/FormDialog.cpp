@@ -29,7 +29,7 @@ FormDialog::FormDialog(QWidget* anchor, const QString& title, QWidget* content, 
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    m_ring = new ProgressRing(18, AppTheme::current().primary, panel());
+    m_ring = new ProgressRing(18, &ThemeColors::primary, panel());
     m_ring->hide();
     buttons->addWidget(m_ring);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), panel());

@@ -2,6 +2,7 @@
 
 #include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStates.h"
 
@@ -25,10 +26,11 @@ ListStateView::ListStateView(QWidget* rows, QWidget* empty, const Texts& texts, 
     m_notice->setObjectName(QStringLiteral("listStaleNotice"));
     const ThemeColors& colors = AppTheme::current();
     // Retry in the text's ink: the link blue does not read on the light theme's amber tint.
-    m_notice->setStyleSheet(
-        QStringLiteral("#listStaleNotice { background: %1; border: 1px solid %2; "
-                       "border-radius: 8px; } #listStaleNotice QPushButton { color: %3; }")
-            .arg(AppTheme::tint(colors.warning), AppTheme::css(colors.warning), AppTheme::css(colors.text)));
+    themedstyle::set(m_notice, [](const ThemeColors& colors) {
+        return QStringLiteral("#listStaleNotice { background: %1; border: 1px solid %2; "
+                              "border-radius: 8px; } #listStaleNotice QPushButton { color: %3; }")
+            .arg(AppTheme::tint(colors.warning), AppTheme::css(colors.warning), AppTheme::css(colors.text));
+    });
     auto* noticeRow = new QHBoxLayout(m_notice);
     noticeRow->setContentsMargins(12, 6, 8, 6);
     noticeRow->setSpacing(10);

@@ -3,6 +3,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QCloseEvent>
 #include <QCoro/QCoroSignal>
@@ -25,12 +26,10 @@ OverlayDialog::OverlayDialog(QWidget* anchor, int panelWidth)
     setFocusPolicy(Qt::StrongFocus);
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("OverlayDialogPanel"));
-    AppThemeController::follow(m_panel, [panel = m_panel] {
-        const ThemeColors& c = AppTheme::current();
-        panel->setStyleSheet(
-            QStringLiteral(
-                "#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }")
-                .arg(AppTheme::css(c.surface), AppTheme::css(c.divider)));
+    themedstyle::set(m_panel, [](const ThemeColors& c) {
+        return QStringLiteral(
+                   "#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }")
+            .arg(AppTheme::css(c.surface), AppTheme::css(c.divider));
     });
     m_panelLayout = new QVBoxLayout(m_panel);
     m_panelLayout->setContentsMargins(24, 22, 24, 20);

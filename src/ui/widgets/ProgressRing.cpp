@@ -3,9 +3,9 @@
 #include <QPainter>
 #include <QTimer>
 
-ProgressRing::ProgressRing(int diameter, QColor color, QWidget* parent)
+ProgressRing::ProgressRing(int diameter, ThemedColour color, QWidget* parent)
     : QWidget(parent)
-    , m_color(std::move(color), themerecolour::Use::Ink)
+    , m_color(std::move(color))
     , m_strokeWidth(qMax(2.0, diameter / 9.0))
     , m_timer(new QTimer(this)) {
     setFixedSize(diameter, diameter);
@@ -17,8 +17,8 @@ ProgressRing::ProgressRing(int diameter, QColor color, QWidget* parent)
     });
 }
 
-void ProgressRing::setColor(const QColor& color) {
-    m_color = {color, themerecolour::Use::Ink};
+void ProgressRing::setColor(const ThemedColour& color) {
+    m_color = color;
     update();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/theme/ThemeRecolour.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QColor>
 #include <QWidget>
@@ -13,8 +13,8 @@ class ProgressRing final : public QWidget {
     Q_DISABLE_COPY_MOVE(ProgressRing)
 
 public:
-    explicit ProgressRing(int diameter, QColor color, QWidget* parent = nullptr);
-    void setColor(const QColor& color);
+    ProgressRing(int diameter, ThemedColour color, QWidget* parent = nullptr);
+    void setColor(const ThemedColour& color);
     // The arc's width; by default a ninth of the diameter, at least 2 px.
     void setStrokeWidth(qreal width);
 
@@ -24,7 +24,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    themerecolour::ThemedColour m_color;
+    ThemedColour m_color;
     qreal m_strokeWidth;
     int m_angle = 0;
     QTimer* m_timer = nullptr;

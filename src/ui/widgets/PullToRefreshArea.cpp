@@ -22,7 +22,7 @@ PullToRefreshArea::PullToRefreshArea(QWidget* parent)
     auto* stripLayout = new QHBoxLayout(m_strip);
     stripLayout->setContentsMargins(0, 8, 0, 8);
     stripLayout->addStretch();
-    stripLayout->addWidget(new ProgressRing(24, AppTheme::current().primary, m_strip));
+    stripLayout->addWidget(new ProgressRing(24, &ThemeColors::primary, m_strip));
     stripLayout->addStretch();
     m_strip->hide();
     layout->addWidget(m_strip);

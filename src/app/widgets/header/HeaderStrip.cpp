@@ -11,6 +11,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ElidingLabel.h"
 
 #include <QHBoxLayout>
@@ -327,10 +328,11 @@ void HeaderStrip::refresh() {
     static_cast<QLabel*>(part(QStringLiteral("searchBoxIcon")))
         ->setPixmap(
             AppIcons::pixmap(QStringLiteral("search"), theme.textMuted, 16, AppIcons::Style::Filled, ratio));
-    part(QStringLiteral("searchKeyCap"))
-        ->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %2; border-radius: 4px; padding: 0 4px; "
-                                       "font-size: 10px;")
-                            .arg(theme.textMuted.name(), theme.divider.name()));
+    themedstyle::set(part(QStringLiteral("searchKeyCap")), [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; border: 1px solid %2; border-radius: 4px; padding: 0 4px; "
+                              "font-size: 10px;")
+            .arg(theme.textMuted.name(), theme.divider.name());
+    });
 
     // Quick actions.
     auto* quickMenu = static_cast<ClickableFrame*>(part(QStringLiteral("quickMenu")));

@@ -2,6 +2,7 @@
 
 #include "app/widgets/shell/SidebarWidgets.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,10 +20,10 @@ SwitcherMenu::SwitcherMenu(QWidget* parent)
     : QFrame(parent, Qt::Popup) {
     setObjectName(QStringLiteral("SwitcherMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
-    const ThemeColors& theme = AppTheme::current();
-    setStyleSheet(
-        QStringLiteral("#SwitcherMenu { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(theme.surface.name(), theme.divider.name()));
+    themedstyle::set(this, [](const ThemeColors& theme) {
+        return QStringLiteral("#SwitcherMenu { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(theme.surface.name(), theme.divider.name());
+    });
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(6, 6, 6, 6);
     m_layout->setSpacing(0);

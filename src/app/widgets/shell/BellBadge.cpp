@@ -2,6 +2,7 @@
 
 #include "core/utils/DisplayText.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QLabel>
 
@@ -12,12 +13,16 @@ void show(QLabel& badge, std::optional<int> count, bool unknown) {
                                          "font-weight: 700; padding: 0 3px;");
     if (count && *count > 0) {
         // White on this red reads at 4.8:1.
-        badge.setStyleSheet(style.arg(QStringLiteral("white"), QStringLiteral("#DC2626")));
+        themedstyle::set(&badge, [style](const ThemeColors&) {
+            return style.arg(QStringLiteral("white"), QStringLiteral("#DC2626"));
+        });
         badge.setText(QString::number(*count));
         badge.setToolTip({});
     } else if (!count && unknown) {
-        const StatusTone tone = statusTone(StatusMeaning::Neutral);
-        badge.setStyleSheet(style.arg(tone.ink.name(), tone.ground.name()));
+        themedstyle::set(&badge, [style](const ThemeColors& theme) {
+            const StatusTone tone = statusTone(StatusMeaning::Neutral, theme);
+            return style.arg(tone.ink.name(), tone.ground.name());
+        });
         badge.setText(display::kUnknown.toString());
         badge.setToolTip(QStringLiteral("The number of unread notifications is not known"));
     }

@@ -26,6 +26,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/widgets/UnsavedWorkQuestion.h"
@@ -271,11 +272,11 @@ QWidget* DesktopShell::buildWideFrame() {
         titleBar->setHideToTrayAction([] { sl<SystemTrayController>().hideToTray(); });
     column->addWidget(titleBar);
 
-    const ThemeColors& theme = AppTheme::current();
     m_headerSlot->setParent(frame);
-    m_headerSlot->setStyleSheet(
-        QStringLiteral("#headerStripSlot { background: %1; border-bottom: 1px solid %2; }")
-            .arg(theme.appBar.name(), theme.divider.name()));
+    themedstyle::set(m_headerSlot, [](const ThemeColors& theme) {
+        return QStringLiteral("#headerStripSlot { background: %1; border-bottom: 1px solid %2; }")
+            .arg(theme.appBar.name(), theme.divider.name());
+    });
     m_headerSlot->setAttribute(Qt::WA_StyledBackground);
     m_headerSlot->show();
     column->addWidget(m_headerSlot);
@@ -300,10 +301,12 @@ QWidget* DesktopShell::buildStatusBar(QWidget* parent) {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("#statusBar { background: %1; border-top: 1px solid %2; }"
-                                         "#statusBar > QWidget > QWidget { background: transparent; }"
-                                         "QScrollBar:horizontal { height: 3px; }")
-                              .arg(theme.appBar.name(), theme.divider.name()));
+    themedstyle::set(scroll, [](const ThemeColors& theme) {
+        return QStringLiteral("#statusBar { background: %1; border-top: 1px solid %2; }"
+                              "#statusBar > QWidget > QWidget { background: transparent; }"
+                              "QScrollBar:horizontal { height: 3px; }")
+            .arg(theme.appBar.name(), theme.divider.name());
+    });
     auto* line = new QWidget;
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(12, 0, 12, 0);
@@ -377,8 +380,10 @@ QWidget* DesktopShell::buildAppBar(QWidget* parent) {
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("appBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral("#appBar { background: %1; border-bottom: 1px solid %2; }")
-                           .arg(theme.appBar.name(), theme.divider.name()));
+    themedstyle::set(bar, [](const ThemeColors& theme) {
+        return QStringLiteral("#appBar { background: %1; border-bottom: 1px solid %2; }")
+            .arg(theme.appBar.name(), theme.divider.name());
+    });
     bar->setFixedHeight(56);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 8, 0);

@@ -3,6 +3,7 @@
 #include "app/widgets/shell/QuickFindRules.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/MnemonicText.h"
 
@@ -30,10 +31,12 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     , m_onChosen(std::move(onChosen)) {
     setObjectName(QStringLiteral("QuickFindDialog"));
     const ThemeColors& theme = AppTheme::current();
-    panel()->setStyleSheet(
-        QStringLiteral("#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }"
-                       "QLineEdit { border-radius: 10px; }")
-            .arg(theme.dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"), theme.divider.name()));
+    themedstyle::set(panel(), [](const ThemeColors& theme) {
+        return QStringLiteral(
+                   "#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }"
+                   "QLineEdit { border-radius: 10px; }")
+            .arg(theme.dark ? QStringLiteral("#1E293B") : QStringLiteral("#FFFFFF"), theme.divider.name());
+    });
     QVBoxLayout* layout = panelLayout();
     layout->setContentsMargins(kPanelMargin, 20, kPanelMargin, 24);
     layout->setSpacing(16);

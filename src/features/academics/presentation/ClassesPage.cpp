@@ -17,6 +17,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
@@ -62,8 +63,10 @@ QPushButton* classesHeaderButton(const QString& glyph, const QString& text, cons
 QLabel* pill(QWidget* parent, QLabel** icon) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("pill"));
-    frame->setStyleSheet(QStringLiteral("#pill { background: %1; border-radius: 12px; }")
-                             .arg(AppTheme::tint(AppTheme::current().primary)));
+    themedstyle::set(frame, [](const ThemeColors& theme) {
+        return QStringLiteral("#pill { background: %1; border-radius: 12px; }")
+            .arg(AppTheme::tint(theme.primary));
+    });
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(10, 4, 12, 4);
     row->setSpacing(6);
@@ -448,7 +451,7 @@ QWidget* ClassesPage::buildFilters() {
 
     m_campusBadge = pill(bar, &m_campusIcon);
     flow->addWidget(m_campusBadge->parentWidget());
-    m_loadingRing = new ProgressRing(18, AppTheme::current().primary, bar);
+    m_loadingRing = new ProgressRing(18, &ThemeColors::primary, bar);
     flow->addWidget(m_loadingRing);
     m_statusChip = pill(bar, &m_statusIcon);
     flow->addWidget(m_statusChip->parentWidget());

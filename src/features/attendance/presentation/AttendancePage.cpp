@@ -25,6 +25,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/DialogChrome.h"
@@ -76,7 +77,9 @@ QLabel* headingNote(const QString& name, const QString& text, PageHeading* headi
     QLabel* note = dialogchrome::textLabel(text, heading, 0, 600);
     note->setObjectName(name);
     note->setWordWrap(true);
-    note->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::current().warning.name()));
+    themedstyle::set(note, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(theme.warning.name());
+    });
     note->hide();
     heading->addNote(note);
     return note;
@@ -165,7 +168,7 @@ QWidget* AttendancePage::buildHeading() {
                               QStringLiteral("outlined"), heading);
     m_save = headingButton(QStringLiteral("Save Attendance (Ctrl+S)"), QStringLiteral("save"),
                            QStringLiteral("filled"), heading);
-    m_saveRing = new ProgressRing(16, AppTheme::current().onPrimary, m_save);
+    m_saveRing = new ProgressRing(16, &ThemeColors::onPrimary, m_save);
     m_saveRing->hide();
     for (QPushButton* button : {m_print, m_markAll, m_save})
         heading->addAction(button);

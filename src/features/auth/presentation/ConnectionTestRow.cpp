@@ -27,7 +27,7 @@ ConnectionTestRow::ConnectionTestRow(QWidget* parent)
     m_button->setCursor(Qt::PointingHandCursor);
     // The button keeps its own width; the result takes the rest of the row.
     m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_ring = new ProgressRing(kRingSize, AppTheme::current().primary, m_button);
+    m_ring = new ProgressRing(kRingSize, &ThemeColors::primary, m_button);
     m_ring->hide();
     row->addWidget(m_button);
     m_resultBox = new QFrame(this);
@@ -82,7 +82,7 @@ void ConnectionTestRow::refresh() {
     m_button->setEnabled(!m_isTesting);
     m_button->setText(m_isTesting ? QStringLiteral("Testing...") : QStringLiteral("Test Connection"));
     m_button->setIcon(m_isTesting ? QIcon() : AppIcons::icon(QStringLiteral("network_ping"), c.primary));
-    m_ring->setColor(c.primary);
+    m_ring->setColor(&ThemeColors::primary);
     m_ring->setVisible(m_isTesting);
     m_ring->move(kRingSize, (m_button->sizeHint().height() - kRingSize) / 2);
 

@@ -13,6 +13,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
@@ -258,7 +259,7 @@ QWidget* LoginPage::buildCard(QWidget* parent) {
     m_signIn->setProperty("variant", "filled");
     m_signIn->setCursor(Qt::PointingHandCursor);
     m_signIn->setMinimumHeight(44);
-    m_signInRing = new ProgressRing(18, Qt::white, m_signIn);
+    m_signInRing = new ProgressRing(18, ThemedColour::fixed(Qt::white), m_signIn);
     m_signInRing->hide();
     layout->addWidget(m_signIn);
     layout->addSpacing(20);
@@ -325,11 +326,14 @@ void LoginPage::applyTheme() {
     m_registerSchool->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(c.dark ? c.primary : blue)));
     m_trackApplication->setIcon(AppIcons::icon(QStringLiteral("track_changes"), c.success));
-    m_trackApplication->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(c.success)));
+    themedstyle::set(m_trackApplication, [](const ThemeColors& c) {
+        return QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(c.success));
+    });
     m_serverSettings->setIcon(AppIcons::icon(QStringLiteral("settings_ethernet"), c.textMuted));
-    m_serverSettings->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px; font-weight: 500;").arg(AppTheme::css(c.textMuted)));
+    themedstyle::set(m_serverSettings, [](const ThemeColors& c) {
+        return QStringLiteral("color: %1; font-size: 12px; font-weight: 500;")
+            .arg(AppTheme::css(c.textMuted));
+    });
     m_signIn->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("login"), c.onPrimary));
     m_signIn->setIconSize(QSize(18, 18));
     m_errorIcon->setPixmap(

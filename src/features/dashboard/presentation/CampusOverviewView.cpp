@@ -5,6 +5,7 @@
 #include "features/dashboard/services/DashboardReads.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureCard.h"
@@ -69,8 +70,10 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
 
     m_banner = new QFrame(this);
     m_banner->setObjectName(QStringLiteral("superAdminBanner"));
-    m_banner->setStyleSheet(QStringLiteral("#superAdminBanner { background: %1; border-radius: 12px; }")
-                                .arg(AppTheme::tint(colors.primary)));
+    themedstyle::set(m_banner, [](const ThemeColors& colors) {
+        return QStringLiteral("#superAdminBanner { background: %1; border-radius: 12px; }")
+            .arg(AppTheme::tint(colors.primary));
+    });
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 12, 16, 12);
     bannerRow->addWidget(

@@ -12,6 +12,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/DialogChrome.h"
@@ -102,17 +103,18 @@ void PlatformOverviewView::follow(const DashboardReads* reads) {
 }
 
 QWidget* PlatformOverviewView::buildHeader() {
-    const ThemeColors& colors = AppTheme::current();
     auto* header = new PageHeading(QStringLiteral("Platform Overview"), this);
     header->setOverline(QStringLiteral("PLATFORM"));
     QLabel* badge = dialogchrome::textLabel(QStringLiteral("SaaS Multi-Tenant Mode"), header, -2, 700);
     // The badge's ink darkened (or lightened) as far as its tinted ground needs to read.
-    const readableink::Tinted tag = readableink::tinted(colors.primary, colors.scaffold);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
-                             .arg(AppTheme::css(tag.ink), AppTheme::css(tag.ground)));
+    themedstyle::set(badge, [](const ThemeColors& colors) {
+        const readableink::Tinted tag = readableink::tinted(colors.primary, colors.scaffold);
+        return QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px;")
+            .arg(AppTheme::css(tag.ink), AppTheme::css(tag.ground));
+    });
     header->addBadge(badge);
 
-    m_refreshRing = new ProgressRing(16, colors.primary, header);
+    m_refreshRing = new ProgressRing(16, &ThemeColors::primary, header);
     m_refreshRing->hide();
     header->addAction(m_refreshRing);
     m_refresh = new QPushButton(header);
@@ -267,7 +269,6 @@ void PlatformOverviewView::render() {
 }
 
 void PlatformOverviewView::showOverview() {
-    const ThemeColors& colors = AppTheme::current();
     const ReadState<PlatformOverviewRead>* read = m_reads ? &m_reads->overview() : nullptr;
     // The counters while they may be shown; none before a good read or once a later one failed.
     const PlatformOverviewRead* known = read && read->isKnown() ? read->value() : nullptr;
@@ -275,25 +276,26 @@ void PlatformOverviewView::showOverview() {
 
     // The banner speaks of the overview's read: its figures with their time after a good read, why
     // it failed after a failed one, and nothing else.
-    QColor tone = colors.textMuted;
+    ThemeRole tone = &ThemeColors::textMuted;
     if (overview) {
-        tone = colors.success;
+        tone = &ThemeColors::success;
         m_statusText->setText(
             QStringLiteral("All platform services are operational. Connected to %1 with real-time audit "
                            "streaming.")
                 .arg(display::counted(overview->totalSchools, u"institutional tenant")));
         m_updated->setText(QStringLiteral("Updated: ") + known->readAt.toString(QStringLiteral("HH:mm")));
     } else if (read && read->failure()) {
-        tone = colors.error;
+        tone = &ThemeColors::error;
         m_statusText->setText(QStringLiteral("The platform status could not be read. ") +
                               read->failureReason());
     } else {
         m_statusText->setText(QStringLiteral("Reading the platform status..."));
     }
     m_updated->setVisible(overview != nullptr);
-    m_statusBanner->setStyleSheet(
-        QStringLiteral("#platformStatusBanner { background: %1; border-radius: 12px; }")
-            .arg(AppTheme::tint(tone)));
+    themedstyle::set(m_statusBanner, [tone](const ThemeColors& theme) {
+        return QStringLiteral("#platformStatusBanner { background: %1; border-radius: 12px; }")
+            .arg(AppTheme::tint(theme.*tone));
+    });
 
     if (overview) {
         // Every state a tenant can be in is named, so the figures account for the total.

@@ -18,6 +18,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ColumnShares.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
@@ -105,14 +106,15 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
     });
     m_banner->hide();
     layout->addWidget(m_banner);
-    const QColor warning = AppTheme::current().warning;
     m_offlineNotice = new QLabel(QStringLiteral("The server could not be reached: this sheet lists the "
                                                 "students saved on this computer."));
     m_offlineNotice->setObjectName(QStringLiteral("marks_offline_notice"));
     m_offlineNotice->setWordWrap(true);
-    m_offlineNotice->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %2; "
-                                                  "border-radius: 6px; padding: 8px 12px; font-weight: 600;")
-                                       .arg(AppTheme::tint(warning), AppTheme::css(warning)));
+    themedstyle::set(m_offlineNotice, [](const ThemeColors& theme) {
+        return QStringLiteral("background: %1; color: %2; border: 1px solid %2; "
+                              "border-radius: 6px; padding: 8px 12px; font-weight: 600;")
+            .arg(AppTheme::tint(theme.warning), AppTheme::css(theme.warning));
+    });
     m_offlineNotice->hide();
     layout->addWidget(m_offlineNotice);
     layout->addWidget(buildBody(), 1);
@@ -168,7 +170,7 @@ QWidget* MarksEntryPage::buildHeader() {
                               .arg(AppTheme::css(kSaveBlue)));
     auto* saveLayout = new QHBoxLayout(m_save);
     saveLayout->setContentsMargins(10, 0, 0, 0);
-    m_saveRing = new ProgressRing(16, Qt::white);
+    m_saveRing = new ProgressRing(16, ThemedColour::fixed(Qt::white));
     m_saveRing->hide();
     saveLayout->addWidget(m_saveRing);
     saveLayout->addStretch();

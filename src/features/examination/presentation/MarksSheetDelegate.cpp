@@ -3,6 +3,7 @@
 #include "features/examination/presentation/MarksSheetModel.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -231,14 +232,14 @@ void MarksSheetDelegate::styleEditor(QLineEdit* editor, const QModelIndex& index
     const QVariant styled = editor->property("invalid");
     if (styled.isValid() && styled.toBool() == invalid)
         return;
-    const ThemeColors& theme = AppTheme::current();
-    editor->setStyleSheet(
-        QStringLiteral(
-            "QLineEdit { border: %1px solid %2; border-radius: 6px; padding: 0 8px; color: %3; %4 }")
+    themedstyle::set(editor, [invalid](const ThemeColors& theme) {
+        return QStringLiteral(
+                   "QLineEdit { border: %1px solid %2; border-radius: 6px; padding: 0 8px; color: %3; %4 }")
             .arg(invalid ? 2 : 1)
             .arg(AppTheme::css(invalid ? kInvalid : theme.primary),
                  AppTheme::css(invalid ? readableink::on(kInvalid, theme.inputFill) : theme.text),
-                 invalid ? QStringLiteral("font-weight: 600;") : QString()));
+                 invalid ? QStringLiteral("font-weight: 600;") : QString());
+    });
     editor->setProperty("invalid", invalid);
 }
 

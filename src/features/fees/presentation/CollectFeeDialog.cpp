@@ -13,6 +13,7 @@
 #include "features/fees/services/TransactionOutcomeVerifier.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/BusyButton.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
@@ -159,8 +160,10 @@ QWidget* CollectFeeDialog::buildForm() {
 
     m_summary = new QFrame(form);
     m_summary->setObjectName(QStringLiteral("collectSummary"));
-    m_summary->setStyleSheet(QStringLiteral("#collectSummary { border: 1px solid %1; border-radius: 8px; }")
-                                 .arg(AppTheme::css(AppTheme::current().divider)));
+    themedstyle::set(m_summary, [](const ThemeColors& theme) {
+        return QStringLiteral("#collectSummary { border: 1px solid %1; border-radius: 8px; }")
+            .arg(AppTheme::css(theme.divider));
+    });
     new QVBoxLayout(m_summary);
     column->addWidget(m_summary);
 
@@ -180,8 +183,9 @@ QWidget* CollectFeeDialog::buildForm() {
     connect(m_amount, &QLineEdit::textEdited, this, [this] { m_amountIsBalance = false; });
     m_amountError = new QLabel(form);
     m_amountError->setObjectName(QStringLiteral("collectAmountError"));
-    m_amountError->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(AppTheme::current().error)));
+    themedstyle::set(m_amountError, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(theme.error));
+    });
     m_amountError->hide();
     amountRow->addWidget(
         paymentField(QStringLiteral("Amount to Collect (PKR) *"), m_amount, form, m_amountError), 1);
@@ -206,8 +210,9 @@ QWidget* CollectFeeDialog::buildForm() {
         dialogchrome::iconLabel(QStringLiteral("badge"), feesparts::secondaryText(), 16, form));
     m_cashier = new QLabel(QStringLiteral("Cashier: ") + m_counter.cashierName, form);
     m_cashier->setObjectName(QStringLiteral("collectCashier"));
-    m_cashier->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(feesparts::secondaryText().name()));
+    themedstyle::set(m_cashier, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; font-size: 12px;").arg(theme.textSecondary.name());
+    });
     cashierRow->addWidget(m_cashier, 1);
     column->addLayout(cashierRow);
     m_autoPrint = new QCheckBox(QStringLiteral("Auto-print 80mm thermal receipt on confirmation"), form);
@@ -345,9 +350,12 @@ void CollectFeeDialog::showSummary() {
     QWidget* balance = feesparts::profileRow(
         QStringLiteral("Authoritative Balance Due:"),
         refused ? QStringLiteral("Nothing payable") : m_selected->formattedBalance(), m_summary);
-    const QColor colour = readableink::onCard(canCollect() ? feesparts::kDarkRed : feesparts::kDarkGreen);
+    const QColor colour = canCollect() ? feesparts::kDarkRed : feesparts::kDarkGreen;
     if (auto* value = balance->findChild<QLabel*>(QStringLiteral("value:Authoritative Balance Due:")))
-        value->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(colour.name()));
+        themedstyle::set(value, [colour](const ThemeColors& theme) {
+            return QStringLiteral("font-weight: bold; color: %1;")
+                .arg(readableink::on(colour, theme.card).name());
+        });
     rows->addWidget(balance);
     m_amount->setEnabled(!refused);
     if (!refused)
@@ -355,8 +363,10 @@ void CollectFeeDialog::showSummary() {
     auto* why = new QLabel(*refused, m_summary);
     why->setObjectName(QStringLiteral("collectRefusal"));
     why->setWordWrap(true);
-    why->setStyleSheet(
-        QStringLiteral("font-weight: bold; color: %1;").arg(readableink::onCard(feesparts::kDarkRed).name()));
+    themedstyle::set(why, [](const ThemeColors& theme) {
+        return QStringLiteral("font-weight: bold; color: %1;")
+            .arg(readableink::on(feesparts::kDarkRed, theme.card).name());
+    });
     rows->addWidget(why);
 }
 

@@ -3,6 +3,7 @@
 #include "features/fees/presentation/FeeDialogParts.h"
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QClipboard>
@@ -38,8 +39,9 @@ CsvPreviewDialog::CsvPreviewDialog(QWidget* context, QString fileName, QString c
     auto* caption = new QLabel(
         QStringLiteral("Authoritative financial data formatted with formula injection sanitization."),
         content);
-    caption->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())));
+    themedstyle::set(caption, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(theme.textSecondary));
+    });
     column->addWidget(caption);
     m_text = new QPlainTextEdit(content);
     m_text->setObjectName(QStringLiteral("csvPreviewText"));

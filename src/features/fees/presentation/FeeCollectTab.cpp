@@ -9,6 +9,7 @@
 #include "features/fees/services/FeeReads.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -53,8 +54,10 @@ private:
 template <typename Frame = QFrame> Frame* card(const QString& name, QWidget* parent) {
     auto* frame = new Frame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
-                             .arg(name, AppTheme::css(AppTheme::current().divider)));
+    themedstyle::set(frame, [name](const ThemeColors& theme) {
+        return QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
+            .arg(name, AppTheme::css(theme.divider));
+    });
     return frame;
 }
 
@@ -104,10 +107,12 @@ QWidget* FeeCollectTab::buildQueueCard() {
     m_pending = new QLabel(frame);
     m_pending->setObjectName(QStringLiteral("posPendingChip"));
     // Unpaid invoices wait on the cashier.
-    const StatusTone tone = statusTone(StatusMeaning::NeedsAction);
-    m_pending->setStyleSheet(QStringLiteral("border: none; border-radius: 10px; padding: 2px 8px; "
-                                            "font-size: 11px; background: %1; color: %2;")
-                                 .arg(tone.ground.name(), tone.ink.name()));
+    themedstyle::set(m_pending, [](const ThemeColors& theme) {
+        const StatusTone tone = statusTone(StatusMeaning::NeedsAction, theme);
+        return QStringLiteral("border: none; border-radius: 10px; padding: 2px 8px; "
+                              "font-size: 11px; background: %1; color: %2;")
+            .arg(tone.ground.name(), tone.ink.name());
+    });
     header->addWidget(m_pending);
     column->addLayout(header);
     m_queue = new QListView(frame);

@@ -3,6 +3,7 @@
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -29,10 +30,11 @@ ReadNotice readNotice(const QString& name, QWidget* parent) {
     notice.frame->setObjectName(name);
     // What is shown waits on a good read: the pending tone, its Retry in the tone's ink so it reads
     // on the notice's ground.
-    const StatusTone tone = statusTone(StatusMeaning::Pending);
-    notice.frame->setStyleSheet(
-        QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
-            .arg(name, tone.ground.name(), tone.ink.name()));
+    themedstyle::set(notice.frame, [name](const ThemeColors& theme) {
+        const StatusTone tone = statusTone(StatusMeaning::Pending, theme);
+        return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 8px; }")
+            .arg(name, tone.ground.name(), tone.ink.name());
+    });
     auto* row = new QHBoxLayout(notice.frame);
     row->setContentsMargins(12, 6, 8, 6);
     notice.text = new QLabel(notice.frame);
@@ -41,7 +43,9 @@ ReadNotice readNotice(const QString& name, QWidget* parent) {
     row->addWidget(notice.text, 1);
     notice.retry = actionButton(QStringLiteral("Retry"), QStringLiteral("text"), {},
                                 name + QStringLiteral("Retry"), notice.frame);
-    notice.retry->setStyleSheet(QStringLiteral("color: %1;").arg(tone.ink.name()));
+    themedstyle::set(notice.retry, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(statusTone(StatusMeaning::Pending, theme).ink.name());
+    });
     row->addWidget(notice.retry, 0, Qt::AlignVCenter);
     notice.frame->hide();
     return notice;

@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -21,8 +22,10 @@ namespace {
 QFrame* outlinedCard(QWidget* parent) {
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("feesCard"));
-    card->setStyleSheet(QStringLiteral("#feesCard { border: 1px solid %1; border-radius: 10px; }")
-                            .arg(AppTheme::css(AppTheme::current().divider)));
+    themedstyle::set(card, [](const ThemeColors& theme) {
+        return QStringLiteral("#feesCard { border: 1px solid %1; border-radius: 10px; }")
+            .arg(AppTheme::css(theme.divider));
+    });
     return card;
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FigureCard.h"
@@ -39,11 +40,11 @@ const QString kTotalOutflow = QStringLiteral("Total Outflow:");
 QFrame* outlinedCard(const QString& name, QWidget* parent, bool filled = false) {
     auto* card = new QFrame(parent);
     card->setObjectName(name);
-    const ThemeColors& theme = AppTheme::current();
-    card->setStyleSheet(
-        QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; %3 }")
+    themedstyle::set(card, [name, filled](const ThemeColors& theme) {
+        return QStringLiteral("#%1 { border: 1px solid %2; border-radius: 10px; %3 }")
             .arg(name, AppTheme::css(theme.divider),
-                 filled ? QStringLiteral("background: %1;").arg(AppTheme::css(theme.card)) : QString()));
+                 filled ? QStringLiteral("background: %1;").arg(AppTheme::css(theme.card)) : QString());
+    });
     return card;
 }
 
@@ -59,8 +60,10 @@ QWidget* methodTile(const PaymentMethodBreakdown& method, QWidget* parent) {
     tile->setObjectName(QStringLiteral("feeMethodTile"));
     tile->setFixedWidth(kTileWidth);
     const ThemeColors& theme = AppTheme::current();
-    tile->setStyleSheet(QStringLiteral("#feeMethodTile { border: 1px solid %1; border-radius: 8px; }")
-                            .arg(AppTheme::css(theme.divider)));
+    themedstyle::set(tile, [](const ThemeColors& theme) {
+        return QStringLiteral("#feeMethodTile { border: 1px solid %1; border-radius: 8px; }")
+            .arg(AppTheme::css(theme.divider));
+    });
     auto* column = new QVBoxLayout(tile);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
@@ -271,13 +274,15 @@ void FeeReportsTab::showRead() {
     // An unknown net is neither a gain nor a loss.
     const QColor tint = !known ? feesparts::kGrey : m_netGain ? feesparts::kGreen : feesparts::kRed;
     const QColor ground = AppTheme::withAlpha(tint, 31);
-    const QColor text = !known ? AppTheme::current().text
-                               : readableink::on(m_netGain ? feesparts::kDarkGreen : feesparts::kDarkRed,
-                                                 readableink::over(ground, AppTheme::current().card));
     m_netBox->setStyleSheet(
         QStringLiteral("#feeNetBox { background: %1; border-radius: 8px; }").arg(AppTheme::css(ground)));
     m_net->setText(figure(summary.netCashFlow));
-    m_net->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(text.name()));
+    themedstyle::set(m_net, [known, gain = m_netGain, ground](const ThemeColors& theme) {
+        const QColor text = !known ? theme.text
+                                   : readableink::on(gain ? feesparts::kDarkGreen : feesparts::kDarkRed,
+                                                     readableink::over(ground, theme.card));
+        return QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(text.name());
+    });
     showCollections(known);
 }
 

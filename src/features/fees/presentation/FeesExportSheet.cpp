@@ -2,6 +2,7 @@
 
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QHBoxLayout>
@@ -37,8 +38,9 @@ FeesExportSheet::FeesExportSheet(QWidget* context, const QList<Option>& options)
                                           "CWE-1236 formula sanitization and tenant isolation."),
                            panel()));
     note->setWordWrap(true);
-    note->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())));
+    themedstyle::set(note, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(theme.textSecondary));
+    });
     layout->addWidget(note);
     layout->addSpacing(10);
     layout->addWidget(dialogchrome::divider(panel()));
@@ -63,8 +65,9 @@ FeesExportSheet::FeesExportSheet(QWidget* context, const QList<Option>& options)
         heading->setStyleSheet(QStringLiteral("font-size: 14px;"));
         auto* subtitle = passive(new QLabel(option.subtitle, button));
         subtitle->setObjectName(QStringLiteral("feesExportSubtitle"));
-        subtitle->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())));
+        themedstyle::set(subtitle, [](const ThemeColors& theme) {
+            return QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(theme.textSecondary));
+        });
         texts->addWidget(heading);
         texts->addWidget(subtitle);
         line->addLayout(texts, 1);

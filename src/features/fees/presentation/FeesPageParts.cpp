@@ -2,6 +2,7 @@
 
 #include "core/utils/DisplayText.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,7 +42,9 @@ QWidget* profileRow(const QString& label, const QString& value, QWidget* parent)
     layout->setContentsMargins(0, 2, 0, 2);
     auto* name = new QLabel(label, row);
     name->setTextFormat(Qt::PlainText);
-    name->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(secondaryText())));
+    themedstyle::set(name, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(theme.textSecondary));
+    });
     auto* shown = new QLabel(value, row);
     shown->setObjectName(QStringLiteral("value:") + label);
     shown->setTextFormat(Qt::PlainText);

@@ -7,6 +7,7 @@
 #include "features/fees/services/FeeDocumentRecords.h"
 #include "features/productivity/services/DocumentBlocks.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FittingScrollArea.h"
 
@@ -124,11 +125,12 @@ QWidget* InvoiceDetailsDialog::buildLineTable(QWidget* parent) {
     m_lines->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The theme's ground, lines and header band, so the table reads in either theme.
     const ThemeColors& theme = AppTheme::current();
-    m_lines->setStyleSheet(
-        QStringLiteral("QTableWidget { gridline-color: %1; border: 1px solid %1; border-radius: 0; "
-                       "background: %2; color: %3; font-size: 11px; } "
-                       "QTableWidget::item { padding: 6px; }")
-            .arg(AppTheme::css(theme.divider), AppTheme::css(theme.card), AppTheme::css(theme.text)));
+    themedstyle::set(m_lines, [](const ThemeColors& theme) {
+        return QStringLiteral("QTableWidget { gridline-color: %1; border: 1px solid %1; border-radius: 0; "
+                              "background: %2; color: %3; font-size: 11px; } "
+                              "QTableWidget::item { padding: 6px; }")
+            .arg(AppTheme::css(theme.divider), AppTheme::css(theme.card), AppTheme::css(theme.text));
+    });
     const auto put = [this, &theme](int row, int column, const QString& text, bool bold, bool right) {
         auto* item = new QTableWidgetItem(text);
         item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);

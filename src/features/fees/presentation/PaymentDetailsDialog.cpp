@@ -5,6 +5,7 @@
 #include "features/fees/presentation/FeesPageParts.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/FlowLayout.h"
 
@@ -60,7 +61,9 @@ PaymentDetailsDialog::PaymentDetailsDialog(QWidget* anchor, FeePaymentModel paym
                                               QStringLiteral("voidPayment"), actions);
         const QColor refusal = AppTheme::current().error;
         m_void->setIcon(AppIcons::icon(QStringLiteral("cancel"), refusal));
-        m_void->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(refusal)));
+        themedstyle::set(m_void, [](const ThemeColors& theme) {
+            return QStringLiteral("color: %1;").arg(AppTheme::css(theme.error));
+        });
         flow->addWidget(m_void);
         connect(m_void, &QPushButton::clicked, this, &PaymentDetailsDialog::voidRequested);
     }

@@ -3,6 +3,7 @@
 #include "core/network/ReadState.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QHBoxLayout>
@@ -18,9 +19,12 @@ FigureReadNotice::FigureReadNotice(const ReadStatus* read, QWidget* parent)
     // colours the frame, the icon and the Retry button alike.
     const StatusTone tone = statusTone(StatusMeaning::Pending);
     setObjectName(QStringLiteral("figureReadNotice"));
-    setStyleSheet(QStringLiteral("#figureReadNotice { background: %1; border: 1px solid %2; "
-                                 "border-radius: 8px; }")
-                      .arg(AppTheme::css(tone.ground), AppTheme::css(tone.ink)));
+    themedstyle::set(this, [](const ThemeColors& theme) {
+        const StatusTone tone = statusTone(StatusMeaning::Pending, theme);
+        return QStringLiteral("#figureReadNotice { background: %1; border: 1px solid %2; "
+                              "border-radius: 8px; }")
+            .arg(AppTheme::css(tone.ground), AppTheme::css(tone.ink));
+    });
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 8, 6);
     row->setSpacing(10);
@@ -29,7 +33,10 @@ FigureReadNotice::FigureReadNotice(const ReadStatus* read, QWidget* parent)
     m_text->setWordWrap(true);
     row->addWidget(m_text, 1);
     m_retry->setProperty("variant", QStringLiteral("text"));
-    m_retry->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppTheme::css(tone.ink)));
+    themedstyle::set(m_retry, [](const ThemeColors& theme) {
+        return QStringLiteral("QPushButton { color: %1; }")
+            .arg(AppTheme::css(statusTone(StatusMeaning::Pending, theme).ink));
+    });
     m_retry->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_retry, 0, Qt::AlignVCenter);
     connect(m_retry, &QPushButton::clicked, this, &FigureReadNotice::retryRequested);

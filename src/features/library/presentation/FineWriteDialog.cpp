@@ -4,6 +4,7 @@
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/LibraryPalette.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
@@ -69,7 +70,9 @@ FineWriteDialog::FineWriteDialog(QWidget* anchor, LibraryFine fine, FineWrite::K
 
     m_error = textLabel(QString(), sheet);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::current().error)));
+    themedstyle::set(m_error, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.error));
+    });
     m_error->hide();
     column->addWidget(m_error);
 
@@ -88,7 +91,7 @@ FineWriteDialog::FineWriteDialog(QWidget* anchor, LibraryFine fine, FineWrite::K
                        "QPushButton:disabled { background: %2; }")
             .arg(AppTheme::css(pay ? librarypalette::kGreen : librarypalette::kAmber),
                  AppTheme::css(AppTheme::current().textMuted)));
-    m_ring = new ProgressRing(14, Qt::white, m_confirm);
+    m_ring = new ProgressRing(14, ThemedColour::fixed(Qt::white), m_confirm);
     m_ring->move(10, 8);
     m_ring->hide();
     connect(m_confirm, &QPushButton::clicked, this, &FineWriteDialog::confirm);

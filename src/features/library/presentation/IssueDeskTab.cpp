@@ -10,6 +10,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/ProgressRing.h"
@@ -61,7 +62,7 @@ IssueDeskTab::IssueDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     , m_daysLabel(new QLabel)
     , m_daysTimer(new QTimer(this))
     , m_confirm(new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm & Issue Book to Borrower"))))
-    , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
+    , m_confirmRing(new ProgressRing(16, &ThemeColors::onPrimary))
     , m_copyCard(new SummaryCard(QStringLiteral("menu_book"), QStringLiteral("No Book Copy Scanned")))
     , m_memberCard(new SummaryCard(QStringLiteral("person"), QStringLiteral("No Member Identified")))
     , m_copyLookup(reads.copyLookup())
@@ -86,7 +87,9 @@ IssueDeskTab::IssueDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     dueRow->addWidget(new QLabel(QStringLiteral("Due Date: ")));
     m_dueButton->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), theme.primary));
     dueRow->addWidget(m_dueButton);
-    m_daysLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    themedstyle::set(m_daysLabel, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    });
     dueRow->addWidget(m_daysLabel);
     dueRow->addStretch();
     left->addLayout(dueRow);

@@ -21,6 +21,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/AspectGridLayout.h"
 #include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/LazyTabs.h"
@@ -122,8 +123,10 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     badge->setObjectName(QStringLiteral("scannerBadge"));
     badge->setText(QStringLiteral("USB Scanner Active"));
     // The theme's success pair keeps the badge readable on a light and on a dark page.
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 12px; padding: 4px 10px;")
-                             .arg(AppTheme::css(theme.success), AppTheme::css(theme.successContainer)));
+    themedstyle::set(badge, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; background: %2; border-radius: 12px; padding: 4px 10px;")
+            .arg(AppTheme::css(theme.success), AppTheme::css(theme.successContainer));
+    });
     top->addAction(badge);
     auto* refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("libraryRefresh"));

@@ -3,6 +3,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/FigureValue.h"
 
 #include <QHBoxLayout>
@@ -14,20 +15,24 @@ LibraryKpiCard::LibraryKpiCard(const QString& iconName, const QString& label, co
     : QFrame(parent)
     , m_value(new FigureValue)
     , m_label(new QLabel(label)) {
-    const ThemeColors& theme = AppTheme::current();
     setObjectName(QStringLiteral("libraryKpiCard"));
-    setStyleSheet(QStringLiteral("QFrame#libraryKpiCard { border: 1px solid %1; border-radius: 8px; }")
-                      .arg(AppTheme::css(theme.divider)));
+    themedstyle::set(this, [](const ThemeColors& theme) {
+        return QStringLiteral("QFrame#libraryKpiCard { border: 1px solid %1; border-radius: 8px; }")
+            .arg(AppTheme::css(theme.divider));
+    });
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel;
     icon->setPixmap(AppIcons::pixmap(iconName, colour, 26));
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout;
     // The card paints no ground of its own: its figure stands on the page, and reads on a card too.
-    const QColor ink = readableink::on(readableink::onCard(colour), theme.scaffold);
-    m_value->setStyleSheet(
-        QStringLiteral("font-weight: bold; font-size: 18px; color: %1;").arg(AppTheme::css(ink)));
-    m_label->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    themedstyle::set(m_value, [colour](const ThemeColors& theme) {
+        const QColor ink = readableink::on(readableink::on(colour, theme.card), theme.scaffold);
+        return QStringLiteral("font-weight: bold; font-size: 18px; color: %1;").arg(AppTheme::css(ink));
+    });
+    themedstyle::set(m_label, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    });
     m_label->setWordWrap(true);
     texts->addWidget(m_value);
     texts->addWidget(m_label);

@@ -10,6 +10,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/MnemonicText.h"
 #include "ui/widgets/ProgressRing.h"
@@ -31,7 +32,9 @@ const QString kGood = QStringLiteral("GOOD");
 QLabel* labelledValue(QHBoxLayout* row, const QString& label) {
     auto* column = new QVBoxLayout;
     auto* name = new QLabel(label);
-    name->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::current().textMuted)));
+    themedstyle::set(name, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    });
     auto* value = new QLabel;
     value->setStyleSheet(QStringLiteral("font-weight: bold;"));
     column->addWidget(name);
@@ -51,7 +54,7 @@ ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     , m_remarksField(new QLineEdit)
     , m_condition(new ChoiceBox)
     , m_confirm(new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm Book Return & Restock Copy"))))
-    , m_confirmRing(new ProgressRing(16, AppTheme::current().onPrimary))
+    , m_confirmRing(new ProgressRing(16, &ThemeColors::onPrimary))
     , m_doubtNotice(new QLabel(QStringLiteral("The return may have been recorded. Check the loan's status "
                                               "before returning it again.")))
     , m_checkAgain(new QPushButton(QStringLiteral("Check Loan Status")))
@@ -81,11 +84,14 @@ ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     head->addWidget(m_cardIcon);
     auto* titles = new QVBoxLayout;
     m_cardTitle->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
-    m_cardSubtitle->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    themedstyle::set(m_cardSubtitle, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    });
     titles->addWidget(m_cardTitle);
     titles->addWidget(m_cardSubtitle);
     head->addLayout(titles, 1);
-    m_overdueBadge->setStyleSheet(statusTone(u"OVERDUE").chipStyleSheet());
+    themedstyle::set(m_overdueBadge,
+                     [](const ThemeColors& theme) { return statusTone(u"OVERDUE", theme).chipStyleSheet(); });
     head->addWidget(m_overdueBadge);
     card->addLayout(head);
     auto* facts = new QHBoxLayout;
@@ -109,12 +115,15 @@ ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     confirmLayout->addStretch();
     m_confirmRing->hide();
     m_confirm->setMinimumHeight(44);
-    m_confirm->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; }").arg(AppTheme::css(theme.success)));
+    themedstyle::set(m_confirm, [](const ThemeColors& theme) {
+        return QStringLiteral("QPushButton { background: %1; color: white; }")
+            .arg(AppTheme::css(theme.success));
+    });
     card->addWidget(m_confirm);
     m_doubtNotice->setWordWrap(true);
-    m_doubtNotice->setStyleSheet(
-        QStringLiteral("color: %1;").arg(AppTheme::css(statusTone(StatusMeaning::Pending).ink)));
+    themedstyle::set(m_doubtNotice, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(statusTone(StatusMeaning::Pending, theme).ink));
+    });
     card->addWidget(m_doubtNotice);
     m_checkAgain->setMinimumHeight(44);
     m_checkAgain->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.primary));
@@ -313,7 +322,6 @@ void ReturnDeskTab::showCard() {
         m_card->hide();
         return;
     }
-    const ThemeColors& theme = AppTheme::current();
     const BookIssue& loan = *selected;
     const bool overdue = loan.isOverdue();
     const StatusTone tone = statusTone(overdue ? u"OVERDUE" : u"ACTIVE");
@@ -328,8 +336,10 @@ void ReturnDeskTab::showCard() {
     m_borrower->setText(bracketed(loan.memberName, loan.memberNumber));
     m_issueDate->setText(display::day(loan.issueDate));
     m_dueDate->setText(display::day(loan.dueDate));
-    m_card->setStyleSheet(QStringLiteral("QFrame#loanCard { border: 1px solid %1; border-radius: 8px; }")
-                              .arg(AppTheme::css(overdue ? colour : theme.divider)));
+    themedstyle::set(m_card, [overdue](const ThemeColors& theme) {
+        return QStringLiteral("QFrame#loanCard { border: 1px solid %1; border-radius: 8px; }")
+            .arg(AppTheme::css(overdue ? statusTone(u"OVERDUE", theme).ink : theme.divider));
+    });
     m_card->show();
     updateConfirm();
 }

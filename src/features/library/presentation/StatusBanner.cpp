@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -43,8 +44,10 @@ StatusBanner::StatusBanner(QWidget* parent)
     , m_close(new QToolButton) {
     const ThemeColors& theme = AppTheme::current();
     setObjectName(QStringLiteral("statusBanner"));
-    setStyleSheet(QStringLiteral("QFrame#statusBanner { background: %1; border-radius: 8px; }")
-                      .arg(AppTheme::tint(theme.primary)));
+    themedstyle::set(this, [](const ThemeColors& theme) {
+        return QStringLiteral("QFrame#statusBanner { background: %1; border-radius: 8px; }")
+            .arg(AppTheme::tint(theme.primary));
+    });
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel;
     icon->setPixmap(AppIcons::pixmap(QStringLiteral("info"), theme.primary, kIconSize));

@@ -3,6 +3,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,7 +35,9 @@ SummaryCard::SummaryCard(const QString& placeholderIcon, const QString& placehol
     icon->setAlignment(Qt::AlignCenter);
     auto* text = new QLabel(placeholderText);
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    themedstyle::set(text, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    });
     placeholderLayout->addStretch();
     placeholderLayout->addWidget(icon);
     placeholderLayout->addWidget(text);

@@ -5,6 +5,7 @@
 #include "features/auth/domain/SignedInSchool.h"
 #include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
@@ -78,7 +79,9 @@ CreateAnnouncementDialog::CreateAnnouncementDialog(QWidget* parent)
 
     m_error = textLabel(QString(), sheet, -1, 500);
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::current().error)));
+    themedstyle::set(m_error, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.error));
+    });
     m_error->hide();
     column->addWidget(m_error);
 
@@ -94,7 +97,7 @@ CreateAnnouncementDialog::CreateAnnouncementDialog(QWidget* parent)
                                  .arg(AppTheme::css(kPublishBlue)));
     auto* ringRow = new QHBoxLayout(m_publish);
     ringRow->setContentsMargins(0, 0, 0, 0);
-    m_ring = new ProgressRing(16, Qt::white, m_publish);
+    m_ring = new ProgressRing(16, ThemedColour::fixed(Qt::white), m_publish);
     ringRow->addWidget(m_ring, 0, Qt::AlignCenter);
     m_ring->hide();
     connect(m_publish, &QPushButton::clicked, this, &CreateAnnouncementDialog::publish);

@@ -13,6 +13,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -71,11 +72,12 @@ NotificationsPage::NotificationsPage(NotificationReads* reads, QWidget* parent)
     m_badge = new QLabel(m_tabBar);
     m_badge->setObjectName(QStringLiteral("unreadBadge"));
     m_badge->setAlignment(Qt::AlignCenter);
-    const QColor badgeGround = AppTheme::current().error;
-    m_badge->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 0 6px;"
-                       " font-weight: 700;")
-            .arg(AppTheme::css(badgeGround), AppTheme::css(readableink::on(Qt::white, badgeGround))));
+    themedstyle::set(m_badge, [](const ThemeColors& theme) {
+        const QColor badgeGround = theme.error;
+        return QStringLiteral("background: %1; color: %2; border-radius: 9px; padding: 0 6px;"
+                              " font-weight: 700;")
+            .arg(AppTheme::css(badgeGround), AppTheme::css(readableink::on(Qt::white, badgeGround)));
+    });
     m_badge->setMinimumSize(18, 18);
     m_badge->hide();
     column->addWidget(m_tabBar);

@@ -16,6 +16,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
@@ -247,10 +248,11 @@ OverlayDialog* buildAboutDialog(QWidget* parent) {
 
     auto* box = new QFrame(page);
     box->setObjectName(QStringLiteral("aboutInfoBox"));
-    box->setStyleSheet(
-        QStringLiteral("#aboutInfoBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(dark ? QStringLiteral("#262626") : QStringLiteral("#F8FAFC"),
-                 dark ? QStringLiteral("#393939") : QStringLiteral("#E0E0E0")));
+    themedstyle::set(box, [](const ThemeColors& theme) {
+        return QStringLiteral("#aboutInfoBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(theme.dark ? QStringLiteral("#262626") : QStringLiteral("#F8FAFC"),
+                 theme.dark ? QStringLiteral("#393939") : QStringLiteral("#E0E0E0"));
+    });
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(14, 10, 14, 10);
     rows->setSpacing(2);

@@ -7,6 +7,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ProgressRing.h"
@@ -36,7 +37,9 @@ QString initialOf(const QString& name) {
 // A pill in the colour every status of its meaning takes.
 QLabel* statusPill(const QString& text, StatusMeaning meaning, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setStyleSheet(statusTone(meaning).chipStyleSheet() + QStringLiteral("font-size: 10px;"));
+    themedstyle::set(label, [meaning](const ThemeColors& theme) {
+        return statusTone(meaning, theme).chipStyleSheet() + QStringLiteral("font-size: 10px;");
+    });
     return label;
 }
 
@@ -73,7 +76,7 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* re
     m_refresh = SidebarParts::iconButton(QStringLiteral("refresh"), 20, theme.textMuted,
                                          QStringLiteral("Refresh tenants from live server"), header);
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
-    m_refreshRing = new ProgressRing(16, theme.primary, m_refresh);
+    m_refreshRing = new ProgressRing(16, &ThemeColors::primary, m_refresh);
     m_refreshRing->move(8, 8);
     m_refreshRing->hide();
     headerRow->addWidget(m_refresh, 0, Qt::AlignTop);

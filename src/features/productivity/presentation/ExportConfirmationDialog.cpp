@@ -4,6 +4,7 @@
 #include "features/productivity/presentation/ExportDialogText.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogClosedNotifier.h"
 #include "ui/widgets/FittingScrollArea.h"
 #include "ui/widgets/MnemonicText.h"
@@ -161,12 +162,12 @@ QWidget* ExportConfirmationDialog::buildFormatTiles(QWidget* parent) {
 }
 
 QWidget* ExportConfirmationDialog::buildSummary(QWidget* parent) {
-    const ThemeColors& theme = AppTheme::current();
     auto* summary = new QFrame(parent);
     summary->setObjectName(QStringLiteral("exportSummary"));
-    summary->setStyleSheet(
-        QStringLiteral("#exportSummary { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(AppTheme::css(theme.inputFill), AppTheme::css(theme.divider)));
+    themedstyle::set(summary, [](const ThemeColors& theme) {
+        return QStringLiteral("#exportSummary { background: %1; border: 1px solid %2; border-radius: 8px; }")
+            .arg(AppTheme::css(theme.inputFill), AppTheme::css(theme.divider));
+    });
     auto* layout = new QVBoxLayout(summary);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
@@ -244,14 +245,16 @@ void ExportConfirmationDialog::refresh() {
         tile->setChecked(selected);
         const QColor color = selected ? theme.primary : theme.textMuted;
         tile->setIcon(AppIcons::icon(iconName(it.key()), color));
-        tile->setStyleSheet(
-            QStringLiteral(
-                "QToolButton { border: %1px solid %2; border-radius: 10px; background: %3; color: %4; "
-                "font-weight: %5; padding: 8px; }")
+        themedstyle::set(tile, [selected](const ThemeColors& theme) {
+            return QStringLiteral(
+                       "QToolButton { border: %1px solid %2; border-radius: 10px; background: %3; color: %4; "
+                       "font-weight: %5; padding: 8px; }")
                 .arg(selected ? 2 : 1)
                 .arg(AppTheme::css(selected ? theme.primary : theme.divider),
                      selected ? AppTheme::tint(theme.primary) : QStringLiteral("transparent"),
-                     AppTheme::css(color), selected ? QStringLiteral("bold") : QStringLiteral("normal")));
+                     AppTheme::css(selected ? theme.primary : theme.textMuted),
+                     selected ? QStringLiteral("bold") : QStringLiteral("normal"));
+        });
     }
     m_rangeValue->setText(m_range ? display::day(m_range->first) + QStringLiteral(" to ") +
                                         display::day(m_range->last)

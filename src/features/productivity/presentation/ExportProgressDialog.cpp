@@ -3,6 +3,7 @@
 #include "core/network/RequestOptions.h"
 #include "features/productivity/presentation/ExportDialogText.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QHBoxLayout>
@@ -56,11 +57,10 @@ ExportProgressDialog::ExportProgressDialog(QWidget* context, const QString& titl
     , m_progress{ExportStatus::validating, 0.0, 0, 0, QStringLiteral("Initializing export task...")} {
     setObjectName(QStringLiteral("ExportProgressDialog"));
     setDismissOnOutsideClick(false);
-    const ThemeColors& theme = AppTheme::current();
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
-    titleRow->addWidget(new ProgressRing(20, theme.primary, panel()));
+    titleRow->addWidget(new ProgressRing(20, &ThemeColors::primary, panel()));
     auto* titleLabel = exportDialogLabel(QString(), 16, true, panel());
     titleLabel->setObjectName(QStringLiteral("dialogTitle"));
     titleLabel->setText(title);
@@ -82,7 +82,9 @@ ExportProgressDialog::ExportProgressDialog(QWidget* context, const QString& titl
     m_percent = exportDialogLabel(QString(), 11, true, panel());
     m_percent->setObjectName(QStringLiteral("exportProgressPercent"));
     m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_percent->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted)));
+    themedstyle::set(m_percent, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    });
     panelLayout()->addWidget(m_percent);
 
     auto* actions = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
@@ -127,9 +128,10 @@ QWidget* GlobalSearchDialog::buildSearchRow() {
     m_clear->setFocusPolicy(Qt::NoFocus);
     line->addWidget(m_clear);
     m_escBadge = new QLabel(QStringLiteral("ESC"), row);
-    m_escBadge->setStyleSheet(
-        QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 2px 6px; font-size: 10px;")
-            .arg(AppTheme::css(AppTheme::current().divider)));
+    themedstyle::set(m_escBadge, [](const ThemeColors& theme) {
+        return QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 2px 6px; font-size: 10px;")
+            .arg(AppTheme::css(theme.divider));
+    });
     line->addWidget(m_escBadge);
     connect(m_field, &QLineEdit::textChanged, this, &GlobalSearchDialog::onTextEdited);
     connect(m_field, &QLineEdit::cursorPositionChanged, this, &GlobalSearchDialog::onTextEdited);

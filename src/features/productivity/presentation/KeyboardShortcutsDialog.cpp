@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,13 +11,15 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel* label(const QString& text, int pixelSize, bool bold, const QColor& color, QWidget* parent) {
+QLabel* label(const QString& text, int pixelSize, bool bold, const ThemedColour& color, QWidget* parent) {
     auto* l = new QLabel(text, parent);
     QFont font = l->font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     l->setFont(font);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    themedstyle::set(l, [color](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(color.in(theme).name(QColor::HexArgb));
+    });
     return l;
 }
 } // namespace
@@ -69,12 +72,14 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
     : OverlayDialog(anchor, 680) {
     const ThemeColors& theme = AppTheme::current();
     const QColor accent = theme.dark ? QColor::fromRgba(0xFF60A5FA) : QColor::fromRgba(0xFF2563EB);
-    const QColor keyFill = theme.dark ? QColor::fromRgba(0xFF334155) : QColor::fromRgba(0xFFF1F5F9);
-    const QColor keyBorder = theme.dark ? QColor::fromRgba(0xFF475569) : QColor::fromRgba(0xFFCBD5E1);
+    const ThemedColour sectionInk =
+        ThemedColour::perTheme(QColor::fromRgba(0xFF2563EB), QColor::fromRgba(0xFF60A5FA));
     setObjectName(QStringLiteral("KeyboardShortcutsDialog"));
-    panel()->setStyleSheet(
-        QStringLiteral("#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(theme.surface.name(), theme.divider.name()));
+    themedstyle::set(panel(), [](const ThemeColors& theme) {
+        return QStringLiteral(
+                   "#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(theme.surface.name(), theme.divider.name());
+    });
     setMaximumPanelHeight(620);
     QVBoxLayout* layout = panelLayout();
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,7 +94,8 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
     icon->setPixmap(AppIcons::pixmap(QStringLiteral("keyboard"), accent, 22, AppIcons::Style::Filled,
                                      devicePixelRatioF()));
     headerRow->addWidget(icon);
-    auto* title = label(QStringLiteral("Vantora Desktop — Keyboard Shortcuts"), 16, true, theme.text, header);
+    auto* title =
+        label(QStringLiteral("Vantora Desktop — Keyboard Shortcuts"), 16, true, &ThemeColors::text, header);
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     headerRow->addWidget(title, 1);
     auto* close = new QToolButton(header);
@@ -118,7 +124,7 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
         auto* blockLayout = new QVBoxLayout(block);
         blockLayout->setContentsMargins(0, 0, 0, 0);
         blockLayout->setSpacing(8);
-        auto* sectionHeader = label(section.title.toUpper(), 11, true, accent, block);
+        auto* sectionHeader = label(section.title.toUpper(), 11, true, sectionInk, block);
         sectionHeader->setObjectName(QStringLiteral("sectionHeader"));
         QFont spaced = sectionHeader->font();
         spaced.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
@@ -131,17 +137,22 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
             lineLayout->setContentsMargins(0, 0, 0, 0);
             lineLayout->setSpacing(4);
             for (const QString& key : row.keys) {
-                auto* cap = label(key, 11, true, theme.text, line);
+                auto* cap = label(key, 11, true, &ThemeColors::text, line);
                 cap->setObjectName(QStringLiteral("keyCap"));
-                cap->setStyleSheet(
-                    cap->styleSheet() +
-                    QStringLiteral(
-                        "background: %1; border: 1px solid %2; border-radius: 4px; padding: 2px 7px;")
-                        .arg(keyFill.name(), keyBorder.name()));
+                themedstyle::set(cap, [](const ThemeColors& theme) {
+                    const QColor keyFill =
+                        theme.dark ? QColor::fromRgba(0xFF334155) : QColor::fromRgba(0xFFF1F5F9);
+                    const QColor keyBorder =
+                        theme.dark ? QColor::fromRgba(0xFF475569) : QColor::fromRgba(0xFFCBD5E1);
+                    return QStringLiteral(
+                               "color: %1; background: %2; border: 1px solid %3; border-radius: 4px; "
+                               "padding: 2px 7px;")
+                        .arg(theme.text.name(QColor::HexArgb), keyFill.name(), keyBorder.name());
+                });
                 lineLayout->addWidget(cap);
             }
             lineLayout->addSpacing(4); // with the spacing on both sides, 12 px before the description
-            auto* description = label(row.description, 12, false, theme.text, line);
+            auto* description = label(row.description, 12, false, &ThemeColors::text, line);
             description->setObjectName(QStringLiteral("description"));
             description->setWordWrap(true);
             lineLayout->addWidget(description, 1);
@@ -167,7 +178,7 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
                                      devicePixelRatioF()));
     footerRow->addWidget(info);
     footerRow->addWidget(label(QStringLiteral("On macOS, use the Command (⌘) key in place of Ctrl."), 11,
-                               false, theme.textMuted, footer),
+                               false, &ThemeColors::textMuted, footer),
                          1);
     layout->addWidget(footer);
 }

@@ -10,6 +10,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
@@ -150,8 +151,10 @@ void StaffPage::build() {
         dialogchrome::iconLabel(QStringLiteral("badge"), palette().color(QPalette::Highlight), 28, header));
     m_count = dialogchrome::textLabel(QString(), header, -1, 600);
     m_count->setObjectName(QStringLiteral("staffCount"));
-    m_count->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 4px 12px;")
-                               .arg(AppTheme::tint(AppTheme::current().primary)));
+    themedstyle::set(m_count, [](const ThemeColors& theme) {
+        return QStringLiteral("background: %1; border-radius: 10px; padding: 4px 12px;")
+            .arg(AppTheme::tint(theme.primary));
+    });
     header->addAction(m_count);
     column->addWidget(header);
 

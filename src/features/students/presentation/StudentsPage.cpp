@@ -19,6 +19,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
@@ -280,7 +281,9 @@ void StudentsPage::showReadInBadge() {
         meaning = StatusMeaning::Success;
     // Why it is not live, while it is not.
     m_liveBadge->setToolTip(read.failureReason());
-    m_liveBadge->setStyleSheet(statusTone(meaning).chipStyleSheet());
+    themedstyle::set(m_liveBadge, [meaning](const ThemeColors& theme) {
+        return statusTone(meaning, theme).chipStyleSheet();
+    });
 }
 
 StudentListPanel* StudentsPage::panel(int tab) const {

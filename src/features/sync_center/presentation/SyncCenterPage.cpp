@@ -13,6 +13,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
@@ -54,11 +55,13 @@ QString colorName(const QColor& color) {
     return color.name(QColor::HexRgb);
 }
 
-QLabel* iconLabel(const QString& name, int size, const QColor& color) {
+QLabel* iconLabel(const QString& name, int size, const ThemedColour& color) {
     auto* label = new QLabel;
     label->setFont(AppIcons::iconFont(name, size));
     label->setText(AppIcons::glyph(name));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(color)));
+    themedstyle::set(label, [color](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(colorName(color.in(theme)));
+    });
     return label;
 }
 } // namespace
@@ -102,7 +105,7 @@ void SyncCenterPage::build() {
     m_syncButton->setObjectName(QStringLiteral("forceSyncButton"));
     m_syncButton->setMinimumHeight(38);
     m_syncButton->setCursor(Qt::PointingHandCursor);
-    m_ring = new ProgressRing(16, palette().color(QPalette::ButtonText), m_syncButton);
+    m_ring = new ProgressRing(16, &ThemeColors::text, m_syncButton);
     m_ring->move(12, 11);
     m_ring->hide();
     connect(m_syncButton, &QPushButton::clicked, this, [this] { _handleForceSync(); });
@@ -156,8 +159,10 @@ void SyncCenterPage::build() {
     m_setAsideNote->setObjectName(QStringLiteral("setAsideNote"));
     m_setAsideNote->setWordWrap(true);
     m_setAsideNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_setAsideNote->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; }").arg(colorName(statusTone(StatusMeaning::NeedsAction).ink)));
+    themedstyle::set(m_setAsideNote, [](const ThemeColors& theme) {
+        return QStringLiteral("QLabel { color: %1; }")
+            .arg(colorName(statusTone(StatusMeaning::NeedsAction, theme).ink));
+    });
     m_setAsideNote->hide();
     root->addWidget(m_setAsideNote);
 
@@ -177,7 +182,8 @@ void SyncCenterPage::build() {
     auto* empty = new QWidget;
     auto* emptyLayout = new QVBoxLayout(empty);
     emptyLayout->addStretch(1);
-    auto* tick = iconLabel(QStringLiteral("check_circle"), 64, statusTone(StatusMeaning::Success).ink);
+    auto* tick =
+        iconLabel(QStringLiteral("check_circle"), 64, ThemedColour::statusInk(StatusMeaning::Success));
     tick->setAlignment(Qt::AlignCenter);
     auto* emptyTitle = new QLabel(QStringLiteral("Outbox Queue Empty"));
     emptyTitle->setFont(queueFont);
@@ -394,15 +400,19 @@ void SyncCenterPage::refresh() {
         look.text = QStringLiteral("Online · %1 pending").arg(pending);
     m_statusLabel->setText(QStringLiteral("Cloud Connectivity: ") + look.text);
     m_tag->setText(syncStatusName(m_status).toUpper());
-    const StatusTone tone = statusTone(look.meaning);
-    m_tag->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 8px; "
-                       "font-weight: bold; font-size: 11px; }")
-            .arg(colorName(tone.ink), colorName(tone.ground)));
+    themedstyle::set(m_tag, [meaning = look.meaning](const ThemeColors& theme) {
+        const StatusTone tone = statusTone(meaning, theme);
+        return QStringLiteral("QLabel { color: %1; background: %2; border-radius: 4px; padding: 2px 8px; "
+                              "font-weight: bold; font-size: 11px; }")
+            .arg(colorName(tone.ink), colorName(tone.ground));
+    });
     m_badge->setFont(AppIcons::iconFont(look.icon, 26));
     m_badge->setText(AppIcons::glyph(look.icon));
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 24px; }")
-                               .arg(colorName(tone.ink), colorName(tone.ground)));
+    themedstyle::set(m_badge, [meaning = look.meaning](const ThemeColors& theme) {
+        const StatusTone tone = statusTone(meaning, theme);
+        return QStringLiteral("QLabel { color: %1; background: %2; border-radius: 24px; }")
+            .arg(colorName(tone.ink), colorName(tone.ground));
+    });
     const std::optional<QDateTime> last = m_engine->lastSyncTime();
     m_serverLabel->setText(QStringLiteral("Server Endpoint: ") + ApiConstants::baseUrl() +
                            QStringLiteral(" · Last synced: ") +
@@ -426,11 +436,12 @@ void SyncCenterPage::refresh() {
         chip += attention == 1 ? QStringLiteral(" · 1 needs attention")
                                : QStringLiteral(" · %1 need attention").arg(attention);
     m_chip->setText(chip);
-    const StatusTone chipTone = statusTone(chipMeaning);
-    m_chip->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; "
-                       "font-weight: bold; }")
-            .arg(colorName(chipTone.ink), colorName(chipTone.ground)));
+    themedstyle::set(m_chip, [chipMeaning](const ThemeColors& theme) {
+        const StatusTone chipTone = statusTone(chipMeaning, theme);
+        return QStringLiteral("QLabel { color: %1; background: %2; border-radius: 10px; padding: 3px 10px; "
+                              "font-weight: bold; }")
+            .arg(colorName(chipTone.ink), colorName(chipTone.ground));
+    });
 }
 
 QCoro::Task<bool> SyncCenterPage::_handleForceSync() {

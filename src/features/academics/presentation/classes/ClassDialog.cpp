@@ -5,6 +5,7 @@
 #include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QCheckBox>
@@ -34,10 +35,12 @@ ClassDialog::ClassDialog(ClassesPage* page)
             form);
         notice->setObjectName(QStringLiteral("pendingNotice"));
         notice->setWordWrap(true);
-        const StatusTone pending = statusTone(StatusMeaning::Pending);
-        notice->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %2; "
-                                             "border-radius: 8px; padding: 10px;")
-                                  .arg(pending.ground.name(), pending.ink.name()));
+        themedstyle::set(notice, [](const ThemeColors& theme) {
+            const StatusTone pending = statusTone(StatusMeaning::Pending, theme);
+            return QStringLiteral("background: %1; color: %2; border: 1px solid %2; "
+                                  "border-radius: 8px; padding: 10px;")
+                .arg(pending.ground.name(), pending.ink.name());
+        });
         column->addWidget(notice);
     }
     m_name = formfields::lineEdit(QStringLiteral("nameField"), {}, QStringLiteral("e.g. Grade 11"), form);

@@ -14,6 +14,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/ListStateView.h"
@@ -55,9 +56,10 @@ QString campusNames(const AcademicClassModel& model) {
 QFrame* card(QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QStringLiteral("sectionCard"));
-    frame->setStyleSheet(
-        QStringLiteral("#sectionCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
-            .arg(AppTheme::css(AppTheme::current().card), AppTheme::css(AppTheme::current().divider)));
+    themedstyle::set(frame, [](const ThemeColors& theme) {
+        return QStringLiteral("#sectionCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(AppTheme::css(theme.card), AppTheme::css(theme.divider));
+    });
     return frame;
 }
 } // namespace
@@ -160,10 +162,11 @@ QWidget* ClassesSectionsTab::buildDetails() {
     m_summaryBadge->setMinimumSize(kBadgeNarrowest, kBadgeNarrowest);
     // A long section name wraps between its words; the code before it stays on one line.
     m_summaryBadge->setWordWrap(true);
-    m_summaryBadge->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border-radius: 26px; padding: 0 %3px;")
+    themedstyle::set(m_summaryBadge, [](const ThemeColors& theme) {
+        return QStringLiteral("background: %1; color: %2; border-radius: 26px; padding: 0 %3px;")
             .arg(AppTheme::css(theme.primary), AppTheme::css(theme.onPrimary))
-            .arg(kBadgePadding / 2));
+            .arg(kBadgePadding / 2);
+    });
     summaryRow->addWidget(m_summaryBadge, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
@@ -296,7 +299,9 @@ void ClassesSectionsTab::refresh() {
                                        : current.name);
     const auto approval = ClassListModel::approvalOf(current.approvalStatus);
     m_summaryApproval->setText(ClassListModel::approvalText(approval));
-    m_summaryApproval->setStyleSheet(statusTone(ClassListModel::approvalMeaning(approval)).chipStyleSheet());
+    themedstyle::set(m_summaryApproval, [approval](const ThemeColors& theme) {
+        return statusTone(ClassListModel::approvalMeaning(approval), theme).chipStyleSheet();
+    });
     m_teacher->setText(QStringLiteral("Class Teacher: ") + section.classTeacher);
     m_room->setText(section.room);
     m_capacity->setText(QStringLiteral("Capacity: ") + display::count(section.capacity));

@@ -6,6 +6,7 @@
 #include "features/academics/presentation/classes/WriteFailure.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/SnackBar.h"
@@ -76,7 +77,9 @@ MapSubjectDialog::MapSubjectDialog(ClassesPage* page)
         QStringLiteral("No curriculum subjects created yet. Please create a subject first."), form);
     m_noSubjects->setObjectName(QStringLiteral("noSubjectsNote"));
     m_noSubjects->setWordWrap(true);
-    m_noSubjects->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(AppTheme::current().error)));
+    themedstyle::set(m_noSubjects, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.error));
+    });
     column->addWidget(m_noSubjects);
     auto* subjectBox = new ChoiceBox(form);
     m_subjects = subjectBox;

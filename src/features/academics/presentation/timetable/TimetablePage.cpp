@@ -12,6 +12,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/DialogChrome.h"
@@ -56,7 +57,7 @@ QPushButton* chip(const QString& text, QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setCheckable(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(chipStyle(AppTheme::current()));
+    themedstyle::set(button, [](const ThemeColors& theme) { return chipStyle(theme); });
     return button;
 }
 
@@ -299,13 +300,14 @@ QWidget* TimetablePage::buildScheduleCard() {
     m_listNoticeBand = new QFrame(card);
     m_listNoticeBand->setObjectName(QStringLiteral("listNoticeBand"));
     // On the card's own ground, where the red words and the Retry button both read.
-    const StatusTone tone = statusTone(StatusMeaning::Refused);
     auto* band = new QHBoxLayout(m_listNoticeBand);
     band->setContentsMargins(16, 8, 16, 8);
     m_listNotice = dialogchrome::textLabel(QString(), m_listNoticeBand, 0, 600);
     m_listNotice->setObjectName(QStringLiteral("listNotice"));
     m_listNotice->setWordWrap(true);
-    m_listNotice->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::css(tone.ink)));
+    themedstyle::set(m_listNotice, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(statusTone(StatusMeaning::Refused, theme).ink));
+    });
     band->addWidget(m_listNotice, 1);
     auto* retry = new QPushButton(QStringLiteral("Retry"), m_listNoticeBand);
     retry->setProperty("variant", QStringLiteral("outlined"));

@@ -3,6 +3,7 @@
 #include "core/network/FailureMessage.h"
 #include "features/productivity/presentation/printing/PdfPrinter.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QApplication>
@@ -49,6 +50,11 @@ QFont iconFont(int pixelSize) {
     QFont font(QStringLiteral("Material Icons"));
     font.setPixelSize(pixelSize);
     return font;
+}
+
+// The error ink on the sheet's ground of `theme`.
+QColor errorInkOn(const ThemeColors& theme) {
+    return readableink::on(kErrorColor, theme.dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white));
 }
 
 QLabel* iconLabel(char16_t glyph, int pixelSize, const QColor& color) {
@@ -156,9 +162,11 @@ QWidget* PrintPreviewDialog::buildTitleBar(const QString& title) {
     auto* bar = new QWidget(m_panel);
     bar->setObjectName(QStringLiteral("printPreviewTitleBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(
-        QStringLiteral("#printPreviewTitleBar { border-bottom: 1px solid %1; background: transparent; }")
-            .arg(isDark() ? QStringLiteral("#393939") : QStringLiteral("#E0E0E0")));
+    themedstyle::set(bar, [](const ThemeColors& theme) {
+        return QStringLiteral(
+                   "#printPreviewTitleBar { border-bottom: 1px solid %1; background: transparent; }")
+            .arg(theme.dark ? QStringLiteral("#393939") : QStringLiteral("#E0E0E0"));
+    });
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 14, 20, 14);
     row->setSpacing(0);
@@ -188,7 +196,7 @@ QWidget* PrintPreviewDialog::buildLoadingView() {
     auto* view = new QWidget;
     auto* column = new QVBoxLayout(view);
     column->addStretch(1);
-    auto* ring = new ProgressRing(36, kAccent, view);
+    auto* ring = new ProgressRing(36, ThemedColour::fixed(kAccent), view);
     ring->setStrokeWidth(2);
     column->addWidget(ring, 0, Qt::AlignHCenter);
     column->addSpacing(12);
@@ -218,7 +226,9 @@ QWidget* PrintPreviewDialog::buildErrorView() {
     m_errorLabel->setAlignment(Qt::AlignCenter);
     m_errorLabel->setWordWrap(true);
     m_errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_errorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(errorInk().name()));
+    themedstyle::set(m_errorLabel, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(errorInkOn(theme).name());
+    });
     column->addWidget(m_errorLabel);
     column->addStretch(1);
     return view;
@@ -247,7 +257,9 @@ QWidget* PrintPreviewDialog::buildDocumentView() {
         row->setContentsMargins(20, 10, 20, 12);
         m_actionStatus = new QLabel(actions);
         m_actionStatus->setObjectName(QStringLiteral("printPreviewActionStatus"));
-        m_actionStatus->setStyleSheet(QStringLiteral("color: %1;").arg(errorInk().name()));
+        themedstyle::set(m_actionStatus, [](const ThemeColors& theme) {
+            return QStringLiteral("color: %1;").arg(errorInkOn(theme).name());
+        });
         row->addWidget(m_actionStatus);
         row->addStretch(1);
         if (services.canShare) {
