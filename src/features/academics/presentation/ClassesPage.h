@@ -25,7 +25,8 @@ struct User;
 //
 // For the tabs: each tab's content is built when the tab is first shown or asked for (tabContent());
 // the content follows the reads it shows, changes the choice with selectClass(), reloads with
-// loadBackendData() after a successful write, and follows stateChanged(). Role tests come from AcademicRoles for the signed-in user.
+// loadBackendData() after a successful write, and follows stateChanged(). Role tests come from
+// AcademicRoles for the signed-in user.
 class ClassesPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClassesPage)
