@@ -2,35 +2,19 @@
 // a server holding 10,000 students (the register and the marks sheet of a class of 2,000), 10,000
 // invoices, 10,000 loans and 5,000 notifications, with the encrypted local store behind the pages
 // that keep data here. Each page is opened through the router and the shell as a click in the
-// sidebar opens it, from the dashboard that signing in lands on. From the click until the page has
-// painted its rows, a 1 ms heartbeat on the UI thread measures the longest stretch it could not
-// run; the rows are painted at the first paint once no request is on its way and no worker is busy.
+// sidebar opens it, from the dashboard that signing in lands on (the sign-in page, shown to a
+// signed-in session, goes there on its own, as it does when the server accepts a sign-in). From the click
+// until the page has painted its rows, a 1 ms heartbeat on the UI thread measures the longest stretch it
+// could not run; the rows are painted at the first paint once no request is on its way and no worker is busy.
 // Target: every stretch at most 100 ms.
 // The server runs in a child process, so its answers do not count in the figures.
 // Run: build/bench/bench_first_visit   (three runs; the best of them is the figure)
 
 #include "SchoolServer.h"
+#include "SchoolSession.h"
 #include "TimedRuns.h"
-#include "app/router/AppRoutes.h"
 #include "app/router/RouterView.h"
-#include "core/di/ServiceLocator.h"
 #include "core/platform/LocalTimeZone.h"
-#include "features/academics/data/repositories/AcademicsRepository.h"
-#include "features/attendance/data/repositories/AttendanceLocalRepository.h"
-#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
-#include "features/auth/domain/GuardedUserOf.h"
-#include "features/branches/data/repositories/BranchRemoteRepository.h"
-#include "features/examination/domain/services/ExaminationService.h"
-#include "features/fees/data/repositories/FeeRemoteRepository.h"
-#include "features/fees/services/TransactionOutcomeVerifier.h"
-#include "features/library/data/repositories/LibraryRemoteRepository.h"
-#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
-#include "features/reports/data/repositories/ReportsRemoteRepository.h"
-#include "features/staff/data/repositories/StaffRemoteRepository.h"
-#include "features/students/data/repositories/StudentRemoteRepository.h"
-#include "support/FeeDeskServices.h"
-#include "support/SessionFixture.h"
-#include "support/TestStore.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QApplication>
@@ -49,49 +33,6 @@ constexpr int kClassSize = 2000;
 constexpr double kStretchTargetMs = 100;
 constexpr qint64 kQuietNs = 300'000'000; // settled: nothing on its way for this long
 constexpr qint64 kGiveUpNs = 60'000'000'000;
-
-struct School : SessionFixture {
-    TestKeyStore keys;
-
-    explicit School(const QString& origin)
-        : SessionFixture(sessionFor(QStringLiteral("school_admin"))) {
-        client.updateBaseUrl(origin + QStringLiteral("/api/v1"));
-        awaitTask(storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"),
-                                         QStringLiteral("t-42")));
-        provide<AcademicsRepository, AttendanceRemoteRepository, BranchRemoteRepository, FeeRemoteRepository,
-                LibraryRemoteRepository, NotificationsRemoteRepository, ReportsRemoteRepository,
-                StaffRemoteRepository, StudentRemoteRepository, TransactionOutcomeVerifier>();
-        registerFeeDeskServices(storage);
-        ServiceLocator& locator = ServiceLocator::instance();
-        TestKeyStore* keyStore = &keys;
-        const QString folder = dir.path();
-        locator.registerLazySingleton<AppDatabase>(
-            [keyStore, folder] { return makeTestDatabase(*keyStore, folder); });
-        locator.registerLazySingleton<ExaminationService>([] {
-            return std::make_unique<ExaminationService>(ServiceLocator::instance().get<AppDatabase>());
-        });
-        locator.registerLazySingleton<AttendanceLocalRepository>([] {
-            return std::make_unique<AttendanceLocalRepository>(ServiceLocator::instance().get<AppDatabase>());
-        });
-        AppRoutes::setCurrentUserProvider([]() -> std::optional<GuardedUser> {
-            const AuthSession* session = ServiceLocator::instance().get<AuthBloc>().session();
-            return session ? std::optional(guardedUserOf(session->user)) : std::nullopt;
-        });
-    }
-    ~School() {
-        AppRoutes::setCurrentUserProvider({});
-        ServiceLocator::instance().reset();
-    }
-    School(const School&) = delete;
-    School& operator=(const School&) = delete;
-
-    template <typename... Repositories> void provide() {
-        DioClient* shared = &client;
-        (ServiceLocator::instance().registerLazySingleton<Repositories>(
-             [shared] { return std::make_unique<Repositories>(*shared); }),
-         ...);
-    }
-};
 
 // The UI thread's heartbeat and every widget's paint, timed from the click.
 class UiThreadWatch final : public QObject {
@@ -147,6 +88,7 @@ struct Visit {
     double rowsMs = 0;
     double stretchMs = 0;
     bool settled = false;
+    bool reached = false;
 };
 
 bool busy(const DioClient& client) {
@@ -154,10 +96,13 @@ bool busy(const DioClient& client) {
            QThreadPool::globalInstance()->activeThreadCount() > 0;
 }
 
-// Opens `path` as a click does and waits until the page has settled.
-Visit visit(AppRouter& router, const DioClient& client, UiThreadWatch& watch, const QString& path) {
+// Opens `path` as a click does (or, with `landing`, waits for the page shown to go there on its own)
+// and waits until the page has settled.
+Visit visit(AppRouter& router, const DioClient& client, UiThreadWatch& watch, const QString& path,
+            bool landing) {
     watch.start();
-    router.go(path);
+    if (!landing)
+        router.go(path);
     qint64 quietSince = -1;
     Visit result;
     while (watch.now() < kGiveUpNs) {
@@ -173,6 +118,7 @@ Visit visit(AppRouter& router, const DioClient& client, UiThreadWatch& watch, co
         }
     }
     watch.stop();
+    result.reached = router.location().path == path;
     const qint64 rows = watch.firstPaintFrom(std::max<qint64>(quietSince, 0));
     result.rowsMs = double(rows) / 1e6;
     result.stretchMs = double(watch.longestStretchUntil(rows)) / 1e6;
@@ -190,7 +136,7 @@ int main(int argc, char** argv) {
     AppTheme::apply(AppTheme::lightTheme());
     bool allMet = true;
     {
-        School school(origin);
+        SchoolSession school(origin);
         AppRouter& router = appRouter();
         RouterView view(router, {});
         view.resize(1440, 900);
@@ -203,13 +149,16 @@ int main(int argc, char** argv) {
             {"fees", "/fees"},          {"academic structure", "/classes"},  {"library", "/library"},
             {"students", "/students"},  {"notifications", "/notifications"}, {"staff", "/staff"},
             {"timetable", "/timetable"}};
-        for (const auto& [name, path] : pages) {
-            const Visit seen = visit(router, school.client, watch, QString::fromLatin1(path));
+        for (const auto& page : pages) {
+            const auto& [name, path] = page;
+            const bool landing = &page == &pages.constFirst();
+            const Visit seen = visit(router, school.client, watch, QString::fromLatin1(path), landing);
             const bool met = seen.stretchMs <= kStretchTargetMs;
-            allMet = allMet && met;
-            std::printf("first visit %s: rows %.0f ms, longest stretch %.0f ms (target <= %.0f ms)%s%s\n",
+            allMet = allMet && met && seen.reached;
+            std::printf("first visit %s: rows %.0f ms, longest stretch %.0f ms (target <= %.0f ms)%s%s%s\n",
                         name, seen.rowsMs, seen.stretchMs, kStretchTargetMs, met ? "" : "  MISSED",
-                        seen.settled ? "" : "  (did not settle within a minute)");
+                        seen.settled ? "" : "  (did not settle within a minute)",
+                        seen.reached ? "" : "  (the page was not reached)");
             std::fflush(stdout);
         }
     }

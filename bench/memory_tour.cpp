@@ -9,27 +9,11 @@
 // Run: build/bench/bench_memory_tour   (or under heaptrack to see where the memory goes)
 
 #include "SchoolServer.h"
+#include "SchoolSession.h"
 #include "TimedRuns.h"
-#include "app/router/AppRoutes.h"
 #include "app/router/RouterView.h"
-#include "core/di/ServiceLocator.h"
 #include "core/platform/LocalTimeZone.h"
-#include "features/academics/data/repositories/AcademicsRepository.h"
-#include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
-#include "features/auth/domain/GuardedUserOf.h"
-#include "features/branches/data/repositories/BranchRemoteRepository.h"
-#include "features/examination/domain/services/ExaminationService.h"
-#include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "features/fees/presentation/FeesPage.h"
-#include "features/fees/services/TransactionOutcomeVerifier.h"
-#include "features/library/data/repositories/LibraryRemoteRepository.h"
-#include "features/notifications/data/repositories/NotificationsRemoteRepository.h"
-#include "features/reports/data/repositories/ReportsRemoteRepository.h"
-#include "features/staff/data/repositories/StaffRemoteRepository.h"
-#include "features/students/data/repositories/StudentRemoteRepository.h"
-#include "support/FeeDeskServices.h"
-#include "support/SessionFixture.h"
-#include "support/TestStore.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QApplication>
@@ -77,43 +61,6 @@ bool settle(const DioClient& client) {
     return false;
 }
 
-struct School : SessionFixture {
-    TestKeyStore keys;
-    std::unique_ptr<AppDatabase> database;
-
-    explicit School(const QString& origin)
-        : SessionFixture(sessionFor(QStringLiteral("school_admin"))) {
-        client.updateBaseUrl(origin + QStringLiteral("/api/v1"));
-        awaitTask(storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"),
-                                         QStringLiteral("t-42")));
-        database = makeTestDatabase(keys, dir.path());
-        provide<AcademicsRepository, AttendanceRemoteRepository, BranchRemoteRepository, FeeRemoteRepository,
-                LibraryRemoteRepository, NotificationsRemoteRepository, ReportsRemoteRepository,
-                StaffRemoteRepository, StudentRemoteRepository, TransactionOutcomeVerifier>();
-        registerFeeDeskServices(storage);
-        AppDatabase* store = database.get();
-        ServiceLocator::instance().registerLazySingleton<ExaminationService>(
-            [store] { return std::make_unique<ExaminationService>(*store); });
-        AppRoutes::setCurrentUserProvider([]() -> std::optional<GuardedUser> {
-            const AuthSession* session = ServiceLocator::instance().get<AuthBloc>().session();
-            return session ? std::optional(guardedUserOf(session->user)) : std::nullopt;
-        });
-    }
-    ~School() {
-        AppRoutes::setCurrentUserProvider({});
-        ServiceLocator::instance().reset();
-    }
-    School(const School&) = delete;
-    School& operator=(const School&) = delete;
-
-    template <typename... Repositories> void provide() {
-        DioClient* shared = &client;
-        (ServiceLocator::instance().registerLazySingleton<Repositories>(
-             [shared] { return std::make_unique<Repositories>(*shared); }),
-         ...);
-    }
-};
-
 void report(const char* step, bool settled) {
     std::printf("%-24s RSS %7.1f MB  peak %7.1f MB%s\n", step, megabytes("VmRSS:"), megabytes("VmHWM:"),
                 settled ? "" : "  (did not settle within a minute)");
@@ -131,7 +78,7 @@ int main(int argc, char** argv) {
     AppTheme::apply(AppTheme::lightTheme());
     report("started", true);
     {
-        School school(origin);
+        SchoolSession school(origin);
         AppRouter& router = appRouter();
         RouterView view(router, {});
         view.resize(1440, 900);

@@ -20,6 +20,7 @@
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/dashboard/presentation/ActivityCard.h"
+#include "features/dashboard/presentation/CampusOverviewView.h"
 #include "features/dashboard/presentation/DashboardPage.h"
 #include "features/dashboard/services/DashboardReads.h"
 #include "features/examination/domain/services/ExaminationService.h"
@@ -58,6 +59,7 @@
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/ElidingLabel.h"
+#include "ui/widgets/FigureCard.h"
 #include "ui/widgets/FigureValue.h"
 #include "ui/widgets/FramelessWindow.h"
 #include "ui/widgets/ListStateView.h"
@@ -167,9 +169,12 @@ PageCase dashboard() {
             return new DashboardPage(new DashboardReads(slIfRegistered<ReportsRemoteRepository>()), window);
         },
         QString(),
+        // Read, with the failed card's Retry shown beside the texts it must not press.
         [](QWidget& page) {
             const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
-            return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading();
+            const QPushButton* retry = dashboard.campusView()->feeCard()->retryButton();
+            return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading() && retry &&
+                   retry->isVisibleTo(&page);
         },
         {},
         {QStringLiteral("Fee Collection")},

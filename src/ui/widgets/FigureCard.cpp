@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,7 +47,7 @@ FigureCard::FigureCard(const QString& title, const QString& icon, const QColor& 
                              .arg(AppTheme::tint(accent))
                              .arg(look.badge / 2));
 
-    auto* texts = new QVBoxLayout;
+    auto* texts = m_texts = new QVBoxLayout;
     texts->setSpacing(2);
     m_title = figureLine(this, look.titlePx, 500, &ThemeColors::textMuted);
     m_title->setText(title);
@@ -80,6 +81,24 @@ void FigureCard::setCaption(const QString& caption) {
 void FigureCard::setUnavailableReason(const QString& reason) {
     m_reason->setText(reason);
     m_reason->setVisible(!reason.isEmpty());
+    if (m_retryButton)
+        m_retryButton->setVisible(!reason.isEmpty());
+}
+
+void FigureCard::setRetry(std::function<void()> retry) {
+    m_retry = std::move(retry);
+    if (!m_retryButton) {
+        m_retryButton = new QPushButton(tr("Retry"), this);
+        m_retryButton->setObjectName(QStringLiteral("figureRetry"));
+        m_retryButton->setProperty("variant", QStringLiteral("text"));
+        m_retryButton->setCursor(Qt::PointingHandCursor);
+        connect(m_retryButton, &QPushButton::clicked, this, [this] {
+            if (m_retry)
+                m_retry();
+        });
+        m_texts->insertWidget(m_texts->indexOf(m_reason) + 1, m_retryButton, 0, Qt::AlignLeft);
+    }
+    m_retryButton->setVisible(!m_reason->text().isEmpty());
 }
 
 void FigureCard::showRead(const ReadStatus& read, const std::optional<QString>& figure) {

@@ -21,6 +21,7 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/FlowLayout.h"
+#include "ui/widgets/LazyTabs.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/PageHeading.h"
 #include "ui/widgets/ProgressRing.h"
@@ -95,8 +96,14 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
     if (locator.isRegistered<BranchRemoteRepository>())
         sources.campuses = &locator.get<BranchRemoteRepository>();
     m_reads = new ClassesReads(sources, this);
-    build();
-    m_tabs->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
+    m_tabs = new QTabWidget(this);
+    {
+        // No tab is built while the page is put together: the one shown is built once its reads and
+        // school are wired, and each other one when it is first opened.
+        const QSignalBlocker quiet(m_tabs);
+        build();
+        m_tabs->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
+    }
     m_school = new SchoolScope(this);
     for (ReadStatus* read : m_reads->all())
         m_school->track(read);
@@ -124,12 +131,8 @@ ClassesPage::ClassesPage(int initialTab, QWidget* parent)
                                                    QStringLiteral("academic years"));
     connect(m_reads->academicYears(), &ReadStatus::changed, this, &ClassesPage::refillAcademicYears);
     connect(m_reads->campuses(), &ReadStatus::changed, this, &ClassesPage::onCampusesRead);
-    // Only the tab shown is built now: the others when they are first opened.
-    ensureTab(currentTab());
-    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
-        ensureTab(tab);
-        m_reads->want(listsOf(tab));
-    });
+    m_lazyTabs->content(currentTab());
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) { m_reads->want(listsOf(tab)); });
     render();
     m_reads->readCampuses();
     loadBackendData();
@@ -186,48 +189,25 @@ QString ClassesPage::tabLabel(int tab) const {
     }
 }
 
-void ClassesPage::setTabContent(int tab, QWidget* content) {
-    if (tab < 0 || tab >= kTabCount || !content)
-        return;
-    QWidget* slot = m_slots.at(tab);
-    for (QWidget* old : slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        delete old;
-    slot->layout()->addWidget(content);
-    m_contents[tab] = content;
-}
-
 QWidget* ClassesPage::tabContent(int tab) const {
-    if (tab < 0 || tab >= kTabCount)
-        return nullptr;
-    return const_cast<ClassesPage*>(this)->ensureTab(tab);
+    return m_lazyTabs->content(tab);
 }
 
-QWidget* ClassesPage::ensureTab(int tab) {
-    if (tab < 0 || tab >= kTabCount)
-        return nullptr;
-    if (m_contents.at(tab))
-        return m_contents.at(tab);
+QWidget* ClassesPage::buildTab(int tab) {
     switch (tab) {
     case ClassesTab:
-        setTabContent(tab, new ClassesSectionsTab(this));
-        break;
+        return new ClassesSectionsTab(this);
     case SyllabusTab:
-        setTabContent(tab, new ClassSyllabusTab(this));
-        break;
+        return new ClassSyllabusTab(this);
     case ApprovalsTab:
-        setTabContent(tab, new ApprovalsHubTab(this));
-        break;
+        return new ApprovalsHubTab(this);
     case CatalogTab:
-        setTabContent(tab, new SubjectCatalogTab(this));
-        break;
+        return new SubjectCatalogTab(this);
     case PeriodsTab:
-        setTabContent(tab, new PeriodListTab(this));
-        break;
-    case TermsTab:
-        setTabContent(tab, new TermListTab(this));
-        break;
+        return new PeriodListTab(this);
+    default:
+        return new TermListTab(this);
     }
-    return m_contents.at(tab);
 }
 
 void ClassesPage::openCreateClassDialog() {
@@ -459,20 +439,17 @@ QWidget* ClassesPage::buildFilters() {
 }
 
 void ClassesPage::buildTabs() {
-    m_tabs = new QTabWidget(this);
     m_tabs->setDocumentMode(true);
     tabstrip::keepInView(m_tabs->tabBar());
     // Six titles: where the tabs are narrowed, their sides narrow a little further than two
     // pages' five, so they stay on one line wherever those do.
     m_tabs->tabBar()->setStyleSheet(
         QStringLiteral("QTabBar[narrowTabs=\"true\"]::tab { padding-left: 4px; padding-right: 4px; }"));
+    m_lazyTabs = new LazyTabs(m_tabs);
     for (int tab = 0; tab < kTabCount; ++tab) {
-        auto* slot = new QWidget(m_tabs);
-        auto* layout = new QVBoxLayout(slot);
-        layout->setContentsMargins(0, 12, 0, 0);
-        m_slots.append(slot);
-        m_contents.append(nullptr);
-        m_tabs->addTab(slot, AppIcons::icon(kTabGlyphs.at(tab), AppTheme::current().primary), QString());
+        QWidget* page = m_lazyTabs->page([this, tab] { return buildTab(tab); });
+        page->layout()->setContentsMargins(0, 12, 0, 0);
+        m_tabs->addTab(page, AppIcons::icon(kTabGlyphs.at(tab), AppTheme::current().primary), QString());
         tabstrip::setTitle(m_tabs->tabBar(), tab, tabLabel(tab));
     }
 }

@@ -5,12 +5,12 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class AcademicsRepository;
 class AuthBloc;
+class LazyTabs;
 class ProgressRing;
 class QComboBox;
 class QLabel;
@@ -23,10 +23,10 @@ struct User;
 // structure's read stands) and six tabs. What the tabs list, and the class and section chosen, come
 // from the page's reader (reads()); the filters are the page's state().
 //
-// For the tabs: each tab is a slot whose content is built when the tab is first shown or asked for
-// (tabContent()), or set with setTabContent(); the content follows the reads it shows, changes the
-// choice with selectClass(), reloads with loadBackendData() after a successful write, and follows
-// stateChanged(). Role tests come from AcademicRoles for the signed-in user.
+// For the tabs: each tab's content is built when the tab is first shown or asked for (tabContent());
+// the content follows the reads it shows, changes the choice with selectClass(), reloads with
+// loadBackendData() after a successful write, and follows stateChanged(). Role tests come from
+// AcademicRoles for the signed-in user.
 class ClassesPage final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ClassesPage)
@@ -85,8 +85,6 @@ public:
     std::optional<int> pendingTotal() const;
     // The label a tab shows now (the approvals tab's depends on the role and the pending count).
     QString tabLabel(int tab) const;
-    // Puts `content` into the tab's slot in place of what it showed; the page takes ownership.
-    void setTabContent(int tab, QWidget* content);
     // The tab's content, built now if it was not yet.
     QWidget* tabContent(int tab) const;
     // The header's "Create Class" / "Request New Class": the create-class dialog, for the roles
@@ -119,8 +117,8 @@ private:
     QWidget* buildHeader();
     QWidget* buildFilters();
     void buildTabs();
-    // Builds the tab's own content the first time it is needed.
-    QWidget* ensureTab(int tab);
+    // The tab's own content, made the first time it is needed.
+    QWidget* buildTab(int tab);
     void render();
     void renderStatusChip();
     void changed();
@@ -153,6 +151,5 @@ private:
     QLabel* m_statusIcon = nullptr;
     ProgressRing* m_loadingRing = nullptr;
     QTabWidget* m_tabs = nullptr;
-    QList<QWidget*> m_slots;
-    QList<QPointer<QWidget>> m_contents;
+    LazyTabs* m_lazyTabs = nullptr;
 };

@@ -336,8 +336,8 @@ void LoginPage::applyTheme() {
     });
     m_signIn->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("login"), c.onPrimary));
     m_signIn->setIconSize(QSize(18, 18));
-    m_errorIcon->setPixmap(
-        AppIcons::pixmap(QStringLiteral("error"), c.error, 18, AppIcons::Style::Filled, devicePixelRatioF()));
+    m_errorIcon->clear();
+    refreshErrorBox();
     m_usernameIcon->setIcon(AppIcons::icon(QStringLiteral("person"), c.textMuted, AppIcons::Style::Outlined));
     m_passwordIcon->setIcon(AppIcons::icon(QStringLiteral("lock"), c.textMuted, AppIcons::Style::Outlined));
     refreshServerChip();
@@ -415,6 +415,10 @@ void LoginPage::setErrorMessage(const std::optional<QString>& message) {
 
 void LoginPage::refreshErrorBox() {
     const std::optional<QString> shown = m_error ? m_error : m_keyringNotice;
+    // Drawn when the box first shows, not for a first frame that has no error in it.
+    if (shown && m_errorIcon->pixmap().isNull())
+        m_errorIcon->setPixmap(AppIcons::pixmap(QStringLiteral("error"), AppTheme::current().error, 18,
+                                                AppIcons::Style::Filled, devicePixelRatioF()));
     m_errorText->setText(shown.value_or(QString()));
     m_errorBox->setVisible(shown.has_value());
     m_errorGap->setVisible(shown.has_value());

@@ -108,9 +108,10 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
                               QColor(0xFF059669), cards);
     m_fees =
         metricCard(QStringLiteral("Fee Collection"), QStringLiteral("payments"), QColor(0xFFD97706), cards);
-    m_cardGrid->addWidget(m_students);
-    m_cardGrid->addWidget(m_attendance);
-    m_cardGrid->addWidget(m_fees);
+    for (FigureCard* card : {m_students, m_attendance, m_fees}) {
+        card->setRetry([this] { emit retryRequested(); });
+        m_cardGrid->addWidget(card);
+    }
     column->addWidget(cards);
 
     column->addWidget(dialogchrome::textLabel(QStringLiteral("Core Operations"), this, 3, 700));

@@ -43,6 +43,10 @@ public:
     FigureCard* feeCard() const { return m_fees; }
     QList<QPushButton*> quickActionButtons() const { return m_quickButtons; }
 
+signals:
+    // A card's Retry: its report could not be read.
+    void retryRequested();
+
 private:
     static void openPlatformConsole();
     void render();

@@ -10,6 +10,7 @@
 #include "ui/school/SchoolScope.h"
 #include "ui/widgets/PullToRefreshArea.h"
 
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,19 +32,18 @@ DashboardPage::DashboardPage(DashboardReads* reads, QWidget* parent)
     layout->addWidget(m_stack);
 
     m_campusArea = new PullToRefreshArea(m_stack);
-    m_campus = new CampusOverviewView;
+    // Built where it is shown: a widget moved into another parent is restyled with all it holds.
+    m_campus = new CampusOverviewView(m_campusArea->scrollArea()->viewport());
     m_campus->follow(m_reads);
     m_campusArea->setContent(m_campus);
+    // The platform overview is built when it is first shown: most users never see it.
     m_platformArea = new PullToRefreshArea(m_stack);
-    m_platform = new PlatformOverviewView;
-    m_platform->follow(m_reads);
-    m_platformArea->setContent(m_platform);
     m_stack->addWidget(m_campusArea);
     m_stack->addWidget(m_platformArea);
 
     connect(m_campusArea, &PullToRefreshArea::refreshRequested, this, &DashboardPage::reload);
     connect(m_platformArea, &PullToRefreshArea::refreshRequested, this, &DashboardPage::reload);
-    connect(m_platform, &PlatformOverviewView::refreshRequested, this, &DashboardPage::reload);
+    connect(m_campus, &CampusOverviewView::retryRequested, this, &DashboardPage::reload);
     connect(m_reads, &DashboardReads::loadFinished, this, [this] {
         m_campusArea->setRefreshing(false);
         m_platformArea->setRefreshing(false);
@@ -69,6 +69,16 @@ void DashboardPage::setClock(std::function<QDateTime()> clock) {
     m_reads->setClock(std::move(clock));
 }
 
+PlatformOverviewView* DashboardPage::platformView() {
+    if (!m_platform) {
+        m_platform = new PlatformOverviewView(m_platformArea->scrollArea()->viewport());
+        m_platform->follow(m_reads);
+        m_platformArea->setContent(m_platform);
+        connect(m_platform, &PlatformOverviewView::refreshRequested, this, &DashboardPage::reload);
+    }
+    return m_platform;
+}
+
 bool DashboardPage::showsPlatformView() const {
     return m_stack->currentWidget() == m_platformArea;
 }
@@ -82,6 +92,8 @@ void DashboardPage::chooseView() {
     const AuthSession* session = dashboardSession();
     const bool superAdmin = session && session->user.isSuperAdmin();
     m_campus->setContext(session ? session->tenant.name : QStringLiteral("Main Campus"), superAdmin);
-    m_stack->setCurrentWidget(superAdmin && PlatformModeController::isPlatformMode() ? m_platformArea
-                                                                                     : m_campusArea);
+    const bool platform = superAdmin && PlatformModeController::isPlatformMode();
+    if (platform)
+        platformView();
+    m_stack->setCurrentWidget(platform ? m_platformArea : m_campusArea);
 }

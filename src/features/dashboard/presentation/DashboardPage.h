@@ -28,7 +28,8 @@ public:
     const DashboardReads& reads() const { return *m_reads; }
     bool showsPlatformView() const;
     CampusOverviewView* campusView() const { return m_campus; }
-    PlatformOverviewView* platformView() const { return m_platform; }
+    // Built when it is first shown or asked for.
+    PlatformOverviewView* platformView();
     PullToRefreshArea* campusArea() const { return m_campusArea; }
     PullToRefreshArea* platformArea() const { return m_platformArea; }
 

@@ -252,6 +252,27 @@ private Q_SLOTS:
         QCOMPARE(page->currentTab(), int(ClassesPage::PeriodsTab));
     }
 
+    // Opening on a tab builds that tab alone; another is built when it is first shown.
+    void onlyTheShownTabIsBuilt() {
+        PageFixture f;
+        auto page = f.open(ClassesPage::PeriodsTab);
+        const auto built = [&page] {
+            QList<int> tabs;
+            for (int tab = 0; tab < ClassesPage::kTabCount; ++tab)
+                if (!page->tabs()
+                         ->widget(tab)
+                         ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)
+                         .isEmpty())
+                    tabs.append(tab);
+            return tabs;
+        };
+        QCOMPARE(built(), QList<int>{ClassesPage::PeriodsTab});
+        QTest::mouseClick(page->tabs()->tabBar(), Qt::LeftButton, {},
+                          page->tabs()->tabBar()->tabRect(ClassesPage::ClassesTab).center());
+        QCOMPARE(built(), (QList<int>{ClassesPage::ClassesTab, ClassesPage::PeriodsTab}));
+        QVERIFY(page->tabs()->widget(ClassesPage::ClassesTab)->findChild<ClassesSectionsTab*>());
+    }
+
     // The page opens on the first tab reading only what it shows; a tab's own lists are read when it
     // is first shown, not again when it is shown again, and from then on with every reload.
     void aTabsListsAreReadWhenItFirstOpens_data() {
@@ -677,9 +698,6 @@ private Q_SLOTS:
         QTRY_COMPARE(static_cast<ChoiceBox*>(page->academicYearBox())->shownText(),
                      QStringLiteral("Could not load academic years"));
         QCOMPARE(page->currentClass().name, QStringLiteral("No Class Selected"));
-        auto* content = new QLabel(QStringLiteral("syllabus"));
-        page->setTabContent(ClassesPage::SyllabusTab, content);
-        QCOMPARE(page->tabContent(ClassesPage::SyllabusTab), content);
     }
 };
 

@@ -181,12 +181,25 @@ private slots:
             QCOMPARE(card->figure(), failed ? std::nullopt : std::optional<QString>(fresh[i]));
             QCOMPARE(card->unavailableReason(),
                      failed ? CampusMetricTexts::unavailableReason(*read->failure()) : QString());
+            QCOMPARE(card->retryButton()->isVisibleTo(card), failed);
         }
         QCOMPARE(campus->feeCard()->caption(),
                  path == kFees ? QString() : QStringLiteral("PKR 13 Collected · 3 Overdue"));
         QCOMPARE(reads.overview().isCurrent(), overviewRead);
         QCOMPARE(reads.auditLogs().value()->size(), 6);
         QVERIFY(!reads.isLoading());
+        // A card that could not be read offers Retry, which reads the reports again.
+        if (!path.isEmpty() && path != kOverview) {
+            FigureCard* failedCard =
+                std::get<1>(*std::find_if(cards.cbegin(), cards.cend(),
+                                          [&path](const auto& card) { return std::get<0>(card) == path; }));
+            f.answerAll();
+            QSignalSpy loaded(page.get(), &DashboardPage::loadFinished);
+            QTest::mouseClick(failedCard->retryButton(), Qt::LeftButton);
+            QVERIFY(loaded.wait(5000));
+            QVERIFY(failedCard->isKnown());
+            QVERIFY(!failedCard->retryButton()->isVisibleTo(failedCard));
+        }
 
         PlatformModeController::setPlatformMode(true);
         QVERIFY(page->showsPlatformView());
@@ -194,6 +207,20 @@ private slots:
         QCOMPARE(view->statusText()->text().startsWith("All platform services are operational."),
                  overviewRead);
         QCOMPARE(view->updatedLabel()->isVisibleTo(view), overviewRead);
+    }
+
+    // The platform overview is built when it is first shown: a school's own users never see it.
+    void thePlatformOverviewIsBuiltWhenFirstShown() {
+        DashboardFixture f(superAdmin());
+        f.answerAll();
+        auto page = f.loadedPage();
+        QVERIFY(!page->showsPlatformView());
+        QVERIFY(!page->findChild<PlatformOverviewView*>());
+        PlatformModeController::setPlatformMode(true);
+        QVERIFY(page->showsPlatformView());
+        QCOMPARE(page->findChildren<PlatformOverviewView*>().size(), 1);
+        QVERIFY(page->platformView()->isVisibleTo(page.get()));
+        QVERIFY(page->platformView()->updatedLabel()->isVisibleTo(page->platformView()));
     }
 
     // One load asks for each report once; the platform endpoints, which refuse a school user, are
