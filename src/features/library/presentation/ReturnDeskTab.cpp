@@ -86,7 +86,7 @@ ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     titles->addWidget(m_cardSubtitle);
     head->addLayout(titles, 1);
     m_overdueBadge->setStyleSheet(statusTone(u"OVERDUE").chipStyleSheet());
-    head->addWidget(m_overdueBadge);
+    head->addWidget(m_overdueBadge, 0, Qt::AlignVCenter);
     card->addLayout(head);
     auto* facts = new QHBoxLayout;
     // The borrower by name with the member number; a long name wraps, the number stays whole.
