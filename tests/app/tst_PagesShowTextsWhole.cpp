@@ -14,6 +14,8 @@
 #include "core/utils/Clock.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/ClassesPage.h"
+#include "features/academics/presentation/classes/AcademicListTab.h"
+#include "features/academics/presentation/classes/ClassSyllabusTab.h"
 #include "features/academics/presentation/classes/RosterTableModel.h"
 #include "features/academics/presentation/timetable/TimetablePage.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
@@ -56,6 +58,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemeTransition.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/DateRangePicker.h"
 #include "ui/widgets/ElidingLabel.h"
@@ -76,6 +79,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -108,6 +112,8 @@ struct PageCase {
     QStringList untrueTexts = {};
     // Further sheets the page opens, each by name, checked as the page is.
     QList<std::pair<QString, std::function<void(QWidget& page)>>> dialogs = {};
+    // Further write dialogs, each by name: like the main one, each needs what a good read gave.
+    QList<std::pair<QString, std::function<void(QWidget& page)>>> writeDialogs = {};
 };
 
 using Answer = SchoolSwitchFixture::Answer;
@@ -494,10 +500,24 @@ PageCase classes() {
                             return listed;
                         }));
                 f.serve("/api/v1/academics/periods/", fixed(bellSchedule()));
+                // The syllabus of every class: long names, a faculty lead or none, marks in three figures.
+                f.serve("/api/v1/academics/class-subjects/", rows(4, [](int i) {
+                            Json mapped = {{"id", 900 + i},
+                                           {"academic_class", "c1"},
+                                           {"subject", 40 + i},
+                                           {"subject_name", "Advanced Mathematics & Statistics " + n(i)},
+                                           {"subject_code", "MATH-ADV-" + n(100 + i)},
+                                           {"teacher", i % 2 == 0 ? Json() : Json(70 + i)},
+                                           {"teacher_name", i % 2 == 0 ? Json() : Json(kLongName)},
+                                           {"is_compulsory", i != 3},
+                                           {"max_marks", 100},
+                                           {"pass_marks", 33.5},
+                                           {"is_school_wide", i % 3 != 0}};
+                            return mapped;
+                        }));
                 for (const char* path :
-                     {"/api/v1/academics/class-subjects/", "/api/v1/academics/subjects/", "/api/v1/teachers/",
-                      "/api/v1/academics/academic-years/", "/api/v1/academics/terms/",
-                      "/api/v1/tenants/branches/", "/api/v1/staff/"})
+                     {"/api/v1/academics/subjects/", "/api/v1/teachers/", "/api/v1/academics/academic-years/",
+                      "/api/v1/academics/terms/", "/api/v1/tenants/branches/", "/api/v1/staff/"})
                     f.serve(path, fixed(Json::array()));
                 f.serve("/api/v1/academics/approvals/pending/", fixed(Json::object()));
                 f.serve("/api/v1/academics/approvals/summary/", fixed({{"total_pending", 12}}));
@@ -509,6 +529,38 @@ PageCase classes() {
             {},
             // The students carry no gender: the roster must not say one.
             {QStringLiteral("Male"), QStringLiteral("Female")}};
+}
+
+// The classes page whose dialogs' pickers are read apart from the structure: the catalogue, the
+// teachers and the sessions all fail. The dialogs open over their failed reads.
+PageCase classesPickersUnread() {
+    PageCase subject = classes();
+    const auto served = subject.serve;
+    subject.serve = [served](SchoolSwitchFixture& f) {
+        served(f);
+        for (const char* path :
+             {"/api/v1/academics/subjects/", "/api/v1/teachers/", "/api/v1/academics/academic-years/"})
+            f.backend.on("GET", QString::fromLatin1(path),
+                         FakeResponse::json(500, R"({"detail":"Internal server error."})"));
+    };
+    const auto openFrom = [](int tab, std::function<void(QWidget&)> press) {
+        return [tab, press](QWidget& page) {
+            auto& classesPage = static_cast<ClassesPage&>(page);
+            classesPage.findChild<QTabWidget*>()->setCurrentIndex(tab);
+            press(*classesPage.tabContent(tab));
+        };
+    };
+    subject.writeDialogs = {
+        {QStringLiteral("map_subject"),
+         openFrom(ClassesPage::SyllabusTab,
+                  [](QWidget& tab) { static_cast<ClassSyllabusTab&>(tab).mapButton()->click(); })},
+        {QStringLiteral("term"),
+         openFrom(ClassesPage::TermsTab,
+                  [](QWidget& tab) { static_cast<AcademicListTab&>(tab).createButton()->click(); })},
+        {QStringLiteral("subject"), openFrom(ClassesPage::CatalogTab, [](QWidget& tab) {
+             static_cast<AcademicListTab&>(tab).createButton()->click();
+         })}};
+    return subject;
 }
 
 PageCase timetable() {
@@ -534,6 +586,23 @@ PageCase timetable() {
             },
             [](QWidget* window) { return new TimetablePage(window); },
             QStringLiteral("Advanced Mathematics & Statistics")};
+}
+
+// The timetable whose slot dialog's pickers cannot be read: the teachers and the class subjects
+// fail. The dialog opens over their failed reads.
+PageCase timetablePickersUnread() {
+    PageCase subject = timetable();
+    const auto served = subject.serve;
+    subject.serve = [served](SchoolSwitchFixture& f) {
+        served(f);
+        for (const char* path : {"/api/v1/teachers/", "/api/v1/academics/class-subjects/"})
+            f.backend.on("GET", QString::fromLatin1(path),
+                         FakeResponse::json(500, R"({"detail":"Internal server error."})"));
+    };
+    subject.writeDialogs = {{QStringLiteral("slot"), [](QWidget& page) {
+                                 static_cast<TimetablePage&>(page).scheduleButton()->click();
+                             }}};
+    return subject;
 }
 
 PageCase notifications() {
@@ -766,6 +835,7 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
         {QStringLiteral("attendance unread"), attendanceUnread},
         {QStringLiteral("attendance offline"), attendanceOffline},
         {QStringLiteral("classes"), classes},
+        {QStringLiteral("classes pickers unread"), classesPickersUnread},
         {QStringLiteral("dashboard"), dashboard},
         {QStringLiteral("exams"), exams},
         {QStringLiteral("fees"), fees},
@@ -776,6 +846,7 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
         {QStringLiteral("staff"), staff},
         {QStringLiteral("students"), students},
         {QStringLiteral("timetable"), timetable},
+        {QStringLiteral("timetable pickers unread"), timetablePickersUnread},
     };
     return cases;
 }
@@ -859,6 +930,30 @@ std::unique_ptr<QWidget> openCase(SchoolSwitchFixture& f, const PageCase& subjec
 QStringList layoutFaults(const QWidget& root) {
     return mnemonicTexts(root) + cutTexts(root) + pickersWithoutArrow(root) + overlappingWidgets(root) +
            clippedWidgets(root) + faintTexts(root);
+}
+
+// Pickers of `root` that hold no choice and say nothing about why: an empty picker tells whether
+// its choices are on their way, could not be read or do not exist.
+QStringList silentPickers(const QWidget& root) {
+    QStringList silent;
+    for (const ChoiceBox* box : root.findChildren<ChoiceBox*>()) {
+        if (box->isVisible() && box->count() == 0 && box->shownText().trimmed().isEmpty())
+            silent << QStringLiteral("picker %1 is empty and says nothing").arg(box->objectName());
+    }
+    return silent;
+}
+
+// Text boxes of `root` that show a scroll bar with nothing typed in them.
+QStringList emptyTextBoxesThatScroll(const QWidget& root) {
+    QStringList scrolling;
+    for (const QPlainTextEdit* box : root.findChildren<QPlainTextEdit*>()) {
+        if (box->isVisible() && box->toPlainText().isEmpty() &&
+            (box->verticalScrollBar()->isVisible() || box->horizontalScrollBar()->isVisible()))
+            scrolling << QStringLiteral("empty text box %1 (%2 px high) shows a scroll bar")
+                             .arg(box->objectName())
+                             .arg(box->height());
+    }
+    return scrolling;
 }
 
 // What a page may say only after a read that succeeded: its empty texts and all-clears.
@@ -1004,7 +1099,7 @@ void eachScreen(QWidget& page, const std::function<void(const QString&)>& check)
 // closes it again.
 void eachDialog(QWidget& page, QWidget& window, const PageCase& subject,
                 const std::function<void(QWidget& dialog, const QString&)>& check) {
-    QList<std::pair<QString, std::function<void(QWidget&)>>> dialogs = subject.dialogs;
+    QList<std::pair<QString, std::function<void(QWidget&)>>> dialogs = subject.dialogs + subject.writeDialogs;
     if (subject.openDialog)
         dialogs.prepend({QStringLiteral("dialog"), subject.openDialog});
     for (const auto& [name, open] : dialogs) {
@@ -1241,10 +1336,53 @@ private Q_SLOTS:
             QVERIFY2(figureCardsSeen.contains(title),
                      qPrintable(QStringLiteral("no card \"%1\" was seen").arg(title)));
         eachDialog(*shown, f.window, subject, [](QWidget& dialog, const QString& name) {
-            const QStringList faults = layoutFaults(dialog) + openedPickerFaults(dialog);
+            const QStringList faults = layoutFaults(dialog) + openedPickerFaults(dialog) +
+                                       silentPickers(dialog) + emptyTextBoxesThatScroll(dialog);
             QVERIFY2(faults.isEmpty(),
                      qPrintable(name + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
         });
+    }
+
+    // A dialog opened while the reads of its pickers are still on their way says so in each picker
+    // and fills them when the answers land; each state shows whole at the smallest window.
+    void dialogPickersFillWhenTheirReadsLand() {
+        AppTheme::apply(AppTheme::lightTheme());
+        const PageCase subject = classes();
+        SchoolSwitchFixture f;
+        const int gate = f.backend.hold([](const RecordedRequest& request) {
+            return request.path == QStringLiteral("/api/v1/teachers/") ||
+                   request.path == QStringLiteral("/api/v1/academics/subjects/");
+        });
+        std::unique_ptr<QWidget> shown = openCase(f, subject, FramelessWindow::kMinimumSize);
+        f.serve("/api/v1/teachers/", rows(3, [](int i) {
+                    return Json{{"id", 70 + i}, {"first_name", kLongName}, {"last_name", n(i)}};
+                }));
+        f.serve("/api/v1/academics/subjects/", rows(3, [](int i) {
+                    return Json{{"id", 40 + i}, {"name", "Advanced Mathematics & Statistics " + n(i)}};
+                }));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window, kLoadedMachineWaitMs));
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*shown, subject.loaded), kLoadedMachineWaitMs);
+        auto& page = static_cast<ClassesPage&>(*shown);
+        page.findChild<QTabWidget*>()->setCurrentIndex(ClassesPage::SyllabusTab);
+        QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(gate) >= 2, kLoadedMachineWaitMs);
+        static_cast<ClassSyllabusTab*>(page.tabContent(ClassesPage::SyllabusTab))->mapButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(OverlayDialog::openDialog(shown.get()), kLoadedMachineWaitMs);
+        QPointer<OverlayDialog> dialog = OverlayDialog::openDialog(shown.get());
+        auto* teachers = dialog->findChild<ChoiceBox*>(QStringLiteral("teacherBox"));
+        auto* subjects = dialog->findChild<ChoiceBox*>(QStringLiteral("subjectBox"));
+        QVERIFY(teachers && subjects);
+        QCOMPARE(teachers->shownText(), QStringLiteral("Loading teachers\u2026"));
+        QCOMPARE(subjects->shownText(), QStringLiteral("Loading subjects\u2026"));
+        QStringList faults = layoutFaults(*dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
+
+        f.backend.release(gate);
+        QTRY_VERIFY_WITH_TIMEOUT(teachers->count() > 0 && subjects->count() > 0, kLoadedMachineWaitMs);
+        QVERIFY(teachers->itemText(teachers->count() - 1).contains(QString::fromStdString(kLongName)));
+        QVERIFY(subjects->itemText(subjects->count() - 1).contains(QStringLiteral("Statistics 3")));
+        QCoreApplication::processEvents();
+        faults = layoutFaults(*dialog) + openedPickerFaults(*dialog) + silentPickers(*dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u"; ")));
     }
 
     // The library's due date, picked on the kit's calendar in both themes: the calendar opens on the
@@ -1708,7 +1846,9 @@ private:
         if (QTest::currentTestFailed())
             return;
         PageCase dialogsOnly = subject;
-        dialogsOnly.openDialog = {}; // a write dialog needs the rows that could not be read
+        // A write dialog needs the rows that could not be read.
+        dialogsOnly.openDialog = {};
+        dialogsOnly.writeDialogs = {};
         eachDialog(*shown, f.window, dialogsOnly, check);
     }
 

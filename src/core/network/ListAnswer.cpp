@@ -1,5 +1,6 @@
 #include "core/network/ListAnswer.h"
 
+#include "core/network/ApiResponse.h"
 #include "core/network/WireDocument.h"
 
 #include <string>
@@ -55,6 +56,14 @@ QList<nlohmann::ordered_json> takeRecords(nlohmann::ordered_json body, Keys keys
     for (nlohmann::ordered_json& record : list)
         taken.append(std::move(record));
     return taken;
+}
+
+nlohmann::ordered_json recordsOf(const ApiResponse& response, Keys keys) {
+    if (response.statusCode != 200)
+        throw MalformedListAnswer("the answer's status " + std::to_string(response.statusCode) +
+                                  " holds no list");
+    nlohmann::ordered_json body = response.json();
+    return std::move(recordsIn(body, keys));
 }
 
 } // namespace listanswer

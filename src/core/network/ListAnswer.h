@@ -15,6 +15,8 @@
 // {"detail": "Try again later."}, a list key holding null or an object, a text, a number, an empty
 // body) carries no list: it is a malformed answer and its read fails with MalformedListAnswer,
 // never "no records".
+struct ApiResponse;
+
 class MalformedListAnswer final : public JsonFormatError {
 public:
     using JsonFormatError::JsonFormatError;
@@ -30,5 +32,8 @@ simdjson::dom::array records(simdjson::dom::element body, Keys keys = {"results"
 const nlohmann::ordered_json& records(const nlohmann::ordered_json& body, Keys keys = {"results"});
 // The records of `body`, moved out of it.
 QList<nlohmann::ordered_json> takeRecords(nlohmann::ordered_json body, Keys keys = {"results"});
+// The records of `response`. Only a 200 is the server's list: another success (a proxy's 203, a
+// 204) holds none of it and fails as a malformed answer, whatever its body looks like.
+nlohmann::ordered_json recordsOf(const ApiResponse& response, Keys keys = {"results"});
 
 } // namespace listanswer

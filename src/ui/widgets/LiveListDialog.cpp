@@ -2,6 +2,7 @@
 
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/DividedRowsTable.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
 
@@ -36,7 +37,8 @@ LiveListDialog::LiveListDialog(const Texts& texts, QSize size, QAbstractItemMode
     column->addWidget(divider(sheet));
 
     m_emptyPage = new ActionEmptyState(texts.emptyGlyph, texts.emptyTitle, texts.emptyDetail, {});
-    m_table = new QTableView;
+    // Rows of two lines each are told apart by a rule between them.
+    m_table = new DividedRowsTable;
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);

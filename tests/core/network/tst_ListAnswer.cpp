@@ -1,3 +1,4 @@
+#include "core/network/ApiResponse.h"
 #include "core/network/ListAnswer.h"
 #include "core/network/WireDocument.h"
 
@@ -43,6 +44,23 @@ private slots:
         QCOMPARE(int(listanswer::records(parsed->root(), keys).size()), count);
         QCOMPARE(int(listanswer::records(json, keys).size()), count);
         QCOMPARE(int(listanswer::takeRecords(json, keys).size()), count);
+        QCOMPARE(int(listanswer::recordsOf(ApiResponse{200, {}, {}, body}, keys).size()), count);
+    }
+
+    // A success other than 200 holds no list, however much its body looks like one.
+    void onlyA200HoldsTheList_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("203 with results") << 203 << QByteArray(R"({"results":[{"id":1}]})");
+        QTest::newRow("203 with an array") << 203 << QByteArray(R"([{"id":1}])");
+        QTest::newRow("204 empty") << 204 << QByteArray();
+        QTest::newRow("200 empty") << 200 << QByteArray();
+    }
+    void onlyA200HoldsTheList() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QVERIFY_THROWS_EXCEPTION(MalformedListAnswer,
+                                 listanswer::recordsOf(ApiResponse{status, {}, {}, body}));
     }
 
     // Only the keys a reader names hold its list.

@@ -122,6 +122,14 @@ private Q_SLOTS:
                            "Asha Local11 | Adm: A-L11 · 5 (B) | /students",
                            "Asha Local12 | Adm: A-L12 · 5 (B) | /students"}
             << QStringList{kStudents};
+        QTest::newRow("students answered 203: local matches, not the proxy's list")
+            << std::optional(SearchCategory::student) << "asha local1"
+            << QByteArray(R"(203 {"results":[{"full_name":"Asha Local1 Hidden"}]})") << none << none << 1
+            << QStringList{"Asha Local1 | Adm: A-L1 · 5 (B) | /students"} << QStringList{kStudents};
+        QTest::newRow("students answered 200 without their list: local matches")
+            << std::optional(SearchCategory::student) << "asha local1"
+            << QByteArray(R"({"detail":"Try again later."})") << none << none << 1
+            << QStringList{"Asha Local1 | Adm: A-L1 · 5 (B) | /students"} << QStringList{kStudents};
         QTest::newRow("failed student read: first 10 of 15 local")
             << std::optional(SearchCategory::student) << "a-l" << QByteArray() << none << none << 15
             << QStringList{"count:10"} << QStringList{kStudents};

@@ -92,7 +92,7 @@ ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     head->addLayout(titles, 1);
     themedstyle::set(m_overdueBadge,
                      [](const ThemeColors& theme) { return statusTone(u"OVERDUE", theme).chipStyleSheet(); });
-    head->addWidget(m_overdueBadge);
+    head->addWidget(m_overdueBadge, 0, Qt::AlignVCenter);
     card->addLayout(head);
     auto* facts = new QHBoxLayout;
     // The borrower by name with the member number; a long name wraps, the number stays whole.

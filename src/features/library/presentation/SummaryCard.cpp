@@ -49,7 +49,8 @@ SummaryCard::SummaryCard(const QString& placeholderIcon, const QString& placehol
     m_title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     m_title->setWordWrap(true);
     head->addWidget(m_title, 1);
-    head->addWidget(m_badge);
+    // The chip keeps its own height beside a title that wraps to more lines.
+    head->addWidget(m_badge, 0, Qt::AlignTop);
     recordLayout->addLayout(head);
     recordLayout->addLayout(m_rows);
     recordLayout->addStretch();

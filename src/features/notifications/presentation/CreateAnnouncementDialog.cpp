@@ -9,6 +9,7 @@
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ProgressRing.h"
+#include "ui/widgets/TextBoxLines.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ CreateAnnouncementDialog::CreateAnnouncementDialog(QWidget* parent)
     m_content = new QPlainTextEdit(sheet);
     m_content->setPlaceholderText(QStringLiteral("Enter full announcement body dispatched to portals..."));
     m_content->setTabChangesFocus(true);
-    m_content->setFixedHeight(m_content->fontMetrics().lineSpacing() * 4 + 2 * m_content->frameWidth() + 12);
+    textbox::holdLines(m_content, 4);
     column->addLayout(labelled(QStringLiteral("Announcement Content *"), m_content, sheet));
 
     auto* choices = new QHBoxLayout;

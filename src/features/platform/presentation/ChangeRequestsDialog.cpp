@@ -27,7 +27,8 @@ ChangeRequestsDialog::ChangeRequestsDialog(ChangeRequestReads* reads, QWidget* p
     QTableView* view = table();
     view->setObjectName(QStringLiteral("changeRequestsTable"));
     view->setMouseTracking(true);
-    view->verticalHeader()->setDefaultSectionSize(64);
+    // A narrow dialog puts the school under the request: each row is as tall as its layout needs.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     view->setItemDelegateForColumn(ChangeRequestsTableModel::RequestColumn,
                                    new DirectoryRowDelegate({}, true, false, view));
     view->setItemDelegateForColumn(ChangeRequestsTableModel::StatusColumn, new ChipDelegate(view));

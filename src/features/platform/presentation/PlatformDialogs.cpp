@@ -20,6 +20,7 @@
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/OverlayDialog.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/widgets/TextBoxLines.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -475,7 +476,7 @@ QCoro::Task<> PlatformDialogs::showAnnouncementDialog(QWidget* parent) {
     body->setPlaceholderText(
         QStringLiteral("Enter details visible to all school principals and branch admins..."));
     body->setTabChangesFocus(true);
-    body->setFixedHeight(body->fontMetrics().lineSpacing() * 4 + 2 * body->frameWidth() + 12);
+    textbox::holdLines(body, 4);
     alert.content->addWidget(body);
     auto* notice =
         textLabel(QStringLiteral("Not available from this client: nothing is sent to the tenants."), dialog,

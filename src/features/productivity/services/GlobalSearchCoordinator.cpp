@@ -122,9 +122,9 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(
         request.receiveTimeout = m_readTimeout;
         auto requestTask = m_client.request(std::move(request));
         const ApiResponse response = co_await std::move(requestTask);
-        const Json body = response.json();
+        const Json items = listanswer::recordsOf(response);
         int looked = 0;
-        for (const Json& item : listanswer::records(body)) {
+        for (const Json& item : items) {
             if (looked++ == maxBackendStudents)
                 break;
             if (!item.is_object())
@@ -182,12 +182,7 @@ QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString quer
     request.receiveTimeout = m_readTimeout;
     auto requestTask = m_client.request(std::move(request));
     const ApiResponse response = co_await std::move(requestTask);
-    // Only a 200 is the server's list: another success (a proxy's 203, a 204) holds none of it.
-    if (response.statusCode != 200)
-        throw MalformedListAnswer("the search answered status " + std::to_string(response.statusCode) +
-                                  ", which holds no list");
-    const Json body = response.json();
-    co_return listanswer::records(body);
+    co_return listanswer::recordsOf(response);
 }
 
 QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::optional<SearchCategory> category,

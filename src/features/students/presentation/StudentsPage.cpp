@@ -270,7 +270,7 @@ void StudentsPage::applyTheme() {
 }
 
 // The badge names the service the page reads from live: green while the open tab's list is what the
-// server last gave, the tone of a problem once its read failed (its tooltip says why), neutral before
+// server last gave, the tone of a problem and words that say so once its read failed, neutral before
 // anything was read.
 void StudentsPage::showReadInBadge() {
     const ReadStatus& read = *m_reads->list(tabList(m_tabs->currentIndex()));
@@ -279,7 +279,14 @@ void StudentsPage::showReadInBadge() {
         meaning = StatusMeaning::NeedsAction;
     else if (read.isKnown())
         meaning = StatusMeaning::Success;
-    // Why it is not live, while it is not.
+    // Live only while it is; a failed read is said in the badge itself, not only on hover, and the
+    // tooltip says why.
+    if (meaning == StatusMeaning::Success)
+        m_liveBadge->setText(QStringLiteral("Live Cloud API"));
+    else if (meaning == StatusMeaning::NeedsAction)
+        m_liveBadge->setText(QStringLiteral("Cloud API Read Failed"));
+    else
+        m_liveBadge->setText(QStringLiteral("Cloud API"));
     m_liveBadge->setToolTip(read.failureReason());
     themedstyle::set(m_liveBadge, [meaning](const ThemeColors& theme) {
         return statusTone(meaning, theme).chipStyleSheet();

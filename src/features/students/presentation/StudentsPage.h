@@ -74,7 +74,8 @@ public:
     QListView* list(int tab) const;
     DirectoryRowDelegate* rowDelegate(int tab) const;
     QString figure(const QString& label) const;
-    // "Live Cloud API": green while the open tab's list is as the server gave it, not after a failed read.
+    // "Live Cloud API": green while the open tab's list is as the server gave it; after a failed read
+    // it says that the read failed.
     QLabel* liveBadge() const { return m_liveBadge; }
     QPushButton* refreshButton() const { return m_refresh; }
     QPushButton* enrollButton() const { return m_enroll; }

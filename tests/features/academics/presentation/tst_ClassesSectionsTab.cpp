@@ -745,7 +745,7 @@ private Q_SLOTS:
                  QStringLiteral("Roll / Admission No"));
         QCOMPARE(roster.index(0, RosterTableModel::PhoneColumn).data().toString(), QStringLiteral("0300-1"));
         QCOMPARE(roster.index(1, RosterTableModel::PhoneColumn).data().toString(), QStringLiteral("—"));
-        QCOMPARE(roster.index(0, RosterTableModel::StatusColumn).data().toString(), QStringLiteral("ACTIVE"));
+        QCOMPARE(roster.index(0, RosterTableModel::StatusColumn).data().toString(), QStringLiteral("Active"));
         const int requests = f.backend.requests().size();
 
         tab->rosterFilter()->setFocus();

@@ -57,13 +57,16 @@ private slots:
     void methodRows() {
         const auto report = FeeCollectionReportModel::fromJson(Json::parse(
             R"({"method_breakdown":[{"display_name":"Cash","payment_method":"CASH","total":"500","count":"3"},)"
-            R"({"payment_method":"CASH"},{}],"daily_breakdown":[{"payment_date":"2025-01-02"}]})"));
-        QCOMPARE(report.methodBreakdown.size(), 3);
+            R"({"payment_method":"CASH"},{},{"payment_method":"MOBILE_WALLET"}],)"
+            R"("daily_breakdown":[{"payment_date":"2025-01-02"}]})"));
+        QCOMPARE(report.methodBreakdown.size(), 4);
         QCOMPARE(report.methodBreakdown[0].displayName, QStringLiteral("Cash"));
         QCOMPARE(report.methodBreakdown[0].total, Money::fromMajor(500));
         QCOMPARE(report.methodBreakdown[0].count, qint64(3));
-        QCOMPARE(report.methodBreakdown[1].displayName, QStringLiteral("CASH"));
+        // A method named by its code alone reads in the same casing as the others.
+        QCOMPARE(report.methodBreakdown[1].displayName, QStringLiteral("Cash"));
         QCOMPARE(report.methodBreakdown[2].displayName, QStringLiteral("Other"));
+        QCOMPARE(report.methodBreakdown[3].displayName, QStringLiteral("Mobile wallet"));
     }
 
     void malformedListsFailTheRead_data() {

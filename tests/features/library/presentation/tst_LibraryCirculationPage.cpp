@@ -98,6 +98,29 @@ private slots:
                  QStringLiteral("Confirm Book Return & Restock Copy"));
     }
 
+    // A record's status chip keeps its own size beside a title that wraps to several lines in a
+    // narrow card, instead of stretching to the title's height.
+    void aRecordsChipKeepsItsSizeBesideAWrappedTitle() {
+        SummaryCard card(QStringLiteral("menu_book"), QStringLiteral("Scan a book"));
+        card.showRecord(QStringLiteral("Principles of Islamic Jurisprudence & Comparative Law, Volume II"),
+                        QStringLiteral("AVAILABLE"), true,
+                        {{QStringLiteral("Shelf:"), QStringLiteral("B-12")}});
+        card.resize(260, 220);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const QLabel* chip = nullptr;
+        const QLabel* title = nullptr;
+        for (const QLabel* label : card.findChildren<QLabel*>()) {
+            if (label->text() == card.badge())
+                chip = label;
+            else if (label->text() == card.title())
+                title = label;
+        }
+        QVERIFY(chip && title);
+        QVERIFY(title->height() > 2 * chip->sizeHint().height()); // the title wraps
+        QCOMPARE(chip->size(), chip->sizeHint());
+    }
+
     // A lookup's message must not move the form under the pointer, and no room is kept for it while
     // there is none; a long one is cut, whole in the tooltip.
     void theBannerMovesNothingUnderThePointer() {

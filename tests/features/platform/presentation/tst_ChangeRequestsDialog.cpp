@@ -127,6 +127,36 @@ private slots:
                      int(meanings.at(row)));
     }
 
+    // Requests with long names whose school goes under the request: every row is as tall as its
+    // texts need, so neighbouring rows do not run together.
+    void rowsAreAsTallAsTheirTexts() {
+        registerRepository();
+        using Json = nlohmann::ordered_json;
+        Json rows = Json::array();
+        for (int i = 1; i <= 3; ++i)
+            rows.push_back({{"id", 910 + i},
+                            {"academic_class_name", "Grade 10 Sciences & Mathematics " + std::to_string(i)},
+                            {"message", "Rename the section and move it to the science block & lab wing"},
+                            {"requested_by_name", "Muhammad Abdullah Rehman-Siddiqui"},
+                            {"school_name", "Grade 10 Sciences & Mathematics Academy & College"},
+                            {"branch_name", "North Campus & Junior Wing"}});
+        m_net->backend.on("GET", kChangeRequests,
+                          FakeResponse::json(200, QByteArray::fromStdString(Json{{"results", rows}}.dump())));
+        m_window->resize(1024, 680);
+        ChangeRequestsDialog* dialog = open();
+        QVERIFY(dialog);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->currentPage(), static_cast<QWidget*>(dialog->table()), 5000);
+        // The row's wanted height, as the abstract view answers it in public.
+        const QAbstractItemView* view = dialog->table();
+        QCOMPARE(view->model()->rowCount(), 3);
+        for (int row = 0; row < 3; ++row)
+            QVERIFY2(dialog->table()->rowHeight(row) >= view->sizeHintForRow(row),
+                     qPrintable(QStringLiteral("row %1 is %2 px, its texts need %3 px")
+                                    .arg(row)
+                                    .arg(dialog->table()->rowHeight(row))
+                                    .arg(view->sizeHintForRow(row))));
+    }
+
     // Only a good answer without rows is "No Pending Change Requests"; a failed read shows the
     // failure with its Retry.
     void emptyAnswerShowsTheEmptyStateAndAFailureDoesNot() {

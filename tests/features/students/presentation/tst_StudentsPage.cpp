@@ -235,21 +235,24 @@ private Q_SLOTS:
         f.backend.on("GET", kStudents, FakeResponse::json(500, R"({"detail":"down"})"));
         auto page = f.open();
         const QString green = statusTone(StatusMeaning::Success).chipStyleSheet();
-        QCOMPARE(page->liveBadge()->text(), QStringLiteral("Live Cloud API"));
+        QCOMPARE(page->liveBadge()->text(), QStringLiteral("Cloud API Read Failed"));
         QVERIFY(!page->liveBadge()->toolTip().isEmpty());
         QCOMPARE(page->liveBadge()->styleSheet(), statusTone(StatusMeaning::NeedsAction).chipStyleSheet());
 
         page->tabs()->setCurrentIndex(2); // the parents read well
         PageFixture::settle(*page);
+        QCOMPARE(page->liveBadge()->text(), QStringLiteral("Live Cloud API"));
         QCOMPARE(page->liveBadge()->styleSheet(), green);
         QVERIFY(page->liveBadge()->toolTip().isEmpty());
-        page->tabs()->setCurrentIndex(0);
+        page->tabs()->setCurrentIndex(0); // the students are read again
+        QVERIFY(page->liveBadge()->text() != QStringLiteral("Live Cloud API"));
         QVERIFY(page->liveBadge()->styleSheet() != green);
 
         f.backend.on("GET", kStudents, FakeResponse::json(200, kStudentRows));
         QTest::mouseClick(page->errorState(0)->retryButton(), Qt::LeftButton);
         PageFixture::settle(*page);
         QCOMPARE(page->liveBadge()->styleSheet(), green);
+        QCOMPARE(page->liveBadge()->text(), QStringLiteral("Live Cloud API"));
     }
 
     // A page built in the light theme takes the dark one when the theme changes under it: the

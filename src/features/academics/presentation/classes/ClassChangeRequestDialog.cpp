@@ -5,8 +5,8 @@
 #include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/TextBoxLines.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -45,7 +45,7 @@ ClassChangeRequestDialog::ClassChangeRequestDialog(ClassesPage* page, const Acad
     m_message->setObjectName(QStringLiteral("messageField"));
     m_message->setPlaceholderText(QStringLiteral("e.g. Need to adjust class name and sequence"));
     m_message->setTabChangesFocus(true);
-    m_message->setFixedHeight(QFontMetrics(m_message->font()).lineSpacing() * 2 + 16);
+    textbox::holdLines(m_message, 2);
     m_name = formfields::lineEdit(QStringLiteral("proposedNameField"), academicClass.name, {}, form);
     m_code = formfields::lineEdit(QStringLiteral("proposedCodeField"), academicClass.code, {}, form);
     m_sequence = formfields::lineEdit(QStringLiteral("proposedSequenceField"),

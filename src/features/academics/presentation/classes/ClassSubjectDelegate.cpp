@@ -7,19 +7,23 @@
 #include "ui/theme/StatusTone.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr int kSubjectBadge = 36;
 const QColor kFacultyIndigo = QColor::fromRgba(0xFF4F46E5);
 const QString kAssignText = QStringLiteral("Assign Faculty");
 const QString kSeparator = QStringLiteral("   ·   ");
+// Room a shortened faculty name keeps before the scope is left out to make more.
+constexpr int kFacultyLeast = 140;
+constexpr int kScopeGlyph = 18;
 } // namespace
 
 ClassSubjectDelegate::ClassSubjectDelegate(QObject* parent)
     : ActionRowDelegate({kSubjectBadge, 6, 4, ClassSubjectRowsModel::BusyRole}, parent) {}
 
 int ClassSubjectDelegate::run(QPainter* painter, int x, int middle, int right, const QString& text,
-                              const QColor& color, const QFont& font) const {
+                              const QColor& color, const QFont& font, TextKind kind) const {
     const QFontMetrics metrics(font);
     if (x >= right)
         return x;
@@ -27,7 +31,7 @@ int ClassSubjectDelegate::run(QPainter* painter, int x, int middle, int right, c
     painter->setPen(color);
     const QString shown =
         drawFitted(painter, QRect(x, middle - metrics.height() / 2, right - x, metrics.height()),
-                   Qt::AlignVCenter, text);
+                   Qt::AlignVCenter, text, Qt::ElideRight, kind);
     return x + metrics.horizontalAdvance(shown);
 }
 
@@ -71,25 +75,36 @@ void ClassSubjectDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         rowpainting::chip(painter, x + 8, titleMiddle, compulsory, done.ink, done.ground, chipFont);
     }
 
-    // Subtitle: faculty, marks, scope.
+    // Subtitle: faculty, marks, scope. The marks are kept whole; the faculty's name gives way first,
+    // then the scope is left out.
     const int subMiddle = frame.secondTop + smallHeight / 2;
     const bool assigned = index.data(ClassSubjectRowsModel::AssignedRole).toBool();
-    // The faculty's indigo reads on the row in either theme (lighter on a dark card).
-    const QColor facultyColor = assigned ? readableink::onCard(kFacultyIndigo) : theme.textMuted;
+    const QFont facultyFont = rowpainting::scaled(smallFont, 1.0, assigned);
+    const QString faculty = index.data(ClassSubjectRowsModel::FacultyRole).toString();
+    const QString marks = kSeparator + index.data(ClassSubjectRowsModel::MarksRole).toString();
+    const QString scope = index.data(ClassSubjectRowsModel::ScopeRole).toString();
+    const int facultyLeft = left + 20;
+    const int marksWidth = wholeWidth(smallFont, marks);
+    const int scopeWidth = wholeWidth(smallFont, kSeparator) + kScopeGlyph + wholeWidth(smallFont, scope);
+    const int facultyWhole = wholeWidth(facultyFont, faculty);
+    const int roomWithScope = right - facultyLeft - marksWidth - scopeWidth;
+    const bool showsScope = roomWithScope >= std::min(facultyWhole, kFacultyLeast);
+    const int facultyRight =
+        std::min(facultyLeft + facultyWhole, right - marksWidth - (showsScope ? scopeWidth : 0));
+    // The faculty's indigo reads on the row's ground in either theme, hovered or not.
+    const QColor facultyColor = assigned ? readableink::on(readableink::onCard(kFacultyIndigo),
+                                                           option.palette.color(QPalette::AlternateBase))
+                                         : theme.textMuted;
     rowpainting::glyph(painter, QRect(left, subMiddle - 8, 16, 16), QStringLiteral("person"), facultyColor,
                        14);
-    x = run(painter, left + 20, subMiddle, right, index.data(ClassSubjectRowsModel::FacultyRole).toString(),
-            facultyColor, rowpainting::scaled(smallFont, 1.0, assigned));
-    x = run(painter, x, subMiddle, right,
-            kSeparator + index.data(ClassSubjectRowsModel::MarksRole).toString(), theme.textSecondary,
-            smallFont);
-    x = run(painter, x, subMiddle, right, kSeparator, theme.textSecondary, smallFont);
-    if (x + 18 < right) {
+    run(painter, facultyLeft, subMiddle, facultyRight, faculty, facultyColor, facultyFont, TextKind::Free);
+    x = run(painter, facultyRight, subMiddle, right, marks, theme.textSecondary, smallFont);
+    if (showsScope) {
+        x = run(painter, x, subMiddle, right, kSeparator, theme.textSecondary, smallFont);
         rowpainting::glyph(painter, QRect(x, subMiddle - 7, 14, 14),
                            index.data(ClassSubjectRowsModel::ScopeGlyphRole).toString(), theme.textSecondary,
                            12);
-        run(painter, x + 18, subMiddle, right, index.data(ClassSubjectRowsModel::ScopeRole).toString(),
-            theme.textSecondary, smallFont);
+        run(painter, x + kScopeGlyph, subMiddle, right, scope, theme.textSecondary, smallFont);
     }
 
     if (offersActions()) {

@@ -6,8 +6,8 @@
 #include "features/academics/presentation/classes/FormFields.h"
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/widgets/DialogChrome.h"
+#include "ui/widgets/TextBoxLines.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,7 +45,7 @@ RejectReasonDialog::RejectReasonDialog(ClassesPage* page, QString kind, QString 
     m_reason->setObjectName(QStringLiteral("reasonField"));
     m_reason->setPlaceholderText(QStringLiteral("e.g. Incompatible curriculum sequence"));
     m_reason->setTabChangesFocus(true);
-    m_reason->setFixedHeight(QFontMetrics(m_reason->font()).lineSpacing() * 2 + 16);
+    textbox::holdLines(m_reason, 2);
     column->addWidget(formfields::labelled(QStringLiteral("Rejection Reason"), m_reason, form));
     setSubmit([this] { return submit(); });
 }

@@ -94,7 +94,7 @@ QString RosterTableModel::cellText(const StudentRemoteModel& student, int column
     case PhoneColumn:
         return student.emergencyContactNumber.value_or(QStringLiteral("—"));
     case StatusColumn:
-        return student.status.toUpper();
+        return display::statusWords(student.status);
     default:
         return {};
     }

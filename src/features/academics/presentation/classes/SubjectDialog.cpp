@@ -5,9 +5,9 @@
 #include "features/academics/presentation/classes/CreateOutcome.h"
 #include "features/academics/presentation/classes/FormFields.h"
 #include "ui/widgets/ChoiceBox.h"
+#include "ui/widgets/TextBoxLines.h"
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -35,7 +35,7 @@ SubjectDialog::SubjectDialog(ClassesPage* page)
     m_description = new QPlainTextEdit(form);
     m_description->setObjectName(QStringLiteral("descriptionField"));
     m_description->setTabChangesFocus(true);
-    m_description->setFixedHeight(QFontMetrics(m_description->font()).lineSpacing() * 2 + 16);
+    textbox::holdLines(m_description, 2);
     column->addWidget(formfields::labelled(QStringLiteral("Subject Name *"), m_name, form));
     column->addWidget(formfields::labelled(QStringLiteral("Course Code *"), m_code, form));
     column->addWidget(formfields::labelled(QStringLiteral("Subject Type"), m_type, form));
