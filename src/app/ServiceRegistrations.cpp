@@ -16,6 +16,7 @@
 #include "core/sync/ConflictResolver.h"
 #include "core/sync/PullWorker.h"
 #include "core/sync/PushWorker.h"
+#include "core/sync/SchoolNames.h"
 #include "core/sync/SyncEngine.h"
 #include "core/updater/AppUpdateService.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
@@ -97,6 +98,10 @@ Registration networkInfoRegistration() {
 
 Registration conflictResolverRegistration() {
     return lazySingleton<ConflictResolver>([] { return std::make_unique<ConflictResolver>(); });
+}
+
+Registration schoolNamesRegistration() {
+    return lazySingleton<SchoolNames>([] { return std::make_unique<SchoolNames>(); });
 }
 
 Registration systemTrayControllerRegistration() {
@@ -293,6 +298,7 @@ RegistrationTable serviceRegistrationTable() {
         desktopUpdaterServiceRegistration(),
         networkErrorHandlerRegistration(),
         conflictResolverRegistration(),
+        schoolNamesRegistration(),
         systemTrayControllerRegistration(),
         documentPrintingServiceRegistration(),
         universalExportServiceRegistration(),

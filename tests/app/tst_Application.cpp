@@ -318,9 +318,9 @@ class ApplicationTest : public QObject {
         const QList<RecordedRequest> after = m_server->backend.requests().mid(switched);
         for (const RecordedRequest& request : after) {
             const QString tenant = request.header(QStringLiteral("X-Tenant-ID"));
-            if (!request.header(QStringLiteral("Authorization")).isEmpty())
-                QVERIFY2(tenant == chosen, qPrintable(request.method + QLatin1Char(' ') + request.path +
-                                                      QStringLiteral(" under ") + tenant));
+            const QString where = request.method + QLatin1Char(' ') + request.path;
+            QVERIFY2(!request.header(QStringLiteral("Authorization")).isEmpty(), qPrintable(where));
+            QVERIFY2(tenant == chosen, qPrintable(where + QStringLiteral(" under ") + tenant));
         }
         if (SchoolErpSidebar* sidebar = shown<DesktopShell>()->schoolSidebar())
             QCOMPARE(sidebar->inputs().schoolName, QLatin1String(to.name));
@@ -397,33 +397,35 @@ private slots:
         STEP(signedInAt(kCedar));
         STEP(signOutAt(kCedar));
 
-        // What the server received: every request of a session under a school it named and a token it
-        // gave, the school headers in step, and no header the client made up.
+        // What the server received: after the first sign-in, through the session the server ended,
+        // the sign-outs and the switches, every request under a token the server gave and a school it
+        // named, the school headers in step, and no header the client made up.
         const QSet<QString> schools{idOf(kAspen), idOf(kBirch), idOf(kCedar)};
         QSet<QString> tokens;
         for (int n = 1; n <= m_server->signIns; ++n)
             tokens << QStringLiteral("Bearer A-%1").arg(n);
+        bool signedInOnce = false;
         for (const RecordedRequest& request : m_server->sessionRequests()) {
             const QString where = request.method + QLatin1Char(' ') + request.path;
             for (auto header = request.headers.cbegin(); header != request.headers.cend(); ++header) {
                 for (const QChar c : header.value())
                     QVERIFY2(c.isPrint(), qPrintable(where + QStringLiteral(": ") + header.key()));
             }
-            if (request.path.endsWith(QLatin1String("/auth/login/")) ||
-                request.path.endsWith(QLatin1String("/auth/refresh/")))
+            if (request.path.endsWith(QLatin1String("/auth/login/"))) {
+                signedInOnce = true;
+                continue;
+            }
+            // The update check is asked of the server by anyone, signed in or not.
+            if (!signedInOnce || request.path.endsWith(QLatin1String("/auth/refresh/")) ||
+                request.path.endsWith(QLatin1String("/desktop/update-check/")))
                 continue;
             const QString tenant = request.header(QStringLiteral("X-Tenant-ID"));
             const QString bearer = request.header(QStringLiteral("Authorization"));
-            QVERIFY2(bearer.isEmpty() || tokens.contains(bearer),
-                     qPrintable(where + QStringLiteral(" with ") + bearer));
-            // A read that left as its session ended carries no token; it still names a school the
-            // server named, or none.
-            QVERIFY2(!bearer.isEmpty() || tenant.isEmpty() || schools.contains(tenant), qPrintable(where));
-            if (bearer.isEmpty())
-                continue;
+            QVERIFY2(tokens.contains(bearer), qPrintable(where + QStringLiteral(" with ") + bearer));
             QVERIFY2(schools.contains(tenant), qPrintable(where + QStringLiteral(" under ") + tenant));
             QCOMPARE(request.header(QStringLiteral("X-School-ID")), tenant);
         }
+        QVERIFY(signedInOnce);
     }
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/errors/AppException.h"
 #include "core/storage/SecureStorageService.h"
 #include "features/auth/data/repositories/AuthRepository.h"
 #include "support/AnswerText.h"
@@ -20,7 +21,16 @@ public:
         co_return *session;
     }
     QCoro::Task<std::optional<AuthSession>> getCurrentSession() override { co_return session; }
+    // As the application's repository: the switch carries on the stored session's tokens, and a
+    // switch without a session stores nothing.
     QCoro::Task<AuthSession> switchTenant(TenantModel tenant) override {
+        if (storage) {
+            const std::optional<QString> access = co_await storage->getAccessToken();
+            if (!session || !access || access->isEmpty())
+                throw AuthException(QStringLiteral("Active user session not found."));
+            session->access = *access;
+            session->refresh = (co_await storage->getRefreshToken()).value_or(QString());
+        }
         session->tenant = std::move(tenant);
         co_await keep();
         co_return *session;

@@ -54,6 +54,12 @@ bool isAuthPath(const QString& path) {
     return path.contains(QLatin1String("auth/"));
 }
 
+// What the server answers to anyone, signed in or not: its health and the update check. They carry
+// the session's credentials while one is signed in, and still go when none is.
+bool isSessionless(const QString& path) {
+    return path.contains(QLatin1String("health/")) || path.contains(QLatin1String("desktop/update-check/"));
+}
+
 QByteArray bearer(const QString& token) {
     return QByteArrayLiteral("Bearer ") + token.toUtf8();
 }
@@ -284,12 +290,13 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
 }
 
 void DioClient::checkSignedIn(const Prepared& prepared, const std::optional<QString>& token) {
-    if (!prepared.toApiOrigin || isAuthPath(prepared.request.options.path))
+    const RequestOptions& options = prepared.request.options;
+    if (!prepared.toApiOrigin || isAuthPath(options.path) || isSessionless(options.path))
         return;
     if (token && !token->isEmpty())
-        m_sessionEnded = false;
-    else if (m_sessionEnded)
-        throw SignedOut(prepared.request.options);
+        m_sessionSeen = true;
+    else if (m_sessionSeen)
+        throw SignedOut(options);
 }
 
 bool DioClient::sameSession(const QString& sent, const QString& current) const {
@@ -339,7 +346,7 @@ QCoro::Task<bool> DioClient::renewFor(const Prepared& prepared) {
     } catch (const std::exception& error) {
         qCWarning(lcNetwork) << "Could not clear the session after a failed refresh:" << error.what();
     }
-    m_sessionEnded = true;
+    m_sessionSeen = true;
     emit sessionEnded();
     co_return false;
 }

@@ -23,8 +23,9 @@ class SecureStorageService;
 // time, where a 401 leads to one token refresh and one repeat. Requests of one session failing with 401
 // together share one refresh: the first refreshes, the others find the renewed token and only repeat,
 // so a server that rotates refresh tokens never sees a spent one. Transfers themselves run concurrently.
-// Once the server has ended the session (its refresh refused), no request to the API leaves without
-// a bearer: it fails as SignedOut until someone signs in again.
+// Once a session has been signed in here, no request of a session leaves without a bearer, whatever
+// ended it (the server refusing its refresh, a sign-out, a switch that found no token): it fails as
+// SignedOut until someone signs in again.
 // A GET asked for inside a read's ReadScope is aborted when that read is given up, and any GET of a
 // school is aborted when a school switch ends with another school signed in. An aborted request
 // throws DioException of type cancel and says nothing of the server or the session: it is neither
@@ -106,8 +107,8 @@ private:
     QCoro::Task<> abortReadsOfFormerSchools();
     // Whether `sent` and `current` name one session: equal, or `current` renewed from `sent` here.
     bool sameSession(const QString& sent, const QString& current) const;
-    // Throws SignedOut for a request to the API that would leave without a bearer after the server
-    // ended the session.
+    // Throws SignedOut for a request of a session to the API that would leave without a bearer after
+    // a session was signed in here.
     void checkSignedIn(const Prepared& prepared, const std::optional<QString>& token);
     // After a 401: whether the request may repeat with the session's token, refreshed by this failure or
     // by another that failed with it. False ends the session.
@@ -118,9 +119,9 @@ private:
     AsyncMutex m_requestStep;
     AsyncMutex m_errorStep;
     SchoolReads m_schoolReads;
-    // The server ended the session here: until a session is signed in again, requests to the API
-    // are kept here rather than sent without a bearer.
-    bool m_sessionEnded = false;
+    // A session was signed in here (or the server ended one): from then on a request of a session
+    // without a bearer is kept here rather than sent, until a session is signed in again.
+    bool m_sessionSeen = false;
     // Refresh tokens this client replaced with the one a rotating server handed out, to their successor.
     QHash<QString, QString> m_renewedKeys;
 };

@@ -2,8 +2,8 @@
 
 #include "core/network/DioException.h"
 
-// A request to the server asked for once the server had ended the session here (its refresh
-// refused) and before anyone signed in again: it never left this computer, so nothing goes out
+// A request of a session asked for once the session here had ended (its refresh refused, a
+// sign-out) and before anyone signed in again: it never left this computer, so nothing goes out
 // without the session's credentials.
 class SignedOut final : public DioException {
 public:

@@ -33,10 +33,35 @@ std::optional<QString> holdReason(const QSet<QString>& rowTenants,
     return std::nullopt;
 }
 
+namespace {
+const QString kHeldFor = QStringLiteral("Held for school ");
+} // namespace
+
 QString anotherSchoolNote(const QString& school) {
-    return QStringLiteral("Held for school %1: this write belongs to another school than the one signed "
-                          "in. It is sent once school %1 is signed in again.")
-        .arg(school);
+    return kHeldFor + QStringLiteral("%1: this write belongs to another school than the one signed in. It is "
+                                     "sent once school %1 is signed in again.")
+                          .arg(school);
+}
+
+std::optional<QString> heldFor(const QString& note) {
+    if (!note.startsWith(kHeldFor))
+        return std::nullopt;
+    const qsizetype end = note.indexOf(QLatin1Char(':'), kHeldFor.size());
+    if (end < 0)
+        return std::nullopt;
+    QString school = note.mid(kHeldFor.size(), end - kHeldFor.size());
+    if (note != anotherSchoolNote(school))
+        return std::nullopt;
+    return school;
+}
+
+QString heldForText(const QString& schoolName) {
+    if (schoolName.isEmpty())
+        return QStringLiteral("Held for another school: this write belongs to a school other than the one "
+                              "signed in. It is sent once that school is signed in again.");
+    return QStringLiteral("Held for %1: this write belongs to another school than the one signed in. It is "
+                          "sent once %1 is signed in again.")
+        .arg(schoolName);
 }
 
 } // namespace OutboxTenantGuard

@@ -23,7 +23,11 @@ std::optional<QSet<QString>> schoolsOf(DatabaseSession& session, const OutboxTar
 std::optional<QString> holdReason(const QSet<QString>& rowTenants,
                                   const std::optional<QString>& signedInTenant);
 
-// The note of a write held back because another school is signed in.
+// The note of a write held back because another school is signed in; it names the school by its id.
 QString anotherSchoolNote(const QString& school);
+// The school (its id) such a note holds a write for; none for any other note.
+std::optional<QString> heldFor(const QString& note);
+// That note as the office reads it: the school by its name, "another school" when it is not known.
+QString heldForText(const QString& schoolName);
 
 } // namespace OutboxTenantGuard

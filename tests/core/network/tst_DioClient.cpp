@@ -153,9 +153,11 @@ private Q_SLOTS:
         QVERIFY(!f.backend.requests().last().headers.contains("x-tenant-id"));
         QVERIFY(!f.backend.requests().last().headers.contains("x-school-id"));
 
+        // Signed out, nothing of the session leaves bare.
         awaitTask(f.storage.clearAuthTokens());
-        awaitTask(f.client.get("x/"));
-        QVERIFY(!f.backend.requests().last().headers.contains("authorization"));
+        const int sent = f.backend.requests().size();
+        QVERIFY(awaitFailure<SignedOut>(f.client.get("x/")).requestNeverLeft());
+        QCOMPARE(f.backend.requests().size(), sent);
     }
 
     // A request bound to a school carries that school's headers, whatever a caller put there, and
@@ -245,10 +247,11 @@ private Q_SLOTS:
         QCOMPARE(f.backend.requests().last().header("X-Tenant-ID"), QStringLiteral("school-2"));
         QCOMPARE(f.backend.requests().last().header("X-School-ID"), QStringLiteral("school-2"));
 
+        // Signed out: the next request is kept here, never sent bare.
         awaitTask(f.storage.clearAuthTokens());
-        awaitTask(f.client.get("x/"));
-        QVERIFY(!f.backend.requests().last().headers.contains("authorization"));
-        QVERIFY(!f.backend.requests().last().headers.contains("x-tenant-id"));
+        const int sent = f.backend.requests().size();
+        awaitFailure<SignedOut>(f.client.get("x/"));
+        QCOMPARE(f.backend.requests().size(), sent);
     }
 
     void credentialsGoOnlyToTheConfiguredOrigin() {
@@ -722,6 +725,33 @@ private Q_SLOTS:
         awaitTask(f.storage.saveAuthTokens("new1", "ref2", "school-9"));
         QCOMPARE(awaitTask(f.client.get("x/")).statusCode, 200);
         QCOMPARE(f.backend.requests().constLast().header("Authorization"), QStringLiteral("Bearer new1"));
+    }
+
+    // Whatever ended the session here (a sign-out, a switch that stored no token), its requests are
+    // kept here rather than sent bare; what belongs to no session (the health check) still goes.
+    void nothingLeavesBareAfterASignOut_data() {
+        QTest::addColumn<bool>("signedOut"); // else the stored token is empty
+        QTest::newRow("signed out") << true;
+        QTest::newRow("stored without a token") << false;
+    }
+    void nothingLeavesBareAfterASignOut() {
+        QFETCH(bool, signedOut);
+        Fixture f;
+        f.signIn();
+        f.backend.on("GET", "/api/v1/students/", FakeResponse::json(200, "[]"));
+        f.backend.on("GET", "/api/v1/health/", FakeResponse::json(200, R"({"status":"ok"})"));
+        QCOMPARE(awaitTask(f.client.get("students/")).statusCode, 200);
+        if (signedOut)
+            awaitTask(f.storage.clearAuthTokens());
+        else
+            awaitTask(f.storage.saveAuthTokens(QString(), QString(), QStringLiteral("school-9")));
+        const int sent = f.backend.requests().size();
+
+        QVERIFY(awaitFailure<SignedOut>(f.client.get("students/")).requestNeverLeft());
+        QCOMPARE(f.backend.requests().size(), sent);
+        QCOMPARE(awaitTask(f.client.get("/health/")).statusCode, 200);
+        QCOMPARE(f.backend.requests().size(), sent + 1);
+        QVERIFY(f.backend.requests().constLast().header("Authorization").isEmpty());
     }
 
     // Before any session (the sign-in page at start-up) requests go as they are.

@@ -6,6 +6,7 @@
 #include "core/network/ApiConstants.h"
 #include "core/network/NetworkInfo.h"
 #include "core/storage/database/AppDatabase.h"
+#include "core/sync/SchoolNames.h"
 #include "core/sync/SyncEngine.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/auth/domain/TenantChangeWatcher.h"
@@ -150,6 +151,8 @@ void ShellState::onAuthState() {
         return;
     }
     const Tenant& tenant = current->tenant;
+    if (auto* names = slIfRegistered<SchoolNames>())
+        names->remember(tenant.id, tenant.name);
     if (tenant.branchName && !tenant.branchName->isEmpty() && *tenant.branchName != m_selectedCampusName) {
         m_selectedCampusName = *tenant.branchName;
         m_selectedCampusId = tenant.branchId;
@@ -184,6 +187,10 @@ QCoro::Task<bool> ShellState::loadPlatformTenants() {
     QPointer<const ReadStatus> guard(m_tenants->tenants());
     QCoro::Task<bool> reading = m_tenants->readTenants();
     const bool landed = co_await std::move(reading);
+    if (auto* names = slIfRegistered<SchoolNames>(); names && guard && landed) {
+        for (const PlatformTenantItem& school : m_tenants->tenants()->valueOrEmpty())
+            names->remember(school.id, school.name);
+    }
     co_return guard&& landedGood(*guard, landed);
 }
 

@@ -397,8 +397,8 @@ std::optional<KeptEdits> AttendancePage::keptEdits() const {
 }
 
 bool AttendancePage::takeBack(const KeptEdits& edits) {
-    std::optional<RegisterKeptEdits> kept = RegisterKeptEdits::from(edits);
-    if (!kept)
+    std::optional<KeptMarks> kept = KeptMarks::from(edits, RegisterKeptEdits::kind);
+    if (!kept || !RegisterKeptEdits::selectionOf(*kept).date.isValid())
         return false;
     m_takenBack = std::move(kept);
     // Classes already read: the register is opened now; otherwise once they are.
@@ -412,7 +412,7 @@ bool AttendancePage::takeBack(const KeptEdits& edits) {
 void AttendancePage::showTakenBackRegister() {
     if (!m_takenBack)
         return;
-    const RegisterSelection& selection = m_takenBack->selection;
+    const RegisterSelection selection = RegisterKeptEdits::selectionOf(*m_takenBack);
     m_date = selection.date;
     updateDateChip();
     const int chosen = m_classBox->findText(selection.className);
@@ -424,15 +424,15 @@ void AttendancePage::putTakenBackMarks() {
     const RegisterRead* shown = m_reads->lines()->value();
     if (!m_takenBack || !shown || !m_reads->isWhole())
         return;
-    const std::optional<RegisterKeptEdits> kept = std::exchange(m_takenBack, std::nullopt);
-    if (!kept->isFor(shown->selection)) {
+    const std::optional<KeptMarks> kept = std::exchange(m_takenBack, std::nullopt);
+    if (!RegisterKeptEdits::isFor(*kept, shown->selection)) {
         SnackBar::show(this,
                        QStringLiteral("The marks typed before your session ended are for a register "
                                       "this school no longer offers; they were not put back."),
                        SnackBar::Kind::Error);
         return;
     }
-    kept->putBack(*m_model);
+    RegisterKeptEdits::putBack(*kept, *m_model);
     SnackBar::show(this,
                    QStringLiteral("The marks typed before your session ended are back. Save the register "
                                   "to keep them."),

@@ -161,7 +161,7 @@ private:
     QWidget* m_registerArea = nullptr;
 
     SchoolScope* m_school = nullptr;
-    std::optional<RegisterKeptEdits> m_takenBack; // marks of an ended session, until their register is read
+    std::optional<KeptMarks> m_takenBack; // marks of an ended session, until their register is read
     QDateTime m_date = QDateTime::currentDateTime();
     bool m_started = false;
     bool m_saving = false;

@@ -1,29 +1,24 @@
 #pragma once
 
-#include "core/utils/KeptEdits.h"
+#include "core/utils/KeptMarks.h"
 #include "features/attendance/services/AttendanceRegisterReads.h"
-
-#include <QHash>
-#include <optional>
 
 class AttendanceRegisterModel;
 
-// The register's unsaved marks as kept past a session the server ended: the register they were
-// typed on and each changed line's mark, by student.
-struct RegisterKeptEdits {
-    static inline const QString kind = QStringLiteral("attendance.register");
+// The register's unsaved marks as kept past a session the server ended (KeptMarks): the register
+// they were typed on and each changed line's mark, by student.
+namespace RegisterKeptEdits {
 
-    RegisterSelection selection;
-    QHash<QString, QString> marks; // student id -> status
+inline const QString kind = QStringLiteral("attendance.register");
 
-    // The marks changed on `model`, which shows the register of `selection`.
-    static KeptEdits keep(const RegisterSelection& selection, const AttendanceRegisterModel& model,
-                          const QString& summary);
-    // None when `edits` are not a register's.
-    static std::optional<RegisterKeptEdits> from(const KeptEdits& edits);
+// The marks changed on `model`, which shows the register of `selection`.
+KeptEdits keep(const RegisterSelection& selection, const AttendanceRegisterModel& model,
+               const QString& summary);
+// The register the marks were typed on.
+RegisterSelection selectionOf(const KeptMarks& kept);
+// Whether `shown` is that register: same school, class, section and day.
+bool isFor(const KeptMarks& kept, const RegisterSelection& shown);
+// Puts the marks on the lines of their students; the lines marked.
+int putBack(const KeptMarks& kept, AttendanceRegisterModel& model);
 
-    // Whether `shown` is the register these marks were typed on: same school, class, section and day.
-    bool isFor(const RegisterSelection& shown) const;
-    // Puts the marks on the lines of their students; the lines marked.
-    int putBack(AttendanceRegisterModel& model) const;
-};
+} // namespace RegisterKeptEdits

@@ -326,13 +326,13 @@ std::optional<KeptEdits> MarksEntryPage::keptEdits() const {
 }
 
 bool MarksEntryPage::takeBack(const KeptEdits& edits) {
-    std::optional<MarksSheetKeptEdits> kept = MarksSheetKeptEdits::from(edits);
+    std::optional<KeptMarks> kept = KeptMarks::from(edits, MarksSheetKeptEdits::kind);
     if (!kept)
         return false;
     m_takenBack = std::move(kept);
     {
         const QSignalBlocker blocker(m_exam);
-        m_exam->setCurrentText(m_takenBack->sheet.examTitle);
+        m_exam->setCurrentText(MarksSheetKeptEdits::sheetOf(*m_takenBack).examTitle);
     }
     // The pickers prefer the sheet taken back while they fill; the sheet is read for it.
     reloadAll();
@@ -341,14 +341,15 @@ bool MarksEntryPage::takeBack(const KeptEdits& edits) {
 
 void MarksEntryPage::putTakenBackMarks() {
     // A sheet read before the one taken back was asked for may land first: the marks wait for theirs.
-    if (!m_takenBack || !m_takenBack->isFor(m_reads->sheet()->value()->query.sheet))
+    if (!m_takenBack || !MarksSheetKeptEdits::isFor(*m_takenBack, m_reads->sheet()->value()->query.sheet))
         return;
-    const std::optional<MarksSheetKeptEdits> kept = std::exchange(m_takenBack, std::nullopt);
-    if (MarksSheetChoices::parseMaxMarks(kept->maxMarks)) {
-        m_maxMarks->setText(kept->maxMarks);
-        onMaxMarksEdited(kept->maxMarks);
+    const std::optional<KeptMarks> kept = std::exchange(m_takenBack, std::nullopt);
+    const QString maxMarks = MarksSheetKeptEdits::maxMarksOf(*kept);
+    if (MarksSheetChoices::parseMaxMarks(maxMarks)) {
+        m_maxMarks->setText(maxMarks);
+        onMaxMarksEdited(maxMarks);
     }
-    kept->putBack(*m_sheet);
+    MarksSheetKeptEdits::putBack(*kept, *m_sheet);
     SnackBar::show(this,
                    QStringLiteral("The marks typed before your session ended are back. Save the marks to "
                                   "keep them."),
@@ -525,7 +526,8 @@ QCoro::Task<> MarksEntryPage::choose(QComboBox* picker) {
 }
 
 void MarksEntryPage::fillClasses() {
-    const QString previous = m_takenBack ? m_takenBack->sheet.className : m_class->currentText();
+    const QString previous =
+        m_takenBack ? MarksSheetKeptEdits::sheetOf(*m_takenBack).className : m_class->currentText();
     const QList<SheetClassChoice> classes = classChoices();
     const QSignalBlocker blocker(m_class);
     m_class->clear();
@@ -535,7 +537,8 @@ void MarksEntryPage::fillClasses() {
 }
 
 void MarksEntryPage::fillSections() {
-    const QString previous = m_takenBack ? m_takenBack->sheet.sectionName : m_section->currentText();
+    const QString previous =
+        m_takenBack ? MarksSheetKeptEdits::sheetOf(*m_takenBack).sectionName : m_section->currentText();
     const QSignalBlocker blocker(m_section);
     m_section->clear();
     if (const std::optional<SheetClassChoice> chosen = chosenClass()) {
@@ -546,7 +549,8 @@ void MarksEntryPage::fillSections() {
 }
 
 void MarksEntryPage::fillSubjects() {
-    const QString previous = m_takenBack ? m_takenBack->sheet.subjectName : m_subject->currentText();
+    const QString previous =
+        m_takenBack ? MarksSheetKeptEdits::sheetOf(*m_takenBack).subjectName : m_subject->currentText();
     const QStringList subjects =
         m_reads->subjects()->isCurrent() ? m_reads->subjects()->value()->subjects : QStringList();
     const QSignalBlocker blocker(m_subject);
@@ -675,7 +679,7 @@ QCoro::Task<> MarksEntryPage::runSave() {
     m_saving = true;
     updateActions();
     const ExamMarksSheet sheet = m_reads->sheet()->value()->query.sheet;
-    QList<ExamStudentRow> rows = m_sheet->rows();
+    QList<ExamStudentRow> rows = m_sheet->rowsToSave();
     std::optional<SaveOutcome> told;
     QString failure;
     try {

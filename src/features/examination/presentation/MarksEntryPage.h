@@ -130,7 +130,7 @@ private:
     MarksSheetModel* m_sheet;
     MarksSheetDelegate* m_delegate;
     SchoolScope* m_school;
-    std::optional<MarksSheetKeptEdits> m_takenBack; // marks of an ended session, until their sheet is read
+    std::optional<KeptMarks> m_takenBack; // marks of an ended session, until their sheet is read
     ChoiceBox* m_exam = nullptr;
     ChoiceBox* m_class = nullptr;
     ChoiceBox* m_section = nullptr;

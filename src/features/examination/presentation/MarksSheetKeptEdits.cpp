@@ -3,68 +3,54 @@
 #include "features/examination/presentation/MarksSheetModel.h"
 
 namespace {
+const QStringList kSheetKeys{QStringLiteral("school"), QStringLiteral("exam"), QStringLiteral("class"),
+                             QStringLiteral("section"), QStringLiteral("subject")};
 
-QString sheetText(const nlohmann::ordered_json& json, const char* key) {
-    const auto found = json.find(key);
-    return found != json.end() && found->is_string() ? QString::fromStdString(found->get<std::string>())
-                                                     : QString();
+QMap<QString, QString> listOf(const ExamMarksSheet& sheet) {
+    return {{QStringLiteral("school"), sheet.tenantId},
+            {QStringLiteral("exam"), sheet.examTitle},
+            {QStringLiteral("class"), sheet.className},
+            {QStringLiteral("section"), sheet.sectionName},
+            {QStringLiteral("subject"), sheet.subjectName}};
 }
-
 } // namespace
 
-KeptEdits MarksSheetKeptEdits::keep(const ExamMarksSheet& sheet, const QString& maxMarks,
-                                    const MarksSheetModel& model, const QString& summary) {
-    nlohmann::ordered_json marks = nlohmann::ordered_json::object();
+namespace MarksSheetKeptEdits {
+
+KeptEdits keep(const ExamMarksSheet& sheet, const QString& maxMarks, const MarksSheetModel& model,
+               const QString& summary) {
+    KeptMarks kept{listOf(sheet), {}};
+    kept.list.insert(QStringLiteral("max_marks"), maxMarks);
     for (const MarksSheetModel::Line& line : model.lines()) {
         if (line.text.trimmed() != line.savedText.trimmed())
-            marks[line.row.studentLocalId.toStdString()] = line.text.toStdString();
+            kept.marks.insert(line.row.studentLocalId, line.text);
     }
-    nlohmann::ordered_json edits{{"school", sheet.tenantId.toStdString()},
-                                 {"exam", sheet.examTitle.toStdString()},
-                                 {"class", sheet.className.toStdString()},
-                                 {"section", sheet.sectionName.toStdString()},
-                                 {"subject", sheet.subjectName.toStdString()},
-                                 {"max_marks", maxMarks.toStdString()},
-                                 {"marks", std::move(marks)}};
-    return KeptEdits{kind, {}, summary, std::move(edits)};
+    return kept.keep(kind, summary);
 }
 
-std::optional<MarksSheetKeptEdits> MarksSheetKeptEdits::from(const KeptEdits& edits) {
-    if (edits.kind != kind || !edits.edits.is_object())
-        return std::nullopt;
-    const nlohmann::ordered_json& json = edits.edits;
-    const auto marks = json.find("marks");
-    if (marks == json.end() || !marks->is_object())
-        return std::nullopt;
-    MarksSheetKeptEdits kept;
-    kept.sheet.tenantId = sheetText(json, "school");
-    kept.sheet.examTitle = sheetText(json, "exam");
-    kept.sheet.className = sheetText(json, "class");
-    kept.sheet.sectionName = sheetText(json, "section");
-    kept.sheet.subjectName = sheetText(json, "subject");
-    kept.maxMarks = sheetText(json, "max_marks");
-    for (auto mark = marks->begin(); mark != marks->end(); ++mark) {
-        if (mark->is_string())
-            kept.marks.insert(QString::fromStdString(mark.key()),
-                              QString::fromStdString(mark->get<std::string>()));
-    }
-    return kept;
+ExamMarksSheet sheetOf(const KeptMarks& kept) {
+    ExamMarksSheet sheet;
+    sheet.tenantId = kept.listText(QStringLiteral("school"));
+    sheet.examTitle = kept.listText(QStringLiteral("exam"));
+    sheet.className = kept.listText(QStringLiteral("class"));
+    sheet.sectionName = kept.listText(QStringLiteral("section"));
+    sheet.subjectName = kept.listText(QStringLiteral("subject"));
+    return sheet;
 }
 
-bool MarksSheetKeptEdits::isFor(const ExamMarksSheet& shown) const {
-    return shown.tenantId == sheet.tenantId && shown.examTitle == sheet.examTitle &&
-           shown.className == sheet.className && shown.sectionName == sheet.sectionName &&
-           shown.subjectName == sheet.subjectName;
+QString maxMarksOf(const KeptMarks& kept) {
+    return kept.listText(QStringLiteral("max_marks"));
 }
 
-int MarksSheetKeptEdits::putBack(MarksSheetModel& model) const {
-    int typed = 0;
-    for (int line = 0; line < model.lines().size(); ++line) {
-        const auto mark = marks.constFind(model.lines()[line].row.studentLocalId);
-        if (mark == marks.constEnd())
-            continue;
-        model.setMarkText(line, *mark);
-        ++typed;
-    }
-    return typed;
+bool isFor(const KeptMarks& kept, const ExamMarksSheet& shown) {
+    return kept.isFor(listOf(shown), kSheetKeys);
 }
+
+int putBack(const KeptMarks& kept, MarksSheetModel& model) {
+    QStringList students;
+    for (const MarksSheetModel::Line& line : model.lines())
+        students << line.row.studentLocalId;
+    return kept.putBack(students, [&model](int line, const QString& mark) { model.setMarkText(line, mark); });
+}
+
+} // namespace MarksSheetKeptEdits

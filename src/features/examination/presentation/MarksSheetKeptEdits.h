@@ -1,29 +1,25 @@
 #pragma once
 
-#include "core/utils/KeptEdits.h"
+#include "core/utils/KeptMarks.h"
 #include "features/examination/domain/services/ExaminationService.h"
-
-#include <QHash>
-#include <optional>
 
 class MarksSheetModel;
 
-// The marks sheet's unsaved marks as kept past a session the server ended: the sheet they were typed
-// on, its maximum as typed, and each changed line's text, by student.
-struct MarksSheetKeptEdits {
-    static inline const QString kind = QStringLiteral("examination.marks_sheet");
+// The marks sheet's unsaved marks as kept past a session the server ended (KeptMarks): the sheet
+// they were typed on, its maximum as typed, and each changed line's text, by student.
+namespace MarksSheetKeptEdits {
 
-    ExamMarksSheet sheet;
-    QString maxMarks;              // the Max Marks field as typed
-    QHash<QString, QString> marks; // student local id -> the marks field's text
+inline const QString kind = QStringLiteral("examination.marks_sheet");
 
-    static KeptEdits keep(const ExamMarksSheet& sheet, const QString& maxMarks, const MarksSheetModel& model,
-                          const QString& summary);
-    // None when `edits` are not a marks sheet's.
-    static std::optional<MarksSheetKeptEdits> from(const KeptEdits& edits);
+KeptEdits keep(const ExamMarksSheet& sheet, const QString& maxMarks, const MarksSheetModel& model,
+               const QString& summary);
+// The sheet the marks were typed on (its school, exam, class, section and subject).
+ExamMarksSheet sheetOf(const KeptMarks& kept);
+// The Max Marks field as typed.
+QString maxMarksOf(const KeptMarks& kept);
+// Whether `shown` is that sheet: same school, exam, class, section, subject.
+bool isFor(const KeptMarks& kept, const ExamMarksSheet& shown);
+// Types the marks into the lines of their students; the lines typed.
+int putBack(const KeptMarks& kept, MarksSheetModel& model);
 
-    // Whether `shown` is the sheet these marks were typed on: same school, exam, class, section, subject.
-    bool isFor(const ExamMarksSheet& shown) const;
-    // Types the marks into the lines of their students; the lines typed.
-    int putBack(MarksSheetModel& model) const;
-};
+} // namespace MarksSheetKeptEdits

@@ -145,6 +145,16 @@ QList<ExamStudentRow> MarksSheetModel::rows() const {
     return rows;
 }
 
+QList<ExamStudentRow> MarksSheetModel::rowsToSave() const {
+    QList<ExamStudentRow> rows;
+    rows.reserve(m_lines.size());
+    for (const Line& line : m_lines) {
+        if (classroll::isCounted(line.offRollLabel.isEmpty(), line.row.marksObtained.has_value()))
+            rows.append(line.row);
+    }
+    return rows;
+}
+
 void MarksSheetModel::setMarkText(int line, const QString& text) {
     if (line < 0 || line >= m_lines.size())
         return;

@@ -50,6 +50,9 @@ public:
     void clear() { setLines({}); }
     const QList<Line>& lines() const { return m_lines; }
     QList<ExamStudentRow> rows() const;
+    // The rows a save sends, by the class-list rule (classroll): every student on the roll, marked or
+    // not, and one off it (transferred, inactive) only once given a mark.
+    QList<ExamStudentRow> rowsToSave() const;
 
     // Every change of the text re-reads the mark and re-grades the line.
     void setMarkText(int line, const QString& text);

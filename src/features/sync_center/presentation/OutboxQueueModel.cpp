@@ -3,11 +3,23 @@
 #include "core/sync/OutboxReplay.h"
 #include "core/sync/OutboxSummary.h"
 #include "core/sync/OutboxTargets.h"
+#include "core/sync/OutboxTenantGuard.h"
+#include "core/sync/SchoolNames.h"
 #include "core/utils/DisplayText.h"
 
 OutboxQueueModel::OutboxQueueModel(const OutboxTargets* targets, QObject* parent)
     : QAbstractListModel(parent)
     , m_targets(targets) {}
+
+void OutboxQueueModel::setSchoolNames(const SchoolNames* names) {
+    m_schoolNames = names;
+    retellNotes();
+}
+
+void OutboxQueueModel::retellNotes() {
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1), {ErrorRole, Qt::ToolTipRole});
+}
 
 void OutboxQueueModel::setRows(QList<SyncOutboxTableData> rows) {
     beginResetModel();
@@ -52,6 +64,8 @@ QString OutboxQueueModel::statusIcon(const QString& status) {
 QString OutboxQueueModel::noteOf(const SyncOutboxTableData& row) const {
     if (!row.lastError || row.lastError->isEmpty())
         return {};
+    if (const std::optional<QString> school = OutboxTenantGuard::heldFor(*row.lastError))
+        return OutboxTenantGuard::heldForText(m_schoolNames ? m_schoolNames->nameOf(*school) : QString());
     if (OutboxReplay::isNote(*row.lastError))
         return *row.lastError;
     if (row.status == OutboxStatus::failed)

@@ -7,6 +7,7 @@
 #include <QList>
 
 class OutboxTargets;
+class SchoolNames;
 
 // The outbox rows as the synchronisation centre lists them, oldest first. A row's text says what it
 // holds in the office's words (OutboxSummary); the request it makes comes below.
@@ -32,6 +33,11 @@ public:
     // `targets` tell what each row holds; without them a row is named by its target and entity.
     explicit OutboxQueueModel(const OutboxTargets* targets, QObject* parent = nullptr);
 
+    // Names the school a row held for another school waits for; without them it says "another school".
+    void setSchoolNames(const SchoolNames* names);
+    // The names learnt another school: the notes are told again.
+    void retellNotes();
+
     void setRows(QList<SyncOutboxTableData> rows);
     const QList<SyncOutboxTableData>& rows() const { return m_rows; }
     // Rows waiting to be delivered (queued or being sent); with the rows that need attention they
@@ -53,5 +59,6 @@ private:
     QString copyOrderOf(const SyncOutboxTableData& row) const;
 
     const OutboxTargets* m_targets;
+    const SchoolNames* m_schoolNames = nullptr;
     QList<SyncOutboxTableData> m_rows;
 };

@@ -4,6 +4,7 @@
 #include "core/network/ApiConstants.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/sync/OutboxVerification.h"
+#include "core/sync/SchoolNames.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/SyncLogging.h"
 #include "core/utils/DisplayText.h"
@@ -197,6 +198,10 @@ void SyncCenterPage::build() {
     emptyLayout->addWidget(emptyText);
     emptyLayout->addStretch(1);
     m_model = new OutboxQueueModel(m_engine ? &m_engine->outboxTargets() : nullptr, this);
+    if (const auto* names = slIfRegistered<SchoolNames>()) {
+        m_model->setSchoolNames(names);
+        connect(names, &SchoolNames::changed, m_model, &OutboxQueueModel::retellNotes);
+    }
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("outboxList"));
     m_list->setModel(m_model);

@@ -34,6 +34,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <optional>
 
 Q_DECLARE_METATYPE(std::optional<double>)
@@ -330,6 +331,39 @@ private Q_SLOTS:
         typeMark(*page, 1, QStringLiteral("40"));
         QCOMPARE(page->figure("Total Students"), QStringLiteral("2"));
         QCOMPARE(page->figure("Marks Recorded"), QStringLiteral("1 / 2"));
+    }
+
+    // A save sends nothing for a transferred or inactive pupil left unmarked (no null mark that
+    // would clear what the server holds), and sends the pupil once a mark is entered.
+    void aSaveSendsAnOffRollPupilOnlyOnceMarked() {
+        PageFixture f;
+        f.backend.on("GET", kStudents, FakeResponse::json(200, R"([
+            {"id":"st1","full_name":"Amna Khan","admission_number":"R-01"},
+            {"id":"st2","full_name":"Bilal Aziz","admission_number":"R-02","status":"TRANSFERRED"},
+            {"id":"st3","full_name":"Chand Bibi","admission_number":"R-03","status":"INACTIVE"}])"));
+        auto page = f.open();
+        const auto studentsSent = [&f] {
+            QStringList students;
+            const QList<SyncOutboxTableData> outbox = f.outbox();
+            const auto newest = std::max_element(
+                outbox.cbegin(), outbox.cend(),
+                [](const SyncOutboxTableData& a, const SyncOutboxTableData& b) { return a.id < b.id; });
+            if (newest == outbox.cend())
+                return students;
+            const auto payload = nlohmann::json::parse(newest->payloadJson.toStdString());
+            for (const auto& mark : payload["marks"])
+                students << QString::fromStdString(mark["student_local_id"].get<std::string>());
+            return students;
+        };
+        typeMark(*page, 0, QStringLiteral("55"));
+        page->saveButton()->click();
+        QTRY_VERIFY(!page->isSaving());
+        QCOMPARE(studentsSent(), QStringList{QStringLiteral("st1")});
+
+        typeMark(*page, 2, QStringLiteral("40"));
+        page->saveButton()->click();
+        QTRY_VERIFY(!page->isSaving());
+        QCOMPARE(studentsSent(), (QStringList{QStringLiteral("st1"), QStringLiteral("st3")}));
     }
 
     // Marks typed when the server ended the session, kept and taken back by the page of the next

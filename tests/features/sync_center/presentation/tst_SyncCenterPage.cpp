@@ -1,5 +1,9 @@
+#include "core/di/ServiceLocator.h"
 #include "core/network/NetworkInfo.h"
 #include "core/security/DeviceSecurityService.h"
+#include "core/sync/OutboxReplay.h"
+#include "core/sync/OutboxTenantGuard.h"
+#include "core/sync/SchoolNames.h"
 #include "core/sync/SyncEngine.h"
 #include "features/attendance/data/models/QueuedRegister.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
@@ -13,6 +17,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +51,15 @@ class SyncCenterPageTest : public QObject {
             QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(QLatin1String(from), QLatin1String(to));
         awaitTask(m_f->database.transaction(
             [&sql](DatabaseSession& session) { session.connection().execute(sql); }));
+    }
+
+    // The row `id` as a pass left it: `status`, `lastError`, sent `retries` times before.
+    void leaveRow(qint64 id, const QString& status, const QString& lastError, qint64 retries = 0) {
+        SyncOutboxTableCompanion change;
+        change.status = status;
+        change.retryCount = retries;
+        change.lastError = std::optional<QString>(lastError);
+        awaitTask(m_f->database.updateOutboxRow(id, change));
     }
 
     void answerEverything() {
@@ -263,6 +277,123 @@ private Q_SLOTS:
         SyncCenterPage page(*m_engine, m_f->database);
         QTRY_COMPARE(page.outboxModel()->rowCount(), 1);
         QCOMPARE(page.outboxModel()->index(0).data().toString(), shown);
+    }
+
+    // What became of a row: "Error:" only before the server's refusal, a failure it waits out said
+    // as such, the client's own notes as they are, and a row held for another school naming that
+    // school by its name (or "another school" while its name is not known), never by its id.
+    void rowNotesSayWhatHappened_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("lastError");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("isError");
+        QTest::newRow("refused") << OutboxStatus::failed << "The exam is closed."
+                                 << "Error: The exam is closed." << true;
+        QTest::newRow("failed, waiting") << OutboxStatus::queued << "Connection refused"
+                                         << "Last attempt failed: Connection refused" << true;
+        QTest::newRow("set aside") << OutboxStatus::outcomeUnknown << OutboxReplay::quarantineNote()
+                                   << OutboxReplay::quarantineNote() << false;
+        QTest::newRow("sent again") << OutboxStatus::queued << OutboxReplay::sentAgainNote()
+                                    << OutboxReplay::sentAgainNote() << false;
+        QTest::newRow("held for a named school")
+            << OutboxStatus::queued << OutboxTenantGuard::anotherSchoolNote(QStringLiteral("school-7"))
+            << "Held for Birch Academy: this write belongs to another school than the one signed in. It is "
+               "sent once Birch Academy is signed in again."
+            << false;
+        QTest::newRow("held for a school not met")
+            << OutboxStatus::queued << OutboxTenantGuard::anotherSchoolNote(QStringLiteral("school-5"))
+            << "Held for another school: this write belongs to a school other than the one signed in. It is "
+               "sent once that school is signed in again."
+            << false;
+    }
+    void rowNotesSayWhatHappened() {
+        QFETCH(QString, status);
+        QFETCH(QString, lastError);
+        QFETCH(QString, shown);
+        QFETCH(bool, isError);
+        ServiceLocator::instance().registerLazySingleton<SchoolNames>(
+            [] { return std::make_unique<SchoolNames>(); });
+        const auto forget = qScopeGuard([] { ServiceLocator::instance().reset(); });
+        sl<SchoolNames>().remember(QStringLiteral("school-7"), QStringLiteral("Birch Academy"));
+        leaveRow(m_f->queue(QStringLiteral("Student"), QStringLiteral("/students/")), status, lastError);
+        SyncCenterPage page(*m_engine, m_f->database);
+        QTRY_COMPARE(page.outboxModel()->rowCount(), 1);
+        const QModelIndex row = page.outboxModel()->index(0);
+        QCOMPARE(row.data(OutboxQueueModel::ErrorRole).toString(), shown);
+        QCOMPARE(row.data(OutboxQueueModel::NoteIsErrorRole).toBool(), isError);
+    }
+
+    // A school's name learnt while its held row is listed (the platform's schools read late): the
+    // row names it at once.
+    void aHeldRowNamesItsSchoolOnceKnown() {
+        ServiceLocator::instance().registerLazySingleton<SchoolNames>(
+            [] { return std::make_unique<SchoolNames>(); });
+        const auto forget = qScopeGuard([] { ServiceLocator::instance().reset(); });
+        leaveRow(m_f->queue(QStringLiteral("Student"), QStringLiteral("/students/")), OutboxStatus::queued,
+                 OutboxTenantGuard::anotherSchoolNote(QStringLiteral("school-5")));
+        SyncCenterPage page(*m_engine, m_f->database);
+        QTRY_COMPARE(page.outboxModel()->rowCount(), 1);
+        QSignalSpy retold(page.outboxModel(), &QAbstractItemModel::dataChanged);
+        sl<SchoolNames>().remember(QStringLiteral("school-5"), QStringLiteral("Cedar School"));
+        QCOMPARE(retold.size(), 1);
+        QVERIFY(page.outboxModel()
+                    ->index(0)
+                    .data(OutboxQueueModel::ErrorRole)
+                    .toString()
+                    .startsWith(QLatin1String("Held for Cedar School: ")));
+    }
+
+    // Two copies of one register: the newer is told as the one that goes, the older as replaced by
+    // it; a copy of another register is neither.
+    void olderAndNewerCopiesAreToldApart() {
+        const QString grade10 = QueuedRegister{"school-9", "Grade 10", "A", "2026-12-16"}.reference();
+        const QString payload = QStringLiteral(R"({"date":"2026-12-16","records":[]})");
+        const QString bulk = QStringLiteral("/attendance/students/bulk/");
+        m_f->queue(QStringLiteral("AttendanceBulk"), bulk, payload, grade10);
+        m_f->queue(QStringLiteral("AttendanceBulk"), bulk, payload,
+                   QueuedRegister{"school-9", "Grade 9", "A", "2026-12-16"}.reference());
+        m_f->queue(QStringLiteral("AttendanceBulk"), bulk, payload, grade10);
+        SyncCenterPage page(*m_engine, m_f->database);
+        QTRY_COMPARE(page.outboxModel()->rowCount(), 3);
+        const auto subtitle = [&page](int row) {
+            return page.outboxModel()->index(row).data(OutboxQueueModel::SubtitleRole).toString();
+        };
+        const QString queuedAt =
+            page.outboxModel()->index(2).data(OutboxQueueModel::CreatedAtRole).toString();
+        QVERIFY2(subtitle(0).endsWith(
+                     QStringLiteral(" · Older copy: the newer one, queued %1, goes instead").arg(queuedAt)),
+                 qPrintable(subtitle(0)));
+        QVERIFY2(!subtitle(1).contains(QLatin1String("copy")), qPrintable(subtitle(1)));
+        QVERIFY2(subtitle(2).endsWith(QStringLiteral(" · Newest copy")), qPrintable(subtitle(2)));
+    }
+
+    // "Send again" while the server cannot be reached says so, and the write stays queued to go with
+    // its key: the next pass sends it rather than setting it aside again.
+    void sendAgainWhileTheServerIsAwayIsKept() {
+        answerEverything();
+        m_f->backend.on("POST", "/api/v1/fees/receipts/", FakeResponse::json(201, R"({"id": 78})"));
+        const qint64 id =
+            m_f->queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"),
+                       QStringLiteral(R"({"amount":5})"), QStringLiteral("r-3"), QStringLiteral("key-away"));
+        leaveRow(id, OutboxStatus::outcomeUnknown, OutboxReplay::quarantineNote(), 1);
+        SyncCenterPage page(*m_engine, m_f->database);
+        page.show();
+        QTRY_COMPARE(page.outboxModel()->rowCount(), 1);
+        m_network.connected = false;
+        page.outboxList()->setCurrentIndex(page.outboxModel()->index(0));
+        QTest::mouseClick(page.sendAgainButton(), Qt::LeftButton);
+        QTRY_VERIFY(SnackBar::current(&page));
+        QVERIFY(SnackBar::current(&page)->message().startsWith(
+            QLatin1String("Sent again, but the server could not be reached")));
+        QCOMPARE(m_f->outboxRow(id)->status, OutboxStatus::queued);
+        QCOMPARE(m_f->outboxRow(id)->lastError, std::optional(OutboxReplay::sentAgainNote()));
+
+        m_network.connected = true;
+        QVERIFY(awaitTask(m_engine->syncNow()));
+        QVERIFY(!m_f->outboxRow(id));
+        const auto sent = m_f->backend.requestsTo("POST", "/api/v1/fees/receipts/");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0].header("Idempotency-Key"), QStringLiteral("key-away"));
     }
 
     // "Keep" keeps the row set aside: nothing is discarded, sent or released.

@@ -215,7 +215,8 @@ QCoro::Task<AuthSession> AuthRepositoryImpl::switchTenant(TenantModel tenant) {
             qCInfo(lcAuth) << "Profile read for the school switch failed:" << error.what();
         }
     }
-    if (!user)
+    // Without its token the switch would store a session that sends every request bare.
+    if (!user || access.isEmpty())
         throw AuthException(noSessionMessage());
 
     AuthSession session{*user, tenant, access, refresh, current ? current->isOffline : false};
