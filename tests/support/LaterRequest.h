@@ -11,8 +11,9 @@
 #include <QString>
 
 // What the backend had received, besides the test's own request, once a request the test sends after the code
-// under test has arrived. The test's request goes the same way through the same client, so anything the code
-// had set out to send before it is on record by then: "nothing was sent" is shown, not slept on.
+// under test has arrived. The test's request is a write, which takes every step a read or a write of the
+// client takes before it leaves, through the same client: anything the code had set out to send before it is
+// on record by then. "Nothing was sent" is shown, not slept on.
 class SentBeforeALaterRequest final {
 public:
     static constexpr const char* kProbePath = "/api/v1/later-request/";
@@ -20,7 +21,7 @@ public:
     // No route answers the test's request: a 404 is an answer that changes nothing in the client.
     SentBeforeALaterRequest(FakeBackend& backend, DioClient& client) {
         try {
-            static_cast<void>(awaitTask(client.get(QStringLiteral("later-request/"))));
+            static_cast<void>(awaitTask(client.post(QStringLiteral("later-request/"))));
         } catch (const DioException&) {
         }
         takeRecord(backend);
@@ -29,6 +30,7 @@ public:
     // whose base address is the backend's "/api/v1/".
     SentBeforeALaterRequest(FakeBackend& backend, HttpClient& client) {
         RequestOptions later;
+        later.method = QStringLiteral("POST");
         later.path = QStringLiteral("later-request/");
         try {
             static_cast<void>(awaitTask(client.send(std::move(later))));
