@@ -18,10 +18,12 @@ class AnswersTaken final {
 public:
     explicit AnswersTaken(DioClient& client)
         : m_context(std::make_unique<QObject>()) {
-        auto* manager = client.findChild<QNetworkAccessManager*>();
-        Q_ASSERT(manager);
-        QObject::connect(manager, &QNetworkAccessManager::finished, m_context.get(),
-                         [this](QNetworkReply* reply) { m_urls.append(reply->url()); });
+        // Every connection pool of the client: some requests keep connections of their own.
+        const QList<QNetworkAccessManager*> managers = client.findChildren<QNetworkAccessManager*>();
+        Q_ASSERT(!managers.isEmpty());
+        for (QNetworkAccessManager* manager : managers)
+            QObject::connect(manager, &QNetworkAccessManager::finished, m_context.get(),
+                             [this](QNetworkReply* reply) { m_urls.append(reply->url()); });
     }
 
     int to(const QString& path) const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "support/LoadedMachine.h"
-
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/Money.h"
+#include "support/BackendPaths.h"
 #include "support/FakeBackend.h"
 
 #include <QList>
@@ -27,8 +28,8 @@ public:
         bool drop = false;
     };
 
-    static inline const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
-    static inline const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
+    static inline const QString& kPayments = backend_path::kFeesPayments;
+    static inline const QString& kInvoices = backend_path::kFeesInvoices;
 
     static inline const QString kInvoiceId = QStringLiteral("3101");
 

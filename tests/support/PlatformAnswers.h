@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/BackendPaths.h"
 #include "support/FakeBackend.h"
 
 #include <QString>
@@ -8,9 +9,9 @@
 // latest school application and two audit entries (the second without its action).
 namespace platformanswers {
 
-inline const QString kOverview = QStringLiteral("/api/v1/reports/super-admin/");
-inline const QString kRegistrations = QStringLiteral("/api/v1/admin/registrations/");
-inline const QString kAudit = QStringLiteral("/api/v1/audit/");
+inline const QString& kOverview = backend_path::kReportsSuperAdmin;
+inline const QString& kRegistrations = backend_path::kAdminRegistrations;
+using backend_path::kAudit;
 
 inline void serve(FakeBackend& backend) {
     backend.on(

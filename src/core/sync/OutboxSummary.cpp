@@ -36,7 +36,7 @@ QString dayText(const QString& isoDate) {
 }
 
 QString studentCount(qsizetype count) {
-    return count == 1 ? QStringLiteral("1 student") : QStringLiteral("%1 students").arg(count);
+    return display::counted(count, u"student");
 }
 
 QString firstText(const Json& payload, std::initializer_list<const char*> fields) {

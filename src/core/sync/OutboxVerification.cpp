@@ -7,6 +7,7 @@
 #include "core/sync/OutboxReplay.h"
 #include "core/sync/OutboxSummary.h"
 #include "core/sync/OutboxTargets.h"
+#include "core/utils/DisplayText.h"
 
 namespace {
 constexpr qsizetype kShownPayload = 600;
@@ -61,7 +62,7 @@ QString describe(const OutboxTargets& targets, const SyncOutboxTableData& row) {
         payload = payload.left(kShownPayload) + QStringLiteral("…");
     return QStringLiteral("%1\n%2 %3\nKey: %4\nCreated: %5\n\n%6")
         .arg(OutboxSummary::of(targets, row), row.httpMethod, row.endpoint, row.idempotencyKey,
-             row.createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), payload);
+             display::timestamp(row.createdAt), payload);
 }
 
 } // namespace OutboxVerification

@@ -96,6 +96,10 @@ QString timestamp(QStringView serverText) {
     return moment ? timestamp(*moment) : serverText.toString();
 }
 
+QString time(const QDateTime& moment) {
+    return english().toString(moment.toLocalTime(), QStringLiteral("HH:mm"));
+}
+
 QString count(qint64 value) {
     return english().toString(value);
 }

@@ -11,6 +11,7 @@
 //   with weekday display::dayWithWeekday(QDate(2026, 12, 16))    "Wed, 16-Dec-2026"
 //   a month      display::month(QDate(2026, 12, 16))             "December 2026"
 //   a timestamp  display::timestamp(dateTime)                    "16-Dec-2026 14:05" (local, 24-hour)
+//   a time       display::time(dateTime)                         "14:05" (local, 24-hour)
 //   times        display::timeRange(u"08:00", u"08:45")           "08:00 - 08:45"
 //   server text  display::day(u"2026-12-16T20:00:00Z")           the local day of it; an unreadable
 //                                                                text is shown as it came
@@ -56,6 +57,7 @@ QString month(const QDate& date);
 QString month(const QDateTime& moment); // the month of a moment's local day
 QString timestamp(const QDateTime& moment);
 QString timestamp(QStringView serverText);
+QString time(const QDateTime& moment);
 QString timeRange(QStringView start, QStringView end);
 
 QString count(qint64 value);

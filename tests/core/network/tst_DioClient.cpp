@@ -4,6 +4,7 @@
 #include "core/network/SignedOut.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/EventTurns.h"
 
 #include <QDir>
 #include <QFile>
@@ -544,7 +545,7 @@ private Q_SLOTS:
             for (int turn = 0; turn < turns; ++turn)
                 QCoreApplication::processEvents();
             delete client;
-            QTest::qWait(20);
+            QVERIFY(postedEventsDelivered());
             if (!task.isReady())
                 continue;
             try {
@@ -578,15 +579,18 @@ private Q_SLOTS:
 
     void cancelledRequestIsACancel() {
         Fixture f;
-        FakeResponse slow = FakeResponse::json(200, "{}");
-        slow.delay = 400ms;
-        f.backend.on("GET", "/api/v1/slow/", slow);
+        f.backend.on("GET", "/api/v1/slow/", FakeResponse::json(200, "{}"));
+        const int held =
+            f.backend.hold([](const RecordedRequest& request) { return request.path == "/api/v1/slow/"; });
         RequestOptions options;
         options.path = "slow/";
         options.cancelToken = std::make_shared<CancelToken>();
         CancelToken* token = options.cancelToken.get();
-        QTimer::singleShot(50, token, [token] { token->cancel("Left the page"); });
-        const DioException error = awaitFailure<DioException>(f.client.request(options));
+        QCoro::Task<ApiResponse> asked = f.client.request(options);
+        // Given up while the server holds its answer back.
+        QTRY_COMPARE(f.backend.waitingAt(held), 1);
+        token->cancel("Left the page");
+        const DioException error = awaitFailure<DioException>(std::move(asked));
         QCOMPARE(error.type(), DioExceptionType::cancel);
         QCOMPARE(error.cause(), QStringLiteral("Left the page"));
         token->cancel("A second reason");

@@ -2,7 +2,9 @@
 #include "core/network/NetworkInfoImpl.h"
 #include "core/platform/LinkMonitor.h"
 #include "support/AwaitTask.h"
+#include "support/EventTurns.h"
 #include "support/FakeBackend.h"
+#include "support/LaterRequest.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,13 +28,13 @@ public:
     }
 };
 
-// The probe's time-outs are long enough for any answer of a loaded machine; an answer held past
-// them is a probe that timed out.
-constexpr auto kProbeTimeout = 2s;
-constexpr auto kPastTheProbeTimeout = 2 * kProbeTimeout + 1s;
-
 NetworkInfoImpl::Periods quick(std::chrono::milliseconds heartbeat = 1h) {
-    return {60ms, heartbeat, {kProbeTimeout, kProbeTimeout, kProbeTimeout, 2 * kProbeTimeout}};
+    return {60ms, heartbeat, {300ms, 300ms, 300ms, 600ms}};
+}
+
+// Periods whose probe waits long enough for any answer a loaded machine is slow to take in.
+NetworkInfoImpl::Periods patient() {
+    return {60ms, 1h, {10s, 10s, 10s, 20s}};
 }
 
 QList<NetworkStatus> statusesOf(const QSignalSpy& spy) {
@@ -102,15 +104,15 @@ private Q_SLOTS:
         QFETCH(NetworkStatus, expected);
         QFETCH(bool, reachable);
         FakeBackend backend;
-        FakeResponse api = FakeResponse::json(apiStatus, "{}");
+        backend.on("GET", "/api/v1/health/", FakeResponse::json(apiStatus, "{}"));
+        // A slow server holds its answer until the probe has given up, however busy the machine.
         if (slow)
-            api.delay = kPastTheProbeTimeout;
-        backend.on("GET", "/api/v1/health/", api);
+            backend.hold([](const RecordedRequest& request) { return request.path == "/api/v1/health/"; });
         if (rootStatus)
             backend.on("GET", "/health/", FakeResponse::json(rootStatus, "{}"));
         ApiConstants::setBaseUrl(backend.url("/api/v1"));
         FakeLinkMonitor links;
-        NetworkInfoImpl info(links, quick());
+        NetworkInfoImpl info(links, slow ? quick() : patient());
 
         QCOMPARE(awaitTask(info.checkServerReachability()), reachable);
         QCOMPARE(info.status(), expected);
@@ -125,12 +127,12 @@ private Q_SLOTS:
     void trickledProbeMeetsItsDeadline() {
         FakeBackend backend;
         FakeResponse trickled = FakeResponse::json(200, R"({"status": "ok", "version": "1.2.3"})");
-        trickled.trickle(250ms);
+        trickled.trickle(100ms);
         backend.on("GET", "/api/v1/health/", trickled);
         ApiConstants::setBaseUrl(backend.url("/api/v1"));
         FakeLinkMonitor links;
         NetworkInfoImpl info(links, quick());
-        // Without the deadline the whole answer would arrive after about 9 s and count as online.
+        // Without the deadline the whole answer would arrive after about 4 s and count as online.
         QCOMPARE(awaitTask(info.checkServerReachability()), false);
         QCOMPARE(info.status(), NetworkStatus::connectionLimited);
     }
@@ -163,20 +165,20 @@ private Q_SLOTS:
 
         links.report({LinkKind::wifi});
         QCOMPARE(info.status(), NetworkStatus::checking); // at once, before any probe
-        QTest::qWait(20);
         links.report({LinkKind::ethernet, LinkKind::wifi});
         QTRY_COMPARE(info.status(), NetworkStatus::online);
-        QTest::qWait(150);
-        QCOMPARE(backend.count("GET", "/api/v1/health/"), 1);
+        HttpClient later({backend.url("/api/v1/"), {}, {}});
+        QVERIFY(periodPassed(quick().settle));
+        QCOMPARE(SentBeforeALaterRequest(backend, later).count("GET", "/api/v1/health/"), 1);
         QCOMPARE(statusesOf(spy), (QList<NetworkStatus>{NetworkStatus::offline, NetworkStatus::checking,
                                                         NetworkStatus::online}));
 
         // A link lost while a probe is pending cancels it.
         links.report({LinkKind::wifi});
         links.report({LinkKind::none});
-        QTest::qWait(150);
+        QVERIFY(periodPassed(quick().settle));
         QCOMPARE(info.status(), NetworkStatus::offline);
-        QCOMPARE(backend.count("GET", "/api/v1/health/"), 1);
+        QCOMPARE(SentBeforeALaterRequest(backend, later).count("GET", "/api/v1/health/"), 1);
     }
 
     void heartbeatProbesWhateverTheStatus() {

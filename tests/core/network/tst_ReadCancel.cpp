@@ -5,6 +5,7 @@
 #include "core/network/SchoolSwitchHold.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -18,8 +19,8 @@ char* toString(DioExceptionType type) {
 
 namespace {
 
-const QString kReceivables = QStringLiteral("/api/v1/finance/reports/receivables/");
-const QString kStudents = QStringLiteral("/api/v1/students/");
+const QString& kReceivables = backend_path::kFinanceReportsReceivables;
+using backend_path::kStudents;
 
 // An outstanding-receivables report of two invoices, as the server sends it.
 const QByteArray kReceivablesAnswer =

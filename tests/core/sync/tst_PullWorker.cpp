@@ -1,3 +1,4 @@
+#include "support/BackendPaths.h"
 #include "support/SyncFixture.h"
 
 #include <QTest>
@@ -30,7 +31,7 @@ FakeResponse answer(const json& body) {
     return FakeResponse::json(200, QByteArray::fromStdString(body.dump()));
 }
 
-const QString kStudents = QStringLiteral("/api/v1/students/");
+using backend_path::kStudents;
 
 qint64 count(SyncFixture& f) {
     return awaitTask(f.database.count<StudentsTableData>());

@@ -1,4 +1,5 @@
 #include "core/sync/OutboxVerification.h"
+#include "support/BackendPaths.h"
 #include "support/LateAnswer.h"
 #include "support/SyncFixture.h"
 
@@ -9,7 +10,7 @@ using namespace std::chrono_literals;
 using json = nlohmann::ordered_json;
 
 namespace {
-const QString kMarksPath = QStringLiteral("/api/v1/exams/bulk/");
+const QString& kMarksPath = backend_path::kExamsBulk;
 
 AttendanceTableCompanion attendanceRow(const QString& localId, const QString& syncStatus) {
     // Of the fixture's signed-in school: a register of another school is held back.

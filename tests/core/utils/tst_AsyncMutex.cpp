@@ -2,6 +2,7 @@
 // A Qt header first: moc cannot parse <coroutine> when it is the first header it meets.
 #include <QTest>
 #include "core/utils/AsyncMutex.h"
+#include "support/EventTurns.h"
 // clang-format on
 
 #include <coroutine>
@@ -89,7 +90,7 @@ private Q_SLOTS:
 
         first.release();
         mutex.reset();
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(entered, std::vector<int>({1}));
     }
 

@@ -1,5 +1,6 @@
 #include "core/utils/Debouncer.h"
 #include "core/utils/RequestSequenceTracker.h"
+#include "support/EventTurns.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -25,13 +26,12 @@ private Q_SLOTS:
                 which = i;
                 ranAt = clock.elapsed();
             });
-            QTest::qWait(10);
         }
         QTRY_COMPARE_WITH_TIMEOUT(runs, 1, kLoadedMachineWaitMs);
         // A coarse timer may fire up to 5 % early.
         QVERIFY2(ranAt - lastCallAt >= 38, qPrintable(QString::number(ranAt - lastCallAt)));
         QCOMPARE(which, 3);
-        QTest::qWait(80);
+        QVERIFY(periodPassed(debouncer.delay()));
         QCOMPARE(runs, 1);
     }
 
@@ -41,7 +41,7 @@ private Q_SLOTS:
         debouncer.cancel();
         debouncer.run([&runs] { ++runs; });
         debouncer.cancel();
-        QTest::qWait(60);
+        QVERIFY(periodPassed(debouncer.delay()));
         QCOMPARE(runs, 0);
         debouncer.run([&runs] { ++runs; });
         QTRY_COMPARE_WITH_TIMEOUT(runs, 1, kLoadedMachineWaitMs);

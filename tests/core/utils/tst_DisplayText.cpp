@@ -74,6 +74,13 @@ private slots:
         QCOMPARE(display::timestamp(server), timestamp);
     }
 
+    // A clock time is the local hour and minute, two digits each.
+    void timeIsTheLocalClock() {
+        QCOMPARE(display::time(QDateTime(QDate(2026, 3, 4), QTime(9, 5))), QStringLiteral("09:05"));
+        QCOMPARE(display::time(QDateTime(QDate(2026, 12, 16), QTime(20, 0), Qt::UTC)),
+                 QStringLiteral("01:00"));
+    }
+
     void dayWithWeekdayNamesTheDay() {
         QCOMPARE(display::dayWithWeekday(QDate(2026, 12, 16)), QStringLiteral("Wed, 16-Dec-2026"));
         QCOMPARE(display::dayWithWeekday(QDate(2026, 3, 15)), QStringLiteral("Sun, 15-Mar-2026"));

@@ -1,4 +1,5 @@
 #include "features/productivity/services/GlobalSearchCoordinator.h"
+#include "support/BackendPaths.h"
 #include "support/SyncFixture.h"
 
 #include <QElapsedTimer>
@@ -9,9 +10,9 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(std::optional<SearchCategory>)
 
 namespace {
-const QString kStudents = QStringLiteral("/api/v1/students/");
-const QString kStaff = QStringLiteral("/api/v1/staff/");
-const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
+using backend_path::kStaff;
+using backend_path::kStudents;
+const QString& kInvoices = backend_path::kFeesInvoices;
 const QString kSchool = QStringLiteral("school-9"); // the school SyncFixture signs in to
 constexpr auto kReadTimeout = 300ms;
 

@@ -1,6 +1,7 @@
 #include "features/productivity/services/SecureExportService.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@ char* toString(ExportStatus status) {
 
 namespace {
 
-const QString kExportPath = QStringLiteral("/api/v1/reports/export/");
+const QString& kExportPath = backend_path::kReportsExport;
 
 struct Fixture : BackendClient {
     SecureExportService service{client};

@@ -3,6 +3,7 @@
 #include "core/platform/DesktopColorScheme.h"
 #include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
+#include "support/EventTurns.h"
 #include "support/MemoryStorageServices.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -188,7 +189,7 @@ private Q_SLOTS:
         QCoreApplication::sendEvent(&a, &change);
         QCoreApplication::sendEvent(&b, &change);
         QTRY_COMPARE(desktop->refreshes, 1);
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(desktop->refreshes, 1);
         AppThemeController::resetForTests();
     }

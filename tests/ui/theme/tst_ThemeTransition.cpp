@@ -13,6 +13,16 @@
 #include <QVBoxLayout>
 #include <memory>
 
+namespace {
+
+// The fade over `window` has begun to clear, or is over already.
+bool fadeUnderWay(const QWidget* window) {
+    const QList<ThemeTransition*> running = ThemeTransition::runningOver(window);
+    return running.isEmpty() || running.constFirst()->opacity() < 1.0;
+}
+
+} // namespace
+
 using namespace std::chrono_literals;
 
 class ThemeTransitionTest : public QObject {
@@ -76,7 +86,7 @@ private Q_SLOTS:
 
     void secondChangeDuringAFadeEndsInTheLastTheme() {
         AppThemeController::setThemeMode(ThemeMode::Dark);
-        QTest::qWait(50);
+        QTRY_VERIFY(fadeUnderWay(m_window.get()));
         AppThemeController::toggleTheme(); // back to light mid-fade
         QCOMPARE(ThemeTransition::runningOver(m_window.get()).size(), 1);
         QCOMPARE(AppThemeController::themeMode(), ThemeMode::Light);

@@ -1,3 +1,4 @@
+#include "support/EventTurns.h"
 #include "support/ShownText.h"
 #include "support/TextFit.h"
 #include "ui/theme/AppTheme.h"
@@ -136,7 +137,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&tabs));
         QTRY_VERIFY(bar->sizeHint().width() <= tabs.width());
         QCOMPARE(!bar->iconSize().isEmpty(), icons);
-        QTest::qWait(20); // the bar's posted layout
+        QVERIFY(postedEventsDelivered()); // the bar's posted layout
         for (int tab = 0; tab < bar->count(); ++tab) {
             const QString shown = shownText(TabOption::of(*bar, tab).text);
             QCOMPARE(shown.contains(QLatin1Char('\n')), twoLines);

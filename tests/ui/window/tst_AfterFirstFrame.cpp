@@ -1,3 +1,4 @@
+#include "support/EventTurns.h"
 #include "ui/window/AfterFirstFrame.h"
 
 #include <QPointer>
@@ -27,7 +28,7 @@ private slots:
         window.repaint();
         window.hide();
         window.show();
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(runs, 1);
     }
 
@@ -36,7 +37,7 @@ private slots:
         int runs = 0;
         runAfterFirstFrame(window, [&] { ++runs; });
         delete window;
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(runs, 0);
     }
 };

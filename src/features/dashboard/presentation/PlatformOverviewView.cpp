@@ -283,7 +283,7 @@ void PlatformOverviewView::showOverview() {
             QStringLiteral("All platform services are operational. Connected to %1 with real-time audit "
                            "streaming.")
                 .arg(display::counted(overview->totalSchools, u"institutional tenant")));
-        m_updated->setText(QStringLiteral("Updated: ") + known->readAt.toString(QStringLiteral("HH:mm")));
+        m_updated->setText(QStringLiteral("Updated: ") + display::time(known->readAt));
     } else if (read && read->failure()) {
         tone = &ThemeColors::error;
         m_statusText->setText(QStringLiteral("The platform status could not be read. ") +

@@ -28,7 +28,7 @@ QString notificationTime(const InAppNotificationModel& notification) {
     if (!notification.createdAt)
         return {};
     const QDateTime created = notification.createdAt->toLocalTime();
-    const QString time = created.toString(QStringLiteral("HH:mm"));
+    const QString time = display::time(created);
     const QDate today = Clock::now().toLocalTime().date();
     if (created.date() == today)
         return time;

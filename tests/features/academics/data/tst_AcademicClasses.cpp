@@ -3,12 +3,13 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 #include "support/JsonCompare.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+const QString& kClasses = backend_path::kAcademicsClasses;
 } // namespace
 
 class AcademicClassesTest : public QObject {

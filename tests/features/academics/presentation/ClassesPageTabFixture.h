@@ -4,6 +4,7 @@
 #include "features/academics/presentation/ClassesPage.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/EventTurns.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -59,7 +60,7 @@ struct ClassesPageTabFixture : SessionFixture {
         page->show();
         // The page reads the structure whoever is signed in, so every role waits for its load.
         [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000);
-        QTest::qWait(20);
+        [[maybe_unused]] const bool delivered = postedEventsDelivered();
         return page;
     }
 

@@ -3,6 +3,7 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/timetable/TimetableDayModel.h"
 #include "features/academics/presentation/timetable/TimetablePage.h"
+#include "support/BackendPaths.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -17,13 +18,13 @@ using Mode = TimetablePage::ViewMode;
 using Query = QList<QPair<QString, QString>>;
 
 namespace timetabletest {
-inline const QString kYears = QStringLiteral("/api/v1/academics/academic-years/");
-inline const QString kTerms = QStringLiteral("/api/v1/academics/terms/");
-inline const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
-inline const QString kPeriods = QStringLiteral("/api/v1/academics/periods/");
-inline const QString kTeachers = QStringLiteral("/api/v1/teachers/");
-inline const QString kTimetable = QStringLiteral("/api/v1/academics/timetable/");
-inline const QString kClassSubjects = QStringLiteral("/api/v1/academics/class-subjects/");
+inline const QString& kYears = backend_path::kAcademicsAcademicYears;
+inline const QString& kTerms = backend_path::kAcademicsTerms;
+inline const QString& kClasses = backend_path::kAcademicsClasses;
+inline const QString& kPeriods = backend_path::kAcademicsPeriods;
+using backend_path::kTeachers;
+inline const QString& kTimetable = backend_path::kAcademicsTimetable;
+inline const QString& kClassSubjects = backend_path::kAcademicsClassSubjects;
 
 inline Json classSubject(const char* id, const char* name, const char* code) {
     return {{"id", id}, {"subject_name", name}, {"subject_code", code}};

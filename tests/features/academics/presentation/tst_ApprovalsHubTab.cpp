@@ -5,6 +5,7 @@
 #include "features/academics/presentation/classes/ApprovalsHubTab.h"
 #include "features/academics/presentation/classes/RejectReasonDialog.h"
 #include "support/JsonCompare.h"
+#include "support/LaterRequest.h"
 
 #include <QLabel>
 #include <QListView>
@@ -96,9 +97,9 @@ private Q_SLOTS:
         // Asked anyway, a reader's hub decides nothing.
         hub->decide(0);
         hub->openRejectDialog(0);
-        QTest::qWait(50);
+        const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
         QVERIFY(!f.window->findChild<RejectReasonDialog*>());
-        QCOMPARE(f.backend.count("POST", kClasses + "c9/approve/"), 0);
+        QCOMPARE(sentSoFar.count("POST", kClasses + "c9/approve/"), 0);
     }
 
     void chipsShowTheSummaryAndKeepTheFilterAcrossReloads() {
@@ -182,8 +183,8 @@ private Q_SLOTS:
         const bool done = status == 200;
         QCOMPARE(snackIsError(page.get()), !done);
         QTRY_COMPARE(f.backend.count("GET", kPending), done ? reads + 1 : reads);
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("GET", kPending), done ? reads + 1 : reads);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", kPending),
+                 done ? reads + 1 : reads);
         // Not done: the row stays, ready for another try.
         QCOMPARE(hub->rows().rowCount(), 4);
         QVERIFY(!hub->rows().isBusy(hub->rows().items().at(row)));
@@ -270,8 +271,7 @@ private Q_SLOTS:
         QTest::keyClicks(dialog->reasonField(), QStringLiteral("x"));
         dialog->cancelButton()->click();
         QTRY_VERIFY(!dialog);
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kApi + "/rooms/r1/reject/"), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kApi + "/rooms/r1/reject/"), 0);
     }
 
     // A refused or unconfirmed rejection says so in red and keeps the dialog with its note.

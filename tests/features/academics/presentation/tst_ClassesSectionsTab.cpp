@@ -11,8 +11,11 @@
 #include "features/academics/presentation/classes/SectionDialog.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/AnswersTaken.h"
+#include "support/EventTurns.h"
 #include "support/JsonCompare.h"
 #include "support/LateAnswer.h"
+#include "support/LaterRequest.h"
 #include "support/RowTexts.h"
 #include "support/SessionFixture.h"
 #include "support/TextFit.h"
@@ -118,7 +121,7 @@ struct TabFixture : SessionFixture {
         page->show();
         [[maybe_unused]] const bool settled = QTest::qWaitFor(
             [&page, this] { return !page->reads().isLoading() && !page->campusBranches().isEmpty(); }, 5000);
-        QTest::qWait(50);
+        [[maybe_unused]] const bool delivered = postedEventsDelivered();
         return page;
     }
 
@@ -250,12 +253,12 @@ private Q_SLOTS:
         tab->openChangeRequestDialog(QStringLiteral("c1"));
         tab->approveClass(QStringLiteral("c2"));
         page->openCreateClassDialog();
-        QTest::qWait(50);
+        const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
         QCOMPARE(f.dialog<SectionDialog>() != nullptr, newSection);
         QCOMPARE(f.dialog<ClassChangeRequestDialog>() != nullptr, !onApproved.isEmpty());
         QCOMPARE(f.dialog<ClassDialog>() != nullptr, newSection);
         if (onPending.isEmpty())
-            QCOMPARE(f.backend.count("POST", kClasses + "c2/approve/"), 0);
+            QCOMPARE(sentSoFar.count("POST", kClasses + "c2/approve/"), 0);
     }
 
     void tilesAndDetailsShowTheSelection() {
@@ -293,7 +296,7 @@ private Q_SLOTS:
         shown->resize(page);
         ClassesSectionsTab* tab = TabFixture::tabOf(*shown);
         QTRY_VERIFY(tab->summaryTitle()->text().startsWith(QStringLiteral("Grade 10 Sciences")));
-        QTest::qWait(50); // deferred layouts
+        QVERIFY(postedEventsDelivered()); // deferred layouts
         const QRect room = shown->rect();
         for (const QLabel* label : tab->findChildren<QLabel*>()) {
             if (!label->isVisible() || label->text().isEmpty())
@@ -336,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(!tab->newSectionButton()->isHidden());
         QVERIFY(!tab->newSectionButton()->isEnabled());
         tab->openCreateSectionDialog();
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QVERIFY(!f.dialog<SectionDialog>());
     }
 
@@ -398,11 +401,11 @@ private Q_SLOTS:
                 QVERIFY(form->findChild<QLabel*>(QStringLiteral("pendingNotice")));
             }
             form->confirm();
-            QTest::qWait(50);
+            QVERIFY(postedEventsDelivered());
             QVERIFY(form); // nothing typed: the dialog stays
             QTest::keyClicks(form->nameField(), QStringLiteral(" Grade 12 "));
             form->confirm(); // the code is still missing
-            QTest::qWait(50);
+            QVERIFY(postedEventsDelivered());
             QVERIFY(form);
             form->codeField()->setText(QStringLiteral("G12"));
             form->sequenceField()->setText(QStringLiteral("11a"));
@@ -418,7 +421,7 @@ private Q_SLOTS:
             QCOMPARE(form->roomField()->placeholderText(), QStringLiteral("e.g. Room 204"));
             form->nameField()->setText(QStringLiteral("C"));
             form->confirm();
-            QTest::qWait(50);
+            QVERIFY(postedEventsDelivered());
             QVERIFY(form);
             form->codeField()->setText(QStringLiteral("10-C"));
             form->capacityField()->setText(QStringLiteral("x"));
@@ -433,7 +436,7 @@ private Q_SLOTS:
             QCOMPARE(form->proposedSequenceField()->text(), QStringLiteral("10"));
             form->messageField()->setPlainText(QStringLiteral("   "));
             form->confirm();
-            QTest::qWait(50);
+            QVERIFY(postedEventsDelivered());
             QVERIFY(form);
             form->messageField()->setPlainText(QStringLiteral(" Rename it "));
             form->proposedSequenceField()->clear();
@@ -452,8 +455,7 @@ private Q_SLOTS:
         QCOMPARE(snackText(page.get()), success);
         QVERIFY(!snackIsError(page.get()));
         QTRY_COMPARE(f.backend.count("GET", kClasses), reads + 1);
-        QTest::qWait(100);
-        QCOMPARE(f.backend.count("GET", kClasses), reads + 1);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", kClasses), reads + 1);
     }
 
     // A write that fails, times out or is not done says so in red and keeps the dialog and its input.
@@ -605,8 +607,8 @@ private Q_SLOTS:
         QCOMPARE(lastRosterRead().queryValue("section"), QStringLiteral("s1"));
 
         expand(tab, QStringLiteral("c2"));
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("GET", kStudents), 1); // opening a tile selects nothing
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", kStudents),
+                 1); // opening a tile selects nothing
         clickRow(tab, rowOf(tab->classModel(), ClassListModel::Kind::Section, "c2", "s3"));
         QTRY_COMPARE(f.backend.count("GET", kStudents), 2);
         QCOMPARE(lastRosterRead().queryValue("academic_class"), QStringLiteral("c2"));
@@ -632,8 +634,7 @@ private Q_SLOTS:
         page->loadBackendData();
         QTRY_COMPARE(f.backend.count("GET", kStudents), 3);
         QCOMPARE(lastRosterRead().queryValue("section"), QStringLiteral("s3"));
-        QTest::qWait(100);
-        QCOMPARE(f.backend.count("GET", kStudents), 3);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", kStudents), 3);
     }
 
     // The name and the number tell roster rows apart: both show whole, in sight, in the smallest
@@ -702,7 +703,7 @@ private Q_SLOTS:
         auto page = f.open();
         ClassesSectionsTab* tab = TabFixture::tabOf(*page);
         QTRY_COMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Table);
-        QTest::qWait(50);
+        QVERIFY(postedEventsDelivered());
         const ThemeColors& theme = AppTheme::current();
         const auto close = [](const QColor& a, const QColor& b) {
             return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
@@ -758,8 +759,7 @@ private Q_SLOTS:
         QCOMPARE(page->state().rosterSearchQuery, QStringLiteral("9"));
         tab->rosterFilter()->setText(QStringLiteral("female"));
         QCOMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Empty); // gender is not searched
-        QTest::qWait(100);
-        QCOMPARE(f.backend.requests().size(), requests);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).requests().size(), requests);
     }
 
     void staleRosterAnswerIsDropped() {
@@ -772,12 +772,15 @@ private Q_SLOTS:
             }
             return FakeResponse::json(200, R"([{"id": "new", "full_name": "New Answer"}])");
         });
+        const AnswersTaken taken(f.client);
         auto page = f.open();
         ClassesSectionsTab* tab = TabFixture::tabOf(*page);
         QCOMPARE(tab->rosterView(), ClassesSectionsTab::RosterView::Loading);
         clickRow(tab, rowOf(tab->classModel(), ClassListModel::Kind::Section, "c1", "s2"));
         QTRY_COMPARE(rosterNames(tab), QStringList{"New Answer"});
-        QTest::qWait(800);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.to(kStudents), 2,
+                                  kLoadedMachineWaitMs); // the old section's answer too
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(f.backend.count("GET", kStudents), 2);
         QCOMPARE(rosterNames(tab), QStringList{"New Answer"});
     }

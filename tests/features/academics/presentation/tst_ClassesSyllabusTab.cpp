@@ -4,7 +4,9 @@
 #include "features/academics/presentation/classes/ClassSubjectRowsModel.h"
 #include "features/academics/presentation/classes/ClassSyllabusTab.h"
 #include "features/academics/presentation/classes/MapSubjectDialog.h"
+#include "support/EventTurns.h"
 #include "support/JsonCompare.h"
+#include "support/LaterRequest.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/ConfirmationDialog.h"
@@ -104,7 +106,7 @@ private Q_SLOTS:
         tab->mapButton()->click();
         tab->openAssignDialog(0);
         tab->removeRow(0);
-        QTest::qWait(30);
+        QVERIFY(postedEventsDelivered());
         QVERIFY(!f.dialogOf<MapSubjectDialog>());
         QVERIFY(!f.dialogOf<AssignFacultyDialog>());
         QVERIFY(!ConfirmationDialog::current(page.get()));
@@ -150,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(!tab->mapButton()->isHidden());
         QVERIFY(!tab->mapButton()->isEnabled());
         tab->mapButton()->click();
-        QTest::qWait(30);
+        QVERIFY(postedEventsDelivered());
         QVERIFY(!f.dialogOf<MapSubjectDialog>());
     }
 
@@ -187,8 +189,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!dialog);
             QCOMPARE(snackText(page.get()), snack);
             QTRY_COMPARE(f.backend.count("GET", kClassSubjects), reads + 1);
-            QTest::qWait(50);
-            QCOMPARE(f.backend.count("GET", kClassSubjects), reads + 1);
+            QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", kClassSubjects), reads + 1);
             QCOMPARE(f.backend.count("PATCH", kClassSubjects + "cs1/"), 0);
             return;
         }
@@ -237,8 +238,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->noSubjectsNote()->text(),
                  QStringLiteral("No curriculum subjects created yet. Please create a subject first."));
         dialog->confirm();
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kClassSubjects), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kClassSubjects), 0);
     }
 
     // The pickers follow the page's reads: teachers that could not be read are told by their picker
@@ -330,8 +330,10 @@ private Q_SLOTS:
         QTRY_VERIFY(ConfirmationDialog::current(page.get()));
         ConfirmationDialog* question = ConfirmationDialog::current(page.get());
         (confirm ? question->yesButton() : question->noButton())->click();
-        QTest::qWait(100);
-        QCOMPARE(f.backend.count("DELETE", path), confirm ? 1 : 0);
+        QTRY_VERIFY(!ConfirmationDialog::current(page.get()));
+        if (confirm)
+            QTRY_COMPARE(f.backend.count("DELETE", path), 1);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("DELETE", path), confirm ? 1 : 0);
         if (!snack.isEmpty()) {
             QTRY_VERIFY(snackText(page.get()).startsWith(snack));
             QCOMPARE(snackIsError(page.get()), status >= 400);

@@ -2,7 +2,10 @@
 #include "core/network/ReadFailure.h"
 #include "features/academics/presentation/timetable/ScheduleSlotDialog.h"
 #include "features/academics/services/TimetableReads.h"
+#include "support/AnswersTaken.h"
+#include "support/EventTurns.h"
 #include "support/JsonCompare.h"
+#include "support/LaterRequest.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/OverlayDialog.h"
 
@@ -39,14 +42,16 @@ class TestScheduleSlotDialog : public QObject {
 private slots:
     void opensWithThePageChoicesAfterTheClassSubjects() {
         TimetableFixture f;
-        FakeResponse slow =
-            FakeResponse::json(200, body(Json::array({classSubject("cs1", "Mathematics", "MTH")})));
-        slow.delay = 150ms;
-        f.backend.on("GET", kClassSubjects, slow);
+        f.backend.on("GET", kClassSubjects,
+                     FakeResponse::json(200, body(Json::array({classSubject("cs1", "Mathematics", "MTH")}))));
         auto page = f.open();
+        const int held =
+            f.backend.hold([](const RecordedRequest& request) { return request.path == kClassSubjects; });
         page->scheduleButton()->click();
-        QTest::qWait(50);
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(held), 1, kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QVERIFY(!OverlayDialog::openDialog(page.get())); // still waiting for the class subjects
+        f.backend.release(held);
         ScheduleSlotDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = qobject_cast<ScheduleSlotDialog*>(OverlayDialog::openDialog(page.get()))));
         QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Schedule Class Slot"));
@@ -171,7 +176,7 @@ private slots:
         QCOMPARE(dialog->roomField()->text(), QStringLiteral("Hall 4"));
         QCOMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Mathematics (MTH)"));
         QVERIFY(dialog->confirmButton()->isEnabled());
-        QTest::qWait(50);
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).arrived());
         QCOMPARE(f.entryReads(), 1);
     }
 
@@ -189,8 +194,7 @@ private slots:
         QCOMPARE(snackText(page.get()),
                  QStringLiteral("Please select Academic Year, Section, Subject, and Period"));
         QVERIFY(!dialog->isFinished());
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kTimetable), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kTimetable), 0);
     }
 
     // A failed read of the class's subjects is told once, by the subject picker itself (its reason
@@ -231,8 +235,8 @@ private slots:
         ScheduleSlotDialog::TeachersRead teachers;
         qint64 ticket = teachers.begin();
         TimetableReads reads(&sl<AcademicsRepository>());
-        auto* dialog = new ScheduleSlotDialog(&window, sl<AcademicsRepository>(), reads, ScheduleSlotChoices{},
-                                              &teachers);
+        auto* dialog = new ScheduleSlotDialog(&window, sl<AcademicsRepository>(), reads,
+                                              ScheduleSlotChoices{}, &teachers);
         dialog->open();
         auto* box = qobject_cast<ChoiceBox*>(dialog->teacherBox());
         QVERIFY(box);
@@ -279,12 +283,17 @@ private slots:
             }
             return FakeResponse::json(200, body(Json::array({classSubject("cs1", "Mathematics", "MTH")})));
         });
+        const AnswersTaken taken(f.client);
+        const int asked = f.backend.count("GET", kClassSubjects);
         dialog->classBox()->setCurrentIndex(1); // Grade 10, answered late
         QCOMPARE(dialog->subjectBox()->count(), 0);
         dialog->classBox()->setCurrentIndex(0); // Grade 9, answered at once
         QTRY_COMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Mathematics (MTH)"));
         QTRY_COMPARE(f.backend.count("GET", kClassSubjects), 3);
-        QTest::qWait(450);
+        // Grade 10's answer is in too.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(kClassSubjects) >= f.backend.count("GET", kClassSubjects) - asked,
+                                 kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(dialog->subjectBox()->count(), 1);
         QCOMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Mathematics (MTH)"));
         QCOMPARE(dialog->choices().classSubject->id, QStringLiteral("cs1"));

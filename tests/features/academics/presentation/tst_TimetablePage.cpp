@@ -3,6 +3,9 @@
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/academics/presentation/timetable/TimetableDayModel.h"
 #include "features/academics/presentation/timetable/TimetablePage.h"
+#include "support/AnswersTaken.h"
+#include "support/EventTurns.h"
+#include "support/LaterRequest.h"
 #include "support/SessionFixture.h"
 #include "support/TextFit.h"
 #include "ui/widgets/ChoiceBox.h"
@@ -91,7 +94,7 @@ private slots:
         QCOMPARE(page->shownState(), page->emptyState());
         QCOMPARE(page->emptyState()->title(),
                  QStringLiteral("No classes scheduled for Saturday on live server"));
-        QTest::qWait(50);
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).arrived());
         QCOMPARE(f.entryReads(), 1);
     }
 
@@ -119,7 +122,7 @@ private slots:
         // day is claimed.
         QCOMPARE(page->shownState(), page->listState()->idlePage());
         QCOMPARE(page->idleText()->text(), QStringLiteral("Grade 10 has no sections yet."));
-        QTest::qWait(50);
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).arrived());
         QCOMPARE(f.entryReads(), 1);
 
         // Back to a class with sections: its first section is read.
@@ -159,7 +162,7 @@ private slots:
         fetchAfter(*page, [&] { page->modeButton(Mode::Teacher)->click(); });
         page->resize(width, 700);
         QTRY_COMPARE(page->width(), width);
-        QTest::qWait(50); // the posted layout
+        QVERIFY(postedEventsDelivered()); // the posted layout
         const QList<QWidget*> toolbar{page->modeButton(Mode::Section),
                                       page->modeButton(Mode::Room),
                                       page->periodsButton(),
@@ -189,10 +192,14 @@ private slots:
             }
             return FakeResponse::json(200, body(Json::array({entry("new", 1, "Period 1", "New")})));
         });
+        const AnswersTaken taken(f.client);
+        const int asked = f.entryReads();
         page->refreshButton()->click();         // section A, answered late
         page->sectionBox()->setCurrentIndex(1); // section B, answered at once
         QTRY_COMPARE(column(*page, directoryrow::TitleRole), QStringList{"New"});
-        QTest::qWait(450);
+        // Section A's answer is in too.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(kTimetable) >= f.entryReads() - asked, kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(column(*page, directoryrow::TitleRole), QStringList{"New"});
     }
 
@@ -501,8 +508,7 @@ private slots:
         if (deletes > 0)
             QTRY_VERIFY(snackText(page.get()).startsWith(message));
         QTRY_COMPARE(f.entryReads(), reads);
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("DELETE", slot), deletes);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("DELETE", slot), deletes);
         QCOMPARE(f.entryReads(), reads);
         if (status != 204 || !confirm)
             QCOMPARE(page->dayModel()->rowCount(), 3);

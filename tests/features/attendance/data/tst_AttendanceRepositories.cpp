@@ -1,6 +1,7 @@
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/domain/AttendanceRegister.h"
+#include "support/BackendPaths.h"
 #include "support/JsonCompare.h"
 #include "support/LateAnswer.h"
 #include "support/SyncFixture.h"
@@ -9,9 +10,9 @@ using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
 namespace {
-const QString kMarks = QStringLiteral("/api/v1/attendance/students/");
-const QString kOnlineSave = QStringLiteral("/api/v1/attendance/students/bulk/");
-const QString kQueuedSave = QStringLiteral("/api/v1/attendance/bulk/");
+const QString& kMarks = backend_path::kAttendanceStudents;
+const QString& kOnlineSave = backend_path::kAttendanceStudentsBulk;
+const QString& kQueuedSave = backend_path::kAttendanceBulk;
 const QString kTenant = QStringLiteral("school-9"); // the fixture's signed-in school
 const QDateTime kDay(QDate(2026, 3, 15), QTime(9, 30));
 

@@ -14,8 +14,12 @@
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "features/students/data/repositories/StudentLocalRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/AnswersTaken.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
 #include "support/JsonCompare.h"
 #include "support/LateAnswer.h"
+#include "support/LaterRequest.h"
 #include "support/RepaintRecorder.h"
 #include "support/SessionFixture.h"
 #include "support/StoreRows.h"
@@ -41,10 +45,10 @@ using Json = nlohmann::ordered_json;
 Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
-const QString kStudents = QStringLiteral("/api/v1/students/");
-const QString kMarks = QStringLiteral("/api/v1/attendance/students/");
-const QString kSave = QStringLiteral("/api/v1/attendance/students/bulk/");
-const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+using backend_path::kStudents;
+const QString& kMarks = backend_path::kAttendanceStudents;
+const QString& kSave = backend_path::kAttendanceStudentsBulk;
+const QString& kClasses = backend_path::kAcademicsClasses;
 
 // `count` students of one class and section, ids "s1".., admission numbers "ADM-1"...
 QByteArray studentsOf(int count, const QString& className = QStringLiteral("Grade 10"),
@@ -172,8 +176,8 @@ struct RegisterFixture : SessionFixture {
     }
 
     static void settle(AttendancePage& page) {
-        QVERIFY(QTest::qWaitFor([&page] { return !page.isLoading(); }));
-        QTest::qWait(20); // the first line takes the focus after the next frame
+        QVERIFY(QTest::qWaitFor([&page] { return !page.isLoading(); }, kLoadedMachineWaitMs));
+        QVERIFY(postedEventsDelivered()); // the first line takes the focus after the next frame
     }
 };
 
@@ -270,8 +274,7 @@ private Q_SLOTS:
         QCOMPARE(page->emptyText(), QStringLiteral("No students registered in Grade 10 - Section A"));
         QVERIFY(!page->printButton()->isEnabled());
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kSave), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kSave), 0);
     }
 
     // The classes come from the school: "Grade 10" and "A" first, and the read asks for them by id
@@ -346,8 +349,7 @@ private Q_SLOTS:
         QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
         page->save();
         QTest::keyClick(page.get(), Qt::Key_S, Qt::ControlModifier);
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kSave), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kSave), 0);
 
         f.backend.on("GET", kMarks, FakeResponse::json(200, R"([{"student":"s1","status":"ABSENT"}])"));
         QTest::mouseClick(page->errorArea()->retryButton(), Qt::LeftButton);
@@ -424,8 +426,7 @@ private Q_SLOTS:
             QVERIFY(!write->isEnabled());
         page->save();
         QTest::keyClick(page.get(), Qt::Key_S, Qt::ControlModifier);
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kSave), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kSave), 0);
 
         f.backend.release(held);
         RegisterFixture::settle(*page);
@@ -525,7 +526,7 @@ private Q_SLOTS:
         auto page = f.open();
         AttendanceRegisterView* view = page->registerView();
         view->focusRow(2);
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QHash<QLabel*, QString> textsBefore;
         for (QLabel* label : page->findChildren<QLabel*>())
             textsBefore.insert(label, label->text());
@@ -533,7 +534,7 @@ private Q_SLOTS:
 
         QTest::keyClick(view, Qt::Key_A);
         QTRY_VERIFY(!recorder.painted().isEmpty());
-        QTest::qWait(20); // anything the key set off later, such as a layout pass
+        QVERIFY(postedEventsDelivered()); // anything the key set off later, such as a layout pass
 
         QRegion changed;
         for (int row : {2, 3})
@@ -1051,8 +1052,7 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isEnabled());
         page->save();
         QVERIFY(saved.wait(5000));
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kSave), 1);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kSave), 1);
         QCOMPARE(snackText(page.get()),
                  QStringLiteral("Successfully recorded 2 attendance marks online on cloud server."));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Success);
@@ -1319,13 +1319,18 @@ private Q_SLOTS:
         FakeResponse slow = FakeResponse::json(200, studentsOf(4));
         slow.delay = 400ms;
         f.backend.on("GET", kStudents, slow);
+        const AnswersTaken taken(f.client);
+        const int asked = f.backend.count("GET", kStudents);
         page->reload();
         QVERIFY(!page->saveButton()->isEnabled());
         QVERIFY(!page->printButton()->isEnabled());
         f.backend.on("GET", kStudents, FakeResponse::json(200, studentsOf(3)));
         page->reload();
         QTRY_COMPARE(page->registerModel()->rowCount(), 3);
-        QTest::qWait(600);
+        // The slow answer is in too.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(kStudents) >= f.backend.count("GET", kStudents) - asked,
+                                 kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(page->registerModel()->rowCount(), 3);
         QVERIFY(page->saveButton()->isEnabled());
     }

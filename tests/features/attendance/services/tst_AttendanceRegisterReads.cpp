@@ -8,6 +8,7 @@
 #include "support/AnswersTaken.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
 
@@ -21,9 +22,9 @@ using Json = nlohmann::ordered_json;
 Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
-const QString kStudents = QStringLiteral("/api/v1/students/");
-const QString kMarks = QStringLiteral("/api/v1/attendance/students/");
-const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+using backend_path::kStudents;
+const QString& kMarks = backend_path::kAttendanceStudents;
+const QString& kClasses = backend_path::kAcademicsClasses;
 const QString kSchool = QStringLiteral("t-42");
 const QDateTime kDay(QDate(2026, 3, 16), QTime(8, 0));
 

@@ -8,6 +8,7 @@
 #include "features/attendance/data/repositories/AttendanceOutbox.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/services/RegisterSave.h"
+#include "support/BackendPaths.h"
 #include "support/SyncFixture.h"
 
 #include <QTest>
@@ -18,8 +19,8 @@ using Json = nlohmann::ordered_json;
 Q_DECLARE_METATYPE(RegisterSaveOutcome)
 
 namespace {
-const QString kOnlineSave = QStringLiteral("/api/v1/attendance/students/bulk/");
-const QString kQueuedSave = QStringLiteral("/api/v1/attendance/bulk/");
+const QString& kOnlineSave = backend_path::kAttendanceStudentsBulk;
+const QString& kQueuedSave = backend_path::kAttendanceBulk;
 const QString kSchool = QStringLiteral("school-9"); // the fixture's signed-in school
 const QDateTime kDay(QDate(2026, 3, 15), QTime(9, 30));
 

@@ -5,6 +5,7 @@
 #include "features/attendance/data/repositories/AttendanceOutbox.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
 #include "features/attendance/services/RegisterSave.h"
+#include "support/BackendPaths.h"
 #include "support/SyncFixture.h"
 
 #include <QProcess>
@@ -25,7 +26,7 @@ using Json = nlohmann::ordered_json;
 // point at which it ends. The server's side of the save is this process's fake backend.
 
 namespace {
-const QString kOnlineSave = QStringLiteral("/api/v1/attendance/students/bulk/");
+const QString& kOnlineSave = backend_path::kAttendanceStudentsBulk;
 const QString kSchool = QStringLiteral("school-9");
 const QDateTime kDay(QDate(2026, 3, 15), QTime(9, 30));
 const char* const kChildEnv = "ORVO_ENDED_SAVE_AT";

@@ -2,6 +2,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 #include "support/LateAnswer.h"
 
 #include <QTest>
@@ -9,9 +10,9 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kFirst = QStringLiteral("/api/v1/tenants/branches/");
-const QString kSecond = QStringLiteral("/api/v1/branches/");
-const QString kThird = QStringLiteral("/api/v1/campuses/");
+const QString& kFirst = backend_path::kTenantsBranches;
+const QString& kSecond = backend_path::kBranches;
+const QString& kThird = backend_path::kCampuses;
 
 QStringList names(const QList<CampusBranchModel>& branches) {
     QStringList list;

@@ -2,11 +2,12 @@
 #include "features/branches/services/CampusReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 namespace {
-const QString kBranches = QStringLiteral("/api/v1/tenants/branches/");
+const QString& kBranches = backend_path::kTenantsBranches;
 
 // The campus reader over the fake backend, which lists one campus named after the school asked for.
 struct CampusReadsFixture : BackendClient {

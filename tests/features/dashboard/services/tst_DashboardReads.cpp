@@ -1,6 +1,7 @@
 #include "features/dashboard/services/DashboardReads.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
+#include "support/BackendPaths.h"
 #include "support/PlatformAnswers.h"
 #include "support/SessionFixture.h"
 
@@ -11,10 +12,10 @@ using namespace std::chrono_literals;
 
 namespace {
 using namespace platformanswers;
-const QString kOverviewFallback = QStringLiteral("/api/v1/reports/dashboard/");
-const QString kStudents = QStringLiteral("/api/v1/reports/students/");
-const QString kAttendance = QStringLiteral("/api/v1/reports/attendance/");
-const QString kFees = QStringLiteral("/api/v1/reports/fees/");
+const QString& kOverviewFallback = backend_path::kReportsDashboard;
+const QString& kStudents = backend_path::kReportsStudents;
+const QString& kAttendance = backend_path::kReportsAttendance;
+const QString& kFees = backend_path::kReportsFees;
 
 const QDateTime kNineOFive(QDate(2026, 3, 4), QTime(9, 5, 30));
 

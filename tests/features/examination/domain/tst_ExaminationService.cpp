@@ -1,6 +1,7 @@
 #include "core/errors/StateError.h"
 #include "core/utils/Clock.h"
 #include "features/examination/domain/services/ExaminationService.h"
+#include "support/BackendPaths.h"
 #include "support/SyncFixture.h"
 
 #include <QTest>
@@ -9,7 +10,7 @@
 namespace {
 const QString kTenant = QStringLiteral("school-9"); // the tenant SyncFixture signs in with
 const QString kSchedule = QStringLiteral("MIDTERM_EXAMINATION_2026-GRADE_10-SECTION_A-MATHEMATICS");
-const QString kPath = QStringLiteral("/api/v1/examinations/marks/bulk/");
+const QString& kPath = backend_path::kExaminationsMarksBulk;
 
 ExamMarksSheet sheetOf(const QString& tenant = kTenant, const QString& schedule = kSchedule) {
     return {tenant,

@@ -3,6 +3,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
 
@@ -11,9 +12,9 @@
 Q_DECLARE_METATYPE(FakeResponse)
 
 namespace {
-const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
-const QString kClassSubjects = QStringLiteral("/api/v1/academics/class-subjects/");
-const QString kStudents = QStringLiteral("/api/v1/students/");
+const QString& kClasses = backend_path::kAcademicsClasses;
+const QString& kClassSubjects = backend_path::kAcademicsClassSubjects;
+using backend_path::kStudents;
 const QString kSchool = QStringLiteral("s1");
 
 const SheetClassChoice kGrade10{

@@ -4,6 +4,7 @@
 #include "features/fees/data/repositories/FeeRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 #include "support/LateAnswer.h"
 
 #include <QTest>
@@ -13,9 +14,9 @@ using namespace std::chrono_literals;
 namespace {
 using Fixture = RepositoryFixture<FeeRemoteRepository>;
 
-const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
-const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
-const QString kVoid = QStringLiteral("/api/v1/fees/payments/p-9/void/");
+const QString& kInvoices = backend_path::kFeesInvoices;
+const QString& kPayments = backend_path::kFeesPayments;
+const QString kVoid = backend_path::kFeesPayments + QStringLiteral("p-9/void/");
 
 // A list of `count` invoices numbered from 0; the record at `broken` has an item that is no object,
 // the one at `unbalanced` no balance.

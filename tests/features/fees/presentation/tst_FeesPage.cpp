@@ -13,6 +13,10 @@
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/AnswersTaken.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
+#include "support/LaterRequest.h"
 #include "support/PaintedTexts.h"
 #include "support/PdfProbe.h"
 #include "support/SignedInFixture.h"
@@ -45,8 +49,8 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
-const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
+const QString& kInvoices = backend_path::kFeesInvoices;
+const QString& kPayments = backend_path::kFeesPayments;
 constexpr std::chrono::milliseconds kSearchDelay{150};
 
 Json invoice(const std::string& number, const std::string& balance, const std::string& status = "ISSUED") {
@@ -393,6 +397,7 @@ private Q_SLOTS:
                           std::chrono::milliseconds(older ? firstDelay : 0));
         });
         f.backend.clearRequests();
+        const AnswersTaken taken(f.client);
 
         first(page);
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
@@ -402,7 +407,11 @@ private Q_SLOTS:
         second(page);
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 2);
         QTRY_VERIFY(!page->reads().invoices()->isReading());
-        QTest::qWait(std::max(firstDelay, secondDelay) + 100);
+        // Every answer asked for is in, the older ones too.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(kInvoices) >= f.backend.count("GET", kInvoices) &&
+                                     taken.to(kPayments) >= f.backend.count("GET", kPayments),
+                                 kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(numbersOf(invoicesOf(page)), QStringList{"NEW"});
         QCOMPARE(shown, QStringList{"NEW"});
         QVERIFY(page->reads().invoices()->isCurrent());
@@ -420,8 +429,8 @@ private Q_SLOTS:
         QTest::keyClicks(tab->searchField(), QStringLiteral(" sar"));
         QTest::keyClick(tab->searchField(), Qt::Key_A);
         QTest::keyClick(tab->searchField(), Qt::Key_Space);
-        QTest::qWait(kSearchDelay.count() / 3);
-        QCOMPARE(f.backend.count("GET", kInvoices), 0);
+        QVERIFY(postedEventsDelivered());
+        QCOMPARE(f.backend.count("GET", kInvoices), 0); // not at once
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
         QCOMPARE(f.backend.requestsTo("GET", kInvoices).first().queryValue("search"), QStringLiteral("sara"));
         QVERIFY(tab->clearAction()->isVisible());
@@ -435,8 +444,8 @@ private Q_SLOTS:
         QVERIFY(tab->searchField()->text().isEmpty());
         QVERIFY(!tab->clearAction()->isVisible());
         QTRY_COMPARE(f.backend.count("GET", kInvoices), 1);
-        QTest::qWait(kSearchDelay.count() * 2);
-        QCOMPARE(f.backend.count("GET", kInvoices), 1);
+        QVERIFY(periodPassed(kSearchDelay));
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", kInvoices), 1);
         QCOMPARE(f.searches(kInvoices), 0);
 
         // Payments keep their own search and filter.
@@ -460,10 +469,11 @@ private Q_SLOTS:
         QTest::keyClicks(page->invoicesTab()->searchField(), QStringLiteral("sara"));
         QTest::keyClicks(page->paymentsTab()->searchField(), QStringLiteral("PAY"));
         delete page;
-        QTest::qWait(kSearchDelay.count() * 3);
+        QVERIFY(periodPassed(kSearchDelay));
         // The first load's report reads may still arrive; no list is read again.
-        QCOMPARE(f.backend.count("GET", kInvoices), 0);
-        QCOMPARE(f.backend.count("GET", kPayments), 0);
+        const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
+        QCOMPARE(sentSoFar.count("GET", kInvoices), 0);
+        QCOMPARE(sentSoFar.count("GET", kPayments), 0);
     }
 
     void tabChangesLoadTheirTab() {
@@ -483,8 +493,7 @@ private Q_SLOTS:
             f.backend.clearRequests();
             click(tab);
             QCOMPARE(page->tabs()->currentIndex(), tab);
-            QTest::qWait(100);
-            QCOMPARE(f.backend.count("GET", kInvoices), invoices);
+            QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", kInvoices), invoices);
             QCOMPARE(f.backend.count("GET", kPayments), payments);
         }
     }
@@ -514,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([workers] { return workers->activeThreadCount() > 0; }, 60000));
         delete closing;
         workers->waitForDone();
-        QTest::qWait(50);
+        QVERIFY(postedEventsDelivered());
         QVERIFY(!closing);
     }
 
@@ -961,9 +970,9 @@ private Q_SLOTS:
                  QStringLiteral("Are you sure you want to VOID #PAY-1? This will reverse the "
                                 "amount (PKR 12,500.00) on #INV-1."));
         QTest::mouseClick(confirm->noButton(), Qt::LeftButton);
-        QTest::qWait(50);
+        const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
         QVERIFY(!details->isFinished());
-        QCOMPARE(f.backend.count("POST", voidPath), 0);
+        QCOMPARE(sentSoFar.count("POST", voidPath), 0);
 
         QStringList starts;
         QObject::connect(page->reads().payments(), &ReadStatus::changed, page, [&] {
@@ -1007,8 +1016,7 @@ private Q_SLOTS:
                      QStringLiteral("Failed to void payment: Exception: Failed to void payment: "
                                     "Payment is already reconciled."));
         QCOMPARE(SnackBar::current(page)->kind(), SnackBar::Kind::Error);
-        QTest::qWait(100);
-        QCOMPARE(f.backend.requests().size(), 1);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).requests().size(), 1);
         QCOMPARE(paymentsOf(page).size(), qsizetype(2));
     }
 };

@@ -3,6 +3,7 @@
 #include "features/fees/services/FeeReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -12,12 +13,12 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
-const QString kInvoice9101 = QStringLiteral("/api/v1/fees/invoices/9101/");
-const QString kPayments = QStringLiteral("/api/v1/fees/payments/");
-const QString kReceivables = QStringLiteral("/api/v1/finance/reports/receivables/");
-const QString kSummary = QStringLiteral("/api/v1/finance/reports/summary/");
-const QString kCollections = QStringLiteral("/api/v1/finance/reports/fee-collections/");
+const QString& kInvoices = backend_path::kFeesInvoices;
+const QString kInvoice9101 = backend_path::kFeesInvoices + QStringLiteral("9101/");
+const QString& kPayments = backend_path::kFeesPayments;
+const QString& kReceivables = backend_path::kFinanceReportsReceivables;
+const QString& kSummary = backend_path::kFinanceReportsSummary;
+const QString& kCollections = backend_path::kFinanceReportsFeeCollections;
 
 Json invoice(int id, const std::string& number, const Json& balance) {
     return Json{{"id", id},

@@ -3,14 +3,15 @@
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 namespace {
 using Fixture = RepositoryFixture<LibraryRemoteRepository>;
-const QString kCopies = QStringLiteral("/api/v1/library/copies/");
-const QString kMembers = QStringLiteral("/api/v1/library/members/");
-const QString kIssues = QStringLiteral("/api/v1/library/issues/");
+const QString& kCopies = backend_path::kLibraryCopies;
+const QString& kMembers = backend_path::kLibraryMembers;
+const QString& kIssues = backend_path::kLibraryIssues;
 
 using Query = QList<QPair<QString, QString>>;
 } // namespace

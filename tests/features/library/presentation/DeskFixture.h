@@ -5,6 +5,7 @@
 #include "features/library/data/repositories/LibraryRemoteRepository.h"
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/library/services/LibraryDeskReads.h"
+#include "support/BackendPaths.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -13,9 +14,9 @@
 #include <QTest>
 #include <algorithm>
 
-const QString kCopies = QStringLiteral("/api/v1/library/copies/");
-const QString kMembers = QStringLiteral("/api/v1/library/members/");
-const QString kIssues = QStringLiteral("/api/v1/library/issues/");
+const QString& kCopies = backend_path::kLibraryCopies;
+const QString& kMembers = backend_path::kLibraryMembers;
+const QString& kIssues = backend_path::kLibraryIssues;
 
 const QByteArray kCopyList = R"([{"id":101,"book_title":"Dune","accession_number":"ACC-1","barcode":"STX-1"},
                                  {"id":102,"book_title":"Emma","accession_number":"ACC-2","barcode":"STX-2",

@@ -3,6 +3,9 @@
 #include "features/library/presentation/FineListModel.h"
 #include "features/library/presentation/FineWriteDialog.h"
 #include "features/library/presentation/FinesDeskTab.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
+#include "support/LaterRequest.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QComboBox>
@@ -18,10 +21,10 @@ using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
 namespace {
-const QString kFines = QStringLiteral("/api/v1/library/fines/");
-const QString kDashboard = QStringLiteral("/api/v1/library/reports/dashboard/");
-const QString kPay = QStringLiteral("/api/v1/library/fines/701/pay/");
-const QString kWaive = QStringLiteral("/api/v1/library/fines/701/waive/");
+const QString& kFines = backend_path::kLibraryFines;
+const QString& kDashboard = backend_path::kLibraryReportsDashboard;
+const QString kPay = backend_path::kLibraryFines + QStringLiteral("701/pay/");
+const QString kWaive = backend_path::kLibraryFines + QStringLiteral("701/waive/");
 
 Json fine(int id, const std::string& status, const Json& reason = nullptr) {
     Json json{{"id", id},
@@ -59,7 +62,7 @@ struct FinesFixture : DeskFixture {
         backend.on("GET", kFines, fineList(fines));
         page = openDesk();
         page->tabs()->setCurrentIndex(LibraryCirculationPage::FinesTab);
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
     }
 
     FinesDeskTab* tab() const { return page->finesTab(); }
@@ -146,8 +149,7 @@ private slots:
             QVERIFY(!dialog->isFinished());
             QVERIFY(dialog->confirmButton()->isEnabled());
         }
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kPay), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kPay), 0);
     }
 
     void paymentSentOnceThenReloaded() {
@@ -250,8 +252,7 @@ private slots:
                  QStringLiteral("Waiving full amount: PKR 150.00 for MEM-1."));
         dialog->reasonField()->setText("   ");
         dialog->confirmButton()->click();
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kWaive), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kWaive), 0);
 
         dialog->reasonField()->setText("  lost  book ");
         dialog->confirmButton()->click();

@@ -12,7 +12,10 @@
 #include "features/library/presentation/StatusBanner.h"
 #include "features/library/presentation/SummaryCard.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
+#include "support/AnswersTaken.h"
+#include "support/EventTurns.h"
 #include "support/LateAnswer.h"
+#include "support/LaterRequest.h"
 #include "support/RepaintRecorder.h"
 #include "support/RouteAndElsewhere.h"
 #include "support/ShownText.h"
@@ -334,8 +337,7 @@ private slots:
             QCOMPARE(fields[i]->text(), names[i] == field ? code : QString());
         if (path.isEmpty()) {
             QCOMPARE(bannerText(*page), "Hardware Barcode Scanned: " + code);
-            QTest::qWait(100);
-            QVERIFY(f.backend.requests().isEmpty());
+            QVERIFY(SentBeforeALaterRequest(f.backend, f.client).isEmpty());
         } else {
             QTRY_COMPARE(f.searches(path, code), 1);
             QTRY_VERIFY(!bannerText(*page).startsWith("Hardware"));
@@ -350,13 +352,13 @@ private slots:
         IssueDeskTab* issue = page->issueTab();
         scan(page.get(), "ACC-2");
         QTRY_COMPARE(issue->copyCard()->title(), QStringLiteral("Emma"));
-        QTest::qWait(30);
+        QVERIFY(postedEventsDelivered());
         RepaintRecorder recorder(page.get());
 
         scan(page.get(), "ACC-1");
         QTRY_COMPARE(issue->copyCard()->title(), QStringLiteral("Dune"));
         QTRY_VERIFY(issue->confirmButton()->isEnabled());
-        QTest::qWait(30); // anything the answer set off later, such as a layout pass
+        QVERIFY(postedEventsDelivered()); // anything the answer set off later, such as a layout pass
 
         const QRegion expected = recorder.areaOf(issue->copyField()) + recorder.areaOf(page->banner()) +
                                  recorder.areaOf(issue->copyCard()) + recorder.areaOf(issue->confirmButton());
@@ -421,13 +423,16 @@ private slots:
         });
         auto page = f.openDesk();
         IssueDeskTab* desk = page->issueTab();
+        const AnswersTaken taken(f.client);
         desk->lookupCopy("ACC-1");
-        QTest::qWait(50);
+        QTRY_COMPARE(f.searches(kCopies, "ACC-1"), 1);
         desk->lookupCopy("ACC-2");
         QVERIFY(!desk->confirmButton()->isEnabled());
         QTRY_VERIFY(desk->selectedCopy());
         QCOMPARE(desk->selectedCopy()->id, QStringLiteral("102"));
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.to(kCopies, "search", "ACC-1"), 1,
+                                  kLoadedMachineWaitMs); // the older answer too
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(desk->selectedCopy()->id, QStringLiteral("102"));
         QVERIFY(desk->confirmButton()->isEnabled());
     }
@@ -949,13 +954,18 @@ private slots:
         IssueDeskTab* desk = page->issueTab();
         desk->lookupCopy("ACC-1");
         QTRY_VERIFY(desk->selectedCopy());
+        const AnswersTaken taken(f.client);
+        const int asked = f.backend.count("GET", kMembers);
         desk->lookupMember("MEM-1"); // still under way when the school changes
         SwitchTenantRequested change{
             TenantModel(QStringLiteral("t-77"), QStringLiteral("Birch"), QStringLiteral("B"))};
         awaitTask(f.bloc().handle(change));
         QVERIFY(!desk->selectedCopy());
         QVERIFY(desk->copyField()->text().isEmpty());
-        QTest::qWait(500);
+        // The member's answer is in (or its read ended with the switch).
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(kMembers) >= f.backend.count("GET", kMembers) - asked,
+                                 kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QVERIFY(!desk->selectedMember());
         QVERIFY(desk->confirmButton()->isEnabled());
         QTRY_VERIFY(f.backend.count("GET", "/api/v1/library/reports/dashboard/") >= 2);
@@ -1017,12 +1027,18 @@ private slots:
             response.delay = 300ms;
             return response;
         });
+        const AnswersTaken taken(f.client);
         auto page = std::make_unique<LibraryCirculationPage>(&f.hook);
         page->show();
         QVERIFY(page->reads()->fines()->isReading());
         page->issueTab()->lookupCopy("ACC-1");
         page.reset();
-        QTest::qWait(500);
+        // Every answer asked for is in, or its read ended with the page.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(QStringLiteral("/api/v1/library/fines/")) >=
+                                         f.backend.count("GET", QStringLiteral("/api/v1/library/fines/")) &&
+                                     taken.to(kCopies) >= f.backend.count("GET", kCopies),
+                                 kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QWidget probe;
         QVERIFY(!SnackBar::current(&probe));
     }

@@ -9,7 +9,11 @@
 #include "features/library/presentation/LoansTableModel.h"
 #include "features/library/presentation/ReturnDeskTab.h"
 #include "features/library/presentation/StatusBanner.h"
+#include "support/AnswersTaken.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
 #include "support/InkProbe.h"
+#include "support/LaterRequest.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/StatusTone.h"
 #include "ui/widgets/DialogChrome.h"
@@ -32,7 +36,7 @@ using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;
 
 namespace {
-const QString kOverdue = QStringLiteral("/api/v1/library/issues/overdue/");
+const QString& kOverdue = backend_path::kLibraryIssuesOverdue;
 // Monday 3 March 2025, 10:00 UTC.
 const QDateTime kNow(QDate(2025, 3, 3), QTime(10, 0), Qt::UTC);
 
@@ -116,8 +120,8 @@ private slots:
         LoansDeskTab* tab = page->loansTab();
         f.backend.clearRequests();
         QTest::keyClicks(tab->searchField(), search);
-        QTest::qWait(50);
-        QVERIFY(f.backend.requests().isEmpty()); // typing alone loads nothing
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).isEmpty()); // typing alone loads nothing
+        f.backend.clearRequests();
         if (overdueOnly)
             tab->overdueOnlyBox()->click();
         else
@@ -183,8 +187,7 @@ private slots:
         QCOMPARE(returns->overdueBadgeText(), QStringLiteral("OVERDUE: 0 days"));
         QCOMPARE(returns->returnCondition(), QStringLiteral("GOOD"));
         QVERIFY(page->banner()->message() == banner);
-        QTest::qWait(100);
-        QVERIFY(f.backend.requests().isEmpty());
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).isEmpty());
     }
 
     // A loan due on a day without a time is not overdue on that day: the table marks as overdue the
@@ -286,14 +289,17 @@ private slots:
         });
         auto page = f.openLoans();
         LoansDeskTab* tab = page->loansTab();
+        const AnswersTaken taken(f.client);
         tab->searchField()->setText("old");
         QTest::keyClick(tab->searchField(), Qt::Key_Return);
-        QTest::qWait(50);
+        QTRY_COMPARE(f.searches(kIssues, "old"), 1);
         tab->searchField()->setText("new");
         QTest::keyClick(tab->searchField(), Qt::Key_Return);
         QTRY_COMPARE(tab->model()->rowCount() == 1 ? tab->model()->loan(0).id : QString(),
                      QStringLiteral("new"));
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(taken.to(kIssues, "search", "old"), 1,
+                                  kLoadedMachineWaitMs); // the older answer too
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(tab->model()->loan(0).id, QStringLiteral("new"));
         QVERIFY(!page->reads()->loans()->isReading());
     }

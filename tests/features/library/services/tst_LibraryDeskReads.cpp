@@ -4,18 +4,19 @@
 #include "features/library/services/LoanDeskReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 namespace {
 using Fixture = RepositoryFixture<LibraryRemoteRepository>;
 
-const QString kDashboard = QStringLiteral("/api/v1/library/reports/dashboard/");
-const QString kCopies = QStringLiteral("/api/v1/library/copies/");
-const QString kMembers = QStringLiteral("/api/v1/library/members/");
-const QString kIssues = QStringLiteral("/api/v1/library/issues/");
-const QString kOverdue = QStringLiteral("/api/v1/library/issues/overdue/");
-const QString kFines = QStringLiteral("/api/v1/library/fines/");
+const QString& kDashboard = backend_path::kLibraryReportsDashboard;
+const QString& kCopies = backend_path::kLibraryCopies;
+const QString& kMembers = backend_path::kLibraryMembers;
+const QString& kIssues = backend_path::kLibraryIssues;
+const QString& kOverdue = backend_path::kLibraryIssuesOverdue;
+const QString& kFines = backend_path::kLibraryFines;
 
 const QByteArray kFigures = R"({"total_copies":12040,"available_copies":80,"issued_copies":40,
                                 "overdue_issues":3,"active_members":57,"outstanding_fines":"12345.60"})";

@@ -2,13 +2,14 @@
 #include "features/notifications/services/NotificationReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 namespace {
-const QString kNotifications = QStringLiteral("/api/v1/notifications/");
-const QString kAnnouncements = QStringLiteral("/api/v1/notifications/announcements/");
-const QString kUnreadCount = QStringLiteral("/api/v1/notifications/unread-count/");
+using backend_path::kNotifications;
+const QString& kAnnouncements = backend_path::kNotificationsAnnouncements;
+const QString& kUnreadCount = backend_path::kNotificationsUnreadCount;
 
 const QByteArray kInbox = R"({"count":2,"results":[
     {"id":101,"title":"Fee due","message":"Pay by Friday","status":"UNREAD","created_at":"2026-03-05T08:07:00Z"},

@@ -1,13 +1,14 @@
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 namespace {
 using Fixture = RepositoryFixture<PlatformTenantRepository>;
 
-const QString kTenants = QStringLiteral("/api/v1/subscriptions/platform/tenants/");
+const QString& kTenants = backend_path::kSubscriptionsPlatformTenants;
 } // namespace
 
 class TestPlatformTenantRepository : public QObject {

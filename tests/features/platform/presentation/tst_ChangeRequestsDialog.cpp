@@ -4,6 +4,7 @@
 #include "features/platform/presentation/ChangeRequestsTableModel.h"
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStateView.h"
@@ -21,7 +22,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kChangeRequests = QStringLiteral("/api/v1/academics/change-requests/");
+const QString& kChangeRequests = backend_path::kAcademicsChangeRequests;
 
 QByteArray requestsBody() {
     using Json = nlohmann::ordered_json;
@@ -145,7 +146,8 @@ private slots:
         m_window->resize(1024, 680);
         ChangeRequestsDialog* dialog = open();
         QVERIFY(dialog);
-        QTRY_COMPARE_WITH_TIMEOUT(dialog->currentPage(), static_cast<QWidget*>(dialog->table()), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->currentPage(), static_cast<QWidget*>(dialog->table()),
+                                  kLoadedMachineWaitMs);
         // The row's wanted height, as the abstract view answers it in public.
         const QAbstractItemView* view = dialog->table();
         QCOMPARE(view->model()->rowCount(), 3);

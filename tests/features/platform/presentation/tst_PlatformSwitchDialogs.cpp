@@ -20,6 +20,7 @@
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
 #include "features/platform/services/TenantReads.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/BackendPaths.h"
 #include "support/MemorySecureStore.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/widgets/ElidingLabel.h"
@@ -39,7 +40,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kTenantsPath = QStringLiteral("/api/v1/subscriptions/platform/tenants/");
+const QString& kTenantsPath = backend_path::kSubscriptionsPlatformTenants;
 
 // The identity stack over the fake backend with its state machine in the service locator, signed in
 // from the cached profile (school "s1" / "North School" / "NS").

@@ -4,12 +4,13 @@
 #include "features/platform/services/TenantReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 namespace {
-const QString kTenants = QStringLiteral("/api/v1/subscriptions/platform/tenants/");
-const QString kChangeRequests = QStringLiteral("/api/v1/academics/change-requests/");
+const QString& kTenants = backend_path::kSubscriptionsPlatformTenants;
+const QString& kChangeRequests = backend_path::kAcademicsChangeRequests;
 
 const QByteArray kTwoSchools = R"({"results":[
     {"id":"11","name":"Aspen School","tenant_code":"SCH-11","students_in_use":420},

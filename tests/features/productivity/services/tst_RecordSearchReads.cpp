@@ -2,14 +2,15 @@
 #include "features/productivity/services/RecordSearchReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 #include "support/TestStore.h"
 
 #include <QTest>
 
 namespace {
-const QString kStudents = QStringLiteral("/api/v1/students/");
-const QString kStaff = QStringLiteral("/api/v1/staff/");
-const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
+using backend_path::kStaff;
+using backend_path::kStudents;
+const QString& kInvoices = backend_path::kFeesInvoices;
 
 const QByteArray kAda = R"([{"id":41,"full_name":"Ada Lovelace","admission_number":"ADM-41"}])";
 const QByteArray kDown = R"({"detail":"down"})";

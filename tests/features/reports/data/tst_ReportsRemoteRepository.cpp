@@ -2,16 +2,17 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 namespace {
 using Fixture = RepositoryFixture<ReportsRemoteRepository>;
 
-const QString kPrimary = QStringLiteral("/api/v1/reports/super-admin/");
-const QString kFallback = QStringLiteral("/api/v1/reports/dashboard/");
-const QString kRegistrations = QStringLiteral("/api/v1/admin/registrations/");
-const QString kAudit = QStringLiteral("/api/v1/audit/");
+const QString& kPrimary = backend_path::kReportsSuperAdmin;
+const QString& kFallback = backend_path::kReportsDashboard;
+const QString& kRegistrations = backend_path::kAdminRegistrations;
+using backend_path::kAudit;
 
 QByteArray rows(int count, const QByteArray& extra = {}) {
     QByteArrayList items;

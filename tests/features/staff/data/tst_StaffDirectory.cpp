@@ -2,13 +2,14 @@
 #include "features/staff/domain/StaffDirectoryModel.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 using Json = nlohmann::ordered_json;
 
 namespace {
-const QString kStaff = QStringLiteral("/api/v1/staff/");
+using backend_path::kStaff;
 
 StaffMember member(QString number, QString first, QString last, QString designation, QString department,
                    QString branch) {

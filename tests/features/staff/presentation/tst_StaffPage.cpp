@@ -1,6 +1,7 @@
 #include "features/staff/data/repositories/StaffRemoteRepository.h"
 #include "features/staff/domain/StaffDirectoryModel.h"
 #include "features/staff/presentation/StaffPage.h"
+#include "support/BackendPaths.h"
 #include "support/SignedInFixture.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStateView.h"
@@ -19,7 +20,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kStaff = QStringLiteral("/api/v1/staff/");
+using backend_path::kStaff;
 
 QByteArray staffBody() {
     return R"([

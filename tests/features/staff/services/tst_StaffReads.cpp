@@ -2,11 +2,12 @@
 #include "features/staff/services/StaffReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 namespace {
-const QString kStaff = QStringLiteral("/api/v1/staff/");
+using backend_path::kStaff;
 
 const QByteArray kStaffRows = R"([
     {"id":1,"employee_id":"EMP-1001","first_name":"Hina","last_name":"Malik","department":"Academics"},

@@ -2,6 +2,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
@@ -12,7 +13,7 @@ using Fixture = RepositoryFixture<StudentRemoteRepository>;
 using Query = QList<QPair<QString, QString>>;
 
 namespace {
-const QString kStudents = QStringLiteral("/api/v1/students/");
+using backend_path::kStudents;
 } // namespace
 
 class StudentRemoteRepositoryTest : public QObject {

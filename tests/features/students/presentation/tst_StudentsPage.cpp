@@ -5,7 +5,11 @@
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "features/students/services/StudentsReads.h"
+#include "support/AnswersTaken.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
 #include "support/InkProbe.h"
+#include "support/LaterRequest.h"
 #include "support/PlaceholderShell.h"
 #include "support/RowTexts.h"
 #include "support/SignedInFixture.h"
@@ -37,10 +41,10 @@ using namespace std::chrono_literals;
 using namespace directoryrow;
 
 namespace {
-const QString kStudents = QStringLiteral("/api/v1/students/");
-const QString kEnrollments = QStringLiteral("/api/v1/students/enrollments/");
-const QString kParents = QStringLiteral("/api/v1/parents/");
-const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+using backend_path::kStudents;
+const QString& kEnrollments = backend_path::kStudentsEnrollments;
+using backend_path::kParents;
+const QString& kClasses = backend_path::kAcademicsClasses;
 
 const QByteArray kStudentRows = R"([
     {"id":301,"first_name":"amna","last_name":"Khan","admission_number":"A-1","roll_number":"7",
@@ -78,7 +82,7 @@ struct PageFixture : SignedInFixture {
         QTRY_VERIFY_WITH_TIMEOUT(!page.isLoadingStudents() && !page.isLoadingEnrollments() &&
                                      !page.isLoadingParents(),
                                  kLoadedMachineWaitMs);
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
     }
 
     int reads(const QString& path) const { return backend.count("GET", path); }
@@ -395,8 +399,7 @@ private Q_SLOTS:
         PageFixture f;
         auto page = f.open();
         QTest::keyClicks(page->studentSearch(), QStringLiteral(" ab "));
-        QTest::qWait(50);
-        QCOMPARE(f.reads(kStudents), 1);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", kStudents), 1);
         QTest::keyClick(page->studentSearch(), Qt::Key_Return);
         PageFixture::settle(*page);
         QCOMPARE(f.reads(kStudents), 2);
@@ -566,7 +569,7 @@ private Q_SLOTS:
         list->setCurrentIndex(list->model()->index(1, 0));
 
         router.go(QStringLiteral("/elsewhere"));
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QVERIFY(page);
         QVERIFY(!page->isVisible());
         router.go(QStringLiteral("/students"));
@@ -602,12 +605,16 @@ private Q_SLOTS:
         FakeResponse older = FakeResponse::json(200, R"([{"id":"old","first_name":"Old"}])");
         older.delay = 300ms;
         f.backend.on("GET", kStudents, older);
+        const AnswersTaken taken(f.client);
+        const int asked = f.reads(kStudents);
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
-        QTest::qWait(50);
+        QTRY_COMPARE(f.reads(kStudents), asked + 1);
         f.backend.on("GET", kStudents, FakeResponse::json(200, R"([{"id":"new","first_name":"New"}])"));
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
         PageFixture::settle(*page);
-        QTest::qWait(400);
+        // The older answer is in too.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(kStudents) >= f.reads(kStudents) - asked, kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(page->studentModel()->rowCount(), 1);
         QCOMPARE(page->studentModel()->students().first().id, QStringLiteral("new"));
     }

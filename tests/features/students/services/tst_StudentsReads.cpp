@@ -4,14 +4,15 @@
 #include "features/students/services/StudentsReads.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
 
 #include <QTest>
 
 namespace {
-const QString kStudents = QStringLiteral("/api/v1/students/");
-const QString kEnrollments = QStringLiteral("/api/v1/students/enrollments/");
-const QString kParents = QStringLiteral("/api/v1/parents/");
-const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+using backend_path::kStudents;
+const QString& kEnrollments = backend_path::kStudentsEnrollments;
+using backend_path::kParents;
+const QString& kClasses = backend_path::kAcademicsClasses;
 
 const QByteArray kStudentRows = R"([
     {"id":301,"first_name":"Amna","last_name":"Khan","admission_number":"A-1","status":"active"},

@@ -5,6 +5,7 @@
 #include "core/sync/OutboxPayloads.h"
 #include "core/sync/OutboxSummary.h"
 #include "core/sync/OutboxTargets.h"
+#include "core/utils/DisplayText.h"
 #include "core/utils/Money.h"
 
 using Json = nlohmann::ordered_json;
@@ -24,7 +25,7 @@ QString paymentSummary(const SyncOutboxTableData& row) {
         if (!payload.is_object() || !payload.contains(field))
             continue;
         if (const std::optional<Money> amount = Money::fromJson(payload[field])) {
-            parts << QStringLiteral("PKR ") + amount->format(Money::kMinorDigits, true);
+            parts << display::money(*amount);
             break;
         }
     }
