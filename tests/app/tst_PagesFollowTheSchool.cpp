@@ -33,6 +33,7 @@
 #include "features/staff/presentation/StaffPage.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/AnswersTaken.h"
 #include "support/StudentClasses.h"
 #include "ui/widgets/FigureCard.h"
 #include "ui/widgets/ListStateView.h"
@@ -45,6 +46,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 using Json = nlohmann::ordered_json;
 
@@ -597,6 +599,8 @@ private Q_SLOTS:
                 return;
         }
 
+        const AnswersTaken taken(f.client);
+        const qsizetype beforeLateA = f.backend.requests().size();
         const int lateA = f.holdSchool(QStringLiteral("A"));
         subject.refresh(*shown);
         QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(lateA) > 0, kLoadedMachineWaitMs);
@@ -616,7 +620,15 @@ private Q_SLOTS:
         f.backend.release(lateA);
         QTRY_COMPARE_WITH_TIMEOUT(f.backend.waitingAt(lateA), 0, kLoadedMachineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(f.backend.waitingAt(firstB) > 0, kLoadedMachineWaitMs);
-        QTest::qWait(100); // A's answers land meanwhile
+        // A's answers land meanwhile (or were dropped with their reads at the switch).
+        const QList<RecordedRequest> heldA = f.backend.requests().mid(beforeLateA);
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(heldA.begin(), heldA.end(),
+                                             [&](const RecordedRequest& request) {
+                                                 return request.header(QStringLiteral("X-Tenant-ID")) !=
+                                                            QLatin1String("A") ||
+                                                        taken.to(request.path) > 0;
+                                             }),
+                                 kLoadedMachineWaitMs);
         QVERIFY2(!shows(subject, *shown, subject.markerA), what().constData());
         QCOMPARE(f.writesSent(), sentBefore);
 

@@ -50,6 +50,7 @@
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/EventTurns.h"
 #include "support/PaintedTexts.h"
 #include "support/RowTexts.h"
 #include "support/StudentClasses.h"
@@ -1065,7 +1066,7 @@ void eachScreen(QWidget& page, const std::function<void(const QString&)>& check)
     const auto look = [&](const QString& where) {
         QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(page), kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
-        QTest::qWait(50); // deferred layouts and the rows' first paint
+        QVERIFY(postedEventsDelivered()); // deferred layouts and the rows' first paint
         check(where);
         int screen = 0;
         for (QScrollArea* area : page.findChildren<QScrollArea*>()) {
@@ -1108,7 +1109,7 @@ void eachDialog(QWidget& page, QWidget& window, const PageCase& subject,
         QPointer<OverlayDialog> dialog = OverlayDialog::openDialog(&page);
         QTRY_VERIFY_WITH_TIMEOUT(!loadingShown(*dialog), kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
-        QTest::qWait(50);
+        QVERIFY(postedEventsDelivered()); // deferred layouts
         picture(window, name);
         check(*dialog, name);
         if (QTest::currentTestFailed())
@@ -1871,7 +1872,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(roster->isVisible() && roster->model()->rowCount() > 0,
                                  kLoadedMachineWaitMs);
         QCoreApplication::processEvents();
-        QTest::qWait(50); // deferred layouts
+        QVERIFY(postedEventsDelivered()); // deferred layouts
         picture(*shown, QStringLiteral("roster"));
         const QStringList phones = shortenedRowTexts(*roster, {RosterTableModel::PhoneColumn});
         QVERIFY2(phones.isEmpty(), qPrintable(phones.join(QStringLiteral("; "))));

@@ -3,8 +3,12 @@
 #include "features/productivity/presentation/GlobalSearchDialog.h"
 #include "features/productivity/presentation/GlobalSearchHitList.h"
 #include "features/productivity/services/RecordSearchReads.h"
+#include "support/AnswersTaken.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
+#include "support/LaterRequest.h"
 #include "support/TestStore.h"
 #include "support/TextFit.h"
 #include "support/ThemeRows.h"
@@ -25,9 +29,9 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kStudents = QStringLiteral("/api/v1/students/");
-const QString kStaff = QStringLiteral("/api/v1/staff/");
-const QString kInvoices = QStringLiteral("/api/v1/fees/invoices/");
+using backend_path::kStaff;
+using backend_path::kStudents;
+const QString& kInvoices = backend_path::kFeesInvoices;
 constexpr auto kPause = 40ms;
 
 QByteArray studentNames(const QStringList& names) {
@@ -138,7 +142,8 @@ private Q_SLOTS:
         f.backend.on("GET", kStudents, FakeResponse::json(200, studentNames({"Sana Ali"})));
         auto dialog = f.open();
         SearchFixture::type(*dialog, QStringLiteral("San"));
-        QTest::qWait(100);
+        QVERIFY(periodPassed(kPause));
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).arrived());
         const auto reads = f.backend.requestsTo("GET", kStudents);
         QCOMPARE(reads.size(), 1);
         QCOMPARE(reads[0].queryValue("search"), QStringLiteral("san"));
@@ -244,12 +249,16 @@ private Q_SLOTS:
         slow.delay = 500ms;
         f.backend.on("GET", kStudents, slow);
         auto dialog = f.open();
+        const AnswersTaken taken(f.client);
         QTest::keyClicks(dialog->searchField(), QStringLiteral("ol"));
         QTRY_COMPARE(f.backend.count("GET", kStudents), 1);
         f.backend.on("GET", kStudents, FakeResponse::json(200, studentNames({"New Answer"})));
         SearchFixture::type(*dialog, QStringLiteral("d"));
         QCOMPARE(SearchFixture::titles(*dialog), QStringList{"New Answer"});
-        QTest::qWait(700);
+        // The old text's answer is in too.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(kStudents) >= f.backend.count("GET", kStudents),
+                                 kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(SearchFixture::titles(*dialog), QStringList{"New Answer"});
         QVERIFY(!dialog->isLoading());
     }
@@ -287,9 +296,11 @@ private Q_SLOTS:
         QTest::keyClicks(dialog->searchField(), QStringLiteral("ab"));
         QTest::keyClick(dialog->searchField(), Qt::Key_Escape);
         QVERIFY(dialog->isFinished());
-        QTest::qWait(100);
+        QVERIFY(periodPassed(kPause));
         QVERIFY(f.routes.isEmpty());
-        QCOMPARE(f.backend.requests().size(), 0); // the pending search died with the dialog
+        const SentBeforeALaterRequest sent(f.backend, f.client);
+        QVERIFY(sent.arrived());
+        QVERIFY(sent.isEmpty()); // the pending search died with the dialog
     }
 };
 

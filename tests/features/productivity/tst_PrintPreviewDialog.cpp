@@ -2,6 +2,7 @@
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "support/AwaitTask.h"
+#include "support/EventTurns.h"
 #include "support/PdfProbe.h"
 
 #include <QLabel>
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QPointer<PrintPreviewDialog> dialog = open(&buildSummary);
         QTRY_COMPARE(dialog->state(), PrintPreviewDialog::State::Ready);
         QTest::mouseClick(dialog, Qt::LeftButton, {}, dialog->panelGeometry().center());
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QVERIFY(!dialog.isNull());
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(20, 400));
         QTRY_VERIFY(dialog.isNull());

@@ -8,7 +8,6 @@
 #include "ui/widgets/SnackBar.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,13 +59,12 @@ struct PromptFixture : BackendClient {
 
 // The modal update dialog once it is up; null after five seconds without one.
 AppUpdateDialog* waitForDialog() {
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (auto* dialog = qobject_cast<AppUpdateDialog*>(QApplication::activeModalWidget()))
-            return dialog;
-        QTest::qWait(10);
-    }
-    return nullptr;
+    AppUpdateDialog* dialog = nullptr;
+    const auto shown = [&dialog] {
+        dialog = qobject_cast<AppUpdateDialog*>(QApplication::activeModalWidget());
+        return dialog != nullptr;
+    };
+    return QTest::qWaitFor(shown, 5000) ? dialog : nullptr;
 }
 
 QString badgeOf(AppUpdateDialog* dialog) {

@@ -3,6 +3,7 @@
 #include "app/widgets/header/SwitcherMenu.h"
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
+#include "support/EventTurns.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/widgets/ElidingLabel.h"
 #include "ui/widgets/SnackBar.h"
@@ -339,7 +340,7 @@ void TestHeaderStrip::schoolUserSeesTheSchoolWithoutASwitch() {
     for (const QString& value : {QStringLiteral("t2"), QStringLiteral("1"),
                                  QStringLiteral("__manage_tenants__"), QStringLiteral("__platform_mode__")})
         strip.chooseSchool(value);
-    QTest::qWait(20);
+    QVERIFY(postedEventsDelivered());
     QVERIFY(host.calls.isEmpty());
     QVERIFY(!SnackBar::current(&host.window));
     QVERIFY(!PlatformModeController::isPlatformMode());
@@ -405,7 +406,7 @@ void TestHeaderStrip::schoolChoiceSwitchesThenResetsCampuses() {
     // A value the server did not list switches to nothing.
     host.calls.clear();
     strip.chooseSchool(QStringLiteral("2"));
-    QTest::qWait(20);
+    QVERIFY(postedEventsDelivered());
     QVERIFY(host.calls.isEmpty());
     QCOMPARE(SnackBar::current(&host.window)->message(),
              QStringLiteral("Active school switched to South (S-2)"));
@@ -434,7 +435,7 @@ void TestHeaderStrip::campusMenuListsOnlyReadCampuses() {
     menu->choose("__retry_campuses__");
     QCOMPARE(host.calls, QStringList{"reload:t1"});
     strip.chooseCampus(QStringLiteral("bbdea990-5efe-4b5d-b443-0eb397dc29ac"));
-    QTest::qWait(20);
+    QVERIFY(postedEventsDelivered());
     QCOMPARE(host.calls, QStringList{"reload:t1"});
 
     host.branches = {campus("b1", "Harbor Campus", "HBR", "Karachi"), campus("", "Main Campus", "MAIN", "")};

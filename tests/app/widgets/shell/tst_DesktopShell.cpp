@@ -30,6 +30,8 @@
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/EventTurns.h"
+#include "support/LaterRequest.h"
 #include "support/SessionFixture.h"
 #include "support/TestStore.h"
 #include "ui/theme/AppTheme.h"
@@ -126,9 +128,10 @@ public:
 };
 
 // Lets the loaders started by a new shell finish.
-void settle() {
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
+void settle(DesktopShell& shell) {
+    [[maybe_unused]] const bool read =
+        QTest::qWaitFor([&shell] { return !shell.state().campusesRead().isReading(); }, kLoadedMachineWaitMs);
+    [[maybe_unused]] const bool delivered = postedEventsDelivered();
 }
 
 QString snackText(QWidget* anchor) {
@@ -166,7 +169,7 @@ std::unique_ptr<DesktopShell> showShell(int width = 1280, int height = 800) {
     if (!QTest::qWaitForWindowActive(shell.get()))
         qWarning("shell window not active");
     shell->setFocus();
-    settle();
+    settle(*shell);
     return shell;
 }
 
@@ -243,8 +246,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.backend.count("GET", "/api/v1/desktop/update-check/"), 1);
         shell->hide();
         shell->show();
-        settle();
-        QCOMPARE(f.backend.count("GET", "/api/v1/desktop/update-check/"), 1);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", "/api/v1/desktop/update-check/"),
+                 1);
     }
 
     void wideFrameStatusTexts() {
@@ -457,9 +460,9 @@ private Q_SLOTS:
         QTest::keyClick(shell.get(), Qt::Key_R, Qt::ControlModifier);
         QTRY_VERIFY_WITH_TIMEOUT(f.outbox().isEmpty(), kLoadedMachineWaitMs);
         QTRY_VERIFY(!sl<SyncEngine>().isSyncing());
-        QTest::qWait(100);
-        QCOMPARE(f.backend.count("POST", "/api/v1/exams/bulk/"), 1);
-        QCOMPARE(f.backend.count("GET", "/api/v1/desktop/device-status/"), 1);
+        const SentBeforeALaterRequest sent(f.backend, f.client);
+        QCOMPARE(sent.count("POST", "/api/v1/exams/bulk/"), 1);
+        QCOMPARE(sent.count("GET", "/api/v1/desktop/device-status/"), 1);
         QCOMPARE(sl<SyncEngine>().currentStatus(), SyncStatus::online);
     }
 
@@ -873,8 +876,9 @@ private Q_SLOTS:
         const int asked = f.backend.count("GET", "/api/v1/notifications/unread-count/");
         QTest::mouseClick(strip->part(QStringLiteral("bell")), Qt::LeftButton);
         QCOMPARE(appRouter().location().location, QStringLiteral("/notifications"));
-        QTest::qWait(100);
-        QCOMPARE(f.backend.count("GET", "/api/v1/notifications/unread-count/"), asked);
+        QCOMPARE(
+            SentBeforeALaterRequest(f.backend, f.client).count("GET", "/api/v1/notifications/unread-count/"),
+            asked);
         appRouter().go(QStringLiteral("/"));
         QTRY_COMPARE(shell->state().unreadNotificationsCount(), std::optional<int>(0));
     }

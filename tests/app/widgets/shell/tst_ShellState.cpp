@@ -4,22 +4,13 @@
 #include "core/network/SchoolSwitchHold.h"
 #include "features/branches/domain/CampusLabels.h"
 #include "support/AwaitTask.h"
+#include "support/LaterRequest.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <atomic>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// Lets the reads a new state starts finish.
-void settle() {
-    QTest::qWait(50);
-    QCoreApplication::processEvents();
-}
-
-} // namespace
 
 // The shell's state on its own, without a window.
 class ShellStateTest : public QObject {
@@ -214,8 +205,9 @@ private Q_SLOTS:
         ShellState state;
         QTRY_COMPARE(state.unreadNotificationsCount(), std::optional<int>(3));
         QTRY_COMPARE(state.platformTenants().size(), 1);
-        const int gate = f.backend.hold(
-            [](const RecordedRequest& request) { return request.header("X-School-ID") == QLatin1String("t-42"); });
+        const int gate = f.backend.hold([](const RecordedRequest& request) {
+            return request.header("X-School-ID") == QLatin1String("t-42");
+        });
         QCoro::Task<std::optional<ShellState::RefreshOutcome>> refresh = state.reloadLiveData();
         QTRY_COMPARE(f.backend.waitingAt(gate), 3);
 
@@ -228,7 +220,8 @@ private Q_SLOTS:
         f.backend.release(gate);
 
         const QString tenants = QStringLiteral("/api/v1/subscriptions/platform/tenants/");
-        QTRY_COMPARE(f.backend.requestsTo("GET", tenants).constLast().header("X-School-ID"), QStringLiteral("t-7"));
+        QTRY_COMPARE(f.backend.requestsTo("GET", tenants).constLast().header("X-School-ID"),
+                     QStringLiteral("t-7"));
         QTRY_COMPARE(state.unreadNotificationsCount(), std::optional<int>(3));
         QVERIFY(!state.platformTenantsFailed());
         QCOMPARE(state.platformTenants().size(), 1);
@@ -242,13 +235,15 @@ private Q_SLOTS:
         f.backend.on("GET", "/api/v1/reports/super-admin/", FakeResponse::json(403, "{}"));
         f.backend.on("GET", "/api/v1/reports/dashboard/", FakeResponse::json(403, "{}"));
         ShellState state;
-        settle();
+        QTRY_VERIFY(!state.campusesRead().isReading());
         const ShellState::RefreshOutcome outcome = awaitTask(state.reloadLiveData()).value();
         QCOMPARE(outcome.message, QStringLiteral("Live data updated from cloud server."));
         QVERIFY(!state.knownPlatformOverview());
-        QCOMPARE(f.backend.count("GET", "/api/v1/reports/super-admin/"), 0);
-        QCOMPARE(f.backend.count("GET", "/api/v1/reports/dashboard/"), 0);
-        QCOMPARE(f.backend.count("GET", "/api/v1/subscriptions/platform/tenants/"), 0);
+        const SentBeforeALaterRequest sent(f.backend, f.client);
+        QVERIFY(sent.arrived());
+        QCOMPARE(sent.count("GET", "/api/v1/reports/super-admin/"), 0);
+        QCOMPARE(sent.count("GET", "/api/v1/reports/dashboard/"), 0);
+        QCOMPARE(sent.count("GET", "/api/v1/subscriptions/platform/tenants/"), 0);
     }
 
     void authStateAdoptsCampusAndReloadsBranches() {

@@ -12,8 +12,12 @@
 #include "features/dashboard/services/DashboardReads.h"
 #include "features/platform/presentation/AuditLogsDialog.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "support/AnswersTaken.h"
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
+#include "support/LaterRequest.h"
 #include "support/RowTexts.h"
 #include "support/SessionFixture.h"
 #include "ui/theme/StatusTone.h"
@@ -40,13 +44,13 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kOverview = QStringLiteral("/api/v1/reports/super-admin/");
-const QString kOverviewFallback = QStringLiteral("/api/v1/reports/dashboard/");
-const QString kRegistrations = QStringLiteral("/api/v1/admin/registrations/");
-const QString kAudit = QStringLiteral("/api/v1/audit/");
-const QString kStudents = QStringLiteral("/api/v1/reports/students/");
-const QString kAttendance = QStringLiteral("/api/v1/reports/attendance/");
-const QString kFees = QStringLiteral("/api/v1/reports/fees/");
+const QString& kOverview = backend_path::kReportsSuperAdmin;
+const QString& kOverviewFallback = backend_path::kReportsDashboard;
+const QString& kRegistrations = backend_path::kAdminRegistrations;
+using backend_path::kAudit;
+const QString& kStudents = backend_path::kReportsStudents;
+const QString& kAttendance = backend_path::kReportsAttendance;
+const QString& kFees = backend_path::kReportsFees;
 
 const QByteArray kOverviewBody =
     R"({"total_schools":12,"active_schools":9,"support_tickets":4,"contact_inquiries":3,"applications":{"total":2,"pending":1}})";
@@ -240,9 +244,9 @@ private slots:
         f.backend.on("GET", kOverview, FakeResponse::json(403, "{}"));
         f.backend.on("GET", kOverviewFallback, FakeResponse::json(200, kOverviewBody));
         auto page = f.loadedPage();
-        QTest::qWait(100); // a second load or a late platform read would be on its way by now
+        const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
         for (const QString& report : {kStudents, kAttendance, kFees})
-            QCOMPARE(f.backend.count("GET", report), 1);
+            QCOMPARE(sentSoFar.count("GET", report), 1);
         for (const QString& platform : {kOverview, kOverviewFallback, kRegistrations, kAudit})
             QCOMPARE(f.backend.count("GET", platform), platformReads);
         QCOMPARE(page->campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("40")));
@@ -267,6 +271,7 @@ private slots:
             }
             return FakeResponse::json(200, R"({"total_students":7,"active_students":7,"classes_count":1})");
         });
+        const AnswersTaken taken(f.client);
         DashboardPage page(f.newReads());
         page.show();
         QSignalSpy finished(&page, &DashboardPage::loadFinished);
@@ -279,7 +284,10 @@ private slots:
                  QStringLiteral("Vantora Institutional Workspace · Birch School"));
         QVERIFY(finished.wait(5000));
         QCOMPARE(page.campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("7")));
-        QTest::qWait(800); // the first school's answer arrives now and must be dropped
+        // The first school's answer is in (or its read ended with the switch), and was dropped.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(kStudents) >= f.backend.count("GET", kStudents),
+                                 kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(page.campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("7")));
         QCOMPARE(finished.size(), 1);
         QVERIFY(!page.reads().isLoading());
@@ -293,8 +301,7 @@ private slots:
         TenantModel campus(QStringLiteral("t1"), QStringLiteral("Aspen School"), QStringLiteral("SCH-1"),
                            QStringLiteral("b2"), QStringLiteral("East Campus"));
         awaitTask(f.bloc().handle(SwitchTenantRequested{campus}));
-        QTest::qWait(100);
-        QCOMPARE(f.backend.requests().size(), 0);
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).isEmpty());
         QCOMPARE(page->campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("40")));
     }
 
@@ -346,8 +353,7 @@ private slots:
         QTest::mouseClick(page->platformView()->schoolDashboardButton(), Qt::LeftButton);
         QVERIFY(!page->showsPlatformView());
         QCOMPARE(page->campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("40")));
-        QTest::qWait(50);
-        QCOMPARE(f.backend.requests().size(), 0);
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).isEmpty());
     }
 
     void quickActionsReplaceTheLocation() {

@@ -15,6 +15,9 @@
 #include "features/productivity/presentation/printing/PrintPreviewDialog.h"
 #include "features/productivity/services/DocumentPrintingService.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
+#include "support/AnswersTaken.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
 #include "support/RowTexts.h"
 #include "support/SignedInFixture.h"
 #include "support/StoreRows.h"
@@ -42,9 +45,9 @@ Q_DECLARE_METATYPE(std::optional<double>)
 using namespace std::chrono_literals;
 
 namespace {
-const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
-const QString kClassSubjects = QStringLiteral("/api/v1/academics/class-subjects/");
-const QString kStudents = QStringLiteral("/api/v1/students/");
+const QString& kClasses = backend_path::kAcademicsClasses;
+const QString& kClassSubjects = backend_path::kAcademicsClassSubjects;
+using backend_path::kStudents;
 const QString kUnknown = QStringLiteral("—");
 
 // The usual five subjects, mapped to whichever class is asked for.
@@ -188,7 +191,7 @@ class MarksEntryPageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { QTest::qWait(1); }
+    void cleanup() { QVERIFY(postedEventsDelivered()); }
 
     // What each typed text does to the first line: its mark, grade, colour and range message, and
     // the banner and Save that follow the whole sheet.
@@ -285,7 +288,7 @@ private Q_SLOTS:
         QLineEdit* last = openField(*page, 1);
         QVERIFY(last);
         QTest::keyClick(last, Qt::Key_Return);
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(QApplication::focusWidget(), last);
     }
 
@@ -974,10 +977,15 @@ private Q_SLOTS:
                 return FakeResponse::json(200, kGrade9);
             return slow;
         });
+        const AnswersTaken taken(f.client);
+        const int asked = f.backend.count("GET", kStudents);
         page->subjectSelector()->setCurrentText(QStringLiteral("Physics"));
         page->classSelector()->setCurrentIndex(1);
         PageFixture::settle(*page);
-        QTest::qWait(700);
+        // The superseded answer is in too.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(kStudents) >= f.backend.count("GET", kStudents) - asked,
+                                 kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(page->sheet()->lines().size(), 1);
         QCOMPARE(page->sheet()->lines()[0].row.studentLocalId, QStringLiteral("st9"));
     }

@@ -18,7 +18,9 @@
 #include "features/productivity/presentation/printing/PdfPrinter.h"
 #include "support/AnswersTaken.h"
 #include "support/AwaitTask.h"
+#include "support/EventTurns.h"
 #include "support/LateAnswer.h"
+#include "support/LaterRequest.h"
 #include "support/PaymentLedger.h"
 #include "support/ShownText.h"
 #include "support/SignedInFixture.h"
@@ -1086,8 +1088,7 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page)));
         auto* uncertain = qobject_cast<UncertainOutcomeDialog*>(OverlayDialog::openDialog(page));
         QCOMPARE(uncertain->messageLabel()->text(), kDroppedText);
-        QTest::qWait(200);
-        QCOMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", PaymentLedger::kPayments), 1);
         QCOMPARE(f.ledger.rows(), 1);
     }
 
@@ -1260,11 +1261,15 @@ private Q_SLOTS:
         CounterFixture f;
         FeesPage* page = f.openPage();
         f.ledger.failNext({.records = true, .delay = 400ms});
+        const AnswersTaken taken(f.client);
         CounterFixture::confirm(page, CounterFixture::openDialog(page));
         QTRY_COMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
         delete page;
         QTRY_COMPARE(f.ledger.rows(), 1);
-        QTest::qWait(600);
+        // The payment's answer is in, and whatever the client asked after it has been answered too.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(PaymentLedger::kPayments) >= 1, kLoadedMachineWaitMs);
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).arrived());
+        QVERIFY(postedEventsDelivered());
         QVERIFY(!OverlayDialog::openDialog(f.window.get()));
         QVERIFY(!SnackBar::current(f.window.get()));
         QVERIFY(f.printed->isEmpty());

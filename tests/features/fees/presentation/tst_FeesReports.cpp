@@ -19,6 +19,10 @@
 #include "features/productivity/presentation/ExportConfirmationDialog.h"
 #include "features/productivity/presentation/ExportProgressDialog.h"
 #include "features/productivity/services/SecureExportService.h"
+#include "support/AnswersTaken.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
+#include "support/LaterRequest.h"
 #include "support/SignedInFixture.h"
 #include "support/ThemeRows.h"
 #include "ui/theme/AppTheme.h"
@@ -51,10 +55,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-const QString kReceivables = QStringLiteral("/api/v1/finance/reports/receivables/");
-const QString kSummary = QStringLiteral("/api/v1/finance/reports/summary/");
-const QString kCollections = QStringLiteral("/api/v1/finance/reports/fee-collections/");
-const QString kExport = QStringLiteral("/api/v1/reports/export/");
+const QString& kReceivables = backend_path::kFinanceReportsReceivables;
+const QString& kSummary = backend_path::kFinanceReportsSummary;
+const QString& kCollections = backend_path::kFinanceReportsFeeCollections;
+const QString& kExport = backend_path::kReportsExport;
 
 FakeResponse answer(const Json& body, std::chrono::milliseconds delay = 0ms) {
     FakeResponse response = FakeResponse::json(200, QByteArray::fromStdString(body.dump()));
@@ -398,8 +402,10 @@ private Q_SLOTS:
         // "Today": both reads carry the preset, the summary first, then a loss shows red.
         f.backend.on("GET", kSummary, answer(summary("2025-03-09", "-0.01")));
         // A day without collections, as the server reports one.
-        f.backend.on("GET", kCollections,
-                     answer(Json{{"total_collected", "0.00"}, {"total_count", 0}, {"method_breakdown", Json::array()}}));
+        f.backend.on(
+            "GET", kCollections,
+            answer(
+                Json{{"total_collected", "0.00"}, {"total_count", 0}, {"method_breakdown", Json::array()}}));
         f.backend.clearRequests();
         page->tabs()->setCurrentIndex(FeesPage::ReportsTab);
         f.settle(page);
@@ -516,6 +522,8 @@ private Q_SLOTS:
             if (page->reads().receivables()->isCurrent())
                 shown << page->reads().receivables()->value()->totalOutstanding.format();
         });
+        const AnswersTaken taken(f.client);
+        const int asked = f.backend.count("GET", path);
         if (reports) {
             page->reads().choosePreset(QStringLiteral("TODAY"));
             QTRY_COMPARE(f.backend.count("GET", path), 2);
@@ -527,7 +535,10 @@ private Q_SLOTS:
         }
         QTRY_COMPARE(f.backend.count("GET", path), 3);
         f.settle(page);
-        QTest::qWait(800);
+        // The older answers are in too.
+        QTRY_VERIFY_WITH_TIMEOUT(taken.to(path) >= f.backend.count("GET", path) - asked,
+                                 kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(shown, QStringList{reports ? "NEW" : "2.00"});
         if (reports)
             QCOMPARE(page->reportsTab()->periodLabel()->text(), QStringLiteral("Period: NEW to 31-Mar-2025"));
@@ -622,9 +633,9 @@ private Q_SLOTS:
         QCOMPARE(confirmation->findChild<QLabel*>("dialogTitle")->text(),
                  QStringLiteral("Export Fee Invoices & Billing Records"));
         QTest::mouseClick(confirmation->findChild<QPushButton*>("exportCancelButton"), Qt::LeftButton);
-        QTest::qWait(100);
+        const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
         QVERIFY(!f.openDialog<OverlayDialog>());
-        QCOMPARE(f.backend.count("GET", kExport), 0);
+        QCOMPARE(sentSoFar.count("GET", kExport), 0);
         QVERIFY(snackText(page).isEmpty());
     }
 

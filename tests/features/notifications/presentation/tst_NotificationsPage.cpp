@@ -9,6 +9,8 @@
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/notifications/services/NotificationReads.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
+#include "support/LaterRequest.h"
 #include "support/RouteAndElsewhere.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -30,10 +32,10 @@
 #include <memory>
 
 namespace {
-const QString kNotifications = QStringLiteral("/api/v1/notifications/");
-const QString kAnnouncements = QStringLiteral("/api/v1/notifications/announcements/");
-const QString kMarkFirstRead = QStringLiteral("/api/v1/notifications/n1/read/");
-const QString kReadAll = QStringLiteral("/api/v1/notifications/read-all/");
+using backend_path::kNotifications;
+const QString& kAnnouncements = backend_path::kNotificationsAnnouncements;
+const QString kMarkFirstRead = backend_path::kNotifications + QStringLiteral("n1/read/");
+const QString& kReadAll = backend_path::kNotificationsReadAll;
 
 // Three unread notifications and one read one.
 const QByteArray kInbox =
@@ -189,8 +191,7 @@ private slots:
         QVERIFY(!page->notifications()->at(3).isRead);
         QCOMPARE(page->notifications()->at(3).status, QStringLiteral("UNREAD"));
         QCOMPARE(page->unreadBadge()->text(), QStringLiteral("4"));
-        QTest::qWait(50);
-        QCOMPARE(f.backend.requests().size(), 0);
+        QVERIFY(SentBeforeALaterRequest(f.backend, f.client).isEmpty());
     }
 
     // A reload that fails keeps each feed's rows under the not-current notice; the unread count is
@@ -309,9 +310,9 @@ private slots:
         QSignalSpy failed(dialog.data(), &CreateAnnouncementDialog::publishFailed);
         QTest::mouseClick(dialog->publishButton(), Qt::LeftButton);
         if (status == 0) {
-            QTest::qWait(50);
+            const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
             QVERIFY(dialog && !dialog->isFinished());
-            QCOMPARE(f.backend.requests().size(), 0);
+            QVERIFY(sentSoFar.isEmpty());
             return;
         }
         QVERIFY(dialog->isSubmitting());

@@ -4,7 +4,11 @@
 #include "features/platform/presentation/AuditLogsDialog.h"
 #include "features/platform/presentation/PlatformDialogs.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
+#include "support/AnswersTaken.h"
 #include "support/BackendClient.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
+#include "support/LaterRequest.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/ListStateView.h"
 #include "ui/widgets/ListStates.h"
@@ -20,8 +24,8 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kRegistrations = QStringLiteral("/api/v1/admin/registrations/");
-const QString kAudit = QStringLiteral("/api/v1/audit/");
+const QString& kRegistrations = backend_path::kAdminRegistrations;
+using backend_path::kAudit;
 
 QByteArray rows(int count) {
     QByteArrayList items;
@@ -94,8 +98,7 @@ private slots:
         PlatformDialogs::showApplicationsDialog(m_window.get(), {preloadedApplication()});
         auto* list = dialog<ApplicationsDialog>();
         QCOMPARE(list->applications().size(), 1);
-        QTest::qWait(50);
-        QCOMPARE(m_net->backend.count("GET", kRegistrations), 0);
+        QCOMPARE(SentBeforeALaterRequest(m_net->backend, m_net->client).count("GET", kRegistrations), 0);
 
         QSignalSpy finished(list, &ApplicationsDialog::loadFinished);
         QTest::mouseClick(list->header()->refreshButton(), Qt::LeftButton);
@@ -155,8 +158,7 @@ private slots:
         m_net->backend.on("GET", kAudit, down);
         PlatformDialogs::showAuditLogsDialog(m_window.get(), {preloadedAudit(), preloadedAudit()});
         auto* audit = dialog<AuditLogsDialog>();
-        QTest::qWait(50);
-        QCOMPARE(m_net->backend.count("GET", kAudit), 0);
+        QCOMPARE(SentBeforeALaterRequest(m_net->backend, m_net->client).count("GET", kAudit), 0);
 
         QSignalSpy finished(audit, &AuditLogsDialog::loadFinished);
         audit->header()->refreshButton()->click();
@@ -192,12 +194,15 @@ private slots:
         FakeResponse slow = FakeResponse::json(200, "{\"results\":" + rows(2) + "}");
         slow.delay = 200ms;
         m_net->backend.on("GET", kAudit, slow);
+        const AnswersTaken taken(m_net->client);
         PlatformDialogs::showAuditLogsDialog(m_window.get());
         QPointer<AuditLogsDialog> audit = dialog<AuditLogsDialog>();
         audit->close();
         QTRY_VERIFY(audit.isNull());
         QTRY_COMPARE(m_net->backend.count("GET", kAudit), 1);
-        QTest::qWait(300); // the answer arrives for a closed dialog and is dropped
+        // The answer arrives for a closed dialog (or its read ended with it) and is dropped.
+        QTRY_COMPARE_WITH_TIMEOUT(taken.to(kAudit), 1, kLoadedMachineWaitMs);
+        QVERIFY(postedEventsDelivered());
     }
 };
 

@@ -3,6 +3,9 @@
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "features/students/services/RosterFile.h"
+#include "support/BackendPaths.h"
+#include "support/EventTurns.h"
+#include "support/LaterRequest.h"
 #include "support/SignedInFixture.h"
 #include "support/StudentClasses.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
@@ -18,8 +21,8 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString kStudents = QStringLiteral("/api/v1/students/");
-const QString kClasses = QStringLiteral("/api/v1/academics/classes/");
+using backend_path::kStudents;
+const QString& kClasses = backend_path::kAcademicsClasses;
 
 struct DialogFixture : SignedInFixture {
     std::unique_ptr<StudentsPage> page;
@@ -42,7 +45,7 @@ struct DialogFixture : SignedInFixture {
     void settle() {
         QTRY_VERIFY_WITH_TIMEOUT(!page->isLoadingStudents() && !page->isLoadingEnrollments(),
                                  kLoadedMachineWaitMs);
-        QTest::qWait(20);
+        QVERIFY(postedEventsDelivered());
     }
 
     StudentFormDialog* form() const {
@@ -80,11 +83,11 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTest::keyClicks(dialog->field("First Name *"), "   ");
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        QTest::qWait(50);
+        const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
         QVERIFY(dialog->isShowingRequired("First Name *"));
         QVERIFY(dialog->isShowingRequired("Last Name *"));
         QVERIFY(!dialog->isShowingRequired("Admission Number *"));
-        QCOMPARE(f.backend.count("POST", kStudents), 0);
+        QCOMPARE(sentSoFar.count("POST", kStudents), 0);
     }
 
     void enrolSendsTheExactBody_data() {
@@ -229,8 +232,8 @@ private Q_SLOTS:
         QTest::mouseClick(choice, Qt::LeftButton);
         if (deletes > 0)
             f.waitForWrite();
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("DELETE", "/api/v1/students/301/"), deletes);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("DELETE", "/api/v1/students/301/"),
+                 deletes);
         QCOMPARE(f.snack(), snack);
         QCOMPARE(f.backend.count("GET", kStudents), status == 204 && deletes ? 2 : 1);
     }
@@ -251,12 +254,12 @@ private Q_SLOTS:
         QSignalSpy shown(f.page.get(), &StudentsPage::writeFinished);
         f.clickRowButton(1, 1);
         QVERIFY(shown.wait(5000));
-        QTest::qWait(50);
+        const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(f.snack(), snack);
         QCOMPARE(SnackBar::current(f.page.get())->kind(),
                  success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
-        QCOMPARE(f.backend.count("GET", kStudents), 1);
+        QCOMPARE(sentSoFar.count("GET", kStudents), 1);
     }
 
     void detailsShowDashesForMissingValues() {

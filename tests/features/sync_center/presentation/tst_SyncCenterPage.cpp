@@ -8,6 +8,7 @@
 #include "features/attendance/data/models/QueuedRegister.h"
 #include "features/sync_center/presentation/OutboxQueueModel.h"
 #include "features/sync_center/presentation/SyncCenterPage.h"
+#include "support/EventTurns.h"
 #include "support/SyncFixture.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/ListStateView.h"
@@ -418,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->noButton()->text(), QStringLiteral("Keep"));
         QTest::mouseClick(dialog->noButton(), Qt::LeftButton);
         QTRY_VERIFY(!ConfirmationDialog::current(&page));
-        QTest::qWait(50);
+        QVERIFY(postedEventsDelivered());
         QCOMPARE(m_f->outboxRow(id)->status, OutboxStatus::outcomeUnknown);
         QCOMPARE(page.outboxModel()->rowCount(), 1);
         QVERIFY(!SnackBar::current(&page));
@@ -496,7 +497,7 @@ private Q_SLOTS:
 
         // Nothing was set aside for the fixture's store: no note.
         SyncCenterPage usual(*m_engine, m_f->database);
-        QTest::qWait(50);
+        QVERIFY(postedEventsDelivered());
         QVERIFY(usual.setAsideNote().isEmpty());
     }
 
